@@ -1,0 +1,30 @@
+# kx_add_plugin(<Name> SOURCES <plug-in code...> [ENTRY <file defining GetPlugIn>] [LIBS <libs...>])
+#
+# Builds the plug-in's code as the static library <Name>Code, which its unit tests link, and
+# the loadable module <Name> written to the build's Plug-Ins folder. The module exports only
+# GetPlugIn (hidden visibility plus a version script) and links the host's shared library.
+function(kx_add_plugin name)
+  cmake_parse_arguments(KX "" "ENTRY" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}Code STATIC ${KX_SOURCES})
+  target_link_libraries(${name}Code PUBLIC pagehost_host ${KX_LIBS})
+  target_include_directories(${name}Code PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+  add_library(${name} MODULE ${KX_ENTRY})
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}Code>" pagehost_host)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".pln"
+    LIBRARY_OUTPUT_DIRECTORY ${KX_PLUGINS_DIR})
+  target_link_options(${name} PRIVATE
+    "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map"
+    "-Wl,--no-undefined")
+endfunction()
+
+# kx_add_unit_test(<Name> SOURCES <test files...> LIBS <libs...>)
+function(kx_add_unit_test name)
+  cmake_parse_arguments(KX "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${KX_SOURCES})
+  target_link_libraries(${name} PRIVATE ${KX_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR};KX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
