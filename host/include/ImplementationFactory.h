@@ -91,8 +91,8 @@ struct FactoryRegistration {
 
 #define CREATE_PMINTERFACE(implementationClass, implementationID)                                                   \
     static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){                        \
-        ::kx::MakeFactory<implementationClass>(implementationID)}
+        ::kx::MakeFactory<implementationClass>(implementationID)};
 
 #define CREATE_PERSIST_PMINTERFACE(implementationClass, implementationID)                                           \
     static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){                        \
-        ::kx::MakePersistentFactory<implementationClass>(implementationID)}
+        ::kx::MakePersistentFactory<implementationClass>(implementationID)};

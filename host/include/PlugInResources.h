@@ -56,11 +56,12 @@ struct StringTable {
     std::span<const StringEntry> entries;
 };
 
+// Tables a plug-in does not have may be left out.
 struct PlugInResources {
     PluginID pluginID;
     std::string_view name;
     std::string_view version;
-    std::span<const ClassDescription> classes;
-    std::span<const AddInDescription> addIns;
-    std::span<const StringTable> stringTables;
+    std::span<const ClassDescription> classes = {};
+    std::span<const AddInDescription> addIns = {};
+    std::span<const StringTable> stringTables = {};
 };

@@ -38,7 +38,11 @@ Host::~Host()
     CallStartupServices(false);
     m_utils.reset();
     m_session.reset();
+    // What goes wrong at shut-down has nobody left to read it but the log.
+    const std::size_t reported = m_loader.Problems().size();
     m_loader.UnloadAll();
+    for (std::size_t i = reported; i < m_loader.Problems().size(); ++i)
+        std::fprintf(stderr, "pagehost: %s\n", m_loader.Problems()[i].message.c_str());
     UnregisterHostClasses();
     currentHost = nullptr;
 }
