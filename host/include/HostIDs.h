@@ -68,6 +68,44 @@ inline constexpr PMIID IID_IWORKSPACE{kHostReservedPrefix + 0x03};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
 
+// Documents: the database, layout, page items, graphic attributes, styles and commands.
+inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
+inline constexpr PMIID IID_ISTRINGDATA{0x14C};
+inline constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
+inline constexpr PMIID IID_IMASTERSPREAD{0x1402};
+inline constexpr PMIID IID_IMASTERPAGE{0x1407};
+inline constexpr PMIID IID_IBOOLDATA{0x1002};
+inline constexpr PMIID IID_IREALDATA{0x1006};
+inline constexpr PMIID IID_IAPPLYATTRLISTDATA{0x1018};
+inline constexpr PMIID IID_ICOLORDATA{0x1F01};
+inline constexpr PMIID IID_ISWATCHLIST{0x1F02};
+inline constexpr PMIID IID_ISTYLEGROUPMANAGER{0x2201};
+inline constexpr PMIID IID_IDOCUMENTLAYER{0x302};
+inline constexpr PMIID IID_INEWPAGECMDDATA{0x504};
+inline constexpr PMIID IID_ISPREADLAYER{0x50A};
+inline constexpr PMIID IID_INEWSPREADCMDDATA{0x516};
+inline constexpr PMIID IID_IAPPLYMASTERCMDDATA{0x533};
+inline constexpr PMIID IID_IGUIDEDATA{0x3301};
+inline constexpr PMIID IID_INEWGUIDECMDDATA{0x3302};
+inline constexpr PMIID IID_IGRAPHICSTYLEDESCRIPTOR{0x6E02};
+inline constexpr PMIID IID_ITABLESTYLEGROUPMANAGER{0xB668};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTEUTILS{0x16D9};
+inline constexpr PMIID IID_ISWATCHUTILS{0x16108};
+inline constexpr PMIID IID_IOBJECTSTYLEINFO{0x1B904};
+inline constexpr PMIID IID_IAPPLIEDOBJECTSTYLE{0x1B908};
+inline constexpr PMIID IID_IOBJECTSTYLESUTILS{0x1B90C};
+inline constexpr PMIID IID_IOBJECTSTYLEGROUPMANAGER{0x1B924};
+inline constexpr PMIID IID_IPATHGEOMETRY{kHostReservedPrefix + 0x100};
+inline constexpr PMIID IID_ICOMMANDSEQUENCE{kHostReservedPrefix + 0x101};
+inline constexpr PMIID IID_IDOCUMENTLIST{kHostReservedPrefix + 0x102};
+inline constexpr PMIID IID_ILAYOUTCONTROLDATA{kHostReservedPrefix + 0x103};
+inline constexpr PMIID IID_IDOCUMENTCOMMANDS{kHostReservedPrefix + 0x104};
+inline constexpr PMIID IID_IDOCFILEHANDLER{kHostReservedPrefix + 0x105};
+inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x106};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTES{kHostReservedPrefix + 0x107};
+inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x108};
+inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x109};
+
 // ---- Classes ---------------------------------------------------------------------------------
 inline constexpr ClassID kInlineBoss{0x262};
 inline constexpr ClassID kSplineItemBoss{0x6201};
@@ -82,11 +120,111 @@ inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
 
+// Documents.
+inline constexpr ClassID kDeletePageItemCmdBoss{0xF02};
+inline constexpr ClassID kDeleteCmdBoss{0xF03};
+inline constexpr ClassID kNewSpreadCmdBoss{0x505};
+inline constexpr ClassID kNewPageCmdBoss{0x508};
+inline constexpr ClassID kApplyMasterSpreadCmdBoss{0x140D};
+inline constexpr ClassID kNewGuideCmdBoss{0x3303};
+inline constexpr ClassID kNewColorCmdBoss{0x1F03};
+inline constexpr ClassID kAddSwatchesCmdBoss{0x1F1A};
+inline constexpr ClassID kStrokeRenderingAttrBoss{0x6E64};
+inline constexpr ClassID kFillRenderingAttrBoss{0x6E68};
+inline constexpr ClassID kGfxApplyAttrOverrideCmdBoss{0x6E3F};
+inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C29};
+// Reserved block.
+inline constexpr ClassID kDocBoss{kHostReservedPrefix + 0x100};
+inline constexpr ClassID kDocWorkspaceBoss{kHostReservedPrefix + 0x101};
+inline constexpr ClassID kSpreadBoss{kHostReservedPrefix + 0x102};
+inline constexpr ClassID kMasterPagesBoss{kHostReservedPrefix + 0x103};
+inline constexpr ClassID kPageBoss{kHostReservedPrefix + 0x104};
+inline constexpr ClassID kSpreadLayerBoss{kHostReservedPrefix + 0x105};
+inline constexpr ClassID kDocumentLayerBoss{kHostReservedPrefix + 0x106};
+inline constexpr ClassID kGuideItemBoss{kHostReservedPrefix + 0x107};
+inline constexpr ClassID kLayoutWidgetBoss{kHostReservedPrefix + 0x108};
+inline constexpr ClassID kCommandSequenceBoss{kHostReservedPrefix + 0x109};
+inline constexpr ClassID kSwatchBoss{kHostReservedPrefix + 0x10A};
+inline constexpr ClassID kObjectStyleBoss{kHostReservedPrefix + 0x10B};
+inline constexpr ClassID kTableStyleBoss{kHostReservedPrefix + 0x10C};
+inline constexpr ClassID kStrokeWeightCmdBoss{kHostReservedPrefix + 0x10D};
+inline constexpr ClassID kApplyObjectStyleCmdBoss{kHostReservedPrefix + 0x10E};
+inline constexpr ClassID kCreateObjectStyleCmdBoss{kHostReservedPrefix + 0x10F};
+inline constexpr ClassID kNewSplineItemCmdBoss{kHostReservedPrefix + 0x110};
+inline constexpr ClassID kNewLayerCmdBoss{kHostReservedPrefix + 0x111};
+inline constexpr ClassID kSetVerticalJustificationCmdBoss{kHostReservedPrefix + 0x112};
+inline constexpr ClassID kDocumentChangeProtocolChange{kHostReservedPrefix + 0x113};
+
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
 inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0x02};
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
+
+// Documents (subjects serve every module).
+inline constexpr ImplementationID kSubjectImpl{kHostReservedPrefix + 0x100};
+inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x101};
+inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x102};
+inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x103};
+inline constexpr ImplementationID kStringDataImpl{kHostReservedPrefix + 0x104};
+inline constexpr ImplementationID kUIDDataImpl{kHostReservedPrefix + 0x105};
+inline constexpr ImplementationID kNewSpreadCmdDataImpl{kHostReservedPrefix + 0x106};
+inline constexpr ImplementationID kNewPageCmdDataImpl{kHostReservedPrefix + 0x107};
+inline constexpr ImplementationID kApplyMasterCmdDataImpl{kHostReservedPrefix + 0x108};
+inline constexpr ImplementationID kNewGuideCmdDataImpl{kHostReservedPrefix + 0x109};
+inline constexpr ImplementationID kColorDataImpl{kHostReservedPrefix + 0x10A};
+inline constexpr ImplementationID kPersistUIDDataImpl{kHostReservedPrefix + 0x10B};
+inline constexpr ImplementationID kApplyAttrListDataImpl{kHostReservedPrefix + 0x10C};
+inline constexpr ImplementationID kDocumentImpl{kHostReservedPrefix + 0x10D};
+inline constexpr ImplementationID kSpreadListImpl{kHostReservedPrefix + 0x10E};
+inline constexpr ImplementationID kMasterSpreadListImpl{kHostReservedPrefix + 0x10F};
+inline constexpr ImplementationID kPageListImpl{kHostReservedPrefix + 0x110};
+inline constexpr ImplementationID kLayerListImpl{kHostReservedPrefix + 0x111};
+inline constexpr ImplementationID kDocWorkspaceImpl{kHostReservedPrefix + 0x112};
+inline constexpr ImplementationID kPageSetupPrefsImpl{kHostReservedPrefix + 0x113};
+inline constexpr ImplementationID kSwatchListImpl{kHostReservedPrefix + 0x114};
+inline constexpr ImplementationID kObjectStyleManagerImpl{kHostReservedPrefix + 0x115};
+inline constexpr ImplementationID kTableStyleManagerImpl{kHostReservedPrefix + 0x116};
+inline constexpr ImplementationID kHierarchyImpl{kHostReservedPrefix + 0x117};
+inline constexpr ImplementationID kGeometryImpl{kHostReservedPrefix + 0x118};
+inline constexpr ImplementationID kTransformImpl{kHostReservedPrefix + 0x119};
+inline constexpr ImplementationID kSpreadImpl{kHostReservedPrefix + 0x11A};
+inline constexpr ImplementationID kMasterSpreadImpl{kHostReservedPrefix + 0x11B};
+inline constexpr ImplementationID kMasterPageImpl{kHostReservedPrefix + 0x11C};
+inline constexpr ImplementationID kMarginsImpl{kHostReservedPrefix + 0x11D};
+inline constexpr ImplementationID kSpreadLayerImpl{kHostReservedPrefix + 0x11E};
+inline constexpr ImplementationID kDocumentLayerImpl{kHostReservedPrefix + 0x11F};
+inline constexpr ImplementationID kGuideDataImpl{kHostReservedPrefix + 0x120};
+inline constexpr ImplementationID kSwatchDataImpl{kHostReservedPrefix + 0x121};
+inline constexpr ImplementationID kObjectStyleInfoImpl{kHostReservedPrefix + 0x122};
+inline constexpr ImplementationID kAppliedObjectStyleImpl{kHostReservedPrefix + 0x123};
+inline constexpr ImplementationID kGraphicStyleDescriptorImpl{kHostReservedPrefix + 0x124};
+inline constexpr ImplementationID kPathGeometryImpl{kHostReservedPrefix + 0x125};
+inline constexpr ImplementationID kCommandSequenceImpl{kHostReservedPrefix + 0x126};
+inline constexpr ImplementationID kNewSpreadCmdImpl{kHostReservedPrefix + 0x127};
+inline constexpr ImplementationID kNewPageCmdImpl{kHostReservedPrefix + 0x128};
+inline constexpr ImplementationID kApplyMasterCmdImpl{kHostReservedPrefix + 0x129};
+inline constexpr ImplementationID kNewGuideCmdImpl{kHostReservedPrefix + 0x12A};
+inline constexpr ImplementationID kDeleteCmdImpl{kHostReservedPrefix + 0x12B};
+inline constexpr ImplementationID kNewColorCmdImpl{kHostReservedPrefix + 0x12C};
+inline constexpr ImplementationID kAddSwatchesCmdImpl{kHostReservedPrefix + 0x12D};
+inline constexpr ImplementationID kApplyAttrCmdImpl{kHostReservedPrefix + 0x12E};
+inline constexpr ImplementationID kStrokeWeightCmdImpl{kHostReservedPrefix + 0x12F};
+inline constexpr ImplementationID kApplyObjectStyleCmdImpl{kHostReservedPrefix + 0x130};
+inline constexpr ImplementationID kCreateObjectStyleCmdImpl{kHostReservedPrefix + 0x131};
+inline constexpr ImplementationID kNewSplineItemCmdImpl{kHostReservedPrefix + 0x132};
+inline constexpr ImplementationID kFitFrameToContentCmdImpl{kHostReservedPrefix + 0x133};
+inline constexpr ImplementationID kDocumentListImpl{kHostReservedPrefix + 0x134};
+inline constexpr ImplementationID kDocumentCommandsImpl{kHostReservedPrefix + 0x135};
+inline constexpr ImplementationID kDocFileHandlerImpl{kHostReservedPrefix + 0x136};
+inline constexpr ImplementationID kDocumentUtilsImpl{kHostReservedPrefix + 0x137};
+inline constexpr ImplementationID kLayoutUIUtilsImpl{kHostReservedPrefix + 0x138};
+inline constexpr ImplementationID kLayoutControlDataImpl{kHostReservedPrefix + 0x139};
+inline constexpr ImplementationID kPageItemTypeUtilsImpl{kHostReservedPrefix + 0x13A};
+inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix + 0x13B};
+inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x13C};
+inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x13D};
+inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x13E};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

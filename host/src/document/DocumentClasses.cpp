@@ -1,0 +1,151 @@
+// The document module's classes: documents, layout objects, page items and commands.
+
+#include "document/DocumentImpls.h"
+#include "document/LayoutModel.h"
+#include "objectmodel/HostModules.h"
+
+#include <vector>
+
+namespace kx {
+
+void CloseAllDocuments();
+const std::vector<ImplementationFactory>& CommandProcessorFactories();
+
+namespace {
+
+const std::vector<ImplementationFactory>& ModelFactories()
+{
+    static const std::vector<ImplementationFactory> factories = {
+        MakePersistentFactory<DocumentImpl>(kDocumentImpl),
+        MakePersistentFactory<SpreadListImpl>(kSpreadListImpl),
+        MakePersistentFactory<MasterSpreadListImpl>(kMasterSpreadListImpl),
+        MakeFactory<PageListImpl>(kPageListImpl),
+        MakePersistentFactory<LayerListImpl>(kLayerListImpl),
+        MakeFactory<DocWorkspaceImpl>(kDocWorkspaceImpl),
+        MakePersistentFactory<PageSetupPrefsImpl>(kPageSetupPrefsImpl),
+        MakePersistentFactory<HierarchyImpl>(kHierarchyImpl),
+        MakePersistentFactory<GeometryImpl>(kGeometryImpl),
+        MakePersistentFactory<TransformImpl>(kTransformImpl),
+        MakeFactory<SpreadImpl>(kSpreadImpl),
+        MakePersistentFactory<MasterSpreadImpl>(kMasterSpreadImpl),
+        MakePersistentFactory<MasterPageImpl>(kMasterPageImpl),
+        MakePersistentFactory<MarginsImpl>(kMarginsImpl),
+        MakePersistentFactory<SpreadLayerImpl>(kSpreadLayerImpl),
+        MakePersistentFactory<DocumentLayerImpl>(kDocumentLayerImpl),
+        MakePersistentFactory<GuideDataImpl>(kGuideDataImpl),
+        MakePersistentFactory<PathGeometryImpl>(kPathGeometryImpl),
+    };
+    return factories;
+}
+
+std::vector<ImplementationFactory> AllFactories()
+{
+    std::vector<ImplementationFactory> all;
+    for (const auto* list : {&ModelFactories(), &DataFactories(), &CommandFactories(), &DocumentFactories(),
+             &CommandProcessorFactories()})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+const std::vector<ImplementationFactory>& Factories()
+{
+    static const std::vector<ImplementationFactory> factories = AllFactories();
+    return factories;
+}
+
+constexpr InterfaceEntry kDocInterfaces[] = {
+    {IID_IDOCUMENT, kDocumentImpl},
+    {IID_ISPREADLIST, kSpreadListImpl},
+    {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
+    {IID_IPAGELIST, kPageListImpl},
+    {IID_ILAYERLIST, kLayerListImpl},
+    {IID_ISUBJECT, kSubjectImpl},
+};
+constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {
+    {IID_IWORKSPACE, kDocWorkspaceImpl},
+    {IID_IPAGESETUPPREFS, kPageSetupPrefsImpl},
+};
+constexpr InterfaceEntry kSpreadInterfaces[] = {
+    {IID_ISPREAD, kSpreadImpl},
+    {IID_IHIERARCHY, kHierarchyImpl},
+    {IID_ITRANSFORM, kTransformImpl},
+};
+constexpr InterfaceEntry kMasterInterfaces[] = {{IID_IMASTERSPREAD, kMasterSpreadImpl}};
+constexpr InterfaceEntry kPageInterfaces[] = {
+    {IID_IHIERARCHY, kHierarchyImpl},
+    {IID_IGEOMETRY, kGeometryImpl},
+    {IID_ITRANSFORM, kTransformImpl},
+    {IID_IMARGINS, kMarginsImpl},
+    {IID_IMASTERPAGE, kMasterPageImpl},
+};
+constexpr InterfaceEntry kSpreadLayerInterfaces[] = {
+    {IID_IHIERARCHY, kHierarchyImpl},
+    {IID_ISPREADLAYER, kSpreadLayerImpl},
+};
+constexpr InterfaceEntry kDocumentLayerInterfaces[] = {{IID_IDOCUMENTLAYER, kDocumentLayerImpl}};
+constexpr InterfaceEntry kGuideInterfaces[] = {{IID_IGUIDEDATA, kGuideDataImpl}};
+constexpr InterfaceEntry kPageItemInterfaces[] = {
+    {IID_IHIERARCHY, kHierarchyImpl},
+    {IID_IGEOMETRY, kGeometryImpl},
+    {IID_ITRANSFORM, kTransformImpl},
+};
+constexpr InterfaceEntry kSplineInterfaces[] = {{IID_IPATHGEOMETRY, kPathGeometryImpl}};
+constexpr InterfaceEntry kLayoutWidgetInterfaces[] = {{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl}};
+constexpr InterfaceEntry kSequenceInterfaces[] = {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}};
+constexpr InterfaceEntry kNewSpreadCmdInterfaces[] = {
+    {IID_ICOMMAND, kNewSpreadCmdImpl}, {IID_INEWSPREADCMDDATA, kNewSpreadCmdDataImpl}};
+constexpr InterfaceEntry kNewPageCmdInterfaces[] = {
+    {IID_ICOMMAND, kNewPageCmdImpl}, {IID_INEWPAGECMDDATA, kNewPageCmdDataImpl}};
+constexpr InterfaceEntry kApplyMasterCmdInterfaces[] = {
+    {IID_ICOMMAND, kApplyMasterCmdImpl}, {IID_IAPPLYMASTERCMDDATA, kApplyMasterCmdDataImpl}};
+constexpr InterfaceEntry kNewGuideCmdInterfaces[] = {
+    {IID_ICOMMAND, kNewGuideCmdImpl}, {IID_INEWGUIDECMDDATA, kNewGuideCmdDataImpl}};
+constexpr InterfaceEntry kDeleteCmdInterfaces[] = {{IID_ICOMMAND, kDeleteCmdImpl}};
+
+// class, parent, interfaces, name
+constexpr ClassDescription kClasses[] = {
+    {kDocBoss, kInvalidClass, kDocInterfaces, "kDocBoss"},
+    {kDocWorkspaceBoss, kInvalidClass, kDocWorkspaceInterfaces, "kDocWorkspaceBoss"},
+    {kSpreadBoss, kInvalidClass, kSpreadInterfaces, "kSpreadBoss"},
+    {kMasterPagesBoss, kSpreadBoss, kMasterInterfaces, "kMasterPagesBoss"},
+    {kPageBoss, kInvalidClass, kPageInterfaces, "kPageBoss"},
+    {kSpreadLayerBoss, kInvalidClass, kSpreadLayerInterfaces, "kSpreadLayerBoss"},
+    {kDocumentLayerBoss, kInvalidClass, kDocumentLayerInterfaces, "kDocumentLayerBoss"},
+    {kGuideItemBoss, kPageItemBoss, kGuideInterfaces, "kGuideItemBoss"},
+    {kLayoutWidgetBoss, kInvalidClass, kLayoutWidgetInterfaces, "kLayoutWidgetBoss"},
+    {kCommandSequenceBoss, kInvalidClass, kSequenceInterfaces, "kCommandSequenceBoss"},
+    {kNewSpreadCmdBoss, kInvalidClass, kNewSpreadCmdInterfaces, "kNewSpreadCmdBoss"},
+    {kNewPageCmdBoss, kInvalidClass, kNewPageCmdInterfaces, "kNewPageCmdBoss"},
+    {kApplyMasterSpreadCmdBoss, kInvalidClass, kApplyMasterCmdInterfaces, "kApplyMasterSpreadCmdBoss"},
+    {kNewGuideCmdBoss, kInvalidClass, kNewGuideCmdInterfaces, "kNewGuideCmdBoss"},
+    {kDeleteCmdBoss, kInvalidClass, kDeleteCmdInterfaces, "kDeleteCmdBoss"},
+    {kDeletePageItemCmdBoss, kInvalidClass, kDeleteCmdInterfaces, "kDeletePageItemCmdBoss"},
+};
+
+constexpr InterfaceEntry kAppAddIns[] = {{IID_IDOCUMENTLIST, kDocumentListImpl}};
+constexpr InterfaceEntry kUtilsAddIns[] = {
+    {IID_IDOCUMENTCOMMANDS, kDocumentCommandsImpl},
+    {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},
+    {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
+    {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl},
+    {IID_IPAGEITEMTYPEUTILS, kPageItemTypeUtilsImpl},
+};
+constexpr InterfaceEntry kSessionAddIns[] = {
+    {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},
+    {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
+    {IID_IDOCUMENTCOMMANDS, kDocumentCommandsImpl},
+};
+
+constexpr AddInDescription kAddIns[] = {
+    {kAppBoss, kAppAddIns},
+    {kUtilsBoss, kUtilsAddIns},
+    {kSessionBoss, kSessionAddIns},
+    {kPageItemBoss, kPageItemInterfaces},
+    {kSplineItemBoss, kSplineInterfaces},
+};
+
+const HostModuleRegistration registration{{Factories(), kClasses, kAddIns, &CloseAllDocuments}};
+
+} // namespace
+
+} // namespace kx
