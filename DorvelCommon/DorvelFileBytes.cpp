@@ -1,9 +1,12 @@
 // Byte-order marks, line ends and 8-bit text of the suite's text files.
 #include "DorvelFileBytes.h"
 
+#include "FileUtils.h"
+#include "StreamUtil.h"
 #include "StringUtils.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace DorvelFileBytes
 {
@@ -19,19 +22,31 @@ std::string MapLineEnds(std::string_view bytes, bool verticalTabAsBreak)
 {
     std::string out;
     out.reserve(bytes.size());
-    char previous = 0;
-    for (char b : bytes)
+    size_t start = 0;
+    while (start < bytes.size())
     {
-        if (b == '\n')
+        // Copy the run up to the next byte that needs mapping in one go.
+        size_t stop = start;
+        while (stop < bytes.size() && bytes[stop] != '\n' && !(verticalTabAsBreak && bytes[stop] == '\v'))
         {
-            if (previous != '\r')
+            const void* lf = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
+            size_t next = lf ? size_t(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
+            if (verticalTabAsBreak)
+                if (const void* vt = std::memchr(bytes.data() + stop, '\v', next - stop))
+                    next = size_t(static_cast<const char*>(vt) - bytes.data());
+            stop = next;
+        }
+        out.append(bytes, start, stop - start);
+        if (stop == bytes.size())
+            break;
+        if (bytes[stop] == '\n')
+        {
+            if (stop == 0 || bytes[stop - 1] != '\r')
                 out.push_back('\r');
         }
-        else if (b == '\v' && verticalTabAsBreak)
-            out += "<br>";
         else
-            out.push_back(b);
-        previous = b;
+            out += "<br>";
+        start = stop + 1;
     }
     return out;
 }
@@ -102,11 +117,91 @@ bool IsValidUTF8WithNonASCII(std::string_view bytes)
     return nonASCII;
 }
 
+// One pass over UTF-8 (after its mark) or 8-bit bytes: ASCII directly, with CR LF and lone LF
+// as CR (and, in 8-bit text, VT as "<br>"); each run of other bytes through the host's decoder,
+// UTF-8 or 8-bit text with valid UTF-8 sequences taken as such (no such sequence holds an
+// ASCII byte, so decoding run by run equals decoding the whole). A NUL ends UTF-8 text.
+std::u16string DecodeBytes(std::string_view bytes, bool markedUTF8)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    unsigned char previous = 0;
+    for (size_t i = 0; i < n;)
+    {
+        // A run of plain ASCII is widened in one go.
+        size_t plain = i;
+        while (plain < n && p[plain] < 0x80 && p[plain] > 0x0B)
+            ++plain;
+        if (plain > i)
+        {
+            const size_t at = out.size();
+            out.resize(at + (plain - i));
+            for (size_t k = i; k < plain; ++k)
+                out[at + (k - i)] = char16_t(p[k]);
+            previous = p[plain - 1];
+            i = plain;
+            continue;
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80)
+        {
+            if (b == '\n')
+            {
+                if (previous != '\r')
+                    out.push_back(u'\r');
+            }
+            else if (b == '\v' && !markedUTF8)
+                out += u"<br>";
+            else if (b == 0 && markedUTF8)
+                break;
+            else
+                out.push_back(char16_t(b));
+            previous = b;
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < n && p[end] >= 0x80)
+            ++end;
+        const std::string_view run = bytes.substr(i, end - i);
+        if (markedUTF8)
+        {
+            WideString decoded;
+            StringUtils::ConvertUTF8RangeToWideString(run, decoded);
+            out += decoded.GetUTF16String();
+        }
+        else
+            out += StringUtils::DecodeCString(run);
+        previous = p[end - 1];
+        i = end;
+    }
+    return out;
+}
+
 WideString FromUnits(std::u16string units)
 {
     return WideString(std::move(units));
 }
 } // namespace
+
+bool ReadWholeFile(const PMString& path, std::string& bytes)
+{
+    IDFile file;
+    FileUtils::PMStringToIDFile(path, file);
+    IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(file));
+    if (!stream)
+        return false;
+    const int64 length = stream->Seek(0, kSeekFromEnd);
+    if (length < 0 || length > kMaxInt32 || stream->Seek(0, kSeekFromStart) != 0)
+        return false;
+    bytes.resize(static_cast<size_t>(length));
+    const int32 read = length ? stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), int32(length)) : 0;
+    const bool good = read == length && stream->GetStreamState() != kStreamStateFailure;
+    stream->Close();
+    return good;
+}
 
 PMString DetectEncoding(std::string_view bytes)
 {
@@ -123,19 +218,14 @@ PMString DetectEncoding(std::string_view bytes)
 
 void DecodeMixed(std::string_view bytes, WideString& text)
 {
-    const PMString encoding = DetectEncoding(bytes);
-    const bool marked = bytes.starts_with(kUTF8Mark) || bytes.starts_with(kUTF16LEMark) ||
-                        bytes.starts_with(kUTF16BEMark);
-    if (encoding == PMString("UTF-16 Little Endian") || encoding == PMString("UTF-16 Big Endian"))
-    {
-        const bool bigEndian = encoding == PMString("UTF-16 Big Endian");
-        text = FromUnits(DecodeUTF16(bytes.substr(marked ? 2 : 0), bigEndian));
-    }
-    else if (marked)
-        StringUtils::ConvertUTF8RangeToWideString(MapLineEnds(bytes.substr(3), false), text);
+    if (bytes.starts_with(kUTF8Mark))
+        text = FromUnits(DecodeBytes(bytes.substr(3), true));
+    else if (bytes.starts_with(kUTF16LEMark) || bytes.starts_with(kUTF16BEMark))
+        text = FromUnits(DecodeUTF16(bytes.substr(2), bytes.starts_with(kUTF16BEMark)));
+    else if (const char* utf16 = GuessUTF16(bytes))
+        text = FromUnits(DecodeUTF16(bytes, std::string_view(utf16) == "UTF-16 Big Endian"));
     else
-        // 8-bit text: valid UTF-8 sequences as UTF-8, every other byte as Windows-1252.
-        text = FromUnits(StringUtils::DecodeCString(MapLineEnds(bytes, true)));
+        text = FromUnits(DecodeBytes(bytes, false));
 }
 
 void DecodeUTF8Preferences(std::string_view bytes, WideString& text)

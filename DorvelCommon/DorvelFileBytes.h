@@ -10,6 +10,9 @@
 namespace DorvelFileBytes
 {
 
+// bytes = the whole file, read in one block; false when it cannot be read.
+bool ReadWholeFile(const PMString& path, std::string& bytes);
+
 // The encoding of file content, by byte-order mark; without one, UTF-16 when the NUL bytes
 // show it, "UTF-8" for valid UTF-8 with non-ASCII bytes, else "ANSI".
 PMString DetectEncoding(std::string_view bytes);

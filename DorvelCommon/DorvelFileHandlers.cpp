@@ -22,11 +22,7 @@ IDFile ToFile(const PMString& path)
 
 bool ReadBytes(const PMString& path, std::string& bytes)
 {
-    std::vector<uint8> content;
-    if (StreamUtil::ReadWholeFile(ToFile(path), content) != kSuccess)
-        return false;
-    bytes.assign(content.begin(), content.end());
-    return true;
+    return DorvelFileBytes::ReadWholeFile(path, bytes);
 }
 
 bool16 WriteBytes(const PMString& path, std::string_view bytes)

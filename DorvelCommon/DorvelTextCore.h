@@ -187,6 +187,9 @@ void ParseXML(Text& text);
 void ExportXML(Text& text);
 void CorrectMarkersInXML(Text& text);
 void UnicodeImportHandling(Text& text, TextView delimiter);
+// The same on UTF-16 units (the delimiter a BMP character; other characters pass unchanged).
+template <typename C>
+void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delimiter);
 void UnicodeExportHandling(Text& text, TextView delimiter, TextView qualifier);
 void UnicodeCleaning(Text& text, TextView table);
 

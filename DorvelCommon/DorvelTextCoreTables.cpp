@@ -40,28 +40,27 @@ void CorrectMarkersInXML(Text& text)
 namespace
 {
 // A character inside a value that would end the field or the record in result text.
-void AppendValueChar(Text& out, char32_t c)
+template <typename C>
+void AppendValueChar(std::basic_string<C>& out, C c)
 {
-    if (c == kCR)
-        out += U"<br>";
-    else if (c == kLF)
-        out += U"<sr>";
-    else if (c == kTAB)
-        out += U"<tb>";
+    if (c == C('\r'))
+        out += Ascii<C>("<br>");
+    else if (c == C('\n'))
+        out += Ascii<C>("<sr>");
+    else if (c == C('\t'))
+        out += Ascii<C>("<tb>");
     else
         out += c;
 }
 } // namespace
 
-void UnicodeImportHandling(Text& text, TextView delimiter)
+template <typename C>
+void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delim)
 {
-    if (delimiter.empty())
-        return;
-    const char32_t delim = delimiter[0];
-    constexpr char32_t qualifier = U'"';
-    const TextView source(text);
+    constexpr C qualifier = C('"');
+    const std::basic_string_view<C> source(text);
     const size_t size = source.size();
-    Text out;
+    std::basic_string<C> out;
     out.reserve(size);
 
     size_t pos = 0;
@@ -75,7 +74,7 @@ void UnicodeImportHandling(Text& text, TextView delimiter)
             bool ended = false;
             while (p < size && !ended)
             {
-                char32_t c = source[p];
+                const C c = source[p];
                 if (c != qualifier)
                 {
                     // A quoted field may hold line ends and TABs: keep them as value markers so
@@ -91,13 +90,13 @@ void UnicodeImportHandling(Text& text, TextView delimiter)
                 }
                 else if (source[p + 1] == delim)
                 {
-                    out += kTAB;
+                    out += C('\t');
                     p += 2;
                     ended = true;
                 }
-                else if (source[p + 1] == kCR)
+                else if (source[p + 1] == C('\r'))
                 {
-                    out += kCR;
+                    out += C('\r');
                     p += 2;
                     ended = true;
                 }
@@ -118,21 +117,29 @@ void UnicodeImportHandling(Text& text, TextView delimiter)
         // Unquoted field: up to the next delimiter or line end.
         while (pos < size)
         {
-            char32_t c = source[pos++];
+            const C c = source[pos++];
             if (c == delim)
             {
-                out += kTAB;
+                out += C('\t');
                 break;
             }
-            if (c == kCR)
+            if (c == C('\r'))
             {
-                out += kCR;
+                out += C('\r');
                 break;
             }
             AppendValueChar(out, c);
         }
     }
     text = std::move(out);
+}
+template void UnicodeImportHandlingUnits(std::u16string&, char16_t);
+template void UnicodeImportHandlingUnits(std::u32string&, char32_t);
+
+void UnicodeImportHandling(Text& text, TextView delimiter)
+{
+    if (!delimiter.empty())
+        UnicodeImportHandlingUnits(text, delimiter[0]);
 }
 
 void UnicodeExportHandling(Text& text, TextView delimiter, TextView qualifier)

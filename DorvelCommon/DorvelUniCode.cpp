@@ -81,6 +81,7 @@ void CreateLineArray(const WideString& text, std::vector<WideString>& lines)
     // Split on the UTF-16 units directly: CR is never part of a surrogate pair.
     const std::u16string& units = text.GetUTF16String();
     lines.clear();
+    lines.reserve(size_t(Core::CountChar(std::u16string_view(units), u'\r')) + 1);
     size_t start = 0;
     for (;;)
     {
@@ -157,9 +158,12 @@ void InsertDelimiterQualifier(WideString& text, const PMString& delimiter,
 
 void UnicodeImportHandling(WideString& text, const PMString& delimiter)
 {
-    Core::Text t = ToCore(text);
-    Core::UnicodeImportHandling(t, ToCore(delimiter));
-    text = ToWide(t);
+    const std::u16string& units = delimiter.GetUTF16String();
+    if (units.empty())
+        return;
+    std::u16string t = text.GetUTF16String();
+    Core::UnicodeImportHandlingUnits(t, units[0]);
+    text = WideString(std::move(t));
 }
 
 void UnicodeExportHandling(WideString& text, const PMString& delimiter, const PMString& qualifier)

@@ -11,13 +11,7 @@ namespace
 {
 bool ReadBytes(const PMString& path, std::string& bytes)
 {
-    IDFile file;
-    FileUtils::PMStringToIDFile(path, file);
-    std::vector<uint8> content;
-    if (StreamUtil::ReadWholeFile(file, content) != kSuccess)
-        return false;
-    bytes.assign(content.begin(), content.end());
-    return true;
+    return DorvelFileBytes::ReadWholeFile(path, bytes);
 }
 } // namespace
 
