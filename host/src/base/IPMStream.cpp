@@ -63,7 +63,12 @@ template <class T> T IPMStream::xferUnsigned(T& value)
         XferByte(bytes, int32(sizeof(T)));
         return value;
     }
-    XferByte(bytes, int32(sizeof(T)));
+    if (XferByte(bytes, int32(sizeof(T))) < int32(sizeof(T)))
+    {
+        // A value cut off by the end of the data reads as 0, not as a mix of bytes.
+        value = 0;
+        return value;
+    }
     T result = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i)
     {
