@@ -290,3 +290,34 @@ TEST(WholeFile, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("sub")));
 }
 } // namespace
+
+namespace
+{
+TEST(Stream, LongTextsCrossBlockBoundariesInBothByteOrders)
+{
+    WideString text;
+    for (int i = 0; i < 5000; ++i)
+        text.Append(UTF32TextChar(i % 3 == 0 ? 0x1F600 + uint32(i % 50) : 0x41 + uint32(i % 26)));
+    for (bool16 swapping : {kFalse, kTrue})
+    {
+        IPMStreamPtr writer(BufferStream::CreateWrite());
+        writer->SetSwapping(swapping);
+        WideString copy = text;
+        writer->XferString(copy);
+        PMString name("after");
+        name.ReadWrite(writer.get());
+        const Bytes& bytes = static_cast<BufferStream&>(*writer).GetBuffer();
+        EXPECT_EQ(bytes.size(), 4 + 2 * std::size_t(text.NumUTF16TextChars()) + 4 + 10);
+
+        IPMStreamPtr reader(BufferStream::CreateRead(bytes));
+        reader->SetSwapping(swapping);
+        WideString back;
+        reader->XferString(back);
+        PMString nameBack;
+        nameBack.ReadWrite(reader.get());
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(nameBack, PMString("after"));
+        EXPECT_EQ(reader->GetStreamState(), kStreamStateGood);
+    }
+}
+} // namespace
