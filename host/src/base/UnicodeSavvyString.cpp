@@ -149,6 +149,41 @@ void UnicodeSavvyString::replaceUnits(std::size_t first, std::size_t last,
     recountAfterChange();
 }
 
+void UnicodeSavvyString::insertChars(int32 pos, std::u16string_view units)
+{
+    insertUnits(unitIndex(pos), units);
+}
+
+void UnicodeSavvyString::removeChars(int32 pos, int32 count)
+{
+    std::size_t first, last;
+    unitRange(pos, count, first, last);
+    eraseUnits(first, last);
+}
+
+void UnicodeSavvyString::truncateChars(int32 count)
+{
+    if (count <= 0)
+        return;
+    eraseUnits(unitIndex(std::max(0, _charCount - count)), _text.size());
+}
+
+void UnicodeSavvyString::replaceChars(int32 pos, int32 count, std::u16string_view units)
+{
+    pos = std::max(pos, 0);
+    std::size_t first = unitIndex(pos), last = first;
+    if (count > 0 && pos < _charCount)
+        unitRange(pos, count, first, last);
+    replaceUnits(first, last, units);
+}
+
+std::u16string UnicodeSavvyString::substringUnits(int32 pos, int32 count) const
+{
+    std::size_t first, last;
+    unitRange(pos, count, first, last);
+    return _text.substr(first, last - first);
+}
+
 int32 UnicodeSavvyString::findUnits(std::u16string_view needle, int32 startChar) const
 {
     if (startChar < 0)
