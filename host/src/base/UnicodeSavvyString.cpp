@@ -116,13 +116,15 @@ void UnicodeSavvyString::appendUnits(std::u16string_view units)
 {
     if (units.empty())
         return;
-    // A pair may be completed across the boundary, so recount only when surrogates are involved.
+    // Counted incrementally so that appending character by character stays linear. A lone high
+    // surrogate at the end and a low one at the start of units join into one character.
+    // (A high surrogate at the end is always lone: a pair ends with its low half.)
+    const bool joins =
+        !_text.empty() && utf16::isHigh(_text.back()) && utf16::isLow(units.front());
     const bool surrogates = std::any_of(units.begin(), units.end(), utf16::isSurrogate);
     _text.append(units);
-    if (surrogates || _hasSurrogates)
-        recountAfterChange();
-    else
-        _charCount += int32(units.size());
+    _charCount += int32(surrogates ? utf16::countChars(units) : units.size()) - (joins ? 1 : 0);
+    _hasSurrogates = _hasSurrogates || surrogates;
 }
 
 void UnicodeSavvyString::insertUnits(std::size_t at, std::u16string_view units)

@@ -161,3 +161,23 @@ TEST(Surrogates, PositionsCountCharactersAfterEdits)
     EXPECT_EQ(backwards, U"y\U0001F601\U0001F602x");
 }
 } // namespace
+
+namespace
+{
+TEST(Surrogates, CharacterCountStaysRightWhileAppendingUnitByUnit)
+{
+    // Appends every unit alone, so pairs form across appends, and checks the count against a
+    // fresh count of the same units each time.
+    const std::u16string units = u"a\U0001F600\U0001F601b" + std::u16string(1, char16_t(0xDC00)) +
+                                 std::u16string(1, char16_t(0xD800)) + u"\U0001F602c";
+    WideString built;
+    for (std::size_t i = 0; i < units.size(); ++i)
+    {
+        built.Append(WideString(std::u16string(1, units[i])));
+        const WideString fresh(units.substr(0, i + 1));
+        ASSERT_EQ(built.CharCount(), fresh.CharCount()) << i;
+        ASSERT_EQ(built.GetUTF32String(), fresh.GetUTF32String()) << i;
+    }
+    EXPECT_EQ(built.CharCount(), 8);
+}
+} // namespace
