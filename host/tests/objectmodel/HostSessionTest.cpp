@@ -1,0 +1,50 @@
+// The running host's session, application, workspace, service registry and utilities.
+
+#include "CreateObject.h"
+#include "ErrorUtils.h"
+#include "IApplication.h"
+#include "IK2ServiceRegistry.h"
+#include "IWorkspace.h"
+#include "Utils.h"
+#include "objectmodel/Boss.h"
+#include "objectmodel/Host.h"
+#include "objectmodel/TestImplementations.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+TEST(HostSession, SessionGivesApplicationWorkspaceAndServiceRegistry)
+{
+    EXPECT_EQ(GetExecutionContextSession(), nullptr);
+    {
+        Host host(HostOptions{});
+        ISession* session = GetExecutionContextSession();
+        ASSERT_NE(session, nullptr);
+        InterfacePtr<IApplication> application(session->QueryApplication());
+        InterfacePtr<IWorkspace> workspace(session->QueryWorkspace());
+        EXPECT_EQ(GetClass(application), kAppBoss);
+        EXPECT_EQ(GetClass(workspace), kWorkspaceBoss);
+        InterfacePtr<IK2ServiceRegistry> registry(session, UseDefaultIID());
+        ASSERT_NE(registry, nullptr);
+        EXPECT_EQ(registry->GetServiceProviderCount(kStartupShutdownService), 0);
+        EXPECT_EQ(registry->QueryDefaultServiceProvider(kStartupShutdownService), nullptr);
+        Utils<test::ITag> absent(PMIID{0xE0201});
+        EXPECT_EQ(absent, nullptr);
+    }
+    EXPECT_EQ(GetExecutionContextSession(), nullptr);
+    EXPECT_EQ(UtilsBoss::QueryUtils(IID_IUNKNOWN), nullptr);
+    EXPECT_EQ(Boss::LiveCount(), 0);
+}
+
+TEST(HostSession, StartUpClearsTheGlobalErrorCode)
+{
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    Host host(HostOptions{});
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+} // namespace
+} // namespace kx
