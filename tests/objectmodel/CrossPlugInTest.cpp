@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMString.h"
 #include "TestInterfaces.h"
 #include "Utils.h"
 #include "objectmodel/Boss.h"
@@ -125,12 +126,18 @@ TEST(CrossPlugIn, ShutDownReleasesEverythingAndUnloads)
         Host host(LoadFrom(TestPlugInsFolder()));
         EXPECT_NE(GetExecutionContextSession(), nullptr);
         EXPECT_EQ(TranslateStringKey("kTestCalleeGreetingKey"), "Hello from TestCallee");
+        PMString greeting("kTestCalleeGreetingKey");
+        greeting.Translate();
+        EXPECT_STREQ(greeting.GrabCString(), "Hello from TestCallee");
     }
     EXPECT_EQ(Boss::LiveCount(), 0);
     EXPECT_EQ(GetExecutionContextSession(), nullptr);
     EXPECT_EQ(CreateObject(kTestCalculatorBoss, IID_ITESTCALCULATOR), nullptr);
     EXPECT_EQ(CreateObject(kSessionBoss, IID_ISESSION), nullptr);
     EXPECT_EQ(TranslateStringKey("kTestCalleeGreetingKey"), std::nullopt);
+    PMString untranslated("kTestCalleeGreetingKey");
+    untranslated.Translate();
+    EXPECT_STREQ(untranslated.GrabCString(), "kTestCalleeGreetingKey");
 }
 
 } // namespace
