@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "ErrorUtils.h"
+#include "FileUtils.h"
 #include "IK2ServiceRegistry.h"
 #include "PMString.h"
 #include "Utils.h"
@@ -35,6 +36,13 @@ Host::Host(HostOptions options) : m_options(std::move(options))
     assert(currentHost == nullptr && "one Host at a time");
     currentHost = this;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    if (!m_options.userFolder.empty()) {
+        // A folder path ends with "/".
+        std::string root = m_options.userFolder.string();
+        if (!root.ends_with('/'))
+            root += '/';
+        FileUtils::SetUserFolderRoot(PMString(root));
+    }
     RegisterHostClasses();
     for (const std::filesystem::path& folder : m_options.plugInFolders)
         m_loader.LoadFolder(folder);

@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "ErrorUtils.h"
+#include "FileUtils.h"
 #include "IApplication.h"
 #include "IK2ServiceRegistry.h"
 #include "IWorkspace.h"
@@ -44,6 +45,12 @@ TEST(HostSession, StartUpClearsTheGlobalErrorCode)
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
     Host host(HostOptions{});
     EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+}
+
+TEST(HostSession, UserFolderBecomesTheRootOfTheUsersFolders)
+{
+    Host host(HostOptions{{}, "/tmp/kx-user-folder"});
+    EXPECT_STREQ(FileUtils::GetUserFolderRoot().GrabCString(), "/tmp/kx-user-folder/");
 }
 
 } // namespace
