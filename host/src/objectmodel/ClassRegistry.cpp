@@ -123,10 +123,10 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
     return resolved;
 }
 
-std::string ClassRegistry::ClassName(ClassID classID) const
+const std::string* ClassRegistry::FindClassName(ClassID classID) const
 {
     auto record = m_classes.find(classID);
-    return record != m_classes.end() ? record->second.name : std::string();
+    return record != m_classes.end() ? &record->second.name : nullptr;
 }
 
 std::vector<ClassID> ClassRegistry::InstalledClasses()

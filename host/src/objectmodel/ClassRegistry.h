@@ -43,7 +43,9 @@ public:
     std::shared_ptr<const ResolvedClass> Resolve(ClassID classID);
 
     bool IsInstalled(ClassID classID) { return Resolve(classID) != nullptr; }
-    std::string ClassName(ClassID classID) const;
+    // The class's declared name; nullptr for a class that is not registered. Valid while the
+    // class stays registered.
+    const std::string* FindClassName(ClassID classID) const;
     std::vector<ClassID> InstalledClasses();
     const ImplementationFactory* FindFactory(ImplementationID id) const;
 

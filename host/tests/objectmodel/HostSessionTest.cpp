@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "IApplication.h"
 #include "IK2ServiceRegistry.h"
+#include "IObjectModel.h"
 #include "IWorkspace.h"
 #include "Utils.h"
 #include "objectmodel/Boss.h"
@@ -37,6 +38,17 @@ TEST(HostSession, SessionGivesApplicationWorkspaceAndServiceRegistry)
     EXPECT_EQ(GetExecutionContextSession(), nullptr);
     EXPECT_EQ(UtilsBoss::QueryUtils(IID_IUNKNOWN), nullptr);
     EXPECT_EQ(Boss::LiveCount(), 0);
+}
+
+TEST(HostSession, ObjectModelNamesInstalledClasses)
+{
+    Host host(HostOptions{});
+    InterfacePtr<IObjectModel> objectModel(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_NE(objectModel, nullptr);
+    EXPECT_STREQ(objectModel->GetIDName(kClassIDSpace, kAppBoss.Get()), "kAppBoss");
+    EXPECT_STREQ(objectModel->GetIDName(kClassIDSpace, kSplineItemBoss.Get()), "kSplineItemBoss");
+    EXPECT_EQ(objectModel->GetIDName(kClassIDSpace, 0xE0999), nullptr);
+    EXPECT_EQ(objectModel->GetIDName(0x102, kAppBoss.Get()), nullptr);
 }
 
 TEST(HostSession, StartUpClearsTheGlobalErrorCode)
