@@ -140,5 +140,27 @@ TEST(CrossPlugIn, ShutDownReleasesEverythingAndUnloads)
     EXPECT_STREQ(untranslated.GrabCString(), "kTestCalleeGreetingKey");
 }
 
+TEST(CrossPlugIn, ObjectKeptPastShutDownIsReportedAndStillReleasable)
+{
+    InterfacePtr<ITestItemData> kept;
+    testing::internal::CaptureStderr();
+    {
+        Host host(LoadFrom(TestPlugInsFolder()));
+        kept.reset(CreateObject2<ITestItemData>(kSplineItemBoss));
+        ASSERT_NE(kept, nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "pagehost: 1 objects are still alive at shut-down; their plug-ins stay loaded\n");
+    EXPECT_EQ(CreateObject(kSplineItemBoss, IID_ITESTITEMDATA), nullptr);
+    kept->Set("still works");
+    EXPECT_EQ(kept->Get(), "still works");
+    kept.reset();
+    EXPECT_EQ(Boss::LiveCount(), 0);
+
+    // The next start loads the plug-ins afresh.
+    Host host(LoadFrom(TestPlugInsFolder()));
+    EXPECT_TRUE(host.Loader().Problems().empty());
+}
+
 } // namespace
 } // namespace kx

@@ -13,10 +13,11 @@
 namespace kx {
 
 // A class with everything inherited and added resolved: the implementations an object of the
-// class is made of, and which of them answers each interface.
+// class is made of, and which of them answers each interface. It holds copies of the factories,
+// so objects alive after their class was unregistered can still be destroyed.
 struct ResolvedClass {
     ClassID classID;
-    std::vector<const ImplementationFactory*> implementations;
+    std::vector<ImplementationFactory> implementations;
     struct Slot {
         PMIID interfaceID;
         std::size_t implementation; // index into implementations
