@@ -1,0 +1,130 @@
+// Check digits of the EAN/UPC family, Interleaved 2 of 5, POSTNET, ISBN and ISSN, and the UPC-E
+// expansion.
+#include "KxBarsCheckSum.h"
+
+namespace KxBars
+{
+namespace
+{
+
+// Value of the character at a 1-based position; 0 past the end or for a non-digit.
+int DigitAt(std::string_view text, size_t position)
+{
+    return position >= 1 && position <= text.size() ? DigitValue(text[position - 1]) : 0;
+}
+
+char Modulo10CheckDigit(int sum) { return static_cast<char>('0' + (10 - sum % 10) % 10); }
+
+std::string WithoutDashesAndSlashes(std::string_view text)
+{
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    for (char c : text)
+        if (c != '-' && c != '/')
+            cleaned += c;
+    return cleaned;
+}
+
+// Weights count down to 2 over the first (topWeight - 1) positions, modulo 11; "X" is ten.
+std::string Modulo11CheckCharacter(std::string_view typed, int topWeight)
+{
+    const std::string cleaned = WithoutDashesAndSlashes(typed);
+    int sum = 0;
+    for (int position = 1; position < topWeight; ++position)
+        sum += DigitAt(cleaned, static_cast<size_t>(position)) * (topWeight + 1 - position);
+    const int check = 11 - sum % 11;
+    if (check == 11)
+        return "0";
+    if (check == 10)
+        return "X";
+    return std::string(1, static_cast<char>('0' + check));
+}
+
+} // namespace
+
+bool IsNumber(std::string_view text) { return !text.empty() && IsDigitChar(text.front()); }
+
+bool IsLowCapital(std::string_view text)
+{
+    return !text.empty() && text.front() >= 'a' && text.front() <= '~';
+}
+
+std::string AppendCheckSumEAN13(std::string_view digits)
+{
+    int sum = 0;
+    for (size_t position = 1; position <= 12; ++position)
+        sum += DigitAt(digits, position) * (position % 2 == 0 ? 3 : 1);
+    std::string result(digits);
+    result += Modulo10CheckDigit(sum);
+    return result;
+}
+
+std::string AppendCheckSumEAN8(std::string_view digits)
+{
+    int sum = 0;
+    for (size_t position = 1; position <= 7; ++position)
+        sum += DigitAt(digits, position) * (position % 2 == 1 ? 3 : 1);
+    std::string result(digits);
+    result += Modulo10CheckDigit(sum);
+    return result;
+}
+
+std::string AppendCheckSumIntCode25(std::string_view digits)
+{
+    // ISO/IEC 16390 annex: weight 3 on the last digit, then 1, 3, ... towards the first.
+    int sum = 0;
+    int weight = 3;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight = 4 - weight)
+        sum += DigitValue(*it) * weight;
+    std::string result(digits);
+    result += Modulo10CheckDigit(sum);
+    return result;
+}
+
+std::string AppendCheckSumPostNet(std::string_view digits)
+{
+    int sum = 0;
+    for (char c : digits)
+        sum += DigitValue(c);
+    std::string result(digits);
+    result += Modulo10CheckDigit(sum);
+    return result;
+}
+
+std::string AppendCheckSumISBN(std::string_view isbn) { return Modulo11CheckCharacter(isbn, 10); }
+
+std::string AppendCheckSumISSN(std::string_view issn) { return Modulo11CheckCharacter(issn, 8); }
+
+std::string AnalyzeISSN_ISBN(std::string_view text, int count)
+{
+    std::string result;
+    int digits = 0;
+    for (char c : text)
+    {
+        result += c;
+        if (IsDigitChar(c) && ++digits == count)
+            break;
+    }
+    return result;
+}
+
+std::string ConvertUpcEToUpcA(std::string_view upcE)
+{
+    // Zero suppression of ISO/IEC 15420: the sixth digit tells where the zeros were taken out.
+    auto d = [&](size_t position) { return position <= upcE.size() ? upcE[position - 1] : '0'; };
+    switch (d(6))
+    {
+    case '0':
+    case '1':
+    case '2':
+        return {d(1), d(2), d(6), '0', '0', '0', '0', d(3), d(4), d(5)};
+    case '3':
+        return {d(1), d(2), d(3), '0', '0', '0', '0', '0', d(4), d(5)};
+    case '4':
+        return {d(1), d(2), d(3), d(4), '0', '0', '0', '0', '0', d(5)};
+    default:
+        return {d(1), d(2), d(3), d(4), d(5), '0', '0', '0', '0', d(6)};
+    }
+}
+
+} // namespace KxBars
