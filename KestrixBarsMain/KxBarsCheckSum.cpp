@@ -15,6 +15,19 @@ int DigitAt(std::string_view text, size_t position)
 
 char Modulo10CheckDigit(int sum) { return static_cast<char>('0' + (10 - sum % 10) % 10); }
 
+// EAN/UPC: positions 1 to count weigh alternately oddWeight and evenWeight, so that the
+// position next to the check digit always weighs 3.
+std::string AppendWeightedCheckDigit(std::string_view digits, size_t count, int oddWeight,
+                                     int evenWeight)
+{
+    int sum = 0;
+    for (size_t position = 1; position <= count; ++position)
+        sum += DigitAt(digits, position) * (position % 2 == 1 ? oddWeight : evenWeight);
+    std::string result(digits);
+    result += Modulo10CheckDigit(sum);
+    return result;
+}
+
 std::string WithoutDashesAndSlashes(std::string_view text)
 {
     std::string cleaned;
@@ -51,22 +64,12 @@ bool IsLowCapital(std::string_view text)
 
 std::string AppendCheckSumEAN13(std::string_view digits)
 {
-    int sum = 0;
-    for (size_t position = 1; position <= 12; ++position)
-        sum += DigitAt(digits, position) * (position % 2 == 0 ? 3 : 1);
-    std::string result(digits);
-    result += Modulo10CheckDigit(sum);
-    return result;
+    return AppendWeightedCheckDigit(digits, 12, 1, 3);
 }
 
 std::string AppendCheckSumEAN8(std::string_view digits)
 {
-    int sum = 0;
-    for (size_t position = 1; position <= 7; ++position)
-        sum += DigitAt(digits, position) * (position % 2 == 1 ? 3 : 1);
-    std::string result(digits);
-    result += Modulo10CheckDigit(sum);
-    return result;
+    return AppendWeightedCheckDigit(digits, 7, 3, 1);
 }
 
 std::string AppendCheckSumIntCode25(std::string_view digits)

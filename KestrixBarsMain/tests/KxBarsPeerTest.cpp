@@ -49,7 +49,7 @@ struct PeerCase
 
 void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.name; }
 
-class Peers : public ::testing::TestWithParam<PeerCase>
+class PeerFixture : public ::testing::TestWithParam<PeerCase>
 {
 protected:
     static void SetUpTestSuite()
@@ -61,8 +61,15 @@ protected:
     static bool zbarHere;
     BarPeers::TempFolder folder;
 };
-bool Peers::zintHere = false;
-bool Peers::zbarHere = false;
+bool PeerFixture::zintHere = false;
+bool PeerFixture::zbarHere = false;
+
+class ZintPeer : public PeerFixture
+{
+};
+class ZbarPeer : public PeerFixture
+{
+};
 
 // zint's two POSTNET rows: the tall part (full bars only) and the whole height (every bar).
 std::string PostNetRows(std::string_view bars)
@@ -76,11 +83,9 @@ std::string PostNetRows(std::string_view bars)
     return BarPeers::DumpRow(BarPeers::TrimLight(tall)) + BarPeers::DumpRow(BarPeers::TrimLight(whole));
 }
 
-TEST_P(Peers, ZintEncodesTheSameSymbol)
+TEST_P(ZintPeer, EncodesTheSameSymbol)
 {
     const PeerCase& c = GetParam();
-    if (c.compare == Compare::None)
-        GTEST_SKIP() << "zint has no such symbology";
     ASSERT_TRUE(zintHere) << "zint is not installed (scripts/install-deps.sh)";
     const std::string ours = c.modules();
     ASSERT_FALSE(ours.empty());
@@ -115,11 +120,9 @@ TEST_P(Peers, ZintEncodesTheSameSymbol)
     }
 }
 
-TEST_P(Peers, ZbarReadsTheDataBack)
+TEST_P(ZbarPeer, ReadsTheDataBack)
 {
     const PeerCase& c = GetParam();
-    if (std::string_view(c.zbarReads).empty())
-        GTEST_SKIP() << "zbar has no decoder for " << c.name;
     ASSERT_TRUE(zbarHere) << "zbarimg is not installed (scripts/install-deps.sh)";
     const std::filesystem::path png = folder.path() / "bars.png";
     ASSERT_TRUE(BarPeers::WriteBarsPng(png, c.modules()));
@@ -129,9 +132,7 @@ TEST_P(Peers, ZbarReadsTheDataBack)
 using S = Code128Set;
 const auto EAN13 = [](const char* twelve) { return EnCodeEAN13(AppendCheckSumEAN13(twelve)); };
 
-INSTANTIATE_TEST_SUITE_P(
-    EanUpc, Peers,
-    ::testing::Values(
+const std::vector<PeerCase> EAN_UPC{
         PeerCase{"EAN13", [] { return EAN13("400638133393"); }, Compare::Modules, 13,
                  "400638133393", "", "EAN-13:4006381333931"},
         PeerCase{"EAN13Addon5", [] { return WithAddOn(EAN13("978030640615"), "52495"); },
@@ -161,11 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Compare::Modules, 69, "0306406152", "", "EAN-13:9780306406157"},
         // ISSN 0317-8471 with issue 00: "977" and the nine digits.
         PeerCase{"ISSN", [] { return EAN13(("977" + std::string("031784700")).c_str()); },
-                 Compare::Modules, 13, "977031784700", "", "EAN-13:9770317847001"}));
+                 Compare::Modules, 13, "977031784700", "", "EAN-13:9770317847001"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Linear, Peers,
-    ::testing::Values(
+const std::vector<PeerCase> LINEAR{
         PeerCase{"Code39", [] { return EnCodeCode39("CODE-39 $/+%."); }, Compare::Modules, 8,
                  "CODE-39 $/+%.", "", "CODE-39:CODE-39 $/+%."},
         PeerCase{"Code39Digits", [] { return EnCodeCode39("0123456789"); }, Compare::Modules, 8,
@@ -191,11 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
         PeerCase{"PostNet", [] { return EnCodePostNet(AppendCheckSumPostNet("12345")); },
                  Compare::PostNetBars, 40, "12345", "", ""},
         PeerCase{"PostNetZip4", [] { return EnCodePostNet(AppendCheckSumPostNet("555551237")); },
-                 Compare::PostNetBars, 40, "555551237", "", ""}));
+                 Compare::PostNetBars, 40, "555551237", "", ""}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Code128, Peers,
-    ::testing::Values(
+const std::vector<PeerCase> CODE128{
         PeerCase{"SetB", [] { return Code128(S::B, "Hi there!"); }, Compare::Modules, 60,
                  "Hi there!", "", "CODE-128:Hi there!"},
         PeerCase{"SetBAllPrintable",
@@ -217,6 +214,35 @@ INSTANTIATE_TEST_SUITE_P(
         PeerCase{"AutoControl", [] { return Code128(S::Automatic, "USA\rHTML`\x7f"); },
                  Compare::None, 0, "", "", "CODE-128:USA\rHTML`\x7f"},
         PeerCase{"AutoOddDigits", [] { return Code128(S::Automatic, "1234567"); }, Compare::None,
-                 0, "", "", "CODE-128:1234567"}));
+                 0, "", "", "CODE-128:1234567"}};
+
+// zint's rows for the symbologies it shares with us; zbar's reading where it has a decoder
+// (not for Code 11, Code 2 of 5, MSI/Plessey, Pharmacode and PostNet).
+std::vector<PeerCase> ForZint(const std::vector<PeerCase>& cases)
+{
+    std::vector<PeerCase> chosen;
+    for (const PeerCase& c : cases)
+        if (c.compare != Compare::None)
+            chosen.push_back(c);
+    return chosen;
+}
+
+std::vector<PeerCase> ForZbar(const std::vector<PeerCase>& cases)
+{
+    std::vector<PeerCase> chosen;
+    for (const PeerCase& c : cases)
+        if (!std::string_view(c.zbarReads).empty())
+            chosen.push_back(c);
+    return chosen;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<PeerCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(EanUpc, ZintPeer, ::testing::ValuesIn(ForZint(EAN_UPC)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Linear, ZintPeer, ::testing::ValuesIn(ForZint(LINEAR)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Code128, ZintPeer, ::testing::ValuesIn(ForZint(CODE128)), CaseName);
+INSTANTIATE_TEST_SUITE_P(EanUpc, ZbarPeer, ::testing::ValuesIn(ForZbar(EAN_UPC)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Linear, ZbarPeer, ::testing::ValuesIn(ForZbar(LINEAR)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Code128, ZbarPeer, ::testing::ValuesIn(ForZbar(CODE128)), CaseName);
 
 } // namespace
