@@ -1,6 +1,8 @@
 // Check digits of the EAN/UPC family, Interleaved 2 of 5, POSTNET, ISBN and ISSN, and the UPC-E
 // expansion.
 #include "KxBarsCheckSum.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsText.h"
 
 namespace KxBars
 {
@@ -131,3 +133,55 @@ std::string ConvertUpcEToUpcA(std::string_view upcE)
 }
 
 } // namespace KxBars
+
+// ---- Entry points for host strings ----
+
+using KxBars::FromAscii;
+using KxBars::Utf8;
+
+bool IsNumber(PMString text) { return text.GetChar(0).IsNumber(); }
+
+bool IsLowCapital(PMString text)
+{
+    const uint32 c = text.GetChar(0).GetValue();
+    return c >= 'a' && c <= '~';
+}
+
+PMString AppendCheckSumEAN13(PMString digits)
+{
+    return PMString(KxBars::AppendCheckSumEAN13(Utf8(digits)));
+}
+
+PMString AppendCheckSumEAN8(PMString digits)
+{
+    return PMString(KxBars::AppendCheckSumEAN8(Utf8(digits)));
+}
+
+PMString AppendCheckSumIntCode25(PMString digits)
+{
+    return PMString(KxBars::AppendCheckSumIntCode25(Utf8(digits)));
+}
+
+PMString AppendCheckSumPostNet(PMString digits)
+{
+    return PMString(KxBars::AppendCheckSumPostNet(Utf8(digits)));
+}
+
+PMString AppendCheckSumISBN(PMString isbn) { return FromAscii(KxBars::AppendCheckSumISBN(Utf8(isbn))); }
+
+PMString AppendCheckSumISSN(PMString issn) { return FromAscii(KxBars::AppendCheckSumISSN(Utf8(issn))); }
+
+PMString AnalyzeISSN_ISBN(PMString text, int count)
+{
+    return PMString(KxBars::AnalyzeISSN_ISBN(Utf8(text), count));
+}
+
+PMString ConvertUpcEToUpcA(PMString upcE)
+{
+    return PMString(KxBars::ConvertUpcEToUpcA(Utf8(upcE)));
+}
+
+PMString CheckBarCodeInput(PMString symbology, PMString digits, bool addOn, bool addOn2)
+{
+    return PMString(KxBars::CheckBarCodeInput(Utf8(symbology), Utf8(digits), addOn, addOn2));
+}

@@ -1,72 +1,44 @@
-// Check digits and input checks of the barcode engine, and the Code 128 encoder that shares
-// this unit. Every function here is pure: text in, text out, no state.
-//
-// The KxBars namespace holds the byte-level implementation (ASCII text as std::string_view);
-// the free functions with the system's names at the end of this header are the entry points
-// that the construction calls with host strings.
+// Check digits, input checks and Code 128 of the barcode engine, for the construction.
+// Every function takes its text by value and returns a new text (or fills the references it
+// is given); none keeps state or shows anything. The work is done in KxBarsCheckSumCore.h.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
-namespace KxBars
-{
-
-constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-constexpr int DigitValue(char c) { return IsDigitChar(c) ? c - '0' : 0; }
+#include "PMString.h"
 
 // First character is "0" to "9".
-bool IsNumber(std::string_view text);
-// First character is one of "a" to "z", "{", "|", "}", "~" (0x61 to 0x7E).
-bool IsLowCapital(std::string_view text);
+bool IsNumber(PMString text);
+// First character is one of "a" to "z", "{", "|", "}", "~".
+bool IsLowCapital(PMString text);
 
-// Modulo-10 check digits (ISO/IEC 15420, ISO/IEC 16390, POSTNET). A character that is not a
-// digit, or a weighed position past the end, counts as 0.
-std::string AppendCheckSumEAN13(std::string_view digits);
-std::string AppendCheckSumEAN8(std::string_view digits);
-std::string AppendCheckSumIntCode25(std::string_view digits);
-std::string AppendCheckSumPostNet(std::string_view digits);
-// Modulo-11 check character ("0" to "9" or "X") of an ISBN-10 or an ISSN as typed; "-" and "/"
-// are ignored, and so is a check character already typed.
-std::string AppendCheckSumISBN(std::string_view isbn);
-std::string AppendCheckSumISSN(std::string_view issn);
-// The text up to and including its count-th digit; the whole text when it has fewer digits.
-std::string AnalyzeISSN_ISBN(std::string_view text, int count);
-// The ten UPC-A digits (manufacturer and item number) that six UPC-E digits stand for.
-std::string ConvertUpcEToUpcA(std::string_view upcE);
+// The text followed by its check digit: EAN-13 over the first 12 characters, EAN-8 over the
+// first 7, Interleaved 2 of 5 and POSTNET over all. A non-digit weighs as 0.
+PMString AppendCheckSumEAN13(PMString digits);
+PMString AppendCheckSumEAN8(PMString digits);
+PMString AppendCheckSumIntCode25(PMString digits);
+PMString AppendCheckSumPostNet(PMString digits);
+// The check character alone ("0" to "9" or "X") of an ISBN-10 or ISSN as typed.
+PMString AppendCheckSumISBN(PMString isbn);
+PMString AppendCheckSumISSN(PMString issn);
+// The text up to and including its count-th digit (the whole text when it has fewer).
+PMString AnalyzeISSN_ISBN(PMString text, int count);
+// The ten UPC-A digits that six UPC-E digits stand for.
+PMString ConvertUpcEToUpcA(PMString upcE);
 
-// Input check of one symbology, run before anything is encoded. `symbology` is a name of the
-// symbology table, `digits` the data as the user gave it (add-on digits included). Returns the
-// empty text when the data can be encoded, otherwise a message for the user saying what is
-// wrong. Mirrors the normalisation of the construction: the digits that a symbology keeps
-// (after removing "-" and "/" for ISBN, ISBN-13 and ISSN) must be digits, and when an add-on
-// is asked for on an EAN-13-based symbology its 2 or 5 digits must follow them.
-std::string CheckBarCodeInput(std::string_view symbology, std::string_view digits, bool addOn,
-                              bool addOn2);
+// Empty when the digits can be drawn in the symbology (a name of the symbology table) with the
+// given add-on options; otherwise the message that tells the user what is wrong. The
+// construction runs it before anything is encoded.
+PMString CheckBarCodeInput(PMString symbology, PMString digits, bool addOn, bool addOn2);
 
-// ---- Code 128 (ISO/IEC 15417) ----
-
-enum class Code128Set
-{
-    Automatic,
-    A,
-    B,
-    C
-};
-
-// Function characters are written in the data as "\F1" to "\F4"; "\\" is one backslash, and a
-// backslash followed by anything else stands for itself. The fixed set C takes digits only.
-// Returns the empty text when the data fits the set, otherwise the message for the user.
-std::string BuildCode128Values(Code128Set set, std::string_view data, std::vector<int>& values);
-// Modulo-103 check value of start value and data values.
-int Code128CheckValue(const std::vector<int>& values);
-// Appends the 11-module pattern of every value, then the 13-module stop pattern.
-void AppendCode128Modules(std::string& modules, const std::vector<int>& values);
-// Whole symbol: start, data, check value, stop. Returns the empty text on success, the message
-// otherwise (then modules and checkText are left empty).
-std::string EncodeCode128(Code128Set set, std::string_view data, std::string& checkText,
-                          std::string& modules);
-
-} // namespace KxBars
+// Code 128: the data in automatic, A, B or C code sets. Function characters are written
+// "\F1" to "\F4" and a backslash "\\". On success the check text holds the check value
+// ("0" to "102") and the module string the symbol; data that the set cannot carry (see
+// CheckBarCodeInput for the reason) leaves the check text empty and adds no modules.
+// HandleCode128 appends to the module string, the fixed-set forms replace it.
+void HandleCode128(PMString data, PMString& checkText, PMString& modules);
+void HandleCode128_A(PMString data, PMString& checkText, PMString& modules);
+void HandleCode128_B(PMString data, PMString& checkText, PMString& modules);
+void HandleCode128_C(PMString data, PMString& checkText, PMString& modules);
+// Check value (0 to 102) of a value list such as "104-B,40-B,73-B".
+void CreateCode128CheckDigits(int32& checkValue, PMString valueList);
+// Appends the patterns of the list's values and the stop pattern.
+void CreateCode128Bars(PMString& modules, PMString valueList);

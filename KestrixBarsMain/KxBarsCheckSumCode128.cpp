@@ -1,6 +1,8 @@
 // Code 128 (ISO/IEC 15417): symbol values of the data in a fixed code set or with automatic
 // set changes, the modulo-103 check value and the module string.
 #include "KxBarsCheckSum.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsText.h"
 
 #include <array>
 
@@ -291,6 +293,31 @@ int Code128CheckValue(const std::vector<int>& values)
     return static_cast<int>(sum % 103);
 }
 
+std::vector<int> ReadCode128ValueList(std::string_view valueList)
+{
+    std::vector<int> values;
+    size_t start = 0;
+    while (start <= valueList.size())
+    {
+        size_t end = valueList.find(',', start);
+        if (end == std::string_view::npos)
+            end = valueList.size();
+        const std::string_view entry = valueList.substr(start, end - start);
+        const std::string_view number = entry.substr(0, entry.find('-'));
+        int value = 0;
+        bool valid = !number.empty() && number.size() <= 3;
+        for (char c : number)
+        {
+            valid = valid && IsDigitChar(c);
+            value = value * 10 + DigitValue(c);
+        }
+        if (valid && value < static_cast<int>(CODE128_WIDTHS.size()))
+            values.push_back(value);
+        start = end + 1;
+    }
+    return values;
+}
+
 void AppendCode128Modules(std::string& modules, const std::vector<int>& values)
 {
     modules.reserve(modules.size() + 11 * values.size() + CODE128_STOP.size());
@@ -318,3 +345,55 @@ std::string EncodeCode128(Code128Set set, std::string_view data, std::string& ch
 }
 
 } // namespace KxBars
+
+// ---- Entry points for host strings ----
+
+namespace
+{
+
+void HandleCode128InSet(KxBars::Code128Set set, const PMString& data, PMString& checkText,
+                        PMString& modules)
+{
+    std::string check;
+    std::string symbol;
+    KxBars::EncodeCode128(set, KxBars::Utf8(data), check, symbol);
+    checkText = KxBars::FromAscii(check);
+    if (set == KxBars::Code128Set::Automatic)
+        modules.Append(KxBars::FromAscii(symbol));
+    else
+        modules = KxBars::FromAscii(symbol);
+}
+
+} // namespace
+
+void HandleCode128(PMString data, PMString& checkText, PMString& modules)
+{
+    HandleCode128InSet(KxBars::Code128Set::Automatic, data, checkText, modules);
+}
+
+void HandleCode128_A(PMString data, PMString& checkText, PMString& modules)
+{
+    HandleCode128InSet(KxBars::Code128Set::A, data, checkText, modules);
+}
+
+void HandleCode128_B(PMString data, PMString& checkText, PMString& modules)
+{
+    HandleCode128InSet(KxBars::Code128Set::B, data, checkText, modules);
+}
+
+void HandleCode128_C(PMString data, PMString& checkText, PMString& modules)
+{
+    HandleCode128InSet(KxBars::Code128Set::C, data, checkText, modules);
+}
+
+void CreateCode128CheckDigits(int32& checkValue, PMString valueList)
+{
+    checkValue = KxBars::Code128CheckValue(KxBars::ReadCode128ValueList(KxBars::Utf8(valueList)));
+}
+
+void CreateCode128Bars(PMString& modules, PMString valueList)
+{
+    std::string symbol;
+    KxBars::AppendCode128Modules(symbol, KxBars::ReadCode128ValueList(KxBars::Utf8(valueList)));
+    modules.Append(KxBars::FromAscii(symbol));
+}

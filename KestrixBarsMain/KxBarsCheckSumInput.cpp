@@ -1,7 +1,7 @@
 // Input checks: what each symbology can encode, tested before anything is encoded, so that bad
 // data gets a message instead of a symbol with zeros or missing characters.
-#include "KxBarsCheckSum.h"
-#include "KxBarsEnCoders.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsEnCodersCore.h"
 #include "KxBarsMainSymbologies.h"
 
 #include <string>

@@ -1,7 +1,9 @@
 // EAN-13, EAN-8 and UPC-E with their 2- and 5-digit add-ons (ISO/IEC 15420).
 #include "KxBarsEnCoders.h"
+#include "KxBarsEnCodersCore.h"
 
-#include "KxBarsCheckSum.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsText.h"
 
 #include <array>
 
@@ -150,3 +152,25 @@ std::string EnCodeCodeAddOn(std::string_view digits, bool twoDigits)
 }
 
 } // namespace KxBars
+
+// ---- Entry points for host strings ----
+
+PMString EnCodeEAN13(PMString digits)
+{
+    return KxBars::FromAscii(KxBars::EnCodeEAN13(KxBars::Utf8(digits)));
+}
+
+PMString EnCodeEAN8(PMString digits)
+{
+    return KxBars::FromAscii(KxBars::EnCodeEAN8(KxBars::Utf8(digits)));
+}
+
+PMString EnCodeUPCE(PMString digits)
+{
+    return KxBars::FromAscii(KxBars::EnCodeUPCE(KxBars::Utf8(digits)));
+}
+
+PMString EnCodeCodeAddOn(PMString digits, bool twoDigits)
+{
+    return KxBars::FromAscii(KxBars::EnCodeCodeAddOn(KxBars::Utf8(digits), twoDigits));
+}

@@ -1,8 +1,10 @@
 // Code 39, Codabar, Code 11, Code 2 of 5, Interleaved 2 of 5, MSI/Plessey, Pharmacode and
 // POSTNET.
 #include "KxBarsEnCoders.h"
+#include "KxBarsEnCodersCore.h"
 
-#include "KxBarsCheckSum.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsText.h"
 
 #include <array>
 #include <cstdint>
@@ -277,3 +279,24 @@ std::string EnCodePostNet(std::string_view digits)
 }
 
 } // namespace KxBars
+
+// ---- Entry points for host strings ----
+
+namespace
+{
+
+PMString Encode(std::string (*encoder)(std::string_view), const PMString& data)
+{
+    return KxBars::FromAscii(encoder(KxBars::Utf8(data)));
+}
+
+} // namespace
+
+PMString EnCodeCode39(PMString data) { return Encode(KxBars::EnCodeCode39, data); }
+PMString EnCodeCodaBar(PMString data) { return Encode(KxBars::EnCodeCodaBar, data); }
+PMString EnCodeCode11(PMString data) { return Encode(KxBars::EnCodeCode11, data); }
+PMString EnCodeCode25(PMString digits) { return Encode(KxBars::EnCodeCode25, digits); }
+PMString EnCodeCodeInt25(PMString digits) { return Encode(KxBars::EnCodeCodeInt25, digits); }
+PMString EnCodeMSIPlessey(PMString digits) { return Encode(KxBars::EnCodeMSIPlessey, digits); }
+PMString EnCodePharmacode(PMString digits) { return Encode(KxBars::EnCodePharmacode, digits); }
+PMString EnCodePostNet(PMString digits) { return Encode(KxBars::EnCodePostNet, digits); }

@@ -1,7 +1,7 @@
 // 100,000 EAN-13 and 100,000 Code 128 encodings, ours against libzint encoding the same data in
 // the same process. Run by hand: build/bin/KxBarsBenchmark.
-#include "KxBarsCheckSum.h"
-#include "KxBarsEnCoders.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsEnCodersCore.h"
 
 #include <benchmark/benchmark.h>
 #include <zint.h>

@@ -1,4 +1,4 @@
-#include "KxBarsCheckSum.h"
+#include "KxBarsCheckSumCore.h"
 
 #include <gtest/gtest.h>
 

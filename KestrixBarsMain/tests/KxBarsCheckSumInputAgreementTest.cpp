@@ -1,8 +1,8 @@
 // The input check and the encoders must agree: whatever the check accepts encodes into a
 // well-formed module string. Random data over each symbology's alphabet plus a few
 // strangers, from a fixed seed.
-#include "KxBarsCheckSum.h"
-#include "KxBarsEnCoders.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsEnCodersCore.h"
 
 #include <gtest/gtest.h>
 

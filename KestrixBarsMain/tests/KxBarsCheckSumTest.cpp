@@ -1,10 +1,9 @@
 #include "KxBarsCheckSum.h"
+#include "PMStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-using namespace KxBars;
 
 namespace
 {
@@ -27,13 +26,18 @@ TEST_P(CheckDigitTable, GivesTheCheckCharacter)
     EXPECT_EQ(c.apply(c.input), c.expected) << c.function << "(" << c.input << ")";
 }
 
-const auto EAN13 = [](std::string_view s) { return AppendCheckSumEAN13(s); };
-const auto EAN8 = [](std::string_view s) { return AppendCheckSumEAN8(s); };
-const auto INT25 = [](std::string_view s) { return AppendCheckSumIntCode25(s); };
-const auto POSTNET = [](std::string_view s) { return AppendCheckSumPostNet(s); };
-const auto ISBN = [](std::string_view s) { return AppendCheckSumISBN(s); };
-const auto ISSN = [](std::string_view s) { return AppendCheckSumISSN(s); };
-const auto UPCE = [](std::string_view s) { return ConvertUpcEToUpcA(s); };
+std::function<std::string(std::string_view)> Host(PMString (*function)(PMString))
+{
+    return [function](std::string_view s) { return function(PMString(std::string(s))).GetUTF8String(); };
+}
+
+const auto EAN13 = Host(AppendCheckSumEAN13);
+const auto EAN8 = Host(AppendCheckSumEAN8);
+const auto INT25 = Host(AppendCheckSumIntCode25);
+const auto POSTNET = Host(AppendCheckSumPostNet);
+const auto ISBN = Host(AppendCheckSumISBN);
+const auto ISSN = Host(AppendCheckSumISSN);
+const auto UPCE = Host(ConvertUpcEToUpcA);
 
 INSTANTIATE_TEST_SUITE_P(
     KxBarsCheckSum, CheckDigitTable,
@@ -67,16 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KxBarsCheckSum, UpcECheckDigitComesFromTheExpandedUpcA)
 {
-    EXPECT_EQ(AppendCheckSumEAN13("00" + ConvertUpcEToUpcA("123450")).back(), '5');
-    EXPECT_EQ(AppendCheckSumEAN13("00" + ConvertUpcEToUpcA("123456")).back(), '5');
+    EXPECT_EQ(EAN13("00" + UPCE("123450")).back(), '5');
+    EXPECT_EQ(EAN13("00" + UPCE("123456")).back(), '5');
 }
 
 TEST(KxBarsCheckSum, AnalyzeIssnIsbnKeepsTypedSeparatorsUpToTheCountedDigit)
 {
-    EXPECT_EQ(AnalyzeISSN_ISBN("0-306-40615-2", 9), "0-306-40615");
-    EXPECT_EQ(AnalyzeISSN_ISBN("0317-8471", 7), "0317-847");
-    EXPECT_EQ(AnalyzeISSN_ISBN("12-34", 9), "12-34");
-    EXPECT_EQ(AnalyzeISSN_ISBN("978-0-306-40615-7", 12), "978-0-306-40615");
+    EXPECT_EQ(AnalyzeISSN_ISBN("0-306-40615-2", 9), PMString("0-306-40615"));
+    EXPECT_EQ(AnalyzeISSN_ISBN("0317-8471", 7), PMString("0317-847"));
+    EXPECT_EQ(AnalyzeISSN_ISBN("12-34", 9), PMString("12-34"));
+    EXPECT_EQ(AnalyzeISSN_ISBN("978-0-306-40615-7", 12), PMString("978-0-306-40615"));
+    EXPECT_EQ(AnalyzeISSN_ISBN("ISBN 0-306-40615-2", 9), PMString("ISBN 0-306-40615"));
 }
 
 TEST(KxBarsCheckSum, CharacterClassesLookAtTheFirstCharacterOnly)
@@ -91,6 +96,7 @@ TEST(KxBarsCheckSum, CharacterClassesLookAtTheFirstCharacterOnly)
     EXPECT_FALSE(IsLowCapital("`"));
     EXPECT_FALSE(IsLowCapital("\x7f"));
     EXPECT_FALSE(IsLowCapital(""));
+    EXPECT_FALSE(IsLowCapital(PMString(std::u16string(u"\u00e9"))));
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "KxBarsEnCoders.h"
+#include "PMStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-using namespace KxBars;
 
 namespace
 {
@@ -39,19 +38,30 @@ TEST_P(EncoderTable, GivesTheModuleString)
     EXPECT_EQ(c.encode(c.data), M(c.expected)) << c.name << " of \"" << c.data << "\"";
 }
 
-const auto EAN13 = [](std::string_view s) { return EnCodeEAN13(s); };
-const auto EAN8 = [](std::string_view s) { return EnCodeEAN8(s); };
-const auto UPCE = [](std::string_view s) { return EnCodeUPCE(s); };
-const auto ADDON2 = [](std::string_view s) { return EnCodeCodeAddOn(s, true); };
-const auto ADDON5 = [](std::string_view s) { return EnCodeCodeAddOn(s, false); };
-const auto CODE39 = [](std::string_view s) { return EnCodeCode39(s); };
-const auto CODABAR = [](std::string_view s) { return EnCodeCodaBar(s); };
-const auto CODE11 = [](std::string_view s) { return EnCodeCode11(s); };
-const auto CODE25 = [](std::string_view s) { return EnCodeCode25(s); };
-const auto INT25 = [](std::string_view s) { return EnCodeCodeInt25(s); };
-const auto MSI = [](std::string_view s) { return EnCodeMSIPlessey(s); };
-const auto PHARMA = [](std::string_view s) { return EnCodePharmacode(s); };
-const auto POSTNET = [](std::string_view s) { return EnCodePostNet(s); };
+std::function<std::string(std::string_view)> Host(PMString (*encoder)(PMString))
+{
+    return [encoder](std::string_view s) { return encoder(PMString(std::string(s))).GetUTF8String(); };
+}
+
+std::function<std::string(std::string_view)> HostAddOn(bool twoDigits)
+{
+    return [twoDigits](std::string_view s)
+    { return EnCodeCodeAddOn(PMString(std::string(s)), twoDigits).GetUTF8String(); };
+}
+
+const auto EAN13 = Host(EnCodeEAN13);
+const auto EAN8 = Host(EnCodeEAN8);
+const auto UPCE = Host(EnCodeUPCE);
+const auto ADDON2 = HostAddOn(true);
+const auto ADDON5 = HostAddOn(false);
+const auto CODE39 = Host(EnCodeCode39);
+const auto CODABAR = Host(EnCodeCodaBar);
+const auto CODE11 = Host(EnCodeCode11);
+const auto CODE25 = Host(EnCodeCode25);
+const auto INT25 = Host(EnCodeCodeInt25);
+const auto MSI = Host(EnCodeMSIPlessey);
+const auto PHARMA = Host(EnCodePharmacode);
+const auto POSTNET = Host(EnCodePostNet);
 
 INSTANTIATE_TEST_SUITE_P(
     EanUpc, EncoderTable,
@@ -96,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1001011011010 110101001011 0 100101011011 0 110100101011 0100101101101"},
         EncoderCase{"Code 39", CODE39, "ab", ""},
         EncoderCase{"Code 39", CODE39, "A*B", ""},
+        EncoderCase{"Code 39", CODE39, "\xc3\x84", ""}, // a character outside ASCII
         EncoderCase{"CodaBar", CODABAR, "A1B", "1011001001 0 101011001 0 1001001011"},
         EncoderCase{"CodaBar", CODABAR, "C+D", "1010010011 0 1011011011 0 1010011001"},
         EncoderCase{"CodaBar", CODABAR, "123", ""},
@@ -123,16 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KxBarsEnCoders, PharmacodeIsNotMsiPlessey)
 {
-    EXPECT_NE(EnCodePharmacode("1234"), EnCodeMSIPlessey("1234"));
+    EXPECT_NE(PHARMA("1234"), MSI("1234"));
 }
 
 TEST(KxBarsEnCoders, SymbolLengthsFollowTheCharacterCounts)
 {
-    EXPECT_EQ(EnCodeCode39("ABC").size(), 13u * 3 + 25);
-    EXPECT_EQ(EnCodeCode25("12345").size(), 14u * 5 + 15);
-    EXPECT_EQ(EnCodeCodeInt25("123456").size(), 7u * 6 + 8);
-    EXPECT_EQ(EnCodeMSIPlessey("12345").size(), 12u * 5 + 7);
-    EXPECT_EQ(EnCodePostNet("123455").size(), 32u);
+    EXPECT_EQ(CODE39("ABC").size(), 13u * 3 + 25);
+    EXPECT_EQ(CODE25("12345").size(), 14u * 5 + 15);
+    EXPECT_EQ(INT25("123456").size(), 7u * 6 + 8);
+    EXPECT_EQ(MSI("12345").size(), 12u * 5 + 7);
+    EXPECT_EQ(POSTNET("123455").size(), 32u);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Our module strings against the peers: zint's rows for the same data, and zbarimg reading a
 // PNG drawn from our modules back to the data.
 #include "BarPeers.h"
-#include "KxBarsCheckSum.h"
-#include "KxBarsEnCoders.h"
+#include "KxBarsCheckSumCore.h"
+#include "KxBarsEnCodersCore.h"
 
 #include <gtest/gtest.h>
 
