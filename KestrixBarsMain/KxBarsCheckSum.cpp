@@ -15,7 +15,10 @@ int DigitAt(std::string_view text, size_t position)
     return position >= 1 && position <= text.size() ? DigitValue(text[position - 1]) : 0;
 }
 
-char Modulo10CheckDigit(int sum) { return static_cast<char>('0' + (10 - sum % 10) % 10); }
+char Modulo10CheckDigit(int sum)
+{
+    return static_cast<char>('0' + (10 - sum % 10) % 10);
+}
 
 // EAN/UPC: positions 1 to count weigh alternately oddWeight and evenWeight, so that the
 // position next to the check digit always weighs 3.
@@ -57,7 +60,28 @@ std::string Modulo11CheckCharacter(std::string_view typed, int topWeight)
 
 } // namespace
 
-bool IsNumber(std::string_view text) { return !text.empty() && IsDigitChar(text.front()); }
+std::string DescribeCharacter(std::string_view text, size_t index)
+{
+    size_t position = 0;
+    for (size_t i = 0; i <= index && i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) // not a UTF-8 continuation
+            ++position;
+    const std::string where = " at position " + std::to_string(position);
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if (byte >= 0x80)
+        return "a character outside ASCII" + where;
+    if (byte < 0x20 || byte == 0x7F)
+    {
+        static constexpr char HEX[] = "0123456789ABCDEF";
+        return std::string("the control character 0x") + HEX[byte >> 4] + HEX[byte & 0xF] + where;
+    }
+    return "\"" + std::string(1, static_cast<char>(byte)) + "\"" + where;
+}
+
+bool IsNumber(std::string_view text)
+{
+    return !text.empty() && IsDigitChar(text.front());
+}
 
 bool IsLowCapital(std::string_view text)
 {
@@ -96,9 +120,15 @@ std::string AppendCheckSumPostNet(std::string_view digits)
     return result;
 }
 
-std::string AppendCheckSumISBN(std::string_view isbn) { return Modulo11CheckCharacter(isbn, 10); }
+std::string AppendCheckSumISBN(std::string_view isbn)
+{
+    return Modulo11CheckCharacter(isbn, 10);
+}
 
-std::string AppendCheckSumISSN(std::string_view issn) { return Modulo11CheckCharacter(issn, 8); }
+std::string AppendCheckSumISSN(std::string_view issn)
+{
+    return Modulo11CheckCharacter(issn, 8);
+}
 
 std::string AnalyzeISSN_ISBN(std::string_view text, int count)
 {
@@ -139,7 +169,10 @@ std::string ConvertUpcEToUpcA(std::string_view upcE)
 using KxBars::FromAscii;
 using KxBars::Utf8;
 
-bool IsNumber(PMString text) { return text.GetChar(0).IsNumber(); }
+bool IsNumber(PMString text)
+{
+    return text.GetChar(0).IsNumber();
+}
 
 bool IsLowCapital(PMString text)
 {
@@ -167,9 +200,15 @@ PMString AppendCheckSumPostNet(PMString digits)
     return PMString(KxBars::AppendCheckSumPostNet(Utf8(digits)));
 }
 
-PMString AppendCheckSumISBN(PMString isbn) { return FromAscii(KxBars::AppendCheckSumISBN(Utf8(isbn))); }
+PMString AppendCheckSumISBN(PMString isbn)
+{
+    return FromAscii(KxBars::AppendCheckSumISBN(Utf8(isbn)));
+}
 
-PMString AppendCheckSumISSN(PMString issn) { return FromAscii(KxBars::AppendCheckSumISSN(Utf8(issn))); }
+PMString AppendCheckSumISSN(PMString issn)
+{
+    return FromAscii(KxBars::AppendCheckSumISSN(Utf8(issn)));
+}
 
 PMString AnalyzeISSN_ISBN(PMString text, int count)
 {

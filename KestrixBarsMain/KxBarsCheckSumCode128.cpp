@@ -85,18 +85,9 @@ enum class ItemKind
 struct Item
 {
     ItemKind kind;
-    int code; // the byte, or 1 to 4 for FNC1 to FNC4
+    int code;     // the byte, or 1 to 4 for FNC1 to FNC4
+    size_t index; // where it starts in the data
 };
-
-std::string ByteName(unsigned char byte)
-{
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    if (byte >= 0x20 && byte < 0x7F)
-        return "\"" + std::string(1, static_cast<char>(byte)) + "\"";
-    const std::string hex = std::string("0x") + HEX[byte >> 4] + HEX[byte & 0xF];
-    return byte >= 0x80 ? "a character outside ASCII (byte " + hex + ")"
-                        : "the control character " + hex;
-}
 
 // Splits the data into items: "\F1" to "\F4" are function characters, "\\" one backslash.
 std::string ReadItems(std::string_view data, std::vector<Item>& items)
@@ -107,31 +98,33 @@ std::string ReadItems(std::string_view data, std::vector<Item>& items)
     {
         const auto byte = static_cast<unsigned char>(data[i]);
         if (byte >= 0x80)
-            return "cannot encode " + ByteName(byte) + "; Code 128 takes ASCII characters only.";
+            return "cannot encode " + DescribeCharacter(data, i) +
+                   "; Code 128 takes ASCII characters only.";
         if (byte == '\\' && i + 1 < data.size())
         {
             const char next = data[i + 1];
             if (next == '\\')
             {
-                items.push_back({ItemKind::Byte, '\\'});
+                items.push_back({ItemKind::Byte, '\\', i});
                 ++i;
                 continue;
             }
             if (next == 'F' && i + 2 < data.size() && data[i + 2] >= '1' && data[i + 2] <= '4')
             {
-                items.push_back({ItemKind::Function, data[i + 2] - '0'});
+                items.push_back({ItemKind::Function, data[i + 2] - '0', i});
                 i += 2;
                 continue;
             }
         }
-        items.push_back({ItemKind::Byte, byte});
+        items.push_back({ItemKind::Byte, byte, i});
     }
     return {};
 }
 
 bool IsDigitItem(const std::vector<Item>& items, size_t i)
 {
-    return i < items.size() && items[i].kind == ItemKind::Byte && IsDigitChar(static_cast<char>(items[i].code));
+    return i < items.size() && items[i].kind == ItemKind::Byte &&
+           IsDigitChar(static_cast<char>(items[i].code));
 }
 
 // Bytes that only set B carries: the grave accent, "a" to "~" and DEL.
@@ -141,7 +134,10 @@ bool OnlyInSetB(const std::vector<Item>& items, size_t i)
 }
 
 // Control bytes 0x00 to 0x1F, which only set A carries.
-bool OnlyInSetA(const Item& item) { return item.kind == ItemKind::Byte && item.code < 0x20; }
+bool OnlyInSetA(const Item& item)
+{
+    return item.kind == ItemKind::Byte && item.code < 0x20;
+}
 
 int FunctionValue(int function, Code128Set set)
 {
@@ -166,16 +162,16 @@ int ByteValue(int byte, Code128Set set)
     return byte >= 0x20 ? byte - 32 : -1;
 }
 
-std::string BuildFixedSetValues(Code128Set set, const std::vector<Item>& items,
-                                std::vector<int>& values)
+std::string BuildFixedSetValues(Code128Set set, std::string_view data,
+                                const std::vector<Item>& items, std::vector<int>& values)
 {
     values.push_back(set == Code128Set::A ? START_A : START_B);
     for (const Item& item : items)
     {
-        const int value =
-            item.kind == ItemKind::Function ? FunctionValue(item.code, set) : ByteValue(item.code, set);
+        const int value = item.kind == ItemKind::Function ? FunctionValue(item.code, set)
+                                                          : ByteValue(item.code, set);
         if (value < 0)
-            return "cannot encode " + ByteName(static_cast<unsigned char>(item.code)) +
+            return "cannot encode " + DescribeCharacter(data, item.index) +
                    (set == Code128Set::A ? "; set A takes upper-case text and control characters."
                                          : "; set B takes no control characters but DEL.");
         values.push_back(value);
@@ -185,9 +181,9 @@ std::string BuildFixedSetValues(Code128Set set, const std::vector<Item>& items,
 
 std::string BuildSetCValues(std::string_view data, std::vector<int>& values)
 {
-    for (char c : data)
-        if (!IsDigitChar(c))
-            return "cannot encode " + ByteName(static_cast<unsigned char>(c)) +
+    for (size_t i = 0; i < data.size(); ++i)
+        if (!IsDigitChar(data[i]))
+            return "cannot encode " + DescribeCharacter(data, i) +
                    "; set C takes the digits 0 to 9 only.";
     values.push_back(START_C);
     // An odd count gets a leading "0" so that the digits pair up.
@@ -281,7 +277,7 @@ std::string BuildCode128Values(Code128Set set, std::string_view data, std::vecto
         BuildAutomaticValues(items, values);
         return {};
     }
-    return BuildFixedSetValues(set, items, values);
+    return BuildFixedSetValues(set, data, items, values);
 }
 
 int Code128CheckValue(const std::vector<int>& values)

@@ -11,8 +11,19 @@
 namespace KxBars
 {
 
-constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-constexpr int DigitValue(char c) { return IsDigitChar(c) ? c - '0' : 0; }
+constexpr bool IsDigitChar(char c)
+{
+    return c >= '0' && c <= '9';
+}
+constexpr int DigitValue(char c)
+{
+    return IsDigitChar(c) ? c - '0' : 0;
+}
+
+// The character at a byte index of UTF-8 text for a message: "\"a\" at position 3", "the
+// control character 0x09 at position 1", "a character outside ASCII at position 2" (positions
+// count characters from 1).
+std::string DescribeCharacter(std::string_view text, size_t index);
 
 // First character is "0" to "9".
 bool IsNumber(std::string_view text);

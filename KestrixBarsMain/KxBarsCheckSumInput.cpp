@@ -11,30 +11,6 @@ namespace KxBars
 namespace
 {
 
-// 1-based character position of a byte index in UTF-8 text.
-size_t CharacterPosition(std::string_view text, size_t index)
-{
-    size_t position = 0;
-    for (size_t i = 0; i <= index && i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++position;
-    return position;
-}
-
-std::string DescribeCharacter(std::string_view text, size_t index)
-{
-    const auto byte = static_cast<unsigned char>(text[index]);
-    const std::string where = " at position " + std::to_string(CharacterPosition(text, index));
-    if (byte >= 0x80)
-        return "a character outside ASCII" + where;
-    if (byte < 0x20 || byte == 0x7F)
-    {
-        static constexpr char HEX[] = "0123456789ABCDEF";
-        return std::string("the control character 0x") + HEX[byte >> 4] + HEX[byte & 0xF] + where;
-    }
-    return "\"" + std::string(1, static_cast<char>(byte)) + "\"" + where;
-}
-
 std::string Refusal(std::string_view symbology, const std::string& why)
 {
     return std::string(symbology) + ": " + why;
@@ -88,7 +64,10 @@ std::string CheckCharacterSet(std::string_view name, std::string_view data, bool
                              std::string(setDescription) + ".");
 }
 
-bool IsCodaBarStartStop(char c) { return c >= 'A' && c <= 'D'; }
+bool IsCodaBarStartStop(char c)
+{
+    return c >= 'A' && c <= 'D';
+}
 
 std::string CheckCodaBar(std::string_view name, std::string_view data)
 {

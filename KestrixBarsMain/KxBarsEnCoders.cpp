@@ -34,9 +34,8 @@ constexpr std::array<std::string_view, 10> UPCE_PARITY{"EEEOOO", "EEOEOO", "EEOO
 // Two-digit add-on, by the value modulo 4.
 constexpr std::array<std::string_view, 4> ADDON2_PARITY{"OO", "OE", "EO", "EE"};
 // Five-digit add-on, by the add-on checksum.
-constexpr std::array<std::string_view, 10> ADDON5_PARITY{"EEOOO", "EOEOO", "EOOEO", "EOOOE",
-                                                         "OEEOO", "OOEEO", "OOOEE", "OEOEO",
-                                                         "OEOOE", "OOEOE"};
+constexpr std::array<std::string_view, 10> ADDON5_PARITY{
+    "EEOOO", "EOEOO", "EOOEO", "EOOOE", "OEEOO", "OOEEO", "OOOEE", "OEOEO", "OEOOE", "OOEOE"};
 
 constexpr std::string_view NORMAL_GUARD = "101";
 constexpr std::string_view CENTRE_GUARD = "01010";

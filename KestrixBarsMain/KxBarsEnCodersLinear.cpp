@@ -48,8 +48,17 @@ constexpr std::array<WidePattern, 20> CODABAR{{
 
 // Code 11: five elements; the start/stop character is "00110".
 constexpr std::array<WidePattern, 11> CODE11{{
-    {'0', "00001"}, {'1', "10001"}, {'2', "01001"}, {'3', "11000"}, {'4', "00101"}, {'5', "10100"},
-    {'6', "01100"}, {'7', "00011"}, {'8', "10010"}, {'9', "10000"}, {'-', "00100"},
+    {'0', "00001"},
+    {'1', "10001"},
+    {'2', "01001"},
+    {'3', "11000"},
+    {'4', "00101"},
+    {'5', "10100"},
+    {'6', "01100"},
+    {'7', "00011"},
+    {'8', "10010"},
+    {'9', "10000"},
+    {'-', "00100"},
 }};
 constexpr std::string_view CODE11_START_STOP = "10110010"; // start/stop and one light module
 
@@ -137,9 +146,15 @@ bool IsCode39Character(char c)
     return c != '*' && Lookup(CODE39, CODE39_INDEX, c) != nullptr;
 }
 
-bool IsCodaBarCharacter(char c) { return Lookup(CODABAR, CODABAR_INDEX, c) != nullptr; }
+bool IsCodaBarCharacter(char c)
+{
+    return Lookup(CODABAR, CODABAR_INDEX, c) != nullptr;
+}
 
-bool IsCode11Character(char c) { return Lookup(CODE11, CODE11_INDEX, c) != nullptr; }
+bool IsCode11Character(char c)
+{
+    return Lookup(CODE11, CODE11_INDEX, c) != nullptr;
+}
 
 bool PharmacodeValueInRange(std::string_view digits)
 {
@@ -292,11 +307,35 @@ PMString Encode(std::string (*encoder)(std::string_view), const PMString& data)
 
 } // namespace
 
-PMString EnCodeCode39(PMString data) { return Encode(KxBars::EnCodeCode39, data); }
-PMString EnCodeCodaBar(PMString data) { return Encode(KxBars::EnCodeCodaBar, data); }
-PMString EnCodeCode11(PMString data) { return Encode(KxBars::EnCodeCode11, data); }
-PMString EnCodeCode25(PMString digits) { return Encode(KxBars::EnCodeCode25, digits); }
-PMString EnCodeCodeInt25(PMString digits) { return Encode(KxBars::EnCodeCodeInt25, digits); }
-PMString EnCodeMSIPlessey(PMString digits) { return Encode(KxBars::EnCodeMSIPlessey, digits); }
-PMString EnCodePharmacode(PMString digits) { return Encode(KxBars::EnCodePharmacode, digits); }
-PMString EnCodePostNet(PMString digits) { return Encode(KxBars::EnCodePostNet, digits); }
+PMString EnCodeCode39(PMString data)
+{
+    return Encode(KxBars::EnCodeCode39, data);
+}
+PMString EnCodeCodaBar(PMString data)
+{
+    return Encode(KxBars::EnCodeCodaBar, data);
+}
+PMString EnCodeCode11(PMString data)
+{
+    return Encode(KxBars::EnCodeCode11, data);
+}
+PMString EnCodeCode25(PMString digits)
+{
+    return Encode(KxBars::EnCodeCode25, digits);
+}
+PMString EnCodeCodeInt25(PMString digits)
+{
+    return Encode(KxBars::EnCodeCodeInt25, digits);
+}
+PMString EnCodeMSIPlessey(PMString digits)
+{
+    return Encode(KxBars::EnCodeMSIPlessey, digits);
+}
+PMString EnCodePharmacode(PMString digits)
+{
+    return Encode(KxBars::EnCodePharmacode, digits);
+}
+PMString EnCodePostNet(PMString digits)
+{
+    return Encode(KxBars::EnCodePostNet, digits);
+}

@@ -59,4 +59,7 @@ PMString BuildBarDataString(const PMString& settings, const PMString& digits)
     return settings + digits;
 }
 
-PMString GetBarDataDigits(const PMString& barData) { return GetBarSettingsField(barData, 10); }
+PMString GetBarDataDigits(const PMString& barData)
+{
+    return GetBarSettingsField(barData, 10);
+}

@@ -57,12 +57,12 @@ struct SymbologyInfo
     std::string_view name;
     Symbology symbology;
     SymbologyGroup group;
-    int digitCount;        // main data digits kept; 0: all of the data
+    int digitCount;         // main data digits kept; 0: all of the data
     bool removesSeparators; // "-" and "/" are removed before the digits are taken
     bool takesAddOn;        // EAN-13 family: may carry a 2- or 5-digit add-on
     int mainModules;        // modules that sizing counts; 0: the pattern length
     HumanReadable text;
-    int textBaseSize;       // one-line text: base point size; 0 otherwise
+    int textBaseSize; // one-line text: base point size; 0 otherwise
     bool offeredInDialog;
 };
 

@@ -9,7 +9,10 @@ namespace KxBars
 {
 
 // The text as UTF-8; a NUL character stays in it (Code 128 can carry NUL).
-inline std::string Utf8(const PMString& text) { return text.GetUTF8String(); }
+inline std::string Utf8(const PMString& text)
+{
+    return text.GetUTF8String();
+}
 
 // A host string of ASCII text (module strings, digits, messages in ASCII).
 inline PMString FromAscii(const std::string& ascii)

@@ -28,7 +28,10 @@ std::string RunCommand(const std::string& commandLine)
     return output;
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'";
+}
 
 } // namespace
 
@@ -88,7 +91,8 @@ std::string DumpRow(std::string_view modules)
 std::string TrimLight(std::string_view modules)
 {
     const size_t last = modules.find_last_of('1');
-    return std::string(last == std::string_view::npos ? std::string_view{} : modules.substr(0, last + 1));
+    return std::string(last == std::string_view::npos ? std::string_view{}
+                                                      : modules.substr(0, last + 1));
 }
 
 std::string WidthClasses(std::string_view modules)

@@ -45,8 +45,9 @@ void EncodeWithZint(benchmark::State& state, int symbology, const std::vector<st
         {
             zint_symbol* symbol = ZBarcode_Create();
             symbol->symbology = symbology;
-            const int error = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(item.data()),
-                                              static_cast<int>(item.size()));
+            const int error =
+                ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(item.data()),
+                                static_cast<int>(item.size()));
             benchmark::DoNotOptimize(error);
             benchmark::DoNotOptimize(symbol->width);
             ZBarcode_Delete(symbol);
@@ -66,7 +67,10 @@ void BM_Ean13_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
 }
 
-void BM_Ean13_Zint(benchmark::State& state) { EncodeWithZint(state, BARCODE_EANX, Ean13Data()); }
+void BM_Ean13_Zint(benchmark::State& state)
+{
+    EncodeWithZint(state, BARCODE_EANX, Ean13Data());
+}
 
 void BM_Code128_Ours(benchmark::State& state)
 {

@@ -15,7 +15,10 @@ struct ValuesCase
     int check;
 };
 
-void PrintTo(const ValuesCase& c, std::ostream* os) { *os << '"' << c.data << '"'; }
+void PrintTo(const ValuesCase& c, std::ostream* os)
+{
+    *os << '"' << c.data << '"';
+}
 
 class Code128Values : public ::testing::TestWithParam<ValuesCase>
 {
@@ -34,21 +37,16 @@ using S = Code128Set;
 INSTANTIATE_TEST_SUITE_P(
     KxBarsCode128, Code128Values,
     ::testing::Values(
-        ValuesCase{S::B, "Hi", {104, 40, 73}, 84},
-        ValuesCase{S::A, "HI", {103, 40, 41}, 19},
+        ValuesCase{S::B, "Hi", {104, 40, 73}, 84}, ValuesCase{S::A, "HI", {103, 40, 41}, 19},
         ValuesCase{S::A, "\x1b", {103, 91}, 91}, // a real control byte in set A
-        ValuesCase{S::B, "\x7f", {104, 95}, 96},
-        ValuesCase{S::B, "a\\F4b", {104, 65, 100, 66}, 52},
-        ValuesCase{S::A, "\\F1A", {103, 102, 33}, 65},
-        ValuesCase{S::C, "123", {105, 1, 23}, 49},
-        ValuesCase{S::C, "", {105}, 2},
-        ValuesCase{S::B, "", {104}, 1},
+        ValuesCase{S::B, "\x7f", {104, 95}, 96}, ValuesCase{S::B, "a\\F4b", {104, 65, 100, 66}, 52},
+        ValuesCase{S::A, "\\F1A", {103, 102, 33}, 65}, ValuesCase{S::C, "123", {105, 1, 23}, 49},
+        ValuesCase{S::C, "", {105}, 2}, ValuesCase{S::B, "", {104}, 1},
         ValuesCase{S::A, "", {103}, 0},
         ValuesCase{S::Automatic, "1234567", {105, 12, 34, 56, 101, 23}, 48},
         ValuesCase{S::Automatic, "A12B", {104, 33, 99, 12, 100, 34}, 14},
         ValuesCase{S::Automatic, "12ab", {105, 12, 100, 65, 66}, 55},
-        ValuesCase{S::Automatic, "1a", {104, 17, 65}, 45},
-        ValuesCase{S::Automatic, "", {104}, 1},
+        ValuesCase{S::Automatic, "1a", {104, 17, 65}, 45}, ValuesCase{S::Automatic, "", {104}, 1},
         // Words that spell control or function names are data.
         ValuesCase{S::Automatic, "CRATE", {104, 35, 50, 33, 52, 37}, 10},
         ValuesCase{S::Automatic, "USA", {104, 53, 51, 33}, 49},
@@ -99,7 +97,10 @@ struct RefusalCase
     const char* message;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << '"' << c.data << '"'; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << '"' << c.data << '"';
+}
 
 class Code128Refusals : public ::testing::TestWithParam<RefusalCase>
 {
@@ -118,12 +119,24 @@ TEST_P(Code128Refusals, RefuseWhatTheSetCannotCarry)
 INSTANTIATE_TEST_SUITE_P(
     KxBarsCode128, Code128Refusals,
     ::testing::Values(
-        RefusalCase{S::A, "Hi", "cannot encode \"i\"; set A takes upper-case text and control characters."},
-        RefusalCase{S::A, "`", "cannot encode \"`\"; set A takes upper-case text and control characters."},
-        RefusalCase{S::B, "A\tB", "cannot encode the control character 0x09; set B takes no control characters but DEL."},
-        RefusalCase{S::C, "1A", "cannot encode \"A\"; set C takes the digits 0 to 9 only."},
-        RefusalCase{S::C, "\\F112", "cannot encode \"\\\"; set C takes the digits 0 to 9 only."},
-        RefusalCase{S::Automatic, "caf\xc3\xa9", "cannot encode a character outside ASCII (byte 0xC3); Code 128 takes ASCII characters only."},
-        RefusalCase{S::B, "\xff", "cannot encode a character outside ASCII (byte 0xFF); Code 128 takes ASCII characters only."}));
+        RefusalCase{S::A, "Hi",
+                    "cannot encode \"i\" at position 2; set A takes upper-case text and control "
+                    "characters."},
+        RefusalCase{S::A, "`",
+                    "cannot encode \"`\" at position 1; set A takes upper-case text and control "
+                    "characters."},
+        RefusalCase{S::B, "A\tB",
+                    "cannot encode the control character 0x09 at position 2; set B takes no "
+                    "control characters but DEL."},
+        RefusalCase{S::C, "1A",
+                    "cannot encode \"A\" at position 2; set C takes the digits 0 to 9 only."},
+        RefusalCase{S::C, "\\F112",
+                    "cannot encode \"\\\" at position 1; set C takes the digits 0 to 9 only."},
+        RefusalCase{S::Automatic, "caf\xc3\xa9",
+                    "cannot encode a character outside ASCII at position 4; Code 128 takes ASCII "
+                    "characters only."},
+        RefusalCase{S::B, "\xff",
+                    "cannot encode a character outside ASCII at position 1; Code 128 takes ASCII "
+                    "characters only."}));
 
 } // namespace

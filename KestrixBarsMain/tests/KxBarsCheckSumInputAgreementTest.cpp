@@ -16,14 +16,16 @@ namespace
 // What the construction does with accepted data, reduced to the module string.
 std::string EncodeAccepted(std::string_view symbology, std::string data, bool addOn, bool addOn2)
 {
-    auto strip = [&] {
+    auto strip = [&]
+    {
         std::string cleaned;
         for (char c : data)
             if (c != '-' && c != '/')
                 cleaned += c;
         data = cleaned;
     };
-    auto withAddOn = [&](std::string modules, size_t digits) {
+    auto withAddOn = [&](std::string modules, size_t digits)
+    {
         if (!addOn)
             return modules;
         const std::string_view addOnDigits = std::string_view(data).substr(digits, addOn2 ? 2 : 5);
@@ -85,14 +87,22 @@ TEST(KxBarsCheckSumInput, AcceptedDataAlwaysEncodes)
     for (int c = 0; c < 128; ++c)
         ascii += static_cast<char>(c);
     const Alphabet alphabets[] = {
-        {"EAN-13", "0123456789-x"},        {"UPC-A", "0123456789 "},
-        {"ISBN", "0123456789-/X"},          {"EAN-8", "0123456789a"},
-        {"UPC-E", "0123456789."},           {"Code 39", "0189AZ-. $/+%*az"},
-        {"CodaBar", "0123456789-$:/.+ABCDa"}, {"Code 11", "0123456789-+"},
-        {"Code 25", "0123456789A"},         {"Code 25 Interleaved", "0123456789 "},
-        {"MSI/Plessey", "0123456789-"},     {"Pharmacode", "0123456789"},
-        {"PostNet", "0123456789-"},         {"Code 128", ascii + "\\F1\xc3"},
-        {"Code 128 A", ascii + "\\F"},       {"Code 128 B", ascii + "\\F"},
+        {"EAN-13", "0123456789-x"},
+        {"UPC-A", "0123456789 "},
+        {"ISBN", "0123456789-/X"},
+        {"EAN-8", "0123456789a"},
+        {"UPC-E", "0123456789."},
+        {"Code 39", "0189AZ-. $/+%*az"},
+        {"CodaBar", "0123456789-$:/.+ABCDa"},
+        {"Code 11", "0123456789-+"},
+        {"Code 25", "0123456789A"},
+        {"Code 25 Interleaved", "0123456789 "},
+        {"MSI/Plessey", "0123456789-"},
+        {"Pharmacode", "0123456789"},
+        {"PostNet", "0123456789-"},
+        {"Code 128", ascii + "\\F1\xc3"},
+        {"Code 128 A", ascii + "\\F"},
+        {"Code 128 B", ascii + "\\F"},
         {"Code 128 C", "0123456789\\F1"},
     };
     std::mt19937 random(20261214);

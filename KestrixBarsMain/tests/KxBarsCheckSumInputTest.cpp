@@ -16,7 +16,10 @@ struct InputCase
     const char* message; // "" when the data is accepted
 };
 
-void PrintTo(const InputCase& c, std::ostream* os) { *os << c.symbology << " \"" << c.data << '"'; }
+void PrintTo(const InputCase& c, std::ostream* os)
+{
+    *os << c.symbology << " \"" << c.data << '"';
+}
 
 class InputChecks : public ::testing::TestWithParam<InputCase>
 {
@@ -41,9 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"EAN-8", "9638507", true, false, ""}, // EAN-8 takes no add-on: ignored
         InputCase{"Bookland", "030640615", false, false, ""},
         InputCase{"ISBN", "0-306-40615-2", false, false, ""},
-        InputCase{"ISBN", "0-306-40615", true, true, "ISBN: the 2-digit add-on is missing or "
-                                                      "incomplete: give 9 digits followed by 2 "
-                                                      "add-on digits."},
+        InputCase{"ISBN", "0-306-40615", true, true,
+                  "ISBN: the 2-digit add-on is missing or "
+                  "incomplete: give 9 digits followed by 2 "
+                  "add-on digits."},
         InputCase{"ISBN-13", "978-0-306-40615-7", false, false, ""},
         InputCase{"ISSN", "0317-8471/00", false, false, ""},
         InputCase{"Code 39", "CODE-39 $/+%.", false, false, ""},
@@ -119,10 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"PostNet", "1234-5678", false, false,
                   "PostNet: cannot encode \"-\" at position 5; it takes the digits 0 to 9."},
         InputCase{"Code 128 A", "Hi", false, false,
-                  "Code 128 A: cannot encode \"i\"; set A takes upper-case text and control "
+                  "Code 128 A: cannot encode \"i\" at position 2; set A takes upper-case text and "
+                  "control "
                   "characters."},
-        InputCase{"Code 128 C", "12-34", false, false,
-                  "Code 128 C: cannot encode \"-\"; set C takes the digits 0 to 9 only."},
+        InputCase{
+            "Code 128 C", "12-34", false, false,
+            "Code 128 C: cannot encode \"-\" at position 3; set C takes the digits 0 to 9 only."},
         InputCase{"Code 128", "", false, false, "Code 128: there is no data to encode."},
         InputCase{"code 39", "ABC", false, false,
                   "\"code 39\" is not a barcode type that can be drawn."},

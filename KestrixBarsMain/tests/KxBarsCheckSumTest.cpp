@@ -28,7 +28,8 @@ TEST_P(CheckDigitTable, GivesTheCheckCharacter)
 
 std::function<std::string(std::string_view)> Host(PMString (*function)(PMString))
 {
-    return [function](std::string_view s) { return function(PMString(std::string(s))).GetUTF8String(); };
+    return [function](std::string_view s)
+    { return function(PMString(std::string(s))).GetUTF8String(); };
 }
 
 const auto EAN13 = Host(AppendCheckSumEAN13);
@@ -49,18 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"EAN13", EAN13, "4006381333939", "40063813339391"},
         CheckCase{"EAN8", EAN8, "1234567", "12345670"}, // sum 60: 0, never 10
         CheckCase{"EAN8", EAN8, "9638507", "96385074"},
-        CheckCase{"IntCode25", INT25, "123", "1236"},
-        CheckCase{"IntCode25", INT25, "12", "123"},
-        CheckCase{"IntCode25", INT25, "", "0"},
-        CheckCase{"PostNet", POSTNET, "12345", "123455"},
-        CheckCase{"ISBN", ISBN, "0-306-40615", "2"},
-        CheckCase{"ISBN", ISBN, "0-306-40615-2", "2"},
-        CheckCase{"ISBN", ISBN, "123456789", "X"},
-        CheckCase{"ISBN", ISBN, "000000000", "0"},
+        CheckCase{"IntCode25", INT25, "123", "1236"}, CheckCase{"IntCode25", INT25, "12", "123"},
+        CheckCase{"IntCode25", INT25, "", "0"}, CheckCase{"PostNet", POSTNET, "12345", "123455"},
+        CheckCase{"ISBN", ISBN, "0-306-40615", "2"}, CheckCase{"ISBN", ISBN, "0-306-40615-2", "2"},
+        CheckCase{"ISBN", ISBN, "123456789", "X"}, CheckCase{"ISBN", ISBN, "000000000", "0"},
         CheckCase{"ISBN", ISBN, "0/306/40615", "2"},
         CheckCase{"ISBN", ISBN, "0-306", "8"}, // short text: missing positions count 0, no overrun
-        CheckCase{"ISSN", ISSN, "0317-847", "1"},
-        CheckCase{"ISSN", ISSN, "0317-8471", "1"},
+        CheckCase{"ISSN", ISSN, "0317-847", "1"}, CheckCase{"ISSN", ISSN, "0317-8471", "1"},
         CheckCase{"ISSN", ISSN, "0378-595", "5"},
         CheckCase{"UpcEToUpcA", UPCE, "123450", "1200000345"},
         CheckCase{"UpcEToUpcA", UPCE, "123451", "1210000345"},

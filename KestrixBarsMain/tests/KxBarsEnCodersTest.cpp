@@ -26,7 +26,10 @@ struct EncoderCase
     const char* expected; // grouped module string; "" when the data is refused
 };
 
-void PrintTo(const EncoderCase& c, std::ostream* os) { *os << c.name << " \"" << c.data << '"'; }
+void PrintTo(const EncoderCase& c, std::ostream* os)
+{
+    *os << c.name << " \"" << c.data << '"';
+}
 
 class EncoderTable : public ::testing::TestWithParam<EncoderCase>
 {
@@ -40,7 +43,8 @@ TEST_P(EncoderTable, GivesTheModuleString)
 
 std::function<std::string(std::string_view)> Host(PMString (*encoder)(PMString))
 {
-    return [encoder](std::string_view s) { return encoder(PMString(std::string(s))).GetUTF8String(); };
+    return [encoder](std::string_view s)
+    { return encoder(PMString(std::string(s))).GetUTF8String(); };
 }
 
 std::function<std::string(std::string_view)> HostAddOn(bool twoDigits)
@@ -74,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderCase{"EAN-13", EAN13, "0036000291452",
                     "101 0001101 0111101 0101111 0001101 0001101 0001101 01010 "
                     "1101100 1110100 1100110 1011100 1001110 1101100 101"},
-        EncoderCase{"EAN-8", EAN8, "12345670",
-                    "101 0011001 0010011 0111101 0100011 01010 1001110 1010000 1000100 1110010 101"},
+        EncoderCase{
+            "EAN-8", EAN8, "12345670",
+            "101 0011001 0010011 0111101 0100011 01010 1001110 1010000 1000100 1110010 101"},
         // Number system 0, check 5: Even,Odd,Odd,Even,Even,Odd.
         EncoderCase{"UPC-E", UPCE, "01234565",
                     "101 0110011 0010011 0111101 0011101 0111001 0101111 010101"},
@@ -90,10 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused instead of a symbol with characters left out.
         EncoderCase{"EAN-13", EAN13, "123456789012", ""},
         EncoderCase{"EAN-13", EAN13, "12345678901A8", ""},
-        EncoderCase{"EAN-8", EAN8, "1234567", ""},
-        EncoderCase{"UPC-E", UPCE, "21234565", ""},
-        EncoderCase{"UPC-E", UPCE, "0123456", ""},
-        EncoderCase{"add-on 2", ADDON2, "1", ""},
+        EncoderCase{"EAN-8", EAN8, "1234567", ""}, EncoderCase{"UPC-E", UPCE, "21234565", ""},
+        EncoderCase{"UPC-E", UPCE, "0123456", ""}, EncoderCase{"add-on 2", ADDON2, "1", ""},
         EncoderCase{"add-on 5", ADDON5, "5249", ""},
         EncoderCase{"add-on 5", ADDON5, "524951", ""}));
 
@@ -104,13 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderCase{"Code 39", CODE39, "", "1001011011010 0100101101101"},
         EncoderCase{"Code 39", CODE39, "A-1",
                     "1001011011010 110101001011 0 100101011011 0 110100101011 0100101101101"},
-        EncoderCase{"Code 39", CODE39, "ab", ""},
-        EncoderCase{"Code 39", CODE39, "A*B", ""},
+        EncoderCase{"Code 39", CODE39, "ab", ""}, EncoderCase{"Code 39", CODE39, "A*B", ""},
         EncoderCase{"Code 39", CODE39, "\xc3\x84", ""}, // a character outside ASCII
         EncoderCase{"CodaBar", CODABAR, "A1B", "1011001001 0 101011001 0 1001001011"},
         EncoderCase{"CodaBar", CODABAR, "C+D", "1010010011 0 1011011011 0 1010011001"},
-        EncoderCase{"CodaBar", CODABAR, "123", ""},
-        EncoderCase{"CodaBar", CODABAR, "A1BC", ""},
+        EncoderCase{"CodaBar", CODABAR, "123", ""}, EncoderCase{"CodaBar", CODABAR, "A1BC", ""},
         EncoderCase{"Code 11", CODE11, "1", "10110010 1101011 0 10110010"},
         EncoderCase{"Code 11", CODE11, "0-9", "10110010 101011 0 101101 0 110101 0 10110010"},
         EncoderCase{"Code 11", CODE11, "1A", ""},
@@ -127,8 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderCase{"Pharmacode", PHARMA, "131070",
                     "111 00 111 00 111 00 111 00 111 00 111 00 111 00 111 00 "
                     "111 00 111 00 111 00 111 00 111 00 111 00 111 00 111"},
-        EncoderCase{"Pharmacode", PHARMA, "2", ""},
-        EncoderCase{"Pharmacode", PHARMA, "131071", ""},
+        EncoderCase{"Pharmacode", PHARMA, "2", ""}, EncoderCase{"Pharmacode", PHARMA, "131071", ""},
         EncoderCase{"PostNet", POSTNET, "1", "1 00011 1"},
         EncoderCase{"PostNet", POSTNET, "123455", "1 00011 00101 00110 01001 01010 01010 1"}));
 

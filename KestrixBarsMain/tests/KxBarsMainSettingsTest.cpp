@@ -80,8 +80,8 @@ TEST(KxBarsMainSettings, DataStringIsSettingsThenDigitsAsReceived)
 
 TEST(KxBarsMainSettings, SemicolonInTheDigitsEndsFieldTen)
 {
-    const PMString data = BuildBarDataString("Code 128;A;Normal;kTrue;kFalse;kFalse;kFalse;kFalse;100;",
-                                             "AB;CD");
+    const PMString data =
+        BuildBarDataString("Code 128;A;Normal;kTrue;kFalse;kFalse;kFalse;kFalse;100;", "AB;CD");
     EXPECT_EQ(GetBarDataDigits(data), PMString("AB"));
     EXPECT_EQ(GetBarDataDigits(""), PMString());
     EXPECT_EQ(GetBarSettingsField("a;b", 0), PMString());

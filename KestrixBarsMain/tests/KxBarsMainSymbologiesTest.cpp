@@ -9,10 +9,17 @@ namespace
 
 TEST(KxBarsMainSymbologies, NamesAreMatchedExactly)
 {
-    for (const char* name : {"EAN-8", "JAN-8", "EAN-13", "JAN-13", "UPC-A", "UPC-E", "Bookland",
-                             "ISBN", "ISBN-13", "ISSN", "CodaBar", "Code 11", "Code 25",
-                             "Code 25 Interleaved", "Code 39", "Code 128", "Code 128 A",
-                             "Code 128 B", "Code 128 C", "MSI/Plessey", "Pharmacode", "PostNet"})
+    for (const char* name : {"EAN-8",      "JAN-8",
+                             "EAN-13",     "JAN-13",
+                             "UPC-A",      "UPC-E",
+                             "Bookland",   "ISBN",
+                             "ISBN-13",    "ISSN",
+                             "CodaBar",    "Code 11",
+                             "Code 25",    "Code 25 Interleaved",
+                             "Code 39",    "Code 128",
+                             "Code 128 A", "Code 128 B",
+                             "Code 128 C", "MSI/Plessey",
+                             "Pharmacode", "PostNet"})
     {
         const SymbologyInfo* info = FindSymbology(name);
         ASSERT_NE(info, nullptr) << name;
