@@ -167,6 +167,7 @@ std::string ConvertUpcEToUpcA(std::string_view upcE)
 // ---- Entry points for host strings ----
 
 using KxBars::FromAscii;
+using KxBars::FromUtf8;
 using KxBars::Utf8;
 
 bool IsNumber(PMString text)
@@ -182,22 +183,22 @@ bool IsLowCapital(PMString text)
 
 PMString AppendCheckSumEAN13(PMString digits)
 {
-    return PMString(KxBars::AppendCheckSumEAN13(Utf8(digits)));
+    return FromUtf8(KxBars::AppendCheckSumEAN13(Utf8(digits)));
 }
 
 PMString AppendCheckSumEAN8(PMString digits)
 {
-    return PMString(KxBars::AppendCheckSumEAN8(Utf8(digits)));
+    return FromUtf8(KxBars::AppendCheckSumEAN8(Utf8(digits)));
 }
 
 PMString AppendCheckSumIntCode25(PMString digits)
 {
-    return PMString(KxBars::AppendCheckSumIntCode25(Utf8(digits)));
+    return FromUtf8(KxBars::AppendCheckSumIntCode25(Utf8(digits)));
 }
 
 PMString AppendCheckSumPostNet(PMString digits)
 {
-    return PMString(KxBars::AppendCheckSumPostNet(Utf8(digits)));
+    return FromUtf8(KxBars::AppendCheckSumPostNet(Utf8(digits)));
 }
 
 PMString AppendCheckSumISBN(PMString isbn)
@@ -212,15 +213,15 @@ PMString AppendCheckSumISSN(PMString issn)
 
 PMString AnalyzeISSN_ISBN(PMString text, int count)
 {
-    return PMString(KxBars::AnalyzeISSN_ISBN(Utf8(text), count));
+    return FromUtf8(KxBars::AnalyzeISSN_ISBN(Utf8(text), count));
 }
 
 PMString ConvertUpcEToUpcA(PMString upcE)
 {
-    return PMString(KxBars::ConvertUpcEToUpcA(Utf8(upcE)));
+    return FromUtf8(KxBars::ConvertUpcEToUpcA(Utf8(upcE)));
 }
 
 PMString CheckBarCodeInput(PMString symbology, PMString digits, bool addOn, bool addOn2)
 {
-    return PMString(KxBars::CheckBarCodeInput(Utf8(symbology), Utf8(digits), addOn, addOn2));
+    return FromUtf8(KxBars::CheckBarCodeInput(Utf8(symbology), Utf8(digits), addOn, addOn2));
 }

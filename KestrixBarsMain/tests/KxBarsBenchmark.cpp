@@ -1,6 +1,8 @@
 // 100,000 EAN-13 and 100,000 Code 128 encodings, ours against libzint encoding the same data in
 // the same process. Run by hand: build/bin/KxBarsBenchmark.
+#include "KxBarsCheckSum.h"
 #include "KxBarsCheckSumCore.h"
+#include "KxBarsEnCoders.h"
 #include "KxBarsEnCodersCore.h"
 
 #include <benchmark/benchmark.h>
@@ -67,6 +69,21 @@ void BM_Ean13_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
 }
 
+// Through the entry points for host strings, as the construction calls them.
+void BM_Ean13_Host(benchmark::State& state)
+{
+    std::vector<PMString> data;
+    for (const std::string& item : Ean13Data())
+        data.emplace_back(item);
+    for (auto _ : state)
+        for (const PMString& item : data)
+        {
+            PMString modules = EnCodeEAN13(AppendCheckSumEAN13(item));
+            benchmark::DoNotOptimize(modules);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+
 void BM_Ean13_Zint(benchmark::State& state)
 {
     EncodeWithZint(state, BARCODE_EANX, Ean13Data());
@@ -85,14 +102,31 @@ void BM_Code128_Ours(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
 }
 
+void BM_Code128_Host(benchmark::State& state)
+{
+    std::vector<PMString> data;
+    for (const std::string& item : Code128Data())
+        data.emplace_back(item);
+    for (auto _ : state)
+        for (const PMString& item : data)
+        {
+            PMString check, modules;
+            HandleCode128(item, check, modules);
+            benchmark::DoNotOptimize(modules);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+
 void BM_Code128_Zint(benchmark::State& state)
 {
     EncodeWithZint(state, BARCODE_CODE128, Code128Data());
 }
 
 BENCHMARK(BM_Ean13_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ean13_Host)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ean13_Zint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code128_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Code128_Host)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code128_Zint)->Unit(benchmark::kMillisecond);
 
 } // namespace
