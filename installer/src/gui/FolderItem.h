@@ -3,6 +3,8 @@
 // outcome in LastErrorCode() (0 = success, otherwise an errno value).
 #pragma once
 
+#include "gui/Date.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -11,7 +13,7 @@
 namespace gui
 {
 
-class Date;
+
 
 class FolderItem
 {
