@@ -89,7 +89,7 @@ void Text(Image& image, int left, int top, int scale, const std::string& text, s
                     for (int column = 0; column < 5; ++column)
                         if (glyph.rows[row] & (0x10 >> column))
                             image.Box(left + column * scale, top + row * scale, scale, scale, rgb);
-        left += 6 * scale;
+        left += 5 * scale + 1;
     }
 }
 
@@ -98,7 +98,7 @@ void Logo(Image& image, int left, int top)
     image.Disc(left + 22, top + 22.5, 21, 0x1F5FBF);
     image.Disc(left + 22, top + 22.5, 12, 0xFFFFFF);
     image.Box(left + 10, top + 10, 8, 26, 0x1F5FBF);
-    Text(image, left + 46, top + 15, 2, "DORVEL", 0x1F3F7F);
+    Text(image, left + 44, top + 15, 2, "DORVEL", 0x1F3F7F);
 }
 
 bool SavePNG(const Image& image, const std::string& path)

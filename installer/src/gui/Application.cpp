@@ -32,6 +32,8 @@ bool OpenDisplay()
         {
             XCloseDisplay(probe);
             fl_open_display();
+            // The desktop's usual system font size; widgets made from now on take it.
+            FL_NORMAL_SIZE = 12;
         }
     }
     return displayState == 1;
