@@ -171,38 +171,15 @@ inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
 // Documents: the database, layout, page items, graphic attributes, styles and commands.
 inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
 inline constexpr PMIID IID_ISTRINGDATA{0x14C};
-inline constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
-inline constexpr PMIID IID_IMASTERSPREAD{0x1402};
-inline constexpr PMIID IID_IMASTERPAGE{0x1407};
 inline constexpr PMIID IID_IBOOLDATA{0x1002};
 inline constexpr PMIID IID_IREALDATA{0x1006};
-inline constexpr PMIID IID_IAPPLYATTRLISTDATA{0x1018};
-inline constexpr PMIID IID_ICOLORDATA{0x1F01};
-inline constexpr PMIID IID_ISWATCHLIST{0x1F02};
-inline constexpr PMIID IID_ISTYLEGROUPMANAGER{0x2201};
 inline constexpr PMIID IID_IDOCUMENTLAYER{0x302};
-inline constexpr PMIID IID_INEWPAGECMDDATA{0x504};
-inline constexpr PMIID IID_ISPREADLAYER{0x50A};
-inline constexpr PMIID IID_INEWSPREADCMDDATA{0x516};
-inline constexpr PMIID IID_IAPPLYMASTERCMDDATA{0x533};
 inline constexpr PMIID IID_IGUIDEDATA{0x3301};
-inline constexpr PMIID IID_INEWGUIDECMDDATA{0x3302};
-inline constexpr PMIID IID_IGRAPHICSTYLEDESCRIPTOR{0x6E02};
-inline constexpr PMIID IID_ITABLESTYLEGROUPMANAGER{0xB668};
-inline constexpr PMIID IID_IGRAPHICATTRIBUTEUTILS{0x16D9};
-inline constexpr PMIID IID_ISWATCHUTILS{0x16108};
-inline constexpr PMIID IID_IOBJECTSTYLEINFO{0x1B904};
-inline constexpr PMIID IID_IAPPLIEDOBJECTSTYLE{0x1B908};
-inline constexpr PMIID IID_IOBJECTSTYLESUTILS{0x1B90C};
-inline constexpr PMIID IID_IOBJECTSTYLEGROUPMANAGER{0x1B924};
 inline constexpr PMIID IID_IPATHGEOMETRY{kHostReservedPrefix + 0x100};
 inline constexpr PMIID IID_ICOMMANDSEQUENCE{kHostReservedPrefix + 0x101};
 inline constexpr PMIID IID_IDOCUMENTLIST{kHostReservedPrefix + 0x102};
-inline constexpr PMIID IID_ILAYOUTCONTROLDATA{kHostReservedPrefix + 0x103};
-inline constexpr PMIID IID_IDOCUMENTCOMMANDS{kHostReservedPrefix + 0x104};
 inline constexpr PMIID IID_IDOCFILEHANDLER{kHostReservedPrefix + 0x105};
 inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x106};
-inline constexpr PMIID IID_IGRAPHICATTRIBUTES{kHostReservedPrefix + 0x107};
 inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x108};
 inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x109};
 
@@ -289,26 +266,11 @@ inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
 
-// Documents.
-inline constexpr ClassID kDeletePageItemCmdBoss{0xF02};
-inline constexpr ClassID kDeleteCmdBoss{0xF03};
-inline constexpr ClassID kNewSpreadCmdBoss{0x505};
-inline constexpr ClassID kNewPageCmdBoss{0x508};
-inline constexpr ClassID kApplyMasterSpreadCmdBoss{0x140D};
-inline constexpr ClassID kNewGuideCmdBoss{0x3303};
-inline constexpr ClassID kNewColorCmdBoss{0x1F03};
-inline constexpr ClassID kAddSwatchesCmdBoss{0x1F1A};
-inline constexpr ClassID kStrokeRenderingAttrBoss{0x6E64};
-inline constexpr ClassID kFillRenderingAttrBoss{0x6E68};
-inline constexpr ClassID kGfxApplyAttrOverrideCmdBoss{0x6E3F};
-inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C29};
-// Reserved block.
+// Documents (reserved block).
 inline constexpr ClassID kDocBoss{kHostReservedPrefix + 0x100};
 inline constexpr ClassID kDocWorkspaceBoss{kHostReservedPrefix + 0x101};
-inline constexpr ClassID kSpreadBoss{kHostReservedPrefix + 0x102};
 inline constexpr ClassID kMasterPagesBoss{kHostReservedPrefix + 0x103};
 inline constexpr ClassID kPageBoss{kHostReservedPrefix + 0x104};
-inline constexpr ClassID kSpreadLayerBoss{kHostReservedPrefix + 0x105};
 inline constexpr ClassID kDocumentLayerBoss{kHostReservedPrefix + 0x106};
 inline constexpr ClassID kGuideItemBoss{kHostReservedPrefix + 0x107};
 inline constexpr ClassID kLayoutWidgetBoss{kHostReservedPrefix + 0x108};
@@ -322,7 +284,6 @@ inline constexpr ClassID kCreateObjectStyleCmdBoss{kHostReservedPrefix + 0x10F};
 inline constexpr ClassID kNewSplineItemCmdBoss{kHostReservedPrefix + 0x110};
 inline constexpr ClassID kNewLayerCmdBoss{kHostReservedPrefix + 0x111};
 inline constexpr ClassID kSetVerticalJustificationCmdBoss{kHostReservedPrefix + 0x112};
-inline constexpr ClassID kDocumentChangeProtocolChange{kHostReservedPrefix + 0x113};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};

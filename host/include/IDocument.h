@@ -11,6 +11,7 @@
 #include "IDFile.h"
 #include "IDataBase.h"
 #include "IPMUnknown.h"
+#include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -43,7 +44,7 @@ enum UIFlags : int32 { kSuppressUI = 0, kMinimalUI = 1, kFullUI = 2 };
 // Document commands on the utilities object (0x16309).
 class IDocumentCommands : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IDOCUMENTCOMMANDS;
+    static constexpr PMIID kDefaultIID = IID_IDOCUMENTCOMMANDUTILS;
 
     // A new document with one spread of one page, one layer and the "A-Master" master spread;
     // `pagesPerSpread` 1 or 2, page size and margins from the arguments. kSuccess or kFailure.

@@ -2,7 +2,7 @@
 // Object styles and table styles of a document's workspace.
 //
 // A style group manager (on the workspace: IID_IOBJECTSTYLEGROUPMANAGER for object styles,
-// IID_ITABLESTYLEGROUPMANAGER for table styles) lists the styles in the host's order; a new
+// IID_ITABLESTYLEMANAGER for table styles) lists the styles in the host's order; a new
 // document has the object styles "[None]" and "[Normal Graphics Frame]" and the table style
 // "[Basic Table]".
 
@@ -14,7 +14,7 @@
 
 class IStyleGroupManager : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_ISTYLEGROUPMANAGER;
+    static constexpr PMIID kDefaultIID = IID_IOBJECTSTYLEGROUPMANAGER;
     virtual int32 GetNumStyles() const = 0;
     virtual UID GetNthStyle(int32 index) const = 0;
     // The first style of that name; kInvalidUID when none.
@@ -44,7 +44,7 @@ public:
 // Object-style utilities (0x1B90C).
 class IObjectStylesUtils : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IOBJECTSTYLESUTILS;
+    static constexpr PMIID kDefaultIID = IID_IOBJECTSTYLEUTILS;
     // Creates one style per name, based on the style of the same position in `basedOn`
     // (by name), appended to the workspace's object styles. kSuccess or kFailure.
     virtual ErrorCode CreateObjectStyles(const UIDRef& workspace, const std::vector<PMString>& basedOn,

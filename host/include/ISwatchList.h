@@ -57,7 +57,7 @@ public:
 // The attribute objects that an apply-attribute command applies (owned by the command).
 class IApplyAttrListData : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IAPPLYATTRLISTDATA;
+    static constexpr PMIID kDefaultIID = IID_IATTRIBUTELISTDATA;
     virtual void AddAttribute(const IPMUnknown* attribute) = 0;
     virtual int32 Length() const = 0;
     // Class and swatch UID of attribute `index`.
@@ -68,7 +68,7 @@ public:
 // An item's graphic attributes (0x6E02): swatches kInvalidUID for none.
 class IGraphicStyleDescriptor : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IGRAPHICSTYLEDESCRIPTOR;
+    static constexpr PMIID kDefaultIID = IID_IGRAPHICATTRIBUTES;
     virtual UID GetFillSwatch() const = 0;
     virtual UID GetStrokeSwatch() const = 0;
     virtual PMReal GetStrokeWeight() const = 0;

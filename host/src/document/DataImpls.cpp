@@ -1,6 +1,8 @@
 // Plain data interfaces of commands and the simple persistent data of layout objects.
 
 #include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "InterfacePtr.h"
 #include "ICommandData.h"
 #include "IDataBase.h"
 #include "ISwatchList.h"

@@ -124,7 +124,7 @@ constexpr ClassDescription kClasses[] = {
 
 constexpr InterfaceEntry kAppAddIns[] = {{IID_IDOCUMENTLIST, kDocumentListImpl}};
 constexpr InterfaceEntry kUtilsAddIns[] = {
-    {IID_IDOCUMENTCOMMANDS, kDocumentCommandsImpl},
+    {IID_IDOCUMENTCOMMANDUTILS, kDocumentCommandsImpl},
     {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},
     {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
     {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl},
@@ -133,7 +133,7 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},
     {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
-    {IID_IDOCUMENTCOMMANDS, kDocumentCommandsImpl},
+    {IID_IDOCUMENTCOMMANDUTILS, kDocumentCommandsImpl},
 };
 
 constexpr AddInDescription kAddIns[] = {

@@ -70,12 +70,12 @@ bool HierarchyIsSound(const DocumentDataBase& dataBase)
 {
     std::set<UID> reached;
     for (UID uid : dataBase.UIDs()) {
-        InterfacePtr<IHierarchy> node(dataBase.Instantiate(uid, IID_IHIERARCHY));
+        InterfacePtr<IHierarchy> node(UIDRef(const_cast<DocumentDataBase*>(&dataBase), uid), UseDefaultIID());
         if (node == nullptr)
             continue;
         for (int32 i = 0; i < node->GetChildCount(); ++i) {
             const UID child = node->GetChildUID(i);
-            InterfacePtr<IHierarchy> childNode(dataBase.Instantiate(child, IID_IHIERARCHY));
+            InterfacePtr<IHierarchy> childNode(UIDRef(const_cast<DocumentDataBase*>(&dataBase), child), UseDefaultIID());
             if (childNode == nullptr || childNode->GetParentUID() != uid || child == uid || !reached.insert(child).second)
                 return false;
         }
@@ -87,7 +87,7 @@ bool HierarchyIsSound(const DocumentDataBase& dataBase)
         for (std::size_t steps = 0; current != kInvalidUID; ++steps) {
             if (steps > limit)
                 return false;
-            InterfacePtr<IHierarchy> node(dataBase.Instantiate(current, IID_IHIERARCHY));
+            InterfacePtr<IHierarchy> node(UIDRef(const_cast<DocumentDataBase*>(&dataBase), current), UseDefaultIID());
             current = node != nullptr ? node->GetParentUID() : kInvalidUID;
         }
     }

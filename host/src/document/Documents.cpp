@@ -2,6 +2,7 @@
 // layout view.
 
 #include "CPMUnknown.h"
+#include "CreateObject.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
