@@ -1,17 +1,13 @@
 #pragma once
-// IObserver: told synchronously when a subject it is attached to changes.
+// IObserver: told of changes of the subjects it is attached to.
 //
-//   class MyObserver : public CObserver {
-//   public:
-//       using CObserver::CObserver;
-//       void Update(const ClassID& theChange, ISubject* subject, const PMIID& protocol, void* changedBy) override;
-//   };
-//
-// A subject holds its observers without a reference: an observer detaches itself (AutoDetach)
-// before its object goes.
+// An observer attaches itself to a subject for one protocol (the interface whose change it wants
+// to hear about, e.g. IID_ITEXTCONTROLDATA of an edit box) and under an observer interface of its
+// own object (IID_IOBSERVER unless the object carries several observers). The host calls
+// AutoAttach when the observer's panel or dialog is shown and AutoDetach when it is hidden or
+// closed.
 
-#include "BaseTypes.h"
-#include "CPMUnknown.h"
+#include "IPMUnknown.h"
 
 class ISubject;
 
@@ -19,18 +15,9 @@ class IObserver : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IOBSERVER;
 
-    // Attaches to the subjects the observer watches; called by its owner (dialog, panel, ...).
     virtual void AutoAttach() = 0;
     virtual void AutoDetach() = 0;
-    // `theChange` names what changed (a command class or a widget change), `protocol` the
-    // interface the observer attached for, `changedBy` the changer (a command, a widget, ...).
-    virtual void Update(const ClassID& theChange, ISubject* subject, const PMIID& protocol, void* changedBy) = 0;
-};
-
-// Base of observer implementations: attaching and detaching do nothing unless overridden.
-class CObserver : public CPMUnknown<IObserver> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void AutoAttach() override {}
-    void AutoDetach() override {}
+    // `theChange` is the message (kTrueStateMessage, ...), `protocol` the interface that changed,
+    // `changedBy` whatever the changer passed (often nil). Runs synchronously inside the change.
+    virtual void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) = 0;
 };

@@ -1,13 +1,12 @@
 #pragma once
-// ISubject: an object that others watch. Observers attach for a protocol (an interface
-// identifier naming what they are interested in) and are told of each change with that protocol,
-// synchronously, in the order they attached.
+// ISubject: the object whose changes observers hear about.
 //
-// Notification is re-entrant: an observer may change the subject again, attach or detach
-// observers (itself included) while it is being told. An observer detached during a
-// notification is not called afterwards; one attached during it is first called on the next.
+// Notification is synchronous and re-entrant: Change calls Update of every observer attached for
+// the protocol before it returns, in the order they attached; an observer may change this or any
+// other subject from inside Update (those notifications complete first), and may attach or detach
+// observers (a detached observer is not called any more, one attached meanwhile is called from the
+// next change on). Attachments do not keep observers alive: an observer detaches before it goes.
 
-#include "BaseTypes.h"
 #include "IPMUnknown.h"
 
 class IObserver;
@@ -16,17 +15,11 @@ class ISubject : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISUBJECT;
 
-    // Attaching the same observer twice for one protocol attaches it once. The subject adds no
-    // reference to the observer.
+    // Attaching the same observer, protocol and observer interface twice keeps one attachment.
     virtual void AttachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) = 0;
+    // Detaching what is not attached does nothing.
     virtual void DetachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) = 0;
-    virtual bool16 IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) = 0;
-
-    // Tells every observer attached for `protocol`.
-    virtual void Change(ClassID theChange, const PMIID& protocol, void* changedBy = nullptr) = 0;
-    // The same for a change of document content (documents send their commands' changes so).
-    virtual void ModelChange(ClassID theChange, const PMIID& protocol, void* changedBy = nullptr)
-    {
-        Change(theChange, protocol, changedBy);
-    }
+    virtual bool IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) const = 0;
+    // Tells the observers attached for `protocol`.
+    virtual void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy = nullptr) = 0;
 };

@@ -83,7 +83,7 @@ void Command::DoNotify()
     InterfacePtr<IDocument> document(kx::QueryDocument(m_items.GetDataBase()));
     InterfacePtr<ISubject> subject(document.get(), UseDefaultIID());
     if (subject != nullptr)
-        subject->ModelChange(GetClass(this), IID_IDOCUMENT, this);
+        subject->Change(GetClass(this), IID_IDOCUMENT, this);
 }
 
 ICommand* CmdUtils::CreateCommand(ClassID commandClass)

@@ -59,7 +59,7 @@ constexpr InterfaceEntry kDocInterfaces[] = {
     {IID_IMASTERSPREADLIST, kMasterSpreadListImpl},
     {IID_IPAGELIST, kPageListImpl},
     {IID_ILAYERLIST, kLayerListImpl},
-    {IID_ISUBJECT, kSubjectImpl},
+    {IID_ISUBJECT, kDocumentSubjectImpl},
 };
 constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {
     {IID_IWORKSPACE, kDocWorkspaceImpl},

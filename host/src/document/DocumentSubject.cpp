@@ -1,5 +1,4 @@
-// The host's subject implementation: any class that lists {IID_ISUBJECT, kSubjectImpl} can be
-// watched (documents, widgets, page items, ...).
+// The subject of documents: their observers hear of every command that changes them.
 
 #include "CPMUnknown.h"
 #include "IObserver.h"
@@ -35,12 +34,12 @@ public:
         m_entries.erase(found);
     }
 
-    bool16 IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override
+    bool IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) const override
     {
-        return Find(observer, protocol, observerIID) != m_entries.end() ? kTrue : kFalse;
+        return const_cast<Subject*>(this)->Find(observer, protocol, observerIID) != m_entries.end();
     }
 
-    void Change(ClassID theChange, const PMIID& protocol, void* changedBy) override
+    void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) override
     {
         // A snapshot, so that observers may attach and detach while they are told.
         const std::vector<std::shared_ptr<Entry>> snapshot = m_entries;
@@ -73,7 +72,7 @@ private:
     std::vector<std::shared_ptr<Entry>> m_entries;
 };
 
-constexpr std::array kSubjectFactories = {MakeFactory<Subject>(kSubjectImpl)};
+constexpr std::array kSubjectFactories = {MakeFactory<Subject>(kDocumentSubjectImpl)};
 
 const HostModuleRegistration registration{{kSubjectFactories, {}, {}}};
 
