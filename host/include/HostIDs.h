@@ -294,6 +294,8 @@ inline constexpr ImplementationID kObjectModelImpl{kHostReservedPrefix + 0x05};
 
 // Documents.
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
+inline constexpr ImplementationID kSelectFolderDialogImpl{kHostReservedPrefix + 0x3F0};
+inline constexpr ImplementationID kSaveFileDialogImpl{kHostReservedPrefix + 0x3F1};
 inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
 inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
 inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};
