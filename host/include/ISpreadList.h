@@ -7,6 +7,7 @@
 // is a vertical offset only. Pages lie side by side, the spine at x = 0: a left page ends
 // there, a right or single page starts there.
 
+#include "IHierarchy.h"
 #include "IPMUnknown.h"
 #include "PMRect.h"
 #include "UIDRef.h"

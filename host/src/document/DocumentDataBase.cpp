@@ -3,6 +3,7 @@
 #include "StreamUtil.h"
 #include "document/UndoRecorder.h"
 
+#include <algorithm>
 #include <cassert>
 #include <unordered_map>
 
@@ -130,6 +131,9 @@ std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
     });
     for (const ImplementationBlob& foreign : found->second.foreign)
         image.blobs.push_back(foreign);
+    // One order whichever plug-ins are loaded, so that files and undo images compare.
+    std::stable_sort(image.blobs.begin(), image.blobs.end(),
+        [](const ImplementationBlob& a, const ImplementationBlob& b) { return a.implementation < b.implementation; });
     return image;
 }
 
