@@ -267,6 +267,7 @@ inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
 
 // Documents (reserved block).
+inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
 inline constexpr ClassID kDocBoss{kHostReservedPrefix + 0x300};
 inline constexpr ClassID kDocWorkspaceBoss{kHostReservedPrefix + 0x301};
 inline constexpr ClassID kMasterPagesBoss{kHostReservedPrefix + 0x303};

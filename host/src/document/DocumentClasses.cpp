@@ -2,6 +2,7 @@
 
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "document/StyleModel.h"
 #include "objectmodel/HostModules.h"
 
 #include <vector>
@@ -42,7 +43,7 @@ std::vector<ImplementationFactory> AllFactories()
 {
     std::vector<ImplementationFactory> all;
     for (const auto* list : {&ModelFactories(), &DataFactories(), &CommandFactories(), &DocumentFactories(),
-             &CommandProcessorFactories()})
+             &CommandProcessorFactories(), &StyleFactories()})
         all.insert(all.end(), list->begin(), list->end());
     return all;
 }
@@ -64,7 +65,23 @@ constexpr InterfaceEntry kDocInterfaces[] = {
 constexpr InterfaceEntry kDocWorkspaceInterfaces[] = {
     {IID_IWORKSPACE, kDocWorkspaceImpl},
     {IID_IPAGESETUPPREFS, kPageSetupPrefsImpl},
+    {IID_ISWATCHLIST, kSwatchListImpl},
+    {IID_IOBJECTSTYLEGROUPMANAGER, kObjectStyleManagerImpl},
+    {IID_ITABLESTYLEMANAGER, kTableStyleManagerImpl},
 };
+constexpr InterfaceEntry kSwatchInterfaces[] = {{IID_ISWATCHDATA, kSwatchDataImpl}};
+constexpr InterfaceEntry kStyleInterfaces[] = {{IID_IOBJECTSTYLEINFO, kObjectStyleInfoImpl}};
+constexpr InterfaceEntry kAttributeInterfaces[] = {{IID_IPERSISTUIDDATA, kPersistUIDDataImpl}};
+constexpr InterfaceEntry kCommandInterfaces[] = {{IID_IINTDATA, kIntDataImpl}, {IID_IUIDDATA, kUIDDataImpl}};
+constexpr InterfaceEntry kNewColorCmdInterfaces[] = {{IID_ICOMMAND, kNewColorCmdImpl},
+    {IID_ISTRINGDATA, kStringDataImpl}, {IID_ICOLORDATA, kColorDataImpl}};
+constexpr InterfaceEntry kAddSwatchCmdInterfaces[] = {{IID_ICOMMAND, kAddSwatchesCmdImpl}};
+constexpr InterfaceEntry kApplyAttributeCmdInterfaces[] = {
+    {IID_ICOMMAND, kApplyAttrCmdImpl}, {IID_IATTRIBUTELISTDATA, kApplyAttrListDataImpl}};
+constexpr InterfaceEntry kStrokeWeightCmdInterfaces[] = {{IID_ICOMMAND, kStrokeWeightCmdImpl}, {IID_IREALDATA, kRealDataImpl}};
+constexpr InterfaceEntry kApplyObjectStyleCmdInterfaces[] = {{IID_ICOMMAND, kApplyObjectStyleCmdImpl}};
+constexpr InterfaceEntry kCreateObjectStyleCmdInterfaces[] = {
+    {IID_ICOMMAND, kCreateObjectStyleCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 constexpr InterfaceEntry kSpreadInterfaces[] = {
     {IID_ISPREAD, kSpreadImpl},
     {IID_IHIERARCHY, kHierarchyImpl},
@@ -88,6 +105,8 @@ constexpr InterfaceEntry kPageItemInterfaces[] = {
     {IID_IHIERARCHY, kHierarchyImpl},
     {IID_IGEOMETRY, kGeometryImpl},
     {IID_ITRANSFORM, kTransformImpl},
+    {IID_IGRAPHICATTRIBUTES, kGraphicStyleDescriptorImpl},
+    {IID_IAPPLIEDOBJECTSTYLE, kAppliedObjectStyleImpl},
 };
 constexpr InterfaceEntry kSplineInterfaces[] = {{IID_IPATHGEOMETRY, kPathGeometryImpl}};
 constexpr InterfaceEntry kLayoutWidgetInterfaces[] = {{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl}};
@@ -114,12 +133,24 @@ constexpr ClassDescription kClasses[] = {
     {kGuideItemBoss, kPageItemBoss, kGuideInterfaces, "kGuideItemBoss"},
     {kLayoutWidgetBoss, kInvalidClass, kLayoutWidgetInterfaces, "kLayoutWidgetBoss"},
     {kCommandSequenceBoss, kInvalidClass, kSequenceInterfaces, "kCommandSequenceBoss"},
-    {kNewSpreadCmdBoss, kInvalidClass, kNewSpreadCmdInterfaces, "kNewSpreadCmdBoss"},
-    {kNewPageCmdBoss, kInvalidClass, kNewPageCmdInterfaces, "kNewPageCmdBoss"},
-    {kApplyMasterSpreadCmdBoss, kInvalidClass, kApplyMasterCmdInterfaces, "kApplyMasterSpreadCmdBoss"},
-    {kNewGuideCmdBoss, kInvalidClass, kNewGuideCmdInterfaces, "kNewGuideCmdBoss"},
-    {kDeleteCmdBoss, kInvalidClass, kDeleteCmdInterfaces, "kDeleteCmdBoss"},
-    {kDeletePageItemCmdBoss, kInvalidClass, kDeleteCmdInterfaces, "kDeletePageItemCmdBoss"},
+    {kNewSpreadCmdBoss, kCommandBoss, kNewSpreadCmdInterfaces, "kNewSpreadCmdBoss"},
+    {kNewPageCmdBoss, kCommandBoss, kNewPageCmdInterfaces, "kNewPageCmdBoss"},
+    {kApplyMasterSpreadCmdBoss, kCommandBoss, kApplyMasterCmdInterfaces, "kApplyMasterSpreadCmdBoss"},
+    {kNewGuideCmdBoss, kCommandBoss, kNewGuideCmdInterfaces, "kNewGuideCmdBoss"},
+    {kDeleteCmdBoss, kCommandBoss, kDeleteCmdInterfaces, "kDeleteCmdBoss"},
+    {kDeletePageItemCmdBoss, kCommandBoss, kDeleteCmdInterfaces, "kDeletePageItemCmdBoss"},
+    {kCommandBoss, kInvalidClass, kCommandInterfaces, "kCommandBoss"},
+    {kSwatchBoss, kInvalidClass, kSwatchInterfaces, "kSwatchBoss"},
+    {kObjectStyleBoss, kInvalidClass, kStyleInterfaces, "kObjectStyleBoss"},
+    {kTableStyleBoss, kInvalidClass, kStyleInterfaces, "kTableStyleBoss"},
+    {kFillAttributeBoss, kInvalidClass, kAttributeInterfaces, "kFillAttributeBoss"},
+    {kStrokeAttributeBoss, kInvalidClass, kAttributeInterfaces, "kStrokeAttributeBoss"},
+    {kNewColorCmdBoss, kCommandBoss, kNewColorCmdInterfaces, "kNewColorCmdBoss"},
+    {kAddSwatchCmdBoss, kCommandBoss, kAddSwatchCmdInterfaces, "kAddSwatchCmdBoss"},
+    {kApplyAttributeCmdBoss, kCommandBoss, kApplyAttributeCmdInterfaces, "kApplyAttributeCmdBoss"},
+    {kStrokeWeightCmdBoss, kCommandBoss, kStrokeWeightCmdInterfaces, "kStrokeWeightCmdBoss"},
+    {kApplyObjectStyleCmdBoss, kCommandBoss, kApplyObjectStyleCmdInterfaces, "kApplyObjectStyleCmdBoss"},
+    {kCreateObjectStyleCmdBoss, kCommandBoss, kCreateObjectStyleCmdInterfaces, "kCreateObjectStyleCmdBoss"},
 };
 
 constexpr InterfaceEntry kAppAddIns[] = {{IID_IDOCUMENTLIST, kDocumentListImpl}};
@@ -129,6 +160,9 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
     {IID_ILAYOUTUIUTILS, kLayoutUIUtilsImpl},
     {IID_IPAGEITEMTYPEUTILS, kPageItemTypeUtilsImpl},
+    {IID_IGRAPHICATTRIBUTEUTILS, kGraphicAttributeUtilsImpl},
+    {IID_ISWATCHUTILS, kSwatchUtilsImpl},
+    {IID_IOBJECTSTYLEUTILS, kObjectStylesUtilsImpl},
 };
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},

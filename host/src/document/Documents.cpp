@@ -10,6 +10,7 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "document/StyleModel.h"
 #include "document/UndoRecorder.h"
 
 #include <fstream>
@@ -67,6 +68,7 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     InterfacePtr<ISpread> spreadData(&dataBase, spread, UseDefaultIID());
     InterfacePtr<IMasterPage> firstPage(&dataBase, spreadData->GetNthPageUID(0), UseDefaultIID());
     firstPage->SetMasterSpreadUID(master);
+    AddStandardStyles(&dataBase);
     return root;
 }
 
