@@ -269,6 +269,8 @@ inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent 
 // Documents (reserved block).
 inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
 inline constexpr ClassID kDocBoss{kHostReservedPrefix + 0x300};
+inline constexpr ClassID kMultiColumnItemBoss{kHostReservedPrefix + 0x314};
+inline constexpr ClassID kGroupItemBoss{kHostReservedPrefix + 0x315};
 inline constexpr ClassID kDocWorkspaceBoss{kHostReservedPrefix + 0x301};
 inline constexpr ClassID kMasterPagesBoss{kHostReservedPrefix + 0x303};
 inline constexpr ClassID kPageBoss{kHostReservedPrefix + 0x304};
@@ -297,6 +299,17 @@ inline constexpr ImplementationID kObjectModelImpl{kHostReservedPrefix + 0x05};
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
 inline constexpr ImplementationID kSelectFolderDialogImpl{kHostReservedPrefix + 0x3F0};
 inline constexpr ImplementationID kSaveFileDialogImpl{kHostReservedPrefix + 0x3F1};
+inline constexpr ImplementationID kMultiColumnTextFrameImpl{kHostReservedPrefix + 0x3C0};
+inline constexpr ImplementationID kPathUtilsImpl{kHostReservedPrefix + 0x3C1};
+inline constexpr ImplementationID kGeometryFacadeImpl{kHostReservedPrefix + 0x3C2};
+inline constexpr ImplementationID kNewPageItemCmdDataImpl{kHostReservedPrefix + 0x3C3};
+inline constexpr ImplementationID kGroupCmdDataImpl{kHostReservedPrefix + 0x3C4};
+inline constexpr ImplementationID kTransformCmdDataImpl{kHostReservedPrefix + 0x3C5};
+inline constexpr ImplementationID kGroupCmdImpl{kHostReservedPrefix + 0x3C7};
+inline constexpr ImplementationID kUngroupCmdImpl{kHostReservedPrefix + 0x3C8};
+inline constexpr ImplementationID kTransformCmdImpl{kHostReservedPrefix + 0x3C9};
+inline constexpr ImplementationID kMoveToSpreadCmdImpl{kHostReservedPrefix + 0x3CA};
+inline constexpr ImplementationID kMakeCompoundPathCmdImpl{kHostReservedPrefix + 0x3CB};
 inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
 inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
 inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};

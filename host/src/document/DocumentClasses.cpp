@@ -11,6 +11,7 @@ namespace kx {
 
 void CloseAllDocuments();
 const std::vector<ImplementationFactory>& CommandProcessorFactories();
+const std::vector<ImplementationFactory>& PageItemFactories();
 
 namespace {
 
@@ -43,7 +44,7 @@ std::vector<ImplementationFactory> AllFactories()
 {
     std::vector<ImplementationFactory> all;
     for (const auto* list : {&ModelFactories(), &DataFactories(), &CommandFactories(), &DocumentFactories(),
-             &CommandProcessorFactories(), &StyleFactories()})
+             &CommandProcessorFactories(), &StyleFactories(), &PageItemFactories()})
         all.insert(all.end(), list->begin(), list->end());
     return all;
 }
@@ -108,7 +109,27 @@ constexpr InterfaceEntry kPageItemInterfaces[] = {
     {IID_IGRAPHICATTRIBUTES, kGraphicStyleDescriptorImpl},
     {IID_IAPPLIEDOBJECTSTYLE, kAppliedObjectStyleImpl},
 };
-constexpr InterfaceEntry kSplineInterfaces[] = {{IID_IPATHGEOMETRY, kPathGeometryImpl}};
+constexpr InterfaceEntry kSplineInterfaces[] = {
+    {IID_IPATHGEOMETRY, kPathGeometryImpl},
+    {IID_IGRAPHICFRAMEDATA, kGraphicFrameDataImpl},
+};
+constexpr InterfaceEntry kMultiColumnInterfaces[] = {
+    {IID_IHIERARCHY, kHierarchyImpl},
+    {IID_IGEOMETRY, kGeometryImpl},
+    {IID_ITRANSFORM, kTransformImpl},
+    {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
+    {IID_ITEXTFRAMEPARENT, kMultiColumnTextFrameImpl},
+};
+constexpr InterfaceEntry kNewSplineItemCmdInterfaces[] = {
+    {IID_ICOMMAND, kNewSplineItemCmdImpl}, {IID_INEWPAGEITEMCMDDATA, kNewPageItemCmdDataImpl}};
+constexpr InterfaceEntry kGroupCmdInterfaces[] = {{IID_ICOMMAND, kGroupCmdImpl}, {IID_IGROUPCMDDATA, kGroupCmdDataImpl}};
+constexpr InterfaceEntry kUngroupCmdInterfaces[] = {{IID_ICOMMAND, kUngroupCmdImpl}};
+constexpr InterfaceEntry kTransformCmdInterfaces[] = {
+    {IID_ICOMMAND, kTransformCmdImpl}, {IID_ITRANSFORMCMDDATA, kTransformCmdDataImpl}};
+constexpr InterfaceEntry kMoveToSpreadCmdInterfaces[] = {{IID_ICOMMAND, kMoveToSpreadCmdImpl}};
+constexpr InterfaceEntry kMakeCompoundPathCmdInterfaces[] = {
+    {IID_ICOMMAND, kMakeCompoundPathCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}};
+constexpr InterfaceEntry kFitFrameCmdInterfaces[] = {{IID_ICOMMAND, kFitFrameToContentCmdImpl}};
 constexpr InterfaceEntry kLayoutWidgetInterfaces[] = {{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl}};
 constexpr InterfaceEntry kSequenceInterfaces[] = {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}};
 constexpr InterfaceEntry kNewSpreadCmdInterfaces[] = {
@@ -140,6 +161,15 @@ constexpr ClassDescription kClasses[] = {
     {kDeleteCmdBoss, kCommandBoss, kDeleteCmdInterfaces, "kDeleteCmdBoss"},
     {kDeletePageItemCmdBoss, kCommandBoss, kDeleteCmdInterfaces, "kDeletePageItemCmdBoss"},
     {kCommandBoss, kInvalidClass, kCommandInterfaces, "kCommandBoss"},
+    {kMultiColumnItemBoss, kInvalidClass, kMultiColumnInterfaces, "kMultiColumnItemBoss"},
+    {kGroupItemBoss, kPageItemBoss, {}, "kGroupItemBoss"},
+    {kNewSplineItemCmdBoss, kCommandBoss, kNewSplineItemCmdInterfaces, "kNewSplineItemCmdBoss"},
+    {kGroupCmdBoss, kCommandBoss, kGroupCmdInterfaces, "kGroupCmdBoss"},
+    {kUngroupCmdBoss, kCommandBoss, kUngroupCmdInterfaces, "kUngroupCmdBoss"},
+    {kTransformPageItemsCmdBoss, kCommandBoss, kTransformCmdInterfaces, "kTransformPageItemsCmdBoss"},
+    {kMoveToSpreadCmdBoss, kCommandBoss, kMoveToSpreadCmdInterfaces, "kMoveToSpreadCmdBoss"},
+    {kMakeCompoundPathCmdBoss, kCommandBoss, kMakeCompoundPathCmdInterfaces, "kMakeCompoundPathCmdBoss"},
+    {kFitFrameToContentCmdBoss, kCommandBoss, kFitFrameCmdInterfaces, "kFitFrameToContentCmdBoss"},
     {kSwatchBoss, kInvalidClass, kSwatchInterfaces, "kSwatchBoss"},
     {kObjectStyleBoss, kInvalidClass, kStyleInterfaces, "kObjectStyleBoss"},
     {kTableStyleBoss, kInvalidClass, kStyleInterfaces, "kTableStyleBoss"},
@@ -163,6 +193,8 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_IGRAPHICATTRIBUTEUTILS, kGraphicAttributeUtilsImpl},
     {IID_ISWATCHUTILS, kSwatchUtilsImpl},
     {IID_IOBJECTSTYLEUTILS, kObjectStylesUtilsImpl},
+    {IID_IPATHUTILS, kPathUtilsImpl},
+    {IID_IGEOMETRYFACADE, kGeometryFacadeImpl},
 };
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},

@@ -15,6 +15,31 @@ void Fail()
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
+// New pages take the master of the spread before theirs (the first master for the first spread).
+void ApplyNeighbourMaster(const UIDRef& spread)
+{
+    IDataBase* dataBase = spread.GetDataBase();
+    InterfacePtr<IPMUnknown> document(QueryDocument(dataBase));
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<IMasterSpreadList> masters(document, UseDefaultIID());
+    InterfacePtr<ISpread> spreadData(spread, UseDefaultIID());
+    if (spreads == nullptr || masters == nullptr || spreadData == nullptr)
+        return;
+    UID master = masters->GetNthMasterSpreadUID(0);
+    const int32 index = spreads->GetSpreadIndex(spread.GetUID());
+    InterfacePtr<ISpread> previous(spreads->QueryNthSpread(index - 1));
+    if (previous != nullptr && previous->GetNumPages() > 0) {
+        InterfacePtr<IMasterPage> page(dataBase, previous->GetNthPageUID(0), UseDefaultIID());
+        if (page != nullptr)
+            master = page->GetMasterSpreadUID();
+    }
+    for (int32 i = 0; i < spreadData->GetNumPages(); ++i) {
+        InterfacePtr<IMasterPage> page(dataBase, spreadData->GetNthPageUID(i), UseDefaultIID());
+        if (page != nullptr)
+            page->SetMasterSpreadUID(master);
+    }
+}
+
 class NewSpreadCmd : public Command {
 public:
     using Command::Command;
@@ -33,6 +58,7 @@ protected:
             const UID spread = AddSpread(data->GetDataBase(), position, data->GetPagesPerSpread(), false);
             if (spread == kInvalidUID)
                 return Fail();
+            ApplyNeighbourMaster(UIDRef(data->GetDataBase(), spread));
             created->Append(spread);
             if (position >= 0)
                 ++position;
