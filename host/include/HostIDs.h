@@ -310,6 +310,7 @@ inline constexpr ImplementationID kUngroupCmdImpl{kHostReservedPrefix + 0x3C8};
 inline constexpr ImplementationID kTransformCmdImpl{kHostReservedPrefix + 0x3C9};
 inline constexpr ImplementationID kMoveToSpreadCmdImpl{kHostReservedPrefix + 0x3CA};
 inline constexpr ImplementationID kMakeCompoundPathCmdImpl{kHostReservedPrefix + 0x3CB};
+inline constexpr ImplementationID kSetVerticalJustificationCmdImpl{kHostReservedPrefix + 0x3D0};
 inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
 inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
 inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};

@@ -130,6 +130,7 @@ constexpr InterfaceEntry kMoveToSpreadCmdInterfaces[] = {{IID_ICOMMAND, kMoveToS
 constexpr InterfaceEntry kMakeCompoundPathCmdInterfaces[] = {
     {IID_ICOMMAND, kMakeCompoundPathCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}};
 constexpr InterfaceEntry kFitFrameCmdInterfaces[] = {{IID_ICOMMAND, kFitFrameToContentCmdImpl}};
+constexpr InterfaceEntry kVerticalJustificationCmdInterfaces[] = {{IID_ICOMMAND, kSetVerticalJustificationCmdImpl}};
 constexpr InterfaceEntry kLayoutWidgetInterfaces[] = {{IID_ILAYOUTCONTROLDATA, kLayoutControlDataImpl}};
 constexpr InterfaceEntry kSequenceInterfaces[] = {{IID_ICOMMANDSEQUENCE, kCommandSequenceImpl}};
 constexpr InterfaceEntry kNewSpreadCmdInterfaces[] = {
@@ -170,6 +171,8 @@ constexpr ClassDescription kClasses[] = {
     {kMoveToSpreadCmdBoss, kCommandBoss, kMoveToSpreadCmdInterfaces, "kMoveToSpreadCmdBoss"},
     {kMakeCompoundPathCmdBoss, kCommandBoss, kMakeCompoundPathCmdInterfaces, "kMakeCompoundPathCmdBoss"},
     {kFitFrameToContentCmdBoss, kCommandBoss, kFitFrameCmdInterfaces, "kFitFrameToContentCmdBoss"},
+    {kSetVerticalJustificationCmdBoss, kCommandBoss, kVerticalJustificationCmdInterfaces,
+        "kSetVerticalJustificationCmdBoss"},
     {kSwatchBoss, kInvalidClass, kSwatchInterfaces, "kSwatchBoss"},
     {kObjectStyleBoss, kInvalidClass, kStyleInterfaces, "kObjectStyleBoss"},
     {kTableStyleBoss, kInvalidClass, kStyleInterfaces, "kTableStyleBoss"},

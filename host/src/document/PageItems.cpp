@@ -421,6 +421,28 @@ protected:
     PMString* CreateName() override { return new PMString("Fit Frame to Content"); }
 };
 
+// Sets the vertical justification (integer data, 0 to 3) of the multi-column items of its list.
+class SetVerticalJustificationCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IIntData> value(this, UseDefaultIID());
+        if (value == nullptr || value->Get() < 0 || value->Get() > 3)
+            return Fail();
+        const UIDList* items = GetItemList();
+        for (int32 i = 0; i < items->Length(); ++i) {
+            InterfacePtr<IMultiColumnTextFrame> columns(items->GetRef(i), UseDefaultIID());
+            if (columns == nullptr)
+                return Fail();
+            columns->SetVerticalJustification(value->Get());
+        }
+    }
+    PMString* CreateName() override { return new PMString("Vertical Justification"); }
+};
+
 std::vector<PMPoint> RectanglePoints(const PMRect& r)
 {
     return {r.LeftTop(), r.RightTop(), r.RightBottom(), r.LeftBottom()};
@@ -505,6 +527,7 @@ const std::vector<ImplementationFactory>& PageItemFactories()
         MakeFactory<MoveToSpreadCmd>(kMoveToSpreadCmdImpl),
         MakeFactory<MakeCompoundPathCmd>(kMakeCompoundPathCmdImpl),
         MakeFactory<FitFrameToContentCmd>(kFitFrameToContentCmdImpl),
+        MakeFactory<SetVerticalJustificationCmd>(kSetVerticalJustificationCmdImpl),
         MakeFactory<PathUtils>(kPathUtilsImpl),
         MakeFactory<GeometryFacade>(kGeometryFacadeImpl),
     };
