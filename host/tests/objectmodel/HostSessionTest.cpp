@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 TEST(HostSession, SessionGivesApplicationWorkspaceAndServiceRegistry)
 {
