@@ -41,6 +41,24 @@ TEST(PagehostProgram, ListPlugInsNamesGoodOnesAndReportsBadFiles)
     EXPECT_NE(run.err.find(noEntry), std::string::npos) << run.err;
 }
 
+TEST(PagehostProgram, DefaultSearchStartsWithPlugInsBesideTheProgram)
+{
+    TemporaryFolder folder;
+    const fs::path program = folder.Path() / "bin" / "pagehost";
+    fs::create_directories(folder.Path() / "bin" / "Plug-Ins" / "Kestrix");
+    fs::copy_file(KX_PAGEHOST_PROGRAM, program);
+    fs::copy_file(CalleePlugIn(),
+                  folder.Path() / "bin" / "Plug-Ins" / "Kestrix" / "TestCallee.pln");
+
+    CommandResult run = RunCommand(ShellQuote(program.string()) + " --list-plugins");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The build's own plug-ins, when there are any, follow.
+    EXPECT_TRUE(run.out.starts_with(
+        "TestCallee 1.0 " +
+        (folder.Path() / "bin" / "Plug-Ins" / "Kestrix" / "TestCallee.pln").string() + "\n"))
+        << run.out;
+}
+
 TEST(PagehostProgram, BadCommandLinesAreRefusedWithAReason)
 {
     TemporaryFolder folder;
