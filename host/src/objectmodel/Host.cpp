@@ -11,8 +11,8 @@
 
 #include "objectmodel/HexID.h"
 
-#include <cassert>
 #include <cstdio>
+#include <stdexcept>
 
 namespace kx
 {
@@ -35,7 +35,9 @@ bool TranslateFromStringTables(const PMString& key, PMString& translation)
 
 Host::Host(HostOptions options) : m_options(std::move(options))
 {
-    assert(currentHost == nullptr && "one Host at a time");
+    // The object model is one per process.
+    if (currentHost != nullptr)
+        throw std::logic_error("a host is already running");
     currentHost = this;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     if (!m_options.userFolder.empty())
