@@ -21,6 +21,12 @@
 
 extern char** environ;
 
+// Fontconfig (reached through FLTK's Xft fonts) keeps its caches until the process ends.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace installer_test
 {
 namespace
