@@ -1,10 +1,15 @@
-# kx_add_plugin(<Name> SOURCES <plug-in code...> [ENTRY <file defining GetPlugIn>] [LIBS <libs...>])
+# kx_add_plugin(<Name> SOURCES <plug-in code...> [ENTRY <file defining GetPlugIn>] [LIBS <libs...>]
+#               [OUTPUT_DIR <folder>])
 #
 # Builds the plug-in's code as the static library <Name>Code, which its unit tests link, and
-# the loadable module <Name> written to the build's Plug-Ins folder. The module exports only
-# GetPlugIn (hidden visibility plus a version script) and links the host's shared library.
+# the loadable module <Name>.pln written to the build's Plug-Ins folder (or OUTPUT_DIR, e.g. for
+# plug-ins that only tests load). The module exports only GetPlugIn (hidden visibility plus a
+# version script) and links the host's shared library.
 function(kx_add_plugin name)
-  cmake_parse_arguments(KX "" "ENTRY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KX "" "ENTRY;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  if(NOT KX_OUTPUT_DIR)
+    set(KX_OUTPUT_DIR ${KX_PLUGINS_DIR})
+  endif()
   add_library(${name}Code STATIC ${KX_SOURCES})
   target_link_libraries(${name}Code PUBLIC pagehost_host ${KX_LIBS})
   target_include_directories(${name}Code PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -14,7 +19,7 @@ function(kx_add_plugin name)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     SUFFIX ".pln"
-    LIBRARY_OUTPUT_DIRECTORY ${KX_PLUGINS_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${KX_OUTPUT_DIR})
   target_link_options(${name} PRIVATE
     "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/plugin-exports.map"
     "-Wl,--no-undefined")

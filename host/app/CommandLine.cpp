@@ -1,0 +1,84 @@
+#include "CommandLine.h"
+
+#include "objectmodel/Host.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace kx {
+
+namespace fs = std::filesystem;
+
+const char* const kUsage =
+    "usage: pagehost [options]\n"
+    "  --plugins DIR       load the plug-ins below DIR (may be given more than once; default: the\n"
+    "                      folder Plug-Ins beside pagehost, then the build's plug-ins folder)\n"
+    "  --user-folder DIR   root of the user's folders (default: ~/.config/pagehost/)\n"
+    "  --list-plugins      print the loaded plug-ins: name, version, file\n"
+    "  --help              print this text\n";
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error)
+{
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto folderValue = [&]() -> std::optional<fs::path> {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                error = argument + " needs a folder";
+                return std::nullopt;
+            }
+            return fs::path(arguments[++i]);
+        };
+        if (argument == "--plugins") {
+            auto folder = folderValue();
+            if (!folder)
+                return std::nullopt;
+            std::error_code ignored;
+            if (!fs::is_directory(*folder, ignored)) {
+                error = "plug-in folder not found: " + folder->string();
+                return std::nullopt;
+            }
+            line.plugInFolders.push_back(*folder);
+        } else if (argument == "--user-folder") {
+            auto folder = folderValue();
+            if (!folder)
+                return std::nullopt;
+            line.userFolder = *folder;
+        } else if (argument == "--list-plugins") {
+            line.listPlugIns = true;
+        } else if (argument == "--help" || argument == "-h") {
+            line.help = true;
+        } else {
+            error = "unknown option: " + argument;
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+std::vector<fs::path> DefaultPlugInFolders()
+{
+    std::vector<fs::path> folders;
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error && fs::is_directory(program.parent_path() / "Plug-Ins", error))
+        folders.push_back(program.parent_path() / "Plug-Ins");
+    const fs::path build = BuildPlugInsFolder();
+    if (fs::is_directory(build, error) && (folders.empty() || !fs::equivalent(folders.front(), build, error)))
+        folders.push_back(build);
+    return folders;
+}
+
+fs::path DefaultUserFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : "/";
+    }
+    return fs::path(home) / ".config" / "pagehost" / "";
+}
+
+} // namespace kx

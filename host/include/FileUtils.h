@@ -1,0 +1,40 @@
+// The host's file utilities: path texts to and from IDFile, folders, copying.
+// Path texts are POSIX paths; folder paths that these functions return end with "/".
+#pragma once
+
+#include "IDFile.h"
+
+namespace FileUtils
+{
+// Makes file name the path text; an empty text gives an empty IDFile. Returns kTrue.
+bool16 PMStringToIDFile(const PMString& path, IDFile& file);
+// The path text of file; "/" is appended when it names an existing folder and lacks it.
+void IDFileToPMString(const IDFile& file, PMString& path);
+PMString IDFileToPMString(const IDFile& file);
+void SysFileToPMString(const SysFile& file, PMString& path);
+// On this platform a file spec is its path: volume and folder are ignored, name is the path.
+bool16 SpecInfoToIDFile(int16 volume, int32 folder, const PMString& name, IDFile& file);
+
+// The host's user dictionaries folder, "<user folder>/en_US/Dictionaries/", created when
+// missing; with a subFolder, that folder below it. Returns kFalse when it cannot be created
+// (folder is set all the same).
+bool16 GetUserDictionariesFolder(IDFile* folder, const PMString& subFolder = PMString());
+
+// Creates the folder named by file, with the folders above it: the path itself when it ends
+// with "/" or isFolder is kTrue, otherwise the folder that holds it. kSuccess when the folder
+// exists afterwards.
+ErrorCode CreateFolderIfNeeded(const IDFile& file, bool16 isFolder = kFalse);
+
+// Copies the whole file, replacing an existing destination. kTrue on success.
+bool16 CopyFile(const IDFile& source, const IDFile& destination);
+// Deletes a file (not a folder). kTrue when it is gone afterwards.
+bool16 DeleteFile(const IDFile& file);
+bool16 DoesFileExist(const IDFile& file);
+bool16 IsDirectory(const IDFile& file);
+
+// The root of the user's folders (preferences, dictionaries), ending with "/". The host sets it
+// from its command line; the default is "~/.config/pagehost/". Tests point it at a temporary
+// folder.
+void SetUserFolderRoot(const PMString& root);
+PMString GetUserFolderRoot();
+} // namespace FileUtils

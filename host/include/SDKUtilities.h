@@ -1,0 +1,13 @@
+// File helpers of the host SDK's sample code that the plug-ins call.
+#pragma once
+
+#include "IDFile.h"
+
+namespace SDKUtilities
+{
+// kSuccess (0) when the file opens for reading; kFailure for a missing, unreadable or empty
+// path, or a folder.
+ErrorCode FileExistsForRead(const PMString& path);
+// The path text of file (folders end with "/").
+PMString GetPathName(const IDFile& file);
+} // namespace SDKUtilities

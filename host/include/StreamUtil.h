@@ -1,0 +1,76 @@
+// File and memory streams, and whole-file reading and writing.
+#pragma once
+
+#include "IDFile.h"
+#include "IPMStream.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Releases a stream when it goes out of scope (host-internal code; plug-ins use InterfacePtr).
+struct IPMStreamReleaser
+{
+    void operator()(IPMStream* stream) const
+    {
+        if (stream)
+            stream->Release();
+    }
+};
+using IPMStreamPtr = std::unique_ptr<IPMStream, IPMStreamReleaser>;
+
+// A stream over bytes in memory: a read stream over given bytes or a growing write stream.
+class BufferStream final : public IPMStream
+{
+public:
+    // New streams with one reference.
+    static BufferStream* CreateRead(std::vector<uint8> bytes);
+    static BufferStream* CreateWrite();
+
+    bool16 IsReading() const override { return _reading; }
+    bool16 IsWriting() const override { return !_reading; }
+    int64 Seek(int64 offset, SeekFromWhere from) override;
+    int64 GetPosition() const override { return _closed ? -1 : int64(_position); }
+    void Flush() override {}
+    void Close() override { _closed = true; }
+
+    // The bytes of the stream (what was written, for a write stream).
+    const std::vector<uint8>& GetBuffer() const { return _bytes; }
+
+protected:
+    int64 transferBytes(uchar* buffer, int64 count) override;
+
+private:
+    BufferStream(std::vector<uint8> bytes, bool reading)
+        : _bytes(std::move(bytes)), _reading(reading)
+    {
+    }
+    std::vector<uint8> _bytes;
+    std::size_t _position = 0;
+    bool _reading;
+    bool _closed = false;
+};
+
+namespace StreamUtil
+{
+// Opens the file for reading. Returns a new stream with one reference, or nullptr when the file
+// is missing, a folder or cannot be opened. File type and creator are accepted and ignored.
+IPMStream* CreateFileStreamRead(const IDFile& file, int32 mode = kOpenIn,
+                                OSType fileType = kAnyFileType, OSType creator = kAnyFileType);
+// Opens the file for writing (kOpenTrunc replaces its content, kOpenApp writes at its end;
+// the default replaces it). nullptr when it cannot be created or opened.
+IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = kOpenOut | kOpenTrunc,
+                                 OSType fileType = kAnyFileType, OSType creator = kAnyFileType);
+// Like CreateFileStreamWrite, but the file is opened at the first write, flush or close; when
+// that fails the stream's state becomes kStreamStateFailure. nullptr only for an empty IDFile.
+IPMStream* CreateFileStreamWriteLazy(const IDFile& file, int32 mode = kOpenOut | kOpenTrunc,
+                                     OSType fileType = kAnyFileType,
+                                     OSType creator = kAnyFileType);
+
+// Reads the whole file into bytes. kFailure (bytes empty, *reason set when given) for a missing
+// or unreadable file or a folder.
+ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString* reason = nullptr);
+// Replaces the file by bytes atomically: a temporary file in the same folder, then a rename.
+// On failure the old file is left as it was and kFailure is returned.
+ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason = nullptr);
+} // namespace StreamUtil

@@ -1,0 +1,51 @@
+#include "StreamUtil.h"
+
+#include <algorithm>
+#include <cstring>
+
+BufferStream* BufferStream::CreateRead(std::vector<uint8> bytes)
+{
+    return new BufferStream(std::move(bytes), true);
+}
+
+BufferStream* BufferStream::CreateWrite() { return new BufferStream({}, false); }
+
+int64 BufferStream::Seek(int64 offset, SeekFromWhere from)
+{
+    const int64 base = from == kSeekFromStart     ? 0
+                       : from == kSeekFromCurrent ? int64(_position)
+                                                  : int64(_bytes.size());
+    const int64 target = base + offset;
+    if (_closed || target < 0 || (_reading && target > int64(_bytes.size())))
+    {
+        _state = kStreamStateFailure;
+        return -1;
+    }
+    if (_state == kStreamStateEOF && from != kSeekFromCurrent)
+        _state = kStreamStateGood;
+    _position = std::size_t(target);
+    return target;
+}
+
+int64 BufferStream::transferBytes(uchar* buffer, int64 count)
+{
+    if (_closed)
+    {
+        _state = kStreamStateFailure;
+        return 0;
+    }
+    if (_reading)
+    {
+        const std::size_t available = _position < _bytes.size() ? _bytes.size() - _position : 0;
+        const std::size_t n = std::min(available, std::size_t(count));
+        if (n > 0)
+            std::memcpy(buffer, _bytes.data() + _position, n);
+        _position += n;
+        return int64(n);
+    }
+    if (_position + std::size_t(count) > _bytes.size())
+        _bytes.resize(_position + std::size_t(count));
+    std::memcpy(_bytes.data() + _position, buffer, std::size_t(count));
+    _position += std::size_t(count);
+    return count;
+}

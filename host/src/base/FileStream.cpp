@@ -1,0 +1,257 @@
+#include "StreamUtil.h"
+
+#include "PMString.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A stream on an open C file. A lazy write stream opens its file at the first access.
+class FileStream final : public IPMStream
+{
+public:
+    FileStream(std::string path, bool reading, const char* openMode, std::FILE* file)
+        : _path(std::move(path)), _reading(reading), _openMode(openMode), _file(file)
+    {
+    }
+    ~FileStream() override { Close(); }
+
+    bool16 IsReading() const override { return _reading; }
+    bool16 IsWriting() const override { return !_reading; }
+
+    int64 Seek(int64 offset, SeekFromWhere from) override
+    {
+        if (!ensureOpen())
+            return -1;
+        const int whence = from == kSeekFromStart     ? SEEK_SET
+                           : from == kSeekFromCurrent ? SEEK_CUR
+                                                      : SEEK_END;
+        const int64 before = ::ftello(_file);
+        if (_reading)
+        {
+            // A read stream stays inside the file.
+            std::fseek(_file, 0, SEEK_END);
+            const int64 size = ::ftello(_file);
+            const int64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? before : size;
+            if (base + offset < 0 || base + offset > size)
+            {
+                ::fseeko(_file, before, SEEK_SET);
+                _state = kStreamStateFailure;
+                return -1;
+            }
+            ::fseeko(_file, base + offset, SEEK_SET);
+        }
+        else if (::fseeko(_file, offset, whence) != 0)
+        {
+            _state = kStreamStateFailure;
+            return -1;
+        }
+        if (_state == kStreamStateEOF && from != kSeekFromCurrent)
+            _state = kStreamStateGood;
+        return ::ftello(_file);
+    }
+
+    int64 GetPosition() const override { return _file ? ::ftello(_file) : (_closed ? -1 : 0); }
+
+    void Flush() override
+    {
+        if (!_reading && ensureOpen() && std::fflush(_file) != 0)
+            _state = kStreamStateFailure;
+    }
+
+    void Close() override
+    {
+        if (_closed)
+            return;
+        if (!_reading)
+            ensureOpen();
+        if (_file && std::fclose(_file) != 0 && !_reading)
+            _state = kStreamStateFailure;
+        _file = nullptr;
+        _closed = true;
+    }
+
+protected:
+    int64 transferBytes(uchar* buffer, int64 count) override
+    {
+        if (!ensureOpen())
+            return 0;
+        if (_reading)
+            return int64(std::fread(buffer, 1, std::size_t(count), _file));
+        return int64(std::fwrite(buffer, 1, std::size_t(count), _file));
+    }
+
+private:
+    bool ensureOpen()
+    {
+        if (_file)
+            return true;
+        if (!_closed && _openMode)
+            _file = std::fopen(_path.c_str(), _openMode);
+        if (!_file)
+        {
+            _state = kStreamStateFailure;
+            return false;
+        }
+        return true;
+    }
+
+    std::string _path;
+    bool _reading;
+    const char* _openMode;
+    std::FILE* _file;
+    bool _closed = false;
+};
+
+const char* writeMode(const std::string& path, int32 mode)
+{
+    if (mode & kOpenApp)
+        return "ab";
+    if (mode & kOpenTrunc)
+        return "wb";
+    std::error_code ec;
+    return fs::exists(path, ec) ? "r+b" : "wb";
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void setReason(PMString* reason, const std::string& text)
+{
+    if (reason)
+        *reason = PMString(text);
+}
+} // namespace
+
+namespace StreamUtil
+{
+IPMStream* CreateFileStreamRead(const IDFile& file, int32, OSType, OSType)
+{
+    const std::string& path = file.GetUTF8Path();
+    std::error_code ec;
+    if (path.empty() || fs::is_directory(path, ec))
+        return nullptr;
+    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    if (!handle)
+        return nullptr;
+    return new FileStream(path, true, "rb", handle);
+}
+
+IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode, OSType, OSType)
+{
+    const std::string& path = file.GetUTF8Path();
+    std::error_code ec;
+    if (path.empty() || fs::is_directory(path, ec))
+        return nullptr;
+    const char* openMode = writeMode(path, mode);
+    std::FILE* handle = std::fopen(path.c_str(), openMode);
+    if (!handle)
+        return nullptr;
+    return new FileStream(path, false, openMode, handle);
+}
+
+IPMStream* CreateFileStreamWriteLazy(const IDFile& file, int32 mode, OSType, OSType)
+{
+    const std::string& path = file.GetUTF8Path();
+    if (path.empty())
+        return nullptr;
+    return new FileStream(path, false, writeMode(path, mode), nullptr);
+}
+
+ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString* reason)
+{
+    bytes.clear();
+    const std::string& path = file.GetUTF8Path();
+    std::error_code ec;
+    if (path.empty())
+    {
+        setReason(reason, "No file name given");
+        return kFailure;
+    }
+    if (fs::is_directory(path, ec))
+    {
+        setReason(reason, "\"" + path + "\" is a folder, not a file");
+        return kFailure;
+    }
+    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    if (!handle)
+    {
+        setReason(reason, "Cannot open \"" + path + "\": " + std::strerror(errno));
+        return kFailure;
+    }
+    uint8 chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, handle)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(handle) != 0;
+    std::fclose(handle);
+    if (failed)
+    {
+        bytes.clear();
+        setReason(reason, "Cannot read \"" + path + "\"");
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason)
+{
+    const std::string& path = file.GetUTF8Path();
+    std::error_code ec;
+    if (path.empty() || path.back() == '/' || fs::is_directory(path, ec))
+    {
+        setReason(reason, "\"" + path + "\" does not name a file");
+        return kFailure;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        setReason(reason, "Cannot create a file beside \"" + path + "\": " + std::strerror(errno));
+        return kFailure;
+    }
+    bool ok = true;
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    while (ok && left > 0)
+    {
+        const ssize_t written = ::write(fd, at, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        ok = written > 0;
+        if (ok)
+        {
+            at += written;
+            left -= std::size_t(written);
+        }
+    }
+    // A new file gets the usual permissions (mkstemp makes it private); an existing one keeps its.
+    struct stat existing;
+    const mode_t permissions = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                                    : mode_t(0666 & ~currentUmask());
+    ok = ok && ::fchmod(fd, permissions) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+    {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        setReason(reason, "Cannot write \"" + path + "\": " + std::strerror(error));
+        return kFailure;
+    }
+    return kSuccess;
+}
+} // namespace StreamUtil

@@ -1,0 +1,121 @@
+#include "FileUtils.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace FileUtils
+{
+namespace
+{
+std::string& userFolderRoot()
+{
+    static std::string root;
+    return root;
+}
+
+std::string withTrailingSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
+    return path;
+}
+} // namespace
+
+bool16 PMStringToIDFile(const PMString& path, IDFile& file)
+{
+    file.SetString(path);
+    return kTrue;
+}
+
+void IDFileToPMString(const IDFile& file, PMString& path) { path = IDFileToPMString(file); }
+
+PMString IDFileToPMString(const IDFile& file)
+{
+    std::string text = file.GetUTF8Path();
+    if (!text.empty() && text.back() != '/' && IsDirectory(file))
+        text.push_back('/');
+    return PMString(text);
+}
+
+void SysFileToPMString(const SysFile& file, PMString& path) { IDFileToPMString(file, path); }
+
+bool16 SpecInfoToIDFile(int16, int32, const PMString& name, IDFile& file)
+{
+    file.SetString(name);
+    return kTrue;
+}
+
+bool16 GetUserDictionariesFolder(IDFile* folder, const PMString& subFolder)
+{
+    std::string path = GetUserFolderRoot().GetUTF8String() + "en_US/Dictionaries/";
+    if (!subFolder.IsEmpty())
+        path = withTrailingSlash(path + subFolder.GetUTF8String());
+    const IDFile result{PMString(path)};
+    if (folder)
+        *folder = result;
+    return CreateFolderIfNeeded(result, kTrue) == kSuccess ? kTrue : kFalse;
+}
+
+ErrorCode CreateFolderIfNeeded(const IDFile& file, bool16 isFolder)
+{
+    if (file.IsEmpty())
+        return kFailure;
+    const std::string& text = file.GetUTF8Path();
+    fs::path folder = (isFolder || text.back() == '/') ? fs::path(text)
+                                                       : fs::path(text).parent_path();
+    if (folder.empty())
+        return kSuccess; // a bare name lives in the current folder
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec) ? kSuccess : kFailure;
+}
+
+bool16 CopyFile(const IDFile& source, const IDFile& destination)
+{
+    std::error_code ec;
+    if (source.IsEmpty() || destination.IsEmpty() || !fs::is_regular_file(source.GetPath(), ec))
+        return kFalse;
+    return fs::copy_file(source.GetPath(), destination.GetPath(),
+                         fs::copy_options::overwrite_existing, ec) && !ec
+               ? kTrue
+               : kFalse;
+}
+
+bool16 DeleteFile(const IDFile& file)
+{
+    std::error_code ec;
+    if (file.IsEmpty() || fs::is_directory(file.GetPath(), ec))
+        return kFalse;
+    fs::remove(file.GetPath(), ec);
+    return !fs::exists(fs::symlink_status(file.GetPath(), ec)) ? kTrue : kFalse;
+}
+
+bool16 DoesFileExist(const IDFile& file)
+{
+    std::error_code ec;
+    return !file.IsEmpty() && fs::exists(file.GetPath(), ec) ? kTrue : kFalse;
+}
+
+bool16 IsDirectory(const IDFile& file)
+{
+    std::error_code ec;
+    return !file.IsEmpty() && fs::is_directory(file.GetPath(), ec) ? kTrue : kFalse;
+}
+
+void SetUserFolderRoot(const PMString& root)
+{
+    userFolderRoot() = withTrailingSlash(root.GetUTF8String());
+}
+
+PMString GetUserFolderRoot()
+{
+    if (userFolderRoot().empty())
+    {
+        const char* home = std::getenv("HOME");
+        userFolderRoot() = std::string(home && *home ? home : ".") + "/.config/pagehost/";
+    }
+    return PMString(userFolderRoot());
+}
+} // namespace FileUtils

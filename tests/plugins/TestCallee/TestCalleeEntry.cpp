@@ -1,0 +1,4 @@
+#include "PlugIn.h"
+
+extern const PlugInResources kTestCalleeResources;
+DECLARE_PLUGIN_ENTRY(kTestCalleeResources)

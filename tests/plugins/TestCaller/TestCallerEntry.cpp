@@ -1,0 +1,4 @@
+#include "PlugIn.h"
+
+extern const PlugInResources kTestCallerResources;
+DECLARE_PLUGIN_ENTRY(kTestCallerResources)
