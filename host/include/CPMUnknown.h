@@ -10,8 +10,8 @@
 // Announces that a persistent implementation of `boss` is about to change (see PreDirty).
 void PreDirtyObject(const IPMUnknown* boss);
 
-template <class I>
-class CPMUnknown : public I {
+template <class I> class CPMUnknown : public I
+{
 public:
     explicit CPMUnknown(IPMUnknown* boss) : m_boss(boss) {}
     CPMUnknown(const CPMUnknown&) = delete;
@@ -21,7 +21,8 @@ public:
     {
         if (m_boss == nullptr)
             return nullptr;
-        if (interfaceID == IID_IUNKNOWN) {
+        if (interfaceID == IID_IUNKNOWN)
+        {
             m_boss->AddRef();
             return m_boss;
         }
