@@ -1,7 +1,7 @@
 // Fixed-width integers, flags, character codes and result codes shared by the host API.
 #pragma once
 
-#include "ErrorUtils.h"  // ErrorCode, kSuccess (0), kFailure (1)
+#include "ErrorUtils.h" // ErrorCode, kSuccess (0), kFailure (1)
 
 #include <cstdint>
 #include <limits>
@@ -50,7 +50,6 @@ inline constexpr uint32 kTextChar_Space = 0x20;
 inline constexpr uint32 kTextChar_ZeroSpaceNoBreak = 0xFEFF;
 inline constexpr uint32 kTextChar_ObjectReplacementCharacter = 0xFFFC;
 inline constexpr uint32 kTextChar_ReplacementCharacter = 0xFFFD;
-
 
 // Four-character Mac file type and creator codes; accepted and ignored on this platform.
 using OSType = uint32;

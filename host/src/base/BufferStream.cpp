@@ -8,7 +8,10 @@ BufferStream* BufferStream::CreateRead(std::vector<uint8> bytes)
     return new BufferStream(std::move(bytes), true);
 }
 
-BufferStream* BufferStream::CreateWrite() { return new BufferStream({}, false); }
+BufferStream* BufferStream::CreateWrite()
+{
+    return new BufferStream({}, false);
+}
 
 int64 BufferStream::Seek(int64 offset, SeekFromWhere from)
 {

@@ -239,8 +239,9 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
     }
     // A new file gets the usual permissions (mkstemp makes it private); an existing one keeps its.
     struct stat existing;
-    const mode_t permissions = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                    : mode_t(0666 & ~currentUmask());
+    const mode_t permissions = ::stat(path.c_str(), &existing) == 0
+                                   ? (existing.st_mode & 07777)
+                                   : mode_t(0666 & ~currentUmask());
     ok = ok && ::fchmod(fd, permissions) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -53,8 +53,12 @@ TEST(IDFile, NameAndParent)
         const char* name;
         const char* parent;
     } cases[] = {
-        {"/a/b.txt", "b.txt", "/a/"}, {"/x/a/", "a", "/x/"}, {"b.txt", "b.txt", ""},
-        {"/", "", ""},                {"", "", ""},          {"/top", "top", "/"},
+        {"/a/b.txt", "b.txt", "/a/"},
+        {"/x/a/", "a", "/x/"},
+        {"b.txt", "b.txt", ""},
+        {"/", "", ""},
+        {"", "", ""},
+        {"/top", "top", "/"},
     };
     for (const auto& c : cases)
     {
@@ -103,7 +107,7 @@ TEST(FileUtils, DeleteFileRemovesFilesButNotFolders)
     writeText(folder.file("f"), "x");
     EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f")))));
     EXPECT_FALSE(fs::exists(folder.file("f")));
-    EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f")))));  // already gone
+    EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f"))))); // already gone
     EXPECT_FALSE(FileUtils::DeleteFile(IDFile(PMString(folder.path().string()))));
     EXPECT_TRUE(fs::is_directory(folder.path()));
 }
