@@ -36,10 +36,7 @@ void IDFileToPMString(const IDFile& file, PMString& path)
 
 PMString IDFileToPMString(const IDFile& file)
 {
-    std::string text = file.GetUTF8Path();
-    if (!text.empty() && text.back() != '/' && IsDirectory(file))
-        text.push_back('/');
-    return PMString(text);
+    return file.GetString();
 }
 
 void SysFileToPMString(const SysFile& file, PMString& path)

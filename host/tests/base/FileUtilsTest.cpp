@@ -23,7 +23,7 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(FileUtils, PathTextsRoundTripAndFoldersEndWithSlash)
+TEST(FileUtils, PathTextsRoundTripUnchanged)
 {
     TempFolder folder;
     const std::string file = folder.file("a b\xC3\xA6.txt");
@@ -34,13 +34,14 @@ TEST(FileUtils, PathTextsRoundTripAndFoldersEndWithSlash)
     EXPECT_EQ(FileUtils::IDFileToPMString(id).GetUTF8String(), file);
     EXPECT_EQ(id.GetFileName().GetUTF8String(), "a b\xC3\xA6.txt");
 
+    // Folders keep or lack their final "/" as given, so that a caller appending its own
+    // separator never doubles it.
     const std::string dir = folder.path().string();
     PMString path;
     FileUtils::IDFileToPMString(IDFile(PMString(dir)), path);
-    EXPECT_EQ(path.GetUTF8String(), dir + "/");
+    EXPECT_EQ(path.GetUTF8String(), dir);
     FileUtils::SysFileToPMString(IDFile(PMString(dir + "/")), path);
     EXPECT_EQ(path.GetUTF8String(), dir + "/");
-    // A path that does not exist is given back as it is.
     EXPECT_EQ(FileUtils::IDFileToPMString(IDFile(PMString("/no/such/thing"))).GetUTF8String(),
               "/no/such/thing");
 }
