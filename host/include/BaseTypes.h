@@ -1,8 +1,6 @@
 // Fixed-width integers, flags, character codes and result codes shared by the host API.
 #pragma once
 
-#include "ErrorUtils.h" // ErrorCode, kSuccess (0), kFailure (1)
-
 #include <cstdint>
 #include <limits>
 
@@ -50,6 +48,11 @@ inline constexpr uint32 kTextChar_Space = 0x20;
 inline constexpr uint32 kTextChar_ZeroSpaceNoBreak = 0xFEFF;
 inline constexpr uint32 kTextChar_ObjectReplacementCharacter = 0xFFFC;
 inline constexpr uint32 kTextChar_ReplacementCharacter = 0xFFFD;
+
+// Result of host operations: kSuccess (0) or a failure code (kCancel is in ErrorUtils.h).
+using ErrorCode = int32;
+inline constexpr ErrorCode kSuccess = 0;
+inline constexpr ErrorCode kFailure = 1;
 
 // Four-character Mac file type and creator codes; accepted and ignored on this platform.
 using OSType = uint32;
