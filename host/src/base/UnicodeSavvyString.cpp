@@ -19,6 +19,36 @@ UnicodeSavvyString::const_iterator& UnicodeSavvyString::const_iterator::operator
     return *this;
 }
 
+UnicodeSavvyString::UnicodeSavvyString(UnicodeSavvyString&& other) noexcept
+    : _text(std::move(other._text)), _charCount(other._charCount),
+      _hasSurrogates(other._hasSurrogates), _hintChar(other._hintChar), _hintUnit(other._hintUnit)
+{
+    other.becomeEmpty();
+}
+
+UnicodeSavvyString& UnicodeSavvyString::operator=(UnicodeSavvyString&& other) noexcept
+{
+    if (this != &other)
+    {
+        _text = std::move(other._text);
+        _charCount = other._charCount;
+        _hasSurrogates = other._hasSurrogates;
+        _hintChar = other._hintChar;
+        _hintUnit = other._hintUnit;
+        other.becomeEmpty();
+    }
+    return *this;
+}
+
+void UnicodeSavvyString::becomeEmpty() noexcept
+{
+    _text.clear();
+    _charCount = 0;
+    _hasSurrogates = false;
+    _hintChar = 0;
+    _hintUnit = 0;
+}
+
 int32 UnicodeSavvyString::CharCount() const
 {
     return _charCount;

@@ -235,3 +235,24 @@ TEST(PMString, TranslateUsesTheInstalledTablesOnlyForTranslatableStrings)
     EXPECT_EQ(utf8(untranslated), "localizedDecimal");
 }
 } // namespace
+
+namespace
+{
+TEST(PMString, MovedFromStringsAreEmptyAndUsable)
+{
+    PMString source("abcdef");
+    const PMString target(std::move(source));
+    EXPECT_EQ(source.CharCount(), 0);
+    EXPECT_EQ(source.GetChar(3).GetValue(), 0u);
+    source.Append("x");
+    EXPECT_EQ(source.GetUTF8String(), "x");
+
+    WideString wide(u"\U0001F600ab");
+    WideString other;
+    other = std::move(wide);
+    EXPECT_EQ(wide.CharCount(), 0);
+    EXPECT_EQ(wide[1].GetValue(), 0u);
+    EXPECT_EQ(other.CharCount(), 3);
+    EXPECT_EQ(target.CharCount(), 6);
+}
+} // namespace
