@@ -41,13 +41,14 @@ public:
             std::fseek(_file, 0, SEEK_END);
             const int64 size = ::ftello(_file);
             const int64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? before : size;
-            if (base + offset < 0 || base + offset > size)
+            int64 target = 0;
+            if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > size)
             {
                 ::fseeko(_file, before, SEEK_SET);
                 _state = kStreamStateFailure;
                 return -1;
             }
-            ::fseeko(_file, base + offset, SEEK_SET);
+            ::fseeko(_file, target, SEEK_SET);
         }
         else if (::fseeko(_file, offset, whence) != 0)
         {

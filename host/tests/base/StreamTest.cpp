@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -327,5 +328,34 @@ TEST(Stream, LongTextsCrossBlockBoundariesInBothByteOrders)
         EXPECT_EQ(nameBack, PMString("after"));
         EXPECT_EQ(reader->GetStreamState(), kStreamStateGood);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(Stream, SeeksThatWouldOverflowOrExhaustMemoryFail)
+{
+    IPMStreamPtr reader(BufferStream::CreateRead({1, 2}));
+    reader->Seek(1, kSeekFromStart);
+    EXPECT_EQ(reader->Seek(std::numeric_limits<int64>::max(), kSeekFromCurrent), -1);
+    EXPECT_EQ(reader->GetStreamState(), kStreamStateFailure);
+
+    IPMStreamPtr writer(BufferStream::CreateWrite());
+    EXPECT_EQ(writer->Seek(3, kSeekFromStart), 3);
+    uchar b = 9;
+    writer->XferByte(b);
+    EXPECT_EQ(static_cast<BufferStream&>(*writer).GetBuffer(), (Bytes{0, 0, 0, 9}));
+    EXPECT_EQ(writer->Seek(std::numeric_limits<int64>::max(), kSeekFromStart), -1);
+
+    TempFolder folder;
+    const std::string path = folder.file("f");
+    {
+        std::ofstream(path) << "abc";
+    }
+    IPMStreamPtr file(StreamUtil::CreateFileStreamRead(IDFile(PMString(path))));
+    file->Seek(2, kSeekFromStart);
+    EXPECT_EQ(file->Seek(std::numeric_limits<int64>::max(), kSeekFromCurrent), -1);
+    file->SetStreamState(kStreamStateGood);
+    EXPECT_EQ(file->GetPosition(), 2);
 }
 } // namespace
