@@ -1,10 +1,14 @@
 // The wizard on a real X server (Xvfb): it opens, Continue and Back walk the five pages, and a
 // screenshot of each page is saved as a PNG in the build folder.
 #include "gui/Window.h"
+#include "AboutWIN.h"
+#include "App.h"
+#include "FileReplaceWIN.h"
 #include "Globale.h"
 #include "InstallerFixture.h"
 #include "LicenseWIN.h"
 #include "MainWIN.h"
+#include "ManualWIN.h"
 #include "gui/Application.h"
 #include "gui/Picture.h"
 
@@ -212,6 +216,44 @@ TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
 
     Click(w.ContinueBTN);
     EXPECT_TRUE(gui::QuitRequested());
+}
+
+TEST_F(WindowTest, SmallWindowsAreDrawn)
+{
+    MakePackage();
+    App::Get().Start();
+    MainWIN& w = MainWIN::Get();
+    Settle();
+
+    ASSERT_TRUE(w.AboutItem()->Invoke());
+    AboutWIN& about = AboutWIN::Get();
+    ASSERT_NE(about.Native(), nullptr);
+    EXPECT_GT(Screenshot(about, "about"), 8u);
+    about.Event_MouseDown(5, 5);
+    EXPECT_TRUE(about.Closed());
+
+    Click(w.ManualBTN);
+    ManualWIN& manual = ManualWIN::Get();
+    ASSERT_NE(manual.Native(), nullptr);
+    EXPECT_GT(Screenshot(manual, "manual-installation"), 8u);
+    // Carriage returns are shown as line breaks.
+    EXPECT_NE(std::string(manual.ManualMacTXT.Widget()->label()).find("below:\n\n\n1. Open"),
+              std::string::npos);
+    Click(manual.PushButton1);
+    EXPECT_TRUE(manual.Closed());
+
+    gui::ModalResponder responder = gui::CurrentModalResponder();
+    responder.window = [](gui::Window& window)
+    {
+        auto& question = dynamic_cast<FileReplaceWIN&>(window);
+        EXPECT_GT(Screenshot(question, "file-already-exists"), 8u);
+        question.PushButton3.Widget()->do_callback();
+    };
+    gui::SetModalResponder(responder);
+    Globale::ShowReplace("File already exists.",
+                         "A newer copy of \"R&D@2.pdf\" already exists at this location.\n\n"
+                         "Do you want to replace or keep the existing file?");
+    EXPECT_FALSE(Globale::erstat);
 }
 
 } // namespace
