@@ -67,6 +67,10 @@ inline constexpr PMIID IID_IAPPLICATION{kHostReservedPrefix + 0x02};
 inline constexpr PMIID IID_IWORKSPACE{kHostReservedPrefix + 0x03};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
+// Scripting and idle tasks: the reserved sub-block 0x700.
+inline constexpr PMIID IID_ISCRIPTRUNNER{kHostReservedPrefix + 0x700};
+inline constexpr PMIID IID_IIDLETASK{kHostReservedPrefix + 0x701};
+inline constexpr PMIID IID_IIDLETASKMGR{kHostReservedPrefix + 0x702};
 
 // ---- Classes ---------------------------------------------------------------------------------
 inline constexpr ClassID kInlineBoss{0x262};
@@ -81,12 +85,20 @@ inline constexpr ClassID kAppBoss{kHostReservedPrefix + 0x02};
 inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
+inline constexpr ClassID kJavaScriptRunnerBoss{kHostReservedPrefix + 0x700};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
 inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0x02};
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
+inline constexpr ImplementationID kScriptUtilsImpl{kHostReservedPrefix + 0x700};
+inline constexpr ImplementationID kScriptArgsImpl{kHostReservedPrefix + 0x701};
+inline constexpr ImplementationID kJavaScriptRunnerImpl{kHostReservedPrefix + 0x702};
+inline constexpr ImplementationID kIdleTaskMgrImpl{kHostReservedPrefix + 0x710};
+// IK2ServiceProvider answering kStartupShutdownService: plug-ins put it on their start-up
+// service class beside their IStartupShutdownService.
+inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostReservedPrefix + 0x711};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

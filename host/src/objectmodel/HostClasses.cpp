@@ -9,7 +9,9 @@
 #include "InterfacePtr.h"
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
+#include "objectmodel/HostServices.h"
 #include "objectmodel/StringTables.h"
+#include "scripting/ScriptingClasses.h"
 
 #include <array>
 
@@ -125,6 +127,8 @@ void RegisterHostClasses()
         registry.AddFactory(factory, kHostPluginID);
     for (const ClassDescription& description : kHostClasses)
         registry.AddClass(description, kHostPluginID);
+    RegisterHostServices();
+    RegisterScriptingClasses();
 }
 
 void UnregisterHostClasses()

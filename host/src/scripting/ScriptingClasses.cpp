@@ -1,0 +1,29 @@
+#include "scripting/ScriptingClasses.h"
+
+#include "HostIDs.h"
+#include "PlugInResources.h"
+#include "objectmodel/ClassRegistry.h"
+
+namespace kx {
+
+namespace {
+
+constexpr InterfaceEntry kUtilsAddIns[] = {
+    {IID_ISCRIPTUTILS, kScriptUtilsImpl},
+    {IID_ISCRIPTARGS, kScriptArgsImpl},
+};
+constexpr InterfaceEntry kRunnerInterfaces[] = {{IID_ISCRIPTRUNNER, kJavaScriptRunnerImpl}};
+
+} // namespace
+
+void RegisterScriptingClasses()
+{
+    ClassRegistry& registry = TheClassRegistry();
+    registry.AddFactory(ScriptArgsFactory(), kHostPluginID);
+    registry.AddFactory(ScriptUtilsFactory(), kHostPluginID);
+    registry.AddFactory(JavaScriptRunnerFactory(), kHostPluginID);
+    registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
+    registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
+}
+
+} // namespace kx
