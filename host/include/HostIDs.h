@@ -54,6 +54,7 @@ inline constexpr PMIID IID_IPAGEITEMTYPEUTILS{0x2C38};
 inline constexpr PMIID IID_ITRANSFORMFACADE{0x2C59};
 inline constexpr PMIID IID_IGEOMETRYFACADE{0x2C5A};
 inline constexpr PMIID IID_IFONTMGR{0x3E01};
+inline constexpr PMIID IID_ISCRIPTERRORUTILS{0x770C};
 inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
 inline constexpr PMIID IID_ISCRIPTARGS{0x7719};
 inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
@@ -71,6 +72,8 @@ inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
 inline constexpr PMIID IID_ISCRIPTRUNNER{kHostReservedPrefix + 0x700};
 inline constexpr PMIID IID_IIDLETASK{kHostReservedPrefix + 0x701};
 inline constexpr PMIID IID_IIDLETASKMGR{kHostReservedPrefix + 0x702};
+inline constexpr PMIID IID_ISCRIPT{kHostReservedPrefix + 0x703};
+inline constexpr PMIID IID_ISCRIPTPROVIDER{kHostReservedPrefix + 0x704};
 
 // ---- Classes ---------------------------------------------------------------------------------
 inline constexpr ClassID kInlineBoss{0x262};
@@ -99,6 +102,8 @@ inline constexpr ImplementationID kIdleTaskMgrImpl{kHostReservedPrefix + 0x710};
 // IK2ServiceProvider answering kStartupShutdownService: plug-ins put it on their start-up
 // service class beside their IStartupShutdownService.
 inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostReservedPrefix + 0x711};
+inline constexpr ImplementationID kScriptImpl{kHostReservedPrefix + 0x712};            // IScript
+inline constexpr ImplementationID kScriptErrorUtilsImpl{kHostReservedPrefix + 0x713};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

@@ -43,6 +43,8 @@ public:
     std::shared_ptr<const ResolvedClass> Resolve(ClassID classID);
 
     bool IsInstalled(ClassID classID) { return Resolve(classID) != nullptr; }
+    // Whether `classID` is `ancestor` or descends from it.
+    bool IsA(ClassID classID, ClassID ancestor) const;
     std::string ClassName(ClassID classID) const;
     std::vector<ClassID> InstalledClasses();
     const ImplementationFactory* FindFactory(ImplementationID id) const;

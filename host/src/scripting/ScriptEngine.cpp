@@ -1,6 +1,7 @@
 #include "scripting/ScriptEngine.h"
 
 #include "scripting/ScriptLoopGuard.h"
+#include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
 
 #include "IScriptRunner.h"
@@ -24,6 +25,7 @@ struct RunState {
     std::chrono::milliseconds limit;
     bool timedOut = false;
     RunState* outer = nullptr;
+    ScriptRunObjects objects;
 };
 
 thread_local RunState* currentRun = nullptr;
@@ -48,8 +50,10 @@ duk_ret_t LoopTick(duk_context* ctx)
     RunState* run = currentRun;
     if (run != nullptr && (run->timedOut || Clock::now() >= run->deadline)) {
         run->timedOut = true;
-        return duk_error(ctx, DUK_ERR_RANGE_ERROR, "the script ran longer than %lld ms and was stopped",
+        // No C file and line: the error blames the script's line.
+        duk_error_raw(ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "the script ran longer than %lld ms and was stopped",
             static_cast<long long>(run->limit.count()));
+        return 0;
     }
     duk_push_true(ctx);
     return 1;
@@ -151,6 +155,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     }
 
     RunState run;
+    run.objects.properties = DeclaredScriptProperties();
     run.limit = options.timeLimit.count() > 0 ? options.timeLimit : defaultTimeLimit;
     run.deadline = Clock::now() + run.limit;
     CurrentRunScope scope(run);
@@ -188,6 +193,11 @@ ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& opt
     }
 }
 
+ScriptRunObjects* CurrentScriptRunObjects()
+{
+    return currentRun != nullptr ? &currentRun->objects : nullptr;
+}
+
 std::chrono::milliseconds DefaultScriptTimeLimit()
 {
     return defaultTimeLimit;
@@ -203,9 +213,10 @@ duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
     try {
         return body(ctx);
     } catch (const std::exception& error) {
-        duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", error.what());
+        // The script's line is blamed, not the host's.
+        duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s", error.what());
     } catch (...) {
-        duk_push_error_object(ctx, DUK_ERR_ERROR, "the host failed");
+        duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "the host failed");
     }
     return duk_throw(ctx);
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_ISCRIPTUTILS, kScriptUtilsImpl},
     {IID_ISCRIPTARGS, kScriptArgsImpl},
+    {IID_ISCRIPTERRORUTILS, kScriptErrorUtilsImpl},
 };
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ISCRIPT, kScriptImpl}};
 constexpr InterfaceEntry kRunnerInterfaces[] = {{IID_ISCRIPTRUNNER, kJavaScriptRunnerImpl}};
 
 } // namespace
@@ -22,8 +24,11 @@ void RegisterScriptingClasses()
     registry.AddFactory(ScriptArgsFactory(), kHostPluginID);
     registry.AddFactory(ScriptUtilsFactory(), kHostPluginID);
     registry.AddFactory(JavaScriptRunnerFactory(), kHostPluginID);
+    registry.AddFactory(ScriptObjectFactory(), kHostPluginID);
+    registry.AddFactory(ScriptErrorUtilsFactory(), kHostPluginID);
     registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
     registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
+    registry.AddAddIn({kPageItemBoss, kPageItemAddIns}, kHostPluginID);
 }
 
 } // namespace kx

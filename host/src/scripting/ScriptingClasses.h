@@ -12,5 +12,7 @@ void RegisterScriptingClasses();
 ImplementationFactory ScriptArgsFactory();
 ImplementationFactory ScriptUtilsFactory();
 ImplementationFactory JavaScriptRunnerFactory();
+ImplementationFactory ScriptObjectFactory();
+ImplementationFactory ScriptErrorUtilsFactory();
 
 } // namespace kx
