@@ -1,6 +1,7 @@
 #pragma once
-// IScriptArgs: the host's one set of named script arguments (utilities interface 0x7719),
-// shared by plug-ins and scripts (a script sees the same set as `app.scriptArgs`).
+// IScriptArgs: the named text arguments that plug-ins and scripts exchange, on the utilities
+// object (Utils<IScriptArgs>, utilities interface 0x7719). One set, shared by every caller, on
+// the main thread; a script sees the same set as `app.scriptArgs`.
 //
 //   Utils<IScriptArgs> args;
 //   args->Save();                                   // keep the caller's arguments aside
@@ -10,10 +11,8 @@
 //   PMString result = args->Get("scriptArguments");
 //   args->Restore();                                // the caller's arguments are back
 //
-// Names and values are texts; names are compared exactly (case counts). Saves nest: each
-// Restore puts back the set of the matching Save.
+// Names are compared exactly (case counts).
 
-#include "BaseTypes.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
 
@@ -21,22 +20,19 @@ class IScriptArgs : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISCRIPTARGS;
 
-    // Sets the argument `name` to `value`, replacing an earlier value.
+    // Sets the argument name to value (adding it when it is not there).
     virtual void Set(const PMString& name, const PMString& value) = 0;
-    // The value of the argument `name`; the empty text when it is not set.
+    // The value of the argument name; empty text when it is not set.
     virtual PMString Get(const PMString& name) const = 0;
-    // Whether the argument `name` is set (an argument set to the empty text is).
-    virtual bool16 IsDefined(const PMString& name) const = 0;
-    // The number of arguments set, and the n-th name (from 0, in the order they were first set;
-    // the empty text when n is out of range).
-    virtual int32 GetCount() const = 0;
-    virtual PMString GetNthName(int32 n) const = 0;
-
-    // Removes every argument of the current set; saved sets are not touched.
+    // Removes every argument (arguments kept aside by Save are not touched).
     virtual void Clear() = 0;
-    // Keeps a copy of the current set aside; the current set stays as it is.
+    // Keeps a copy of the current arguments aside (they stay set); Restore replaces the
+    // arguments by the copy kept last and drops it. Saves nest; Restore without a saved copy
+    // changes nothing.
     virtual void Save() = 0;
-    // Replaces the current set by the last set kept aside and forgets that copy. Without a saved
-    // set, nothing changes and kFalse is returned.
-    virtual bool16 Restore() = 0;
+    virtual void Restore() = 0;
+
+    // Whether the argument name is set (also when set to the empty text). The host's store
+    // answers exactly; a store that does not keep names answers whether the value is not empty.
+    virtual bool16 IsDefined(const PMString& name) const { return Get(name).IsEmpty() ? kFalse : kTrue; }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// IScriptRunner: runs script files of one language, and RunScriptParams, the options and the
-// outcome of one run.
+// IScriptRunner: runs script files of the kinds it handles (JavaScript: ".js", ".jsx").
+// Obtained from IScriptUtils::QueryScriptRunner; the caller owns the reference it gets.
 //
 // A run is synchronous and never throws: whatever the script does (a syntax error, an exception
 // it does not catch, a loop that does not end), the run returns to the caller with a result code
@@ -28,24 +28,22 @@ class IScriptRunner : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISCRIPTRUNNER;
 
-    // Whether this runner can run the file: the file is of the runner's kind and can be read.
-    virtual bool16 CanHandleFile(const IDFile& file) const = 0;
-    // Runs the script file and answers kSuccess or one of the result codes above; the
-    // parameters receive the outcome.
-    virtual ErrorCode RunFile(const IDFile& file, RunScriptParams& params) = 0;
-    // Runs a script given as text; `name` stands for the file in error messages.
-    virtual ErrorCode RunScript(const PMString& source, const PMString& name, RunScriptParams& params) = 0;
+    // kTrue when this runner can run file (it exists and is of a kind the runner handles).
+    virtual bool16 CanRunScript(const IDFile& file) const = 0;
+    // Runs file; kSuccess when the script ran to its end without an error, else one of the
+    // result codes above. The outcome is also left in params.
+    virtual ErrorCode RunFile(const IDFile& file, const RunScriptParams& params) = 0;
 };
 
+// How a script is run, and how the last run with these parameters ended.
 class RunScriptParams {
 public:
     // The parameters for a run by `runner` (borrowed; it may be nil).
     explicit RunScriptParams(IScriptRunner* runner) : m_runner(runner) {}
 
     IScriptRunner* GetRunner() const { return m_runner; }
-
-    // Whether a failed run shows an error alert (default kTrue). The failure is returned and
-    // recorded either way.
+    // Whether an error of the script is shown to the user in an alert (kTrue by default). The
+    // error is returned and recorded either way.
     void SetShowErrorAlert(bool16 show) { m_showErrorAlert = show; }
     bool16 GetShowErrorAlert() const { return m_showErrorAlert; }
 
@@ -59,30 +57,32 @@ public:
     const std::vector<PMString>& GetArguments() const { return m_arguments; }
 
     // The outcome of the last run with these parameters.
-    ErrorCode GetResult() const { return m_result; }
+    ErrorCode GetResult() const { return m_outcome.result; }
     // Why the run failed ("ReferenceError: identifier 'x' undefined"); empty on success.
-    const PMString& GetErrorMessage() const { return m_errorMessage; }
+    const PMString& GetErrorMessage() const { return m_outcome.errorMessage; }
     // The script line where it failed, from 1; 0 when unknown.
-    int32 GetErrorLine() const { return m_errorLine; }
+    int32 GetErrorLine() const { return m_outcome.errorLine; }
     // The value of the script's last statement as text (empty for undefined).
-    const PMString& GetResultValue() const { return m_resultValue; }
+    const PMString& GetResultValue() const { return m_outcome.resultValue; }
 
-    // Set by the runner at the end of a run.
-    void SetOutcome(ErrorCode result, PMString errorMessage, int32 errorLine, PMString resultValue)
+    // Set by the runner at the end of a run (the parameters are handed to RunFile as const:
+    // only the outcome changes).
+    void SetOutcome(ErrorCode result, PMString errorMessage, int32 errorLine, PMString resultValue) const
     {
-        m_result = result;
-        m_errorMessage = std::move(errorMessage);
-        m_errorLine = errorLine;
-        m_resultValue = std::move(resultValue);
+        m_outcome = {result, std::move(errorMessage), errorLine, std::move(resultValue)};
     }
 
 private:
+    struct Outcome {
+        ErrorCode result = kSuccess;
+        PMString errorMessage;
+        int32 errorLine = 0;
+        PMString resultValue;
+    };
+
     IScriptRunner* m_runner;
     bool16 m_showErrorAlert = kTrue;
     std::chrono::milliseconds m_timeLimit{0};
     std::vector<PMString> m_arguments;
-    ErrorCode m_result = kSuccess;
-    PMString m_errorMessage;
-    int32 m_errorLine = 0;
-    PMString m_resultValue;
+    mutable Outcome m_outcome;
 };

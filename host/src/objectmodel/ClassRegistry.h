@@ -13,10 +13,11 @@
 namespace kx {
 
 // A class with everything inherited and added resolved: the implementations an object of the
-// class is made of, and which of them answers each interface.
+// class is made of, and which of them answers each interface. It holds copies of the factories,
+// so objects alive after their class was unregistered can still be destroyed.
 struct ResolvedClass {
     ClassID classID;
-    std::vector<const ImplementationFactory*> implementations;
+    std::vector<ImplementationFactory> implementations;
     struct Slot {
         PMIID interfaceID;
         std::size_t implementation; // index into implementations
@@ -45,7 +46,9 @@ public:
     bool IsInstalled(ClassID classID) { return Resolve(classID) != nullptr; }
     // Whether `classID` is `ancestor` or descends from it.
     bool IsA(ClassID classID, ClassID ancestor) const;
-    std::string ClassName(ClassID classID) const;
+    // The class's declared name; nullptr for a class that is not registered. Valid while the
+    // class stays registered.
+    const std::string* FindClassName(ClassID classID) const;
     std::vector<ClassID> InstalledClasses();
     const ImplementationFactory* FindFactory(ImplementationID id) const;
 

@@ -37,25 +37,16 @@ public:
 
     bool16 IsDefined(const PMString& name) const override { return Find(name) != m_current.end(); }
 
-    int32 GetCount() const override { return static_cast<int32>(m_current.size()); }
-
-    PMString GetNthName(int32 n) const override
-    {
-        return n >= 0 && static_cast<std::size_t>(n) < m_current.size() ? m_current[static_cast<std::size_t>(n)].first
-                                                                        : PMString();
-    }
-
     void Clear() override { m_current.clear(); }
 
     void Save() override { m_saved.push_back(m_current); }
 
-    bool16 Restore() override
+    void Restore() override
     {
         if (m_saved.empty())
-            return kFalse;
+            return;
         m_current = std::move(m_saved.back());
         m_saved.pop_back();
-        return kTrue;
     }
 
 private:

@@ -61,19 +61,9 @@ duk_ret_t Save(duk_context* ctx)
 
 duk_ret_t Restore(duk_context* ctx)
 {
-    duk_push_boolean(ctx, Store()->Restore() != kFalse);
-    return 1;
-}
-
-duk_ret_t Names(duk_context* ctx)
-{
-    InterfacePtr<IScriptArgs> store = Store();
-    const duk_idx_t array = duk_push_array(ctx);
-    for (int32 i = 0; i < store->GetCount(); ++i) {
-        PushText(ctx, store->GetNthName(i));
-        duk_put_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
-    }
-    return 1;
+    Store()->Restore();
+    (void)ctx;
+    return 0;
 }
 
 constexpr NativeMethod kMethods[] = {
@@ -83,7 +73,6 @@ constexpr NativeMethod kMethods[] = {
     {"clear", Native<Clear>, 0},
     {"save", Native<Save>, 0},
     {"restore", Native<Restore>, 0},
-    {"names", Native<Names>, 0},
 };
 
 } // namespace

@@ -61,13 +61,13 @@ class JavaScriptRunner : public CPMUnknown<IScriptRunner> {
 public:
     using CPMUnknown::CPMUnknown;
 
-    bool16 CanHandleFile(const IDFile& file) const override
+    bool16 CanRunScript(const IDFile& file) const override
     {
         std::error_code error;
         return IsJavaScriptFile(file) && std::filesystem::is_regular_file(file.GetPath(), error) ? kTrue : kFalse;
     }
 
-    ErrorCode RunFile(const IDFile& file, RunScriptParams& params) override
+    ErrorCode RunFile(const IDFile& file, const RunScriptParams& params) override
     {
         const std::string name = file.GetUTF8Path();
         std::optional<std::string> source = IsJavaScriptFile(file) ? ReadWholeFile(file) : std::nullopt;
@@ -79,13 +79,8 @@ public:
         return Run(*source, name, params);
     }
 
-    ErrorCode RunScript(const PMString& source, const PMString& name, RunScriptParams& params) override
-    {
-        return Run(source.GetUTF8String(), name.GetUTF8String(), params);
-    }
-
 private:
-    static ErrorCode Run(const std::string& source, const std::string& name, RunScriptParams& params)
+    static ErrorCode Run(const std::string& source, const std::string& name, const RunScriptParams& params)
     {
         ScriptRunOptions options;
         options.name = name;

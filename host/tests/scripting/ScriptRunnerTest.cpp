@@ -28,7 +28,7 @@ protected:
         EXPECT_NE(runner, nullptr);
         if (runner == nullptr)
             return kFailure;
-        EXPECT_TRUE(runner->CanHandleFile(file));
+        EXPECT_TRUE(runner->CanRunScript(file));
         RunScriptParams params(runner);
         params.SetShowErrorAlert(kFalse);
         params.SetTimeLimit(limit);
@@ -68,15 +68,16 @@ TEST_F(ScriptRunnerTest, SaveClearRestoreNests)
         "var s = app.scriptArgs;\n"
         "var before = s.get('b') + '|' + s.isDefined('a');\n"
         "s.save(); s.clear(); s.set('c', '3');\n"
-        "var inner = s.names().join(',');\n"
-        "var restored = s.restore();\n"
-        "s.set('seen', before + '|' + inner + '|' + restored + '|' + s.names().join(','));\n");
+        "var inner = s.get('b') + s.get('c');\n"
+        "s.restore();\n"
+        "s.set('seen', before + '|' + inner + '|' + s.isDefined('c') + s.get('b'));\n");
     EXPECT_EQ(RunFile(script), kSuccess);
-    EXPECT_EQ(args->Get("seen"), PMString("2|false|c|true|b"));
-    EXPECT_EQ(args->Restore(), kTrue);
-    EXPECT_EQ(args->GetCount(), 1);
+    EXPECT_EQ(args->Get("seen"), PMString("2|false|3|false2"));
+    args->Restore();
     EXPECT_EQ(args->Get("a"), PMString("1"));
-    EXPECT_EQ(args->Restore(), kFalse);
+    EXPECT_FALSE(args->IsDefined("b"));
+    EXPECT_FALSE(args->IsDefined("seen"));
+    args->Restore(); // nothing saved: nothing changes
     EXPECT_EQ(args->Get("a"), PMString("1"));
 }
 
@@ -102,8 +103,8 @@ TEST_F(ScriptRunnerTest, RunnerDeclinesAFileItCannotRead)
     IDFile missing(m_host.Folder() / "missing.jsx");
     InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(missing));
     ASSERT_NE(runner, nullptr);
-    EXPECT_EQ(runner->CanHandleFile(missing), kFalse);
-    EXPECT_EQ(runner->CanHandleFile(IDFile(m_host.Folder())), kFalse);
+    EXPECT_EQ(runner->CanRunScript(missing), kFalse);
+    EXPECT_EQ(runner->CanRunScript(IDFile(m_host.Folder())), kFalse);
     RunScriptParams params(runner);
     params.SetShowErrorAlert(kFalse);
     EXPECT_EQ(runner->RunFile(missing, params), kScriptFileError);
