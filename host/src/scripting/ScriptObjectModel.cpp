@@ -2,9 +2,13 @@
 
 #include "scripting/ScriptObjectModel.h"
 
+#include "CAlert.h"
+#include "objectmodel/HostServices.h"
+
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptStrings.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kx {
@@ -23,9 +27,23 @@ PMString JoinArguments(duk_context* ctx)
 duk_ret_t Alert(duk_context* ctx)
 {
     const PMString message = duk_get_top(ctx) > 0 ? GetText(ctx, 0) : PMString();
-    std::fprintf(stderr, "pagehost: alert: %s\n", message.GetUTF8String().c_str());
+    CAlert::InformationAlert(message);
     return 0;
 }
+
+// app.runIdleTasks(ms): the idle tasks run as they would in ms of idle time (default 0: those
+// due now), at once; answers how many task runs there were.
+duk_ret_t RunIdleTasks(duk_context* ctx)
+{
+    const double milliseconds = duk_get_top(ctx) > 0 ? duk_to_number(ctx, 0) : 0;
+    const unsigned span = milliseconds > 0 ? static_cast<unsigned>(std::min(milliseconds, 4.0e9)) : 0;
+    duk_push_int(ctx, RunIdleTasksFor(span, false));
+    return 1;
+}
+
+constexpr NativeMethod kAppMethods[] = {
+    {"runIdleTasks", Native<RunIdleTasks>, DUK_VARARGS},
+};
 
 duk_ret_t Write(duk_context* ctx)
 {
@@ -68,6 +86,7 @@ void InstallScriptObjectModel(duk_context* ctx)
     duk_put_prop_string(ctx, app, "alert");
     duk_push_string(ctx, "pagehost");
     duk_put_prop_string(ctx, app, "name");
+    PutMethods(ctx, app, kAppMethods);
     InstallScriptArgs(ctx, app);
     duk_put_prop_string(ctx, global, "app");
 

@@ -1,5 +1,6 @@
 // The script utilities (IScriptUtils) and the JavaScript runner (IScriptRunner).
 
+#include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "IScriptRunner.h"
@@ -11,7 +12,6 @@
 #include "scripting/ScriptingClasses.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -51,9 +51,9 @@ void ReportFailure(const std::string& script, const RunScriptParams& params)
     RecordScriptError({script, params.GetResult(), message, params.GetErrorLine()});
     if (params.GetShowErrorAlert()) {
         std::string text = script + ": " + message;
-        if (params.GetErrorLine() > 0)
+        if (params.GetErrorLine() > 0 && message.find("(line ") == std::string::npos)
             text += " (line " + std::to_string(params.GetErrorLine()) + ")";
-        std::fprintf(stderr, "pagehost: script error: %s\n", text.c_str());
+        CAlert::ErrorAlert(PMString(text));
     }
 }
 

@@ -10,12 +10,19 @@ constexpr InterfaceEntry kPlainInterfaces[] = {
     {IID_ISCRIPT, kScriptImpl},
     {IID_ITESTSCRIPTDATA, kTestScriptDataImpl},
 };
+constexpr InterfaceEntry kStartupInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
+    {IID_ISTARTUPSHUTDOWN, kTestStartupImpl},
+};
+constexpr InterfaceEntry kSessionAddIns[] = {{IID_ITESTIDLETASK, kTestIdleTaskImpl}};
+constexpr AddInDescription kAddIns[] = {{kSessionBoss, kSessionAddIns}};
 
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kTestScriptProviderBoss, kInvalidClass, kProviderInterfaces, "kTestScriptProviderBoss"},
     {kTestScriptItemBoss, kPageItemBoss, kItemInterfaces, "kTestScriptItemBoss"},
     {kTestPlainBoss, kInvalidClass, kPlainInterfaces, "kTestPlainBoss"},
+    {kTestStartupBoss, kInvalidClass, kStartupInterfaces, "kTestStartupBoss"},
 };
 
 // property, script name, provider class, object class
@@ -31,5 +38,6 @@ extern const PlugInResources kTestScriptingResources = {
     .name = "TestScripting",
     .version = "1.0",
     .classes = kClasses,
+    .addIns = kAddIns,
     .scriptProperties = kScriptProperties,
 };
