@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-struct CommandLine {
+struct CommandLine
+{
     std::vector<std::filesystem::path> plugInFolders; // empty: the default search
-    std::filesystem::path userFolder;                  // empty: the default folder
+    std::filesystem::path userFolder;                 // empty: the default folder
     bool listPlugIns = false;
     bool help = false;
     // run FILE [ARGUMENTS...]: the script to run and the texts it gets as `arguments`.
@@ -23,7 +25,8 @@ struct CommandLine {
 };
 
 // The parsed command line, or nothing with `error` set to why it was refused.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error);
 
 extern const char* const kUsage;
 

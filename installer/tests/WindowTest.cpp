@@ -1,12 +1,16 @@
 // The wizard on a real X server (Xvfb): it opens, Continue and Back walk the five pages, and a
 // screenshot of each page is saved as a PNG in the build folder.
+#include "gui/Window.h"
+#include "AboutWIN.h"
+#include "App.h"
+#include "FileReplaceWIN.h"
 #include "Globale.h"
 #include "InstallerFixture.h"
 #include "LicenseWIN.h"
 #include "MainWIN.h"
+#include "ManualWIN.h"
 #include "gui/Application.h"
 #include "gui/Picture.h"
-#include "gui/Window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
@@ -20,6 +24,12 @@
 #include <unistd.h>
 
 extern char** environ;
+
+// Fontconfig (reached through FLTK's Xft fonts) keeps its caches until the process ends.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace installer_test
 {
@@ -38,8 +48,8 @@ bool StartXvfb()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -208,5 +218,43 @@ TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
     EXPECT_TRUE(gui::QuitRequested());
 }
 
-}  // namespace
-}  // namespace installer_test
+TEST_F(WindowTest, SmallWindowsAreDrawn)
+{
+    MakePackage();
+    App::Get().Start();
+    MainWIN& w = MainWIN::Get();
+    Settle();
+
+    ASSERT_TRUE(w.AboutItem()->Invoke());
+    AboutWIN& about = AboutWIN::Get();
+    ASSERT_NE(about.Native(), nullptr);
+    EXPECT_GT(Screenshot(about, "about"), 8u);
+    about.Event_MouseDown(5, 5);
+    EXPECT_TRUE(about.Closed());
+
+    Click(w.ManualBTN);
+    ManualWIN& manual = ManualWIN::Get();
+    ASSERT_NE(manual.Native(), nullptr);
+    EXPECT_GT(Screenshot(manual, "manual-installation"), 8u);
+    // Carriage returns are shown as line breaks.
+    EXPECT_NE(std::string(manual.ManualMacTXT.Widget()->label()).find("below:\n\n\n1. Open"),
+              std::string::npos);
+    Click(manual.PushButton1);
+    EXPECT_TRUE(manual.Closed());
+
+    gui::ModalResponder responder = gui::CurrentModalResponder();
+    responder.window = [](gui::Window& window)
+    {
+        auto& question = dynamic_cast<FileReplaceWIN&>(window);
+        EXPECT_GT(Screenshot(question, "file-already-exists"), 8u);
+        question.PushButton3.Widget()->do_callback();
+    };
+    gui::SetModalResponder(responder);
+    Globale::ShowReplace("File already exists.",
+                         "A newer copy of \"R&D@2.pdf\" already exists at this location.\n\n"
+                         "Do you want to replace or keep the existing file?");
+    EXPECT_FALSE(Globale::erstat);
+}
+
+} // namespace
+} // namespace installer_test

@@ -21,13 +21,22 @@ namespace gui
 namespace
 {
 
-Fl_Color ToFl(unsigned rgb) { return fl_rgb_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-int FlSize(int size) { return size > 0 ? size : FL_NORMAL_SIZE; }
+Fl_Color ToFl(unsigned rgb)
+{
+    return fl_rgb_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+int FlSize(int size)
+{
+    return size > 0 ? size : FL_NORMAL_SIZE;
+}
 
 class RectangleWidget : public Fl_Box
 {
 public:
-    RectangleWidget(Rectangle& owner, int x, int y, int w, int h) : Fl_Box(x, y, w, h), _owner(owner) {}
+    RectangleWidget(Rectangle& owner, int x, int y, int w, int h)
+        : Fl_Box(x, y, w, h), _owner(owner)
+    {
+    }
     void draw() override
     {
         fl_rectf(x(), y(), w(), h(), ToFl(_owner.FillColor()));
@@ -114,7 +123,27 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
+
+std::string LabelText(const std::string& text)
+{
+    std::string label;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\r')
+        {
+            label += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        else if (c == '@')
+            label.append(2, c);
+        else
+            label += c;
+    }
+    return label;
+}
 
 // Control
 
@@ -231,7 +260,7 @@ void StaticText::Apply()
 {
     if (!_widget)
         return;
-    _widget->copy_label(_text.c_str());
+    _widget->copy_label(LabelText(_text).c_str());
     _widget->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
     _widget->labelsize(FlSize(_textSize));
     // The box's own area is redrawn too, so a shorter label leaves nothing behind.
@@ -244,7 +273,7 @@ Fl_Widget* StaticText::CreateWidget(int left, int top)
     auto* box = new Fl_Box(left, top, _bounds.width, _bounds.height);
     box->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP |
                (_multiline ? FL_ALIGN_TOP | FL_ALIGN_WRAP : 0));
-    box->copy_label(_text.c_str());
+    box->copy_label(LabelText(_text).c_str());
     box->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
     box->labelsize(FlSize(_textSize));
     return box;
@@ -257,7 +286,8 @@ struct CheckBoxCallback
     static void Run(Fl_Widget* widget, void* data)
     {
         if (data)
-            static_cast<CheckBox*>(data)->Value(static_cast<Fl_Check_Button*>(widget)->value() != 0);
+            static_cast<CheckBox*>(data)->Value(static_cast<Fl_Check_Button*>(widget)->value() !=
+                                                0);
     }
 };
 
@@ -267,7 +297,10 @@ CheckBox::CheckBox(Window& owner, std::string name, Bounds bounds, unsigned anch
 {
 }
 
-bool CheckBox::Value() const { return _value; }
+bool CheckBox::Value() const
+{
+    return _value;
+}
 
 void CheckBox::Value(bool value)
 {
@@ -512,4 +545,4 @@ void Graphics::DrawCautionIcon(int left, int top)
     fl_rectf(x + 14, y + 24, 4, 4);
 }
 
-}  // namespace gui
+} // namespace gui

@@ -31,6 +31,10 @@ struct Bounds
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// A text as an FLTK label shows it literally: line ends become LF, and "@", which FLTK reads
+// as the start of a symbol, is doubled.
+std::string LabelText(const std::string& text);
+
 class Control
 {
 public:
@@ -143,10 +147,26 @@ class Rectangle : public Control
 {
 public:
     Rectangle(Window& owner, std::string name, Bounds bounds, unsigned anchors);
-    void BorderWidth(int width) { _borderWidth = width; Redraw(); }
-    void TopLeftColor(unsigned rgb) { _topLeft = rgb; Redraw(); }
-    void BottomRightColor(unsigned rgb) { _bottomRight = rgb; Redraw(); }
-    void FillColor(unsigned rgb) { _fill = rgb; Redraw(); }
+    void BorderWidth(int width)
+    {
+        _borderWidth = width;
+        Redraw();
+    }
+    void TopLeftColor(unsigned rgb)
+    {
+        _topLeft = rgb;
+        Redraw();
+    }
+    void BottomRightColor(unsigned rgb)
+    {
+        _bottomRight = rgb;
+        Redraw();
+    }
+    void FillColor(unsigned rgb)
+    {
+        _fill = rgb;
+        Redraw();
+    }
     int BorderWidth() const { return _borderWidth; }
     unsigned TopLeftColor() const { return _topLeft; }
     unsigned BottomRightColor() const { return _bottomRight; }
@@ -271,4 +291,4 @@ private:
     int _x, _y;
 };
 
-}  // namespace gui
+} // namespace gui
