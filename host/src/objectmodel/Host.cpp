@@ -8,6 +8,7 @@
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
 #include "objectmodel/HostServices.h"
+#include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 #include "scripting/ScriptingClasses.h"
 
@@ -67,6 +68,7 @@ Host::~Host()
 {
     CallStartupServices(false);
     UninstallIdleTasks(m_session.get());
+    ShutDownHostModules();
     m_utils.reset();
     m_session.reset();
     // What goes wrong at shut-down has nobody left to read it but the log.

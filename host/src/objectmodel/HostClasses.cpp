@@ -11,6 +11,7 @@
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HostServices.h"
+#include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 
 #include <array>
@@ -149,6 +150,14 @@ void RegisterHostClasses()
     for (const ClassDescription& description : kHostClasses)
         registry.AddClass(description, kHostPluginID);
     RegisterHostServices();
+    for (const HostModuleTable& module : HostModuleTables()) {
+        for (const ImplementationFactory& factory : module.factories)
+            registry.AddFactory(factory, kHostPluginID);
+        for (const ClassDescription& description : module.classes)
+            registry.AddClass(description, kHostPluginID);
+        for (const AddInDescription& addIn : module.addIns)
+            registry.AddAddIn(addIn, kHostPluginID);
+    }
 }
 
 void UnregisterHostClasses()

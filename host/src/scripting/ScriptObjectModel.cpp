@@ -88,6 +88,7 @@ void InstallScriptObjectModel(duk_context* ctx)
     duk_put_prop_string(ctx, app, "name");
     PutMethods(ctx, app, kAppMethods);
     InstallScriptArgs(ctx, app);
+    InstallDocumentModel(ctx, app);
     duk_put_prop_string(ctx, global, "app");
 
     const duk_idx_t dollar = duk_push_object(ctx);

@@ -23,4 +23,7 @@ void PutMethods(duk_context* ctx, duk_idx_t object, const NativeMethod (&methods
 // Installs `app.scriptArgs` on the app object at `app`.
 void InstallScriptArgs(duk_context* ctx, duk_idx_t app);
 
+// Installs app.documents, app.activeDocument and app.open on the app object at `app`.
+void InstallDocumentModel(duk_context* ctx, duk_idx_t app);
+
 } // namespace kx

@@ -1,9 +1,13 @@
 #include "scripting/ScriptObjects.h"
 
 #include "CreateObject.h"
+#include "IDataBase.h"
+#include "IDocument.h"
 #include "IScript.h"
 #include "IScriptProvider.h"
 #include "PlugIn.h"
+#include "IApplication.h"
+#include "ISession.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/Host.h"
 
@@ -17,8 +21,28 @@ namespace kx {
 
 namespace {
 
-// Hidden from scripts: the host object behind a JavaScript object.
+// Hidden from scripts: the host object behind a JavaScript object, or the database and UID of
+// the document object behind it.
 constexpr const char* kObjectKey = DUK_HIDDEN_SYMBOL("hostObject");
+constexpr const char* kDataBaseKey = DUK_HIDDEN_SYMBOL("dataBase");
+constexpr const char* kUIDKey = DUK_HIDDEN_SYMBOL("uid");
+
+// Whether `dataBase` is the database of an open document.
+bool IsOpenDataBase(IDataBase* dataBase)
+{
+    InterfacePtr<IApplication> application(GetExecutionContextSession() != nullptr
+            ? GetExecutionContextSession()->QueryApplication()
+            : nullptr);
+    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+    if (documents == nullptr)
+        return false;
+    for (int32 i = 0; i < documents->GetDocCount(); ++i) {
+        IDocument* document = documents->GetNthDoc(i);
+        if (document != nullptr && document->GetDocumentDataBase() == dataBase)
+            return true;
+    }
+    return false;
+}
 
 class PropertyRequest : public IScriptRequestData {
 public:
@@ -64,10 +88,16 @@ const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
     return run->properties[static_cast<std::size_t>(index)];
 }
 
-IPMUnknown* ThisObject(duk_context* ctx)
+InterfacePtr<IPMUnknown> ThisObject(duk_context* ctx)
 {
     duk_push_this(ctx);
-    IPMUnknown* object = GetScriptObject(ctx, -1);
+    InterfacePtr<IPMUnknown> object;
+    try {
+        object = GetScriptObject(ctx, -1);
+    } catch (...) {
+        duk_pop(ctx);
+        throw;
+    }
     duk_pop(ctx);
     if (object == nullptr)
         throw std::runtime_error("not a host object");
@@ -205,12 +235,50 @@ void PushScriptObject(duk_context* ctx, IPMUnknown* object)
     run->held.push_back(std::move(boss));
 }
 
-IPMUnknown* GetScriptObject(duk_context* ctx, duk_idx_t index)
+void PushDocumentObject(duk_context* ctx, const UIDRef& ref)
+{
+    IDataBase* dataBase = ref.GetDataBase();
+    const ClassID objectClass = dataBase != nullptr ? dataBase->GetClass(ref.GetUID()) : kInvalidClass;
+    ScriptRunObjects* run = CurrentScriptRunObjects();
+    if (run == nullptr || !objectClass.IsValid()) {
+        duk_push_null(ctx);
+        return;
+    }
+    const duk_idx_t target = duk_push_object(ctx);
+    duk_push_pointer(ctx, dataBase);
+    duk_put_prop_string(ctx, target, kDataBaseKey);
+    duk_push_number(ctx, ref.GetUID().Get());
+    duk_put_prop_string(ctx, target, kUIDKey);
+    DefineDocumentProperties(ctx, target, objectClass);
+    DefineDeclaredProperties(ctx, target, objectClass, *run);
+}
+
+UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index)
 {
     if (!duk_is_object(ctx, index))
-        return nullptr;
+        return UIDRef();
+    duk_get_prop_string(ctx, index, kDataBaseKey);
+    IDataBase* dataBase = static_cast<IDataBase*>(duk_get_pointer(ctx, -1));
+    duk_pop(ctx);
+    duk_get_prop_string(ctx, index, kUIDKey);
+    const UID uid(static_cast<uint32>(duk_get_number_default(ctx, -1, 0)));
+    duk_pop(ctx);
+    return dataBase != nullptr ? UIDRef(dataBase, uid) : UIDRef();
+}
+
+InterfacePtr<IPMUnknown> GetScriptObject(duk_context* ctx, duk_idx_t index)
+{
+    if (!duk_is_object(ctx, index))
+        return {};
+    if (const UIDRef ref = GetDocumentObjectRef(ctx, index); ref.GetDataBase() != nullptr) {
+        // The database pointer is only looked at once it is known to be an open document's.
+        InterfacePtr<IPMUnknown> object(IsOpenDataBase(ref.GetDataBase()) ? ref.Instantiate(IID_IUNKNOWN) : nullptr);
+        if (object == nullptr)
+            throw std::runtime_error("the object no longer exists (its document was closed or it was deleted)");
+        return object;
+    }
     duk_get_prop_string(ctx, index, kObjectKey);
-    IPMUnknown* object = static_cast<IPMUnknown*>(duk_get_pointer(ctx, -1));
+    InterfacePtr<IPMUnknown> object(static_cast<IPMUnknown*>(duk_get_pointer(ctx, -1)), IID_IUNKNOWN);
     duk_pop(ctx);
     return object;
 }
