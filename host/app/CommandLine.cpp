@@ -13,7 +13,11 @@ namespace kx
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "usage: pagehost [options]\n"
+    "usage: pagehost [options] [run FILE.jsx [ARGUMENTS...]]\n"
+    "  run FILE [ARGS...]  run the script FILE (.js or .jsx) with ARGS as its `arguments`; the exit\n"
+    "                      status is 1 when the script fails\n"
+    "  --script-timeout S  stop a script that runs longer than S seconds (default: 60)\n"
+    "  --idle MS           after the script, run the idle tasks for MS milliseconds\n"
     "  --plugins DIR       load the plug-ins below DIR (may be given more than once; default: the\n"
     "                      folder Plug-Ins beside pagehost, then the build's plug-ins folder)\n"
     "  --user-folder DIR   root of the user's folders (default: ~/.config/pagehost/)\n"
@@ -55,6 +59,34 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             if (!folder)
                 return std::nullopt;
             line.userFolder = *folder;
+        }
+        else if (argument == "run")
+        {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            {
+                error = "run needs a script file";
+                return std::nullopt;
+            }
+            line.scriptFile = arguments[++i];
+            line.scriptArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                        arguments.end());
+            break;
+        }
+        else if (argument == "--script-timeout" || argument == "--idle")
+        {
+            char* end = nullptr;
+            const char* text = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
+            const double value = std::strtod(text, &end);
+            if (*text == '\0' || *end != '\0' || !(value > 0) || value > 1e9)
+            {
+                error = argument + " needs a positive number";
+                return std::nullopt;
+            }
+            ++i;
+            if (argument == "--idle")
+                line.idleMilliseconds = static_cast<unsigned>(value);
+            else
+                line.scriptTimeoutSeconds = value;
         }
         else if (argument == "--list-plugins")
         {

@@ -15,6 +15,13 @@ struct CommandLine
     std::filesystem::path userFolder;                 // empty: the default folder
     bool listPlugIns = false;
     bool help = false;
+    // run FILE [ARGUMENTS...]: the script to run and the texts it gets as `arguments`.
+    std::filesystem::path scriptFile;
+    std::vector<std::string> scriptArguments;
+    // --script-timeout SECONDS; 0: the host's default (60 s).
+    double scriptTimeoutSeconds = 0;
+    // --idle MS: after the script, run the idle tasks for this long.
+    unsigned idleMilliseconds = 0;
 };
 
 // The parsed command line, or nothing with `error` set to why it was refused.

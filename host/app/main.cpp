@@ -2,7 +2,13 @@
 // command line asks, and shuts down.
 
 #include "CommandLine.h"
+#include "FileUtils.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "Utils.h"
 #include "objectmodel/Host.h"
+#include "objectmodel/HostServices.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/AlertCenter.h"
 
 #include <cstdio>
@@ -13,6 +19,7 @@ namespace
 {
 
 // Exit codes: 0 done, 1 a requested action failed, 2 a bad command line.
+constexpr int kExitFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 
 void ReportLoadProblems(const kx::PlugInLoader& loader)
@@ -33,6 +40,28 @@ void ListPlugIns(const kx::PlugInLoader& loader)
         std::printf("%s %s %s\n", plugIn.name.c_str(), plugIn.version.c_str(), plugIn.path.c_str());
 }
 
+// Runs the script of `run FILE`; answers the exit code.
+int RunScript(const kx::CommandLine& line)
+{
+    IDFile file(line.scriptFile);
+    Utils<IScriptUtils> scriptUtils;
+    InterfacePtr<IScriptRunner> runner(scriptUtils ? scriptUtils->QueryScriptRunner(file) : nullptr);
+    if (runner == nullptr) {
+        std::fprintf(stderr, "pagehost: %s: not a script file (.js or .jsx)\n", line.scriptFile.c_str());
+        return kExitFailed;
+    }
+    if (!runner->CanRunScript(file)) {
+        std::fprintf(stderr, "pagehost: %s: the script cannot be read\n", line.scriptFile.c_str());
+        return kExitFailed;
+    }
+    RunScriptParams params(runner);
+    std::vector<PMString> arguments(line.scriptArguments.begin(), line.scriptArguments.end());
+    params.SetArguments(std::move(arguments));
+    // The failure is shown as an error alert, which a headless host writes to standard error.
+    const ErrorCode result = runner->RunFile(file, params);
+    return result == kSuccess ? 0 : kExitFailed;
+}
+
 int Run(const kx::CommandLine& line)
 {
     kx::HostOptions options;
@@ -44,12 +73,18 @@ int Run(const kx::CommandLine& line)
 
     // Nobody sees a headless host's alerts unless they are written out.
     kx::SetAlertEcho(true);
+    if (line.scriptTimeoutSeconds > 0)
+        kx::SetDefaultScriptTimeLimit(std::chrono::milliseconds(static_cast<long long>(line.scriptTimeoutSeconds * 1000)));
     int exitCode = 0;
     {
         kx::Host host(std::move(options));
         ReportLoadProblems(host.Loader());
         if (line.listPlugIns)
             ListPlugIns(host.Loader());
+        if (!line.scriptFile.empty())
+            exitCode = RunScript(line);
+        if (line.idleMilliseconds > 0)
+            kx::RunIdleTasksFor(line.idleMilliseconds, true);
     }
     std::fflush(stdout);
     return exitCode;

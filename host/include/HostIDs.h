@@ -168,6 +168,12 @@ inline constexpr PMIID IID_ISESSION{kHostReservedPrefix + 0x01};
 inline constexpr PMIID IID_IAPPLICATION{kHostReservedPrefix + 0x02};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
+// Scripting and idle tasks: the reserved sub-block 0x700.
+inline constexpr PMIID IID_ISCRIPTRUNNER{kHostReservedPrefix + 0x700};
+inline constexpr PMIID IID_IIDLETASK{kHostReservedPrefix + 0x701};
+inline constexpr PMIID IID_IIDLETASKMGR{kHostReservedPrefix + 0x702};
+inline constexpr PMIID IID_ISCRIPT{kHostReservedPrefix + 0x703};
+inline constexpr PMIID IID_ISCRIPTPROVIDER{kHostReservedPrefix + 0x704};
 
 // Documents: the database, layout, page items, graphic attributes, styles and commands.
 inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
@@ -266,6 +272,7 @@ inline constexpr ClassID kAppBoss{kHostReservedPrefix + 0x02};
 inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05}; // parent of every page item
+inline constexpr ClassID kJavaScriptRunnerBoss{kHostReservedPrefix + 0x700};
 
 // Documents (reserved block).
 inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
@@ -295,6 +302,15 @@ inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
 inline constexpr ImplementationID kObjectModelImpl{kHostReservedPrefix + 0x05};
+inline constexpr ImplementationID kScriptUtilsImpl{kHostReservedPrefix + 0x700};
+inline constexpr ImplementationID kScriptArgsImpl{kHostReservedPrefix + 0x701};
+inline constexpr ImplementationID kJavaScriptRunnerImpl{kHostReservedPrefix + 0x702};
+inline constexpr ImplementationID kIdleTaskMgrImpl{kHostReservedPrefix + 0x710};
+// IK2ServiceProvider answering kStartupShutdownService: plug-ins put it on their start-up
+// service class beside their IStartupShutdownService.
+inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostReservedPrefix + 0x711};
+inline constexpr ImplementationID kScriptImpl{kHostReservedPrefix + 0x712};            // IScript
+inline constexpr ImplementationID kScriptErrorUtilsImpl{kHostReservedPrefix + 0x713};
 
 // Documents.
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};

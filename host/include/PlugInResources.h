@@ -15,8 +15,12 @@
 //       .classes = kClasses, .addIns = kAddIns,
 //   };
 //
-// Later tables (menus and actions, panels and dialogs with their widget trees, script
-// properties) join PlugInResources as further spans.
+//   static constexpr ScriptPropertyDescription kScriptProperties[] = {
+//       {ScriptIDFromCode("SQda"), "kxsqlData", kKXSQLScriptProviderBoss, kPageItemBoss},
+//   };
+//
+// Later tables (menus and actions, panels and dialogs with their widget trees) join
+// PlugInResources as further spans.
 
 #include "IDTypes.h"
 
@@ -61,6 +65,16 @@ struct StringTable
     std::span<const StringEntry> entries;
 };
 
+// A property that scripts see on the objects of `objectClass` and its descendants, named `name`
+// in scripts; the IScriptProvider of `providerClass` answers it (IScriptProvider.h).
+struct ScriptPropertyDescription {
+    ScriptID propertyID;
+    std::string_view name;
+    ClassID providerClass;
+    ClassID objectClass;
+    bool readOnly = false;
+};
+
 // Tables a plug-in does not have may be left out.
 struct PlugInResources
 {
@@ -70,4 +84,5 @@ struct PlugInResources
     std::span<const ClassDescription> classes = {};
     std::span<const AddInDescription> addIns = {};
     std::span<const StringTable> stringTables = {};
+    std::span<const ScriptPropertyDescription> scriptProperties = {};
 };

@@ -68,6 +68,19 @@ void ClassRegistry::RemovePlugIn(PluginID owner)
     m_resolved.clear();
 }
 
+bool ClassRegistry::IsA(ClassID classID, ClassID ancestor) const
+{
+    for (int depth = 0; classID.IsValid() && depth <= kMaxClassDepth; ++depth) {
+        if (classID == ancestor)
+            return true;
+        auto record = m_classes.find(classID);
+        if (record == m_classes.end())
+            return false;
+        classID = record->second.parent;
+    }
+    return false;
+}
+
 std::shared_ptr<const ResolvedClass> ClassRegistry::Resolve(ClassID classID)
 {
     if (auto cached = m_resolved.find(classID); cached != m_resolved.end())

@@ -48,6 +48,8 @@ public:
     std::shared_ptr<const ResolvedClass> Resolve(ClassID classID);
 
     bool IsInstalled(ClassID classID) { return Resolve(classID) != nullptr; }
+    // Whether `classID` is `ancestor` or descends from it.
+    bool IsA(ClassID classID, ClassID ancestor) const;
     // The class's declared name; nullptr for a class that is not registered. Valid while the
     // class stays registered.
     const std::string* FindClassName(ClassID classID) const;

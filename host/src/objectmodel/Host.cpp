@@ -7,8 +7,10 @@
 #include "PMString.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
+#include "objectmodel/HostServices.h"
 #include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
+#include "scripting/ScriptingClasses.h"
 
 #include "objectmodel/HexID.h"
 
@@ -52,6 +54,9 @@ Host::Host(HostOptions options) : m_options(std::move(options))
     RegisterHostClasses();
     for (const std::filesystem::path& folder : m_options.plugInFolders)
         m_loader.LoadFolder(folder);
+    // After the plug-ins: a loaded plug-in that brings its own script utilities replaces the
+    // host's (the first add-in for an interface wins).
+    RegisterScriptingClasses();
     m_loader.CheckImplementations();
     PMString::SetTranslator(TranslateFromStringTables);
     m_session.reset(CreateObject2<ISession>(kSessionBoss));
@@ -62,6 +67,7 @@ Host::Host(HostOptions options) : m_options(std::move(options))
 Host::~Host()
 {
     CallStartupServices(false);
+    UninstallIdleTasks(m_session.get());
     ShutDownHostModules();
     m_utils.reset();
     m_session.reset();

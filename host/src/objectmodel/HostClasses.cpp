@@ -10,6 +10,7 @@
 #include "InterfacePtr.h"
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
+#include "objectmodel/HostServices.h"
 #include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 
@@ -148,6 +149,7 @@ void RegisterHostClasses()
         registry.AddFactory(factory, kHostPluginID);
     for (const ClassDescription& description : kHostClasses)
         registry.AddClass(description, kHostPluginID);
+    RegisterHostServices();
     for (const HostModuleTable& module : HostModuleTables()) {
         for (const ImplementationFactory& factory : module.factories)
             registry.AddFactory(factory, kHostPluginID);

@@ -1,0 +1,67 @@
+#include "ScriptData.h"
+
+#include <cmath>
+#include <limits>
+
+void ScriptData::SetPMString(const PMString& text)
+{
+    Clear();
+    m_type = Type::Text;
+    m_text = text;
+}
+
+void ScriptData::SetInt32(int32 value)
+{
+    Clear();
+    m_type = Type::Int32;
+    m_number = value;
+}
+
+void ScriptData::SetPMReal(PMReal value)
+{
+    Clear();
+    m_type = Type::Real;
+    m_number = value;
+}
+
+void ScriptData::SetBoolean(bool16 value)
+{
+    Clear();
+    m_type = Type::Boolean;
+    m_boolean = value ? kTrue : kFalse;
+}
+
+ErrorCode ScriptData::GetPMString(PMString& value) const
+{
+    if (m_type != Type::Text)
+        return kScriptMissingParameterError;
+    value = m_text;
+    return kSuccess;
+}
+
+ErrorCode ScriptData::GetInt32(int32& value) const
+{
+    if (m_type != Type::Int32 && m_type != Type::Real)
+        return kScriptMissingParameterError;
+    if (std::trunc(m_number) != m_number || m_number < std::numeric_limits<int32>::min() ||
+        m_number > std::numeric_limits<int32>::max())
+        return kScriptMissingParameterError;
+    value = static_cast<int32>(m_number);
+    return kSuccess;
+}
+
+ErrorCode ScriptData::GetPMReal(PMReal& value) const
+{
+    if (m_type != Type::Int32 && m_type != Type::Real)
+        return kScriptMissingParameterError;
+    value = m_number;
+    return kSuccess;
+}
+
+ErrorCode ScriptData::GetBoolean(bool16& value) const
+{
+    if (m_type != Type::Boolean)
+        return kScriptMissingParameterError;
+    value = m_boolean;
+    return kSuccess;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The JavaScript engine behind the host's script runner: one Duktape heap per run, the host's
+// object model installed in it, loop conditions guarded so that the run ends when its time is
+// up (ScriptLoopGuard.h), and every failure turned into a result for the caller.
+
+#include "BaseTypes.h"
+#include "PMString.h"
+
+#include <duktape.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+struct ScriptRunOptions {
+    // Stands for the file in error messages.
+    std::string name = "script";
+    // Zero: the host's limit (DefaultScriptTimeLimit).
+    std::chrono::milliseconds timeLimit{0};
+    // The script's global array `arguments`.
+    std::vector<PMString> arguments;
+    // Called with the fresh heap's context after the object model is installed (tests add their
+    // own globals); it must leave the value stack as it found it.
+    std::function<void(duk_context*)> prepare;
+};
+
+struct ScriptOutcome {
+    ErrorCode result = kSuccess;
+    PMString errorMessage;
+    int32 errorLine = 0;
+    PMString value;
+};
+
+// Runs a script given as UTF-8 text. Never throws.
+ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& options);
+
+// The limit of a run whose parameters give none; 60 s unless set.
+std::chrono::milliseconds DefaultScriptTimeLimit();
+void SetDefaultScriptTimeLimit(std::chrono::milliseconds limit);
+
+// Installs the host's object model (app, alerts, output) into a fresh heap; defined with the
+// object model.
+void InstallScriptObjectModel(duk_context* ctx);
+
+// Runs `body` for a native function: a C++ exception it throws becomes a JavaScript Error with
+// the exception's text. `body` must not call Duktape functions that throw (duk_require_*,
+// duk_error) while C++ objects with destructors are alive; it pushes its result and returns
+// the count, as a Duktape native function does.
+duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*));
+
+// A native function that runs `Body` through CallNative.
+template <duk_ret_t (*Body)(duk_context*)>
+duk_ret_t Native(duk_context* ctx)
+{
+    return CallNative(ctx, Body);
+}
+
+} // namespace kx

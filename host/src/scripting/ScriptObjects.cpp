@@ -1,0 +1,286 @@
+#include "scripting/ScriptObjects.h"
+
+#include "CreateObject.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IScript.h"
+#include "IScriptProvider.h"
+#include "PlugIn.h"
+#include "IApplication.h"
+#include "ISession.h"
+#include "objectmodel/ClassRegistry.h"
+#include "objectmodel/Host.h"
+
+#include "scripting/ScriptEngine.h"
+#include "scripting/ScriptStrings.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace kx {
+
+namespace {
+
+// Hidden from scripts: the host object behind a JavaScript object, or the database and UID of
+// the document object behind it.
+constexpr const char* kObjectKey = DUK_HIDDEN_SYMBOL("hostObject");
+constexpr const char* kDataBaseKey = DUK_HIDDEN_SYMBOL("dataBase");
+constexpr const char* kUIDKey = DUK_HIDDEN_SYMBOL("uid");
+
+// Whether `dataBase` is the database of an open document.
+bool IsOpenDataBase(IDataBase* dataBase)
+{
+    InterfacePtr<IApplication> application(GetExecutionContextSession() != nullptr
+            ? GetExecutionContextSession()->QueryApplication()
+            : nullptr);
+    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+    if (documents == nullptr)
+        return false;
+    for (int32 i = 0; i < documents->GetDocCount(); ++i) {
+        IDocument* document = documents->GetNthDoc(i);
+        if (document != nullptr && document->GetDocumentDataBase() == dataBase)
+            return true;
+    }
+    return false;
+}
+
+class PropertyRequest : public IScriptRequestData {
+public:
+    PropertyRequest(ScriptID id, std::optional<ScriptData> putValue) : m_id(id), m_putValue(std::move(putValue)) {}
+
+    bool16 IsPropertyGet() const override { return !m_putValue; }
+    bool16 IsPropertyPut() const override { return m_putValue.has_value(); }
+    bool16 IsMethod() const override { return kFalse; }
+
+    ErrorCode ExtractRequestData(ScriptID id, ScriptData& data) const override
+    {
+        if (!m_putValue || id != m_id)
+            return kScriptMissingParameterError;
+        data = *m_putValue;
+        return kSuccess;
+    }
+
+    ErrorCode AppendReturnData(IScript*, ScriptID id, const ScriptData& data) override
+    {
+        if (id == m_id && !m_answer)
+            m_answer = data;
+        return kSuccess;
+    }
+
+    void SetErrorString(const PMString& message) override { m_error = message; }
+    PMString GetErrorString() const override { return m_error; }
+
+    const std::optional<ScriptData>& Answer() const { return m_answer; }
+
+private:
+    ScriptID m_id;
+    std::optional<ScriptData> m_putValue;
+    std::optional<ScriptData> m_answer;
+    PMString m_error;
+};
+
+const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
+{
+    ScriptRunObjects* run = CurrentScriptRunObjects();
+    const int index = duk_get_current_magic(ctx);
+    if (run == nullptr || index < 0 || static_cast<std::size_t>(index) >= run->properties.size())
+        throw std::runtime_error("the property is not available");
+    return run->properties[static_cast<std::size_t>(index)];
+}
+
+InterfacePtr<IPMUnknown> ThisObject(duk_context* ctx)
+{
+    duk_push_this(ctx);
+    InterfacePtr<IPMUnknown> object;
+    try {
+        object = GetScriptObject(ctx, -1);
+    } catch (...) {
+        duk_pop(ctx);
+        throw;
+    }
+    duk_pop(ctx);
+    if (object == nullptr)
+        throw std::runtime_error("not a host object");
+    return object;
+}
+
+// Routes the request to the property's provider; throws with the reason when it fails.
+void Access(const ScriptPropertyDescription& property, IPMUnknown* object, PropertyRequest& request)
+{
+    const std::string name(property.name);
+    InterfacePtr<IScript> script(object, UseDefaultIID());
+    InterfacePtr<IScriptProvider> provider(CreateObject2<IScriptProvider>(property.providerClass));
+    if (script == nullptr || provider == nullptr)
+        throw std::runtime_error("the property '" + name + "' is not available: its plug-in is not installed");
+    const ErrorCode result = provider->AccessProperty(property.propertyID, &request, script);
+    if (result == kSuccess)
+        return;
+    std::string message = request.GetErrorString().GetUTF8String();
+    if (message.empty()) {
+        message = std::string("the property '") + name + "' could not be " +
+                  (request.IsPropertyPut() ? "set" : "read") + " (error " + std::to_string(result) + ")";
+    }
+    throw std::runtime_error(message);
+}
+
+void PushScriptData(duk_context* ctx, const ScriptData& data)
+{
+    PMString text;
+    PMReal number = 0;
+    bool16 flag = kFalse;
+    if (data.GetPMString(text) == kSuccess)
+        PushText(ctx, text);
+    else if (data.GetPMReal(number) == kSuccess)
+        duk_push_number(ctx, number);
+    else if (data.GetBoolean(flag) == kSuccess)
+        duk_push_boolean(ctx, flag != kFalse);
+    else
+        duk_push_undefined(ctx);
+}
+
+ScriptData ToScriptData(duk_context* ctx, duk_idx_t index)
+{
+    ScriptData data;
+    if (duk_is_string(ctx, index))
+        data.SetPMString(GetText(ctx, index));
+    else if (duk_is_number(ctx, index))
+        data.SetPMReal(duk_get_number(ctx, index));
+    else if (duk_is_boolean(ctx, index))
+        data.SetBoolean(duk_get_boolean(ctx, index) ? kTrue : kFalse);
+    return data;
+}
+
+duk_ret_t GetDeclaredProperty(duk_context* ctx)
+{
+    const ScriptPropertyDescription& property = PropertyOfCall(ctx);
+    PropertyRequest request(property.propertyID, std::nullopt);
+    Access(property, ThisObject(ctx), request);
+    if (request.Answer())
+        PushScriptData(ctx, *request.Answer());
+    else
+        duk_push_undefined(ctx);
+    return 1;
+}
+
+duk_ret_t PutDeclaredProperty(duk_context* ctx)
+{
+    const ScriptPropertyDescription& property = PropertyOfCall(ctx);
+    PropertyRequest request(property.propertyID, ToScriptData(ctx, 0));
+    Access(property, ThisObject(ctx), request);
+    return 0;
+}
+
+void DefineDeclaredProperties(duk_context* ctx, duk_idx_t target, ClassID objectClass, const ScriptRunObjects& run)
+{
+    ClassRegistry& registry = TheClassRegistry();
+    for (std::size_t i = 0; i < run.properties.size(); ++i) {
+        const ScriptPropertyDescription& property = run.properties[i];
+        if (property.objectClass.IsValid() && !registry.IsA(objectClass, property.objectClass))
+            continue;
+        const std::string name(property.name);
+        duk_push_lstring(ctx, name.data(), name.size());
+        duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
+        duk_push_c_function(ctx, Native<GetDeclaredProperty>, 0);
+        duk_set_magic(ctx, -1, static_cast<duk_int_t>(i));
+        if (!property.readOnly) {
+            flags |= DUK_DEFPROP_HAVE_SETTER;
+            duk_push_c_function(ctx, Native<PutDeclaredProperty>, 1);
+            duk_set_magic(ctx, -1, static_cast<duk_int_t>(i));
+        }
+        duk_def_prop(ctx, target, flags);
+    }
+}
+
+} // namespace
+
+std::vector<ScriptPropertyDescription> DeclaredScriptProperties()
+{
+    std::vector<ScriptPropertyDescription> properties;
+    if (Host* host = Host::Current()) {
+        for (const LoadedPlugIn& plugIn : host->Loader().PlugIns()) {
+            const auto declared = plugIn.plugIn->GetResources().scriptProperties;
+            properties.insert(properties.end(), declared.begin(), declared.end());
+        }
+    }
+    return properties;
+}
+
+PMString ScriptIDName(ScriptID id)
+{
+    for (const ScriptPropertyDescription& property : DeclaredScriptProperties()) {
+        if (property.propertyID == id)
+            return PMString(std::string(property.name));
+    }
+    const uint32 code = id.Get();
+    std::string text = "'";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((code >> shift) & 0xFF);
+        text.push_back(c >= 0x20 && c < 0x7F ? c : '?');
+    }
+    return PMString(text + "'");
+}
+
+void PushScriptObject(duk_context* ctx, IPMUnknown* object)
+{
+    ScriptRunObjects* run = CurrentScriptRunObjects();
+    InterfacePtr<IPMUnknown> boss(object, IID_IUNKNOWN);
+    if (run == nullptr || boss == nullptr) {
+        duk_push_null(ctx);
+        return;
+    }
+    const duk_idx_t target = duk_push_object(ctx);
+    duk_push_pointer(ctx, boss.get());
+    duk_put_prop_string(ctx, target, kObjectKey);
+    DefineDeclaredProperties(ctx, target, GetClass(boss.get()), *run);
+    run->held.push_back(std::move(boss));
+}
+
+void PushDocumentObject(duk_context* ctx, const UIDRef& ref)
+{
+    IDataBase* dataBase = ref.GetDataBase();
+    const ClassID objectClass = dataBase != nullptr ? dataBase->GetClass(ref.GetUID()) : kInvalidClass;
+    ScriptRunObjects* run = CurrentScriptRunObjects();
+    if (run == nullptr || !objectClass.IsValid()) {
+        duk_push_null(ctx);
+        return;
+    }
+    const duk_idx_t target = duk_push_object(ctx);
+    duk_push_pointer(ctx, dataBase);
+    duk_put_prop_string(ctx, target, kDataBaseKey);
+    duk_push_number(ctx, ref.GetUID().Get());
+    duk_put_prop_string(ctx, target, kUIDKey);
+    DefineDocumentProperties(ctx, target, objectClass);
+    DefineDeclaredProperties(ctx, target, objectClass, *run);
+}
+
+UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index)
+{
+    if (!duk_is_object(ctx, index))
+        return UIDRef();
+    duk_get_prop_string(ctx, index, kDataBaseKey);
+    IDataBase* dataBase = static_cast<IDataBase*>(duk_get_pointer(ctx, -1));
+    duk_pop(ctx);
+    duk_get_prop_string(ctx, index, kUIDKey);
+    const UID uid(static_cast<uint32>(duk_get_number_default(ctx, -1, 0)));
+    duk_pop(ctx);
+    return dataBase != nullptr ? UIDRef(dataBase, uid) : UIDRef();
+}
+
+InterfacePtr<IPMUnknown> GetScriptObject(duk_context* ctx, duk_idx_t index)
+{
+    if (!duk_is_object(ctx, index))
+        return {};
+    if (const UIDRef ref = GetDocumentObjectRef(ctx, index); ref.GetDataBase() != nullptr) {
+        // The database pointer is only looked at once it is known to be an open document's.
+        InterfacePtr<IPMUnknown> object(IsOpenDataBase(ref.GetDataBase()) ? ref.Instantiate(IID_IUNKNOWN) : nullptr);
+        if (object == nullptr)
+            throw std::runtime_error("the object no longer exists (its document was closed or it was deleted)");
+        return object;
+    }
+    duk_get_prop_string(ctx, index, kObjectKey);
+    InterfacePtr<IPMUnknown> object(static_cast<IPMUnknown*>(duk_get_pointer(ctx, -1)), IID_IUNKNOWN);
+    duk_pop(ctx);
+    return object;
+}
+
+} // namespace kx

@@ -1,0 +1,78 @@
+#include "scripting/ScriptStrings.h"
+
+namespace kx {
+
+std::string ToCesu8(const std::u16string& utf16)
+{
+    std::string bytes;
+    bytes.reserve(utf16.size());
+    for (char16_t unit : utf16) {
+        const unsigned value = unit;
+        if (value < 0x80) {
+            bytes.push_back(static_cast<char>(value));
+        } else if (value < 0x800) {
+            bytes.push_back(static_cast<char>(0xC0 | (value >> 6)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        } else {
+            bytes.push_back(static_cast<char>(0xE0 | (value >> 12)));
+            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
+            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        }
+    }
+    return bytes;
+}
+
+std::u16string FromCesu8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    auto continuation = [&](std::size_t at) {
+        return at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    while (i < bytes.size()) {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            ++i;
+        } else if ((lead & 0xE0) == 0xC0 && continuation(i + 1)) {
+            text.push_back(static_cast<char16_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F)));
+            i += 2;
+        } else if ((lead & 0xF0) == 0xE0 && continuation(i + 1) && continuation(i + 2)) {
+            text.push_back(static_cast<char16_t>(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)));
+            i += 3;
+        } else if ((lead & 0xF8) == 0xF0 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const unsigned codePoint = ((lead & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) |
+                                       ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
+            if (codePoint >= 0x10000 && codePoint <= 0x10FFFF) {
+                text.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+                text.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+            } else {
+                text.push_back(u'\uFFFD');
+            }
+            i += 4;
+        } else {
+            text.push_back(u'\uFFFD');
+            ++i;
+        }
+    }
+    return text;
+}
+
+void PushText(duk_context* ctx, const PMString& text)
+{
+    const std::string bytes = ToCesu8(text.GetUTF16String());
+    duk_push_lstring(ctx, bytes.data(), bytes.size());
+}
+
+PMString GetText(duk_context* ctx, duk_idx_t index)
+{
+    duk_dup(ctx, index);
+    duk_size_t length = 0;
+    const char* bytes = duk_safe_to_lstring(ctx, -1, &length);
+    PMString text(FromCesu8(std::string_view(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0)));
+    duk_pop(ctx);
+    return text;
+}
+
+} // namespace kx

@@ -1,0 +1,34 @@
+#include "scripting/ScriptingClasses.h"
+
+#include "HostIDs.h"
+#include "PlugInResources.h"
+#include "objectmodel/ClassRegistry.h"
+
+namespace kx {
+
+namespace {
+
+constexpr InterfaceEntry kUtilsAddIns[] = {
+    {IID_ISCRIPTUTILS, kScriptUtilsImpl},
+    {IID_ISCRIPTARGS, kScriptArgsImpl},
+    {IID_ISCRIPTERRORUTILS, kScriptErrorUtilsImpl},
+};
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ISCRIPT, kScriptImpl}};
+constexpr InterfaceEntry kRunnerInterfaces[] = {{IID_ISCRIPTRUNNER, kJavaScriptRunnerImpl}};
+
+} // namespace
+
+void RegisterScriptingClasses()
+{
+    ClassRegistry& registry = TheClassRegistry();
+    registry.AddFactory(ScriptArgsFactory(), kHostPluginID);
+    registry.AddFactory(ScriptUtilsFactory(), kHostPluginID);
+    registry.AddFactory(JavaScriptRunnerFactory(), kHostPluginID);
+    registry.AddFactory(ScriptObjectFactory(), kHostPluginID);
+    registry.AddFactory(ScriptErrorUtilsFactory(), kHostPluginID);
+    registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
+    registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
+    registry.AddAddIn({kPageItemBoss, kPageItemAddIns}, kHostPluginID);
+}
+
+} // namespace kx

@@ -1,0 +1,93 @@
+// Documents, spreads, pages and page items in the script object model.
+
+#include "ScriptTestHost.h"
+
+#include "IDocument.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "ISession.h"
+#include "IApplication.h"
+#include "Utils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptDocumentsTest : public ::testing::Test {
+protected:
+    // Runs the script; answers its last value, or "error: " and the message.
+    std::string Run(const std::string& source)
+    {
+        const auto path = m_host.WriteScript("doc.jsx", source);
+        IDFile file(path);
+        InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+        RunScriptParams params(runner);
+        params.SetShowErrorAlert(kFalse);
+        if (runner->RunFile(file, params) != kSuccess)
+            return "error: " + params.GetErrorMessage().GetUTF8String();
+        return params.GetResultValue().GetUTF8String();
+    }
+
+    int32 OpenDocuments() const
+    {
+        InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+        InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+        return documents->GetDocCount();
+    }
+
+    void TearDown() override { Run("var d = app.documents; for (var i = d.length - 1; i >= 0; i--) d[i].close();"); }
+
+    kx::test::ScriptTestHost m_host;
+};
+
+TEST_F(ScriptDocumentsTest, ScriptMakesADocumentWithItemsAndReadsThemBack)
+{
+    const std::string result = Run(
+        "var doc = app.documents.add();\n"
+        "var page = doc.pages[0];\n"
+        "var b = page.bounds;\n"
+        "var r = page.rectangles.add({geometricBounds: [b[0] + 10, b[1] + 20, b[0] + 110, b[1] + 220]});\n"
+        "var t = page.textFrames.add({geometricBounds: [b[0] + 200, b[1] + 20, b[0] + 300, b[1] + 220]});\n"
+        "var o = page.ovals.add({geometricBounds: [b[0] + 400, b[1] + 20, b[0] + 450, b[1] + 70]});\n"
+        "var g = r.geometricBounds;\n"
+        "[app.documents.length, doc.spreads.length, doc.pages.length, doc.allPageItems.length,\n"
+        " r.kind, t.kind, g[0] - b[0], g[1] - b[1], g[2] - g[0], g[3] - g[1],\n"
+        " page.allPageItems.length, app.activeDocument.id === doc.id, r.id > 0].join(',')");
+    EXPECT_EQ(result, "1,1,1,3,SplineItem,TextFrame,10,20,100,200,3,true,true");
+    EXPECT_EQ(OpenDocuments(), 1);
+}
+
+TEST_F(ScriptDocumentsTest, SavedDocumentOpensWithTheSameItems)
+{
+    const std::string path = (m_host.Folder() / "saved.pgdoc").string();
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var b = doc.pages[0].bounds;\n"
+                  "doc.pages[0].graphicFrames.add({geometricBounds: [b[0], b[1], b[0] + 50, b[1] + 60]});\n"
+                  "doc.save('" + path + "');\n"
+                  "var modified = doc.modified;\n"
+                  "doc.close();\n"
+                  "modified + ',' + app.documents.length"),
+        "false,0");
+    EXPECT_EQ(Run("var doc = app.open('" + path + "');\n"
+                  "var items = doc.allPageItems;\n"
+                  "var g = items[0].geometricBounds;\n"
+                  "items.length + ',' + items[0].kind + ',' + (g[2] - g[0]) + ',' + (g[3] - g[1]) + ',' + doc.name"),
+        "1,GraphicFrame,50,60,saved.pgdoc");
+}
+
+TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
+{
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var page = doc.pages[0];\n"
+                  "doc.close();\n"
+                  "page.allPageItems.length"),
+        "error: Error: the object no longer exists (its document was closed or it was deleted)");
+    EXPECT_EQ(Run("app.documents.add().pages[0].rectangles.add({geometricBounds: [10, 10, 5, 20]})"),
+        "error: Error: add needs {geometricBounds: [top, left, bottom, right]} with bottom > top and right > left");
+    EXPECT_EQ(Run("app.open('" + (m_host.Folder() / "missing.pgdoc").string() + "')").rfind("error: Error: the document ", 0), 0u);
+    EXPECT_EQ(Run("var doc = app.documents.add(); var r = doc.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
+                  "r.remove(); doc.allPageItems.length + ',' + (function () { try { return r.kind; } catch (e) { return 'gone'; } })()"),
+        "0,gone");
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "ScriptTestHost.h"
+
+#include "FileUtils.h"
+#include "IScriptArgs.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "Utils.h"
+#include "scripting/ScriptErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { kx::ClearRecordedScriptErrors(); }
+
+    // Runs the file the way plug-ins do; answers the run's result.
+    ErrorCode RunFile(const std::filesystem::path& path, RunScriptParams* outcome = nullptr,
+        std::chrono::milliseconds limit = 0ms)
+    {
+        IDFile file(path);
+        InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+        EXPECT_NE(runner, nullptr);
+        if (runner == nullptr)
+            return kFailure;
+        EXPECT_TRUE(runner->CanRunScript(file));
+        RunScriptParams params(runner);
+        params.SetShowErrorAlert(kFalse);
+        params.SetTimeLimit(limit);
+        const ErrorCode result = runner->RunFile(file, params);
+        EXPECT_EQ(result, params.GetResult());
+        if (outcome != nullptr)
+            *outcome = params;
+        return result;
+    }
+
+    kx::test::ScriptTestHost m_host;
+};
+
+TEST_F(ScriptRunnerTest, ScriptReadsAndWritesArgumentsThatCppSet)
+{
+    Utils<IScriptArgs> args;
+    args->Set("scriptArguments", "Bolt M6");
+    const auto script = m_host.WriteScript("upper.jsx",
+        "var v = app.scriptArgs.get('scriptArguments');\n"
+        "app.scriptArgs.set('scriptArguments', v.toUpperCase() + ' \\u00e9');\n"
+        "app.scriptArgs.set('HeaderData', 'ID\\tName');\n");
+    EXPECT_EQ(RunFile(script), kSuccess);
+    EXPECT_EQ(args->Get("scriptArguments"), PMString("BOLT M6 \xC3\xA9"));
+    EXPECT_EQ(args->Get("HeaderData"), PMString("ID\tName"));
+    EXPECT_EQ(args->Get("ProductionData"), PMString());
+    EXPECT_FALSE(args->IsDefined("ProductionData"));
+}
+
+TEST_F(ScriptRunnerTest, SaveClearRestoreNests)
+{
+    Utils<IScriptArgs> args;
+    args->Set("a", "1");
+    args->Save();
+    args->Clear();
+    args->Set("b", "2");
+    const auto script = m_host.WriteScript("nest.js",
+        "var s = app.scriptArgs;\n"
+        "var before = s.get('b') + '|' + s.isDefined('a');\n"
+        "s.save(); s.clear(); s.set('c', '3');\n"
+        "var inner = s.get('b') + s.get('c');\n"
+        "s.restore();\n"
+        "s.set('seen', before + '|' + inner + '|' + s.isDefined('c') + s.get('b'));\n");
+    EXPECT_EQ(RunFile(script), kSuccess);
+    EXPECT_EQ(args->Get("seen"), PMString("2|false|3|false2"));
+    args->Restore();
+    EXPECT_EQ(args->Get("a"), PMString("1"));
+    EXPECT_FALSE(args->IsDefined("b"));
+    EXPECT_FALSE(args->IsDefined("seen"));
+    args->Restore(); // nothing saved: nothing changes
+    EXPECT_EQ(args->Get("a"), PMString("1"));
+}
+
+TEST_F(ScriptRunnerTest, OnlyJavaScriptFilesHaveARunner)
+{
+    struct Case {
+        const char* name;
+        bool hasRunner;
+    };
+    constexpr Case kCases[] = {
+        {"a.jsx", true}, {"a.js", true}, {"A.JSX", true}, {"a.scpt", false}, {"a.vbs", false}, {"a", false},
+        {"a.jsx.txt", false},
+    };
+    for (const Case& c : kCases) {
+        IDFile file(m_host.Folder() / c.name);
+        InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+        EXPECT_EQ(runner != nullptr, c.hasRunner) << c.name;
+    }
+}
+
+TEST_F(ScriptRunnerTest, RunnerDeclinesAFileItCannotRead)
+{
+    IDFile missing(m_host.Folder() / "missing.jsx");
+    InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(missing));
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->CanRunScript(missing), kFalse);
+    EXPECT_EQ(runner->CanRunScript(IDFile(m_host.Folder())), kFalse);
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(kFalse);
+    EXPECT_EQ(runner->RunFile(missing, params), kScriptFileError);
+    ASSERT_EQ(kx::RecordedScriptErrors().size(), 1u);
+    EXPECT_EQ(kx::RecordedScriptErrors()[0].result, kScriptFileError);
+}
+
+TEST_F(ScriptRunnerTest, SyntaxErrorIsReportedAndTheHostGoesOn)
+{
+    RunScriptParams outcome(nullptr);
+    const auto broken = m_host.WriteScript("broken.jsx", "var a = 1;\nvar b = ;\n");
+    EXPECT_EQ(RunFile(broken, &outcome), kScriptSyntaxError);
+    EXPECT_TRUE(outcome.GetErrorMessage().Contains("SyntaxError")) << outcome.GetErrorMessage().GetUTF8String();
+    EXPECT_EQ(outcome.GetErrorLine(), 2);
+    ASSERT_EQ(kx::RecordedScriptErrors().size(), 1u);
+    EXPECT_EQ(kx::RecordedScriptErrors()[0].script, broken.string());
+    EXPECT_EQ(kx::RecordedScriptErrors()[0].line, 2);
+
+    const auto good = m_host.WriteScript("good.jsx", "app.scriptArgs.set('x', 'ran');");
+    EXPECT_EQ(RunFile(good), kSuccess);
+    EXPECT_EQ(Utils<IScriptArgs>()->Get("x"), PMString("ran"));
+}
+
+TEST_F(ScriptRunnerTest, UncaughtExceptionReportsItsLine)
+{
+    RunScriptParams outcome(nullptr);
+    const auto script = m_host.WriteScript("throws.jsx", "var a = 1;\n\nnoSuchFunction();\n");
+    EXPECT_EQ(RunFile(script, &outcome), kScriptRuntimeError);
+    EXPECT_TRUE(outcome.GetErrorMessage().Contains("ReferenceError")) << outcome.GetErrorMessage().GetUTF8String();
+    EXPECT_EQ(outcome.GetErrorLine(), 3);
+}
+
+TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
+{
+    constexpr const char* kEndless[] = {
+        "while (true) {}",
+        "for (;;) {}",
+        "var i = 0; do { i++; } while (i > 0);",
+        "while (true) { try { for (;;) {} } catch (e) {} }",
+        "function spin() { for (var i = 0; i >= 0; i++) {} }\nspin();",
+    };
+    for (const char* source : kEndless) {
+        RunScriptParams outcome(nullptr);
+        const auto script = m_host.WriteScript("endless.jsx", source);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunFile(script, &outcome, 200ms), kScriptTimedOutError) << source;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s) << source;
+        EXPECT_EQ(outcome.GetErrorMessage(), PMString("Error: the script ran longer than 200 ms and was stopped"));
+    }
+    const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
+    RunScriptParams outcome(nullptr);
+    EXPECT_EQ(RunFile(after, &outcome, 200ms), kSuccess);
+    EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
+}
+
+TEST_F(ScriptRunnerTest, ArgumentsArrayAndPreprocessorLines)
+{
+    const auto script = m_host.WriteScript("args.jsx",
+        "\xEF\xBB\xBF#target indesign\n#targetengine session\narguments.length + ':' + arguments.join('/')");
+    IDFile file(script);
+    InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+    ASSERT_NE(runner, nullptr);
+    RunScriptParams params(runner);
+    params.SetArguments({PMString("a b"), PMString("\xE2\x82\xAC")});
+    EXPECT_EQ(runner->RunFile(file, params), kSuccess) << params.GetErrorMessage().GetUTF8String();
+    EXPECT_EQ(params.GetResultValue(), PMString("2:a b/\xE2\x82\xAC"));
+}
+
+} // namespace

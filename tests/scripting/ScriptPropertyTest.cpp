@@ -1,0 +1,104 @@
+// Script properties that a plug-in declares, read and written from JavaScript.
+
+#include "CreateObject.h"
+#include "IScriptRunner.h"
+#include "TestScriptingIDs.h"
+#include "objectmodel/Boss.h"
+#include "objectmodel/Host.h"
+#include "scripting/ScriptEngine.h"
+#include "scripting/ScriptObjects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptPropertyTest : public ::testing::Test {
+protected:
+    ScriptPropertyTest() : m_host(kx::HostOptions{{KX_TEST_SCRIPT_PLUGINS_DIR}, {}}) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_host.Loader().Problems().empty());
+        m_item.reset(CreateObject2<ITestScriptData>(kTestScriptItemBoss));
+        m_plain.reset(CreateObject2<ITestScriptData>(kTestPlainBoss));
+        ASSERT_NE(m_item, nullptr);
+        ASSERT_NE(m_plain, nullptr);
+    }
+
+    // Runs the script with the globals `item` (a page item) and `plain` (not one).
+    kx::ScriptOutcome Run(const char* source)
+    {
+        kx::ScriptRunOptions options;
+        options.prepare = [this](duk_context* ctx) {
+            duk_push_global_object(ctx);
+            kx::PushScriptObject(ctx, m_item);
+            duk_put_prop_string(ctx, -2, "item");
+            kx::PushScriptObject(ctx, m_plain);
+            duk_put_prop_string(ctx, -2, "plain");
+            duk_pop(ctx);
+        };
+        return kx::RunJavaScript(source, options);
+    }
+
+    kx::Host m_host;
+    InterfacePtr<ITestScriptData> m_item;
+    InterfacePtr<ITestScriptData> m_plain;
+};
+
+TEST_F(ScriptPropertyTest, ReadAndWrittenFromJavaScript)
+{
+    kx::ScriptOutcome outcome = Run("var before = item.testData; item.testData = 'abc***DelPart***\\u00e9'; before");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString("kTestDefault"));
+    EXPECT_EQ(m_item->Get(), PMString("abc***DelPart***\xC3\xA9"));
+
+    m_item->Set("set in C++");
+    outcome = Run("item.testData + '|' + item.testClass + '|' + Object.keys(item).join(',')");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString("set in C++|" + std::to_string(kTestScriptItemBoss.Get()) + "|testData,testClass"));
+}
+
+TEST_F(ScriptPropertyTest, PropertiesAreOnlyOnTheDeclaredClasses)
+{
+    const kx::ScriptOutcome outcome = Run("typeof plain.testData + ',' + ('testClass' in plain)");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString("undefined,false"));
+}
+
+TEST_F(ScriptPropertyTest, UnusableValueIsRefusedWithTheProvidersError)
+{
+    const kx::ScriptOutcome outcome = Run("item.testData = 'kept';\nitem.testData = 12;\n");
+    EXPECT_EQ(outcome.result, kScriptRuntimeError);
+    EXPECT_EQ(outcome.errorMessage, PMString("Error: Missing or invalid required parameter 'testData'"));
+    EXPECT_EQ(outcome.errorLine, 2);
+    EXPECT_EQ(m_item->Get(), PMString("kept"));
+
+    const kx::ScriptOutcome caught = Run("try { item.testData = null; 'no error' } catch (e) { e.message }");
+    EXPECT_EQ(caught.value, PMString("Missing or invalid required parameter 'testData'"));
+}
+
+TEST_F(ScriptPropertyTest, ReadOnlyPropertyIgnoresWritesAndStrictModeThrows)
+{
+    const kx::ScriptOutcome sloppy = Run("item.testClass = 5; item.testClass");
+    EXPECT_EQ(sloppy.value, PMString(std::to_string(kTestScriptItemBoss.Get())));
+    const kx::ScriptOutcome strict = Run("'use strict'; item.testClass = 5;");
+    EXPECT_EQ(strict.result, kScriptRuntimeError);
+}
+
+TEST_F(ScriptPropertyTest, ObjectsAreReleasedWhenTheRunEnds)
+{
+    const int before = kx::Boss::LiveCount();
+    kx::ScriptRunOptions options;
+    options.prepare = [](duk_context* ctx) {
+        InterfacePtr<IPMUnknown> fresh(CreateObject(kTestScriptItemBoss, IID_IUNKNOWN));
+        duk_push_global_object(ctx);
+        kx::PushScriptObject(ctx, fresh);
+        duk_put_prop_string(ctx, -2, "fresh");
+        duk_pop(ctx);
+    };
+    const kx::ScriptOutcome outcome = kx::RunJavaScript("fresh.testData = 'held'; fresh.testData", options);
+    EXPECT_EQ(outcome.value, PMString("held"));
+    EXPECT_EQ(kx::Boss::LiveCount(), before);
+}
+
+} // namespace
