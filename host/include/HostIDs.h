@@ -29,6 +29,7 @@ inline constexpr PMIID IID_IMARGINS{0x513};
 inline constexpr PMIID IID_IPAGESETUPPREFS{0x515};
 inline constexpr PMIID IID_IPAGELIST{0x52C};
 inline constexpr PMIID IID_ICONTROLVIEW{0x601};
+inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};
 inline constexpr PMIID IID_ITEXTCONTROLDATA{0x603};
 inline constexpr PMIID IID_IPANELCONTROLDATA{0x607};
 inline constexpr PMIID IID_IWIDGETPARENT{0x60B};
@@ -38,9 +39,12 @@ inline constexpr PMIID IID_IDROPDOWNLISTCONTROLLER{0x636};
 inline constexpr PMIID IID_ISTRINGLISTCONTROLDATA{0x637};
 inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x66A};
 inline constexpr PMIID IID_ITREEVIEWMGR{0x66B};
+inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x672};
+inline constexpr PMIID IID_IPALETTEPANELUTILS{0x682};
 inline constexpr PMIID IID_IDOCUMENT{0xE02};
 inline constexpr PMIID IID_ISYSFILEDATA{0xE03};
 inline constexpr PMIID IID_ICOMMAND{0x1001};
+inline constexpr PMIID IID_ISTRINGLISTDATA{0x102B};
 inline constexpr PMIID IID_IINTDATA{0x1003};
 inline constexpr PMIID IID_IUIDDATA{0x1004};
 inline constexpr PMIID IID_IGRAPHICSPORT{0x1605};
@@ -54,6 +58,9 @@ inline constexpr PMIID IID_IPAGEITEMTYPEUTILS{0x2C38};
 inline constexpr PMIID IID_ITRANSFORMFACADE{0x2C59};
 inline constexpr PMIID IID_IGEOMETRYFACADE{0x2C5A};
 inline constexpr PMIID IID_IFONTMGR{0x3E01};
+inline constexpr PMIID IID_IACTIONCOMPONENT{0xD201};
+inline constexpr PMIID IID_IMENUMANAGER{0xD204};
+inline constexpr PMIID IID_IACTIONIDTOUIDDATA{0xD209};
 inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
 inline constexpr PMIID IID_ISCRIPTARGS{0x7719};
 inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
@@ -67,6 +74,15 @@ inline constexpr PMIID IID_IAPPLICATION{kHostReservedPrefix + 0x02};
 inline constexpr PMIID IID_IWORKSPACE{kHostReservedPrefix + 0x03};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
+// User interface (host/src/ui).
+inline constexpr PMIID IID_IACTIVECONTEXT{kHostReservedPrefix + 0x100};
+inline constexpr PMIID IID_IACTIONMANAGER{kHostReservedPrefix + 0x101};
+inline constexpr PMIID IID_IDYNAMICMENU{kHostReservedPrefix + 0x102};
+inline constexpr PMIID IID_IDIALOG{kHostReservedPrefix + 0x103};
+inline constexpr PMIID IID_IPANELMGR{kHostReservedPrefix + 0x104};
+inline constexpr PMIID IID_ITEXTVALUE{kHostReservedPrefix + 0x105};
+inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106};
+inline constexpr PMIID IID_IWIDGETHOST{kHostReservedPrefix + 0x107};
 
 // ---- Classes ---------------------------------------------------------------------------------
 inline constexpr ClassID kInlineBoss{0x262};
@@ -81,12 +97,62 @@ inline constexpr ClassID kAppBoss{kHostReservedPrefix + 0x02};
 inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
+// Widgets: plug-ins name them as parents of their own widget classes.
+inline constexpr ClassID kBaseWidgetBoss{kHostReservedPrefix + 0x100};      // a control view with a subject
+inline constexpr ClassID kGenericPanelWidgetBoss{kHostReservedPrefix + 0x101};
+inline constexpr ClassID kPalettePanelWidgetBoss{kHostReservedPrefix + 0x102};
+inline constexpr ClassID kDialogBoss{kHostReservedPrefix + 0x103};
+inline constexpr ClassID kStaticTextWidgetBoss{kHostReservedPrefix + 0x104};
+inline constexpr ClassID kTextEditBoxWidgetBoss{kHostReservedPrefix + 0x105};
+inline constexpr ClassID kRealEditBoxWidgetBoss{kHostReservedPrefix + 0x106};
+inline constexpr ClassID kButtonWidgetBoss{kHostReservedPrefix + 0x107};
+inline constexpr ClassID kCheckBoxWidgetBoss{kHostReservedPrefix + 0x108};
+inline constexpr ClassID kRadioButtonWidgetBoss{kHostReservedPrefix + 0x109};
+inline constexpr ClassID kIconButtonWidgetBoss{kHostReservedPrefix + 0x10A};  // tri-state, shows a resource icon
+inline constexpr ClassID kDropDownListWidgetBoss{kHostReservedPrefix + 0x10B};
+inline constexpr ClassID kTreeViewWidgetBoss{kHostReservedPrefix + 0x10C};
+inline constexpr ClassID kTwoStateButtonWidgetBoss{kHostReservedPrefix + 0x10D}; // boolean on/off
+inline constexpr ClassID kActiveContextBoss{kHostReservedPrefix + 0x10E};
+// Change messages of widgets (the change argument of IObserver::Update).
+inline constexpr ClassID kTrueStateMessage{0x768};
+inline constexpr ClassID kFalseStateMessage{0x769};
+inline constexpr ClassID kListSelectionChangedMessage{0x76B};
+inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
+inline constexpr ClassID kPopupChangeStateMessage{kHostReservedPrefix + 0x181};
+inline constexpr ClassID kListDataChangedMessage{kHostReservedPrefix + 0x182};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
 inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0x02};
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
+// User interface (host/src/ui).
+inline constexpr ImplementationID kCSubjectImpl{kHostReservedPrefix + 0x100};
+inline constexpr ImplementationID kCControlViewImpl{kHostReservedPrefix + 0x101};
+inline constexpr ImplementationID kCPanelControlDataImpl{kHostReservedPrefix + 0x102};
+inline constexpr ImplementationID kCWidgetParentImpl{kHostReservedPrefix + 0x103};
+inline constexpr ImplementationID kCTextControlDataImpl{kHostReservedPrefix + 0x104};
+inline constexpr ImplementationID kCTextValueImpl{kHostReservedPrefix + 0x105};
+inline constexpr ImplementationID kCTriStateControlDataImpl{kHostReservedPrefix + 0x106};
+inline constexpr ImplementationID kCBooleanControlDataImpl{kHostReservedPrefix + 0x107};
+inline constexpr ImplementationID kCStringListControlDataImpl{kHostReservedPrefix + 0x108};
+inline constexpr ImplementationID kCDropDownListControllerImpl{kHostReservedPrefix + 0x109};
+inline constexpr ImplementationID kCDropDownTextImpl{kHostReservedPrefix + 0x10A};
+inline constexpr ImplementationID kCStringListDataImpl{kHostReservedPrefix + 0x10B};
+inline constexpr ImplementationID kCTreeViewMgrImpl{kHostReservedPrefix + 0x10C};
+inline constexpr ImplementationID kCTreeViewControllerImpl{kHostReservedPrefix + 0x10D};
+inline constexpr ImplementationID kCDialogImpl{kHostReservedPrefix + 0x10E};
+inline constexpr ImplementationID kDialogMgrImpl{kHostReservedPrefix + 0x10F};
+inline constexpr ImplementationID kActionManagerImpl{kHostReservedPrefix + 0x110};
+inline constexpr ImplementationID kMenuManagerImpl{kHostReservedPrefix + 0x111};
+inline constexpr ImplementationID kPanelMgrImpl{kHostReservedPrefix + 0x112};
+inline constexpr ImplementationID kPalettePanelUtilsImpl{kHostReservedPrefix + 0x113};
+inline constexpr ImplementationID kActionIDToUIDDataImpl{kHostReservedPrefix + 0x114};
+inline constexpr ImplementationID kActiveContextImpl{kHostReservedPrefix + 0x115};
+inline constexpr ImplementationID kCDialogObserverImpl{kHostReservedPrefix + 0x116};
+inline constexpr ImplementationID kCTreeViewWidgetMgrImpl{kHostReservedPrefix + 0x117};
+inline constexpr ImplementationID kCRadioButtonControlDataImpl{kHostReservedPrefix + 0x118};
+inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x119};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};
@@ -96,6 +162,7 @@ inline constexpr ServiceID kStartupShutdownService{kHostReservedPrefix + 0x01};
 
 // ---- Widgets -------------------------------------------------------------------------------
 inline constexpr WidgetID kOKButtonWidgetID{0x602};
+inline constexpr WidgetID kCancelButton_WidgetID{0x603};
 
 // ---- Plug-ins --------------------------------------------------------------------------------
 inline constexpr PluginID kHostPluginID{kHostReservedPrefix};

@@ -21,7 +21,7 @@ class PlugIn {
 public:
     // Changes whenever the layout of the plug-in object or of its tables changes; the host
     // refuses a plug-in built against another layout.
-    static constexpr std::uint32_t kLayoutVersion = 1;
+    static constexpr std::uint32_t kLayoutVersion = 2;
 
     PlugIn(const PlugInResources& resources, std::span<const ImplementationFactory> factories)
         : m_layoutVersion(kLayoutVersion), m_resources(&resources), m_factories(factories)

@@ -5,6 +5,7 @@
 #include "IK2ServiceRegistry.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
+#include "ui/UIHostClasses.h"
 
 #include "objectmodel/HexID.h"
 
@@ -36,6 +37,7 @@ Host::Host(HostOptions options) : m_options(std::move(options))
 Host::~Host()
 {
     CallStartupServices(false);
+    CloseUserInterface();
     m_utils.reset();
     m_session.reset();
     // What goes wrong at shut-down has nobody left to read it but the log.

@@ -10,6 +10,7 @@
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/StringTables.h"
+#include "ui/UIHostClasses.h"
 
 #include <array>
 
@@ -125,6 +126,7 @@ void RegisterHostClasses()
         registry.AddFactory(factory, kHostPluginID);
     for (const ClassDescription& description : kHostClasses)
         registry.AddClass(description, kHostPluginID);
+    RegisterUIHostClasses();
 }
 
 void UnregisterHostClasses()
