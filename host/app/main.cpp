@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "objectmodel/Host.h"
+#include "ui/AlertCenter.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +38,8 @@ int Run(const kx::CommandLine& line)
     if (options.plugInFolders.empty())
         std::fprintf(stderr, "pagehost: no plug-in folder found; running without plug-ins\n");
 
+    // Nobody sees a headless host's alerts unless they are written out.
+    kx::SetAlertEcho(true);
     int exitCode = 0;
     {
         kx::Host host(std::move(options));

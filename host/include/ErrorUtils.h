@@ -1,12 +1,9 @@
 #pragma once
 // The host's global error code: set by an operation that fails, read by its caller.
 
-#include <cstdint>
+#include "BaseTypes.h"
 
-using ErrorCode = std::int32_t;
-
-inline constexpr ErrorCode kSuccess = 0;
-inline constexpr ErrorCode kFailure = 1;
+// The user cancelled the operation (kSuccess and kFailure are in BaseTypes.h).
 inline constexpr ErrorCode kCancel = 2;
 
 class ErrorUtils {

@@ -1,33 +1,147 @@
 #pragma once
-// Every identifier of the host: classes, interfaces, implementations and services.
+// Every identifier of the host: interfaces, classes (commands, attributes, messages),
+// implementations, services, widgets and plug-ins.
 //
 // Identifiers that plug-ins name by number keep the number the plug-ins use (the hierarchy
 // interface is 0x2C04 wherever it is asked for). Identifiers that no plug-in names take numbers
 // from the host's reserved block starting at kHostReservedPrefix, which no plug-in prefix uses.
-// Add new host identifiers here, grouped by space, sorted by number within a group.
+// Add new host identifiers here, in their group, sorted by number.
 
 #include "IDTypes.h"
 
 inline constexpr std::uint32_t kHostReservedPrefix = 0xFF0000;
 
+// Identifier spaces, as IObjectModel names them.
+inline constexpr std::uint32_t kClassIDSpace = 0x101;
+
 // ---- Interfaces ------------------------------------------------------------------------------
-inline constexpr PMIID IID_IOBSERVER{0x11A};
-inline constexpr PMIID IID_ISUBJECT{0x119};
-inline constexpr PMIID IID_IDIALOGMGR{0x11C};
-inline constexpr PMIID IID_IK2SERVICEREGISTRY{0x120};
-inline constexpr PMIID IID_IUNKNOWN{0x132};              // the base interface: answers the object itself
+// Base, session, object model.
 inline constexpr PMIID IID_IOBJECTMODEL{0x104};
 inline constexpr PMIID IID_ILOCALESETTING{0x10D};
 inline constexpr PMIID IID_IWINDOW{0x112};
+inline constexpr PMIID IID_ISUBJECT{0x119};
+inline constexpr PMIID IID_IOBSERVER{0x11A};
+inline constexpr PMIID IID_IDIALOGMGR{0x11C};
+inline constexpr PMIID IID_IK2SERVICEREGISTRY{0x120};
+inline constexpr PMIID IID_IUNKNOWN{0x132};              // the base interface: answers the object itself
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
+inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
+inline constexpr PMIID IID_ILAYOUTTARGET{0x17F};
+inline constexpr PMIID IID_ICOMMAND{0x1001};
+inline constexpr PMIID IID_IINTDATA{0x1003};
+inline constexpr PMIID IID_IUIDDATA{0x1004};
+inline constexpr PMIID IID_ILAYOUTCMDDATA{0x1005};
+inline constexpr PMIID IID_IRANGEDATA{0x1015};
+inline constexpr PMIID IID_IATTRIBUTELISTDATA{0x1018};
+inline constexpr PMIID IID_ISTRINGLISTDATA{0x102B};
+inline constexpr PMIID IID_IWORKSPACE{0x2201};
+// Text.
 inline constexpr PMIID IID_ITEXTMODEL{0x202};
+inline constexpr PMIID IID_IFRAMELISTCOMPOSER{0x241};
+inline constexpr PMIID IID_IINLINEDATA{0x254};            // story and text index of an inline object
+inline constexpr PMIID IID_ITEXTFRAMEPARENT{0x256};       // first child of a text frame -> IMultiColumnTextFrame
+inline constexpr PMIID IID_ITEXTTARGET{0x27E};
+inline constexpr PMIID IID_ITEXTUTILS{0x28A};
+inline constexpr PMIID IID_ITEXTATTRUTILS{0x28D};
 inline constexpr PMIID IID_ITEXTMODELCMDS{0x2FE};
+inline constexpr PMIID IID_IFONTFAMILYATTR{0x1B01};
+inline constexpr PMIID IID_IPOINTSIZEATTR{0x1B06};
+inline constexpr PMIID IID_IALIGNMENTATTR{0x1B09};
+inline constexpr PMIID IID_IFONTSTYLEATTR{0x1B0D};
+inline constexpr PMIID IID_IPOSITIONATTR{0x1B0F};
+inline constexpr PMIID IID_IUNDERLINEATTR{0x1B10};
+inline constexpr PMIID IID_IFONTMGR{0x3E01};
+inline constexpr PMIID IID_IDOCFONTMGR{0x3E04};
+inline constexpr PMIID IID_ITEXTONPATH{0xB301};
+inline constexpr PMIID IID_IPATHTEXT{0xB308};
+inline constexpr PMIID IID_ITOPFRAMEDATA{0xB30B};
+inline constexpr PMIID IID_ITABLEMODEL{0xB606};
+inline constexpr PMIID IID_ITABLEUTILS{0xB624};
+inline constexpr PMIID IID_ITABLECOMMANDS{0xB63B};
+inline constexpr PMIID IID_ITABLESTYLEMANAGER{0xB668};
+inline constexpr PMIID IID_IPARASTYLES{0xCA0C};
+inline constexpr PMIID IID_ICHARSTYLES{0xCA0D};
+inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
+// Documents, layout, page items.
 inline constexpr PMIID IID_ILAYERLIST{0x301};
+inline constexpr PMIID IID_ISPREADLAYER{0x303};
+inline constexpr PMIID IID_IGROUPCMDDATA{0x401};
 inline constexpr PMIID IID_ISPREADLIST{0x501};
 inline constexpr PMIID IID_ISPREAD{0x502};
+inline constexpr PMIID IID_INEWPAGECMDDATA{0x504};
+inline constexpr PMIID IID_IPAGESIZECMDDATA{0x50E};
+inline constexpr PMIID IID_IMARGINCMDDATA{0x510};
 inline constexpr PMIID IID_IMARGINS{0x513};
 inline constexpr PMIID IID_IPAGESETUPPREFS{0x515};
+inline constexpr PMIID IID_INEWSPREADCMDDATA{0x516};
+inline constexpr PMIID IID_IMARGINPREFSCMDDATA{0x51F};
 inline constexpr PMIID IID_IPAGELIST{0x52C};
+inline constexpr PMIID IID_IAPPLYMASTERCMDDATA{0x533};
+inline constexpr PMIID IID_IDOCUMENT{0xE02};
+inline constexpr PMIID IID_ISYSFILEDATA{0xE03};
+inline constexpr PMIID IID_IUIFLAGDATA{0xE20};
+inline constexpr PMIID IID_ICOPYCMDDATA{0xF01};
+inline constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
+inline constexpr PMIID IID_IMASTERSPREAD{0x1402};
+inline constexpr PMIID IID_IMASTERPAGE{0x1407};
+inline constexpr PMIID IID_IGRAPHICSPORT{0x1605};
+inline constexpr PMIID IID_IGEOMETRY{0x16C8};
+inline constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTEUTILS{0x16D9};
+inline constexpr PMIID IID_ICOLORDATA{0x1F01};
+inline constexpr PMIID IID_ISWATCHLIST{0x1F02};
+inline constexpr PMIID IID_IPLACEMENTDATA{0x2C02};
+inline constexpr PMIID IID_IHIERARCHY{0x2C04};
+inline constexpr PMIID IID_ITRANSFORM{0x2C07};
+inline constexpr PMIID IID_INEWPAGEITEMCMDDATA{0x2C0C};
+inline constexpr PMIID IID_IHIERARCHYCMDDATA{0x2C12};
+inline constexpr PMIID IID_ITRANSFORMCMDDATA{0x2C28};
+inline constexpr PMIID IID_IPAGEITEMUTILS{0x2C2F};
+inline constexpr PMIID IID_IPAGEITEMTYPEUTILS{0x2C38};
+inline constexpr PMIID IID_IPATHUTILS{0x2C39};
+inline constexpr PMIID IID_ITRANSFORMFACADE{0x2C59};
+inline constexpr PMIID IID_IGEOMETRYFACADE{0x2C5A};
+inline constexpr PMIID IID_INEWGUIDECMDDATA{0x3302};
+inline constexpr PMIID IID_IRECTCMDDATA{0x370C};
+inline constexpr PMIID IID_IGRAPHICATTRIBUTES{0x6E02};
+inline constexpr PMIID IID_ILINKRESOURCE{0x8C3C};
+inline constexpr PMIID IID_ILINKMANAGER{0x8C41};
+inline constexpr PMIID IID_ILINK{0x8C42};
+inline constexpr PMIID IID_ILINKUTILS{0x8C4D};
+inline constexpr PMIID IID_IHYPERLINKMARKERDATA{0x13503};
+inline constexpr PMIID IID_IOUTLINEUTILS{0x13B02};
+inline constexpr PMIID IID_ISELECTIONUTILS{0x16103};
+inline constexpr PMIID IID_ISWATCHUTILS{0x16108};
+inline constexpr PMIID IID_IURIUTILS{0x16204};
+inline constexpr PMIID IID_IDOCUMENTCOMMANDUTILS{0x16309};
+inline constexpr PMIID IID_ISNIPPETEXPORT{0x19502};
+inline constexpr PMIID IID_ISNIPPETIMPORT{0x19503};
+inline constexpr PMIID IID_IOBJECTSTYLEINFO{0x1B904};
+inline constexpr PMIID IID_IAPPLIEDOBJECTSTYLE{0x1B908};
+inline constexpr PMIID IID_IOBJECTSTYLEUTILS{0x1B90C};
+inline constexpr PMIID IID_IOBJECTSTYLEGROUPMANAGER{0x1B924};
+// Import, export, print.
+inline constexpr PMIID IID_IPRINTCMDDATA{0xA01};
+inline constexpr PMIID IID_IEPSEXPORTCMDDATA{0xA08};
+inline constexpr PMIID IID_IPRINTDATA{0xA15};
+inline constexpr PMIID IID_IPDFEXPORTPREFS{0x2507};
+inline constexpr PMIID IID_IPDFEXPORTSTYLELIST{0x2513};
+inline constexpr PMIID IID_IIMPORTPROVIDER{0x7301};
+inline constexpr PMIID IID_IPLACEGUN{0x7302};
+inline constexpr PMIID IID_IIMPORTMANAGER{0x7303};
+inline constexpr PMIID IID_IIMPORTCMDDATA{0x7307};
+inline constexpr PMIID IID_IOPENFILECMDDATA{0x730B};
+inline constexpr PMIID IID_IIMPORTPREVIEW{0x730E};
+inline constexpr PMIID IID_IPRINTSTYLELIST{0xBD01};
+inline constexpr PMIID IID_IOUTPUTPAGES{0x16318};
+inline constexpr PMIID IID_ISWFEXPORTPREFS{0x20504};
+inline constexpr PMIID IID_ISWFEXPORTCMDDATA{0x20506};
+inline constexpr PMIID IID_IPREFLIGHTFACADE{0x13A3D};
+// Scripting.
+inline constexpr PMIID IID_ISCRIPTERRORUTILS{0x770C};
+inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
+inline constexpr PMIID IID_ISCRIPTARGS{0x7719};
+// User interface.
 inline constexpr PMIID IID_ICONTROLVIEW{0x601};
 inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};
 inline constexpr PMIID IID_ITEXTCONTROLDATA{0x603};
@@ -41,37 +155,18 @@ inline constexpr PMIID IID_ITREEVIEWCONTROLLER{0x66A};
 inline constexpr PMIID IID_ITREEVIEWMGR{0x66B};
 inline constexpr PMIID IID_ITREEVIEWWIDGETMGR{0x672};
 inline constexpr PMIID IID_IPALETTEPANELUTILS{0x682};
-inline constexpr PMIID IID_IDOCUMENT{0xE02};
-inline constexpr PMIID IID_ISYSFILEDATA{0xE03};
-inline constexpr PMIID IID_ICOMMAND{0x1001};
-inline constexpr PMIID IID_ISTRINGLISTDATA{0x102B};
-inline constexpr PMIID IID_IINTDATA{0x1003};
-inline constexpr PMIID IID_IUIDDATA{0x1004};
-inline constexpr PMIID IID_IGRAPHICSPORT{0x1605};
-inline constexpr PMIID IID_IGEOMETRY{0x16C8};
-inline constexpr PMIID IID_IGRAPHICFRAMEDATA{0x16CD};
-inline constexpr PMIID IID_ITEXTFRAMEPARENT{0x256};       // first child of a text frame -> IMultiColumnTextFrame
-inline constexpr PMIID IID_IHIERARCHY{0x2C04};
-inline constexpr PMIID IID_ITRANSFORM{0x2C07};
-inline constexpr PMIID IID_IPAGEITEMUTILS{0x2C2F};
-inline constexpr PMIID IID_IPAGEITEMTYPEUTILS{0x2C38};
-inline constexpr PMIID IID_ITRANSFORMFACADE{0x2C59};
-inline constexpr PMIID IID_IGEOMETRYFACADE{0x2C5A};
-inline constexpr PMIID IID_IFONTMGR{0x3E01};
+inline constexpr PMIID IID_ISAVEFILEDIALOG{0xE0E};
+inline constexpr PMIID IID_ISELECTFOLDERDIALOG{0xE13};
+inline constexpr PMIID IID_IINTERFACECOLORS{0x2203};
+inline constexpr PMIID IID_ICURSORMGR{0x7501};
 inline constexpr PMIID IID_IACTIONCOMPONENT{0xD201};
-inline constexpr PMIID IID_IMENUMANAGER{0xD204};
+inline constexpr PMIID IID_IMENUMGR{0xD204};
 inline constexpr PMIID IID_IACTIONIDTOUIDDATA{0xD209};
-inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
-inline constexpr PMIID IID_ISCRIPTARGS{0x7719};
-inline constexpr PMIID IID_IMULTICOLUMNTEXTFRAME{0xCA12};
-inline constexpr PMIID IID_ISELECTIONUTILS{0x16103};
-inline constexpr PMIID IID_IURIUTILS{0x16204};
-inline constexpr PMIID IID_IDOCUMENTCOMMANDUTILS{0x16309};
+inline constexpr PMIID IID_ILAYOUTCONTROLDATA{0x1D00C};
 inline constexpr PMIID IID_ILAYOUTUIUTILS{0x1D03E};
 // Reserved block: interfaces that plug-ins reach only through the host's own calls.
 inline constexpr PMIID IID_ISESSION{kHostReservedPrefix + 0x01};
 inline constexpr PMIID IID_IAPPLICATION{kHostReservedPrefix + 0x02};
-inline constexpr PMIID IID_IWORKSPACE{kHostReservedPrefix + 0x03};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
 // User interface (host/src/ui).
@@ -85,12 +180,81 @@ inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106
 inline constexpr PMIID IID_IWIDGETHOST{kHostReservedPrefix + 0x107};
 
 // ---- Classes ---------------------------------------------------------------------------------
-inline constexpr ClassID kInlineBoss{0x262};
-inline constexpr ClassID kSplineItemBoss{0x6201};
+// Text.
+inline constexpr ClassID kTextStoryBoss{0x201};
+inline constexpr ClassID kCharAttrStrandBoss{0x235};
+inline constexpr ClassID kParaAttrStrandBoss{0x236};
+inline constexpr ClassID kTextTargetBoss{0x2C0};
+inline constexpr ClassID kTextAttrFontStyleBoss{0x1B02};
+inline constexpr ClassID kTextAttrPointSizeBoss{0x1B03};
+inline constexpr ClassID kTextAttrKerningBoss{0x1B0B};
+inline constexpr ClassID kTextAttrLeadingBoss{0x1B1B};
+inline constexpr ClassID kTextAttrUnderlineBoss{0x1B2A};
+inline constexpr ClassID kTextAttrFontFamilyBoss{0x1B2B};
+inline constexpr ClassID kTextAttrPositionBoss{0x1B3C};
+inline constexpr ClassID kTextAttrAlignmentBoss{0x1B7E};
+inline constexpr ClassID kTOPFrameItemBoss{0xB318};
+inline constexpr ClassID kTableModelBoss{0xB608};
 inline constexpr ClassID kTableFrameBoss{0xB651};
+inline constexpr ClassID kTextCellContentBoss{0xB666};
+inline constexpr ClassID kTextCellParcelBoss{0xB667};
+// Documents, layout, page items.
+inline constexpr ClassID kFrameItemBoss{0x227};
+inline constexpr ClassID kFrameListBoss{0x228};
+inline constexpr ClassID kInlineBoss{0x262};
+inline constexpr ClassID kSpreadLayerBoss{0x301};
+inline constexpr ClassID kSpreadBoss{0x501};
+inline constexpr ClassID kSplineItemBoss{0x6201};
+inline constexpr ClassID kFillAttributeBoss{0x6E68};
+inline constexpr ClassID kStrokeAttributeBoss{0x6E64};
 inline constexpr ClassID kIndexPageEntryBoss{0x13006};
 inline constexpr ClassID kHyperlinkTextDestinationMarkerBoss{0x1353C};
 inline constexpr ClassID kPushButtonItemBoss{0x1450C};
+// Commands.
+inline constexpr ClassID kChangeToInlineCmdBoss{0x20A};
+inline constexpr ClassID kCreateCharStyleCmdBoss{0x20D};
+inline constexpr ClassID kTextLinkCmdBoss{0x213};
+inline constexpr ClassID kCreateTextFrameCmdBoss{0x264};
+inline constexpr ClassID kFrameOptionsCmdBoss{0x267};
+inline constexpr ClassID kUngroupCmdBoss{0x404};
+inline constexpr ClassID kGroupCmdBoss{0x405};
+inline constexpr ClassID kSetPageSizeCmdBoss{0x502};
+inline constexpr ClassID kNewSpreadCmdBoss{0x505};
+inline constexpr ClassID kNewPageCmdBoss{0x508};
+inline constexpr ClassID kSetSpreadCmdBoss{0x50B};
+inline constexpr ClassID kSetPageMarginsCmdBoss{0x50C};
+inline constexpr ClassID kSetMarginPrefsCmdBoss{0x51C};
+inline constexpr ClassID kMoveToSpreadCmdBoss{0x541};
+inline constexpr ClassID kEPSExportCmdBoss{0xA0F};
+inline constexpr ClassID kPrintDataBoss{0xA26};
+inline constexpr ClassID kPrintCmdBoss{0xA40};
+inline constexpr ClassID kOpenFileCmdBoss{0xE05};
+inline constexpr ClassID kSaveFileDialogBoss{0xE12};
+inline constexpr ClassID kSelectFolderDialogBoss{0xE1C};
+inline constexpr ClassID kDeleteCmdBoss{0xF02};
+inline constexpr ClassID kDeletePageItemCmdBoss{0xF03};
+inline constexpr ClassID kCopyCmdBoss{0xF04};
+inline constexpr ClassID kDuplicateCmdBoss{0xF0C};
+inline constexpr ClassID kApplyMasterSpreadCmdBoss{0x140D};
+inline constexpr ClassID kNewColorCmdBoss{0x1F03};
+inline constexpr ClassID kAddSwatchCmdBoss{0x1F1A};
+inline constexpr ClassID kPDFExportCmdBoss{0x2505};
+inline constexpr ClassID kAddToHierarchyCmdBoss{0x2C19};
+inline constexpr ClassID kRemoveFromHierarchyCmdBoss{0x2C1A};
+inline constexpr ClassID kFitFrameToContentCmdBoss{0x2C29};
+inline constexpr ClassID kAddPageItemAdornmentCmdBoss{0x2C3B};
+inline constexpr ClassID kRemovePageItemAdornmentCmdBoss{0x2C3C};
+inline constexpr ClassID kTransformPageItemsCmdBoss{0x2C44};
+inline constexpr ClassID kNewGuideCmdBoss{0x3303};
+inline constexpr ClassID kInsetFrameCmdBoss{0x370E};
+inline constexpr ClassID kMakeCompoundPathCmdBoss{0x621D};
+inline constexpr ClassID kApplyAttributeCmdBoss{0x6E3F};
+inline constexpr ClassID kImportAndPlaceCmdBoss{0x7312};
+inline constexpr ClassID kOpenLayoutWindowCmdBoss{0x1D01C};
+inline constexpr ClassID kSWFExportCmdBoss{0x20504};
+// Messages (changes that subjects broadcast).
+inline constexpr ClassID kTrueStateMessage{0x768};
+inline constexpr ClassID kListSelectionChangedMessage{0x76B};
 // Reserved block.
 inline constexpr ClassID kSessionBoss{kHostReservedPrefix + 0x01};
 inline constexpr ClassID kAppBoss{kHostReservedPrefix + 0x02};
@@ -114,9 +278,7 @@ inline constexpr ClassID kTreeViewWidgetBoss{kHostReservedPrefix + 0x10C};
 inline constexpr ClassID kTwoStateButtonWidgetBoss{kHostReservedPrefix + 0x10D}; // boolean on/off
 inline constexpr ClassID kActiveContextBoss{kHostReservedPrefix + 0x10E};
 // Change messages of widgets (the change argument of IObserver::Update).
-inline constexpr ClassID kTrueStateMessage{0x768};
 inline constexpr ClassID kFalseStateMessage{0x769};
-inline constexpr ClassID kListSelectionChangedMessage{0x76B};
 inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
 inline constexpr ClassID kPopupChangeStateMessage{kHostReservedPrefix + 0x181};
 inline constexpr ClassID kListDataChangedMessage{kHostReservedPrefix + 0x182};
@@ -126,6 +288,7 @@ inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
 inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0x02};
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
+inline constexpr ImplementationID kObjectModelImpl{kHostReservedPrefix + 0x05};
 // User interface (host/src/ui).
 inline constexpr ImplementationID kCSubjectImpl{kHostReservedPrefix + 0x100};
 inline constexpr ImplementationID kCControlViewImpl{kHostReservedPrefix + 0x101};
@@ -160,7 +323,7 @@ inline constexpr ServiceID kImportManagerService{0x7303};
 inline constexpr ServiceID kOpenFileService{0x7304};
 inline constexpr ServiceID kStartupShutdownService{kHostReservedPrefix + 0x01};
 
-// ---- Widgets -------------------------------------------------------------------------------
+// ---- Widgets ---------------------------------------------------------------------------------
 inline constexpr WidgetID kOKButtonWidgetID{0x602};
 inline constexpr WidgetID kCancelButton_WidgetID{0x603};
 

@@ -11,7 +11,7 @@
 
 class IMenuManager : public IPMUnknown {
 public:
-    static constexpr PMIID kDefaultIID = IID_IMENUMANAGER;
+    static constexpr PMIID kDefaultIID = IID_IMENUMGR;
 
     // Adds a menu item for `actionID` in the menu `menuPath` at `position`.
     virtual void AddMenuItem(ActionID actionID, const PMString& menuPath, PMReal position, bool16 isDynamic = kFalse) = 0;

@@ -117,6 +117,8 @@ public:
     void AppendNumber(uint32 n);
     void AppendNumber(int64 n);
     void AppendNumber(uint64 n);
+    void AppendNumber(long long n) { AppendNumber(int64(n)); }
+    void AppendNumber(unsigned long long n) { AppendNumber(uint64(n)); }
     // Decimal text of a real number, "." as decimal sign, never an exponent.
     // digitsAfterDecimal -1: the shortest text that reads back as exactly the same double
     // ("36", "12.5", "-0.25", "0.1"). digitsAfterDecimal >= 0: rounded to that many digits,

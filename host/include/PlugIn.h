@@ -38,8 +38,9 @@ private:
     std::span<const ImplementationFactory> m_factories;
 };
 
-// The type of the exported entry, as the host looks it up.
-using GetPlugInFunction = PlugIn* (*)() noexcept;
+// The type of the exported entry, as the host calls it. Not noexcept: the host guards the call
+// against a plug-in whose entry throws after all.
+using GetPlugInFunction = PlugIn* (*)();
 
 #define DECLARE_PLUGIN_ENTRY(resources)                                                                             \
     extern "C" __attribute__((visibility("default"))) PlugIn* GetPlugIn() noexcept                                  \

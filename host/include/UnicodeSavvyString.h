@@ -3,6 +3,8 @@
 //
 // Every positional method takes character positions. Out-of-range positions never fail:
 // reads give 0 or empty text, edits are clipped to the text (see each method).
+// A string remembers its last looked-up position (so walking a text with surrogate pairs stays
+// linear); one object must therefore not be used from two threads at once, even for reading.
 #pragma once
 
 #include "BaseTypes.h"
@@ -94,6 +96,14 @@ protected:
     void insertUnits(std::size_t at, std::u16string_view units);
     void eraseUnits(std::size_t first, std::size_t last);
     void replaceUnits(std::size_t first, std::size_t last, std::u16string_view units);
+    // Character-positioned edits shared by PMString and WideString, clipped as their public
+    // forms describe.
+    void insertChars(int32 pos, std::u16string_view units);
+    void removeChars(int32 pos, int32 count);
+    void truncateChars(int32 count);
+    void replaceChars(int32 pos, int32 count, std::u16string_view units);
+    std::u16string substringUnits(int32 pos, int32 count) const;
+
     // Search helpers on code units; results are character positions or -1.
     int32 findUnits(std::u16string_view needle, int32 startChar) const;
     int32 findLastUnits(std::u16string_view needle) const;

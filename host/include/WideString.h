@@ -29,6 +29,7 @@ public:
     void Append(const WideString& text);
     void Append(UTF32TextChar c) { AppendUTF32TextChar(c); }
     void Append(const PMString& text);
+    void Append(const char* cString) { Append(WideString(cString)); }
     WideString& operator+=(const WideString& text)
     {
         Append(text);

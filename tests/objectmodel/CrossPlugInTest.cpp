@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "PMString.h"
 #include "TestInterfaces.h"
 #include "Utils.h"
 #include "objectmodel/Boss.h"
@@ -125,12 +126,40 @@ TEST(CrossPlugIn, ShutDownReleasesEverythingAndUnloads)
         Host host(LoadFrom(TestPlugInsFolder()));
         EXPECT_NE(GetExecutionContextSession(), nullptr);
         EXPECT_EQ(TranslateStringKey("kTestCalleeGreetingKey"), "Hello from TestCallee");
+        PMString greeting("kTestCalleeGreetingKey");
+        greeting.Translate();
+        EXPECT_STREQ(greeting.GrabCString(), "Hello from TestCallee");
     }
     EXPECT_EQ(Boss::LiveCount(), 0);
     EXPECT_EQ(GetExecutionContextSession(), nullptr);
     EXPECT_EQ(CreateObject(kTestCalculatorBoss, IID_ITESTCALCULATOR), nullptr);
     EXPECT_EQ(CreateObject(kSessionBoss, IID_ISESSION), nullptr);
     EXPECT_EQ(TranslateStringKey("kTestCalleeGreetingKey"), std::nullopt);
+    PMString untranslated("kTestCalleeGreetingKey");
+    untranslated.Translate();
+    EXPECT_STREQ(untranslated.GrabCString(), "kTestCalleeGreetingKey");
+}
+
+TEST(CrossPlugIn, ObjectKeptPastShutDownIsReportedAndStillReleasable)
+{
+    InterfacePtr<ITestItemData> kept;
+    testing::internal::CaptureStderr();
+    {
+        Host host(LoadFrom(TestPlugInsFolder()));
+        kept.reset(CreateObject2<ITestItemData>(kSplineItemBoss));
+        ASSERT_NE(kept, nullptr);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "pagehost: 1 objects are still alive at shut-down; their plug-ins stay loaded\n");
+    EXPECT_EQ(CreateObject(kSplineItemBoss, IID_ITESTITEMDATA), nullptr);
+    kept->Set("still works");
+    EXPECT_EQ(kept->Get(), "still works");
+    kept.reset();
+    EXPECT_EQ(Boss::LiveCount(), 0);
+
+    // The next start loads the plug-ins afresh.
+    Host host(LoadFrom(TestPlugInsFolder()));
+    EXPECT_TRUE(host.Loader().Problems().empty());
 }
 
 } // namespace

@@ -6,9 +6,9 @@ namespace caseMapping
 {
 namespace
 {
-// Latin Extended-A pairs an upper-case letter with the next code point, upper first; the
-// first half (0x100-0x137) on even code points, the second (0x139-0x148, 0x14A-0x177,
-// 0x179-0x17E) on odd ones for 0x139-0x148 and 0x179-0x17E.
+// Latin Extended-A pairs each upper-case letter with the next code point: upper on even code
+// points in 0x100-0x137 and 0x14A-0x177, on odd ones in 0x139-0x148 and 0x179-0x17E.
+// 0x130/0x131 (dotted and dotless I) and 0x178 (Y with diaeresis) are handled apart.
 bool isLatinExtAUpper(uint32 c)
 {
     if (c >= 0x100 && c <= 0x137)

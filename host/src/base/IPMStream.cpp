@@ -63,7 +63,12 @@ template <class T> T IPMStream::xferUnsigned(T& value)
         XferByte(bytes, int32(sizeof(T)));
         return value;
     }
-    XferByte(bytes, int32(sizeof(T)));
+    if (XferByte(bytes, int32(sizeof(T))) < int32(sizeof(T)))
+    {
+        // A value cut off by the end of the data reads as 0, not as a mix of bytes.
+        value = 0;
+        return value;
+    }
     T result = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i)
     {
@@ -112,14 +117,27 @@ PMReal IPMStream::XferReal(PMReal& value)
 
 void IPMStream::xferUnits(std::u16string& units)
 {
+    // Units move in blocks; a block holds at most kBlockUnits units.
+    constexpr std::size_t kBlockUnits = 4096;
+    uchar block[2 * kBlockUnits];
+    auto unitFrom = [this](const uchar* p) {
+        return char16_t(_swapping ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
+    };
     if (IsWriting())
     {
         int32 count = int32(std::min<std::size_t>(units.size(), std::size_t(kMaxInt32)));
         XferInt32(count);
-        for (int32 i = 0; i < count && _state == kStreamStateGood; ++i)
+        for (std::size_t done = 0; done < std::size_t(count) && _state == kStreamStateGood;)
         {
-            uint16 unit = units[std::size_t(i)];
-            xferUnsigned(unit);
+            const std::size_t n = std::min(kBlockUnits, std::size_t(count) - done);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                const char16_t unit = units[done + i];
+                block[2 * i] = uchar(_swapping ? unit >> 8 : unit & 0xFF);
+                block[2 * i + 1] = uchar(_swapping ? unit & 0xFF : unit >> 8);
+            }
+            XferByte(block, int32(2 * n));
+            done += n;
         }
         return;
     }
@@ -129,12 +147,14 @@ void IPMStream::xferUnits(std::u16string& units)
     if (count < 0 && _state == kStreamStateGood)
         _state = kStreamStateFailure;
     // Grows with what actually arrives, so a damaged count cannot allocate a huge buffer.
-    for (int32 i = 0; i < count && _state == kStreamStateGood; ++i)
+    for (std::size_t done = 0; done < std::size_t(std::max(count, 0)) && _state == kStreamStateGood;)
     {
-        uint16 unit = 0;
-        xferUnsigned(unit);
-        if (_state == kStreamStateGood)
-            units.push_back(char16_t(unit));
+        const std::size_t n = std::min(kBlockUnits, std::size_t(count) - done);
+        if (XferByte(block, int32(2 * n)) < int32(2 * n))
+            break;
+        for (std::size_t i = 0; i < n; ++i)
+            units.push_back(unitFrom(block + 2 * i));
+        done += n;
     }
     if (_state != kStreamStateGood)
         units.clear();

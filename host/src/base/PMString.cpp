@@ -5,7 +5,6 @@
 #include "WideString.h"
 #include "base/Utf16.h"
 
-#include <algorithm>
 
 PMString::PMString(const char* cString)
     : UnicodeSavvyString(cString ? StringUtils::DecodeCString(cString) : std::u16string())
@@ -41,7 +40,7 @@ void PMString::Append(const WideString& text) { appendUnits(text.GetUTF16String(
 
 void PMString::Insert(const PMString& text, int32 pos)
 {
-    insertUnits(unitIndex(pos), text.GetUTF16String());
+    insertChars(pos, text.GetUTF16String());
 }
 
 void PMString::Insert(PlatformChar c, int32 pos)
@@ -51,36 +50,18 @@ void PMString::Insert(PlatformChar c, int32 pos)
     Insert(one, pos);
 }
 
-void PMString::Remove(int32 pos, int32 count)
-{
-    std::size_t first, last;
-    unitRange(pos, count, first, last);
-    eraseUnits(first, last);
-}
+void PMString::Remove(int32 pos, int32 count) { removeChars(pos, count); }
 
-void PMString::Truncate(int32 count)
-{
-    if (count <= 0)
-        return;
-    const int32 keep = std::max(0, CharCount() - count);
-    eraseUnits(unitIndex(keep), GetUTF16String().size());
-}
+void PMString::Truncate(int32 count) { truncateChars(count); }
 
 void PMString::Replace(int32 pos, int32 count, const PMString& text)
 {
-    if (pos < 0)
-        pos = 0;
-    std::size_t first = unitIndex(pos), last = first;
-    if (count > 0 && pos < CharCount())
-        unitRange(pos, count, first, last);
-    replaceUnits(first, last, text.GetUTF16String());
+    replaceChars(pos, count, text.GetUTF16String());
 }
 
 std::unique_ptr<PMString> PMString::Substring(int32 pos, int32 count) const
 {
-    std::size_t first, last;
-    unitRange(pos, count, first, last);
-    return std::make_unique<PMString>(GetUTF16String().substr(first, last - first));
+    return std::make_unique<PMString>(substringUnits(pos, count));
 }
 
 std::unique_ptr<PMString> PMString::GetItem(const PMString& delimiter, int32 n) const

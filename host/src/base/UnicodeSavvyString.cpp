@@ -116,13 +116,15 @@ void UnicodeSavvyString::appendUnits(std::u16string_view units)
 {
     if (units.empty())
         return;
-    // A pair may be completed across the boundary, so recount only when surrogates are involved.
+    // Counted incrementally so that appending character by character stays linear. A lone high
+    // surrogate at the end and a low one at the start of units join into one character.
+    // (A high surrogate at the end is always lone: a pair ends with its low half.)
+    const bool joins =
+        !_text.empty() && utf16::isHigh(_text.back()) && utf16::isLow(units.front());
     const bool surrogates = std::any_of(units.begin(), units.end(), utf16::isSurrogate);
     _text.append(units);
-    if (surrogates || _hasSurrogates)
-        recountAfterChange();
-    else
-        _charCount += int32(units.size());
+    _charCount += int32(surrogates ? utf16::countChars(units) : units.size()) - (joins ? 1 : 0);
+    _hasSurrogates = _hasSurrogates || surrogates;
 }
 
 void UnicodeSavvyString::insertUnits(std::size_t at, std::u16string_view units)
@@ -147,6 +149,41 @@ void UnicodeSavvyString::replaceUnits(std::size_t first, std::size_t last,
     last = std::clamp(last, first, _text.size());
     _text.replace(first, last - first, units);
     recountAfterChange();
+}
+
+void UnicodeSavvyString::insertChars(int32 pos, std::u16string_view units)
+{
+    insertUnits(unitIndex(pos), units);
+}
+
+void UnicodeSavvyString::removeChars(int32 pos, int32 count)
+{
+    std::size_t first, last;
+    unitRange(pos, count, first, last);
+    eraseUnits(first, last);
+}
+
+void UnicodeSavvyString::truncateChars(int32 count)
+{
+    if (count <= 0)
+        return;
+    eraseUnits(unitIndex(std::max(0, _charCount - count)), _text.size());
+}
+
+void UnicodeSavvyString::replaceChars(int32 pos, int32 count, std::u16string_view units)
+{
+    pos = std::max(pos, 0);
+    std::size_t first = unitIndex(pos), last = first;
+    if (count > 0 && pos < _charCount)
+        unitRange(pos, count, first, last);
+    replaceUnits(first, last, units);
+}
+
+std::u16string UnicodeSavvyString::substringUnits(int32 pos, int32 count) const
+{
+    std::size_t first, last;
+    unitRange(pos, count, first, last);
+    return _text.substr(first, last - first);
 }
 
 int32 UnicodeSavvyString::findUnits(std::u16string_view needle, int32 startChar) const

@@ -3,7 +3,6 @@
 #include "PMString.h"
 #include "StringUtils.h"
 
-#include <algorithm>
 
 WideString::WideString(const char* cString)
     : UnicodeSavvyString(cString ? StringUtils::DecodeCString(cString) : std::u16string())
@@ -30,39 +29,21 @@ void WideString::Append(const PMString& text) { appendUnits(text.GetUTF16String(
 
 void WideString::Insert(const WideString& text, int32 pos)
 {
-    insertUnits(unitIndex(pos), text.GetUTF16String());
+    insertChars(pos, text.GetUTF16String());
 }
 
-void WideString::Remove(int32 pos, int32 count)
-{
-    std::size_t first, last;
-    unitRange(pos, count, first, last);
-    eraseUnits(first, last);
-}
+void WideString::Remove(int32 pos, int32 count) { removeChars(pos, count); }
 
-void WideString::Truncate(int32 count)
-{
-    if (count <= 0)
-        return;
-    const int32 keep = std::max(0, CharCount() - count);
-    eraseUnits(unitIndex(keep), GetUTF16String().size());
-}
+void WideString::Truncate(int32 count) { truncateChars(count); }
 
 void WideString::Replace(int32 pos, int32 count, const WideString& text)
 {
-    if (pos < 0)
-        pos = 0;
-    std::size_t first = unitIndex(pos), last = first;
-    if (count > 0 && pos < CharCount())
-        unitRange(pos, count, first, last);
-    replaceUnits(first, last, text.GetUTF16String());
+    replaceChars(pos, count, text.GetUTF16String());
 }
 
 std::unique_ptr<WideString> WideString::Substring(int32 pos, int32 count) const
 {
-    std::size_t first, last;
-    unitRange(pos, count, first, last);
-    return std::make_unique<WideString>(GetUTF16String().substr(first, last - first));
+    return std::make_unique<WideString>(substringUnits(pos, count));
 }
 
 int32 WideString::IndexOfString(const WideString& text, int32 start) const

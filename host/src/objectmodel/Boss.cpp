@@ -18,7 +18,7 @@ Boss::~Boss()
     // Implementations may release other objects (or, by mistake, this one) while they go.
     m_destroying = true;
     for (std::size_t i = m_implementations.size(); i-- > 0;)
-        m_class->implementations[i]->destroy(m_implementations[i]);
+        m_class->implementations[i].destroy(m_implementations[i]);
     --liveBosses;
 }
 
@@ -30,8 +30,8 @@ Boss* Boss::Create(std::shared_ptr<const ResolvedClass> resolved)
     // object and releases the answer does not destroy it.
     Boss* boss = new Boss(std::move(resolved));
     boss->m_implementations.reserve(boss->m_class->implementations.size());
-    for (const ImplementationFactory* factory : boss->m_class->implementations) {
-        IPMUnknown* implementation = factory->create(boss);
+    for (const ImplementationFactory& factory : boss->m_class->implementations) {
+        IPMUnknown* implementation = factory.create(boss);
         if (implementation == nullptr) {
             delete boss;
             return nullptr;

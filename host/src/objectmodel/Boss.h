@@ -27,7 +27,7 @@ public:
     void ForEachImplementation(Visit&& visit) const
     {
         for (std::size_t i = 0; i < m_implementations.size(); ++i)
-            visit(*m_class->implementations[i], m_implementations[i]);
+            visit(m_class->implementations[i], m_implementations[i]);
     }
 
     // The object an interface belongs to, or nullptr for an interface that is not a Boss's.

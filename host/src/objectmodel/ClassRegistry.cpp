@@ -85,7 +85,7 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
         if (parent == nullptr)
             return nullptr;
         for (const ResolvedClass::Slot& slot : parent->interfaces)
-            entries.push_back({slot.interfaceID, parent->implementations[slot.implementation]->implementationID});
+            entries.push_back({slot.interfaceID, parent->implementations[slot.implementation].implementationID});
     }
     // The entries of this level sit at the end; erasing an inherited one moves them down.
     std::size_t ownCount = 0;
@@ -114,19 +114,20 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
         const ImplementationFactory* factory = FindFactory(entry.implementationID);
         if (factory == nullptr)
             continue;
-        auto known = std::find(resolved->implementations.begin(), resolved->implementations.end(), factory);
+        auto known = std::find_if(resolved->implementations.begin(), resolved->implementations.end(),
+            [&](const ImplementationFactory& made) { return made.implementationID == entry.implementationID; });
         std::size_t index = static_cast<std::size_t>(known - resolved->implementations.begin());
         if (known == resolved->implementations.end())
-            resolved->implementations.push_back(factory);
+            resolved->implementations.push_back(*factory);
         resolved->interfaces.push_back({entry.interfaceID, index});
     }
     return resolved;
 }
 
-std::string ClassRegistry::ClassName(ClassID classID) const
+const std::string* ClassRegistry::FindClassName(ClassID classID) const
 {
     auto record = m_classes.find(classID);
-    return record != m_classes.end() ? record->second.name : std::string();
+    return record != m_classes.end() ? &record->second.name : nullptr;
 }
 
 std::vector<ClassID> ClassRegistry::InstalledClasses()

@@ -13,10 +13,11 @@
 namespace kx {
 
 // A class with everything inherited and added resolved: the implementations an object of the
-// class is made of, and which of them answers each interface.
+// class is made of, and which of them answers each interface. It holds copies of the factories,
+// so objects alive after their class was unregistered can still be destroyed.
 struct ResolvedClass {
     ClassID classID;
-    std::vector<const ImplementationFactory*> implementations;
+    std::vector<ImplementationFactory> implementations;
     struct Slot {
         PMIID interfaceID;
         std::size_t implementation; // index into implementations
@@ -43,7 +44,9 @@ public:
     std::shared_ptr<const ResolvedClass> Resolve(ClassID classID);
 
     bool IsInstalled(ClassID classID) { return Resolve(classID) != nullptr; }
-    std::string ClassName(ClassID classID) const;
+    // The class's declared name; nullptr for a class that is not registered. Valid while the
+    // class stays registered.
+    const std::string* FindClassName(ClassID classID) const;
     std::vector<ClassID> InstalledClasses();
     const ImplementationFactory* FindFactory(ImplementationID id) const;
 

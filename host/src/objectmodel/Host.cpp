@@ -2,9 +2,12 @@
 
 #include "CreateObject.h"
 #include "ErrorUtils.h"
+#include "FileUtils.h"
 #include "IK2ServiceRegistry.h"
+#include "PMString.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
+#include "objectmodel/StringTables.h"
 #include "ui/UIHostClasses.h"
 
 #include "objectmodel/HexID.h"
@@ -18,6 +21,15 @@ namespace {
 
 Host* currentHost = nullptr;
 
+bool TranslateFromStringTables(const PMString& key, PMString& translation)
+{
+    std::optional<std::string> text = TranslateStringKey(key.GrabCString());
+    if (!text)
+        return false;
+    translation = PMString(*text);
+    return true;
+}
+
 } // namespace
 
 Host::Host(HostOptions options) : m_options(std::move(options))
@@ -25,10 +37,18 @@ Host::Host(HostOptions options) : m_options(std::move(options))
     assert(currentHost == nullptr && "one Host at a time");
     currentHost = this;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    if (!m_options.userFolder.empty()) {
+        // A folder path ends with "/".
+        std::string root = m_options.userFolder.string();
+        if (!root.ends_with('/'))
+            root += '/';
+        FileUtils::SetUserFolderRoot(PMString(root));
+    }
     RegisterHostClasses();
     for (const std::filesystem::path& folder : m_options.plugInFolders)
         m_loader.LoadFolder(folder);
     m_loader.CheckImplementations();
+    PMString::SetTranslator(TranslateFromStringTables);
     m_session.reset(CreateObject2<ISession>(kSessionBoss));
     m_utils.reset(CreateObject(kUtilsBoss, IID_IUNKNOWN));
     CallStartupServices(true);
@@ -46,6 +66,7 @@ Host::~Host()
     for (std::size_t i = reported; i < m_loader.Problems().size(); ++i)
         std::fprintf(stderr, "pagehost: %s\n", m_loader.Problems()[i].message.c_str());
     UnregisterHostClasses();
+    PMString::SetTranslator(nullptr);
     currentHost = nullptr;
 }
 

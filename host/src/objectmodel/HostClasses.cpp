@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "IApplication.h"
 #include "IK2ServiceRegistry.h"
+#include "IObjectModel.h"
 #include "ISession.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
@@ -83,6 +84,19 @@ private:
     }
 };
 
+class ObjectModel : public CPMUnknown<IObjectModel> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    const char* GetIDName(std::uint32_t idSpace, std::uint32_t id) const override
+    {
+        if (idSpace != kClassIDSpace)
+            return nullptr;
+        const std::string* name = TheClassRegistry().FindClassName(ClassID{id});
+        return name != nullptr && !name->empty() ? name->c_str() : nullptr;
+    }
+};
+
 class Application : public CPMUnknown<IApplication> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -98,11 +112,13 @@ constexpr std::array kHostFactories = {
     MakeFactory<ServiceRegistry>(kK2ServiceRegistryImpl),
     MakeFactory<Application>(kApplicationImpl),
     MakeFactory<Workspace>(kWorkspaceImpl),
+    MakeFactory<ObjectModel>(kObjectModelImpl),
 };
 
 constexpr InterfaceEntry kSessionInterfaces[] = {
     {IID_ISESSION, kSessionImpl},
     {IID_IK2SERVICEREGISTRY, kK2ServiceRegistryImpl},
+    {IID_IOBJECTMODEL, kObjectModelImpl},
 };
 constexpr InterfaceEntry kAppInterfaces[] = {{IID_IAPPLICATION, kApplicationImpl}};
 constexpr InterfaceEntry kWorkspaceInterfaces[] = {{IID_IWORKSPACE, kWorkspaceImpl}};

@@ -155,14 +155,15 @@ void PlugInLoader::UnloadAll()
 {
     if (m_plugIns.empty())
         return;
-    if (int alive = Boss::LiveCount(); alive > 0) {
-        Report({}, std::to_string(alive) + " objects are still alive at shut-down; the plug-ins stay loaded");
-        return;
-    }
+    // Live objects still need their plug-ins' code: those libraries stay open for good.
+    const int alive = Boss::LiveCount();
+    if (alive > 0)
+        Report({}, std::to_string(alive) + " objects are still alive at shut-down; their plug-ins stay loaded");
     while (!m_plugIns.empty()) {
         LoadedPlugIn& last = m_plugIns.back();
         UnregisterPlugIn(last.pluginID);
-        dlclose(last.handle);
+        if (alive == 0)
+            dlclose(last.handle);
         m_plugIns.pop_back();
     }
 }

@@ -44,7 +44,7 @@ public:
     void CheckImplementations();
 
     // Unregisters and closes the plug-ins, last loaded first. While objects are still alive
-    // the libraries stay open (their code would be gone) and a problem is recorded.
+    // the libraries stay open (the objects still run their code) and a problem is recorded.
     void UnloadAll();
 
     const std::vector<LoadedPlugIn>& PlugIns() const { return m_plugIns; }

@@ -83,7 +83,7 @@ InterfacePtr<IActionManager> QueryActionManager()
 
 InterfacePtr<IMenuManager> QueryMenuManager()
 {
-    return QueryOnApplication<IMenuManager>(IID_IMENUMANAGER);
+    return QueryOnApplication<IMenuManager>(IID_IMENUMGR);
 }
 
 InterfacePtr<IDialogMgr> QueryDialogMgr()

@@ -83,7 +83,7 @@ constexpr ClassDescription kUIClasses[] = {
 constexpr InterfaceEntry kAppAddIns[] = {
     {IID_IDIALOGMGR, kDialogMgrImpl},
     {IID_IACTIONMANAGER, kActionManagerImpl},
-    {IID_IMENUMANAGER, kMenuManagerImpl},
+    {IID_IMENUMGR, kMenuManagerImpl},
     {IID_IPANELMGR, kPanelMgrImpl},
 };
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}};

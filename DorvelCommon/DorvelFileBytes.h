@@ -1,0 +1,30 @@
+// Internal: the byte rules of the text-file readers and writers, apart from file access.
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+#include <string>
+#include <string_view>
+
+namespace DorvelFileBytes
+{
+
+// bytes = the whole file, read in one block; false when it cannot be read.
+bool ReadWholeFile(const PMString& path, std::string& bytes);
+
+// The encoding of file content, by byte-order mark; without one, UTF-16 when the NUL bytes
+// show it, "UTF-8" for valid UTF-8 with non-ASCII bytes, else "ANSI".
+PMString DetectEncoding(std::string_view bytes);
+
+// Decodes a whole text file as ReadMixedFile does.
+void DecodeMixed(std::string_view bytes, WideString& text);
+// Decodes a preference file as ReadUnicodeFileUTF8 does.
+void DecodeUTF8Preferences(std::string_view bytes, WideString& text);
+// 8-bit text with CR LF and lone LF as CR.
+PMString DecodeSingleByte(std::string_view bytes);
+
+// The bytes DorvelSaveUnicodeFile writes for an encoding name.
+std::string EncodeText(const WideString& text, const PMString& encoding);
+
+} // namespace DorvelFileBytes

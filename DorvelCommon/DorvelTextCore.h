@@ -1,0 +1,229 @@
+// Internal core of the shared text library: the algorithms on plain standard strings.
+// The public headers (DorvelTextHandlers.h, DorvelUniCode.h, DorvelXML.h, ...) wrap these for
+// the host's PMString and WideString. Wide texts are UTF-32 here, so every position, length
+// and count is a count of Unicode characters, as the host's WideString counts them.
+// Nothing here allocates beyond its results, keeps state or throws on bad input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DorvelCore
+{
+
+using Text = std::u32string;
+using TextView = std::u32string_view;
+using Text16 = std::u16string;
+using Text16View = std::u16string_view;
+
+inline constexpr char32_t kCR = 0x0D;
+inline constexpr char32_t kLF = 0x0A;
+inline constexpr char32_t kTAB = 0x09;
+// Written where a record lacks a field, and the "absent" left operand of a conditional.
+inline constexpr char32_t kAbsentFieldMark = 0xFEFF;
+
+// ---- Generic helpers on any character type -------------------------------------------------
+
+template <typename C>
+int32_t CountChar(std::basic_string_view<C> text, C c)
+{
+    int32_t n = 0;
+    for (C x : text)
+        n += (x == c);
+    return n;
+}
+
+// Item n (counted from 1) of text split at sep; empty for n < 1 or past the last item.
+template <typename C>
+std::basic_string_view<C> ItemView(std::basic_string_view<C> text, C sep, int32_t n)
+{
+    if (n < 1)
+        return {};
+    size_t start = 0;
+    for (int32_t k = 1; k < n; ++k)
+    {
+        size_t p = text.find(sep, start);
+        if (p == std::basic_string_view<C>::npos)
+            return {};
+        start = p + 1;
+    }
+    size_t end = text.find(sep, start);
+    if (end == std::basic_string_view<C>::npos)
+        end = text.size();
+    return text.substr(start, end - start);
+}
+
+// All items of text split at sep (an empty text gives one empty item).
+template <typename C>
+std::vector<std::basic_string_view<C>> SplitViews(std::basic_string_view<C> text, C sep)
+{
+    std::vector<std::basic_string_view<C>> items;
+    size_t start = 0;
+    for (;;)
+    {
+        size_t p = text.find(sep, start);
+        if (p == std::basic_string_view<C>::npos)
+        {
+            items.push_back(text.substr(start));
+            return items;
+        }
+        items.push_back(text.substr(start, p - start));
+        start = p + 1;
+    }
+}
+
+// Every non-overlapping occurrence of find, left to right; the replacement is not rescanned.
+template <typename C>
+std::basic_string<C> ReplaceAll(std::basic_string_view<C> text, std::basic_string_view<C> find,
+                                std::basic_string_view<C> replacement)
+{
+    if (find.empty())
+        return std::basic_string<C>(text);
+    std::basic_string<C> out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    for (;;)
+    {
+        size_t hit = text.find(find, pos);
+        if (hit == std::basic_string_view<C>::npos)
+            break;
+        out.append(text.substr(pos, hit - pos));
+        out.append(replacement);
+        pos = hit + find.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+// Places where delim starts, overlapping ones included, for starts 0 .. lastStart.
+template <typename C>
+int32_t CountOverlapping(std::basic_string_view<C> text, std::basic_string_view<C> delim,
+                         size_t startLimit)
+{
+    int32_t n = 0;
+    for (size_t s = 0; s < startLimit; ++s)
+        if (delim.size() <= text.size() - s && text.compare(s, delim.size(), delim) == 0)
+            ++n;
+    return n;
+}
+
+template <typename C>
+std::basic_string<C> Ascii(std::string_view s)
+{
+    return std::basic_string<C>(s.begin(), s.end());
+}
+
+// Decimal text of an integer, as the host writes numbers ("-12").
+Text DecimalText(int64_t value);
+Text16 DecimalText16(int64_t value);
+// The leading integer of a text (optional blanks and sign, then digits); 0 when there is none.
+// Wraps like a 32-bit integer.
+int32_t LeadingInteger(TextView text);
+// The leading decimal number of a text; ok is false when the text is not wholly a number.
+double LeadingDouble(TextView text, bool* wholeNumber = nullptr);
+// Shortest decimal that reads back exactly, "." and no exponent ("36", "12.5", "-0.25").
+Text ShortestDecimal(double value);
+
+// ---- Line lists, counters and time stamps (16-bit texts) ----------------------------------
+
+Text16 GetLine(Text16View text, char16_t separator, int32_t n);
+Text16 ReplaceText(Text16View text, Text16View find, Text16View replacement);
+int32_t CountLines(Text16View text);
+int32_t CountItems(Text16View text, Text16View needle);
+Text16 CreateFastLookup(Text16View text, char16_t separator);
+Text16 GetFastLine(Text16View text, char16_t separator, int32_t start);
+void InsertItemInPageList(Text16View entry, int32_t position, Text16& list);
+
+struct TimeStamp
+{
+    int year, month, day, hour, minute, second;
+};
+Text16 FormatTimeStamp(const TimeStamp& t);
+// Seconds since 2000-01-01 00:00:00 on the proleptic Gregorian calendar, 64-bit.
+int64_t TimeStampSeconds(Text16View stamp);
+bool IsTimeDateNewer(Text16View a, Text16View b);
+
+// ---- Header, record and result text -------------------------------------------------------
+
+Text GetNumberAsText(int32_t value);
+void DeleteFirstLastCharacters(Text& text);
+int32_t CountUnicodeLines(TextView text);
+int32_t CountUnicodeItems(TextView text, char32_t separator);
+void SearchReplaceUnicode(Text& text, TextView find, TextView replacement);
+void GetUnicodeItem(Text& out, TextView text, char32_t separator, int32_t n);
+Text GetItemUnicode(TextView text, TextView delimiter, int32_t n);
+int32_t CountItemUnicode(TextView text, TextView delimiter);
+int32_t GetIndexOfHeaderField(TextView header, TextView name);
+// Decodes the entities, then the value markers, of one record value.
+Text DecodeRecordValue(TextView value);
+// False (and value untouched) when the header lacks the name.
+bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value);
+void MergeContentToString(Text& text, TextView header, TextView record);
+void CreateLineArray(TextView text, std::vector<Text>& lines);
+void CleanStringForNonNumber(Text& text);
+void InsertTextInWideString(Text& text, TextView insert, int32_t position, int32_t length);
+void RemoveMergeMarkers(Text& text);
+void CreateMergeMarkerList(Text& text);
+void HandleAddition(Text& text, char32_t separator);
+void ReadContentToBox(Text& out, TextView values, TextView names, TextView templ, bool mark);
+void RemoveFirstLine(Text& text);
+void InsertDelimiterQualifier(Text& text, TextView delimiter, TextView qualifier);
+
+// ---- Pseudo-XML, row tables, delimited text -----------------------------------------------
+
+int32_t CountElementDepth(TextView text, TextView tag);
+Text GetElementNumber(TextView text, TextView tag, int32_t n);
+Text GetField(TextView text, TextView tag);
+Text GetAbsoluteField(TextView text, TextView tag);
+Text GetAttributeField(TextView text, TextView name);
+Text16 ParseXMLOrderfile(Text16View text, Text16View tag);
+bool IsXMLFile(TextView text);
+int32_t CountRowDepth(TextView text);
+Text GetRowNumber(TextView text, int32_t n);
+Text GetHeader(TextView record);
+void ParseXML(Text& text);
+void ExportXML(Text& text);
+void CorrectMarkersInXML(Text& text);
+void UnicodeImportHandling(Text& text, TextView delimiter);
+// The same on UTF-16 units (the delimiter a BMP character; other characters pass unchanged).
+template <typename C>
+void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delimiter);
+void UnicodeExportHandling(Text& text, TextView delimiter, TextView qualifier);
+void UnicodeCleaning(Text& text, TextView table);
+
+// ---- Merge expressions ----------------------------------------------------------------------
+
+void HandleOneLevelIfString(Text& text);
+void CreateIfString(Text& text);
+void CreateFormatString(Text& text);
+void HandleSpecialCodeInString(Text& text, TextView code);
+void CreateKXIMString(Text& block, Text& headers, Text& data);
+void ReadParagraphStylesUnicode(Text& text, Text& styles);
+void ReadCharacterStylesUnicode(Text& text, Text& starts, Text& ends, Text& names);
+// The user's decimal separators, as the host gives them; empty texts when unknown.
+struct DecimalSeparators
+{
+    Text locale;      // the locale's decimal separator
+    Text translation; // the interface language's "localizedDecimal"
+};
+void StripUserDecimal(Text& text, const DecimalSeparators& separators);
+
+// ---- Word styling ---------------------------------------------------------------------------
+
+// Runs the host script at path with value as its argument and leaves the result in value;
+// leaves value unchanged when the script cannot be run.
+using ScriptRunnerFn = void (*)(const Text& path, Text& value);
+
+struct WordStylingContext
+{
+    DecimalSeparators separators;
+    ScriptRunnerFn runScript = nullptr;
+};
+
+void HandleWordStyling(TextView wordStyling, TextView header, Text& record,
+                       const WordStylingContext& context);
+void AppendHeaderFromWordStyling(TextView wordStyling, Text& header);
+
+} // namespace DorvelCore

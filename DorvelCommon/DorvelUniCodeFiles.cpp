@@ -1,0 +1,48 @@
+// Encoding detection and the mixed-encoding and preference readers.
+#include "DorvelUniCode.h"
+
+#include "DorvelAlert.h"
+#include "DorvelFileBytes.h"
+#include "FileUtils.h"
+#include "SDKUtilities.h"
+#include "StreamUtil.h"
+
+namespace
+{
+bool ReadBytes(const PMString& path, std::string& bytes)
+{
+    return DorvelFileBytes::ReadWholeFile(path, bytes);
+}
+} // namespace
+
+void GetFileEncoding(const PMString& path, PMString& encoding)
+{
+    std::string bytes;
+    if (ReadBytes(path, bytes))
+        encoding = DorvelFileBytes::DetectEncoding(bytes);
+}
+
+void ReadMixedFile(const PMString& path, WideString& text, const PMString&)
+{
+    if (SDKUtilities::FileExistsForRead(path) != kSuccess)
+        return;
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+    {
+        DorvelInformationAlert("StreamState error!");
+        return;
+    }
+    if (bytes.size() < 3)
+    {
+        DorvelInformationAlert("Size of file smaller than 3 bytes!");
+        return;
+    }
+    DorvelFileBytes::DecodeMixed(bytes, text);
+}
+
+void ReadUnicodeFileUTF8(const PMString& path, WideString& text)
+{
+    std::string bytes;
+    if (ReadBytes(path, bytes))
+        DorvelFileBytes::DecodeUTF8Preferences(bytes, text);
+}

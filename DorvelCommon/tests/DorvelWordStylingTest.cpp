@@ -1,0 +1,147 @@
+// Word-styling processes on records.
+#include "DorvelTextCore.h"
+
+#include <gtest/gtest.h>
+
+using namespace DorvelCore;
+
+namespace
+{
+Text Process(const Text& type, const Text& info, const Text& more = U"")
+{
+    return U"<Process><OutputField>Out</OutputField><ProcessType>" + type +
+           U"</ProcessType><ProcessInfo>" + info + U"</ProcessInfo>" + more + U"</Process>";
+}
+
+Text Styling(std::initializer_list<Text> processes)
+{
+    Text text = U"<?xml version=\"1.0\"?>\r<WordStyling>\r";
+    for (const Text& p : processes)
+        text += p + U"\r";
+    return text + U"</WordStyling>";
+}
+
+// The value that one process adds to the record Name=Bolt, Code=B7, Price=8, Qty=3.
+Text AddedValue(const Text& process, const WordStylingContext& context = {})
+{
+    const Text header = U"Name\rCode\rPrice\rQty\r";
+    Text record = U"Bolt\rB7\r8\r3\r";
+    HandleWordStyling(Styling({process}), header, record, context);
+    Text value;
+    GetUnicodeItem(value, record, kCR, 5);
+    EXPECT_EQ(CountUnicodeItems(record, kCR), 5) << "one value, followed by CR";
+    return value;
+}
+} // namespace
+
+TEST(HandleWordStyling, ComputesEveryProcessType)
+{
+    const struct
+    {
+        Text process, expected;
+    } cases[] = {
+        {Process(U"Concatenate", U"[Name] ([Code])"), U"Bolt (B7)"},
+        {Process(U"Calc", U"[Price]"), U"8"},
+        {Process(U"Calc", U"[Price]*1.25"), U"10"},
+        {Process(U"Calc", U"2+3*4"), U"20"},       // strictly left to right
+        {Process(U"Calc", U"-5+2"), U"-3"},
+        {Process(U"Calc", U"3*-2"), U"-6"},         // a minus after an operator signs the number
+        {Process(U"Calc", U"[Qty] - -2"), U"5"},
+        {Process(U"Calc", U"1.5 + [Qty]"), U"4.5"},
+        {Process(U"Calc", U"1/4"), U"0.25"},
+        {Process(U"Calc", U"1/0"), U"0"},
+        {Process(U"Kxif", U"<KXIF>'[Qty]'>'2','many','few'</KXIF>"), U"many"},
+        {Process(U"Kxif", U"<KXIF>x"), U""},
+        {Process(U"Kxfm", U"<KXFM>'[Price]','#.##'</KXFM>"), U"8.00"},
+        {Process(U"Left", U"[Name]", U"<StringLength>2</StringLength>"), U"Bo"},
+        {Process(U"Left", U"[Name]", U"<StringLength>10</StringLength>"), U""},
+        {Process(U"Right", U"abcdefg", U"<StringLength>3</StringLength>"), U"efg"},
+        {Process(U"Mid", U"abcdefg",
+                 U"<StringStartPosition>2</StringStartPosition><StringEndPosition>3</StringEndPosition>"),
+         U"cde"},
+        {Process(U"Mid", U"abc",
+                 U"<StringStartPosition>-1</StringStartPosition><StringEndPosition>2</StringEndPosition>"),
+         U""},
+        {Process(U"CharCount", U"a<br>b"), U"6"},
+        {Process(U"LineCount", U"a<br>b"), U"1"},
+        {Process(U"LineCount", U"ab"), U"0"},
+        {Process(U"TabCount", U"a<tb>b<tb>c"), U"2"},
+        {Process(U"Replace", U"10 mm",
+                 U"<StringSearch>mm</StringSearch><StringReplace>millimetre</StringReplace>"),
+         U"10 millimetre"},
+        {Process(U"Split", U"a,b,c,d",
+                 U"<StringSplitter>,</StringSplitter><StringPart></StringPart>"
+                 U"<StringItemNumber>1</StringItemNumber>"),
+         U"a"},
+        {Process(U"Split", U"a,b,c,d",
+                 U"<StringSplitter>,</StringSplitter><StringPart>2</StringPart>"
+                 U"<StringItemNumber>1</StringItemNumber>"),
+         U"b,c,d"},
+        {Process(U"Item", U"a;b;c", U"<StringSplitter>;</StringSplitter><StringItemNumber>0</StringItemNumber>"),
+         U"a"},
+        {Process(U"Item", U"a;b;c", U"<StringSplitter>;</StringSplitter><StringItemNumber>9</StringItemNumber>"),
+         U"c"},
+        {Process(U"CountItems", U"a;b;c", U"<StringSplitter>;</StringSplitter>"), U"2"},
+        {Process(U"Script", U"[Name]", U"<ScriptFile>/nowhere.jsx</ScriptFile>"), U"Bolt"},
+        {Process(U"calc", U"1+1"), U""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddedValue(c.process), c.expected) << std::string(c.process.begin(), c.process.end());
+}
+
+TEST(HandleWordStyling, ScriptProcessUsesTheRunner)
+{
+    WordStylingContext context;
+    context.runScript = [](const Text& path, Text& value) {
+        if (path == U"/scripts/upper.jsx")
+            for (char32_t& c : value)
+                c = (c >= U'a' && c <= U'z') ? c - 32 : c;
+    };
+    EXPECT_EQ(AddedValue(Process(U"Script", U"[Name]", U"<ScriptFile>/scripts/upper.jsx</ScriptFile>"),
+                         context),
+              U"BOLT");
+}
+
+TEST(HandleWordStyling, AppendsInProcessOrderAlignedWithTheHeader)
+{
+    const Text styling = Styling({
+        U"<Process><OutputField>Label</OutputField><ProcessType>Concatenate</ProcessType>"
+        U"<ProcessInfo>[Name] ([Code])</ProcessInfo></Process>",
+        U"<Process><OutputField>Fixed</OutputField><ProcessType>Concatenate</ProcessType>"
+        U"<ProcessInfo>x</ProcessInfo></Process>",
+    });
+    Text header = U"Name\tCode\t";
+    Text record = U"Bolt\tB7\t";
+    Text headerCR = U"Name\rCode\r";
+    HandleWordStyling(styling, headerCR, record, {});
+    EXPECT_EQ(record, U"Bolt\rB7\rBolt (B7)\rx\r");
+    AppendHeaderFromWordStyling(styling, headerCR);
+    EXPECT_EQ(headerCR, U"Name\rCode\rLabel\rFixed\r");
+    // A later process sees the earlier ones once the header names them.
+    const Text chained = Styling({Process(U"Concatenate", U"[Name]-"),
+                                  Process(U"Concatenate", U"[Out]!")});
+    Text chainedHeader = U"Name\rOut\r";
+    Text chainedRecord = U"Bolt\r";
+    HandleWordStyling(chained, chainedHeader, chainedRecord, {});
+    EXPECT_EQ(chainedRecord, U"Bolt\rBolt-\rBolt-!\r");
+}
+
+TEST(HandleWordStyling, NonXMLTextIsAReplacementTable)
+{
+    Text record = U"5 mm\t10 mm\t";
+    HandleWordStyling(U"mm\tmillimetre", U"A\rB\r", record, {});
+    EXPECT_EQ(record, U"5 millimetre\t10 millimetre\t");
+    Text untouched = U"a\tb";
+    HandleWordStyling(U"", U"A\rB\r", untouched, {});
+    EXPECT_EQ(untouched, U"a\tb");
+    Text header = U"A\r";
+    AppendHeaderFromWordStyling(U"mm\tmillimetre", header);
+    EXPECT_EQ(header, U"A\r");
+}
+
+TEST(HandleWordStyling, XMLWithoutProcessesOnlyTurnsTabsIntoLineEnds)
+{
+    Text record = U"a\tb\t";
+    HandleWordStyling(U"<?xml version=\"1.0\"?><None/>", U"A\rB\r", record, {});
+    EXPECT_EQ(record, U"a\rb\r");
+}

@@ -1,0 +1,133 @@
+// Pseudo-XML element access and the XML row table.
+#include "DorvelTextCore.h"
+
+#include <gtest/gtest.h>
+
+using namespace DorvelCore;
+
+TEST(ElementAccess, CountsAndNumbersElements)
+{
+    const Text text = U"<a>1</a><a>2</a>";
+    EXPECT_EQ(CountElementDepth(text, U"a"), 2);
+    EXPECT_EQ(GetElementNumber(text, U"a", 1), U"1");
+    EXPECT_EQ(GetElementNumber(text, U"a", 2), U"2");
+    EXPECT_EQ(GetElementNumber(text, U"a", 0), U"");
+    EXPECT_EQ(GetElementNumber(text, U"a", 3), U"");
+    EXPECT_EQ(CountElementDepth(U"", U"a"), 0);
+    // An opening tag that ends the text is not counted; one with an attribute is not found.
+    EXPECT_EQ(CountElementDepth(U"<a>1</a><a>", U"a"), 1);
+    EXPECT_EQ(CountElementDepth(U"<a x=\"1\">v</a>", U"a"), 0);
+    EXPECT_EQ(GetField(U"<a x=\"1\">v</a>", U"a"), U"");
+    // Without a closing tag the value stops short of the end by the closing tag's length.
+    EXPECT_EQ(GetElementNumber(U"<a>123456789", U"a", 1), U"12345");
+    // Values are copied unchanged.
+    EXPECT_EQ(GetElementNumber(U"<a>x\ty</a>", U"a", 1), U"x\ty");
+}
+
+TEST(GetField, StopsAtAnyClosingTagAndMarksLineEnds)
+{
+    // Paths on this platform begin with "/" and read whole.
+    EXPECT_EQ(GetField(U"<p>/usr/local</p>", U"p"), U"/usr/local");
+    EXPECT_EQ(GetField(U"<p>a\tb\rc</p>", U"p"), U"a<tb>b<br>c");
+    EXPECT_EQ(GetField(U"<A><B>x</B></A>", U"A"), U"<B>x");
+    EXPECT_EQ(GetField(U"<A>rest", U"A"), U"rest");
+    EXPECT_EQ(GetField(U"<B>x</B>", U"A"), U"");
+}
+
+TEST(GetAbsoluteField, TakesTheWholeInnerText)
+{
+    EXPECT_EQ(GetAbsoluteField(U"<A><B>x</B></A>", U"A"), U"<B>x</B>");
+    EXPECT_EQ(GetAbsoluteField(U"<Items>v</Items>", U"Item"), U">v");
+    EXPECT_EQ(GetAbsoluteField(U"<A/><A>x</A>", U"A"), U"");
+    EXPECT_EQ(GetAbsoluteField(U"<A />x<A>y</A>", U"A"), U"");
+    EXPECT_EQ(GetAbsoluteField(U"<A>/home/x.jsx</A>", U"A"), U"/home/x.jsx");
+    EXPECT_EQ(GetAbsoluteField(U"<A>a\tb\rc</A>", U"A"), U"a<tb>b<br>c");
+    EXPECT_EQ(GetAbsoluteField(U"nothing", U"A"), U"");
+}
+
+TEST(GetAttributeField, ReadsQuotedValues)
+{
+    EXPECT_EQ(GetAttributeField(U"<KXTB TableStyle=\"Grid\" HeaderRow=\"1\">", U"TableStyle"),
+              U"Grid");
+    EXPECT_EQ(GetAttributeField(U"<KXTB TableStyle=\u201CGrid\u201D>", U"TableStyle"), U"Grid");
+    EXPECT_EQ(GetAttributeField(U"<KXTB TableStyle=\u00ABGrid\u00BB>", U"TableStyle"), U"Grid");
+    EXPECT_EQ(GetAttributeField(U"<KXTB TableStyle = \"Grid\">", U"TableStyle"), U" ");
+    EXPECT_EQ(GetAttributeField(U"<KXTB>", U"FooterRow"), U"");
+    EXPECT_EQ(GetAttributeField(U"x=\"open", U"x"), U"open");
+}
+
+TEST(ParseXMLOrderfile, JoinsLinesWithoutTabsAndReturns)
+{
+    EXPECT_EQ(ParseXMLOrderfile(u"<k>\r  a\r\tb\r</k>", u"k"), u"  ab");
+    EXPECT_EQ(ParseXMLOrderfile(u"<k>ab", u"k"), u"ab");
+    EXPECT_EQ(ParseXMLOrderfile(u"<j>ab</j>", u"k"), u"");
+    EXPECT_EQ(ParseXMLOrderfile(u"<k>1</k><k>2</k>", u"k"), u"1");
+}
+
+TEST(isXMLFile, NeedsTheLowerCaseDeclaration)
+{
+    EXPECT_TRUE(IsXMLFile(U"<?xml"));
+    EXPECT_TRUE(IsXMLFile(U"\uFEFF<?xml version=\"1.0\"?>"));
+    EXPECT_FALSE(IsXMLFile(U"<?XML version"));
+    EXPECT_FALSE(IsXMLFile(U"<?xm"));
+}
+
+TEST(RowTable, ReadsRowsAndHeader)
+{
+    const Text text = U"<?xml?>\r<ROW>\r<A>1</A>\r<B>x</B>\r</ROW>\r<ROW>\r<A>2</A>\r</ROW>\r";
+    EXPECT_EQ(CountRowDepth(text), 2);
+    EXPECT_EQ(GetRowNumber(text, 2), U"\r<A>2</A>\r");
+    EXPECT_EQ(GetRowNumber(text, 3), U"");
+    EXPECT_EQ(GetHeader(GetRowNumber(text, 1)), U"A\tB\t");
+    EXPECT_EQ(GetHeader(U"<A x=\"1\">v</A><E/><F />"), U"A x=\"1\"\tE\tF\t");
+
+    Text parsed = text;
+    ParseXML(parsed);
+    EXPECT_EQ(parsed, U"A\tB\t\r1\tx\t\r2\t\t\t\t\r");
+
+    Text empty = U"no rows";
+    ParseXML(empty);
+    EXPECT_EQ(empty, U"\r\r");
+}
+
+TEST(ExportXML, WritesOneRowPerRecordLine)
+{
+    Text table = U"A\tB\t\r1\tx\t\r2\ty\t\r";
+    ExportXML(table);
+    EXPECT_EQ(table, U"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r"
+                     U"<ROW>\r<A>1</A>\r<B>x</B>\r</ROW>\r<ROW>\r<A>2</A>\r<B>y</B>\r</ROW>\r");
+
+    Text lastNameLost = U"A\tB\r1\t2\r";
+    ExportXML(lastNameLost);
+    EXPECT_EQ(lastNameLost,
+              U"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r<ROW>\r<A>1</A>\r</ROW>\r");
+
+    Text stopsAtEmpty = U"A\t\r\r1\t\r";
+    ExportXML(stopsAtEmpty);
+    EXPECT_EQ(stopsAtEmpty, U"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r");
+
+    Text escaped = U"A\t\ra<br>&b>\t\r";
+    ExportXML(escaped);
+    EXPECT_EQ(escaped, U"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r"
+                       U"<ROW>\r<A>a&lt;br&gt;&amp;b&gt;</A>\r</ROW>\r");
+}
+
+TEST(CorrectMarkersInXML, RestoresMarkersAndStyleCodes)
+{
+    const struct
+    {
+        Text text, expected;
+    } cases[] = {
+        {U"a~br~b~tb~c~sr~d~end~", U"a<br>b<tb>c<sr>d<end>"},
+        {U"~pstyle:Body~Text", U"<pstyle:Body>Text"},
+        {U"x~cstyle:Bold~y~end~", U"x<cstyle:Bold>y<end>"},
+        {U"a ~ b ~other~", U"a ~ b ~other~"},
+        {U"~pstyle:open", U"~pstyle:open"},
+    };
+    for (const auto& c : cases)
+    {
+        Text text = c.text;
+        CorrectMarkersInXML(text);
+        EXPECT_EQ(text, c.expected);
+    }
+}

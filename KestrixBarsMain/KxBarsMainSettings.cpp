@@ -1,0 +1,65 @@
+#include "KxBarsMainSettings.h"
+
+namespace
+{
+
+const PMString SEPARATOR = ";";
+const PMString TRUE_TEXT = "kTrue";
+const PMString FALSE_TEXT = "kFalse";
+
+bool ReadFlag(const PMString& settings, int32 field)
+{
+    return GetBarSettingsField(settings, field) == TRUE_TEXT;
+}
+
+void AppendField(PMString& settings, const PMString& value)
+{
+    settings.Append(value);
+    settings.Append(SEPARATOR);
+}
+
+} // namespace
+
+PMString GetBarSettingsField(const PMString& text, int32 n)
+{
+    return n >= 1 ? *text.GetItem(SEPARATOR, n) : PMString();
+}
+
+PMString BuildBarSettingsString(const KxBarsSettings& settings)
+{
+    PMString text;
+    AppendField(text, settings.symbology);
+    AppendField(text, settings.fontName);
+    AppendField(text, settings.fontStyleName.empty() ? PMString("Normal") : settings.fontStyleName);
+    for (bool flag : {settings.placeText, settings.placeTextLeft, settings.placeTextRight,
+                      settings.addOn, settings.addOn2})
+        AppendField(text, flag ? TRUE_TEXT : FALSE_TEXT);
+    text.AppendNumber(settings.barReductionInProcens);
+    text.Append(SEPARATOR);
+    return text;
+}
+
+KxBarsSettings ReadBarSettingsString(const PMString& settings)
+{
+    KxBarsSettings options;
+    options.symbology = GetBarSettingsField(settings, 1);
+    options.fontName = GetBarSettingsField(settings, 2);
+    options.fontStyleName = GetBarSettingsField(settings, 3);
+    options.placeText = ReadFlag(settings, 4);
+    options.placeTextLeft = ReadFlag(settings, 5);
+    options.placeTextRight = ReadFlag(settings, 6);
+    options.addOn = ReadFlag(settings, 7);
+    options.addOn2 = ReadFlag(settings, 8);
+    options.barReductionInProcens = GetBarSettingsField(settings, 9).GetAsNumber();
+    return options;
+}
+
+PMString BuildBarDataString(const PMString& settings, const PMString& digits)
+{
+    return settings + digits;
+}
+
+PMString GetBarDataDigits(const PMString& barData)
+{
+    return GetBarSettingsField(barData, 10);
+}

@@ -1,0 +1,142 @@
+#include "KxBarsCheckSumCore.h"
+
+#include <gtest/gtest.h>
+
+using namespace KxBars;
+
+namespace
+{
+
+struct ValuesCase
+{
+    Code128Set set;
+    const char* data;
+    std::vector<int> values; // start and data values, without the check value
+    int check;
+};
+
+void PrintTo(const ValuesCase& c, std::ostream* os)
+{
+    *os << '"' << c.data << '"';
+}
+
+class Code128Values : public ::testing::TestWithParam<ValuesCase>
+{
+};
+
+TEST_P(Code128Values, ChoosesTheSymbolValuesAndCheck)
+{
+    const ValuesCase& c = GetParam();
+    std::vector<int> values;
+    EXPECT_EQ(BuildCode128Values(c.set, c.data, values), "");
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(Code128CheckValue(values), c.check);
+}
+
+using S = Code128Set;
+INSTANTIATE_TEST_SUITE_P(
+    KxBarsCode128, Code128Values,
+    ::testing::Values(
+        ValuesCase{S::B, "Hi", {104, 40, 73}, 84}, ValuesCase{S::A, "HI", {103, 40, 41}, 19},
+        ValuesCase{S::A, "\x1b", {103, 91}, 91}, // a real control byte in set A
+        ValuesCase{S::B, "\x7f", {104, 95}, 96}, ValuesCase{S::B, "a\\F4b", {104, 65, 100, 66}, 52},
+        ValuesCase{S::A, "\\F1A", {103, 102, 33}, 65}, ValuesCase{S::C, "123", {105, 1, 23}, 49},
+        ValuesCase{S::C, "", {105}, 2}, ValuesCase{S::B, "", {104}, 1},
+        ValuesCase{S::A, "", {103}, 0},
+        ValuesCase{S::Automatic, "1234567", {105, 12, 34, 56, 101, 23}, 48},
+        ValuesCase{S::Automatic, "A12B", {104, 33, 99, 12, 100, 34}, 14},
+        ValuesCase{S::Automatic, "12ab", {105, 12, 100, 65, 66}, 55},
+        ValuesCase{S::Automatic, "1a", {104, 17, 65}, 45}, ValuesCase{S::Automatic, "", {104}, 1},
+        // Words that spell control or function names are data.
+        ValuesCase{S::Automatic, "CRATE", {104, 35, 50, 33, 52, 37}, 10},
+        ValuesCase{S::Automatic, "USA", {104, 53, 51, 33}, 49},
+        ValuesCase{S::Automatic, "HTML", {104, 40, 52, 45, 44}, 44},
+        ValuesCase{S::Automatic, "FNC1", {104, 38, 46, 35, 17}, 98},
+        // Control characters come only from control bytes: CR switches to set A.
+        ValuesCase{S::Automatic, "A\rB", {104, 33, 101, 77, 34}, 88},
+        ValuesCase{S::Automatic, "\t", {103, 73}, 73},
+        // DEL and the grave accent belong to set B.
+        ValuesCase{S::Automatic, "A\x7f", {104, 33, 95}, 18},
+        ValuesCase{S::Automatic, "`", {104, 64}, 65},
+        ValuesCase{S::Automatic, "\r`", {103, 77, 100, 64}, 57},
+        // Function characters only through the escape; "\\" is a backslash.
+        ValuesCase{S::Automatic, "\\F10123", {105, 102, 1, 23}, 72},
+        ValuesCase{S::Automatic, "AB\\F1CD", {104, 33, 34, 102, 35, 36}, 7},
+        ValuesCase{S::Automatic, "12\\F2", {105, 12, 100, 97}, 93},
+        ValuesCase{S::Automatic, "\\\\", {104, 60}, 61},
+        ValuesCase{S::Automatic, "\\F5", {104, 60, 38, 21}, 97}));
+
+TEST(KxBarsCode128, ModuleStringIsStartDataCheckAndStop)
+{
+    std::string checkText;
+    std::string modules;
+    EXPECT_EQ(EncodeCode128(Code128Set::B, "Hi", checkText, modules), "");
+    EXPECT_EQ(checkText, "84");
+    EXPECT_EQ(modules, "11010010000"
+                       "11000101000"
+                       "10000110100"
+                       "10011110100"
+                       "1100011101011");
+    EXPECT_EQ(modules.size(), 4u * 11 + 13);
+}
+
+TEST(KxBarsCode128, FixedSetsAAndBDifferOnlyInStartAndCheck)
+{
+    std::string checkA, checkB, modulesA, modulesB;
+    EncodeCode128(Code128Set::A, "HI", checkA, modulesA);
+    EncodeCode128(Code128Set::B, "HI", checkB, modulesB);
+    EXPECT_EQ(modulesA.substr(11, 22), modulesB.substr(11, 22));
+    EXPECT_NE(modulesA.substr(0, 11), modulesB.substr(0, 11));
+    EXPECT_NE(checkA, checkB);
+}
+
+struct RefusalCase
+{
+    Code128Set set;
+    const char* data;
+    const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << '"' << c.data << '"';
+}
+
+class Code128Refusals : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(Code128Refusals, RefuseWhatTheSetCannotCarry)
+{
+    const RefusalCase& c = GetParam();
+    std::string checkText = "old";
+    std::string modules = "old";
+    EXPECT_EQ(EncodeCode128(c.set, c.data, checkText, modules), c.message);
+    EXPECT_EQ(modules, "");
+    EXPECT_EQ(checkText, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KxBarsCode128, Code128Refusals,
+    ::testing::Values(
+        RefusalCase{S::A, "Hi",
+                    "cannot encode \"i\" at position 2; set A takes upper-case text and control "
+                    "characters."},
+        RefusalCase{S::A, "`",
+                    "cannot encode \"`\" at position 1; set A takes upper-case text and control "
+                    "characters."},
+        RefusalCase{S::B, "A\tB",
+                    "cannot encode the control character 0x09 at position 2; set B takes no "
+                    "control characters but DEL."},
+        RefusalCase{S::C, "1A",
+                    "cannot encode \"A\" at position 2; set C takes the digits 0 to 9 only."},
+        RefusalCase{S::C, "\\F112",
+                    "cannot encode \"\\\" at position 1; set C takes the digits 0 to 9 only."},
+        RefusalCase{S::Automatic, "caf\xc3\xa9",
+                    "cannot encode a character outside ASCII at position 4; Code 128 takes ASCII "
+                    "characters only."},
+        RefusalCase{S::B, "\xff",
+                    "cannot encode a character outside ASCII at position 1; Code 128 takes ASCII "
+                    "characters only."}));
+
+} // namespace

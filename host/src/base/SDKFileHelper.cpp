@@ -1,0 +1,50 @@
+#include "SDKFileHelper.h"
+
+#include "FileUtils.h"
+#include "SDKUtilities.h"
+
+#include <cstdio>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace SDKUtilities
+{
+ErrorCode FileExistsForRead(const PMString& path)
+{
+    if (path.IsEmpty())
+        return kFailure;
+    const std::string name = path.GetUTF8String();
+    std::error_code ec;
+    if (fs::is_directory(name, ec))
+        return kFailure;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (!file)
+        return kFailure;
+    std::fclose(file);
+    return kSuccess;
+}
+
+PMString GetPathName(const IDFile& file) { return FileUtils::IDFileToPMString(file); }
+} // namespace SDKUtilities
+
+PMString SDKFileHelper::GetPath() const { return FileUtils::IDFileToPMString(_file); }
+
+bool16 SDKFileHelper::IsExisting() const { return FileUtils::DoesFileExist(_file); }
+
+bool16 SDKFileHelper::IsReadable() const
+{
+    return !_file.IsEmpty() && ::access(_file.GetUTF8Path().c_str(), R_OK) == 0 ? kTrue : kFalse;
+}
+
+bool16 SDKFileHelper::IsWritable() const
+{
+    if (_file.IsEmpty())
+        return kFalse;
+    if (FileUtils::DoesFileExist(_file))
+        return ::access(_file.GetUTF8Path().c_str(), W_OK) == 0 ? kTrue : kFalse;
+    const IDFile parent = _file.GetParent();
+    const std::string folder = parent.IsEmpty() ? "." : parent.GetUTF8Path();
+    return ::access(folder.c_str(), W_OK) == 0 ? kTrue : kFalse;
+}

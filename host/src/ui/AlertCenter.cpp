@@ -1,0 +1,90 @@
+#include "ui/AlertCenter.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace kx {
+
+namespace {
+
+struct AlertState {
+    AlertResponder responder;
+    std::deque<AlertRecord> recorded;
+    bool echo = false;
+};
+
+AlertState& State()
+{
+    static AlertState state;
+    return state;
+}
+
+const char* KindName(AlertKind kind)
+{
+    switch (kind) {
+    case AlertKind::Information:
+        return "information";
+    case AlertKind::Warning:
+        return "warning";
+    case AlertKind::Error:
+        return "error";
+    case AlertKind::Modal:
+        return "modal";
+    }
+    return "alert";
+}
+
+bool NamesAButton(const AlertRecord& alert, int16 answer)
+{
+    return answer >= 1 && static_cast<std::size_t>(answer) <= alert.buttons.size();
+}
+
+} // namespace
+
+AlertResponder SetAlertResponder(AlertResponder responder)
+{
+    return std::exchange(State().responder, std::move(responder));
+}
+
+const std::deque<AlertRecord>& RecordedAlerts()
+{
+    return State().recorded;
+}
+
+void ClearRecordedAlerts()
+{
+    State().recorded.clear();
+}
+
+void SetAlertEcho(bool echo)
+{
+    State().echo = echo;
+}
+
+int16 ShowAlert(AlertRecord alert)
+{
+    AlertState& state = State();
+    if (!NamesAButton(alert, alert.defaultButton))
+        alert.defaultButton = 1;
+    alert.answer = alert.defaultButton;
+    if (state.responder) {
+        // A copy: the responder may install another responder while it answers.
+        AlertResponder responder = state.responder;
+        try {
+            const int16 chosen = responder(alert);
+            if (NamesAButton(alert, chosen))
+                alert.answer = chosen;
+        } catch (...) {
+            // A failing responder gets the default answer; nothing leaves the alert call.
+        }
+    }
+    if (state.echo)
+        std::fprintf(stderr, "pagehost: %s alert: %s\n", KindName(alert.kind), alert.message.c_str());
+    const int16 answer = alert.answer;
+    state.recorded.push_back(std::move(alert));
+    if (state.recorded.size() > kMaxRecordedAlerts)
+        state.recorded.pop_front();
+    return answer;
+}
+
+} // namespace kx

@@ -1,0 +1,59 @@
+#pragma once
+// The record of every alert and the responder that answers them (see CAlert.h).
+//
+//   kx::ScopedAlertResponder answer([](const kx::AlertRecord& alert) { return int16(2); });
+//   ... code that shows a modal alert gets button 2 ...
+//   EXPECT_EQ(kx::RecordedAlerts().back().message, "Delete Server Setting?");
+
+#include "BaseTypes.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kx {
+
+enum class AlertKind { Information, Warning, Error, Modal };
+
+struct AlertRecord {
+    AlertKind kind;
+    std::string message;              // UTF-8
+    std::vector<std::string> buttons; // the non-empty buttons of a modal alert; "OK" for the others
+    int16 defaultButton = 1;
+    int16 cancelButton = 0;
+    int16 iconKind = 0;
+    int16 answer = 1; // the button chosen (1 for alerts without a choice)
+};
+
+// Answers an alert with the number of a button. An answer that names no button counts as the
+// default button.
+using AlertResponder = std::function<int16(const AlertRecord& alert)>;
+
+// Installs `responder` (an empty one: default answers) and gives back the one it replaces.
+AlertResponder SetAlertResponder(AlertResponder responder);
+
+// Every alert since the last clear, oldest first (the oldest are dropped past kMaxRecordedAlerts).
+const std::deque<AlertRecord>& RecordedAlerts();
+void ClearRecordedAlerts();
+inline constexpr std::size_t kMaxRecordedAlerts = 10000;
+
+// When on, each alert is also written to standard error (the headless program's view of it).
+void SetAlertEcho(bool echo);
+
+// Shows an alert: records it, asks the responder, returns the answer.
+int16 ShowAlert(AlertRecord alert);
+
+// Installs a responder for the life of the scope and puts the previous one back.
+class ScopedAlertResponder {
+public:
+    explicit ScopedAlertResponder(AlertResponder responder) : m_previous(SetAlertResponder(std::move(responder))) {}
+    ~ScopedAlertResponder() { SetAlertResponder(std::move(m_previous)); }
+    ScopedAlertResponder(const ScopedAlertResponder&) = delete;
+    ScopedAlertResponder& operator=(const ScopedAlertResponder&) = delete;
+
+private:
+    AlertResponder m_previous;
+};
+
+} // namespace kx

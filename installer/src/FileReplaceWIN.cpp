@@ -1,0 +1,46 @@
+#include "FileReplaceWIN.h"
+
+#include "Globale.h"
+
+FileReplaceWIN::FileReplaceWIN()
+    : gui::Window("File Already Exists", 499, 170, gui::WindowKind::MovableModal),
+      Canvas1(*this, "Canvas1", {20, 14, 32, 32}, 0),
+      MsgTXT(*this, "MsgTXT", {64, 14, 415, 20}, 0, ""),
+      ExpTXT(*this, "ExpTXT", {64, 46, 415, 72}, 0, "", true),
+      PushButton2(*this, "PushButton2", {20, 130, 80, 20}, 0, "Stop"),
+      CheckBox1(*this, "CheckBox1", {194, 130, 101, 20}, 0, "Apply to All"),
+      PushButton3(*this, "PushButton3", {307, 130, 80, 20}, 0, "Keep"),
+      PushButton1(*this, "PushButton1", {399, 130, 80, 20}, 0, "Replace")
+{
+    Resizable(false);
+    PushButton2.Cancel(true);
+    PushButton3.Cancel(true);
+    PushButton1.Default(true);
+    Canvas1.Paint = [this](gui::Graphics& graphics) { Canvas1_Paint(graphics); };
+    PushButton1.Action = [this] { PushButton1_Action(); };
+    PushButton2.Action = [this] { PushButton2_Action(); };
+    PushButton3.Action = [this] { PushButton3_Action(); };
+    FinishOpen();
+}
+
+void FileReplaceWIN::Canvas1_Paint(gui::Graphics& graphics) { graphics.DrawCautionIcon(0, 0); }
+
+void FileReplaceWIN::PushButton1_Action()
+{
+    Globale::erstat = true;
+    Globale::ErstatAlle = CheckBox1.Value();
+    Close();
+}
+
+void FileReplaceWIN::PushButton2_Action()
+{
+    Globale::stop = true;
+    Close();
+}
+
+void FileReplaceWIN::PushButton3_Action()
+{
+    Globale::erstat = false;
+    Globale::KeepAll = CheckBox1.Value();
+    Close();
+}

@@ -1,0 +1,63 @@
+// Folder copy and delete.
+#include "Globale.h"
+
+#include "GlobaleInternal.h"
+
+namespace Globale
+{
+
+void CreateFolderHiearchy(const FolderItem& source, const FolderItem& destination)
+{
+    for (int position = 1; position <= source.Count() && !stop; ++position)
+    {
+        auto item = source.Item(position);
+        if (!item)
+            continue;
+        if (item->Directory())
+            IsFolder(*item, destination);
+        else
+            CopyFiles(*item, destination);
+    }
+}
+
+void IsFolder(const FolderItem& source, const FolderItem& parent)
+{
+    FolderItem target = parent.Child(source.Name());
+    if (!target.Exists())
+    {
+        Status("Creating folder " + Quoted(source.Name()));
+        target.CreateAsFolder();
+    }
+    for (int position = 1; position <= source.Count() && !stop; ++position)
+    {
+        auto item = source.Item(position);
+        if (!item)
+            continue;
+        const std::string name = item->Name();
+        if (IsApplicationBundle(name))
+            CopyFiles(*item, target);
+        else if (name.find(".exe") != std::string::npos)
+            continue;
+        else if (!item->Directory())
+            CopyFiles(*item, target);
+        else
+            IsFolder(*item, target);
+    }
+}
+
+void DeleteFilesFromFolder(const FolderItem& folder)
+{
+    const int count = folder.Count();
+    for (int position = count; position >= 1; --position)
+    {
+        auto item = folder.TrueItem(position);
+        if (!item)
+            continue;
+        // A link is deleted itself, never what it points to.
+        if (item->Directory() && !item->IsAlias())
+            DeleteFilesFromFolder(*item);
+        item->Delete();
+    }
+}
+
+}  // namespace Globale

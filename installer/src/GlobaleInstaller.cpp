@@ -1,0 +1,227 @@
+// The install run and its folder chooser.
+#include "Globale.h"
+
+#include "MainWIN.h"
+#include "gui/Date.h"
+#include "gui/Dialogs.h"
+#include "gui/SpecialFolder.h"
+#include "gui/TextFile.h"
+
+namespace Globale
+{
+
+namespace
+{
+
+const std::string CONTACT_ADMIN =
+    "Please contact your System Administrator in order to complete this installation.";
+
+void FindHostFolder()
+{
+    auto applications = gui::SpecialFolder::Applications();
+    if (!applications)
+        return;
+    InDesignFolder = applications->Child(IDversion);
+    if (IDversion.empty() || !InDesignFolder->Exists())
+        InDesignFolder = ChooseFolder("Choose the " + IDversion + " folder",
+                                      "Please select your " + IDversion + " application folder,",
+                                      "", applications->Child(IDversion));
+}
+
+// False when the run must end (privilege error, already reported).
+bool PrepareDocsFolder()
+{
+    auto documents = gui::SpecialFolder::Documents();
+    if (!documents)
+        return true;
+    DorvelDocsFolder = ChooseFolder("Choose the Dorvel Docs Folder",
+                                    "Please select your existing Dorvel Docs Folder",
+                                    "Please choose where you will save your Dorvel Docs Folder.",
+                                    documents->Child("Dorvel Docs"));
+    if (!DorvelDocsFolder)
+        return true;
+    if (DorvelDocsFolder->Name() != "Dorvel Docs")
+        DorvelDocsFolder = DorvelDocsFolder->Child("Dorvel Docs");
+    if (DorvelDocsFolder->Exists())
+        return true;
+    auto parent = DorvelDocsFolder->Parent();
+    if (parent && parent->IsWriteable())
+    {
+        DorvelDocsFolder->CreateAsFolder();
+        Status("Dorvel Docs folder: " + DorvelDocsFolder->AbsolutePath());
+        return true;
+    }
+    ShowError("Insufficient privileges to create the Dorvel Docs folder at that location.",
+              "You do not have the privileges to create the Dorvel Docs folder at that location.\n"
+              "Please contact your System Administrator in order to complete this installation at "
+              "that location or choose another location for the Dorvel Docs folder.");
+    stop = true;
+    Status("Not enough privileges to create the Dorvel Docs folder.\r\n\r\nInstallation aborted.");
+    return false;
+}
+
+// Names the folder that is missing; nothing when all targets are there.
+std::optional<std::pair<std::string, std::string>> MissingTarget()
+{
+    const std::string application = Quoted(IDversion) + " application folder";
+    if (!InDesignFolder)
+        return std::pair{"The " + application + " was not chosen.",
+                         "The installation needs the " + application +
+                             ", which holds the \"Plug-Ins\" folder.\nPlease start the "
+                             "installation again and choose that folder."};
+    if (!DorvelDocsFolder)
+        return std::pair{std::string("The Dorvel Docs folder was not chosen."),
+                         std::string("The installation needs a location for the Dorvel Docs "
+                                     "folder.\nPlease start the installation again and choose "
+                                     "where the Dorvel Docs folder goes.")};
+    if (!InDesignFolder->Child("Plug-Ins").Exists())
+        return std::pair{"The \"Plug-Ins\" folder was not found.",
+                         "There is no \"Plug-Ins\" folder in " +
+                             Quoted(InDesignFolder->AbsolutePath()) +
+                             ".\nPlease start the installation again and choose the " +
+                             application + "."};
+    return std::nullopt;
+}
+
+bool CheckTargets()
+{
+    auto missing = MissingTarget();
+    if (!missing)
+        return true;
+    stop = true;
+    ShowError(missing->first, missing->second);
+    auto install = ReadMeFile("Install.txt");
+    if (install && install->Exists())
+    {
+        MainWIN& window = MainWIN::Get();
+        window.InfoFLD.TextSize(0);
+        PageText("Install.txt");
+        window.ScrollBar1.Visible(false);
+    }
+    return false;
+}
+
+bool PreparePreferenceFolder()
+{
+    auto preferences = gui::SpecialFolder::Preferences();
+    if (!preferences)
+        return true;
+    if (IDversion.find("CS5") != std::string::npos)
+    {
+        FolderItem adobe = preferences->Child("Adobe InDesign");
+        if (!adobe.Exists())
+            adobe.CreateAsFolder();
+        FolderItem version = adobe.Child("Version 7.0");
+        if (!version.Exists())
+            version.CreateAsFolder();
+        PreferenceFolder = version.Child("Dorvel");
+    }
+    else
+        PreferenceFolder = preferences->Child("Dorvel");
+    if (PreferenceFolder->Exists())
+        return true;
+    auto parent = PreferenceFolder->Parent();
+    if (parent && parent->IsWriteable())
+    {
+        Status("Dorvel Preference folder: " + PreferenceFolder->AbsolutePath());
+        PreferenceFolder->CreateAsFolder();
+        return true;
+    }
+    ShowError("Insufficient privileges to create the Dorvel Preferences folder.",
+              "You do not have the privileges to create the Dorvel Preferences folder.\n" +
+                  CONTACT_ADMIN);
+    stop = true;
+    Status("Not enough privileges to create the Dorvel Preferences folder.\r\n\r\n"
+           "Installation aborted.");
+    return false;
+}
+
+void ProcessPackage(const FolderItem& files)
+{
+    for (int position = 1; files.Exists() && position <= files.Count(); ++position)
+    {
+        auto item = files.Item(position);
+        if (!item || !item->Directory())
+            continue;
+        const std::string name = item->Name();
+        void (*processor)(const FolderItem&) = name == "Dorvel Docs"    ? ProcessDorvelDocs
+                                               : name == "Instructions" ? ProcessInstructions
+                                               : name == "Plugins"      ? ProcessPlugins
+                                               : name == "Preferences"  ? ProcessPreferences
+                                                                        : nullptr;
+        if (!processor)
+            continue;
+        if (stop)
+            break;
+        processor(*item);
+    }
+}
+
+bool WriteLog(const FolderItem& folder)
+{
+    if (!folder.IsWriteable())
+        return false;
+    auto out = gui::TextOutputStream::Create(folder.Child(LogFileName()));
+    if (!out)
+        return false;
+    out->Write(StatusLog);
+    return out->Close();
+}
+
+// The log goes beside the installer; when that folder is read-only, into the user's documents.
+void WriteInstallationLog()
+{
+    auto program = gui::SpecialFolder::ProgramFolder();
+    if (program && WriteLog(*program))
+        return;
+    auto documents = gui::SpecialFolder::Documents();
+    if (documents && WriteLog(*documents))
+        return;
+    ShowError("The installation log could not be written.",
+              "Neither the installer's folder nor your Documents folder can hold the file " +
+                  Quoted(LogFileName()) + ".");
+}
+
+}  // namespace
+
+std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
+                                       const std::string& promptMissing,
+                                       const std::optional<FolderItem>& defaultFolder)
+{
+    gui::SelectFolderDialog dialog;
+    dialog.ActionButtonCaption = "Select";
+    dialog.Title = title;
+    if (defaultFolder && defaultFolder->Exists())
+    {
+        dialog.InitialDirectory = defaultFolder;
+        dialog.PromptText = promptExisting;
+    }
+    else
+    {
+        dialog.InitialDirectory = defaultFolder ? defaultFolder->Parent() : std::nullopt;
+        dialog.PromptText = promptMissing;
+    }
+    return dialog.ShowModal();
+}
+
+void Installer()
+{
+    ErstatAlle = KeepAll = stop = erstat = false;
+    Status("Installation started at " + gui::Date::Now().ShortDate());
+    FindHostFolder();
+
+    auto files = InstallerFiles();
+    if (files && files->Child("Dorvel Docs").Exists())
+    {
+        if (!PrepareDocsFolder() || !CheckTargets() || !PreparePreferenceFolder())
+            return;
+    }
+
+    if (files)
+        ProcessPackage(*files);
+
+    Status("");
+    WriteInstallationLog();
+}
+
+}  // namespace Globale

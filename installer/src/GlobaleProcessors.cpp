@@ -1,0 +1,258 @@
+// Package processors: documentation tree, instructions, plug-ins and preference files.
+#include "Globale.h"
+
+#include "GlobaleInternal.h"
+#include "gui/Text.h"
+#include "gui/TextFile.h"
+
+#include <vector>
+
+namespace Globale
+{
+
+namespace
+{
+
+const std::string CONTACT_ADMIN =
+    "Please contact your System Administrator in order to complete this installation.";
+
+void Processing(const std::string& packageFolder)
+{
+    Status("Processing " + Quoted(packageFolder));
+}
+
+bool IsFolderThere(const std::optional<FolderItem>& folder)
+{
+    return folder && folder->Directory();
+}
+
+// A processor whose target folder is missing says so and leaves its package folder alone.
+bool TargetReady(const std::optional<FolderItem>& target, const std::string& packageFolder,
+                 const std::string& targetDescription)
+{
+    if (IsFolderThere(target))
+        return true;
+    Status("Skipping " + Quoted(packageFolder) + ": " + targetDescription + " was not found.");
+    return false;
+}
+
+// Splits text into lines at CR LF, CR or LF; also returns the first line end met.
+std::vector<std::string> SplitLines(const std::string& text, std::string& lineEnd)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+        {
+            line += c;
+            continue;
+        }
+        std::string end(1, c);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        {
+            end = "\r\n";
+            ++i;
+        }
+        if (lineEnd.empty())
+            lineEnd = end;
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// The preference file's text with its placeholders filled in, in the file's own encoding;
+// each line keeps the file's line end (CR when it has none) and is followed by one.
+std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
+{
+    auto in = gui::TextInputStream::Open(file);
+    if (!in)
+        return std::nullopt;
+    const std::string bytes = in->ReadAll();
+    const gui::TextEncoding encoding = gui::DetectEncoding(bytes);
+    std::string lineEnd;
+    const std::vector<std::string> lines = SplitLines(gui::DecodeToUtf8(bytes, encoding), lineEnd);
+    if (lineEnd.empty())
+        lineEnd = "\r";
+    // The files are XML: the path is escaped as XML text.
+    const std::string docsPath = gui::XmlEscape(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        std::string filled = gui::ReplaceAllB(line, "DORVEL_DOCS_PATH", docsPath);
+        filled = gui::ReplaceAllB(filled, "PATH_DELIMITER", Delimiter);
+        text += filled + lineEnd;
+    }
+    return gui::EncodeFromUtf8(text, encoding);
+}
+
+// Writes the file under a temporary name and swaps it in, so a failed write keeps the old file.
+bool InstallPreferenceFile(const FolderItem& source, const FolderItem& target)
+{
+    auto content = FilledPreferenceFile(source);
+    if (!content)
+        return false;
+    auto folder = target.Parent();
+    if (!folder)
+        return false;
+    FolderItem staged = folder->Child("." + target.Name() + ".installing");
+    auto out = gui::TextOutputStream::Create(staged);
+    if (!out)
+        return false;
+    out->Write(*content);
+    if (!out->Close())
+    {
+        staged.Delete();
+        return false;
+    }
+    // rename() swaps the new file in for an existing one in one step.
+    staged.Rename(target.Name());
+    if (staged.LastErrorCode() != 0)
+    {
+        staged.Delete();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ProcessDorvelDocs(const FolderItem& folder)
+{
+    if (!TargetReady(DorvelDocsFolder, "Dorvel Docs", "the Dorvel Docs folder"))
+        return;
+    Processing("Dorvel Docs");
+    CreateFolderHiearchy(folder, *DorvelDocsFolder);
+}
+
+void ProcessInstructions(const FolderItem& folder)
+{
+    if (!TargetReady(DorvelDocsFolder, "Instructions", "the Dorvel Docs folder"))
+        return;
+    Processing("Instructions");
+    FolderItem destination = DorvelDocsFolder->Child("Instructions");
+    if (!destination.Exists())
+        destination.CreateAsFolder();
+    for (int position = 1; position <= folder.Count() && !stop; ++position)
+    {
+        auto item = folder.Item(position);
+        if (!item || item->Directory())
+            continue;
+        const std::string name = item->Name();
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+            CopyFiles(*item, destination);
+    }
+}
+
+void ProcessPlugins(const FolderItem& folder)
+{
+    std::optional<FolderItem> plugIns;
+    if (InDesignFolder)
+        plugIns = InDesignFolder->Child("Plug-Ins");
+    if (!TargetReady(plugIns, "Plugins", "the \"Plug-Ins\" folder of the application folder"))
+        return;
+    const FolderItem source = folder.Child("Mac").Child("Dorvel");
+    if (!source.Directory())
+    {
+        Status("Skipping \"Plugins\": the package holds no \"Mac/Dorvel\" folder.");
+        return;
+    }
+    Processing("Plugins");
+    Status("Checking for existing Dorvel Plugins folder...");
+    const FolderItem destination = plugIns->Child("Dorvel");
+    if (destination.Exists())
+    {
+        Status("Dorvel Plugins folder exists. Checking for write Permissions...");
+        if (!destination.IsWriteable())
+        {
+            ShowError("Insufficient priviliges to write to the Dorvel Plugins folder.",
+                      "You do not have sufficient priviliges to write to the Dorvel Plugins "
+                      "folder.\n" + CONTACT_ADMIN);
+            Status("Not enough privileges to write to the Dorvel Plugins folder.\r\n\r\n"
+                   "Installation aborted.");
+            stop = true;
+            return;
+        }
+        Status("Permissions granted to write to the Dorvel Plugins folder");
+    }
+    else if (plugIns->IsWriteable())
+        destination.CreateAsFolder();
+    else
+    {
+        ShowError("Insufficient priviliges to create the Dorvel Plugins folder.",
+                  "You do not have sufficient priviliges to create the Dorvel Plugins folder.\n" +
+                      CONTACT_ADMIN);
+        Status("Not enough privileges to create the Dorvel Plugins folder.\r\n\r\n"
+               "Installation aborted.");
+        stop = true;
+        return;
+    }
+    ErstatAlle = true;
+    KeepAll = false;
+    for (int position = 1; position <= source.Count() && !stop; ++position)
+        if (auto item = source.Item(position))
+            CopyFiles(*item, destination);
+}
+
+void ProcessPreferences(const FolderItem& folder)
+{
+    if (!TargetReady(PreferenceFolder, "Preferences", "the Dorvel preference folder"))
+        return;
+    ErstatAlle = false;
+    erstat = true;
+    KeepAll = false;
+    Processing("Preferences");
+    for (int position = 1; position <= folder.Count(); ++position)
+    {
+        if (stop)
+            continue;
+        auto item = folder.Item(position);
+        if (!item || item->Directory())
+            continue;
+        const std::string name = item->Name();
+        const std::string quoted = Quoted(name);
+        const FolderItem target = PreferenceFolder->Child(name);
+
+        if (target.Exists() && !ErstatAlle && !KeepAll && name != ".DS_Store")
+        {
+            ShowReplace("Preference file already exists.",
+                        "You already have a Preference file named " + quoted + ".\n"
+                        "If you replace it with the new one you must reapply your existing "
+                        "Projects.\n\nThe new Preference file contains the Demo Projects for the "
+                        "Tutorial.\nDo you want to keep the old or replace it?");
+            if (stop)
+            {
+                Status("Installation stopped by user.");
+                break;
+            }
+        }
+        if (target.Exists() && !erstat)
+        {
+            Status("Keeping existing " + quoted);
+            continue;
+        }
+        const bool writable = target.Exists() ? target.IsWriteable() : PreferenceFolder->IsWriteable();
+        if (!writable)
+        {
+            ShowError("Insufficient privileges to install the Preferences file.",
+                      "You do not have the privileges to install the Preferences file.\n" +
+                          CONTACT_ADMIN);
+            stop = true;
+            Status("Not enough privileges to install the Preferences file.\r\n\r\n"
+                   "Installation aborted.");
+            break;
+        }
+        if (!InstallPreferenceFile(*item, target))
+        {
+            Status("An error occured while trying to install " + quoted + ".");
+            continue;
+        }
+        Status("Installing " + quoted);
+    }
+}
+
+}  // namespace Globale

@@ -1,0 +1,212 @@
+// The wizard on a real X server (Xvfb): it opens, Continue and Back walk the five pages, and a
+// screenshot of each page is saved as a PNG in the build folder.
+#include "Globale.h"
+#include "InstallerFixture.h"
+#include "LicenseWIN.h"
+#include "MainWIN.h"
+#include "gui/Application.h"
+#include "gui/Picture.h"
+#include "gui/Window.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Image_Surface.H>
+#include <FL/Fl_Window.H>
+
+#include <csignal>
+#include <cstdlib>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace installer_test
+{
+namespace
+{
+
+pid_t xvfb = 0;
+
+// Starts Xvfb on a free display (it reports the number through -displayfd).
+bool StartXvfb()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0)
+    {
+        close(fds[0]);
+        xvfb = 0;
+        return false;
+    }
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return gui::OpenDisplay();
+}
+
+class WindowTest : public InstallerTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        if (!getenv("DISPLAY") || !gui::OpenDisplay())
+            StartXvfb();
+    }
+    static void TearDownTestSuite()
+    {
+        if (xvfb > 0)
+        {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+            xvfb = 0;
+        }
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (!gui::HasDisplay())
+            GTEST_SKIP() << "no X server could be started (Xvfb missing?)";
+        InstallerTest::SetUp();
+        fs::create_directories(INSTALLER_SCREENSHOT_DIR);
+        fs::copy(INSTALLER_RESOURCES_DIR, program / "Dorvel Installer Resources",
+                 fs::copy_options::recursive);
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            Fl::wait(0.02);
+        Fl::flush();
+    }
+
+    // Draws the window into an image, saves it and returns how many colours it holds.
+    static size_t Screenshot(gui::Window& window, const std::string& name)
+    {
+        Settle();
+        Fl_Window* native = window.Native();
+        if (!native)
+            return 0;
+        Fl_Image_Surface surface(native->w(), native->h());
+        surface.set_current();
+        surface.draw(native);
+        std::unique_ptr<Fl_RGB_Image> image(surface.image());
+        Fl_Display_Device::display_device()->set_current();
+        if (!image || image->d() < 3)
+            return 0;
+        gui::Picture picture(image->w(), image->h());
+        const auto* data = reinterpret_cast<const unsigned char*>(image->data()[0]);
+        const int lineBytes = image->ld() ? image->ld() : image->w() * image->d();
+        std::set<unsigned> colours;
+        for (int y = 0; y < image->h(); ++y)
+            for (int x = 0; x < image->w(); ++x)
+            {
+                const unsigned char* p = data + y * lineBytes + x * image->d();
+                unsigned char* q = &picture.Pixels()[(y * image->w() + x) * 4];
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
+                q[3] = 255;
+                colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+            }
+        const std::string path = std::string(INSTALLER_SCREENSHOT_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(picture.SavePNG(path)) << path;
+        return colours.size();
+    }
+
+    static void Click(gui::PushButton& button)
+    {
+        ASSERT_NE(button.Widget(), nullptr) << button.Name();
+        ASSERT_TRUE(button.Widget()->visible_r() && button.Widget()->active_r()) << button.Name();
+        button.Widget()->do_callback();
+    }
+};
+
+TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
+{
+    MakePackage();
+    bool licenseShown = false;
+    gui::ModalResponder responder = gui::CurrentModalResponder();
+    auto answerReplace = responder.window;
+    responder.window = [&](gui::Window& window)
+    {
+        if (auto* license = dynamic_cast<LicenseWIN*>(&window))
+        {
+            licenseShown = license->Native() && license->Native()->shown();
+            EXPECT_GT(Screenshot(*license, "3b-license-agreement"), 8u);
+            license->PushButton1.Widget()->do_callback();
+            return;
+        }
+        answerReplace(window);
+    };
+    gui::SetModalResponder(responder);
+
+    MainWIN& w = MainWIN::Get();
+    w.Show();
+    ASSERT_NE(w.Native(), nullptr);
+    Settle();
+    EXPECT_TRUE(w.Native()->shown());
+    EXPECT_EQ(w.Native()->w(), 492);
+    EXPECT_GT(Screenshot(w, "1-introduction"), 20u);
+
+    Click(w.ContinueBTN);
+    EXPECT_EQ(w.Progress, 1);
+    EXPECT_GT(Screenshot(w, "2-read-me"), 20u);
+    Click(w.BackBTN);
+    EXPECT_EQ(w.Progress, 0);
+    EXPECT_FALSE(w.BackBTN.Widget()->active());
+    Click(w.ContinueBTN);
+    Click(w.ContinueBTN);
+    EXPECT_EQ(w.Progress, 2);
+    EXPECT_GT(Screenshot(w, "3-license"), 20u);
+
+    Click(w.ContinueBTN);
+    EXPECT_TRUE(licenseShown);
+    EXPECT_EQ(w.Progress, 3);
+    EXPECT_STREQ(w.ContinueBTN.Widget()->label(), "Install");
+    EXPECT_GT(Screenshot(w, "4-install"), 20u);
+
+    Click(w.ContinueBTN);
+    EXPECT_FALSE(Globale::stop);
+    EXPECT_EQ(w.Progress, 4);
+    EXPECT_TRUE(w.ScrollBar1.Widget()->visible());
+    EXPECT_GT(Screenshot(w, "4b-install-done"), 20u);
+
+    Click(w.ContinueBTN);
+    EXPECT_EQ(w.Progress, 5);
+    EXPECT_GT(Screenshot(w, "5-finish-up"), 20u);
+    EXPECT_TRUE(fs::exists(hostFolder / "Plug-Ins" / "Dorvel" / "KestrixMain.pln"));
+
+    // A wider window: the text area stretches, the step list stays.
+    w.Resize(700, 500);
+    Settle();
+    EXPECT_EQ(w.InfoFLD.Widget()->w(), 303 + 208);
+    EXPECT_EQ(w.ProgressTXT[0].Widget()->x(), 41);
+    EXPECT_EQ(w.ContinueBTN.Widget()->x(), 383 + 208);
+
+    Click(w.ContinueBTN);
+    EXPECT_TRUE(gui::QuitRequested());
+}
+
+}  // namespace
+}  // namespace installer_test
