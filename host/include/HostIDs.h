@@ -177,7 +177,7 @@ inline constexpr PMIID IID_IDIALOG{kHostReservedPrefix + 0x103};
 inline constexpr PMIID IID_IPANELMGR{kHostReservedPrefix + 0x104};
 inline constexpr PMIID IID_ITEXTVALUE{kHostReservedPrefix + 0x105};
 inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106};
-inline constexpr PMIID IID_IWIDGETHOST{kHostReservedPrefix + 0x107};
+inline constexpr PMIID IID_IFONTFAMILY{kHostReservedPrefix + 0x107};
 
 // ---- Classes ---------------------------------------------------------------------------------
 // Text.
@@ -316,6 +316,9 @@ inline constexpr ImplementationID kCDialogObserverImpl{kHostReservedPrefix + 0x1
 inline constexpr ImplementationID kCTreeViewWidgetMgrImpl{kHostReservedPrefix + 0x117};
 inline constexpr ImplementationID kCRadioButtonControlDataImpl{kHostReservedPrefix + 0x118};
 inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x119};
+inline constexpr ImplementationID kFontMgrImpl{kHostReservedPrefix + 0x11A};
+inline constexpr ImplementationID kCursorMgrImpl{kHostReservedPrefix + 0x11B};
+inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x11C};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

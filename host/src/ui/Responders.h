@@ -106,4 +106,13 @@ private:
     uint32 m_previous;
 };
 
+// ---- Web addresses ------------------------------------------------------------------------------
+
+// Every address opened since the last clear (OpenURL.h), oldest first.
+const std::deque<std::string>& RecordedURLs();
+void ClearRecordedURLs();
+// Whether opened addresses also start the desktop's opener (off unless asked); answers the
+// previous setting.
+bool SetLaunchURLs(bool launch);
+
 } // namespace kx

@@ -16,14 +16,15 @@ void CloseAllDialogs(IDialogMgr* dialogMgr);
 
 namespace {
 
-const std::array<const ImplementationFactory*, 26> kUIFactories = {
+const std::array<const ImplementationFactory*, 29> kUIFactories = {
     &kSubjectFactory, &kControlViewFactory, &kWidgetParentFactory, &kPanelControlDataFactory,
     &kTextControlDataFactory, &kTextValueFactory, &kTriStateControlDataFactory, &kRadioButtonControlDataFactory,
     &kBooleanControlDataFactory, &kStringListControlDataFactory, &kDropDownListControllerFactory,
     &kDropDownTextFactory, &kStringListDataFactory, &kTreeViewMgrFactory, &kTreeViewControllerFactory,
     &kTreeViewWidgetMgrFactory, &kTreeViewAdapterFactory, &kDialogFactory, &kDialogObserverFactory,
     &kDialogMgrFactory, &kActionManagerFactory, &kMenuManagerFactory, &kActionIDToUIDDataFactory,
-    &kPanelMgrFactory, &kPalettePanelUtilsFactory, &kActiveContextFactory,
+    &kPanelMgrFactory, &kPalettePanelUtilsFactory, &kActiveContextFactory, &kFontMgrFactory,
+    &kCursorMgrFactory, &kInterfaceColorsFactory,
 };
 
 constexpr InterfaceEntry kBaseWidget[] = {
@@ -87,10 +88,16 @@ constexpr InterfaceEntry kAppAddIns[] = {
     {IID_IPANELMGR, kPanelMgrImpl},
 };
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}};
+constexpr InterfaceEntry kSessionAddIns[] = {
+    {IID_IFONTMGR, kFontMgrImpl},
+    {IID_ICURSORMGR, kCursorMgrImpl},
+    {IID_IINTERFACECOLORS, kInterfaceColorsImpl},
+};
 
 constexpr AddInDescription kUIAddIns[] = {
     {kAppBoss, kAppAddIns},
     {kUtilsBoss, kUtilsAddIns},
+    {kSessionBoss, kSessionAddIns},
 };
 
 } // namespace

@@ -32,5 +32,8 @@ extern const ImplementationFactory kActionIDToUIDDataFactory;
 extern const ImplementationFactory kPanelMgrFactory;
 extern const ImplementationFactory kPalettePanelUtilsFactory;
 extern const ImplementationFactory kActiveContextFactory;
+extern const ImplementationFactory kFontMgrFactory;
+extern const ImplementationFactory kCursorMgrFactory;
+extern const ImplementationFactory kInterfaceColorsFactory;
 
 } // namespace kx
