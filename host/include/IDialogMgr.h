@@ -3,7 +3,7 @@
 //
 //   InterfacePtr<IApplication> app(GetExecutionContextSession()->QueryApplication());
 //   InterfacePtr<IDialogMgr> dialogMgr(app, UseDefaultIID());
-//   RsrcSpec spec(LocaleSetting::GetLocale(), kMyPluginID, kViewRsrcType, kMyDialogRsrcID);
+//   RsrcSpec spec(LocaleSetting::GetLocale(), kMyPluginID, kViewRsrcType, kMyDialogRsrcID);  // or without the locale
 //   IDialog* dialog = dialogMgr->CreateNewDialog(spec, IDialog::kMovableModal);
 //   if (dialog) dialog->Open();    // modal: returns when the dialog is closed
 

@@ -9,22 +9,16 @@ using RsrcID = int32;
 using RsrcType = OSType;
 inline constexpr RsrcType kViewRsrcType = MakeOSType("VIEW");
 
-// The user's locale; one locale ("enUS") on this platform.
-struct PMLocaleId {
-    friend constexpr bool operator==(PMLocaleId, PMLocaleId) = default;
-};
-struct LocaleSetting {
-    static PMLocaleId GetLocale() { return {}; }
-};
+class PMLocaleId; // LocaleSetting.h
 
+// Resources do not differ by locale on this platform: the locale is accepted and not kept.
 struct RsrcSpec {
-    RsrcSpec(PMLocaleId locale, PluginID pluginID, RsrcType type, RsrcID rsrcID)
-        : locale(locale), pluginID(pluginID), type(type), rsrcID(rsrcID)
+    RsrcSpec(const PMLocaleId&, PluginID pluginID, RsrcType type, RsrcID rsrcID)
+        : RsrcSpec(pluginID, type, rsrcID)
     {
     }
-    RsrcSpec(PluginID pluginID, RsrcType type, RsrcID rsrcID) : RsrcSpec(PMLocaleId{}, pluginID, type, rsrcID) {}
+    RsrcSpec(PluginID pluginID, RsrcType type, RsrcID rsrcID) : pluginID(pluginID), type(type), rsrcID(rsrcID) {}
 
-    PMLocaleId locale;
     PluginID pluginID;
     RsrcType type;
     RsrcID rsrcID;

@@ -33,7 +33,7 @@ inline void TestUIDoDialog()
     InterfacePtr<IDialogMgr> dialogMgr(app, UseDefaultIID());
     if (dialogMgr == nullptr)
         return;
-    RsrcSpec spec(LocaleSetting::GetLocale(), kTestUIPluginID, kViewRsrcType, kTestUIDialogRsrcID);
+    RsrcSpec spec(kTestUIPluginID, kViewRsrcType, kTestUIDialogRsrcID);
     IDialog* dialog = dialogMgr->CreateNewDialog(spec, IDialog::kMovableModal);
     if (dialog != nullptr)
         dialog->Open();
