@@ -1,8 +1,8 @@
 #include "DorvelAlert.h"
 
-#include <cstdio>
+#include "CAlert.h"
 
 void DorvelInformationAlert(const PMString& text)
 {
-    std::fprintf(stderr, "%s\n", text.GrabCString());
+    CAlert::InformationAlert(text);
 }

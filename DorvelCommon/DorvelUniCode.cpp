@@ -88,7 +88,9 @@ void CreateLineArray(const WideString& text, std::vector<WideString>& lines)
         size_t cr = units.find(u'\r', start);
         if (cr == std::u16string::npos)
             break;
-        std::u16string line = units.substr(start, cr - start);
+        std::u16string line;
+        line.reserve(cr - start + 1);
+        line.append(units, start, cr - start);
         line += u'\t';
         lines.emplace_back(std::move(line));
         start = cr + 1;

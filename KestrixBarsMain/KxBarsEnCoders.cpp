@@ -156,17 +156,17 @@ std::string EnCodeCodeAddOn(std::string_view digits, bool twoDigits)
 
 PMString EnCodeEAN13(PMString digits)
 {
-    return KxBars::FromAscii(KxBars::EnCodeEAN13(KxBars::Utf8(digits)));
+    return KxBars::EncodeHostString(KxBars::EnCodeEAN13, digits);
 }
 
 PMString EnCodeEAN8(PMString digits)
 {
-    return KxBars::FromAscii(KxBars::EnCodeEAN8(KxBars::Utf8(digits)));
+    return KxBars::EncodeHostString(KxBars::EnCodeEAN8, digits);
 }
 
 PMString EnCodeUPCE(PMString digits)
 {
-    return KxBars::FromAscii(KxBars::EnCodeUPCE(KxBars::Utf8(digits)));
+    return KxBars::EncodeHostString(KxBars::EnCodeUPCE, digits);
 }
 
 PMString EnCodeCodeAddOn(PMString digits, bool twoDigits)

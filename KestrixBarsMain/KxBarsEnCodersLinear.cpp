@@ -297,45 +297,44 @@ std::string EnCodePostNet(std::string_view digits)
 
 // ---- Entry points for host strings ----
 
-namespace
-{
-
-PMString Encode(std::string (*encoder)(std::string_view), const PMString& data)
-{
-    return KxBars::FromAscii(encoder(KxBars::Utf8(data)));
-}
-
-} // namespace
+using KxBars::EncodeHostString;
 
 PMString EnCodeCode39(PMString data)
 {
-    return Encode(KxBars::EnCodeCode39, data);
+    return EncodeHostString(KxBars::EnCodeCode39, data);
 }
+
 PMString EnCodeCodaBar(PMString data)
 {
-    return Encode(KxBars::EnCodeCodaBar, data);
+    return EncodeHostString(KxBars::EnCodeCodaBar, data);
 }
+
 PMString EnCodeCode11(PMString data)
 {
-    return Encode(KxBars::EnCodeCode11, data);
+    return EncodeHostString(KxBars::EnCodeCode11, data);
 }
+
 PMString EnCodeCode25(PMString digits)
 {
-    return Encode(KxBars::EnCodeCode25, digits);
+    return EncodeHostString(KxBars::EnCodeCode25, digits);
 }
+
 PMString EnCodeCodeInt25(PMString digits)
 {
-    return Encode(KxBars::EnCodeCodeInt25, digits);
+    return EncodeHostString(KxBars::EnCodeCodeInt25, digits);
 }
+
 PMString EnCodeMSIPlessey(PMString digits)
 {
-    return Encode(KxBars::EnCodeMSIPlessey, digits);
+    return EncodeHostString(KxBars::EnCodeMSIPlessey, digits);
 }
+
 PMString EnCodePharmacode(PMString digits)
 {
-    return Encode(KxBars::EnCodePharmacode, digits);
+    return EncodeHostString(KxBars::EnCodePharmacode, digits);
 }
+
 PMString EnCodePostNet(PMString digits)
 {
-    return Encode(KxBars::EnCodePostNet, digits);
+    return EncodeHostString(KxBars::EnCodePostNet, digits);
 }

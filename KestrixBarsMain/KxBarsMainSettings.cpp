@@ -1,15 +1,23 @@
 #include "KxBarsMainSettings.h"
 
+#include "DorvelTextHandlers.h"
+
 namespace
 {
 
-const PMString SEPARATOR = ";";
+const PlatformChar SEPARATOR = ';';
 const PMString TRUE_TEXT = "kTrue";
 const PMString FALSE_TEXT = "kFalse";
 
+// Fields are numbered from 1 as myGetLine counts them; a missing field is empty.
+PMString Field(const PMString& text, int32 n)
+{
+    return myGetLine(text, SEPARATOR, n);
+}
+
 bool ReadFlag(const PMString& settings, int32 field)
 {
-    return GetBarSettingsField(settings, field) == TRUE_TEXT;
+    return Field(settings, field) == TRUE_TEXT;
 }
 
 void AppendField(PMString& settings, const PMString& value)
@@ -19,11 +27,6 @@ void AppendField(PMString& settings, const PMString& value)
 }
 
 } // namespace
-
-PMString GetBarSettingsField(const PMString& text, int32 n)
-{
-    return n >= 1 ? *text.GetItem(SEPARATOR, n) : PMString();
-}
 
 PMString BuildBarSettingsString(const KxBarsSettings& settings)
 {
@@ -42,15 +45,15 @@ PMString BuildBarSettingsString(const KxBarsSettings& settings)
 KxBarsSettings ReadBarSettingsString(const PMString& settings)
 {
     KxBarsSettings options;
-    options.symbology = GetBarSettingsField(settings, 1);
-    options.fontName = GetBarSettingsField(settings, 2);
-    options.fontStyleName = GetBarSettingsField(settings, 3);
+    options.symbology = Field(settings, 1);
+    options.fontName = Field(settings, 2);
+    options.fontStyleName = Field(settings, 3);
     options.placeText = ReadFlag(settings, 4);
     options.placeTextLeft = ReadFlag(settings, 5);
     options.placeTextRight = ReadFlag(settings, 6);
     options.addOn = ReadFlag(settings, 7);
     options.addOn2 = ReadFlag(settings, 8);
-    options.barReductionInProcens = GetBarSettingsField(settings, 9).GetAsNumber();
+    options.barReductionInProcens = Field(settings, 9).GetAsNumber();
     return options;
 }
 
@@ -61,5 +64,5 @@ PMString BuildBarDataString(const PMString& settings, const PMString& digits)
 
 PMString GetBarDataDigits(const PMString& barData)
 {
-    return GetBarSettingsField(barData, 10);
+    return Field(barData, 10);
 }

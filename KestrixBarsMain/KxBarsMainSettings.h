@@ -22,9 +22,6 @@ struct KxBarsSettings
     int32 barReductionInProcens = 0;
 };
 
-// Field n (from 1) of a settings or data string; empty when it does not exist.
-PMString GetBarSettingsField(const PMString& text, int32 n);
-
 // The settings string of the options; an empty style is written "Normal".
 PMString BuildBarSettingsString(const KxBarsSettings& settings);
 // The options of a settings (or data) string. A flag is set only by exactly "kTrue"; missing

@@ -5,6 +5,7 @@
 #include "PMString.h"
 
 #include <string>
+#include <string_view>
 
 namespace KxBars
 {
@@ -36,6 +37,12 @@ inline PMString FromUtf8(const std::string& text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return PMString(text);
     return FromAscii(text);
+}
+
+// Runs a byte-level encoder on a host string and gives its module string as a host string.
+inline PMString EncodeHostString(std::string (*encoder)(std::string_view), const PMString& data)
+{
+    return FromAscii(encoder(Utf8(data)));
 }
 
 } // namespace KxBars

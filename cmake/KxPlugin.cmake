@@ -26,9 +26,12 @@ function(kx_add_plugin name)
 endfunction()
 
 # kx_add_unit_test(<Name> SOURCES <test files...> LIBS <libs...>)
+# Tests may use the host's internal headers (host/src), e.g. objectmodel/Host.h to start a host
+# with chosen plug-ins and ui/AlertCenter.h to answer alerts.
 function(kx_add_unit_test name)
   cmake_parse_arguments(KX "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${KX_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
   target_link_libraries(${name} PRIVATE ${KX_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR};KX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

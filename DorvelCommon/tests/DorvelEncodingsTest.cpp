@@ -3,6 +3,7 @@
 #include "DorvelFileHandlers.h"
 #include "DorvelUniCode.h"
 #include "TempFolder.h"
+#include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +111,18 @@ TEST(ReadMixedFile, ShortAndMissingFilesLeaveTheTextAlone)
     {
         folder.Write("short.txt", bytes);
         WideString text("kept");
-        testing::internal::CaptureStderr();
+        kx::ClearRecordedAlerts();
         ReadMixedFile(folder.PathText("short.txt"), text);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Size of file smaller than 3 bytes!\n");
+        ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+        EXPECT_EQ(kx::RecordedAlerts().back().kind, kx::AlertKind::Information);
+        EXPECT_EQ(kx::RecordedAlerts().back().message, PMString("Size of file smaller than 3 bytes!"));
         EXPECT_EQ(text, WideString("kept"));
     }
     WideString text("kept");
-    testing::internal::CaptureStderr();
+    kx::ClearRecordedAlerts();
     ReadMixedFile(folder.PathText("missing.txt"), text);
     ReadMixedFile(PMString(), text);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(kx::RecordedAlerts().empty());
     EXPECT_EQ(text, WideString("kept"));
 
     PMString encoding("UTF-8");

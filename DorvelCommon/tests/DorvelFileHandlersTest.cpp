@@ -3,6 +3,7 @@
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "TempFolder.h"
+#include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +52,11 @@ TEST(Writers, ReportAFileThatCannotBeWritten)
     EXPECT_FALSE(DorvelSaveFile(PMString(), "t", "TEXT"));
     EXPECT_FALSE(DorvelSaveUnicodeFile(impossible, text, "UTF-8"));
     EXPECT_FALSE(DorvelLogFile(impossible, "entry"));
-    testing::internal::CaptureStderr();
+    kx::ClearRecordedAlerts();
     EXPECT_FALSE(DorvelSaveSnippet(impossible, text));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Cant Save" + folder.Path("plain/inside.txt").string() + "\n");
+    ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+    EXPECT_EQ(kx::RecordedAlerts().back().message,
+              PMString("Cant Save" + folder.Path("plain/inside.txt").string()));
     EXPECT_EQ(folder.Read("plain"), "x");
 }
 

@@ -84,8 +84,7 @@ TEST(KxBarsMainSettings, SemicolonInTheDigitsEndsFieldTen)
         BuildBarDataString("Code 128;A;Normal;kTrue;kFalse;kFalse;kFalse;kFalse;100;", "AB;CD");
     EXPECT_EQ(GetBarDataDigits(data), PMString("AB"));
     EXPECT_EQ(GetBarDataDigits(""), PMString());
-    EXPECT_EQ(GetBarSettingsField("a;b", 0), PMString());
-    EXPECT_EQ(GetBarSettingsField("a;b;", 3), PMString());
+    EXPECT_EQ(GetBarDataDigits("EAN-13;Arial;Normal;kTrue;"), PMString());
 }
 
 } // namespace

@@ -221,7 +221,10 @@ const std::vector<PeerCase> CODE128{
     PeerCase{"AutoControl", [] { return Code128(S::Automatic, "USA\rHTML`\x7f"); }, Compare::None,
              0, "", "", "CODE-128:USA\rHTML`\x7f"},
     PeerCase{"AutoOddDigits", [] { return Code128(S::Automatic, "1234567"); }, Compare::None, 0, "",
-             "", "CODE-128:1234567"}};
+             "", "CODE-128:1234567"},
+    // FNC1 first makes a GS1-128 symbol: start C, FNC1, then the element string.
+    PeerCase{"AutoFnc1", [] { return Code128(S::Automatic, "\\F10112345678901231"); },
+             Compare::Modules, 16, "[01]12345678901231", "", "CODE-128:0112345678901231"}};
 
 // zint's rows for the symbologies it shares with us; zbar's reading where it has a decoder
 // (not for Code 11, Code 2 of 5, MSI/Plessey, Pharmacode and PostNet).

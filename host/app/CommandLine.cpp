@@ -7,7 +7,8 @@
 
 #include <cstdlib>
 
-namespace kx {
+namespace kx
+{
 
 namespace fs = std::filesystem;
 
@@ -19,38 +20,52 @@ const char* const kUsage =
     "  --list-plugins      print the loaded plug-ins: name, version, file\n"
     "  --help              print this text\n";
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error)
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error)
 {
     CommandLine line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
         const std::string& argument = arguments[i];
-        auto folderValue = [&]() -> std::optional<fs::path> {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        auto folderValue = [&]() -> std::optional<fs::path>
+        {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            {
                 error = argument + " needs a folder";
                 return std::nullopt;
             }
             return fs::path(arguments[++i]);
         };
-        if (argument == "--plugins") {
+        if (argument == "--plugins")
+        {
             auto folder = folderValue();
             if (!folder)
                 return std::nullopt;
             std::error_code ignored;
-            if (!fs::is_directory(*folder, ignored)) {
+            if (!fs::is_directory(*folder, ignored))
+            {
                 error = "plug-in folder not found: " + folder->string();
                 return std::nullopt;
             }
             line.plugInFolders.push_back(*folder);
-        } else if (argument == "--user-folder") {
+        }
+        else if (argument == "--user-folder")
+        {
             auto folder = folderValue();
             if (!folder)
                 return std::nullopt;
             line.userFolder = *folder;
-        } else if (argument == "--list-plugins") {
+        }
+        else if (argument == "--list-plugins")
+        {
             line.listPlugIns = true;
-        } else if (argument == "--help" || argument == "-h") {
+        }
+        else if (argument == "--help" || argument == "-h")
+        {
             line.help = true;
-        } else {
+        }
+        else
+        {
             error = "unknown option: " + argument;
             return std::nullopt;
         }
@@ -66,7 +81,8 @@ std::vector<fs::path> DefaultPlugInFolders()
     if (!error && fs::is_directory(program.parent_path() / "Plug-Ins", error))
         folders.push_back(program.parent_path() / "Plug-Ins");
     const fs::path build = BuildPlugInsFolder();
-    if (fs::is_directory(build, error) && (folders.empty() || !fs::equivalent(folders.front(), build, error)))
+    if (fs::is_directory(build, error) &&
+        (folders.empty() || !fs::equivalent(folders.front(), build, error)))
         folders.push_back(build);
     return folders;
 }
@@ -74,7 +90,8 @@ std::vector<fs::path> DefaultPlugInFolders()
 fs::path DefaultUserFolder()
 {
     const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
+    if (home == nullptr || *home == '\0')
+    {
         const passwd* user = getpwuid(getuid());
         home = user != nullptr ? user->pw_dir : "/";
     }

@@ -6,17 +6,20 @@
 #include <string>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-struct CommandLine {
+struct CommandLine
+{
     std::vector<std::filesystem::path> plugInFolders; // empty: the default search
-    std::filesystem::path userFolder;                  // empty: the default folder
+    std::filesystem::path userFolder;                 // empty: the default folder
     bool listPlugIns = false;
     bool help = false;
 };
 
 // The parsed command line, or nothing with `error` set to why it was refused.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error);
 
 extern const char* const kUsage;
 

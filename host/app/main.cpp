@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Exit codes: 0 done, 1 a requested action failed, 2 a bad command line.
 constexpr int kExitBadCommandLine = 2;
 
 void ReportLoadProblems(const kx::PlugInLoader& loader)
 {
-    for (const kx::LoadProblem& problem : loader.Problems()) {
+    for (const kx::LoadProblem& problem : loader.Problems())
+    {
         if (problem.path.empty())
             std::fprintf(stderr, "pagehost: %s\n", problem.message.c_str());
         else
-            std::fprintf(stderr, "pagehost: %s: %s\n", problem.path.c_str(), problem.message.c_str());
+            std::fprintf(stderr, "pagehost: %s: %s\n", problem.path.c_str(),
+                         problem.message.c_str());
     }
 }
 
@@ -33,7 +36,8 @@ void ListPlugIns(const kx::PlugInLoader& loader)
 int Run(const kx::CommandLine& line)
 {
     kx::HostOptions options;
-    options.plugInFolders = line.plugInFolders.empty() ? kx::DefaultPlugInFolders() : line.plugInFolders;
+    options.plugInFolders =
+        line.plugInFolders.empty() ? kx::DefaultPlugInFolders() : line.plugInFolders;
     options.userFolder = line.userFolder.empty() ? kx::DefaultUserFolder() : line.userFolder;
     if (options.plugInFolders.empty())
         std::fprintf(stderr, "pagehost: no plug-in folder found; running without plug-ins\n");
@@ -58,11 +62,13 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     std::optional<kx::CommandLine> line = kx::ParseCommandLine(arguments, error);
-    if (!line) {
+    if (!line)
+    {
         std::fprintf(stderr, "pagehost: %s\nTry 'pagehost --help'.\n", error.c_str());
         return kExitBadCommandLine;
     }
-    if (line->help) {
+    if (line->help)
+    {
         std::fputs(kx::kUsage, stdout);
         return 0;
     }

@@ -49,7 +49,7 @@ inline constexpr uint32 kTextChar_ZeroSpaceNoBreak = 0xFEFF;
 inline constexpr uint32 kTextChar_ObjectReplacementCharacter = 0xFFFC;
 inline constexpr uint32 kTextChar_ReplacementCharacter = 0xFFFD;
 
-// Result of host operations: kSuccess (0) or a failure code.
+// Result of host operations: kSuccess (0) or a failure code (kCancel is in ErrorUtils.h).
 using ErrorCode = int32;
 inline constexpr ErrorCode kSuccess = 0;
 inline constexpr ErrorCode kFailure = 1;

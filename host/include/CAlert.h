@@ -6,7 +6,8 @@
 #include "BaseTypes.h"
 #include "PMString.h"
 
-class CAlert {
+class CAlert
+{
 public:
     static void InformationAlert(const PMString& message);
     static void WarningAlert(const PMString& message);
@@ -15,6 +16,7 @@ public:
     // An alert with up to three buttons (an empty text is no button), numbered 1 to 3. Answers
     // the number of the chosen button: the responder's choice when it names a button, else the
     // default button. `cancelButton` (0 for none) is the button that Escape would choose.
-    static int16 ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
-        const PMString& button3, int16 defaultButton = 1, int16 cancelButton = 0, int16 iconKind = 0);
+    static int16 ModalAlert(const PMString& message, const PMString& button1,
+                            const PMString& button2, const PMString& button3,
+                            int16 defaultButton = 1, int16 cancelButton = 0, int16 iconKind = 0);
 };

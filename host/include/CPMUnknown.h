@@ -7,8 +7,8 @@
 
 #include "IPMUnknown.h"
 
-template <class I>
-class CPMUnknown : public I {
+template <class I> class CPMUnknown : public I
+{
 public:
     explicit CPMUnknown(IPMUnknown* boss) : m_boss(boss) {}
     CPMUnknown(const CPMUnknown&) = delete;
@@ -18,7 +18,8 @@ public:
     {
         if (m_boss == nullptr)
             return nullptr;
-        if (interfaceID == IID_IUNKNOWN) {
+        if (interfaceID == IID_IUNKNOWN)
+        {
             m_boss->AddRef();
             return m_boss;
         }

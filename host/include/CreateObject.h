@@ -16,8 +16,7 @@
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID);
 
 // The same, typed: the interface I, asked by I::kDefaultIID unless `interfaceID` is given.
-template <class I>
-I* CreateObject2(ClassID classID, PMIID interfaceID = I::kDefaultIID)
+template <class I> I* CreateObject2(ClassID classID, PMIID interfaceID = I::kDefaultIID)
 {
     return static_cast<I*>(CreateObject(classID, interfaceID));
 }

@@ -6,7 +6,8 @@
 // The user cancelled the operation (kSuccess and kFailure are in BaseTypes.h).
 inline constexpr ErrorCode kCancel = 2;
 
-class ErrorUtils {
+class ErrorUtils
+{
 public:
     static void PMSetGlobalErrorCode(ErrorCode code);
     static ErrorCode PMGetGlobalErrorCode();

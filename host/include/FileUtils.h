@@ -1,5 +1,6 @@
 // The host's file utilities: path texts to and from IDFile, folders, copying.
-// Path texts are POSIX paths; folder paths that these functions return end with "/".
+// Path texts are POSIX paths. The conversions keep a path exactly as it is (a folder path ends
+// with "/" when it was given so); the folders that the host hands out end with "/".
 #pragma once
 
 #include "IDFile.h"
@@ -8,7 +9,7 @@ namespace FileUtils
 {
 // Makes file name the path text; an empty text gives an empty IDFile. Returns kTrue.
 bool16 PMStringToIDFile(const PMString& path, IDFile& file);
-// The path text of file; "/" is appended when it names an existing folder and lacks it.
+// The path text of file, as it is held.
 void IDFileToPMString(const IDFile& file, PMString& path);
 PMString IDFileToPMString(const IDFile& file);
 void SysFileToPMString(const SysFile& file, PMString& path);

@@ -23,7 +23,7 @@ inline constexpr PMIID IID_ISUBJECT{0x119};
 inline constexpr PMIID IID_IOBSERVER{0x11A};
 inline constexpr PMIID IID_IDIALOGMGR{0x11C};
 inline constexpr PMIID IID_IK2SERVICEREGISTRY{0x120};
-inline constexpr PMIID IID_IUNKNOWN{0x132};              // the base interface: answers the object itself
+inline constexpr PMIID IID_IUNKNOWN{0x132}; // the base interface: answers the object itself
 inline constexpr PMIID IID_IDOCUMENTUTILS{0x15F};
 inline constexpr PMIID IID_ICLASSIDDATA{0x16C};
 inline constexpr PMIID IID_ILAYOUTTARGET{0x17F};
@@ -38,8 +38,9 @@ inline constexpr PMIID IID_IWORKSPACE{0x2201};
 // Text.
 inline constexpr PMIID IID_ITEXTMODEL{0x202};
 inline constexpr PMIID IID_IFRAMELISTCOMPOSER{0x241};
-inline constexpr PMIID IID_IINLINEDATA{0x254};            // story and text index of an inline object
-inline constexpr PMIID IID_ITEXTFRAMEPARENT{0x256};       // first child of a text frame -> IMultiColumnTextFrame
+inline constexpr PMIID IID_IINLINEDATA{0x254}; // story and text index of an inline object
+// On a text frame's first child: leads to its IMultiColumnTextFrame.
+inline constexpr PMIID IID_ITEXTFRAMEPARENT{0x256};
 inline constexpr PMIID IID_ITEXTTARGET{0x27E};
 inline constexpr PMIID IID_ITEXTUTILS{0x28A};
 inline constexpr PMIID IID_ITEXTATTRUTILS{0x28D};
@@ -260,7 +261,7 @@ inline constexpr ClassID kSessionBoss{kHostReservedPrefix + 0x01};
 inline constexpr ClassID kAppBoss{kHostReservedPrefix + 0x02};
 inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
-inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05};   // parent of every page item
+inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05}; // parent of every page item
 // Widgets: plug-ins name them as parents of their own widget classes.
 inline constexpr ClassID kBaseWidgetBoss{kHostReservedPrefix + 0x100};      // a control view with a subject
 inline constexpr ClassID kGenericPanelWidgetBoss{kHostReservedPrefix + 0x101};

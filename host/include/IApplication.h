@@ -3,7 +3,8 @@
 
 #include "IPMUnknown.h"
 
-class IApplication : public IPMUnknown {
+class IApplication : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IAPPLICATION;
 };

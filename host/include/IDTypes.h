@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-template <typename Space>
-class IDType {
+template <typename Space> class IDType
+{
 public:
     constexpr IDType() = default;
     constexpr explicit IDType(std::uint32_t value) : m_value(value) {}
@@ -52,7 +52,10 @@ inline constexpr ActionID kInvalidActionID{};
 inline constexpr ScriptID kInvalidScriptID{};
 inline constexpr ServiceID kInvalidService{};
 
-template <typename Space>
-struct std::hash<IDType<Space>> {
-    std::size_t operator()(IDType<Space> id) const noexcept { return std::hash<std::uint32_t>{}(id.Get()); }
+template <typename Space> struct std::hash<IDType<Space>>
+{
+    std::size_t operator()(IDType<Space> id) const noexcept
+    {
+        return std::hash<std::uint32_t>{}(id.Get());
+    }
 };

@@ -3,7 +3,8 @@
 
 #include "IPMUnknown.h"
 
-class IObjectModel : public IPMUnknown {
+class IObjectModel : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IOBJECTMODEL;
 

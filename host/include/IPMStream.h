@@ -72,13 +72,13 @@ public:
     // sets kStreamStateEOF and zeroes the rest of the buffer.
     int32 XferByte(uchar* buffer, int32 count);
     uchar XferByte(uchar& value);
-    bool16 XferBool(bool16& value);    // one byte, 0 or 1
-    int16 XferInt16(int16& value);     // two bytes
-    uint16 XferInt16(uint16& value);   // two bytes
-    int32 XferInt32(int32& value);     // four bytes
-    uint32 XferInt32(uint32& value);   // four bytes
-    int64 XferInt64(int64& value);     // eight bytes
-    PMReal XferReal(PMReal& value);    // eight bytes, IEEE 754 double
+    bool16 XferBool(bool16& value);  // one byte, 0 or 1
+    int16 XferInt16(int16& value);   // two bytes
+    uint16 XferInt16(uint16& value); // two bytes
+    int32 XferInt32(int32& value);   // four bytes
+    uint32 XferInt32(uint32& value); // four bytes
+    int64 XferInt64(int64& value);   // eight bytes
+    PMReal XferReal(PMReal& value);  // eight bytes, IEEE 754 double
     // A text: int32 count of UTF-16 code units, then the units as 16-bit values. A read that
     // fails or meets a negative count leaves the text empty and the state not good.
     void XferString(PMString& text);

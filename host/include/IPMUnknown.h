@@ -9,7 +9,8 @@
 #include "HostIDs.h"
 #include "IDTypes.h"
 
-class IPMUnknown {
+class IPMUnknown
+{
 public:
     // The interface of the same object answering `interfaceID`, with one reference added for the
     // caller, or nullptr when the object has no such interface. IID_IUNKNOWN answers the object.

@@ -7,7 +7,8 @@
 class IApplication;
 class IWorkspace;
 
-class ISession : public IPMUnknown {
+class ISession : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ISESSION;
 

@@ -4,7 +4,8 @@
 
 #include "IPMUnknown.h"
 
-class IWorkspace : public IPMUnknown {
+class IWorkspace : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IWORKSPACE;
 };

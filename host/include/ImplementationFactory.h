@@ -9,7 +9,8 @@
 //
 //   class KXSQLDataPersist : public CPMUnknown<IKXSQLData> {
 //   public:
-//       void ReadWrite(IPMStream* stream, ImplementationID implementation);  // fields in a fixed order
+//       void ReadWrite(IPMStream* stream, ImplementationID implementation);  // fields in a fixed
+//       order
 //   };
 //   CREATE_PERSIST_PMINTERFACE(KXSQLDataPersist, kKXSQLDataPersistImpl)
 //
@@ -26,7 +27,8 @@
 
 class IPMStream;
 
-struct ImplementationFactory {
+struct ImplementationFactory
+{
     ImplementationID implementationID;
     // A new implementation belonging to `boss`, or nullptr when it could not be made.
     IPMUnknown* (*create)(IPMUnknown* boss) noexcept;
@@ -37,21 +39,26 @@ struct ImplementationFactory {
     bool (*readWrite)(IPMUnknown* implementation, IPMStream* stream, ImplementationID id) noexcept;
 };
 
-namespace kx {
+namespace kx
+{
 
-template <class Implementation>
-constexpr ImplementationFactory MakeFactory(ImplementationID id)
+template <class Implementation> constexpr ImplementationFactory MakeFactory(ImplementationID id)
 {
     return ImplementationFactory{
         id,
-        [](IPMUnknown* boss) noexcept -> IPMUnknown* {
-            try {
+        [](IPMUnknown* boss) noexcept -> IPMUnknown*
+        {
+            try
+            {
                 return new Implementation(boss);
-            } catch (...) {
+            }
+            catch (...)
+            {
                 return nullptr;
             }
         },
-        [](IPMUnknown* implementation) noexcept { delete static_cast<Implementation*>(implementation); },
+        [](IPMUnknown* implementation) noexcept
+        { delete static_cast<Implementation*>(implementation); },
         sizeof(Implementation),
         nullptr,
     };
@@ -61,11 +68,16 @@ template <class Implementation>
 constexpr ImplementationFactory MakePersistentFactory(ImplementationID id)
 {
     ImplementationFactory factory = MakeFactory<Implementation>(id);
-    factory.readWrite = [](IPMUnknown* implementation, IPMStream* stream, ImplementationID implID) noexcept {
-        try {
+    factory.readWrite =
+        [](IPMUnknown* implementation, IPMStream* stream, ImplementationID implID) noexcept
+    {
+        try
+        {
             static_cast<Implementation*>(implementation)->ReadWrite(stream, implID);
             return true;
-        } catch (...) {
+        }
+        catch (...)
+        {
             return false;
         }
     };
@@ -80,8 +92,12 @@ inline std::vector<ImplementationFactory>& RegisteredFactories()
     return factories;
 }
 
-struct FactoryRegistration {
-    explicit FactoryRegistration(const ImplementationFactory& factory) { RegisteredFactories().push_back(factory); }
+struct FactoryRegistration
+{
+    explicit FactoryRegistration(const ImplementationFactory& factory)
+    {
+        RegisteredFactories().push_back(factory);
+    }
 };
 
 } // namespace kx
@@ -89,10 +105,10 @@ struct FactoryRegistration {
 #define KX_PP_CONCAT2(a, b) a##b
 #define KX_PP_CONCAT(a, b) KX_PP_CONCAT2(a, b)
 
-#define CREATE_PMINTERFACE(implementationClass, implementationID)                                                   \
-    static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){                        \
+#define CREATE_PMINTERFACE(implementationClass, implementationID)                                  \
+    static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){         \
         ::kx::MakeFactory<implementationClass>(implementationID)};
 
-#define CREATE_PERSIST_PMINTERFACE(implementationClass, implementationID)                                           \
-    static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){                        \
+#define CREATE_PERSIST_PMINTERFACE(implementationClass, implementationID)                          \
+    static const ::kx::FactoryRegistration KX_PP_CONCAT(kxFactoryRegistration_, __LINE__){         \
         ::kx::MakePersistentFactory<implementationClass>(implementationID)};

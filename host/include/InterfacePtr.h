@@ -14,10 +14,12 @@
 #include <utility>
 
 // Tag asking InterfacePtr to query the interface's own kDefaultIID.
-struct UseDefaultIID {};
+struct UseDefaultIID
+{
+};
 
-template <class I>
-class InterfacePtr {
+template <class I> class InterfacePtr
+{
 public:
     InterfacePtr() = default;
 
@@ -25,8 +27,12 @@ public:
     explicit InterfacePtr(I* adopted) : m_interface(adopted) {}
 
     // Queries `interfaceID` of the object that `from` belongs to; nil when `from` is nil.
-    InterfacePtr(const IPMUnknown* from, PMIID interfaceID) : m_interface(Query(from, interfaceID)) {}
-    InterfacePtr(const IPMUnknown* from, UseDefaultIID) : m_interface(Query(from, I::kDefaultIID)) {}
+    InterfacePtr(const IPMUnknown* from, PMIID interfaceID) : m_interface(Query(from, interfaceID))
+    {
+    }
+    InterfacePtr(const IPMUnknown* from, UseDefaultIID) : m_interface(Query(from, I::kDefaultIID))
+    {
+    }
 
     InterfacePtr(const InterfacePtr&) = delete;
     InterfacePtr& operator=(const InterfacePtr&) = delete;

@@ -7,7 +7,10 @@
 
 using PMReal = double;
 
-inline constexpr double ToDouble(PMReal value) { return value; }
+inline constexpr double ToDouble(PMReal value)
+{
+    return value;
+}
 
 // Nearest int32, halves away from zero; NaN gives 0, out-of-range values saturate.
 inline int32 ToInt32(PMReal value)
@@ -23,7 +26,13 @@ inline int32 ToInt32(PMReal value)
 }
 
 // Nearest whole number, halves away from zero.
-inline PMReal Round(PMReal value) { return std::round(value); }
+inline PMReal Round(PMReal value)
+{
+    return std::round(value);
+}
 
 // True when the two values differ by no more than tolerance.
-inline bool PMRealEqual(PMReal a, PMReal b, PMReal tolerance) { return std::fabs(a - b) <= tolerance; }
+inline bool PMRealEqual(PMReal a, PMReal b, PMReal tolerance)
+{
+    return std::fabs(a - b) <= tolerance;
+}

@@ -5,9 +5,9 @@
 // not part of a valid UTF-8 sequence as Windows-1252, so both kinds of 8-bit text arrive intact.
 // GrabCString() gives UTF-8.
 //
-// No method throws, and no positional method fails on out-of-range input: reads give empty
-// text, 0 or -1, edits are clipped to the text. Methods that return a new string return a
-// std::unique_ptr that is never null.
+// No method throws (short of running out of memory), and no positional method fails on
+// out-of-range input: reads give empty text, 0 or -1, edits are clipped to the text. Methods
+// that return a new string return a std::unique_ptr that is never null.
 #pragma once
 
 #include "PMReal.h"
@@ -133,7 +133,9 @@ public:
     // also sets *error. *error = kFalse otherwise.
     int32 GetAsNumber(bool16* error = nullptr) const;
     // The leading real number: optional white space, an optional sign, digits with an optional
-    // "." and fraction, an optional exponent. 0 and *error = kTrue when there is none.
+    // "." and fraction, an optional exponent ("12,5" reads 12). 0 and *error = kTrue when there
+    // is none; a value beyond the range of a double gives the largest one (with its sign) and
+    // sets *error, one too small to represent gives 0. "NaN" and "Infinity" are not numbers.
     PMReal GetAsDouble(bool16* error = nullptr) const;
 
     // The text as UTF-8, ended by NUL. The pointer stays valid until this string changes, is

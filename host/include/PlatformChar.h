@@ -42,8 +42,14 @@ public:
     {
         return codePoint >= 0 && a._value == uint32(codePoint);
     }
-    friend constexpr bool operator==(PlatformChar a, uint32 codePoint) { return a._value == codePoint; }
-    friend constexpr bool operator==(PlatformChar a, UTF32TextChar c) { return a._value == c.GetValue(); }
+    friend constexpr bool operator==(PlatformChar a, uint32 codePoint)
+    {
+        return a._value == codePoint;
+    }
+    friend constexpr bool operator==(PlatformChar a, UTF32TextChar c)
+    {
+        return a._value == c.GetValue();
+    }
 
 private:
     uint32 _value = 0;

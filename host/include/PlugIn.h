@@ -17,7 +17,8 @@
 #include <cstdint>
 #include <span>
 
-class PlugIn {
+class PlugIn
+{
 public:
     // Changes whenever the layout of the plug-in object or of its tables changes; the host
     // refuses a plug-in built against another layout.
@@ -42,13 +43,16 @@ private:
 // against a plug-in whose entry throws after all.
 using GetPlugInFunction = PlugIn* (*)();
 
-#define DECLARE_PLUGIN_ENTRY(resources)                                                                             \
-    extern "C" __attribute__((visibility("default"))) PlugIn* GetPlugIn() noexcept                                  \
-    {                                                                                                               \
-        try {                                                                                                       \
-            static PlugIn plugIn(resources, ::kx::RegisteredFactories());                                           \
-            return &plugIn;                                                                                         \
-        } catch (...) {                                                                                             \
-            return nullptr;                                                                                         \
-        }                                                                                                           \
+#define DECLARE_PLUGIN_ENTRY(resources)                                                            \
+    extern "C" __attribute__((visibility("default"))) PlugIn* GetPlugIn() noexcept                 \
+    {                                                                                              \
+        try                                                                                        \
+        {                                                                                          \
+            static PlugIn plugIn(resources, ::kx::RegisteredFactories());                          \
+            return &plugIn;                                                                        \
+        }                                                                                          \
+        catch (...)                                                                                \
+        {                                                                                          \
+            return nullptr;                                                                        \
+        }                                                                                          \
     }

@@ -38,14 +38,16 @@
 #include <string_view>
 
 // One interface of a class and the implementation that answers it.
-struct InterfaceEntry {
+struct InterfaceEntry
+{
     PMIID interfaceID;
     ImplementationID implementationID;
 };
 
 // A class of the plug-in: its own interfaces plus those of its parent (kInvalidClass for none).
 // An interface listed here replaces the parent's implementation of the same interface.
-struct ClassDescription {
+struct ClassDescription
+{
     ClassID classID;
     ClassID parent;
     std::span<const InterfaceEntry> interfaces;
@@ -54,18 +56,21 @@ struct ClassDescription {
 
 // Interfaces a plug-in adds to a class it does not own (a host class or another plug-in's).
 // Added interfaces are inherited by the class's descendants.
-struct AddInDescription {
+struct AddInDescription
+{
     ClassID classID;
     std::span<const InterfaceEntry> interfaces;
 };
 
-struct StringEntry {
+struct StringEntry
+{
     std::string_view key;
     std::string_view translation;
 };
 
 // Translations of string keys for one locale ("enUS", ...).
-struct StringTable {
+struct StringTable
+{
     std::string_view locale;
     std::span<const StringEntry> entries;
 };
@@ -129,7 +134,8 @@ struct MenuDefinition {
 };
 
 // Tables a plug-in does not have may be left out.
-struct PlugInResources {
+struct PlugInResources
+{
     PluginID pluginID;
     std::string_view name;
     std::string_view version;

@@ -8,6 +8,6 @@ namespace SDKUtilities
 // kSuccess (0) when the file opens for reading; kFailure for a missing, unreadable or empty
 // path, or a folder.
 ErrorCode FileExistsForRead(const PMString& path);
-// The path text of file (folders end with "/").
+// The path text of file, as it is held (FileUtils::IDFileToPMString).
 PMString GetPathName(const IDFile& file);
 } // namespace SDKUtilities

@@ -64,8 +64,7 @@ IPMStream* CreateFileStreamWrite(const IDFile& file, int32 mode = kOpenOut | kOp
 // Like CreateFileStreamWrite, but the file is opened at the first write, flush or close; when
 // that fails the stream's state becomes kStreamStateFailure. nullptr only for an empty IDFile.
 IPMStream* CreateFileStreamWriteLazy(const IDFile& file, int32 mode = kOpenOut | kOpenTrunc,
-                                     OSType fileType = kAnyFileType,
-                                     OSType creator = kAnyFileType);
+                                     OSType fileType = kAnyFileType, OSType creator = kAnyFileType);
 
 // Reads the whole file into bytes. kFailure (bytes empty, *reason set when given) for a missing
 // or unreadable file or a folder.

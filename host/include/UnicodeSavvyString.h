@@ -77,9 +77,10 @@ protected:
     UnicodeSavvyString() = default;
     explicit UnicodeSavvyString(std::u16string text) { setText(std::move(text)); }
     UnicodeSavvyString(const UnicodeSavvyString& other) = default;
-    UnicodeSavvyString(UnicodeSavvyString&& other) noexcept = default;
+    // A moved-from string is empty.
+    UnicodeSavvyString(UnicodeSavvyString&& other) noexcept;
     UnicodeSavvyString& operator=(const UnicodeSavvyString& other) = default;
-    UnicodeSavvyString& operator=(UnicodeSavvyString&& other) noexcept = default;
+    UnicodeSavvyString& operator=(UnicodeSavvyString&& other) noexcept;
     ~UnicodeSavvyString() = default;
 
     // Replaces the whole text; lone surrogates are kept as they are.
@@ -116,6 +117,7 @@ protected:
 
 private:
     void recountAfterChange();
+    void becomeEmpty() noexcept;
 
     std::u16string _text;
     int32 _charCount = 0;

@@ -8,18 +8,22 @@
 
 #include "InterfacePtr.h"
 
-class UtilsBoss {
+class UtilsBoss
+{
 public:
     // The utility `interfaceID` of the utilities object, with a reference for the caller;
     // nullptr when no host is running or no loaded plug-in provides it.
     static IPMUnknown* QueryUtils(PMIID interfaceID);
 };
 
-template <class I>
-class Utils {
+template <class I> class Utils
+{
 public:
     Utils() : m_utility(static_cast<I*>(UtilsBoss::QueryUtils(I::kDefaultIID))) {}
-    explicit Utils(PMIID interfaceID) : m_utility(static_cast<I*>(UtilsBoss::QueryUtils(interfaceID))) {}
+    explicit Utils(PMIID interfaceID)
+        : m_utility(static_cast<I*>(UtilsBoss::QueryUtils(interfaceID)))
+    {
+    }
 
     I* operator->() const { return m_utility.get(); }
     operator I*() const { return m_utility.get(); }

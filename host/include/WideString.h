@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class IPMStream;
 class PMString;
 
 class WideString : public UnicodeSavvyString
@@ -76,4 +77,8 @@ public:
         return a.GetUTF16String() == b.GetUTF16String();
     }
     friend bool operator<(const WideString& a, const WideString& b) { return a.compare(b) < 0; }
+
+    // Writes the text to a writing stream or reads it from a reading stream
+    // (IPMStream::XferString). A failed read leaves the text empty.
+    void ReadWrite(IPMStream* stream);
 };

@@ -36,7 +36,10 @@ int App::Run()
 }
 
 // Preference files get this platform's path delimiter, matching the docs path written with it.
-void App::Event_Open() { Globale::Delimiter = std::string(1, '/'); }
+void App::Event_Open()
+{
+    Globale::Delimiter = std::string(1, '/');
+}
 
 bool App::_AboutItem_Action()
 {

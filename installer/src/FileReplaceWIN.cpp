@@ -23,7 +23,10 @@ FileReplaceWIN::FileReplaceWIN()
     FinishOpen();
 }
 
-void FileReplaceWIN::Canvas1_Paint(gui::Graphics& graphics) { graphics.DrawCautionIcon(0, 0); }
+void FileReplaceWIN::Canvas1_Paint(gui::Graphics& graphics)
+{
+    graphics.DrawCautionIcon(0, 0);
+}
 
 void FileReplaceWIN::PushButton1_Action()
 {

@@ -13,10 +13,10 @@ public:
     gui::Canvas Canvas1;
     gui::StaticText MsgTXT;
     gui::StaticText ExpTXT;
-    gui::PushButton PushButton2;  // "Stop"
-    gui::CheckBox CheckBox1;      // "Apply to All"
-    gui::PushButton PushButton3;  // "Keep"
-    gui::PushButton PushButton1;  // "Replace"
+    gui::PushButton PushButton2; // "Stop"
+    gui::CheckBox CheckBox1;     // "Apply to All"
+    gui::PushButton PushButton3; // "Keep"
+    gui::PushButton PushButton1; // "Replace"
 
     void Canvas1_Paint(gui::Graphics& graphics);
     void PushButton1_Action();

@@ -81,4 +81,4 @@ std::string LogFileName();
 // Quoted name: the item's name between double quotation marks.
 std::string Quoted(const std::string& name);
 
-}  // namespace Globale
+} // namespace Globale

@@ -74,9 +74,12 @@ void Replace(const FolderItem& source, const FolderItem& destination, const Fold
     Status("Replacing existing " + quoted);
 }
 
-}  // namespace
+} // namespace
 
-bool IsApplicationBundle(const std::string& name) { return EndsWith(name, ".app"); }
+bool IsApplicationBundle(const std::string& name)
+{
+    return EndsWith(name, ".app");
+}
 
 void RemoveTree(const FolderItem& item)
 {
@@ -151,9 +154,9 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
     const std::string opening = existingDate > sourceDate   ? "A newer "
                                 : existingDate < sourceDate ? "An older "
                                                             : "A ";
-    ShowReplace("File already exists.",
-                opening + "copy of " + quoted + " already exists at this location.\n\n" +
-                    "Do you want to replace or keep the existing file?");
+    ShowReplace("File already exists.", opening + "copy of " + quoted +
+                                            " already exists at this location.\n\n" +
+                                            "Do you want to replace or keep the existing file?");
     if (erstat && !stop)
     {
         Replace(source, destination, existing, true);
@@ -171,4 +174,4 @@ void ShowReplace(const std::string& message, const std::string& explanation)
     window.ShowModal();
 }
 
-}  // namespace Globale
+} // namespace Globale

@@ -60,4 +60,4 @@ void DeleteFilesFromFolder(const FolderItem& folder)
     }
 }
 
-}  // namespace Globale
+} // namespace Globale

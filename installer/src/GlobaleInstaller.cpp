@@ -75,11 +75,10 @@ std::optional<std::pair<std::string, std::string>> MissingTarget()
                                      "folder.\nPlease start the installation again and choose "
                                      "where the Dorvel Docs folder goes.")};
     if (!InDesignFolder->Child("Plug-Ins").Exists())
-        return std::pair{"The \"Plug-Ins\" folder was not found.",
-                         "There is no \"Plug-Ins\" folder in " +
-                             Quoted(InDesignFolder->AbsolutePath()) +
-                             ".\nPlease start the installation again and choose the " +
-                             application + "."};
+        return std::pair{
+            "The \"Plug-Ins\" folder was not found.",
+            "There is no \"Plug-Ins\" folder in " + Quoted(InDesignFolder->AbsolutePath()) +
+                ".\nPlease start the installation again and choose the " + application + "."};
     return std::nullopt;
 }
 
@@ -182,7 +181,7 @@ void WriteInstallationLog()
                   Quoted(LogFileName()) + ".");
 }
 
-}  // namespace
+} // namespace
 
 std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
                                        const std::string& promptMissing,
@@ -224,4 +223,4 @@ void Installer()
     WriteInstallationLog();
 }
 
-}  // namespace Globale
+} // namespace Globale

@@ -14,4 +14,4 @@ void RemoveTree(const FolderItem& item);
 // tree, same sizes); the copy, or nothing (and no leftovers) when it failed.
 std::optional<FolderItem> StagedCopy(const FolderItem& source, const FolderItem& destination);
 
-}  // namespace Globale
+} // namespace Globale

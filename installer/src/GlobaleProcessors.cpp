@@ -79,7 +79,8 @@ std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
     if (lineEnd.empty())
         lineEnd = "\r";
     // The files are XML: the path is escaped as XML text.
-    const std::string docsPath = gui::XmlEscape(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
+    const std::string docsPath =
+        gui::XmlEscape(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
     std::string text;
     for (const std::string& line : lines)
     {
@@ -119,7 +120,7 @@ bool InstallPreferenceFile(const FolderItem& source, const FolderItem& target)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void ProcessDorvelDocs(const FolderItem& folder)
 {
@@ -171,7 +172,8 @@ void ProcessPlugins(const FolderItem& folder)
         {
             ShowError("Insufficient priviliges to write to the Dorvel Plugins folder.",
                       "You do not have sufficient priviliges to write to the Dorvel Plugins "
-                      "folder.\n" + CONTACT_ADMIN);
+                      "folder.\n" +
+                          CONTACT_ADMIN);
             Status("Not enough privileges to write to the Dorvel Plugins folder.\r\n\r\n"
                    "Installation aborted.");
             stop = true;
@@ -219,11 +221,13 @@ void ProcessPreferences(const FolderItem& folder)
 
         if (target.Exists() && !ErstatAlle && !KeepAll && name != ".DS_Store")
         {
-            ShowReplace("Preference file already exists.",
-                        "You already have a Preference file named " + quoted + ".\n"
-                        "If you replace it with the new one you must reapply your existing "
-                        "Projects.\n\nThe new Preference file contains the Demo Projects for the "
-                        "Tutorial.\nDo you want to keep the old or replace it?");
+            ShowReplace(
+                "Preference file already exists.",
+                "You already have a Preference file named " + quoted +
+                    ".\n"
+                    "If you replace it with the new one you must reapply your existing "
+                    "Projects.\n\nThe new Preference file contains the Demo Projects for the "
+                    "Tutorial.\nDo you want to keep the old or replace it?");
             if (stop)
             {
                 Status("Installation stopped by user.");
@@ -235,7 +239,8 @@ void ProcessPreferences(const FolderItem& folder)
             Status("Keeping existing " + quoted);
             continue;
         }
-        const bool writable = target.Exists() ? target.IsWriteable() : PreferenceFolder->IsWriteable();
+        const bool writable =
+            target.Exists() ? target.IsWriteable() : PreferenceFolder->IsWriteable();
         if (!writable)
         {
             ShowError("Insufficient privileges to install the Preferences file.",
@@ -255,4 +260,4 @@ void ProcessPreferences(const FolderItem& folder)
     }
 }
 
-}  // namespace Globale
+} // namespace Globale

@@ -11,13 +11,17 @@
 namespace Globale
 {
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
 
 void Status(const std::string& line)
 {
     MainWIN& window = MainWIN::Get();
     window.InfoFLD.AppendText(line + "\n");
-    const int endLine = window.InfoFLD.LineNumAtCharPos(static_cast<int>(window.InfoFLD.Text().size()));
+    const int endLine =
+        window.InfoFLD.LineNumAtCharPos(static_cast<int>(window.InfoFLD.Text().size()));
     window.ScrollBar1.Maximum(endLine - 21);
     window.ScrollBar1.Value(window.ScrollBar1.Maximum());
     window.Refresh();
@@ -73,6 +77,9 @@ bool PageText(const std::string& fileName)
     return true;
 }
 
-std::string LogFileName() { return gui::Date::Now().SQLDate() + " Installation Log.txt"; }
+std::string LogFileName()
+{
+    return gui::Date::Now().SQLDate() + " Installation Log.txt";
+}
 
-}  // namespace Globale
+} // namespace Globale

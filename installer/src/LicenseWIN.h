@@ -10,8 +10,8 @@ public:
     LicenseWIN();
 
     gui::StaticText StaticText1;
-    gui::PushButton PushButton1;  // "Accept"
-    gui::PushButton PushButton2;  // "Quit"
+    gui::PushButton PushButton1; // "Accept"
+    gui::PushButton PushButton2; // "Quit"
 
     void PushButton1_Action();
     void PushButton2_Action();

@@ -35,12 +35,12 @@ static constexpr std::array<StepRow, 5> STEPS = {{
     {"Install", 198},
     {"Finish Up", 230},
 }};
-constexpr int DOT_OFFSET = 6;  // a dot sits 6 pixels below its caption's top
+constexpr int DOT_OFFSET = 6; // a dot sits 6 pixels below its caption's top
 
 gui::StaticText StepCaption(MainWIN& window, int index)
 {
-    return gui::StaticText(window, "ProgressTXT", {41, STEPS[index].top, 89, 20}, LockLeft | LockTop,
-                           STEPS[index].caption, false, index);
+    return gui::StaticText(window, "ProgressTXT", {41, STEPS[index].top, 89, 20},
+                           LockLeft | LockTop, STEPS[index].caption, false, index);
 }
 
 gui::Canvas StepDot(MainWIN& window, int index)
@@ -49,7 +49,7 @@ gui::Canvas StepDot(MainWIN& window, int index)
                        LockLeft | LockTop, index);
 }
 
-}  // namespace
+} // namespace
 
 MainWIN& MainWIN::Get()
 {
@@ -76,7 +76,8 @@ MainWIN::MainWIN()
       BackBTN(*this, "BackBTN", {281, 339, 90, 20}, LockRight | LockBottom, "Go Back"),
       ContinueBTN(*this, "ContinueBTN", {383, 339, 89, 20}, LockRight | LockBottom, "Continue"),
       StepTXT(*this, "StepTXT", {142, 14, 330, 20}, LockLeft | LockTop | LockRight, "Introduction"),
-      Rectangle2(*this, "Rectangle2", {142, 46, 330, 281}, LockLeft | LockTop | LockRight | LockBottom),
+      Rectangle2(*this, "Rectangle2", {142, 46, 330, 281},
+                 LockLeft | LockTop | LockRight | LockBottom),
       InfoFLD(*this, "InfoFLD", {149, 53, 303, 273}, LockLeft | LockTop | LockRight | LockBottom),
       ManualBTN(*this, "ManualBTN", {217, 293, 164, 20}, 0, "Manual Installation\u2026"),
       ScrollBar1(*this, "ScrollBar1", {456, 46, 16, 281}, LockTop | LockRight | LockBottom),
@@ -167,7 +168,10 @@ bool MainWIN::InfoFLD_MouseWheel(int, int, int, int deltaY)
     return false;
 }
 
-void MainWIN::ScrollBar1_ValueChanged() { InfoFLD.ScrollPosition(ScrollBar1.Value()); }
+void MainWIN::ScrollBar1_ValueChanged()
+{
+    InfoFLD.ScrollPosition(ScrollBar1.Value());
+}
 
 void MainWIN::Rectangle2_Open()
 {
@@ -179,19 +183,64 @@ void MainWIN::Rectangle2_Open()
     Rectangle2.FillColor(LIGHT_TINGE);
 }
 
-void MainWIN::Event_Close() { gui::Quit(0); }
+void MainWIN::Event_Close()
+{
+    gui::Quit(0);
+}
 
-gui::MenuItem* MainWIN::MenuItemNamed(const std::string& name) { return MenuBar1().Child(name); }
-gui::MenuItem* MainWIN::FileMenu() { return MenuItemNamed("FileMenu"); }
-gui::MenuItem* MainWIN::AboutItem() { return MenuItemNamed("AboutItem"); }
-gui::MenuItem* MainWIN::UntitledSeparator() { return MenuItemNamed("UntitledSeparator"); }
-gui::MenuItem* MainWIN::FileQuit() { return MenuItemNamed("FileQuit"); }
-gui::MenuItem* MainWIN::EditMenu() { return MenuItemNamed("EditMenu"); }
-gui::MenuItem* MainWIN::EditUndo() { return MenuItemNamed("EditUndo"); }
-gui::MenuItem* MainWIN::UntitledMenu1() { return MenuItemNamed("UntitledMenu1"); }
-gui::MenuItem* MainWIN::EditCut() { return MenuItemNamed("EditCut"); }
-gui::MenuItem* MainWIN::EditCopy() { return MenuItemNamed("EditCopy"); }
-gui::MenuItem* MainWIN::EditPaste() { return MenuItemNamed("EditPaste"); }
-gui::MenuItem* MainWIN::EditClear() { return MenuItemNamed("EditClear"); }
-gui::MenuItem* MainWIN::UntitledMenu0() { return MenuItemNamed("UntitledMenu0"); }
-gui::MenuItem* MainWIN::EditSelectAll() { return MenuItemNamed("EditSelectAll"); }
+gui::MenuItem* MainWIN::MenuItemNamed(const std::string& name)
+{
+    return MenuBar1().Child(name);
+}
+gui::MenuItem* MainWIN::FileMenu()
+{
+    return MenuItemNamed("FileMenu");
+}
+gui::MenuItem* MainWIN::AboutItem()
+{
+    return MenuItemNamed("AboutItem");
+}
+gui::MenuItem* MainWIN::UntitledSeparator()
+{
+    return MenuItemNamed("UntitledSeparator");
+}
+gui::MenuItem* MainWIN::FileQuit()
+{
+    return MenuItemNamed("FileQuit");
+}
+gui::MenuItem* MainWIN::EditMenu()
+{
+    return MenuItemNamed("EditMenu");
+}
+gui::MenuItem* MainWIN::EditUndo()
+{
+    return MenuItemNamed("EditUndo");
+}
+gui::MenuItem* MainWIN::UntitledMenu1()
+{
+    return MenuItemNamed("UntitledMenu1");
+}
+gui::MenuItem* MainWIN::EditCut()
+{
+    return MenuItemNamed("EditCut");
+}
+gui::MenuItem* MainWIN::EditCopy()
+{
+    return MenuItemNamed("EditCopy");
+}
+gui::MenuItem* MainWIN::EditPaste()
+{
+    return MenuItemNamed("EditPaste");
+}
+gui::MenuItem* MainWIN::EditClear()
+{
+    return MenuItemNamed("EditClear");
+}
+gui::MenuItem* MainWIN::UntitledMenu0()
+{
+    return MenuItemNamed("UntitledMenu0");
+}
+gui::MenuItem* MainWIN::EditSelectAll()
+{
+    return MenuItemNamed("EditSelectAll");
+}

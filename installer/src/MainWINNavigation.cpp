@@ -21,7 +21,7 @@ bool IsWebAddress(const std::string& url)
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-}  // namespace
+} // namespace
 
 int MainWIN::EndLine() const
 {
@@ -181,7 +181,10 @@ void MainWIN::BackBTN_Action()
     }
 }
 
-void MainWIN::ManualBTN_Action() { ManualWIN::Get().Show(); }
+void MainWIN::ManualBTN_Action()
+{
+    ManualWIN::Get().Show();
+}
 
 void MainWIN::MovieBTN_Action()
 {

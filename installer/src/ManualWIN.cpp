@@ -56,10 +56,16 @@ std::string Join(const std::array<Paragraph, 5>& paragraphs)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-std::string ManualWIN::MacInstructions() { return Join(MAC_PARAGRAPHS); }
-std::string ManualWIN::WinInstructions() { return Join(WIN_PARAGRAPHS); }
+std::string ManualWIN::MacInstructions()
+{
+    return Join(MAC_PARAGRAPHS);
+}
+std::string ManualWIN::WinInstructions()
+{
+    return Join(WIN_PARAGRAPHS);
+}
 
 ManualWIN& ManualWIN::Get()
 {
@@ -91,4 +97,7 @@ void ManualWIN::Event_Open()
     ManualMacTXT.Visible(true);
 }
 
-void ManualWIN::PushButton1_Action() { Close(); }
+void ManualWIN::PushButton1_Action()
+{
+    Close();
+}

@@ -15,7 +15,7 @@ public:
 
     gui::StaticText ManualMacTXT;
     gui::StaticText ManualWinTXT;
-    gui::PushButton PushButton1;  // "Close"
+    gui::PushButton PushButton1; // "Close"
 
     void Event_Open();
     void PushButton1_Action();

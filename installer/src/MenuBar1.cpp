@@ -34,14 +34,15 @@ static constexpr std::array<ItemRow, 8> EDIT_ITEMS = {{
 }};
 
 template <size_t N>
-void AddMenu(gui::MenuBar& bar, const char* name, const char* text, const std::array<ItemRow, N>& rows)
+void AddMenu(gui::MenuBar& bar, const char* name, const char* text,
+             const std::array<ItemRow, N>& rows)
 {
     gui::MenuItem& menu = bar.Append(std::make_unique<gui::MenuItem>(name, text));
     for (const ItemRow& row : rows)
         menu.Append(std::make_unique<gui::MenuItem>(row.name, row.text, row.shortcut, row.kind));
 }
 
-}  // namespace
+} // namespace
 
 gui::MenuBar& MenuBar1()
 {

@@ -32,7 +32,7 @@ std::shared_ptr<gui::Picture> Load(const std::string& fileName, bool masked)
     return cached;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<gui::FolderItem> ResourcesFolder()
 {
@@ -45,13 +45,34 @@ std::optional<gui::FolderItem> ResourcesFolder()
     return folder;
 }
 
-std::shared_ptr<gui::Picture> Dorvel_Logo() { return Load("Dorvel_Logo.png", false); }
-std::shared_ptr<gui::Picture> About() { return Load("About.jpg", false); }
-std::shared_ptr<gui::Picture> mask() { return Load("mask.png", false); }
-std::shared_ptr<gui::Picture> DotBlue() { return Load("DotBlue.tiff", true); }
-std::shared_ptr<gui::Picture> DotGray() { return Load("DotGray.tiff", true); }
-std::shared_ptr<gui::Picture> DotGrayDisabled() { return Load("DotGrayDisabled.tiff", true); }
+std::shared_ptr<gui::Picture> Dorvel_Logo()
+{
+    return Load("Dorvel_Logo.png", false);
+}
+std::shared_ptr<gui::Picture> About()
+{
+    return Load("About.jpg", false);
+}
+std::shared_ptr<gui::Picture> mask()
+{
+    return Load("mask.png", false);
+}
+std::shared_ptr<gui::Picture> DotBlue()
+{
+    return Load("DotBlue.tiff", true);
+}
+std::shared_ptr<gui::Picture> DotGray()
+{
+    return Load("DotGray.tiff", true);
+}
+std::shared_ptr<gui::Picture> DotGrayDisabled()
+{
+    return Load("DotGrayDisabled.tiff", true);
+}
 
-void ClearCache() { Cache().clear(); }
+void ClearCache()
+{
+    Cache().clear();
+}
 
-}  // namespace Pictures
+} // namespace Pictures

@@ -26,4 +26,4 @@ std::shared_ptr<gui::Picture> DotGrayDisabled();
 // Forgets every cached picture (tests).
 void ClearCache();
 
-}  // namespace Pictures
+} // namespace Pictures

@@ -7,7 +7,7 @@
 
 int main()
 {
-    std::setlocale(LC_TIME, "");  // the short date follows the user's locale
+    std::setlocale(LC_TIME, ""); // the short date follows the user's locale
     if (!gui::OpenDisplay())
     {
         std::fputs("Dorvel Installer: no X display (set DISPLAY).\n", stderr);

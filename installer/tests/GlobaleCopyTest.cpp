@@ -37,9 +37,9 @@ protected:
 struct PolicyCase
 {
     const char* name;
-    int existingAgeOffset;  // seconds added to the existing file's time (source is now)
+    int existingAgeOffset; // seconds added to the existing file's time (source is now)
     bool keepAll, replaceAll;
-    const char* button;  // nullptr: no question expected
+    const char* button; // nullptr: no question expected
     bool applyToAll;
     const char* expectedOpening;
     const char* expectedLog;
@@ -88,25 +88,25 @@ TEST_P(ReplacePolicyTest, KeepsOrReplacesTheExistingFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReplacePolicyTest,
-    ::testing::Values(
-        PolicyCase{"NewerExistingKept", 3600, false, false, "Keep", false, "A newer ",
-                   "Keeping existing \"a.txt\"", "old", false, false, false},
-        PolicyCase{"OlderExistingReplaced", -3600, false, false, "Replace", false, "An older ",
-                   "Replacing existing \"a.txt\"", "new", false, false, false},
-        PolicyCase{"SameDateStopped", 0, false, false, "Stop", false, "A ",
-                   "Keeping existing \"a.txt\"", "old", true, false, false},
-        PolicyCase{"StopWithApplyToAllOnlyStops", 0, false, false, "Stop", true, "A ",
-                   "Keeping existing \"a.txt\"", "old", true, false, false},
-        PolicyCase{"KeepForAll", 0, false, false, "Keep", true, "A ",
-                   "Keeping existing \"a.txt\"", "old", false, true, false},
-        PolicyCase{"ReplaceForAll", 0, false, false, "Replace", true, "A ",
-                   "Replacing existing \"a.txt\"", "new", false, false, true},
-        PolicyCase{"KeepAllAsksNothing", 0, true, false, nullptr, false, "",
-                   "Keeping existing \"a.txt\"", "old", false, true, false},
-        PolicyCase{"ReplaceAllAsksNothing", 0, false, true, nullptr, false, "",
-                   "Replacing existing \"a.txt\"", "new", false, false, true},
-        PolicyCase{"KeepAllWinsOverReplaceAll", 0, true, true, nullptr, false, "",
-                   "Keeping existing \"a.txt\"", "old", false, true, true}),
+    ::testing::Values(PolicyCase{"NewerExistingKept", 3600, false, false, "Keep", false, "A newer ",
+                                 "Keeping existing \"a.txt\"", "old", false, false, false},
+                      PolicyCase{"OlderExistingReplaced", -3600, false, false, "Replace", false,
+                                 "An older ", "Replacing existing \"a.txt\"", "new", false, false,
+                                 false},
+                      PolicyCase{"SameDateStopped", 0, false, false, "Stop", false, "A ",
+                                 "Keeping existing \"a.txt\"", "old", true, false, false},
+                      PolicyCase{"StopWithApplyToAllOnlyStops", 0, false, false, "Stop", true, "A ",
+                                 "Keeping existing \"a.txt\"", "old", true, false, false},
+                      PolicyCase{"KeepForAll", 0, false, false, "Keep", true, "A ",
+                                 "Keeping existing \"a.txt\"", "old", false, true, false},
+                      PolicyCase{"ReplaceForAll", 0, false, false, "Replace", true, "A ",
+                                 "Replacing existing \"a.txt\"", "new", false, false, true},
+                      PolicyCase{"KeepAllAsksNothing", 0, true, false, nullptr, false, "",
+                                 "Keeping existing \"a.txt\"", "old", false, true, false},
+                      PolicyCase{"ReplaceAllAsksNothing", 0, false, true, nullptr, false, "",
+                                 "Replacing existing \"a.txt\"", "new", false, false, true},
+                      PolicyCase{"KeepAllWinsOverReplaceAll", 0, true, true, nullptr, false, "",
+                                 "Keeping existing \"a.txt\"", "old", false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobaleCopyTest, NewItemIsInstalledWithItsModificationTime)
@@ -145,6 +145,7 @@ TEST_F(GlobaleCopyTest, NothingHappensAfterStop)
 
 TEST_F(GlobaleCopyTest, ReplacedBundleGoesToTheTrashOnlyWhenItsNameEndsInApp)
 {
+    destination = root / "my target";
     WriteFile(source / "Tool.app" / "Contents" / "new", "new");
     WriteFile(destination / "Tool.app" / "Contents" / "old", "old");
     WriteFile(source / "Notes.application.pdf", "new");
@@ -157,15 +158,20 @@ TEST_F(GlobaleCopyTest, ReplacedBundleGoesToTheTrashOnlyWhenItsNameEndsInApp)
     const fs::path trash = home / ".local" / "share" / "Trash";
     EXPECT_EQ(ReadFile(trash / "files" / "Tool.app" / "Contents" / "old"), "old");
     const std::string info = ReadFile(trash / "info" / "Tool.app.trashinfo");
-    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (destination / "Tool.app").string() + "/\n", 0), 0u)
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + root.string() +
+                             "/my%20target/Tool.app\n"
+                             "DeletionDate=2026-12-14T10:30:00\n",
+                         0),
+              0u)
         << info;
     EXPECT_TRUE(fs::exists(destination / "Tool.app" / "Contents" / "new"));
     EXPECT_FALSE(fs::exists(destination / "Tool.app" / "Contents" / "old"));
     // Not a bundle: deleted, not trashed.
     EXPECT_FALSE(fs::exists(trash / "files" / "Notes.application.pdf"));
     EXPECT_EQ(ReadFile(destination / "Notes.application.pdf"), "new");
-    EXPECT_EQ(Globale::StatusLog,
-              "Replacing existing \"Tool.app\"\r\nReplacing existing \"Notes.application.pdf\"\r\n");
+    EXPECT_EQ(
+        Globale::StatusLog,
+        "Replacing existing \"Tool.app\"\r\nReplacing existing \"Notes.application.pdf\"\r\n");
 }
 
 TEST_F(GlobaleCopyTest, ReplaceForAllDeletesALaterBundleInsteadOfTrashingIt)
@@ -204,9 +210,8 @@ TEST_F(GlobaleCopyTest, FailedCopyKeepsTheExistingItemAndIsLogged)
 
     EXPECT_EQ(ReadFile(destination / "Bundle.app" / "file"), "old");
     EXPECT_FALSE(fs::exists(destination / "lonely"));
-    EXPECT_EQ(Globale::StatusLog,
-              "An error occured while trying to install \"Bundle.app\".\r\n"
-              "An error occured while trying to install \"lonely\".\r\n");
+    EXPECT_EQ(Globale::StatusLog, "An error occured while trying to install \"Bundle.app\".\r\n"
+                                  "An error occured while trying to install \"lonely\".\r\n");
     EXPECT_FALSE(Globale::stop);
     ExpectNoStagedCopies();
 }
@@ -226,5 +231,5 @@ TEST_F(GlobaleCopyTest, FailedMoveToTrashKeepsTheBundleAndTheRunGoesOn)
     ExpectNoStagedCopies();
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

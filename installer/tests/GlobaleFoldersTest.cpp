@@ -32,15 +32,14 @@ TEST_F(GlobaleFoldersTest, ExeAndAppRulesApplyInsideSubfoldersOnly)
 
     Globale::CreateFolderHiearchy(gui::FolderItem(source), gui::FolderItem(destination));
 
-    EXPECT_EQ(Globale::StatusLog,
-              "Installing \"Setup.exe\"\r\n"
-              "Creating folder \"Sub\"\r\n"
-              "Creating folder \".Hidden\"\r\n"
-              "Installing \"z\"\r\n"
-              "Installing \"Inner.app\"\r\n"
-              "Creating folder \"Top.app\"\r\n"
-              "Creating folder \"Contents\"\r\n"
-              "Installing \"x\"\r\n");
+    EXPECT_EQ(Globale::StatusLog, "Installing \"Setup.exe\"\r\n"
+                                  "Creating folder \"Sub\"\r\n"
+                                  "Creating folder \".Hidden\"\r\n"
+                                  "Installing \"z\"\r\n"
+                                  "Installing \"Inner.app\"\r\n"
+                                  "Creating folder \"Top.app\"\r\n"
+                                  "Creating folder \"Contents\"\r\n"
+                                  "Installing \"x\"\r\n");
     EXPECT_TRUE(fs::exists(destination / "Setup.exe"));
     EXPECT_FALSE(fs::exists(destination / "Sub" / "Setup.exe"));
     // ".app" is matched at the end of the name only: this one is an ".exe" and is skipped.
@@ -87,5 +86,5 @@ TEST_F(GlobaleFoldersTest, DeleteFilesFromFolderEmptiesTheTreeAndSparesLinkTarge
     EXPECT_TRUE(fs::is_directory(destination));
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

@@ -23,41 +23,45 @@ protected:
 TEST_F(GlobaleInstallerTest, FullInstallPutsEverythingInPlaceAndWritesTheLog)
 {
     MakePackage();
-    MainWIN::Get().InfoFLD.Text("");  // as the wizard does before a run
+    MainWIN::Get().InfoFLD.Text(""); // as the wizard does before a run
     Globale::Installer();
 
     EXPECT_FALSE(Globale::stop);
     EXPECT_TRUE(errors.empty());
     const std::string docs = DocsFolder().string();
-    const std::string expectedLog =
-        "Installation started at 12/14/26\r\n"
-        "Dorvel Docs folder: " + docs + "/\r\n"
-        "Dorvel Preference folder: " + PreferenceFolder().string() + "\r\n"
-        "Processing \"Dorvel Docs\"\r\n"
-        "Installing \"Guide.pdf\"\r\n"
-        "Creating folder \"Tool.app\"\r\n"
-        "Creating folder \"Contents\"\r\n"
-        "Installing \"Info.plist\"\r\n"
-        "Creating folder \"Tutorials\"\r\n"
-        "Installing \"Lesson 1.txt\"\r\n"
-        "Installing \"Viewer.app\"\r\n"
-        "Processing \"Instructions\"\r\n"
-        "Installing \"Manual.pdf\"\r\n"
-        "Processing \"Plugins\"\r\n"
-        "Checking for existing Dorvel Plugins folder...\r\n"
-        "Installing \"KestrixMain.pln\"\r\n"
-        "Installing \"KestrixUI.pln\"\r\n"
-        "Processing \"Preferences\"\r\n"
-        "Installing \"Dorvel Kestrix Prefs.xml\"\r\n"
-        "Installing \"Dorvel Upload Prefs.xml\"\r\n"
-        "\r\n";
+    const std::string expectedLog = "Installation started at 12/14/26\r\n"
+                                    "Dorvel Docs folder: " +
+                                    docs +
+                                    "/\r\n"
+                                    "Dorvel Preference folder: " +
+                                    PreferenceFolder().string() +
+                                    "\r\n"
+                                    "Processing \"Dorvel Docs\"\r\n"
+                                    "Installing \"Guide.pdf\"\r\n"
+                                    "Creating folder \"Tool.app\"\r\n"
+                                    "Creating folder \"Contents\"\r\n"
+                                    "Installing \"Info.plist\"\r\n"
+                                    "Creating folder \"Tutorials\"\r\n"
+                                    "Installing \"Lesson 1.txt\"\r\n"
+                                    "Installing \"Viewer.app\"\r\n"
+                                    "Processing \"Instructions\"\r\n"
+                                    "Installing \"Manual.pdf\"\r\n"
+                                    "Processing \"Plugins\"\r\n"
+                                    "Checking for existing Dorvel Plugins folder...\r\n"
+                                    "Installing \"KestrixMain.pln\"\r\n"
+                                    "Installing \"KestrixUI.pln\"\r\n"
+                                    "Processing \"Preferences\"\r\n"
+                                    "Installing \"Dorvel Kestrix Prefs.xml\"\r\n"
+                                    "Installing \"Dorvel Upload Prefs.xml\"\r\n"
+                                    "\r\n";
     EXPECT_EQ(Globale::StatusLog, expectedLog);
     EXPECT_EQ(ReadFile(LogFile()), expectedLog);
 
     // The docs chooser opened on the missing default with its prompt for a missing folder.
     ASSERT_EQ(folderQuestions.size(), 1u);
     EXPECT_EQ(folderQuestions[0].title, "Choose the Dorvel Docs Folder");
-    EXPECT_EQ(folderQuestions[0].prompt, "Please choose where you will save your Dorvel Docs Folder.");
+    EXPECT_EQ(folderQuestions[0].prompt,
+              "Please choose where you will save your Dorvel Docs Folder.");
     EXPECT_EQ(folderQuestions[0].initialDirectory, documents.string() + "/");
 
     EXPECT_EQ(ReadFile(DocsFolder() / "Guide.pdf"), "%PDF guide");
@@ -73,8 +77,8 @@ TEST_F(GlobaleInstallerTest, FullInstallPutsEverythingInPlaceAndWritesTheLog)
     EXPECT_EQ(ReadFile(hostFolder / "Plug-Ins" / "Dorvel" / "KestrixMain.pln"), "main v2");
     EXPECT_EQ(ReadFile(hostFolder / "Plug-Ins" / "Dorvel" / "KestrixUI.pln"), "ui v2");
     EXPECT_EQ(ReadFile(PreferenceFolder() / "Dorvel Kestrix Prefs.xml"),
-              "\xEF\xBB\xBF<?xml>\r<DocsPath>" + docs + "/</DocsPath>\r<Both>" + docs + "//" + docs +
-                  "/</Both>\r<Other>dorvel_docs_path</Other>\r");
+              "\xEF\xBB\xBF<?xml>\r<DocsPath>" + docs + "/</DocsPath>\r<Both>" + docs + "//" +
+                  docs + "/</Both>\r<Other>dorvel_docs_path</Other>\r");
     EXPECT_EQ(ReadFile(PreferenceFolder() / "Dorvel Upload Prefs.xml"), "<Upload>/</Upload>\r");
     EXPECT_FALSE(fs::exists(PreferenceFolder() / "Extra"));
 
@@ -110,25 +114,24 @@ TEST_F(GlobaleInstallerTest, SecondRunReplacesPlugInsAsksForPreferencesAndLogsBo
 
     const std::string secondRun = Globale::StatusLog.substr(firstLog.size());
     EXPECT_EQ(Globale::StatusLog.substr(0, firstLog.size()), firstLog);
-    EXPECT_EQ(secondRun,
-              "Installation started at 12/14/26\r\n"
-              "Processing \"Dorvel Docs\"\r\n"
-              "Keeping existing \"Guide.pdf\"\r\n"
-              "Keeping existing \"Info.plist\"\r\n"
-              "Keeping existing \"Lesson 1.txt\"\r\n"
-              "Keeping existing \"Viewer.app\"\r\n"
-              "Processing \"Instructions\"\r\n"
-              "Keeping existing \"Manual.pdf\"\r\n"
-              "Processing \"Plugins\"\r\n"
-              "Checking for existing Dorvel Plugins folder...\r\n"
-              "Dorvel Plugins folder exists. Checking for write Permissions...\r\n"
-              "Permissions granted to write to the Dorvel Plugins folder\r\n"
-              "Replacing existing \"KestrixMain.pln\"\r\n"
-              "Replacing existing \"KestrixUI.pln\"\r\n"
-              "Processing \"Preferences\"\r\n"
-              "Installing \"Dorvel Kestrix Prefs.xml\"\r\n"
-              "Keeping existing \"Dorvel Upload Prefs.xml\"\r\n"
-              "\r\n");
+    EXPECT_EQ(secondRun, "Installation started at 12/14/26\r\n"
+                         "Processing \"Dorvel Docs\"\r\n"
+                         "Keeping existing \"Guide.pdf\"\r\n"
+                         "Keeping existing \"Info.plist\"\r\n"
+                         "Keeping existing \"Lesson 1.txt\"\r\n"
+                         "Keeping existing \"Viewer.app\"\r\n"
+                         "Processing \"Instructions\"\r\n"
+                         "Keeping existing \"Manual.pdf\"\r\n"
+                         "Processing \"Plugins\"\r\n"
+                         "Checking for existing Dorvel Plugins folder...\r\n"
+                         "Dorvel Plugins folder exists. Checking for write Permissions...\r\n"
+                         "Permissions granted to write to the Dorvel Plugins folder\r\n"
+                         "Replacing existing \"KestrixMain.pln\"\r\n"
+                         "Replacing existing \"KestrixUI.pln\"\r\n"
+                         "Processing \"Preferences\"\r\n"
+                         "Installing \"Dorvel Kestrix Prefs.xml\"\r\n"
+                         "Keeping existing \"Dorvel Upload Prefs.xml\"\r\n"
+                         "\r\n");
     EXPECT_EQ(ReadFile(LogFile()), Globale::StatusLog);
 }
 
@@ -161,7 +164,7 @@ TEST_F(GlobaleInstallerTest, MissingHostFolderIsChosenInApplications)
     const fs::path other = root / "Other Host";
     fs::create_directories(other / "Plug-Ins");
     fs::remove_all(hostFolder);
-    folderAnswers = {other, std::nullopt};  // host folder, then the docs chooser is cancelled
+    folderAnswers = {other, std::nullopt}; // host folder, then the docs chooser is cancelled
     Globale::Installer();
 
     ASSERT_GE(folderQuestions.size(), 1u);
@@ -183,7 +186,8 @@ struct TargetCase
     const char* expectedMessage;
 };
 
-class TargetCheckTest : public GlobaleInstallerTest, public ::testing::WithParamInterface<TargetCase>
+class TargetCheckTest : public GlobaleInstallerTest,
+                        public ::testing::WithParamInterface<TargetCase>
 {
 };
 
@@ -219,12 +223,12 @@ TEST_P(TargetCheckTest, NamesTheMissingFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TargetCheckTest,
-    ::testing::Values(
-        TargetCase{"HostChooserCancelled", true, false, false,
-                   "The \"PageHost CS5\" application folder was not chosen."},
-        TargetCase{"DocsChooserCancelled", false, true, false,
-                   "The Dorvel Docs folder was not chosen."},
-        TargetCase{"NoPlugInsFolder", false, false, true, "The \"Plug-Ins\" folder was not found."}),
+    ::testing::Values(TargetCase{"HostChooserCancelled", true, false, false,
+                                 "The \"PageHost CS5\" application folder was not chosen."},
+                      TargetCase{"DocsChooserCancelled", false, true, false,
+                                 "The Dorvel Docs folder was not chosen."},
+                      TargetCase{"NoPlugInsFolder", false, false, true,
+                                 "The \"Plug-Ins\" folder was not found."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobaleInstallerTest, PackageWithoutDocsSkipsTheProcessorsThatNeedTheirFolders)
@@ -264,5 +268,5 @@ TEST_F(GlobaleInstallerTest, StopAtPreferenceQuestionEndsTheRunAndStillWritesThe
     EXPECT_EQ(ReadFile(LogFile()), Globale::StatusLog);
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

@@ -79,7 +79,8 @@ std::string Utf16LE(const std::string& ascii)
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceEncodingTest,
     ::testing::Values(
-        EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF<P>DORVEL_DOCS_PATH</P>\r\n<D>PATH_DELIMITER</D>\r\n",
+        EncodingCase{"Utf8WithBom",
+                     "\xEF\xBB\xBF<P>DORVEL_DOCS_PATH</P>\r\n<D>PATH_DELIMITER</D>\r\n",
                      "\xEF\xBB\xBF<P>@" + ESCAPED + "</P>\r\n<D>/</D>\r\n"},
         EncodingCase{"LastLineGetsALineEnd", "<P>DORVEL_DOCS_PATH</P>\n<Q>x</Q>",
                      "<P>@" + ESCAPED + "</P>\n<Q>x</Q>\n"},
@@ -118,14 +119,13 @@ TEST_F(GlobaleProcessorsTest, QuestionsFollowTheAnswersUntilOneIsForAll)
     EXPECT_EQ(ReadFile(prefs / "b.xml"), "new b.xml\r");
     EXPECT_EQ(ReadFile(prefs / "c.xml"), "new c.xml\r");
     EXPECT_EQ(ReadFile(prefs / "e.xml"), "new e.xml\r");
-    EXPECT_EQ(Globale::StatusLog,
-              "Processing \"Preferences\"\r\n"
-              "Installing \".DS_Store\"\r\n"
-              "Keeping existing \"a.xml\"\r\n"
-              "Installing \"b.xml\"\r\n"
-              "Installing \"c.xml\"\r\n"
-              "Installing \"d.xml\"\r\n"
-              "Installing \"e.xml\"\r\n");
+    EXPECT_EQ(Globale::StatusLog, "Processing \"Preferences\"\r\n"
+                                  "Installing \".DS_Store\"\r\n"
+                                  "Keeping existing \"a.xml\"\r\n"
+                                  "Installing \"b.xml\"\r\n"
+                                  "Installing \"c.xml\"\r\n"
+                                  "Installing \"d.xml\"\r\n"
+                                  "Installing \"e.xml\"\r\n");
 }
 
 TEST_F(GlobaleProcessorsTest, KeepForAllKeepsEveryLaterFile)
@@ -163,5 +163,5 @@ TEST_F(GlobaleProcessorsTest, PluginsWithoutHostFolderAreSkipped)
     EXPECT_FALSE(Globale::ErstatAlle);
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

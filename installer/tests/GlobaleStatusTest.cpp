@@ -55,7 +55,8 @@ TEST_P(PlaceholderTest, ReplacesIgnoringCase)
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaceholderTest,
     ::testing::Values(
-        PlaceholderCase{"Dorvel_Software in Adobe_Software", "Kestrix", "Host CS5", "Kestrix in Host CS5"},
+        PlaceholderCase{"Dorvel_Software in Adobe_Software", "Kestrix", "Host CS5",
+                        "Kestrix in Host CS5"},
         PlaceholderCase{"DORVEL_SOFTWARE dorvel_software ADOBE_software", "K", "H", "K K H"},
         PlaceholderCase{"Dorvel_Software", "Kit for Adobe_Software", "Host", "Kit for Host"},
         PlaceholderCase{"[Dorvel_Software][Adobe_Software]", "", "", "[][]"},
@@ -69,5 +70,5 @@ TEST_F(GlobaleStatusTest, PageTextOfAMissingFileChangesNothing)
     EXPECT_EQ(window.InfoFLD.Text(), "Welcome to Kestrix Suite for PageHost CS5.\n");
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

@@ -33,7 +33,8 @@ void WriteFile(const fs::path& path, const std::string& bytes)
 
 void Touch(const fs::path& path, int offsetSeconds)
 {
-    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(offsetSeconds));
+    fs::last_write_time(path,
+                        fs::file_time_type::clock::now() + std::chrono::seconds(offsetSeconds));
 }
 
 void InstallerTest::SetUp()
@@ -84,7 +85,8 @@ void InstallerTest::SetUp()
         if (auto* question = dynamic_cast<FileReplaceWIN*>(&window))
         {
             replaceQuestions.push_back({question->MsgTXT.Text(), question->ExpTXT.Text()});
-            ASSERT_FALSE(replaceAnswers.empty()) << "unexpected question: " << question->ExpTXT.Text();
+            ASSERT_FALSE(replaceAnswers.empty())
+                << "unexpected question: " << question->ExpTXT.Text();
             ReplaceAnswer answer = replaceAnswers.front();
             replaceAnswers.pop_front();
             question->CheckBox1.Value(answer.applyToAll);
@@ -105,9 +107,9 @@ void InstallerTest::SetUp()
     };
     responder.folder = [this](gui::SelectFolderDialog& dialog) -> std::optional<gui::FolderItem>
     {
-        folderQuestions.push_back({dialog.Title, dialog.PromptText,
-                                   dialog.InitialDirectory ? dialog.InitialDirectory->AbsolutePath()
-                                                           : ""});
+        folderQuestions.push_back(
+            {dialog.Title, dialog.PromptText,
+             dialog.InitialDirectory ? dialog.InitialDirectory->AbsolutePath() : ""});
         if (folderAnswers.empty())
             return dialog.InitialDirectory;
         auto answer = folderAnswers.front();
@@ -129,8 +131,8 @@ void InstallerTest::TearDown()
     gui::Date::FixNow(-1);
     std::error_code ec;
     // Folders made read-only by a test are made writable again so they can go.
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root, ec);
 }
@@ -141,7 +143,8 @@ void InstallerTest::MakePackage(const std::string& idVersion)
     WriteFile(readMe / "Introduction.txt", "Welcome to Dorvel_Software for ADOBE_SOFTWARE.\n");
     WriteFile(readMe / "Read Me.txt", "Read me: dorvel_software.\nSecond line.\n");
     WriteFile(readMe / "License.txt", "License of Dorvel_Software.\n");
-    WriteFile(readMe / "Install.txt", "Press Install to put Dorvel_Software into Adobe_Software.\n");
+    WriteFile(readMe / "Install.txt",
+              "Press Install to put Dorvel_Software into Adobe_Software.\n");
     WriteFile(readMe / "Finish Up.txt", "Dorvel_Software is installed.\n");
     WriteFile(readMe / "InDesign Version.txt", idVersion + "\rKestrix Suite\rignored\r");
 
@@ -179,4 +182,4 @@ void InstallerTest::ReopenWindow()
     MainWIN::Get();
 }
 
-}  // namespace installer_test
+} // namespace installer_test

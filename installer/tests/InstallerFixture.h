@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 struct ReplaceAnswer
 {
-    std::string button;  // "Replace", "Keep" or "Stop"
+    std::string button; // "Replace", "Keep" or "Stop"
     bool applyToAll = false;
 };
 
@@ -60,4 +60,4 @@ protected:
     std::vector<std::string> openedURLs;
 };
 
-}  // namespace installer_test
+} // namespace installer_test

@@ -1,10 +1,10 @@
 // The wizard's pages and navigation, headless.
+#include "MainWIN.h"
 #include "AboutWIN.h"
 #include "App.h"
 #include "Globale.h"
 #include "InstallerFixture.h"
 #include "LicenseWIN.h"
-#include "MainWIN.h"
 #include "ManualWIN.h"
 #include "gui/Application.h"
 
@@ -35,8 +35,13 @@ public:
     PageState State()
     {
         MainWIN& w = MainWIN::Get();
-        PageState state{w.StepTXT.Text(), w.InfoFLD.Text(), w.ContinueBTN.Caption(),
-                        w.ScrollBar1.Visible(), w.BackBTN.Enabled(), w.ManualBTN.Visible(), {}};
+        PageState state{w.StepTXT.Text(),
+                        w.InfoFLD.Text(),
+                        w.ContinueBTN.Caption(),
+                        w.ScrollBar1.Visible(),
+                        w.BackBTN.Enabled(),
+                        w.ManualBTN.Visible(),
+                        {}};
         for (int i = 0; i < 5; ++i)
             state.bold[i] = w.ProgressTXT[i].Bold() && w.ProgressTXT[i].Enabled();
         return state;
@@ -60,9 +65,13 @@ TEST_F(MainWINTest, OpensOnTheIntroductionWithTheVersionFileRead)
     EXPECT_FALSE(w.ProgBar.Visible());
     EXPECT_TRUE(w.ContinueBTN.Default());
     EXPECT_EQ(w.Rectangle2.BorderWidth(), 1);
-    EXPECT_EQ(State(), (PageState{"Introduction", "Welcome to Kestrix Suite for PageHost CS5.\n",
-                                      "Continue", false, false, true,
-                                      {true, false, false, false, false}}));
+    EXPECT_EQ(State(), (PageState{"Introduction",
+                                  "Welcome to Kestrix Suite for PageHost CS5.\n",
+                                  "Continue",
+                                  false,
+                                  false,
+                                  true,
+                                  {true, false, false, false, false}}));
 }
 
 TEST_F(MainWINTest, ContinueAndBackWalkThePagesAndTheRun)
@@ -71,8 +80,13 @@ TEST_F(MainWINTest, ContinueAndBackWalkThePagesAndTheRun)
     MainWIN& w = MainWIN::Get();
 
     w.ContinueBTN.Push();
-    EXPECT_EQ(State(), (PageState{"Read Me", "Read me: Kestrix Suite.\nSecond line.\n", "Continue",
-                                      true, true, false, {true, true, false, false, false}}));
+    EXPECT_EQ(State(), (PageState{"Read Me",
+                                  "Read me: Kestrix Suite.\nSecond line.\n",
+                                  "Continue",
+                                  true,
+                                  true,
+                                  false,
+                                  {true, true, false, false, false}}));
     EXPECT_EQ(w.ScrollBar1.Maximum(), 2);
     EXPECT_EQ(w.ScrollBar1.Value(), 0);
 
@@ -80,10 +94,14 @@ TEST_F(MainWINTest, ContinueAndBackWalkThePagesAndTheRun)
     EXPECT_EQ(w.Progress, 2);
     EXPECT_EQ(w.StepTXT.Text(), "License Agreement");
 
-    w.ContinueBTN.Push();  // the responder accepts the agreement
+    w.ContinueBTN.Push(); // the responder accepts the agreement
     EXPECT_EQ(State(), (PageState{"Installation",
-                                      "Press Install to put Kestrix Suite into PageHost CS5.\n",
-                                      "Install", false, true, false, {true, true, true, true, false}}));
+                                  "Press Install to put Kestrix Suite into PageHost CS5.\n",
+                                  "Install",
+                                  false,
+                                  true,
+                                  false,
+                                  {true, true, true, true, false}}));
 
     w.BackBTN.Push();
     EXPECT_EQ(w.Progress, 2);
@@ -93,7 +111,7 @@ TEST_F(MainWINTest, ContinueAndBackWalkThePagesAndTheRun)
     w.ContinueBTN.Push();
     EXPECT_EQ(w.Progress, 3);
 
-    w.ContinueBTN.Push();  // the run
+    w.ContinueBTN.Push(); // the run
     EXPECT_FALSE(Globale::stop);
     EXPECT_EQ(w.Progress, 4);
     EXPECT_EQ(w.StepTXT.Text(), "Done!");
@@ -108,8 +126,13 @@ TEST_F(MainWINTest, ContinueAndBackWalkThePagesAndTheRun)
     EXPECT_EQ(w.Progress, 4);
 
     w.ContinueBTN.Push();
-    EXPECT_EQ(State(), (PageState{"Finishing", "Kestrix Suite is installed.\n", "Quit", false, false,
-                                      false, {true, true, true, true, true}}));
+    EXPECT_EQ(State(), (PageState{"Finishing",
+                                  "Kestrix Suite is installed.\n",
+                                  "Quit",
+                                  false,
+                                  false,
+                                  false,
+                                  {true, true, true, true, true}}));
     EXPECT_EQ(w.InfoFLD.TextSize(), 0);
     EXPECT_FALSE(gui::QuitRequested());
     w.ContinueBTN.Push();
@@ -123,9 +146,13 @@ TEST_F(MainWINTest, BackFromReadMeRestoresTheIntroduction)
     MainWIN& w = MainWIN::Get();
     w.ContinueBTN.Push();
     w.BackBTN.Push();
-    EXPECT_EQ(State(), (PageState{"Introduction", "Welcome to Kestrix Suite for PageHost CS5.\n",
-                                      "Continue", false, false, true,
-                                      {true, false, false, false, false}}));
+    EXPECT_EQ(State(), (PageState{"Introduction",
+                                  "Welcome to Kestrix Suite for PageHost CS5.\n",
+                                  "Continue",
+                                  false,
+                                  false,
+                                  true,
+                                  {true, false, false, false, false}}));
 }
 
 TEST_F(MainWINTest, RefusedAgreementQuits)
@@ -135,7 +162,7 @@ TEST_F(MainWINTest, RefusedAgreementQuits)
     refuse.window = [](gui::Window& window)
     {
         if (auto* license = dynamic_cast<LicenseWIN*>(&window))
-            license->Close();  // closed without Accept
+            license->Close(); // closed without Accept
     };
     gui::SetModalResponder(refuse);
     MainWIN& w = MainWIN::Get();
@@ -149,7 +176,7 @@ TEST_F(MainWINTest, RefusedAgreementQuits)
 TEST_F(MainWINTest, StoppedRunStaysOnTheInstallPage)
 {
     MakePackage();
-    folderAnswers = {std::nullopt};  // the docs chooser is cancelled
+    folderAnswers = {std::nullopt}; // the docs chooser is cancelled
     MainWIN& w = MainWIN::Get();
     for (int i = 0; i < 4; ++i)
         w.ContinueBTN.Push();
@@ -181,15 +208,16 @@ TEST_F(MainWINTest, MissingReadMeChangesThePageButNotTheText)
 TEST_F(MainWINTest, MovieButtonOpensOnlyWebAddresses)
 {
     MakePackage();
-    for (const char* url : {"https://example.org/intro.mp4", "file:///etc/passwd", "HTTP://example.org/a",
-                            "/usr/bin/xterm", ""})
+    for (const char* url : {"https://example.org/intro.mp4", "file:///etc/passwd",
+                            "HTTP://example.org/a", "/usr/bin/xterm", ""})
     {
         WriteFile(files / "Read Me" / "movie URL.txt", std::string(url) + "\n");
         ReopenWindow();
         EXPECT_TRUE(MainWIN::Get().MovieBTN.Visible());
         MainWIN::Get().MovieBTN.Push();
     }
-    EXPECT_EQ(openedURLs, (std::vector<std::string>{"https://example.org/intro.mp4", "HTTP://example.org/a"}));
+    EXPECT_EQ(openedURLs,
+              (std::vector<std::string>{"https://example.org/intro.mp4", "HTTP://example.org/a"}));
 }
 
 TEST_F(MainWINTest, WheelMovesTheScrollBarOnlyWhileItIsVisible)
@@ -198,7 +226,7 @@ TEST_F(MainWINTest, WheelMovesTheScrollBarOnlyWhileItIsVisible)
     MainWIN& w = MainWIN::Get();
     EXPECT_FALSE(w.InfoFLD_MouseWheel(0, 0, 0, 3));
     EXPECT_EQ(w.ScrollBar1.Value(), 0);
-    w.ContinueBTN.Push();  // Read Me: two lines, maximum 2
+    w.ContinueBTN.Push(); // Read Me: two lines, maximum 2
     w.InfoFLD_MouseWheel(0, 0, 0, 5);
     EXPECT_EQ(w.ScrollBar1.Value(), 2);
     EXPECT_EQ(w.InfoFLD.ScrollPosition(), 2);
@@ -223,10 +251,12 @@ TEST_F(MainWINTest, ManualWindowShowsTheMacTextWithPlaceholdersFilled)
     EXPECT_FALSE(manual.ManualWinTXT.Visible());
     const std::string text = manual.ManualMacTXT.Text();
     EXPECT_EQ(text.substr(0, 40), "To install Kestrix Suite manually, locat");
-    EXPECT_NE(text.find("below:\r\r\r1. Open the \"Mac\" folder inside the \"Installer Files:Plugins\""),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("below:\r\r\r1. Open the \"Mac\" folder inside the \"Installer Files:Plugins\""),
+        std::string::npos);
     EXPECT_NE(text.find("within the PageHost CS5 application folder.\r\r2. If"), std::string::npos);
-    const std::string last = "After installing the files, launch PageHost CS5 and select Kestrix Suite from the \"Window\" menu.";
+    const std::string last = "After installing the files, launch PageHost CS5 and select Kestrix "
+                             "Suite from the \"Window\" menu.";
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
     EXPECT_EQ(text.substr(text.size() - last.size() - 3, 3), "\r\r\r");
     EXPECT_NE(manual.ManualWinTXT.Text().find("C:\\WINDOWS\\\u00A0\r\r\rAfter"), std::string::npos);
@@ -284,5 +314,5 @@ TEST_F(MainWINTest, MenuBarHoldsTheItemsInOrder)
     EXPECT_TRUE(gui::QuitRequested());
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

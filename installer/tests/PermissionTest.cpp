@@ -22,10 +22,14 @@ protected:
     }
     static void ReadOnly(const fs::path& path)
     {
-        fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+        fs::permissions(path,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
     }
-    fs::path LogFile(const fs::path& folder) const { return folder / "2026-12-14 Installation Log.txt"; }
+    fs::path LogFile(const fs::path& folder) const
+    {
+        return folder / "2026-12-14 Installation Log.txt";
+    }
 };
 
 TEST_F(PermissionTest, ReadOnlyDestinationGivesOneAlertAndStops)
@@ -35,12 +39,15 @@ TEST_F(PermissionTest, ReadOnlyDestinationGivesOneAlertAndStops)
     fs::create_directories(root / "target");
     ReadOnly(root / "target");
 
-    Globale::CopyFiles(gui::FolderItem(root / "package" / "a.txt"), gui::FolderItem(root / "target"));
-    Globale::CopyFiles(gui::FolderItem(root / "package" / "b.txt"), gui::FolderItem(root / "target"));
+    Globale::CopyFiles(gui::FolderItem(root / "package" / "a.txt"),
+                       gui::FolderItem(root / "target"));
+    Globale::CopyFiles(gui::FolderItem(root / "package" / "b.txt"),
+                       gui::FolderItem(root / "target"));
 
     ASSERT_EQ(errors.size(), 1u);
     const std::string path = "\"" + (root / "target").string() + "/\"";
-    EXPECT_EQ(errors[0].message, "Insufficient privileges to install \"a.txt\" into the " + path + " directory.");
+    EXPECT_EQ(errors[0].message,
+              "Insufficient privileges to install \"a.txt\" into the " + path + " directory.");
     EXPECT_EQ(errors[0].explanation,
               "You do not have sufficient privileges to install \"a.txt\" into the " + path +
                   " directory.\nPlease contact your System Administrator in order to complete this "
@@ -81,11 +88,13 @@ TEST_F(PermissionTest, DocsFolderThatCannotBeCreatedAbortsWithoutLog)
     Globale::Installer();
 
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message, "Insufficient privileges to create the Dorvel Docs folder at that location.");
+    EXPECT_EQ(errors[0].message,
+              "Insufficient privileges to create the Dorvel Docs folder at that location.");
     EXPECT_TRUE(Globale::stop);
-    EXPECT_EQ(MainWIN::Get().InfoFLD.Text(),
-              "Installation started at 12/14/26\n"
-              "Not enough privileges to create the Dorvel Docs folder.\r\n\r\nInstallation aborted.\n");
+    EXPECT_EQ(
+        MainWIN::Get().InfoFLD.Text(),
+        "Installation started at 12/14/26\n"
+        "Not enough privileges to create the Dorvel Docs folder.\r\n\r\nInstallation aborted.\n");
     EXPECT_FALSE(fs::exists(LogFile(program)));
 }
 
@@ -95,7 +104,8 @@ TEST_F(PermissionTest, PreferenceFolderThatCannotBeCreatedAbortsWithoutLog)
     ReadOnly(config);
     Globale::Installer();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message, "Insufficient privileges to create the Dorvel Preferences folder.");
+    EXPECT_EQ(errors[0].message,
+              "Insufficient privileges to create the Dorvel Preferences folder.");
     EXPECT_TRUE(Globale::stop);
     EXPECT_FALSE(fs::exists(LogFile(program)));
 }
@@ -137,10 +147,11 @@ TEST_F(PermissionTest, ReadOnlyPreferenceFolderStopsThePreferenceStep)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, "Insufficient privileges to install the Preferences file.");
     EXPECT_TRUE(Globale::stop);
-    EXPECT_NE(Globale::StatusLog.find("Not enough privileges to install the Preferences file.\r\n\r\n"
-                                      "Installation aborted.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        Globale::StatusLog.find("Not enough privileges to install the Preferences file.\r\n\r\n"
+                                "Installation aborted.\r\n"),
+        std::string::npos);
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

@@ -1,12 +1,12 @@
 // The wizard on a real X server (Xvfb): it opens, Continue and Back walk the five pages, and a
 // screenshot of each page is saved as a PNG in the build folder.
+#include "gui/Window.h"
 #include "Globale.h"
 #include "InstallerFixture.h"
 #include "LicenseWIN.h"
 #include "MainWIN.h"
 #include "gui/Application.h"
 #include "gui/Picture.h"
-#include "gui/Window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image_Surface.H>
@@ -20,6 +20,12 @@
 #include <unistd.h>
 
 extern char** environ;
+
+// Fontconfig (reached through FLTK's Xft fonts) keeps its caches until the process ends.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace installer_test
 {
@@ -38,8 +44,8 @@ bool StartXvfb()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& arg : args)
         argv.push_back(arg.data());
@@ -208,5 +214,5 @@ TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
     EXPECT_TRUE(gui::QuitRequested());
 }
 
-}  // namespace
-}  // namespace installer_test
+} // namespace
+} // namespace installer_test

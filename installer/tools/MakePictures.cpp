@@ -177,7 +177,7 @@ Image Dot(std::uint32_t rgb)
     return dot;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

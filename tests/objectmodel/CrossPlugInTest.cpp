@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 using test::TestPlugInsFolder;
 
@@ -60,7 +62,8 @@ TEST(CrossPlugIn, CalleeNotLoadedGivesNilAndEmptyResults)
 TEST(CrossPlugIn, AddInOnHostClassIsFoundOnItsObjectsAndDescendants)
 {
     Host host(LoadFrom(TestPlugInsFolder()));
-    for (ClassID pageItemClass : {kPageItemBoss, kSplineItemBoss}) {
+    for (ClassID pageItemClass : {kPageItemBoss, kSplineItemBoss})
+    {
         InterfacePtr<ITestItemData> data(CreateObject2<ITestItemData>(pageItemClass));
         ASSERT_NE(data, nullptr) << HexID(pageItemClass);
         EXPECT_EQ(GetClass(data), pageItemClass);
@@ -150,7 +153,7 @@ TEST(CrossPlugIn, ObjectKeptPastShutDownIsReportedAndStillReleasable)
         ASSERT_NE(kept, nullptr);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "pagehost: 1 objects are still alive at shut-down; their plug-ins stay loaded\n");
+              "pagehost: 1 objects are still alive at shut-down; their plug-ins stay loaded\n");
     EXPECT_EQ(CreateObject(kSplineItemBoss, IID_ITESTITEMDATA), nullptr);
     kept->Set("still works");
     EXPECT_EQ(kept->Get(), "still works");

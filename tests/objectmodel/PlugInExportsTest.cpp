@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using namespace test;
@@ -20,7 +22,8 @@ std::vector<fs::path> PlugInFiles(const fs::path& folder)
     std::error_code error;
     if (!fs::is_directory(folder, error))
         return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
         if (entry.path().extension() == ".pln")
             files.push_back(entry.path());
     }
@@ -34,7 +37,8 @@ std::vector<std::string> ExportedSymbols(const fs::path& library)
     EXPECT_EQ(nm.exitCode, 0) << nm.err;
     std::vector<std::string> names;
     std::istringstream lines(nm.out);
-    for (std::string line; std::getline(lines, line);) {
+    for (std::string line; std::getline(lines, line);)
+    {
         // "<address> <type> <name>"
         std::istringstream fields(line);
         std::string address, type, name;
@@ -48,7 +52,8 @@ TEST(PlugInExports, EveryPlugInExportsOnlyGetPlugIn)
 {
     std::vector<fs::path> files = PlugInFiles(TestPlugInsFolder());
     ASSERT_EQ(files.size(), 2u);
-    if (const char* suiteFolder = std::getenv("KX_PLUGINS_DIR")) {
+    if (const char* suiteFolder = std::getenv("KX_PLUGINS_DIR"))
+    {
         for (fs::path& file : PlugInFiles(suiteFolder))
             files.push_back(std::move(file));
     }

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 using namespace test;
@@ -58,8 +60,8 @@ TEST(PlugInLoader, SamePlugInTwiceLoadsOnce)
     EXPECT_EQ(Names(loader), (std::vector<std::string>{"TestCallee"}));
     ASSERT_EQ(loader.Problems().size(), 1u);
     EXPECT_EQ(loader.Problems()[0].path, folder.Path() / "copy" / "TestCallee.pln");
-    EXPECT_EQ(loader.Problems()[0].message,
-        "plug-in TestCallee (0xF1000) is already loaded from " + (folder.Path() / "TestCallee.pln").string());
+    EXPECT_EQ(loader.Problems()[0].message, "plug-in TestCallee (0xF1000) is already loaded from " +
+                                                (folder.Path() / "TestCallee.pln").string());
 }
 
 TEST(PlugInLoader, MissingFolderIsReported)

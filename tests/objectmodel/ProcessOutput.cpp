@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-namespace kx::test {
+namespace kx::test
+{
 
-namespace {
+namespace
+{
 
 std::string ReadFile(const std::filesystem::path& file)
 {
@@ -25,7 +27,8 @@ std::string ReadFile(const std::filesystem::path& file)
 std::string ShellQuote(const std::string& text)
 {
     std::string quoted = "'";
-    for (char c : text) {
+    for (char c : text)
+    {
         if (c == '\'')
             quoted += "'\\''";
         else
@@ -39,8 +42,8 @@ CommandResult RunCommand(const std::string& command)
     TemporaryFolder capture;
     const auto out = capture.Path() / "out";
     const auto err = capture.Path() / "err";
-    const std::string line =
-        command + " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
+    const std::string line = command + " >" + ShellQuote(out.string()) + " 2>" +
+                             ShellQuote(err.string()) + " </dev/null";
     const int status = std::system(line.c_str());
     const int exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return {exitCode, ReadFile(out), ReadFile(err)};

@@ -3,9 +3,11 @@
 
 #include <string>
 
-namespace kx::test {
+namespace kx::test
+{
 
-struct CommandResult {
+struct CommandResult
+{
     int exitCode;
     std::string out;
     std::string err;

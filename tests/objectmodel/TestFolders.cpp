@@ -4,7 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace kx::test {
+namespace kx::test
+{
 
 namespace fs = std::filesystem;
 

@@ -4,14 +4,16 @@
 #include <filesystem>
 #include <string>
 
-namespace kx::test {
+namespace kx::test
+{
 
-std::filesystem::path TestPlugInsFolder();     // holds callee/ and caller/
-std::filesystem::path CalleePlugIn();          // callee/TestCallee.pln
-std::filesystem::path CallerPlugIn();          // caller/TestCaller.pln
-std::filesystem::path NoEntryLibrary();        // a .pln library without GetPlugIn
+std::filesystem::path TestPlugInsFolder(); // holds callee/ and caller/
+std::filesystem::path CalleePlugIn();      // callee/TestCallee.pln
+std::filesystem::path CallerPlugIn();      // caller/TestCaller.pln
+std::filesystem::path NoEntryLibrary();    // a .pln library without GetPlugIn
 
-class TemporaryFolder {
+class TemporaryFolder
+{
 public:
     TemporaryFolder();
     ~TemporaryFolder();

@@ -33,14 +33,16 @@ inline constexpr ClassID kTestClientBoss{kTestCallerPrefix + 1};
 inline constexpr PMIID IID_ITESTCLIENT{kTestCallerPrefix + 1};
 inline constexpr ImplementationID kTestClientImpl{kTestCallerPrefix + 1};
 
-class ITestCalculator : public IPMUnknown {
+class ITestCalculator : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITESTCALCULATOR;
     virtual std::int32_t Add(std::int32_t a, std::int32_t b) const = 0;
 };
 
 // Data that TestCallee adds to every page item.
-class ITestItemData : public IPMUnknown {
+class ITestItemData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITESTITEMDATA;
     virtual void Set(const std::string& text) = 0;
@@ -48,7 +50,8 @@ public:
 };
 
 // TestCallee's utility on the utilities object.
-class ITestUtils : public IPMUnknown {
+class ITestUtils : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITESTUTILS;
     // How often TestCallee's start-up and shut-down service ran since the plug-in was loaded.
@@ -56,7 +59,8 @@ public:
     virtual std::int32_t ShutdownCount() const = 0;
 };
 
-class ITestClient : public IPMUnknown {
+class ITestClient : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITESTCLIENT;
     // The sum as decimal text, computed by TestCallee's calculator; empty when TestCallee is

@@ -41,13 +41,14 @@ public:
             std::fseek(_file, 0, SEEK_END);
             const int64 size = ::ftello(_file);
             const int64 base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? before : size;
-            if (base + offset < 0 || base + offset > size)
+            int64 target = 0;
+            if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > size)
             {
                 ::fseeko(_file, before, SEEK_SET);
                 _state = kStreamStateFailure;
                 return -1;
             }
-            ::fseeko(_file, base + offset, SEEK_SET);
+            ::fseeko(_file, target, SEEK_SET);
         }
         else if (::fseeko(_file, offset, whence) != 0)
         {
@@ -239,8 +240,9 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
     }
     // A new file gets the usual permissions (mkstemp makes it private); an existing one keeps its.
     struct stat existing;
-    const mode_t permissions = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                                    : mode_t(0666 & ~currentUmask());
+    const mode_t permissions = ::stat(path.c_str(), &existing) == 0
+                                   ? (existing.st_mode & 07777)
+                                   : mode_t(0666 & ~currentUmask());
     ok = ok && ::fchmod(fd, permissions) == 0;
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -29,17 +29,20 @@ bool16 PMStringToIDFile(const PMString& path, IDFile& file)
     return kTrue;
 }
 
-void IDFileToPMString(const IDFile& file, PMString& path) { path = IDFileToPMString(file); }
+void IDFileToPMString(const IDFile& file, PMString& path)
+{
+    path = IDFileToPMString(file);
+}
 
 PMString IDFileToPMString(const IDFile& file)
 {
-    std::string text = file.GetUTF8Path();
-    if (!text.empty() && text.back() != '/' && IsDirectory(file))
-        text.push_back('/');
-    return PMString(text);
+    return file.GetString();
 }
 
-void SysFileToPMString(const SysFile& file, PMString& path) { IDFileToPMString(file, path); }
+void SysFileToPMString(const SysFile& file, PMString& path)
+{
+    IDFileToPMString(file, path);
+}
 
 bool16 SpecInfoToIDFile(int16, int32, const PMString& name, IDFile& file)
 {
@@ -63,8 +66,8 @@ ErrorCode CreateFolderIfNeeded(const IDFile& file, bool16 isFolder)
     if (file.IsEmpty())
         return kFailure;
     const std::string& text = file.GetUTF8Path();
-    fs::path folder = (isFolder || text.back() == '/') ? fs::path(text)
-                                                       : fs::path(text).parent_path();
+    fs::path folder =
+        (isFolder || text.back() == '/') ? fs::path(text) : fs::path(text).parent_path();
     if (folder.empty())
         return kSuccess; // a bare name lives in the current folder
     std::error_code ec;
@@ -78,7 +81,8 @@ bool16 CopyFile(const IDFile& source, const IDFile& destination)
     if (source.IsEmpty() || destination.IsEmpty() || !fs::is_regular_file(source.GetPath(), ec))
         return kFalse;
     return fs::copy_file(source.GetPath(), destination.GetPath(),
-                         fs::copy_options::overwrite_existing, ec) && !ec
+                         fs::copy_options::overwrite_existing, ec) &&
+                   !ec
                ? kTrue
                : kFalse;
 }

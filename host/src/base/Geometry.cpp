@@ -12,7 +12,10 @@ void PMRect::MoveRel(PMReal dx, PMReal dy)
     _bottom += dy;
 }
 
-void PMRect::MoveTo(const PMPoint& p) { MoveRel(p.X() - _left, p.Y() - _top); }
+void PMRect::MoveTo(const PMPoint& p)
+{
+    MoveRel(p.X() - _left, p.Y() - _top);
+}
 
 void PMRect::Inset(PMReal dx, PMReal dy)
 {
@@ -49,19 +52,28 @@ PMRect PMRect::Intersection(const PMRect& other) const
     return common;
 }
 
-bool16 PMMatrix::IsIdentity() const { return *this == PMMatrix(); }
+bool16 PMMatrix::IsIdentity() const
+{
+    return *this == PMMatrix();
+}
 
 PMMatrix operator*(const PMMatrix& m, const PMMatrix& n)
 {
     // Row-vector convention: [x y 1] * m * n.
-    return PMMatrix(m._a * n._a + m._b * n._c, m._a * n._b + m._b * n._d,
-                    m._c * n._a + m._d * n._c, m._c * n._b + m._d * n._d,
-                    m._tx * n._a + m._ty * n._c + n._tx, m._tx * n._b + m._ty * n._d + n._ty);
+    return PMMatrix(m._a * n._a + m._b * n._c, m._a * n._b + m._b * n._d, m._c * n._a + m._d * n._c,
+                    m._c * n._b + m._d * n._d, m._tx * n._a + m._ty * n._c + n._tx,
+                    m._tx * n._b + m._ty * n._d + n._ty);
 }
 
-void PMMatrix::Translate(PMReal dx, PMReal dy) { *this = *this * PMMatrix(1, 0, 0, 1, dx, dy); }
+void PMMatrix::Translate(PMReal dx, PMReal dy)
+{
+    *this = *this * PMMatrix(1, 0, 0, 1, dx, dy);
+}
 
-void PMMatrix::Scale(PMReal sx, PMReal sy) { *this = *this * PMMatrix(sx, 0, 0, sy, 0, 0); }
+void PMMatrix::Scale(PMReal sx, PMReal sy)
+{
+    *this = *this * PMMatrix(sx, 0, 0, sy, 0, 0);
+}
 
 void PMMatrix::Rotate(PMReal degrees)
 {

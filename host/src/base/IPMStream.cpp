@@ -87,7 +87,10 @@ int16 IPMStream::XferInt16(int16& value)
     return value;
 }
 
-uint16 IPMStream::XferInt16(uint16& value) { return xferUnsigned(value); }
+uint16 IPMStream::XferInt16(uint16& value)
+{
+    return xferUnsigned(value);
+}
 
 int32 IPMStream::XferInt32(int32& value)
 {
@@ -97,7 +100,10 @@ int32 IPMStream::XferInt32(int32& value)
     return value;
 }
 
-uint32 IPMStream::XferInt32(uint32& value) { return xferUnsigned(value); }
+uint32 IPMStream::XferInt32(uint32& value)
+{
+    return xferUnsigned(value);
+}
 
 int64 IPMStream::XferInt64(int64& value)
 {
@@ -120,9 +126,8 @@ void IPMStream::xferUnits(std::u16string& units)
     // Units move in blocks; a block holds at most kBlockUnits units.
     constexpr std::size_t kBlockUnits = 4096;
     uchar block[2 * kBlockUnits];
-    auto unitFrom = [this](const uchar* p) {
-        return char16_t(_swapping ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
-    };
+    auto unitFrom = [this](const uchar* p)
+    { return char16_t(_swapping ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8)); };
     if (IsWriting())
     {
         int32 count = int32(std::min<std::size_t>(units.size(), std::size_t(kMaxInt32)));
@@ -147,7 +152,8 @@ void IPMStream::xferUnits(std::u16string& units)
     if (count < 0 && _state == kStreamStateGood)
         _state = kStreamStateFailure;
     // Grows with what actually arrives, so a damaged count cannot allocate a huge buffer.
-    for (std::size_t done = 0; done < std::size_t(std::max(count, 0)) && _state == kStreamStateGood;)
+    for (std::size_t done = 0;
+         done < std::size_t(std::max(count, 0)) && _state == kStreamStateGood;)
     {
         const std::size_t n = std::min(kBlockUnits, std::size_t(count) - done);
         if (XferByte(block, int32(2 * n)) < int32(2 * n))

@@ -5,7 +5,6 @@
 #include "WideString.h"
 #include "base/Utf16.h"
 
-
 PMString::PMString(const char* cString)
     : UnicodeSavvyString(cString ? StringUtils::DecodeCString(cString) : std::u16string())
 {
@@ -30,13 +29,25 @@ void PMString::SetChar(int32 pos, PlatformChar c)
     replaceUnits(first, last, std::u16string_view(units, utf16::encode(c.GetValue(), units)));
 }
 
-void PMString::Append(const PMString& text) { appendUnits(text.GetUTF16String()); }
+void PMString::Append(const PMString& text)
+{
+    appendUnits(text.GetUTF16String());
+}
 
-void PMString::Append(const char* cString) { Append(PMString(cString)); }
+void PMString::Append(const char* cString)
+{
+    Append(PMString(cString));
+}
 
-void PMString::Append(PlatformChar c) { AppendUTF32TextChar(c.GetAsUTF32TextChar()); }
+void PMString::Append(PlatformChar c)
+{
+    AppendUTF32TextChar(c.GetAsUTF32TextChar());
+}
 
-void PMString::Append(const WideString& text) { appendUnits(text.GetUTF16String()); }
+void PMString::Append(const WideString& text)
+{
+    appendUnits(text.GetUTF16String());
+}
 
 void PMString::Insert(const PMString& text, int32 pos)
 {
@@ -50,9 +61,15 @@ void PMString::Insert(PlatformChar c, int32 pos)
     Insert(one, pos);
 }
 
-void PMString::Remove(int32 pos, int32 count) { removeChars(pos, count); }
+void PMString::Remove(int32 pos, int32 count)
+{
+    removeChars(pos, count);
+}
 
-void PMString::Truncate(int32 count) { truncateChars(count); }
+void PMString::Truncate(int32 count)
+{
+    truncateChars(count);
+}
 
 void PMString::Replace(int32 pos, int32 count, const PMString& text)
 {
@@ -86,9 +103,8 @@ std::unique_ptr<PMString> PMString::GetItem(const PMString& delimiter, int32 n) 
         start = found + delim.size();
     }
     const std::size_t end = text.find(delim, start);
-    *item = PMString(std::u16string(text.substr(start, end == std::u16string_view::npos
-                                                           ? std::u16string_view::npos
-                                                           : end - start)));
+    *item = PMString(std::u16string(text.substr(
+        start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start)));
     return item;
 }
 
@@ -167,7 +183,10 @@ PMString::Translator& translator()
 }
 } // namespace
 
-void PMString::SetTranslator(Translator t) { translator() = std::move(t); }
+void PMString::SetTranslator(Translator t)
+{
+    translator() = std::move(t);
+}
 
 void PMString::Translate()
 {

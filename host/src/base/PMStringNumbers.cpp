@@ -83,7 +83,10 @@ std::size_t skipSpace(const std::string& s)
     return i;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 void setError(bool16* error, bool failed)
 {
@@ -92,10 +95,22 @@ void setError(bool16* error, bool failed)
 }
 } // namespace
 
-void PMString::AppendNumber(int32 n) { appendInteger(*this, n); }
-void PMString::AppendNumber(uint32 n) { appendInteger(*this, n); }
-void PMString::AppendNumber(int64 n) { appendInteger(*this, n); }
-void PMString::AppendNumber(uint64 n) { appendInteger(*this, n); }
+void PMString::AppendNumber(int32 n)
+{
+    appendInteger(*this, n);
+}
+void PMString::AppendNumber(uint32 n)
+{
+    appendInteger(*this, n);
+}
+void PMString::AppendNumber(int64 n)
+{
+    appendInteger(*this, n);
+}
+void PMString::AppendNumber(uint64 n)
+{
+    appendInteger(*this, n);
+}
 
 void PMString::AppendNumber(PMReal n, int32 digitsAfterDecimal, bool16 addTrailingZeros,
                             bool16 roundToWholeNumbers)

@@ -2,7 +2,10 @@
 
 #include "base/Utf16.h"
 
-void PlatformChar::Set(char byte) { _value = utf16::windows1252ToUnicode(uint8(byte)); }
+void PlatformChar::Set(char byte)
+{
+    _value = utf16::windows1252ToUnicode(uint8(byte));
+}
 
 char PlatformChar::GetAsOneByteChar() const
 {

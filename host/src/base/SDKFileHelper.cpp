@@ -26,12 +26,21 @@ ErrorCode FileExistsForRead(const PMString& path)
     return kSuccess;
 }
 
-PMString GetPathName(const IDFile& file) { return FileUtils::IDFileToPMString(file); }
+PMString GetPathName(const IDFile& file)
+{
+    return FileUtils::IDFileToPMString(file);
+}
 } // namespace SDKUtilities
 
-PMString SDKFileHelper::GetPath() const { return FileUtils::IDFileToPMString(_file); }
+PMString SDKFileHelper::GetPath() const
+{
+    return FileUtils::IDFileToPMString(_file);
+}
 
-bool16 SDKFileHelper::IsExisting() const { return FileUtils::DoesFileExist(_file); }
+bool16 SDKFileHelper::IsExisting() const
+{
+    return FileUtils::DoesFileExist(_file);
+}
 
 bool16 SDKFileHelper::IsReadable() const
 {

@@ -63,9 +63,15 @@ std::string ConvertPMStringToWindows1252(const PMString& text, char replacement)
     return toWindows1252(text, replacement);
 }
 
-uint32 Windows1252ToUnicode(uint8 byte) { return utf16::windows1252ToUnicode(byte); }
+uint32 Windows1252ToUnicode(uint8 byte)
+{
+    return utf16::windows1252ToUnicode(byte);
+}
 
-int32 UnicodeToWindows1252(uint32 codePoint) { return utf16::unicodeToWindows1252(codePoint); }
+int32 UnicodeToWindows1252(uint32 codePoint)
+{
+    return utf16::unicodeToWindows1252(codePoint);
+}
 
 std::u16string DecodeCString(std::string_view bytes)
 {

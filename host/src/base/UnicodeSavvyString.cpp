@@ -19,7 +19,40 @@ UnicodeSavvyString::const_iterator& UnicodeSavvyString::const_iterator::operator
     return *this;
 }
 
-int32 UnicodeSavvyString::CharCount() const { return _charCount; }
+UnicodeSavvyString::UnicodeSavvyString(UnicodeSavvyString&& other) noexcept
+    : _text(std::move(other._text)), _charCount(other._charCount),
+      _hasSurrogates(other._hasSurrogates), _hintChar(other._hintChar), _hintUnit(other._hintUnit)
+{
+    other.becomeEmpty();
+}
+
+UnicodeSavvyString& UnicodeSavvyString::operator=(UnicodeSavvyString&& other) noexcept
+{
+    if (this != &other)
+    {
+        _text = std::move(other._text);
+        _charCount = other._charCount;
+        _hasSurrogates = other._hasSurrogates;
+        _hintChar = other._hintChar;
+        _hintUnit = other._hintUnit;
+        other.becomeEmpty();
+    }
+    return *this;
+}
+
+void UnicodeSavvyString::becomeEmpty() noexcept
+{
+    _text.clear();
+    _charCount = 0;
+    _hasSurrogates = false;
+    _hintChar = 0;
+    _hintUnit = 0;
+}
+
+int32 UnicodeSavvyString::CharCount() const
+{
+    return _charCount;
+}
 
 void UnicodeSavvyString::setText(std::u16string text)
 {
@@ -101,7 +134,10 @@ void UnicodeSavvyString::AppendUTF32TextChar(UTF32TextChar c)
     appendUnits(std::u16string_view(units, n));
 }
 
-std::string UnicodeSavvyString::GetUTF8String() const { return utf16::toUtf8(_text); }
+std::string UnicodeSavvyString::GetUTF8String() const
+{
+    return utf16::toUtf8(_text);
+}
 
 std::u32string UnicodeSavvyString::GetUTF32String() const
 {
@@ -119,8 +155,7 @@ void UnicodeSavvyString::appendUnits(std::u16string_view units)
     // Counted incrementally so that appending character by character stays linear. A lone high
     // surrogate at the end and a low one at the start of units join into one character.
     // (A high surrogate at the end is always lone: a pair ends with its low half.)
-    const bool joins =
-        !_text.empty() && utf16::isHigh(_text.back()) && utf16::isLow(units.front());
+    const bool joins = !_text.empty() && utf16::isHigh(_text.back()) && utf16::isLow(units.front());
     const bool surrogates = std::any_of(units.begin(), units.end(), utf16::isSurrogate);
     _text.append(units);
     _charCount += int32(surrogates ? utf16::countChars(units) : units.size()) - (joins ? 1 : 0);

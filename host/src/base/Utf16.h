@@ -8,9 +8,18 @@
 
 namespace utf16
 {
-constexpr bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-constexpr bool isSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+constexpr bool isHigh(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool isLow(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+constexpr bool isSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDFFF;
+}
 
 // Units taken by the character at p (2 for a complete pair, else 1); p < end.
 inline std::size_t unitsAt(const char16_t* p, const char16_t* end)
@@ -36,8 +45,8 @@ void appendUtf8(uint32 codePoint, std::string& out);
 
 enum class InvalidUtf8
 {
-    Replace,        // each invalid sequence becomes U+FFFD
-    Windows1252,    // each byte outside a valid sequence is a Windows-1252 character
+    Replace,     // each invalid sequence becomes U+FFFD
+    Windows1252, // each byte outside a valid sequence is a Windows-1252 character
 };
 // Decodes UTF-8; stopAtNul ends the text at the first NUL byte.
 std::u16string fromUtf8(std::string_view bytes, InvalidUtf8 invalid, bool stopAtNul);

@@ -1,8 +1,8 @@
 #include "WideString.h"
 
+#include "IPMStream.h"
 #include "PMString.h"
 #include "StringUtils.h"
-
 
 WideString::WideString(const char* cString)
     : UnicodeSavvyString(cString ? StringUtils::DecodeCString(cString) : std::u16string())
@@ -23,18 +23,30 @@ WideString::WideString(std::u16string utf16) : UnicodeSavvyString(std::move(utf1
 
 WideString::WideString(const PMString& text) : UnicodeSavvyString(text.GetUTF16String()) {}
 
-void WideString::Append(const WideString& text) { appendUnits(text.GetUTF16String()); }
+void WideString::Append(const WideString& text)
+{
+    appendUnits(text.GetUTF16String());
+}
 
-void WideString::Append(const PMString& text) { appendUnits(text.GetUTF16String()); }
+void WideString::Append(const PMString& text)
+{
+    appendUnits(text.GetUTF16String());
+}
 
 void WideString::Insert(const WideString& text, int32 pos)
 {
     insertChars(pos, text.GetUTF16String());
 }
 
-void WideString::Remove(int32 pos, int32 count) { removeChars(pos, count); }
+void WideString::Remove(int32 pos, int32 count)
+{
+    removeChars(pos, count);
+}
 
-void WideString::Truncate(int32 count) { truncateChars(count); }
+void WideString::Truncate(int32 count)
+{
+    truncateChars(count);
+}
 
 void WideString::Replace(int32 pos, int32 count, const WideString& text)
 {
@@ -68,4 +80,10 @@ int32 WideString::LastIndexOfCharacter(UTF32TextChar c) const
     WideString one;
     one.Append(c);
     return LastIndexOfString(one);
+}
+
+void WideString::ReadWrite(IPMStream* stream)
+{
+    if (stream)
+        stream->XferString(*this);
 }

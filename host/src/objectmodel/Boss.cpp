@@ -1,8 +1,10 @@
 #include "objectmodel/Boss.h"
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 int liveBosses = 0;
 
@@ -30,9 +32,11 @@ Boss* Boss::Create(std::shared_ptr<const ResolvedClass> resolved)
     // object and releases the answer does not destroy it.
     Boss* boss = new Boss(std::move(resolved));
     boss->m_implementations.reserve(boss->m_class->implementations.size());
-    for (const ImplementationFactory& factory : boss->m_class->implementations) {
+    for (const ImplementationFactory& factory : boss->m_class->implementations)
+    {
         IPMUnknown* implementation = factory.create(boss);
-        if (implementation == nullptr) {
+        if (implementation == nullptr)
+        {
             delete boss;
             return nullptr;
         }
@@ -46,9 +50,12 @@ IPMUnknown* Boss::QueryInterface(PMIID interfaceID) const
     if (m_destroying)
         return nullptr;
     IPMUnknown* answer = nullptr;
-    if (interfaceID == IID_IUNKNOWN) {
+    if (interfaceID == IID_IUNKNOWN)
+    {
         answer = const_cast<Boss*>(this);
-    } else if (const ResolvedClass::Slot* slot = m_class->FindInterface(interfaceID)) {
+    }
+    else if (const ResolvedClass::Slot* slot = m_class->FindInterface(interfaceID))
+    {
         // During creation an implementation not made yet answers nothing.
         if (slot->implementation < m_implementations.size())
             answer = m_implementations[slot->implementation];

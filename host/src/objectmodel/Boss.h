@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-class Boss final : public IPMUnknown {
+class Boss final : public IPMUnknown
+{
 public:
     // A new object of the class with one reference for the caller, or nullptr when an
     // implementation could not be made (the ones already made are destroyed again).
@@ -23,8 +25,7 @@ public:
 
     // Calls visit(factory, implementation) for each implementation in creation order; persistent
     // data is streamed through factory.readWrite.
-    template <typename Visit>
-    void ForEachImplementation(Visit&& visit) const
+    template <typename Visit> void ForEachImplementation(Visit&& visit) const
     {
         for (std::size_t i = 0; i < m_implementations.size(); ++i)
             visit(m_class->implementations[i], m_implementations[i]);

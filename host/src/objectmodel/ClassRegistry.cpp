@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 // Deeper parent chains than this are taken for a cycle.
 constexpr int kMaxClassDepth = 64;
@@ -15,7 +17,8 @@ constexpr int kMaxClassDepth = 64;
 
 const ResolvedClass::Slot* ResolvedClass::FindInterface(PMIID interfaceID) const
 {
-    for (const Slot& slot : interfaces) {
+    for (const Slot& slot : interfaces)
+    {
         if (slot.interfaceID == interfaceID)
             return &slot;
     }
@@ -24,7 +27,8 @@ const ResolvedClass::Slot* ResolvedClass::FindInterface(PMIID interfaceID) const
 
 std::string ClassRegistry::AddFactory(const ImplementationFactory& factory, PluginID owner)
 {
-    if (!factory.implementationID.IsValid() || factory.create == nullptr || factory.destroy == nullptr)
+    if (!factory.implementationID.IsValid() || factory.create == nullptr ||
+        factory.destroy == nullptr)
         return "implementation " + HexID(factory.implementationID) + " has no valid factory";
     if (m_factories.contains(factory.implementationID))
         return "implementation " + HexID(factory.implementationID) + " is already registered";
@@ -40,17 +44,19 @@ std::string ClassRegistry::AddClass(const ClassDescription& description, PluginI
     if (m_classes.contains(description.classID))
         return "class " + HexID(description.classID) + " is already defined";
     m_classes.emplace(description.classID,
-        ClassRecord{description.parent,
-            std::vector<InterfaceEntry>(description.interfaces.begin(), description.interfaces.end()),
-            std::string(description.name), owner});
+                      ClassRecord{description.parent,
+                                  std::vector<InterfaceEntry>(description.interfaces.begin(),
+                                                              description.interfaces.end()),
+                                  std::string(description.name), owner});
     m_resolved.clear();
     return {};
 }
 
 void ClassRegistry::AddAddIn(const AddInDescription& addIn, PluginID owner)
 {
-    m_addIns.push_back(
-        AddInRecord{addIn.classID, std::vector<InterfaceEntry>(addIn.interfaces.begin(), addIn.interfaces.end()), owner});
+    m_addIns.push_back(AddInRecord{
+        addIn.classID,
+        std::vector<InterfaceEntry>(addIn.interfaces.begin(), addIn.interfaces.end()), owner});
     m_resolved.clear();
 }
 
@@ -80,16 +86,19 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
     // Interface -> implementation, the parent's first; the class's own entries and its add-ins
     // replace the parent's, and the first of them for one interface wins.
     std::vector<InterfaceEntry> entries;
-    if (record->second.parent.IsValid()) {
+    if (record->second.parent.IsValid())
+    {
         auto parent = ResolveUncached(record->second.parent, depth + 1);
         if (parent == nullptr)
             return nullptr;
         for (const ResolvedClass::Slot& slot : parent->interfaces)
-            entries.push_back({slot.interfaceID, parent->implementations[slot.implementation].implementationID});
+            entries.push_back(
+                {slot.interfaceID, parent->implementations[slot.implementation].implementationID});
     }
     // The entries of this level sit at the end; erasing an inherited one moves them down.
     std::size_t ownCount = 0;
-    auto addLevelEntry = [&](const InterfaceEntry& entry) {
+    auto addLevelEntry = [&](const InterfaceEntry& entry)
+    {
         auto same = [&](const InterfaceEntry& e) { return e.interfaceID == entry.interfaceID; };
         auto ownBegin = entries.end() - static_cast<std::ptrdiff_t>(ownCount);
         if (std::find_if(ownBegin, entries.end(), same) != entries.end())
@@ -100,8 +109,10 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
     };
     for (const InterfaceEntry& entry : record->second.interfaces)
         addLevelEntry(entry);
-    for (const AddInRecord& addIn : m_addIns) {
-        if (addIn.target == classID) {
+    for (const AddInRecord& addIn : m_addIns)
+    {
+        if (addIn.target == classID)
+        {
             for (const InterfaceEntry& entry : addIn.interfaces)
                 addLevelEntry(entry);
         }
@@ -109,13 +120,16 @@ std::shared_ptr<const ResolvedClass> ClassRegistry::ResolveUncached(ClassID clas
 
     auto resolved = std::make_shared<ResolvedClass>();
     resolved->classID = classID;
-    for (const InterfaceEntry& entry : entries) {
+    for (const InterfaceEntry& entry : entries)
+    {
         // An interface whose implementation nobody registered is absent (the loader reports it).
         const ImplementationFactory* factory = FindFactory(entry.implementationID);
         if (factory == nullptr)
             continue;
-        auto known = std::find_if(resolved->implementations.begin(), resolved->implementations.end(),
-            [&](const ImplementationFactory& made) { return made.implementationID == entry.implementationID; });
+        auto known =
+            std::find_if(resolved->implementations.begin(), resolved->implementations.end(),
+                         [&](const ImplementationFactory& made)
+                         { return made.implementationID == entry.implementationID; });
         std::size_t index = static_cast<std::size_t>(known - resolved->implementations.begin());
         if (known == resolved->implementations.end())
             resolved->implementations.push_back(*factory);
@@ -133,7 +147,8 @@ const std::string* ClassRegistry::FindClassName(ClassID classID) const
 std::vector<ClassID> ClassRegistry::InstalledClasses()
 {
     std::vector<ClassID> installed;
-    for (const auto& [classID, record] : m_classes) {
+    for (const auto& [classID, record] : m_classes)
+    {
         if (Resolve(classID) != nullptr)
             installed.push_back(classID);
     }

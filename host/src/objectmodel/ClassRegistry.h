@@ -10,15 +10,18 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
 // A class with everything inherited and added resolved: the implementations an object of the
 // class is made of, and which of them answers each interface. It holds copies of the factories,
 // so objects alive after their class was unregistered can still be destroyed.
-struct ResolvedClass {
+struct ResolvedClass
+{
     ClassID classID;
     std::vector<ImplementationFactory> implementations;
-    struct Slot {
+    struct Slot
+    {
         PMIID interfaceID;
         std::size_t implementation; // index into implementations
     };
@@ -27,7 +30,8 @@ struct ResolvedClass {
     const Slot* FindInterface(PMIID interfaceID) const;
 };
 
-class ClassRegistry {
+class ClassRegistry
+{
 public:
     // Each Add... returns an empty text on success, else why the entry was refused (the entry is
     // then not registered). `owner` is the plug-in that declared the entry.
@@ -51,18 +55,21 @@ public:
     const ImplementationFactory* FindFactory(ImplementationID id) const;
 
 private:
-    struct ClassRecord {
+    struct ClassRecord
+    {
         ClassID parent;
         std::vector<InterfaceEntry> interfaces;
         std::string name;
         PluginID owner;
     };
-    struct AddInRecord {
+    struct AddInRecord
+    {
         ClassID target;
         std::vector<InterfaceEntry> interfaces;
         PluginID owner;
     };
-    struct FactoryRecord {
+    struct FactoryRecord
+    {
         ImplementationFactory factory;
         PluginID owner;
     };

@@ -1,6 +1,7 @@
 #include "ErrorUtils.h"
 
-namespace {
+namespace
+{
 
 ErrorCode globalErrorCode = kSuccess;
 

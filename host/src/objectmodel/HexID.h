@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-namespace kx {
+namespace kx
+{
 
 inline std::string HexNumber(std::uint32_t value)
 {
@@ -15,8 +16,7 @@ inline std::string HexNumber(std::uint32_t value)
     return text;
 }
 
-template <typename Space>
-std::string HexID(IDType<Space> id)
+template <typename Space> std::string HexID(IDType<Space> id)
 {
     return HexNumber(id.Get());
 }

@@ -12,12 +12,14 @@
 
 #include "objectmodel/HexID.h"
 
-#include <cassert>
 #include <cstdio>
+#include <stdexcept>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 Host* currentHost = nullptr;
 
@@ -34,10 +36,13 @@ bool TranslateFromStringTables(const PMString& key, PMString& translation)
 
 Host::Host(HostOptions options) : m_options(std::move(options))
 {
-    assert(currentHost == nullptr && "one Host at a time");
+    // The object model is one per process.
+    if (currentHost != nullptr)
+        throw std::logic_error("a host is already running");
     currentHost = this;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    if (!m_options.userFolder.empty()) {
+    if (!m_options.userFolder.empty())
+    {
         // A folder path ends with "/".
         std::string root = m_options.userFolder.string();
         if (!root.ends_with('/'))
@@ -81,22 +86,28 @@ void Host::CallStartupServices(bool startup)
     if (registry == nullptr)
         return;
     const std::int32_t count = registry->GetServiceProviderCount(kStartupShutdownService);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i)
+    {
         // Shut down in the reverse order of start-up.
         const std::int32_t n = startup ? i : count - 1 - i;
-        InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kStartupShutdownService, n));
+        InterfacePtr<IK2ServiceProvider> provider(
+            registry->QueryNthServiceProvider(kStartupShutdownService, n));
         InterfacePtr<IStartupShutdownService> service(provider.get(), UseDefaultIID());
         if (service == nullptr)
             continue;
         // A plug-in's service must not take the host down with an exception.
-        try {
+        try
+        {
             if (startup)
                 service->Startup();
             else
                 service->Shutdown();
-        } catch (...) {
-            std::fprintf(stderr, "pagehost: the %s service of class %s failed\n", startup ? "start-up" : "shut-down",
-                HexID(GetClass(service.get())).c_str());
+        }
+        catch (...)
+        {
+            std::fprintf(stderr, "pagehost: the %s service of class %s failed\n",
+                         startup ? "start-up" : "shut-down",
+                         HexID(GetClass(service.get())).c_str());
         }
     }
 }

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-struct HostOptions {
+struct HostOptions
+{
     // Searched recursively in this order; a plug-in already loaded from an earlier folder is
     // skipped (and reported) in a later one.
     std::vector<std::filesystem::path> plugInFolders;
@@ -21,7 +23,8 @@ struct HostOptions {
     std::filesystem::path userFolder;
 };
 
-class Host {
+class Host
+{
 public:
     explicit Host(HostOptions options);
     ~Host();

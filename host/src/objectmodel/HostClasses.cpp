@@ -15,16 +15,18 @@
 
 #include <array>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-class Session : public CPMUnknown<ISession> {
+class Session : public CPMUnknown<ISession>
+{
 public:
     explicit Session(IPMUnknown* boss)
-        : CPMUnknown(boss)
-        , m_application(CreateObject2<IApplication>(kAppBoss))
-        , m_workspace(CreateObject2<IWorkspace>(kWorkspaceBoss))
+        : CPMUnknown(boss), m_application(CreateObject2<IApplication>(kAppBoss)),
+          m_workspace(CreateObject2<IWorkspace>(kWorkspaceBoss))
     {
     }
 
@@ -32,8 +34,7 @@ public:
     IWorkspace* QueryWorkspace() const override { return AddedRef(m_workspace.get()); }
 
 private:
-    template <class I>
-    static I* AddedRef(I* held)
+    template <class I> static I* AddedRef(I* held)
     {
         if (held != nullptr)
             held->AddRef();
@@ -44,7 +45,8 @@ private:
     InterfacePtr<IWorkspace> m_workspace;
 };
 
-class ServiceRegistry : public CPMUnknown<IK2ServiceRegistry> {
+class ServiceRegistry : public CPMUnknown<IK2ServiceRegistry>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -72,7 +74,8 @@ private:
     {
         std::vector<ClassID> providers;
         ClassRegistry& registry = TheClassRegistry();
-        for (ClassID classID : registry.InstalledClasses()) {
+        for (ClassID classID : registry.InstalledClasses())
+        {
             auto resolved = registry.Resolve(classID);
             if (resolved == nullptr || resolved->FindInterface(IID_IK2SERVICEPROVIDER) == nullptr)
                 continue;
@@ -84,7 +87,8 @@ private:
     }
 };
 
-class ObjectModel : public CPMUnknown<IObjectModel> {
+class ObjectModel : public CPMUnknown<IObjectModel>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -97,12 +101,14 @@ public:
     }
 };
 
-class Application : public CPMUnknown<IApplication> {
+class Application : public CPMUnknown<IApplication>
+{
 public:
     using CPMUnknown::CPMUnknown;
 };
 
-class Workspace : public CPMUnknown<IWorkspace> {
+class Workspace : public CPMUnknown<IWorkspace>
+{
 public:
     using CPMUnknown::CPMUnknown;
 };

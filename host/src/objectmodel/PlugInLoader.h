@@ -11,9 +11,11 @@
 
 class PlugIn;
 
-namespace kx {
+namespace kx
+{
 
-struct LoadedPlugIn {
+struct LoadedPlugIn
+{
     std::filesystem::path path;
     std::string name;
     std::string version;
@@ -22,12 +24,14 @@ struct LoadedPlugIn {
     const PlugIn* plugIn;
 };
 
-struct LoadProblem {
+struct LoadProblem
+{
     std::filesystem::path path;
     std::string message;
 };
 
-class PlugInLoader {
+class PlugInLoader
+{
 public:
     PlugInLoader() = default;
     PlugInLoader(const PlugInLoader&) = delete;

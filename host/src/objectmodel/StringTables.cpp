@@ -4,13 +4,16 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kHostLocale = "enUS";
 
-struct Translation {
+struct Translation
+{
     std::string text;
     PluginID owner;
 };
@@ -35,7 +38,8 @@ void AddStringTable(const StringTable& table, PluginID owner)
 void RemoveStringTables(PluginID owner)
 {
     auto& translations = Translations();
-    for (auto it = translations.begin(); it != translations.end();) {
+    for (auto it = translations.begin(); it != translations.end();)
+    {
         std::erase_if(it->second, [owner](const Translation& t) { return t.owner == owner; });
         it = it->second.empty() ? translations.erase(it) : std::next(it);
     }

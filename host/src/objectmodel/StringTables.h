@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace kx {
+namespace kx
+{
 
 void AddStringTable(const StringTable& table, PluginID owner);
 void RemoveStringTables(PluginID owner);

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <utility>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-struct AlertState {
+struct AlertState
+{
     AlertResponder responder;
     std::deque<AlertRecord> recorded;
     bool echo = false;
@@ -21,7 +24,8 @@ AlertState& State()
 
 const char* KindName(AlertKind kind)
 {
-    switch (kind) {
+    switch (kind)
+    {
     case AlertKind::Information:
         return "information";
     case AlertKind::Warning:
@@ -67,19 +71,24 @@ int16 ShowAlert(AlertRecord alert)
     if (!NamesAButton(alert, alert.defaultButton))
         alert.defaultButton = 1;
     alert.answer = alert.defaultButton;
-    if (state.responder) {
+    if (state.responder)
+    {
         // A copy: the responder may install another responder while it answers.
         AlertResponder responder = state.responder;
-        try {
+        try
+        {
             const int16 chosen = responder(alert);
             if (NamesAButton(alert, chosen))
                 alert.answer = chosen;
-        } catch (...) {
+        }
+        catch (...)
+        {
             // A failing responder gets the default answer; nothing leaves the alert call.
         }
     }
     if (state.echo)
-        std::fprintf(stderr, "pagehost: %s alert: %s\n", KindName(alert.kind), alert.message.c_str());
+        std::fprintf(stderr, "pagehost: %s alert: %s\n", KindName(alert.kind),
+                     alert.message.c_str());
     const int16 answer = alert.answer;
     state.recorded.push_back(std::move(alert));
     if (state.recorded.size() > kMaxRecordedAlerts)

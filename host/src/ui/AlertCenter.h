@@ -12,11 +12,19 @@
 #include <string>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-enum class AlertKind { Information, Warning, Error, Modal };
+enum class AlertKind
+{
+    Information,
+    Warning,
+    Error,
+    Modal
+};
 
-struct AlertRecord {
+struct AlertRecord
+{
     AlertKind kind;
     std::string message;              // UTF-8
     std::vector<std::string> buttons; // the non-empty buttons of a modal alert; "OK" for the others
@@ -45,9 +53,13 @@ void SetAlertEcho(bool echo);
 int16 ShowAlert(AlertRecord alert);
 
 // Installs a responder for the life of the scope and puts the previous one back.
-class ScopedAlertResponder {
+class ScopedAlertResponder
+{
 public:
-    explicit ScopedAlertResponder(AlertResponder responder) : m_previous(SetAlertResponder(std::move(responder))) {}
+    explicit ScopedAlertResponder(AlertResponder responder)
+        : m_previous(SetAlertResponder(std::move(responder)))
+    {
+    }
     ~ScopedAlertResponder() { SetAlertResponder(std::move(m_previous)); }
     ScopedAlertResponder(const ScopedAlertResponder&) = delete;
     ScopedAlertResponder& operator=(const ScopedAlertResponder&) = delete;

@@ -2,7 +2,8 @@
 
 #include "ui/AlertCenter.h"
 
-namespace {
+namespace
+{
 
 void ShowSimpleAlert(kx::AlertKind kind, const PMString& message)
 {
@@ -28,11 +29,14 @@ void CAlert::ErrorAlert(const PMString& message)
 }
 
 int16 CAlert::ModalAlert(const PMString& message, const PMString& button1, const PMString& button2,
-    const PMString& button3, int16 defaultButton, int16 cancelButton, int16 iconKind)
+                         const PMString& button3, int16 defaultButton, int16 cancelButton,
+                         int16 iconKind)
 {
-    kx::AlertRecord alert{kx::AlertKind::Modal, message.GrabCString(), {}, defaultButton, cancelButton, iconKind};
+    kx::AlertRecord alert{kx::AlertKind::Modal, message.GrabCString(), {},
+                          defaultButton,        cancelButton,          iconKind};
     // Buttons are numbered by position; an empty text ends the row (a hole would renumber them).
-    for (const PMString* button : {&button1, &button2, &button3}) {
+    for (const PMString* button : {&button1, &button2, &button3})
+    {
         if (button->IsEmpty())
             break;
         alert.buttons.push_back(button->GrabCString());

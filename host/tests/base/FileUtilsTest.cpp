@@ -23,7 +23,7 @@ std::string readText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(FileUtils, PathTextsRoundTripAndFoldersEndWithSlash)
+TEST(FileUtils, PathTextsRoundTripUnchanged)
 {
     TempFolder folder;
     const std::string file = folder.file("a b\xC3\xA6.txt");
@@ -34,13 +34,14 @@ TEST(FileUtils, PathTextsRoundTripAndFoldersEndWithSlash)
     EXPECT_EQ(FileUtils::IDFileToPMString(id).GetUTF8String(), file);
     EXPECT_EQ(id.GetFileName().GetUTF8String(), "a b\xC3\xA6.txt");
 
+    // Folders keep or lack their final "/" as given, so that a caller appending its own
+    // separator never doubles it.
     const std::string dir = folder.path().string();
     PMString path;
     FileUtils::IDFileToPMString(IDFile(PMString(dir)), path);
-    EXPECT_EQ(path.GetUTF8String(), dir + "/");
+    EXPECT_EQ(path.GetUTF8String(), dir);
     FileUtils::SysFileToPMString(IDFile(PMString(dir + "/")), path);
     EXPECT_EQ(path.GetUTF8String(), dir + "/");
-    // A path that does not exist is given back as it is.
     EXPECT_EQ(FileUtils::IDFileToPMString(IDFile(PMString("/no/such/thing"))).GetUTF8String(),
               "/no/such/thing");
 }
@@ -53,8 +54,12 @@ TEST(IDFile, NameAndParent)
         const char* name;
         const char* parent;
     } cases[] = {
-        {"/a/b.txt", "b.txt", "/a/"}, {"/x/a/", "a", "/x/"}, {"b.txt", "b.txt", ""},
-        {"/", "", ""},                {"", "", ""},          {"/top", "top", "/"},
+        {"/a/b.txt", "b.txt", "/a/"},
+        {"/x/a/", "a", "/x/"},
+        {"b.txt", "b.txt", ""},
+        {"/", "", ""},
+        {"", "", ""},
+        {"/top", "top", "/"},
     };
     for (const auto& c : cases)
     {
@@ -103,7 +108,7 @@ TEST(FileUtils, DeleteFileRemovesFilesButNotFolders)
     writeText(folder.file("f"), "x");
     EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f")))));
     EXPECT_FALSE(fs::exists(folder.file("f")));
-    EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f")))));  // already gone
+    EXPECT_TRUE(FileUtils::DeleteFile(IDFile(PMString(folder.file("f"))))); // already gone
     EXPECT_FALSE(FileUtils::DeleteFile(IDFile(PMString(folder.path().string()))));
     EXPECT_TRUE(fs::is_directory(folder.path()));
 }

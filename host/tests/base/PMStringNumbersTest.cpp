@@ -55,17 +55,12 @@ TEST(AppendNumber, RealWithPrecisionRoundsAndDropsTrailingZeros)
         bool16 whole;
         const char* text;
     } cases[] = {
-        {12.3456, 2, kFalse, kFalse, "12.35"},
-        {12.5, 3, kFalse, kFalse, "12.5"},
-        {12.5, 3, kTrue, kFalse, "12.500"},
-        {12.0, 2, kFalse, kFalse, "12"},
-        {12.0, 2, kTrue, kFalse, "12.00"},
-        {12.0001, 2, kTrue, kTrue, "12"},
-        {12.25, 1, kTrue, kTrue, "12.2"},  // round half to even on the binary value
-        {-0.001, 2, kFalse, kFalse, "0"},
-        {-0.001, 2, kTrue, kFalse, "0.00"},
-        {2.5, 0, kFalse, kFalse, "2"},
-        {99.99, 1, kFalse, kFalse, "100"},
+        {12.3456, 2, kFalse, kFalse, "12.35"}, {12.5, 3, kFalse, kFalse, "12.5"},
+        {12.5, 3, kTrue, kFalse, "12.500"},    {12.0, 2, kFalse, kFalse, "12"},
+        {12.0, 2, kTrue, kFalse, "12.00"},     {12.0001, 2, kTrue, kTrue, "12"},
+        {12.25, 1, kTrue, kTrue, "12.2"}, // round half to even on the binary value
+        {-0.001, 2, kFalse, kFalse, "0"},      {-0.001, 2, kTrue, kFalse, "0.00"},
+        {2.5, 0, kFalse, kFalse, "2"},         {99.99, 1, kFalse, kFalse, "100"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(appended(c.value, c.digits, c.trailing, c.whole), c.text) << c.text;
@@ -129,7 +124,7 @@ TEST(GetAsNumber, ReadsTheLeadingInteger)
         {"abc", 0, kTrue},
         {"-", 0, kTrue},
         {"- 5", 0, kTrue},
-        {"\xEF\xBC\x95", 0, kTrue},  // a full-width digit is not a decimal digit here
+        {"\xEF\xBC\x95", 0, kTrue}, // a full-width digit is not a decimal digit here
     };
     for (const auto& c : cases)
     {
@@ -148,24 +143,15 @@ TEST(GetAsDouble, ReadsTheLeadingRealNumber)
         double value;
         bool16 error;
     } cases[] = {
-        {"12.5", 12.5, kFalse},
-        {"-0.25", -0.25, kFalse},
-        {" 36\t", 36, kFalse},
-        {".5", 0.5, kFalse},
-        {"5.", 5, kFalse},
-        {"+3.25mm", 3.25, kFalse},
-        {"1e3", 1000, kFalse},
-        {"2E-2x", 0.02, kFalse},
-        {"7e", 7, kFalse},
-        {"7e+", 7, kFalse},
-        {"12,5", 12, kFalse},
-        {"1e400", std::numeric_limits<double>::max(), kTrue},
-        {"1e-400", 0, kFalse},
-        {"", 0, kTrue},
-        {".", 0, kTrue},
-        {"-.e3", 0, kTrue},
-        {"NaN", 0, kTrue},
-        {"Infinity", 0, kTrue},
+        {"12.5", 12.5, kFalse}, {"-0.25", -0.25, kFalse},
+        {" 36\t", 36, kFalse},  {".5", 0.5, kFalse},
+        {"5.", 5, kFalse},      {"+3.25mm", 3.25, kFalse},
+        {"1e3", 1000, kFalse},  {"2E-2x", 0.02, kFalse},
+        {"7e", 7, kFalse},      {"7e+", 7, kFalse},
+        {"12,5", 12, kFalse},   {"1e400", std::numeric_limits<double>::max(), kTrue},
+        {"1e-400", 0, kFalse},  {"", 0, kTrue},
+        {".", 0, kTrue},        {"-.e3", 0, kTrue},
+        {"NaN", 0, kTrue},      {"Infinity", 0, kTrue},
         {"x1", 0, kTrue},
     };
     for (const auto& c : cases)

@@ -6,7 +6,10 @@
 
 namespace
 {
-std::string utf8(const PMString& s) { return s.GetUTF8String(); }
+std::string utf8(const PMString& s)
+{
+    return s.GetUTF8String();
+}
 
 TEST(PMString, SubstringClipsToTheText)
 {
@@ -16,9 +19,17 @@ TEST(PMString, SubstringClipsToTheText)
         int32 pos, count;
         const char* expected;
     } cases[] = {
-        {0, kMaxInt32, "abcdef"}, {2, 3, "cde"}, {4, 9, "ef"},   {5, 1, "f"},
-        {6, 1, ""},               {7, 1, ""},    {-1, 3, ""},    {2, 0, ""},
-        {2, -4, ""},              {0, 6, "abcdef"}, {kMaxInt32, kMaxInt32, ""},
+        {0, kMaxInt32, "abcdef"},
+        {2, 3, "cde"},
+        {4, 9, "ef"},
+        {5, 1, "f"},
+        {6, 1, ""},
+        {7, 1, ""},
+        {-1, 3, ""},
+        {2, 0, ""},
+        {2, -4, ""},
+        {0, 6, "abcdef"},
+        {kMaxInt32, kMaxInt32, ""},
         {3, kMaxInt32, "def"},
     };
     for (const auto& c : cases)
@@ -38,10 +49,20 @@ TEST(PMString, GetItemCountsFromOneAndGivesEmptyTextOutOfRange)
         int32 n;
         const char* expected;
     } cases[] = {
-        {";", 1, "host"}, {";", 2, "3306"}, {";", 3, ""},  {";", 4, "user"}, {";", 5, ""},
-        {";", 6, ""},     {";", 0, ""},     {";", -1, ""}, {"", 1, "host;3306;;user;"},
-        {"", 2, ""},      {";;", 1, "host;3306"},            {";;", 2, "user;"},
-        {"x", 1, "host;3306;;user;"},       {"x", 2, ""},
+        {";", 1, "host"},
+        {";", 2, "3306"},
+        {";", 3, ""},
+        {";", 4, "user"},
+        {";", 5, ""},
+        {";", 6, ""},
+        {";", 0, ""},
+        {";", -1, ""},
+        {"", 1, "host;3306;;user;"},
+        {"", 2, ""},
+        {";;", 1, "host;3306"},
+        {";;", 2, "user;"},
+        {"x", 1, "host;3306;;user;"},
+        {"x", 2, ""},
     };
     for (const auto& c : cases)
     {
@@ -61,8 +82,8 @@ TEST(PMString, IndexOfFindsFromStartAndGivesMinusOneWhenAbsent)
         int32 start;
         int32 expected;
     } cases[] = {
-        {"-", 0, 1}, {"-", 1, 1}, {"-", 2, 3}, {"-", 4, -1}, {"-", -5, 1}, {"-", 99, -1},
-        {"b-c", 0, 2}, {"c-", 0, -1}, {"", 0, 0}, {"", 5, 5}, {"", 6, -1}, {"a-b-c-", 0, -1},
+        {"-", 0, 1},   {"-", 1, 1},   {"-", 2, 3}, {"-", 4, -1}, {"-", -5, 1}, {"-", 99, -1},
+        {"b-c", 0, 2}, {"c-", 0, -1}, {"", 0, 0},  {"", 5, 5},   {"", 6, -1},  {"a-b-c-", 0, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text.IndexOfString(c.needle, c.start), c.expected) << c.needle << c.start;
@@ -116,7 +137,8 @@ TEST(PMString, EditsClipToTheText)
 
 TEST(PMString, GetCharOutOfRangeIsZero)
 {
-    const PMString text("\xC3\x86" "b");  // Æb
+    const PMString text("\xC3\x86"
+                        "b"); // Æb
     EXPECT_EQ(text.GetChar(0).GetValue(), 0xC6u);
     EXPECT_EQ(text[1].GetAsOneByteChar(), 'b');
     EXPECT_EQ(text.GetChar(2).GetValue(), 0u);
@@ -125,11 +147,14 @@ TEST(PMString, GetCharOutOfRangeIsZero)
 
 TEST(PMString, CaseMappingCoversLatinGreekAndCyrillic)
 {
-    PMString text("\xC3\x86\xC3\x98\xC3\x85 \xC5\x81\xC3\x93" "D\xC5\xB9 \xCE\xA3\xCE\x91 \xD0\x96\xD0\x81 \xC3\x9F");
+    PMString text("\xC3\x86\xC3\x98\xC3\x85 \xC5\x81\xC3\x93"
+                  "D\xC5\xB9 \xCE\xA3\xCE\x91 \xD0\x96\xD0\x81 \xC3\x9F");
     text.ToLower();
-    EXPECT_EQ(utf8(text), "\xC3\xA6\xC3\xB8\xC3\xA5 \xC5\x82\xC3\xB3" "d\xC5\xBA \xCF\x83\xCE\xB1 \xD0\xB6\xD1\x91 \xC3\x9F");
+    EXPECT_EQ(utf8(text), "\xC3\xA6\xC3\xB8\xC3\xA5 \xC5\x82\xC3\xB3"
+                          "d\xC5\xBA \xCF\x83\xCE\xB1 \xD0\xB6\xD1\x91 \xC3\x9F");
     text.ToUpper();
-    EXPECT_EQ(utf8(text), "\xC3\x86\xC3\x98\xC3\x85 \xC5\x81\xC3\x93" "D\xC5\xB9 \xCE\xA3\xCE\x91 \xD0\x96\xD0\x81 \xC3\x9F");
+    EXPECT_EQ(utf8(text), "\xC3\x86\xC3\x98\xC3\x85 \xC5\x81\xC3\x93"
+                          "D\xC5\xB9 \xCE\xA3\xCE\x91 \xD0\x96\xD0\x81 \xC3\x9F");
 }
 
 TEST(PMString, CompareOrdersByCharacterCode)
@@ -174,7 +199,8 @@ TEST(PMString, GrabCStringGivesUtf8AndFollowsChanges)
 
 TEST(PMString, ConvertsToAndFromWideStringUnchanged)
 {
-    const PMString text("a\xF0\x9F\x98\x80" "b");
+    const PMString text("a\xF0\x9F\x98\x80"
+                        "b");
     const WideString wide(text);
     EXPECT_EQ(wide.CharCount(), 3);
     EXPECT_EQ(PMString(wide), text);
@@ -185,12 +211,14 @@ TEST(PMString, ConvertsToAndFromWideStringUnchanged)
 
 TEST(PMString, TranslateUsesTheInstalledTablesOnlyForTranslatableStrings)
 {
-    PMString::SetTranslator([](const PMString& key, PMString& out) {
-        if (key != PMString("localizedDecimal"))
-            return false;
-        out = ",";
-        return true;
-    });
+    PMString::SetTranslator(
+        [](const PMString& key, PMString& out)
+        {
+            if (key != PMString("localizedDecimal"))
+                return false;
+            out = ",";
+            return true;
+        });
     PMString key("localizedDecimal");
     key.Translate();
     EXPECT_EQ(utf8(key), ",");
@@ -205,5 +233,26 @@ TEST(PMString, TranslateUsesTheInstalledTablesOnlyForTranslatableStrings)
     PMString untranslated("localizedDecimal");
     untranslated.Translate();
     EXPECT_EQ(utf8(untranslated), "localizedDecimal");
+}
+} // namespace
+
+namespace
+{
+TEST(PMString, MovedFromStringsAreEmptyAndUsable)
+{
+    PMString source("abcdef");
+    const PMString target(std::move(source));
+    EXPECT_EQ(source.CharCount(), 0);
+    EXPECT_EQ(source.GetChar(3).GetValue(), 0u);
+    source.Append("x");
+    EXPECT_EQ(source.GetUTF8String(), "x");
+
+    WideString wide(u"\U0001F600ab");
+    WideString other;
+    other = std::move(wide);
+    EXPECT_EQ(wide.CharCount(), 0);
+    EXPECT_EQ(wide[1].GetValue(), 0u);
+    EXPECT_EQ(other.CharCount(), 3);
+    EXPECT_EQ(target.CharCount(), 6);
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -34,6 +35,7 @@ struct XferCase
     bool (*readBack)(IPMStream&);
 };
 
+// clang-format off
 const XferCase kXferCases[] = {
     {"byte", [](IPMStream& s) { uchar b = 0xAB; s.XferByte(b); }, {0xAB}, {0xAB},
      [](IPMStream& s) { uchar b = 0; return s.XferByte(b) == 0xAB; }},
@@ -66,6 +68,7 @@ const XferCase kXferCases[] = {
     {"empty string", [](IPMStream& s) { PMString t; s.XferString(t); }, {0, 0, 0, 0}, {0, 0, 0, 0},
      [](IPMStream& s) { PMString t("x"); s.XferString(t); return t.IsEmpty() == kTrue; }},
 };
+// clang-format on
 
 class Xfer : public testing::TestWithParam<XferCase>
 {
@@ -94,13 +97,15 @@ TEST_P(Xfer, WritesTheBytesAndReadsTheValueBackInBothByteOrders)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, Xfer, testing::ValuesIn(kXferCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (ch == ' ')
-            ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Widths, Xfer, testing::ValuesIn(kXferCases),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(Stream, ShortReadSetsStickyEofAndZeroes)
 {
@@ -110,10 +115,10 @@ TEST(Stream, ShortReadSetsStickyEofAndZeroes)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(reader->GetStreamState(), kStreamStateEOF);
     int16 after = 5;
-    reader->Seek(0, kSeekFromCurrent);  // does not clear the state
+    reader->Seek(0, kSeekFromCurrent); // does not clear the state
     reader->XferInt16(after);
     EXPECT_EQ(after, 0);
-    EXPECT_EQ(reader->Seek(0, kSeekFromStart), 0);  // rewinding clears EOF
+    EXPECT_EQ(reader->Seek(0, kSeekFromStart), 0); // rewinding clears EOF
     EXPECT_EQ(reader->GetStreamState(), kStreamStateGood);
     uchar first = 0;
     EXPECT_EQ(reader->XferByte(first), 1);
@@ -123,9 +128,9 @@ TEST(Stream, DamagedStringCountGivesEmptyTextAndBadState)
 {
     const Bytes cases[] = {
         {0xFF, 0xFF, 0xFF, 0xFF},             // negative count
-        {0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x00},  // count far beyond the data
-        {0x02, 0x00, 0x00, 0x00, 0x41, 0x00},  // one unit missing
-        {0x02, 0x00},                          // count itself cut off
+        {0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x00}, // count far beyond the data
+        {0x02, 0x00, 0x00, 0x00, 0x41, 0x00}, // one unit missing
+        {0x02, 0x00},                         // count itself cut off
     };
     for (const Bytes& bytes : cases)
     {
@@ -174,7 +179,8 @@ TEST(FileStream, WritesAndReadsAFile)
         writer->Close();
         EXPECT_EQ(writer->GetStreamState(), kStreamStateGood);
     }
-    EXPECT_EQ(fileBytes(folder.file("data.bin")), (Bytes{0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0, 0xC6, 0}));
+    EXPECT_EQ(fileBytes(folder.file("data.bin")),
+              (Bytes{0x44, 0x33, 0x22, 0x11, 1, 0, 0, 0, 0xC6, 0}));
 
     IPMStreamPtr reader(StreamUtil::CreateFileStreamRead(file));
     ASSERT_NE(reader, nullptr);
@@ -216,7 +222,8 @@ TEST(FileStream, WriteReplacesOrAppendsByMode)
 TEST(FileStream, MissingOrUnopenableFilesGiveNoStream)
 {
     TempFolder folder;
-    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(PMString(folder.file("missing.txt")))), nullptr);
+    EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(PMString(folder.file("missing.txt")))),
+              nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile(PMString(folder.path().string()))), nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamRead(IDFile()), nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(PMString(folder.file("no/such/dir.txt")))),
@@ -238,7 +245,8 @@ TEST(FileStream, LazyWriteCreatesTheFileOnlyWhenUsed)
     }
     EXPECT_EQ(fileBytes(path), (Bytes{'x'}));
 
-    IPMStreamPtr broken(StreamUtil::CreateFileStreamWriteLazy(IDFile(PMString(folder.file("x/y")))));
+    IPMStreamPtr broken(
+        StreamUtil::CreateFileStreamWriteLazy(IDFile(PMString(folder.file("x/y")))));
     ASSERT_NE(broken, nullptr);
     uchar b = 'x';
     broken->XferByte(b);
@@ -280,8 +288,9 @@ TEST(WholeFile, FailuresSayWhyAndLeaveTheOldFile)
               kFailure);
     EXPECT_TRUE(reason.Contains("is a folder")) << reason.GrabCString();
 
-    EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("no/dir/file"))}, "x", &reason),
-              kFailure);
+    EXPECT_EQ(
+        StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("no/dir/file"))}, "x", &reason),
+        kFailure);
     EXPECT_TRUE(reason.Contains("no/dir/file")) << reason.GrabCString();
 
     // Replacing a folder by a file fails and leaves the folder.
@@ -319,5 +328,34 @@ TEST(Stream, LongTextsCrossBlockBoundariesInBothByteOrders)
         EXPECT_EQ(nameBack, PMString("after"));
         EXPECT_EQ(reader->GetStreamState(), kStreamStateGood);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(Stream, SeeksThatWouldOverflowOrExhaustMemoryFail)
+{
+    IPMStreamPtr reader(BufferStream::CreateRead({1, 2}));
+    reader->Seek(1, kSeekFromStart);
+    EXPECT_EQ(reader->Seek(std::numeric_limits<int64>::max(), kSeekFromCurrent), -1);
+    EXPECT_EQ(reader->GetStreamState(), kStreamStateFailure);
+
+    IPMStreamPtr writer(BufferStream::CreateWrite());
+    EXPECT_EQ(writer->Seek(3, kSeekFromStart), 3);
+    uchar b = 9;
+    writer->XferByte(b);
+    EXPECT_EQ(static_cast<BufferStream&>(*writer).GetBuffer(), (Bytes{0, 0, 0, 9}));
+    EXPECT_EQ(writer->Seek(std::numeric_limits<int64>::max(), kSeekFromStart), -1);
+
+    TempFolder folder;
+    const std::string path = folder.file("f");
+    {
+        std::ofstream(path) << "abc";
+    }
+    IPMStreamPtr file(StreamUtil::CreateFileStreamRead(IDFile(PMString(path))));
+    file->Seek(2, kSeekFromStart);
+    EXPECT_EQ(file->Seek(std::numeric_limits<int64>::max(), kSeekFromCurrent), -1);
+    file->SetStreamState(kStreamStateGood);
+    EXPECT_EQ(file->GetPosition(), 2);
 }
 } // namespace

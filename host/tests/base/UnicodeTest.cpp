@@ -22,7 +22,10 @@ const CodingCase kCodingCases[] = {
     {"euro", "\xE2\x82\xAC", u"\u20AC", U"\u20AC"},
     {"bmp end", "\xEF\xBF\xBD", u"\uFFFD", U"\uFFFD"},
     {"clef", "\xF0\x9D\x84\x9E", u"\U0001D11E", U"\U0001D11E"},
-    {"emoji mixed", "a\xF0\x9F\x98\x80" "b", u"a\U0001F600b", U"a\U0001F600b"},
+    {"emoji mixed",
+     "a\xF0\x9F\x98\x80"
+     "b",
+     u"a\U0001F600b", U"a\U0001F600b"},
     {"max", "\xF4\x8F\xBF\xBF", u"\U0010FFFF", U"\U0010FFFF"},
 };
 
@@ -54,7 +57,8 @@ TEST_P(Coding, Utf8ToUtf16ToUtf32AndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strings, Coding, testing::ValuesIn(kCodingCases),
-                         [](const auto& info) {
+                         [](const auto& info)
+                         {
                              std::string name = info.param.name;
                              for (char& ch : name)
                                  if (ch == ' ')
@@ -65,15 +69,17 @@ INSTANTIATE_TEST_SUITE_P(Strings, Coding, testing::ValuesIn(kCodingCases),
 struct InvalidUtf8Case
 {
     std::string bytes;
-    std::u16string strict;     // ConvertUTF8RangeToWideString
-    std::u16string cString;    // the C-string constructors
+    std::u16string strict;  // ConvertUTF8RangeToWideString
+    std::u16string cString; // the C-string constructors
 };
 
 TEST(Utf8, InvalidSequencesBecomeReplacementOrWindows1252)
 {
     const InvalidUtf8Case cases[] = {
         // A Windows-1252 text that is not UTF-8: "Æble 5€".
-        {"\xC6" "ble 5\x80", u"\uFFFDble 5\uFFFD", u"\u00C6ble 5\u20AC"},
+        {"\xC6"
+         "ble 5\x80",
+         u"\uFFFDble 5\uFFFD", u"\u00C6ble 5\u20AC"},
         // Truncated three-byte sequence at the end.
         {"a\xE2\x82", u"a\uFFFD", u"a\u00E2\u201A"},
         // Overlong encoding of "/" and an encoded surrogate are invalid.
@@ -122,7 +128,8 @@ TEST(Surrogates, LoneSurrogatesCountAsOneCharacterAndWriteAsReplacement)
     EXPECT_EQ(text.CharCount(), 4);
     EXPECT_EQ(text[1].GetValue(), 0xD800u);
     EXPECT_EQ(text[3].GetValue(), 0xDC00u);
-    EXPECT_EQ(StringUtils::ConvertWideStringToUTF8(text), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(StringUtils::ConvertWideStringToUTF8(text), "a\xEF\xBF\xBD"
+                                                          "b\xEF\xBF\xBD");
 }
 
 TEST(Surrogates, AppendingInvalidCodePointsGivesReplacement)

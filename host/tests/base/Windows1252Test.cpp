@@ -45,14 +45,16 @@ TEST(Windows1252, HighControlRangeMapsToTypographicCharacters)
 
 TEST(Windows1252, CharactersWithoutAByteBecomeTheReplacement)
 {
-    EXPECT_EQ(StringUtils::UnicodeToWindows1252(0x0080), -1);  // C1 control that 0x80 replaced
+    EXPECT_EQ(StringUtils::UnicodeToWindows1252(0x0080), -1); // C1 control that 0x80 replaced
     EXPECT_EQ(StringUtils::UnicodeToWindows1252(0x0100), -1);
     EXPECT_EQ(StringUtils::UnicodeToWindows1252(0x1F600), -1);
     EXPECT_EQ(PlatformChar(UTF32TextChar(0x4E2D)).GetAsOneByteChar(), '?');
     EXPECT_EQ(StringUtils::ConvertWideStringToWindows1252(WideString(u"a\u4E2D\U0001F600b"), '_'),
               "a__b");
-    EXPECT_EQ(StringUtils::ConvertPMStringToWindows1252(PMString("\xE2\x82\xAC" "5")),
-              "\x80" "5");
+    EXPECT_EQ(StringUtils::ConvertPMStringToWindows1252(PMString("\xE2\x82\xAC"
+                                                                 "5")),
+              "\x80"
+              "5");
 }
 
 TEST(PlatformChar, ComparesCharsAsBytesAndIntegersAsCodePoints)

@@ -1,16 +1,18 @@
 // An object is made, counted and destroyed as a whole, also when its implementations misbehave.
 
+#include "objectmodel/Boss.h"
 #include "CreateObject.h"
 #include "InterfacePtr.h"
-#include "objectmodel/Boss.h"
 #include "objectmodel/TestImplementations.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 using namespace test;
 
@@ -26,19 +28,22 @@ constexpr ImplementationID kHolderImpl{0xE0104};
 int made = 0;
 int destroyed = 0;
 
-class Counted : public TagImpl<'c'> {
+class Counted : public TagImpl<'c'>
+{
 public:
     explicit Counted(IPMUnknown* boss) : TagImpl(boss) { ++made; }
     ~Counted() override { ++destroyed; }
 };
 
-class Throwing : public TagImpl<'t'> {
+class Throwing : public TagImpl<'t'>
+{
 public:
     explicit Throwing(IPMUnknown* boss) : TagImpl(boss) { throw std::runtime_error("no"); }
 };
 
 // Queries its own object while it is made and while it is destroyed.
-class SelfQuerying : public TagImpl<'s'> {
+class SelfQuerying : public TagImpl<'s'>
+{
 public:
     explicit SelfQuerying(IPMUnknown* boss) : TagImpl(boss)
     {
@@ -55,15 +60,19 @@ public:
 };
 
 // Holds another object and releases it when destroyed.
-class Holder : public TagImpl<'h'> {
+class Holder : public TagImpl<'h'>
+{
 public:
-    explicit Holder(IPMUnknown* boss) : TagImpl(boss), m_held(CreateObject(kObjectClass, IID_FIRST)) {}
+    explicit Holder(IPMUnknown* boss) : TagImpl(boss), m_held(CreateObject(kObjectClass, IID_FIRST))
+    {
+    }
 
 private:
     InterfacePtr<IPMUnknown> m_held;
 };
 
-class BossTest : public ::testing::Test {
+class BossTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -78,7 +87,8 @@ protected:
 
 TEST_F(BossTest, ImplementationThatThrowsGivesNilAndDestroysTheOthers)
 {
-    static constexpr InterfaceEntry interfaces[] = {{IID_FIRST, kCountedImpl}, {IID_SECOND, kThrowingImpl}};
+    static constexpr InterfaceEntry interfaces[] = {{IID_FIRST, kCountedImpl},
+                                                    {IID_SECOND, kThrowingImpl}};
     registrations.Class(kObjectClass, kInvalidClass, interfaces);
     EXPECT_EQ(CreateObject(kObjectClass, IID_FIRST), nullptr);
     EXPECT_EQ(made, 1);
@@ -88,7 +98,8 @@ TEST_F(BossTest, ImplementationThatThrowsGivesNilAndDestroysTheOthers)
 
 TEST_F(BossTest, ObjectLivesUntilTheLastReferenceOfAnyInterface)
 {
-    static constexpr InterfaceEntry interfaces[] = {{IID_FIRST, kCountedImpl}, {IID_SECOND, kSelfQueryingImpl}};
+    static constexpr InterfaceEntry interfaces[] = {{IID_FIRST, kCountedImpl},
+                                                    {IID_SECOND, kSelfQueryingImpl}};
     registrations.Class(kObjectClass, kInvalidClass, interfaces);
     IPMUnknown* first = CreateObject(kObjectClass, IID_FIRST);
     ASSERT_NE(first, nullptr);

@@ -9,13 +9,16 @@
 
 #include <type_traits>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 using namespace test;
 
 static_assert(!std::is_convertible_v<ClassID, PMIID>, "identifier spaces are distinct types");
-static_assert(!std::is_convertible_v<std::uint32_t, ClassID>, "numbers become identifiers only explicitly");
+static_assert(!std::is_convertible_v<std::uint32_t, ClassID>,
+              "numbers become identifiers only explicitly");
 static_assert(ClassID{0x2C04}.Get() == PMIID{0x2C04}.Get());
 
 constexpr ClassID kBaseClass{0xE0001};
@@ -32,13 +35,15 @@ constexpr ImplementationID kImplB2{0xE0004};
 constexpr ImplementationID kImplC{0xE0005};
 constexpr ImplementationID kUnregistered{0xE00FF};
 
-class ClassRegistryTest : public ::testing::Test {
+class ClassRegistryTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         for (const ImplementationFactory& factory :
-            {MakeFactory<TagImpl<'1'>>(kImplA1), MakeFactory<TagImpl<'2'>>(kImplA2), MakeFactory<TagImpl<'3'>>(kImplB1),
-                MakeFactory<TagImpl<'4'>>(kImplB2), MakeFactory<TagImpl<'5'>>(kImplC)})
+             {MakeFactory<TagImpl<'1'>>(kImplA1), MakeFactory<TagImpl<'2'>>(kImplA2),
+              MakeFactory<TagImpl<'3'>>(kImplB1), MakeFactory<TagImpl<'4'>>(kImplB2),
+              MakeFactory<TagImpl<'5'>>(kImplC)})
             ASSERT_EQ(registrations.Factory(factory), "");
     }
 
@@ -63,19 +68,17 @@ TEST_F(ClassRegistryTest, ChildInheritsOverridesAndGetsParentsAddIns)
     registrations.AddIn(kBaseClass, baseAddIn);
     registrations.AddIn(kChildClass, childAddIn);
 
-    struct Case {
+    struct Case
+    {
         ClassID classID;
         PMIID iid;
         std::string tag;
     };
     const Case cases[] = {
-        {kBaseClass, IID_A, "1"},
-        {kBaseClass, IID_B, "3"},
-        {kBaseClass, IID_C, "5"},
-        {kBaseClass, IID_D, "-"},
-        {kChildClass, IID_A, "2"}, // its own entry replaces the parent's
-        {kChildClass, IID_B, "4"}, // its add-in replaces the parent's
-        {kChildClass, IID_C, "5"}, // the parent's add-in is inherited
+        {kBaseClass, IID_A, "1"},  {kBaseClass, IID_B, "3"},  {kBaseClass, IID_C, "5"},
+        {kBaseClass, IID_D, "-"},  {kChildClass, IID_A, "2"}, // its own entry replaces the parent's
+        {kChildClass, IID_B, "4"},                            // its add-in replaces the parent's
+        {kChildClass, IID_C, "5"},                            // the parent's add-in is inherited
         {kChildClass, IID_D, "-"},
     };
     for (const Case& c : cases)
@@ -116,8 +119,10 @@ TEST_F(ClassRegistryTest, OneImplementationUnderTwoInterfacesIsOneInstance)
 TEST_F(ClassRegistryTest, DuplicatesAreRefused)
 {
     ASSERT_EQ(registrations.Class(kBaseClass, kInvalidClass, {}), "");
-    EXPECT_EQ(registrations.Class(kBaseClass, kInvalidClass, {}), "class 0xE0001 is already defined");
-    EXPECT_EQ(registrations.Factory(MakeFactory<TagImpl<'x'>>(kImplA1)), "implementation 0xE0001 is already registered");
+    EXPECT_EQ(registrations.Class(kBaseClass, kInvalidClass, {}),
+              "class 0xE0001 is already defined");
+    EXPECT_EQ(registrations.Factory(MakeFactory<TagImpl<'x'>>(kImplA1)),
+              "implementation 0xE0001 is already registered");
     EXPECT_EQ(registrations.Class(kInvalidClass, kInvalidClass, {}), "class without an identifier");
 }
 

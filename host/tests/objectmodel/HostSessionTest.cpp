@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
-namespace kx {
-namespace {
+#include <stdexcept>
+
+namespace kx
+{
+namespace
+{
 
 TEST(HostSession, SessionGivesApplicationWorkspaceAndServiceRegistry)
 {
@@ -49,6 +53,14 @@ TEST(HostSession, ObjectModelNamesInstalledClasses)
     EXPECT_STREQ(objectModel->GetIDName(kClassIDSpace, kSplineItemBoss.Get()), "kSplineItemBoss");
     EXPECT_EQ(objectModel->GetIDName(kClassIDSpace, 0xE0999), nullptr);
     EXPECT_EQ(objectModel->GetIDName(0x102, kAppBoss.Get()), nullptr);
+}
+
+TEST(HostSession, SecondHostIsRefusedAndTheFirstRunsOn)
+{
+    Host host(HostOptions{});
+    EXPECT_THROW(Host(HostOptions{}), std::logic_error);
+    EXPECT_EQ(Host::Current(), &host);
+    EXPECT_NE(GetExecutionContextSession(), nullptr);
 }
 
 TEST(HostSession, StartUpClearsTheGlobalErrorCode)

@@ -12,8 +12,10 @@
 
 #include <stdexcept>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 using namespace test;
 
@@ -25,7 +27,8 @@ constexpr ImplementationID kScratchImpl{0xE0302};
 constexpr ImplementationID kFailingImpl{0xE0303};
 
 // Tag() gives the fields as "number:text".
-class Record : public CPMUnknown<ITag> {
+class Record : public CPMUnknown<ITag>
+{
 public:
     using CPMUnknown::CPMUnknown;
     std::string Tag() const override { return std::to_string(number) + ":" + text.GrabCString(); }
@@ -38,7 +41,8 @@ public:
     PMString text;
 };
 
-class Failing : public TagImpl<'f'> {
+class Failing : public TagImpl<'f'>
+{
 public:
     using TagImpl::TagImpl;
     void ReadWrite(IPMStream*, ImplementationID) { throw std::runtime_error("disk gone"); }
@@ -48,14 +52,18 @@ public:
 bool StreamObject(const IPMUnknown* anyInterface, IPMStream* stream)
 {
     bool ok = true;
-    Boss::Of(anyInterface)->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
-        if (factory.readWrite != nullptr)
-            ok = factory.readWrite(impl, stream, factory.implementationID) && ok;
-    });
+    Boss::Of(anyInterface)
+        ->ForEachImplementation(
+            [&](const ImplementationFactory& factory, IPMUnknown* impl)
+            {
+                if (factory.readWrite != nullptr)
+                    ok = factory.readWrite(impl, stream, factory.implementationID) && ok;
+            });
     return ok;
 }
 
-class PersistenceTest : public ::testing::Test {
+class PersistenceTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -68,7 +76,8 @@ protected:
 
 TEST_F(PersistenceTest, FieldsWrittenAreReadBackInTheSameOrder)
 {
-    static constexpr InterfaceEntry interfaces[] = {{IID_RECORD, kRecordImpl}, {IID_SCRATCH, kScratchImpl}};
+    static constexpr InterfaceEntry interfaces[] = {{IID_RECORD, kRecordImpl},
+                                                    {IID_SCRATCH, kScratchImpl}};
     registrations.Class(kRecordClass, kInvalidClass, interfaces);
 
     InterfacePtr<ITag> original(static_cast<ITag*>(CreateObject(kRecordClass, IID_RECORD)));

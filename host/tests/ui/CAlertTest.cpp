@@ -7,10 +7,13 @@
 
 #include <stdexcept>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
-class CAlertTest : public ::testing::Test {
+class CAlertTest : public ::testing::Test
+{
 protected:
     void SetUp() override { ClearRecordedAlerts(); }
     void TearDown() override { ClearRecordedAlerts(); }
@@ -33,23 +36,22 @@ TEST_F(CAlertTest, SimpleAlertsAreRecordedWithTheirKind)
 
 TEST_F(CAlertTest, ModalAlertAnswersWhatTheResponderChoosesIfItIsAButton)
 {
-    struct Case {
+    struct Case
+    {
         int16 responderAnswer;
         int16 defaultButton;
         int16 expected;
     };
     const Case cases[] = {
-        {2, 1, 2},  // the responder's choice
-        {1, 2, 1},
-        {3, 1, 1},  // no third button: the default
-        {0, 2, 2},
-        {-1, 1, 1},
-        {2, 5, 2},
-        {9, 5, 1},  // neither names a button: the first
+        {2, 1, 2},                                   // the responder's choice
+        {1, 2, 1}, {3, 1, 1},                        // no third button: the default
+        {0, 2, 2}, {-1, 1, 1}, {2, 5, 2}, {9, 5, 1}, // neither names a button: the first
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ScopedAlertResponder responder([&](const AlertRecord&) { return c.responderAnswer; });
-        EXPECT_EQ(CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", c.defaultButton, 2), c.expected)
+        EXPECT_EQ(CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", c.defaultButton, 2),
+                  c.expected)
             << c.responderAnswer << " " << c.defaultButton;
         EXPECT_EQ(RecordedAlerts().back().answer, c.expected);
     }
@@ -72,10 +74,12 @@ TEST_F(CAlertTest, ResponderSeesTheAlertAndAThrowingOneGivesTheDefault)
 {
     std::vector<std::string> seen;
     {
-        ScopedAlertResponder responder([&](const AlertRecord& alert) -> int16 {
-            seen.push_back(alert.message);
-            throw std::runtime_error("responder failed");
-        });
+        ScopedAlertResponder responder(
+            [&](const AlertRecord& alert) -> int16
+            {
+                seen.push_back(alert.message);
+                throw std::runtime_error("responder failed");
+            });
         EXPECT_EQ(CAlert::ModalAlert("Replace?", "Yes", "No", "", 2), 2);
         CAlert::InformationAlert("No App");
     }

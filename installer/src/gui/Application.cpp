@@ -15,11 +15,11 @@ namespace gui
 
 namespace
 {
-int displayState = -1;  // -1 not tried, 0 headless, 1 open
+int displayState = -1; // -1 not tried, 0 headless, 1 open
 bool quitRequested = false;
 int exitStatus = 0;
 std::function<void(const std::string&)> urlOpener;
-}  // namespace
+} // namespace
 
 bool OpenDisplay()
 {
@@ -39,7 +39,10 @@ bool OpenDisplay()
     return displayState == 1;
 }
 
-bool HasDisplay() { return displayState == 1; }
+bool HasDisplay()
+{
+    return displayState == 1;
+}
 
 void Quit(int status)
 {
@@ -50,8 +53,14 @@ void Quit(int status)
             window->hide();
 }
 
-bool QuitRequested() { return quitRequested; }
-int ExitStatus() { return exitStatus; }
+bool QuitRequested()
+{
+    return quitRequested;
+}
+int ExitStatus()
+{
+    return exitStatus;
+}
 void ResetQuit()
 {
     quitRequested = false;
@@ -77,6 +86,9 @@ void ShowURL(const std::string& url)
     }
 }
 
-void SetURLOpener(std::function<void(const std::string&)> opener) { urlOpener = std::move(opener); }
+void SetURLOpener(std::function<void(const std::string&)> opener)
+{
+    urlOpener = std::move(opener);
+}
 
-}  // namespace gui
+} // namespace gui

@@ -24,4 +24,4 @@ void ShowURL(const std::string& url);
 // Replaces the browser for tests; an empty function returns to xdg-open.
 void SetURLOpener(std::function<void(const std::string&)> opener);
 
-}  // namespace gui
+} // namespace gui

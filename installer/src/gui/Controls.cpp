@@ -21,13 +21,22 @@ namespace gui
 namespace
 {
 
-Fl_Color ToFl(unsigned rgb) { return fl_rgb_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-int FlSize(int size) { return size > 0 ? size : FL_NORMAL_SIZE; }
+Fl_Color ToFl(unsigned rgb)
+{
+    return fl_rgb_color((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+int FlSize(int size)
+{
+    return size > 0 ? size : FL_NORMAL_SIZE;
+}
 
 class RectangleWidget : public Fl_Box
 {
 public:
-    RectangleWidget(Rectangle& owner, int x, int y, int w, int h) : Fl_Box(x, y, w, h), _owner(owner) {}
+    RectangleWidget(Rectangle& owner, int x, int y, int w, int h)
+        : Fl_Box(x, y, w, h), _owner(owner)
+    {
+    }
     void draw() override
     {
         fl_rectf(x(), y(), w(), h(), ToFl(_owner.FillColor()));
@@ -114,7 +123,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // Control
 
@@ -257,7 +266,8 @@ struct CheckBoxCallback
     static void Run(Fl_Widget* widget, void* data)
     {
         if (data)
-            static_cast<CheckBox*>(data)->Value(static_cast<Fl_Check_Button*>(widget)->value() != 0);
+            static_cast<CheckBox*>(data)->Value(static_cast<Fl_Check_Button*>(widget)->value() !=
+                                                0);
     }
 };
 
@@ -267,7 +277,10 @@ CheckBox::CheckBox(Window& owner, std::string name, Bounds bounds, unsigned anch
 {
 }
 
-bool CheckBox::Value() const { return _value; }
+bool CheckBox::Value() const
+{
+    return _value;
+}
 
 void CheckBox::Value(bool value)
 {
@@ -512,4 +525,4 @@ void Graphics::DrawCautionIcon(int left, int top)
     fl_rectf(x + 14, y + 24, 4, 4);
 }
 
-}  // namespace gui
+} // namespace gui

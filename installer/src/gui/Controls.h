@@ -143,10 +143,26 @@ class Rectangle : public Control
 {
 public:
     Rectangle(Window& owner, std::string name, Bounds bounds, unsigned anchors);
-    void BorderWidth(int width) { _borderWidth = width; Redraw(); }
-    void TopLeftColor(unsigned rgb) { _topLeft = rgb; Redraw(); }
-    void BottomRightColor(unsigned rgb) { _bottomRight = rgb; Redraw(); }
-    void FillColor(unsigned rgb) { _fill = rgb; Redraw(); }
+    void BorderWidth(int width)
+    {
+        _borderWidth = width;
+        Redraw();
+    }
+    void TopLeftColor(unsigned rgb)
+    {
+        _topLeft = rgb;
+        Redraw();
+    }
+    void BottomRightColor(unsigned rgb)
+    {
+        _bottomRight = rgb;
+        Redraw();
+    }
+    void FillColor(unsigned rgb)
+    {
+        _fill = rgb;
+        Redraw();
+    }
     int BorderWidth() const { return _borderWidth; }
     unsigned TopLeftColor() const { return _topLeft; }
     unsigned BottomRightColor() const { return _bottomRight; }
@@ -271,4 +287,4 @@ private:
     int _x, _y;
 };
 
-}  // namespace gui
+} // namespace gui

@@ -18,7 +18,7 @@ std::string Format(std::int64_t seconds, const char* format)
     size_t n = std::strftime(buffer, sizeof buffer, format, &local);
     return std::string(buffer, n);
 }
-}  // namespace
+} // namespace
 
 Date Date::Now()
 {
@@ -27,10 +27,22 @@ Date Date::Now()
     return Date(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-void Date::FixNow(std::int64_t totalSeconds) { fixedNow = totalSeconds; }
+void Date::FixNow(std::int64_t totalSeconds)
+{
+    fixedNow = totalSeconds;
+}
 
-std::string Date::ShortDate() const { return Format(_seconds, "%x"); }
-std::string Date::SQLDate() const { return Format(_seconds, "%Y-%m-%d"); }
-std::string Date::SQLDateTimeT() const { return Format(_seconds, "%Y-%m-%dT%H:%M:%S"); }
+std::string Date::ShortDate() const
+{
+    return Format(_seconds, "%x");
+}
+std::string Date::SQLDate() const
+{
+    return Format(_seconds, "%Y-%m-%d");
+}
+std::string Date::SQLDateTimeT() const
+{
+    return Format(_seconds, "%Y-%m-%dT%H:%M:%S");
+}
 
-}  // namespace gui
+} // namespace gui

@@ -32,4 +32,4 @@ private:
     std::int64_t _seconds = 0;
 };
 
-}  // namespace gui
+} // namespace gui

@@ -44,7 +44,10 @@ void ButtonPressed(Fl_Widget* widget, void* data)
     state->done = true;
 }
 
-void DialogClosed(Fl_Widget*, void* data) { static_cast<DialogState*>(data)->done = true; }
+void DialogClosed(Fl_Widget*, void* data)
+{
+    static_cast<DialogState*>(data)->done = true;
+}
 
 std::string ShowMessageWindow(const MessageDialog& dialog)
 {
@@ -63,7 +66,8 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     auto* message = new Fl_Box(64, 14, width - 84, 24, dialog.Message.c_str());
     message->labelfont(FL_HELVETICA_BOLD);
     message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
-    auto* explanation = new Fl_Box(64, 46, width - 84, explanationHeight, dialog.Explanation.c_str());
+    auto* explanation =
+        new Fl_Box(64, 46, width - 84, explanationHeight, dialog.Explanation.c_str());
     explanation->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
     const int buttonTop = height - 14 - 24;
     auto* action = new Fl_Return_Button(width - 20 - 90, buttonTop, 90, 24,
@@ -85,7 +89,7 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     return state.answer;
 }
 
-}  // namespace
+} // namespace
 
 std::string MessageDialog::ShowModal()
 {
@@ -119,4 +123,4 @@ std::optional<FolderItem> SelectFolderDialog::ShowModal()
     return chosen;
 }
 
-}  // namespace gui
+} // namespace gui

@@ -22,8 +22,8 @@ class MessageDialog
 {
 public:
     DialogIcon Icon = DialogIcon::Note;
-    std::string Message;      // main text
-    std::string Explanation;  // secondary text
+    std::string Message;     // main text
+    std::string Explanation; // secondary text
     std::string ActionButtonCaption = "OK";
     bool CancelButtonVisible = false;
     bool AlternateButtonVisible = false;
@@ -46,4 +46,4 @@ public:
     std::optional<FolderItem> ShowModal();
 };
 
-}  // namespace gui
+} // namespace gui

@@ -16,7 +16,10 @@ namespace gui
 namespace
 {
 
-int ErrnoOf(const std::error_code& ec) { return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0; }
+int ErrnoOf(const std::error_code& ec)
+{
+    return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
+}
 
 std::vector<fs::path> SortedEntries(const fs::path& folder)
 {
@@ -76,7 +79,7 @@ std::error_code CopyTree(const fs::path& source, const fs::path& target)
     return ec;
 }
 
-}  // namespace
+} // namespace
 
 FolderItem::FolderItem(fs::path path) : _path(std::move(path)) {}
 
@@ -128,7 +131,8 @@ Date FolderItem::ModificationDate() const
     if (ec)
         return Date(0);
     auto system = std::chrono::file_clock::to_sys(time);
-    return Date(std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+    return Date(
+        std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
 }
 
 std::uintmax_t FolderItem::Length() const
@@ -138,7 +142,10 @@ std::uintmax_t FolderItem::Length() const
     return ec ? 0 : size;
 }
 
-FolderItem FolderItem::Child(const std::string& name) const { return FolderItem(_path / name); }
+FolderItem FolderItem::Child(const std::string& name) const
+{
+    return FolderItem(_path / name);
+}
 
 std::optional<FolderItem> FolderItem::Parent() const
 {
@@ -249,4 +256,4 @@ bool SameTree(const FolderItem& a, const FolderItem& b)
     return true;
 }
 
-}  // namespace gui
+} // namespace gui

@@ -13,8 +13,6 @@
 namespace gui
 {
 
-
-
 class FolderItem
 {
 public:
@@ -27,7 +25,7 @@ public:
     std::string AbsolutePath() const;
 
     bool Exists() const;
-    bool Directory() const;  // follows links
+    bool Directory() const; // follows links
     bool IsAlias() const;
     // True when the current user may write into (folder) or change (file) the item.
     bool IsWriteable() const;
@@ -63,4 +61,4 @@ private:
 // Same file tree (names, kinds and file sizes) below both items.
 bool SameTree(const FolderItem& a, const FolderItem& b);
 
-}  // namespace gui
+} // namespace gui

@@ -15,7 +15,10 @@ namespace gui
 namespace
 {
 
-void ItemCallback(Fl_Widget*, void* data) { static_cast<MenuItem*>(data)->Invoke(); }
+void ItemCallback(Fl_Widget*, void* data)
+{
+    static_cast<MenuItem*>(data)->Invoke();
+}
 
 // The standard edit commands on the focused text widget.
 bool RunEditCommand(const std::string& name)
@@ -67,7 +70,7 @@ std::string MenuPathPart(const std::string& text)
     return part;
 }
 
-}  // namespace
+} // namespace
 
 MenuItem::MenuItem(std::string name, std::string text, std::string shortcut, MenuItemKind kind)
     : _name(std::move(name)), _text(std::move(text)), _shortcut(std::move(shortcut)), _kind(kind)
@@ -149,4 +152,4 @@ int ShortcutKey(const std::string& shortcut)
     return FL_COMMAND + std::tolower(static_cast<unsigned char>(shortcut.back()));
 }
 
-}  // namespace gui
+} // namespace gui

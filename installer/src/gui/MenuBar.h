@@ -16,9 +16,9 @@ namespace gui
 enum class MenuItemKind
 {
     Normal,
-    Preferences,  // placed in the application menu where the platform has one
-    Quit,         // the platform's quit command
-    Edit          // a standard edit command on the focused text
+    Preferences, // placed in the application menu where the platform has one
+    Quit,        // the platform's quit command
+    Edit         // a standard edit command on the focused text
 };
 
 class MenuItem
@@ -69,4 +69,4 @@ private:
 // FLTK shortcut of a text like "Cmd+Q"; 0 for none.
 int ShortcutKey(const std::string& shortcut);
 
-}  // namespace gui
+} // namespace gui

@@ -89,7 +89,7 @@ std::shared_ptr<Picture> OpenTIFF(const std::string& path)
     return picture;
 }
 
-}  // namespace
+} // namespace
 
 Picture::Picture(int width, int height)
     : _width(width), _height(height), _rgba(static_cast<size_t>(width) * height * 4, 0)
@@ -143,4 +143,4 @@ Fl_RGB_Image* Picture::Image()
     return _image.get();
 }
 
-}  // namespace gui
+} // namespace gui

@@ -43,4 +43,4 @@ private:
     std::unique_ptr<Fl_RGB_Image> _image;
 };
 
-}  // namespace gui
+} // namespace gui

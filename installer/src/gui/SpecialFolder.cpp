@@ -2,8 +2,10 @@
 
 #include "gui/Date.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -28,7 +30,10 @@ std::string Env(const char* name)
     return value ? value : "";
 }
 
-std::string Home() { return homeOverride ? *homeOverride : Env("HOME"); }
+std::string Home()
+{
+    return homeOverride ? *homeOverride : Env("HOME");
+}
 
 // XDG_DOCUMENTS_DIR from user-dirs.dirs ("$HOME/..." or an absolute path).
 std::optional<std::string> XdgDocumentsDir(const std::string& configHome, const std::string& home)
@@ -102,7 +107,26 @@ std::optional<fs::path> FindHostFolder()
     return std::nullopt;
 }
 
-}  // namespace
+// The trash record's Path: the original location, percent-encoded as a URI path.
+std::string TrashInfoPath(const fs::path& path)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : path.lexically_normal().string())
+    {
+        if (std::isalnum(c) || std::strchr("/-._~", c))
+            encoded += static_cast<char>(c);
+        else
+        {
+            encoded += '%';
+            encoded += HEX[c >> 4];
+            encoded += HEX[c & 0xF];
+        }
+    }
+    return encoded;
+}
+
+} // namespace
 
 std::optional<FolderItem> Applications()
 {
@@ -149,7 +173,10 @@ std::optional<FolderItem> ProgramFolder()
     return FolderItem(self.parent_path());
 }
 
-void SetHome(const std::string& home) { homeOverride = home; }
+void SetHome(const std::string& home)
+{
+    homeOverride = home;
+}
 
 void SetApplications(std::optional<FolderItem> folder)
 {
@@ -193,8 +220,8 @@ int MoveToTrash(const FolderItem& item)
 
     {
         std::ofstream record(info / (name + ".trashinfo"), std::ios::binary);
-        record << "[Trash Info]\nPath=" << item.AbsolutePath() << "\nDeletionDate="
-               << Date::Now().SQLDateTimeT() << "\n";
+        record << "[Trash Info]\nPath=" << TrashInfoPath(fs::absolute(item.Path()))
+               << "\nDeletionDate=" << Date::Now().SQLDateTimeT() << "\n";
         if (!record)
             return EIO;
     }
@@ -207,4 +234,4 @@ int MoveToTrash(const FolderItem& item)
     return 0;
 }
 
-}  // namespace gui::SpecialFolder
+} // namespace gui::SpecialFolder

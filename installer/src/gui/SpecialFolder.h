@@ -34,4 +34,4 @@ void ResetOverrides();
 // Returns 0 or an errno value.
 int MoveToTrash(const FolderItem& item);
 
-}  // namespace gui::SpecialFolder
+} // namespace gui::SpecialFolder

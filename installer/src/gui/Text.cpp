@@ -13,10 +13,10 @@ namespace
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 marks the five unassigned bytes (read as C1 controls).
 static constexpr std::array<char32_t, 32> CP1252_HIGH = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,      // 88-8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178, // 98-9F
 };
 
 bool EqualsIgnoringCase(const std::string& text, size_t at, const std::string& find)
@@ -106,7 +106,7 @@ void AppendUtf16(std::string& out, char16_t unit, bool bigEndian)
     out += bigEndian ? low : high;
 }
 
-}  // namespace
+} // namespace
 
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& with)
 {
@@ -115,7 +115,8 @@ std::string ReplaceAll(const std::string& text, const std::string& find, const s
 
 std::string ReplaceAllB(const std::string& text, const std::string& find, const std::string& with)
 {
-    return Replace(text, find, with, [](const std::string& t, size_t at, const std::string& f)
+    return Replace(text, find, with,
+                   [](const std::string& t, size_t at, const std::string& f)
                    { return t.compare(at, f.size(), f) == 0; });
 }
 
@@ -126,12 +127,23 @@ std::string XmlEscape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -154,12 +166,14 @@ std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding)
     std::string out;
     switch (encoding)
     {
-    case TextEncoding::Utf8Bom: return bytes.substr(3);
-    case TextEncoding::Utf8: return bytes;
+    case TextEncoding::Utf8Bom:
+        return bytes.substr(3);
+    case TextEncoding::Utf8:
+        return bytes;
     case TextEncoding::Windows1252:
         for (unsigned char c : bytes)
             AppendUtf8(out, c >= 0x80 && c <= 0x9F && CP1252_HIGH[c - 0x80] ? CP1252_HIGH[c - 0x80]
-                                                                           : char32_t(c));
+                                                                            : char32_t(c));
         return out;
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
@@ -199,8 +213,10 @@ std::string EncodeFromUtf8(const std::string& utf8, TextEncoding encoding)
     std::string out;
     switch (encoding)
     {
-    case TextEncoding::Utf8Bom: return "\xEF\xBB\xBF" + utf8;
-    case TextEncoding::Utf8: return utf8;
+    case TextEncoding::Utf8Bom:
+        return "\xEF\xBB\xBF" + utf8;
+    case TextEncoding::Utf8:
+        return utf8;
     case TextEncoding::Windows1252:
         for (char32_t cp : points)
         {
@@ -239,4 +255,4 @@ std::string EncodeFromUtf8(const std::string& utf8, TextEncoding encoding)
     return out;
 }
 
-}  // namespace gui
+} // namespace gui

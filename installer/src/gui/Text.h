@@ -19,8 +19,8 @@ enum class TextEncoding
     Utf8Bom,
     Utf16LE,
     Utf16BE,
-    Utf8,        // no byte-order mark, valid UTF-8
-    Windows1252  // no byte-order mark, not valid UTF-8
+    Utf8,       // no byte-order mark, valid UTF-8
+    Windows1252 // no byte-order mark, not valid UTF-8
 };
 
 TextEncoding DetectEncoding(const std::string& bytes);
@@ -30,4 +30,4 @@ std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding);
 // that Windows-1252 cannot hold is written as an XML character reference.
 std::string EncodeFromUtf8(const std::string& utf8, TextEncoding encoding);
 
-}  // namespace gui
+} // namespace gui

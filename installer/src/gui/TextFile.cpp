@@ -37,7 +37,10 @@ std::string TextInputStream::ReadLine()
     return line;
 }
 
-bool TextInputStream::EndOfFile() { return _in.peek() == std::char_traits<char>::eof(); }
+bool TextInputStream::EndOfFile()
+{
+    return _in.peek() == std::char_traits<char>::eof();
+}
 
 std::unique_ptr<TextOutputStream> TextOutputStream::Create(const FolderItem& file)
 {
@@ -71,4 +74,4 @@ std::string ReadLineOf(const FolderItem& file, int number)
     return line;
 }
 
-}  // namespace gui
+} // namespace gui

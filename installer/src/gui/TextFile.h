@@ -47,4 +47,4 @@ private:
 // Reads line number (from 1) of a text file; empty text when the line is not there.
 std::string ReadLineOf(const FolderItem& file, int number);
 
-}  // namespace gui
+} // namespace gui

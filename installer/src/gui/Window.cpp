@@ -17,10 +17,16 @@ namespace
 {
 ModalResponder responder;
 constexpr int MENU_BAR_HEIGHT = 25;
-}  // namespace
+} // namespace
 
-void SetModalResponder(ModalResponder newResponder) { responder = std::move(newResponder); }
-const ModalResponder& CurrentModalResponder() { return responder; }
+void SetModalResponder(ModalResponder newResponder)
+{
+    responder = std::move(newResponder);
+}
+const ModalResponder& CurrentModalResponder()
+{
+    return responder;
+}
 
 // The FLTK window of a gui::Window on screen.
 class FlWindow : public Fl_Double_Window
@@ -89,7 +95,10 @@ Window::Window(std::string title, int width, int height, WindowKind kind)
 {
 }
 
-Window::~Window() { Unrealize(); }
+Window::~Window()
+{
+    Unrealize();
+}
 
 void Window::MinSize(int width, int height)
 {
@@ -178,7 +187,10 @@ Control* Window::Find(const std::string& name, int index) const
     return nullptr;
 }
 
-Fl_Window* Window::Native() const { return _native; }
+Fl_Window* Window::Native() const
+{
+    return _native;
+}
 
 void Window::FinishOpen()
 {
@@ -189,7 +201,10 @@ void Window::FinishOpen()
         OnOpen();
 }
 
-int Window::MenuHeight() const { return _menuBar ? MENU_BAR_HEIGHT : 0; }
+int Window::MenuHeight() const
+{
+    return _menuBar ? MENU_BAR_HEIGHT : 0;
+}
 
 void Window::Realize()
 {
@@ -202,7 +217,8 @@ void Window::Realize()
         _menuBar->CreateWidget(0, 0, _width, menu);
     for (Control* control : _controls)
     {
-        control->_widget = control->CreateWidget(control->_bounds.left, control->_bounds.top + menu);
+        control->_widget =
+            control->CreateWidget(control->_bounds.left, control->_bounds.top + menu);
         control->ApplyCommonState();
     }
     _native->end();
@@ -284,4 +300,4 @@ void Window::LayoutControls()
         _native->redraw();
 }
 
-}  // namespace gui
+} // namespace gui

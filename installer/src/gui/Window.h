@@ -24,10 +24,10 @@ class FlWindow;
 
 enum class WindowKind
 {
-    Document,      // close, minimise and zoom buttons; may be resizable
-    Sheet,         // shown modally within another window
-    MovableModal,  // modal dialog with a title bar
-    Rounded        // plain window without decorations
+    Document,     // close, minimise and zoom buttons; may be resizable
+    Sheet,        // shown modally within another window
+    MovableModal, // modal dialog with a title bar
+    Rounded       // plain window without decorations
 };
 
 class Window
@@ -120,4 +120,4 @@ struct ModalResponder
 void SetModalResponder(ModalResponder responder);
 const ModalResponder& CurrentModalResponder();
 
-}  // namespace gui
+} // namespace gui

@@ -2,7 +2,8 @@
 #include "PlugInResources.h"
 #include "TestInterfaces.h"
 
-namespace {
+namespace
+{
 
 constexpr InterfaceEntry kCalculatorInterfaces[] = {{IID_ITESTCALCULATOR, kTestCalculatorImpl}};
 // The item data is made, then the calculator's constructor throws: no object is made.

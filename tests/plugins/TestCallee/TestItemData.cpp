@@ -2,7 +2,8 @@
 #include "ImplementationFactory.h"
 #include "TestInterfaces.h"
 
-class TestItemData : public CPMUnknown<ITestItemData> {
+class TestItemData : public CPMUnknown<ITestItemData>
+{
 public:
     using CPMUnknown::CPMUnknown;
     void Set(const std::string& text) override { m_text = text; }

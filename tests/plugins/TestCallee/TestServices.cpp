@@ -7,14 +7,16 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 std::int32_t startupCount = 0;
 std::int32_t shutdownCount = 0;
 
 } // namespace
 
-class TestUtils : public CPMUnknown<ITestUtils> {
+class TestUtils : public CPMUnknown<ITestUtils>
+{
 public:
     using CPMUnknown::CPMUnknown;
     std::int32_t StartupCount() const override { return startupCount; }
@@ -22,14 +24,16 @@ public:
 };
 CREATE_PMINTERFACE(TestUtils, kTestUtilsImpl)
 
-class TestStartupProvider : public CPMUnknown<IK2ServiceProvider> {
+class TestStartupProvider : public CPMUnknown<IK2ServiceProvider>
+{
 public:
     using CPMUnknown::CPMUnknown;
     ServiceID GetServiceID() const override { return kStartupShutdownService; }
 };
 CREATE_PMINTERFACE(TestStartupProvider, kTestStartupProviderImpl)
 
-class TestStartupService : public CPMUnknown<IStartupShutdownService> {
+class TestStartupService : public CPMUnknown<IStartupShutdownService>
+{
 public:
     using CPMUnknown::CPMUnknown;
     void Startup() override { ++startupCount; }
@@ -37,9 +41,13 @@ public:
 };
 CREATE_PMINTERFACE(TestStartupService, kTestStartupServiceImpl)
 
-class TestThrowing : public CPMUnknown<ITestCalculator> {
+class TestThrowing : public CPMUnknown<ITestCalculator>
+{
 public:
-    explicit TestThrowing(IPMUnknown* boss) : CPMUnknown(boss) { throw std::runtime_error("cannot be made"); }
+    explicit TestThrowing(IPMUnknown* boss) : CPMUnknown(boss)
+    {
+        throw std::runtime_error("cannot be made");
+    }
     std::int32_t Add(std::int32_t, std::int32_t) const override { return 0; }
 };
 CREATE_PMINTERFACE(TestThrowing, kTestThrowingImpl)

@@ -1,7 +1,8 @@
 #include "PlugInResources.h"
 #include "TestInterfaces.h"
 
-namespace {
+namespace
+{
 
 constexpr InterfaceEntry kClientInterfaces[] = {{IID_ITESTCLIENT, kTestClientImpl}};
 

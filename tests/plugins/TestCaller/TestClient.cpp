@@ -4,7 +4,8 @@
 #include "InterfacePtr.h"
 #include "TestInterfaces.h"
 
-class TestClient : public CPMUnknown<ITestClient> {
+class TestClient : public CPMUnknown<ITestClient>
+{
 public:
     using CPMUnknown::CPMUnknown;
 

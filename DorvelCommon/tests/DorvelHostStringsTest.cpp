@@ -1,0 +1,109 @@
+// The library's functions on the host's PMString and WideString: characters outside the BMP
+// count as one, separators given as the host's character types.
+#include "DorvelTextHandlers.h"
+#include "DorvelTextListHandlers.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+#include "KxTimeDate.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+WideString W(const char16_t* text)
+{
+    return WideString(text);
+}
+} // namespace
+
+TEST(HostStrings, LineListsOnPMString)
+{
+    const PMString settings("127.0.0.1;3306;user;;base;");
+    EXPECT_EQ(myGetLine(settings, ';', 5), PMString("base"));
+    EXPECT_EQ(myGetLine(settings, ';', 4), PMString());
+    EXPECT_EQ(CountNumber(settings, ';'), 5);
+    EXPECT_EQ(myReplace(PMString("a***DelPart***b"), "***DelPart***", "\t"), PMString("a\tb"));
+    EXPECT_EQ(CountItems(PMString("1,2,3,"), ","), 2);
+    EXPECT_EQ(CountLines(PMString("a\rb\r")), 1);
+    const PMString list("ab\rcd\r");
+    EXPECT_EQ(myCreateFastLookup(list, '\r'), PMString("3\r6\r"));
+    EXPECT_EQ(myGetFastLine(list, '\r', 3), PMString("cd"));
+
+    PMString pages;
+    InsertItemInPageList("P3", 2, pages);
+    EXPECT_EQ(pages, PMString("Ost\rOst\rP3\r"));
+
+    EXPECT_TRUE(isTimeDateNewer("2010-2-1 00:00:00", "2010-1-31 23:59:59"));
+    const PMString now = GetMySQLCurrentTimeDate();
+    EXPECT_EQ(CountNumber(now, '-'), 2);
+    EXPECT_EQ(CountNumber(now, ':'), 2);
+    EXPECT_FALSE(isTimeDateNewer(now, now));
+}
+
+TEST(HostStrings, WideTextCountsSupplementaryCharactersAsOne)
+{
+    WideString text = W(u"a\U0001F600b\U0001F600c");
+    WideString item;
+    GetUnicodeItem(item, W(u"x\U0001F600\ry"), 0x0D, 1);
+    EXPECT_EQ(item, W(u"x\U0001F600"));
+    GetUnicode32Item(item, text, UTF32TextChar(0x1F600), 3);
+    EXPECT_EQ(item, W(u"c"));
+    EXPECT_EQ(GetItemUnicode(text, W(u"\U0001F600"), 1), W(u"b"));
+
+    WideString edited = text;
+    InsertTextInWideString(edited, W(u"XY"), 1, 1);
+    EXPECT_EQ(edited, W(u"aXYb\U0001F600c"));
+    WideString trimmed = W(u"\U0001F600ab\U0001F600");
+    DeleteFirstLastCharacters(trimmed);
+    EXPECT_EQ(trimmed, W(u"ab"));
+
+    WideString styled = W(u"\U0001F600<cstyle:Bold>x<end>");
+    PMString starts, ends, names;
+    ReadCharacterStylesUnicode(styled, starts, ends, names);
+    EXPECT_EQ(styled, W(u"\U0001F600x"));
+    EXPECT_EQ(starts, PMString("1\r"));
+    EXPECT_EQ(ends, PMString("2\r"));
+    EXPECT_EQ(names, PMString("Bold\r"));
+
+    WideString paragraphs("<pstyle:Body>A\rB");
+    PMString styles;
+    ReadParagraphStylesUnicode(paragraphs, styles);
+    EXPECT_EQ(styles, PMString("Body\r[No paragraph style]\r"));
+}
+
+TEST(HostStrings, RecordsAndExpressions)
+{
+    const WideString header("ID\rName\rPrice\r");
+    const WideString record("7\rCaf\xC3\xA9 &amp; Co\r1234.5\r");
+    WideString value;
+    FindDataInRecord(header, record, "Name", value);
+    EXPECT_EQ(value, WideString("Caf\xC3\xA9 & Co"));
+    EXPECT_EQ(GetIndexOfHeaderField(header, "Price"), 3);
+
+    WideString text("[Name]: <KXFM>'[Price]','#,###.##'</KXFM> <KXIF>'[ID]'>'5','big','small'</KXIF>");
+    MergeContentToString(text, header, record);
+    HandleSpecialCodeInString(text, "KXFM");
+    HandleSpecialCodeInString(text, "KXIF");
+    EXPECT_EQ(text, WideString("Caf\xC3\xA9 & Co: 1,234.50 big"));
+
+    std::vector<WideString> lines(5, WideString("old"));
+    CreateLineArray(WideString("a\tb\rc"), lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], WideString("a\tb\t"));
+    EXPECT_EQ(lines[1], WideString("c"));
+
+    WideString box;
+    ReadContentToBox(box, "7\tBolt", "ID\tName", "[Name]<br>[ID]", false);
+    EXPECT_EQ(box, WideString("Bolt\r7"));
+
+    PMString number("12 kg");
+    StripUserDecimal(&number);
+    EXPECT_EQ(number, PMString("12"));
+    StripUserDecimal(nullptr);
+
+    PMString orderValue;
+    ParseXMLOrderfile("<UserName>\r\tann\r</UserName>", "UserName", orderValue);
+    EXPECT_EQ(orderValue, PMString("ann"));
+    EXPECT_EQ(GetField(WideString("<FileBase>/data/base.csv</FileBase>"), "FileBase"),
+              WideString("/data/base.csv"));
+}
