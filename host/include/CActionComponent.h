@@ -5,12 +5,13 @@
 #include "CPMUnknown.h"
 #include "IActionComponent.h"
 
-class CActionComponent : public CPMUnknown<IActionComponent> {
+class CActionComponent : public CPMUnknown<IActionComponent>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
-    void UpdateActionStates(IActiveContext*, IActionStateList* listToUpdate, GSysPoint = kInvalidMousePoint,
-        IPMUnknown* = nullptr) override
+    void UpdateActionStates(IActiveContext*, IActionStateList* listToUpdate,
+                            GSysPoint = kInvalidMousePoint, IPMUnknown* = nullptr) override
     {
         if (listToUpdate == nullptr)
             return;

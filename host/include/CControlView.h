@@ -5,7 +5,8 @@
 #include "CPMUnknown.h"
 #include "IControlView.h"
 
-class CControlView : public CPMUnknown<IControlView> {
+class CControlView : public CPMUnknown<IControlView>
+{
 public:
     explicit CControlView(IPMUnknown* boss);
 

@@ -8,17 +8,24 @@
 
 class IPanelControlData;
 
-class CDialogObserver : public CObserver {
+class CDialogObserver : public CObserver
+{
 public:
-    explicit CDialogObserver(IPMUnknown* boss, const PMIID& observerIID = IID_IOBSERVER) : CObserver(boss, observerIID) {}
+    explicit CDialogObserver(IPMUnknown* boss, const PMIID& observerIID = IID_IOBSERVER)
+        : CObserver(boss, observerIID)
+    {
+    }
 
     void AutoAttach() override;
     void AutoDetach() override;
-    void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) override;
+    void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                void* changedBy) override;
 
 protected:
     // Attaches to / detaches from the dialog's widget `widgetId` (searched through every level of
     // `panel`, the dialog's own panel when nil) for `protocol`.
-    void AttachToWidget(const WidgetID& widgetId, const PMIID& protocol, IPanelControlData* panel = nullptr);
-    void DetachFromWidget(const WidgetID& widgetId, const PMIID& protocol, IPanelControlData* panel = nullptr);
+    void AttachToWidget(const WidgetID& widgetId, const PMIID& protocol,
+                        IPanelControlData* panel = nullptr);
+    void DetachFromWidget(const WidgetID& widgetId, const PMIID& protocol,
+                          IPanelControlData* panel = nullptr);
 };

@@ -2,10 +2,11 @@
 // IActionIDToUIDData: a table from action IDs to numbers, kept on an action component's object
 // for the items of its dynamic menus. Number 0 is the invalid number (the invalid UID).
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
-class IActionIDToUIDData : public IPMUnknown {
+class IActionIDToUIDData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IACTIONIDTOUIDDATA;
     static constexpr uint32 kInvalidNumber = 0;

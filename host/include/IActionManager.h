@@ -9,15 +9,17 @@ class IActionComponent;
 class IActionStateList;
 class IActiveContext;
 
-class IActionManager : public IPMUnknown {
+class IActionManager : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IACTIONMANAGER;
 
     // Adds (or replaces) the action `actionID`, carried out by `component` (a reference is kept).
     // The further arguments are kept for the action's description only.
     virtual void AddAction(IActionComponent* component, ActionID actionID, const PMString& name,
-        const PMString& area, int16 userEditable = 0, int16 enablingType = 1,
-        const PMIID& selectionIID = kInvalidInterfaceID, bool16 userEditableShortcut = kFalse) = 0;
+                           const PMString& area, int16 userEditable = 0, int16 enablingType = 1,
+                           const PMIID& selectionIID = kInvalidInterfaceID,
+                           bool16 userEditableShortcut = kFalse) = 0;
     // Removes an action (its menu items stay until removed; they are disabled).
     virtual void RemoveAction(ActionID actionID) = 0;
     virtual bool16 IsValidAction(ActionID actionID) const = 0;

@@ -4,7 +4,8 @@
 
 #include "IPMUnknown.h"
 
-class IActiveContext : public IPMUnknown {
+class IActiveContext : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IACTIVECONTEXT;
 };

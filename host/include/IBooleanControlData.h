@@ -3,10 +3,11 @@
 // the observers on protocol IID_IBOOLEANCONTROLDATA: kTrueStateMessage for on, kFalseStateMessage
 // for off.
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
-class IBooleanControlData : public IPMUnknown {
+class IBooleanControlData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IBOOLEANCONTROLDATA;
 

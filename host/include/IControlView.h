@@ -15,7 +15,8 @@
 class IViewPort;
 class IGraphicsPort;
 
-class IControlView : public IPMUnknown {
+class IControlView : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ICONTROLVIEW;
 

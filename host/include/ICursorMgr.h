@@ -2,13 +2,14 @@
 // ICursorMgr: the mouse cursor (on the session object). Headless, the cursor is only kept, so
 // that tests can see what a plug-in set.
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
 using CursorID = int32;
 inline constexpr CursorID kArrowCursor = 0;
 
-class ICursorMgr : public IPMUnknown {
+class ICursorMgr : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ICURSORMGR;
 

@@ -4,16 +4,22 @@
 // (a test or script fills its widgets and presses OK or Cancel) and returns when it is closed.
 // A dialog no responder closes is cancelled.
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
 #include "IControlView.h"
 
-class IDialog : public IPMUnknown {
+class IDialog : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IDIALOG;
 
-    enum DialogType { kModeless = 0, kMovableModal = 1, kModal = 2 };
+    enum DialogType
+    {
+        kModeless = 0,
+        kMovableModal = 1,
+        kModal = 2
+    };
 
     // Initialises the fields (controller), attaches the observers, and for a modal dialog runs
     // the responder and returns when the dialog is closed. Opening an open dialog does nothing.

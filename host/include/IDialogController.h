@@ -10,7 +10,8 @@ class IActiveContext;
 
 inline constexpr WidgetID kDefaultWidgetId{};
 
-class IDialogController : public IPMUnknown {
+class IDialogController : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IDIALOGCONTROLLER;
 

@@ -2,10 +2,11 @@
 // IDropDownListController: the chosen entry of a drop-down list. A choice with notification tells
 // the observers on protocol IID_ISTRINGLISTCONTROLDATA with kPopupChangeStateMessage.
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
-class IDropDownListController : public IPMUnknown {
+class IDropDownListController : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IDROPDOWNLISTCONTROLLER;
     static constexpr int32 kNoSelection = -1;

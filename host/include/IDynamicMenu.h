@@ -4,7 +4,8 @@
 
 #include "IPMUnknown.h"
 
-class IDynamicMenu : public IPMUnknown {
+class IDynamicMenu : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IDYNAMICMENU;
 

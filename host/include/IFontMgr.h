@@ -12,7 +12,8 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 
-class IFontFamily : public IPMUnknown {
+class IFontFamily : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IFONTFAMILY;
 
@@ -23,7 +24,8 @@ public:
     virtual PMString GetNthFontStyleName(int32 index) const = 0;
 };
 
-class IFontMgr : public IPMUnknown {
+class IFontMgr : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IFONTMGR;
 

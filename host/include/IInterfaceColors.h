@@ -5,11 +5,13 @@
 #include "IPMUnknown.h"
 #include "PMReal.h"
 
-class IInterfaceColors : public IPMUnknown {
+class IInterfaceColors : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IINTERFACECOLORS;
 
-    enum InterfaceColor {
+    enum InterfaceColor
+    {
         kPanelBackground = 0,
         kPanelText = 1,
         kSelectionBackground = 2,
@@ -18,5 +20,6 @@ public:
     };
 
     // False (and black) for an index out of range.
-    virtual bool16 GetRealRGBForUIColor(int32 index, PMReal& red, PMReal& green, PMReal& blue) const = 0;
+    virtual bool16 GetRealRGBForUIColor(int32 index, PMReal& red, PMReal& green,
+                                        PMReal& blue) const = 0;
 };

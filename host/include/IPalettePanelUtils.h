@@ -3,13 +3,15 @@
 // object).
 //
 //   Utils<IPalettePanelUtils> panelUtils;
-//   InterfacePtr<IPanelControlData> panel(panelUtils ? panelUtils->QueryPanelByWidgetID(kMyPanelWidgetID) : nullptr);
+//   InterfacePtr<IPanelControlData> panel(panelUtils ?
+//   panelUtils->QueryPanelByWidgetID(kMyPanelWidgetID) : nullptr);
 
 #include "IPMUnknown.h"
 
 class IPanelControlData;
 
-class IPalettePanelUtils : public IPMUnknown {
+class IPalettePanelUtils : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IPALETTEPANELUTILS;
 

@@ -1,12 +1,13 @@
 #pragma once
 // IPanelControlData: the child widgets of a panel, dialog or container widget.
 
-#include "IPMUnknown.h"
 #include "BaseTypes.h"
+#include "IPMUnknown.h"
 
 class IControlView;
 
-class IPanelControlData : public IPMUnknown {
+class IPanelControlData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IPANELCONTROLDATA;
 

@@ -10,7 +10,8 @@
 
 class IControlView;
 
-class IPanelMgr : public IPMUnknown {
+class IPanelMgr : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IPANELMGR;
 

@@ -5,7 +5,8 @@
 #include "K2Vector.h"
 #include "PMString.h"
 
-class IStringListData : public IPMUnknown {
+class IStringListData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ISTRINGLISTDATA;
 

@@ -6,11 +6,12 @@
 #include "IPMUnknown.h"
 #include "PMString.h"
 
-class ITextControlData : public IPMUnknown {
+class ITextControlData : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITEXTCONTROLDATA;
 
-    virtual void SetString(const PMString& text, bool16 invalidate = kTrue, bool16 notifyOfChange = kTrue,
-        bool16 notifyOfChangeAttempt = kTrue) = 0;
+    virtual void SetString(const PMString& text, bool16 invalidate = kTrue,
+                           bool16 notifyOfChange = kTrue, bool16 notifyOfChangeAttempt = kTrue) = 0;
     virtual PMString GetString() const = 0;
 };

@@ -5,7 +5,8 @@
 #include "IPMUnknown.h"
 #include "NodeID.h"
 
-class ITreeViewController : public IPMUnknown {
+class ITreeViewController : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITREEVIEWCONTROLLER;
 

@@ -5,7 +5,8 @@
 #include "CPMUnknown.h"
 #include "NodeID.h"
 
-class ITreeViewHierarchyAdapter : public IPMUnknown {
+class ITreeViewHierarchyAdapter : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITREEVIEWHIERARCHYADAPTER;
 
@@ -20,7 +21,8 @@ public:
     virtual NodeID GetGenericNodeID() const = 0;
 };
 
-class ListTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter> {
+class ListTreeViewAdapter : public CPMUnknown<ITreeViewHierarchyAdapter>
+{
 public:
     using CPMUnknown::CPMUnknown;
 

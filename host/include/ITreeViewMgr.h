@@ -7,7 +7,8 @@
 
 class IControlView;
 
-class ITreeViewMgr : public IPMUnknown {
+class ITreeViewMgr : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITREEVIEWMGR;
 

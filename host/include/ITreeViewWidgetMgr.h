@@ -4,7 +4,8 @@
 // row of that style is made from) and fills each row's widget in ApplyDataToWidget.
 //
 //   void MyWidgetMgr::RegisterStyles() { RegisterStyleWidget(0, kMyRowRsrcID, kMyPluginID); }
-//   bool16 MyWidgetMgr::ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList, int32) const { ... }
+//   bool16 MyWidgetMgr::ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList, int32)
+//   const { ... }
 
 #include "CPMUnknown.h"
 #include "NodeID.h"
@@ -13,13 +14,15 @@
 
 class IPanelControlData;
 
-class ITreeViewWidgetMgr : public IPMUnknown {
+class ITreeViewWidgetMgr : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITREEVIEWWIDGETMGR;
 
     virtual void RegisterStyles() = 0;
     // Fills the row widget of `node`; `message` is 0 for a new row.
-    virtual bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList, int32 message) const = 0;
+    virtual bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList,
+                                     int32 message) const = 0;
 
     virtual void SetStyle(int32 style) = 0;
     virtual int32 GetStyle() const = 0;
@@ -27,12 +30,19 @@ public:
     virtual bool16 GetStyleWidget(int32& rsrcID, PluginID& pluginID) const = 0;
 };
 
-class CTreeViewWidgetMgr : public CPMUnknown<ITreeViewWidgetMgr> {
+class CTreeViewWidgetMgr : public CPMUnknown<ITreeViewWidgetMgr>
+{
 public:
-    explicit CTreeViewWidgetMgr(IPMUnknown* boss, int32 style = 0) : CPMUnknown(boss), m_style(style) {}
+    explicit CTreeViewWidgetMgr(IPMUnknown* boss, int32 style = 0)
+        : CPMUnknown(boss), m_style(style)
+    {
+    }
 
     void RegisterStyles() override {}
-    bool16 ApplyDataToWidget(const NodeID&, IPanelControlData*, int32) const override { return kTrue; }
+    bool16 ApplyDataToWidget(const NodeID&, IPanelControlData*, int32) const override
+    {
+        return kTrue;
+    }
     void SetStyle(int32 style) override { m_style = style; }
     int32 GetStyle() const override { return m_style; }
     bool16 GetStyleWidget(int32& rsrcID, PluginID& pluginID) const override
@@ -46,7 +56,10 @@ public:
     }
 
 protected:
-    void RegisterStyleWidget(int32 style, int32 rsrcID, PluginID pluginID) { m_styles[style] = {rsrcID, pluginID}; }
+    void RegisterStyleWidget(int32 style, int32 rsrcID, PluginID pluginID)
+    {
+        m_styles[style] = {rsrcID, pluginID};
+    }
 
 private:
     int32 m_style;

@@ -3,7 +3,8 @@
 
 #include "IPMUnknown.h"
 
-class IWidgetParent : public IPMUnknown {
+class IWidgetParent : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_IWIDGETPARENT;
 

@@ -2,10 +2,9 @@
 // Node identifiers of tree views. A plug-in derives its node class from NodeIDClass; NodeID owns
 // one node (copies clone it); TreeNodePtr<T> views a NodeID as the plug-in's node class.
 //
-//   class MyNodeID : public NodeIDClass { ... NodeType GetNodeType() const override { return kMyNodeType; } ... };
-//   NodeID node(new MyNodeID("Root"));
-//   TreeNodePtr<MyNodeID> mine(node);
-//   if (mine) use(mine->GetName());
+//   class MyNodeID : public NodeIDClass { ... NodeType GetNodeType() const override { return
+//   kMyNodeType; } ... }; NodeID node(new MyNodeID("Root")); TreeNodePtr<MyNodeID> mine(node); if
+//   (mine) use(mine->GetName());
 
 #include "BaseTypes.h"
 #include "K2Vector.h"
@@ -18,7 +17,8 @@ class IPMStream;
 using NodeType = int32;
 inline constexpr NodeType kInvalidNodeType = 0;
 
-class NodeIDClass {
+class NodeIDClass
+{
 public:
     virtual ~NodeIDClass() = default;
     virtual NodeType GetNodeType() const = 0;
@@ -30,12 +30,15 @@ public:
     virtual PMString GetDescription() const { return PMString(); }
 };
 
-class NodeID {
+class NodeID
+{
 public:
     NodeID() = default;
     // Adopts `node` (may be nil: the invalid node).
     NodeID(NodeIDClass* node) : m_node(node) {}
-    NodeID(const NodeID& other) : m_node(other.m_node != nullptr ? other.m_node->Clone() : nullptr) {}
+    NodeID(const NodeID& other) : m_node(other.m_node != nullptr ? other.m_node->Clone() : nullptr)
+    {
+    }
     NodeID(NodeID&&) noexcept = default;
     NodeID& operator=(const NodeID& other)
     {
@@ -47,14 +50,18 @@ public:
 
     bool IsValid() const { return m_node != nullptr; }
     const NodeIDClass* Get() const { return m_node.get(); }
-    NodeType GetNodeType() const { return m_node != nullptr ? m_node->GetNodeType() : kInvalidNodeType; }
+    NodeType GetNodeType() const
+    {
+        return m_node != nullptr ? m_node->GetNodeType() : kInvalidNodeType;
+    }
 
     // Equal when both are invalid, or both have the same type and compare as 0.
     friend bool operator==(const NodeID& a, const NodeID& b)
     {
         if (a.m_node == nullptr || b.m_node == nullptr)
             return a.m_node == b.m_node;
-        return a.m_node->GetNodeType() == b.m_node->GetNodeType() && a.m_node->Compare(b.m_node.get()) == 0;
+        return a.m_node->GetNodeType() == b.m_node->GetNodeType() &&
+               a.m_node->Compare(b.m_node.get()) == 0;
     }
 
 private:
@@ -65,8 +72,8 @@ using NodeIDList = K2Vector<NodeID>;
 
 inline const NodeID kInvalidNodeID{};
 
-template <class T>
-class TreeNodePtr {
+template <class T> class TreeNodePtr
+{
 public:
     explicit TreeNodePtr(const NodeID& node) : m_node(dynamic_cast<const T*>(node.Get())) {}
     const T* operator->() const { return m_node; }

@@ -13,9 +13,11 @@
 #include "BaseTypes.h"
 #include "PMString.h"
 
-class RangeProgressBar {
+class RangeProgressBar
+{
 public:
-    RangeProgressBar(const PMString& title, int32 minimum, int32 maximum, bool16 showCancelButton = kFalse);
+    RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
+                     bool16 showCancelButton = kFalse);
     ~RangeProgressBar();
     RangeProgressBar(const RangeProgressBar&) = delete;
     RangeProgressBar& operator=(const RangeProgressBar&) = delete;

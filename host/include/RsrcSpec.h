@@ -12,12 +12,16 @@ inline constexpr RsrcType kViewRsrcType = MakeOSType("VIEW");
 class PMLocaleId; // LocaleSetting.h
 
 // Resources do not differ by locale on this platform: the locale is accepted and not kept.
-struct RsrcSpec {
+struct RsrcSpec
+{
     RsrcSpec(const PMLocaleId&, PluginID pluginID, RsrcType type, RsrcID rsrcID)
         : RsrcSpec(pluginID, type, rsrcID)
     {
     }
-    RsrcSpec(PluginID pluginID, RsrcType type, RsrcID rsrcID) : pluginID(pluginID), type(type), rsrcID(rsrcID) {}
+    RsrcSpec(PluginID pluginID, RsrcType type, RsrcID rsrcID)
+        : pluginID(pluginID), type(type), rsrcID(rsrcID)
+    {
+    }
 
     PluginID pluginID;
     RsrcType type;

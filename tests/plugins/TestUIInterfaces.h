@@ -35,7 +35,8 @@ inline constexpr ImplementationID kTestUIListWidgetMgrImpl{kTestUIPrefix + 8};
 inline constexpr ActionID kTestUIDialogActionID{kTestUIPrefix + 1};
 inline constexpr ActionID kTestUIPaletteActionID{kTestUIPrefix + 2};
 inline constexpr ActionID kTestUIDisabledActionID{kTestUIPrefix + 3};
-inline constexpr ActionID kTestUIProjectsMenuActionID{kTestUIPrefix + 0x10}; // the dynamic place holder
+inline constexpr ActionID kTestUIProjectsMenuActionID{kTestUIPrefix +
+                                                      0x10}; // the dynamic place holder
 inline constexpr ActionID kTestUIFirstProjectActionID{kTestUIPrefix + 0x11};
 
 // Views
@@ -59,7 +60,8 @@ inline constexpr WidgetID kTestUIDialogCheckWidgetID{kTestUIPrefix + 0x13};
 inline constexpr WidgetID kTestUIRowTextWidgetID{kTestUIPrefix + 0x20};
 
 // TestUI's state, on the utilities object: what its observers saw and what its dialog applied.
-class ITestUIState : public IPMUnknown {
+class ITestUIState : public IPMUnknown
+{
 public:
     static constexpr PMIID kDefaultIID = IID_ITESTUISTATE;
 

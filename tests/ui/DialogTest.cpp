@@ -7,29 +7,36 @@
 #include "ui/Responders.h"
 #include "ui/UIDriver.h"
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
 using DialogTest = UIPlugInTest;
 
 TEST_F(DialogTest, MenuChoiceOpensTheDialogAndOKAppliesTheFields)
 {
     int answered = 0;
-    ScopedDialogResponder responder([&](IDialog& dialog) {
-        ++answered;
-        ASSERT_TRUE(dialog.IsModal());
-        EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Catalogue"));
-        EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNumberWidgetID, "36"));
-        EXPECT_TRUE(ui::Click(dialog.GetDialogPanel(), kTestUIDialogCheckWidgetID)); // checked -> unchecked
-        EXPECT_TRUE(ui::PressOK(dialog));
-        EXPECT_FALSE(dialog.IsOpen());
-    });
+    ScopedDialogResponder responder(
+        [&](IDialog& dialog)
+        {
+            ++answered;
+            ASSERT_TRUE(dialog.IsModal());
+            EXPECT_TRUE(
+                ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Catalogue"));
+            EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNumberWidgetID, "36"));
+            EXPECT_TRUE(ui::Click(dialog.GetDialogPanel(),
+                                  kTestUIDialogCheckWidgetID)); // checked -> unchecked
+            EXPECT_TRUE(ui::PressOK(dialog));
+            EXPECT_FALSE(dialog.IsOpen());
+        });
     ASSERT_TRUE(ui::ChooseMenuItem("Main:Test UI:Open Test Dialog..."));
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(Values()["name"], "Catalogue");
     EXPECT_EQ(Values()["number"], "36");
     EXPECT_EQ(Values()["checked"], "no");
-    EXPECT_EQ(Log(), (std::vector<std::string>{"action dialog", "dialog initialize", "dialog validate", "dialog apply"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"action dialog", "dialog initialize",
+                                               "dialog validate", "dialog apply"}));
     ASSERT_EQ(RecordedDialogs().size(), 1u);
     const DialogRecord& record = RecordedDialogs().back();
     EXPECT_EQ(record.pluginID, kTestUIPluginID);
@@ -43,19 +50,21 @@ TEST_F(DialogTest, CancelAndAnUnansweredDialogApplyNothing)
 {
     Values()["name"] = "Before";
     {
-        ScopedDialogResponder responder([](IDialog& dialog) {
-            ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Changed");
-            EXPECT_TRUE(ui::PressCancel(dialog));
-        });
+        ScopedDialogResponder responder(
+            [](IDialog& dialog)
+            {
+                ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Changed");
+                EXPECT_TRUE(ui::PressCancel(dialog));
+            });
         ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     }
     // No responder: the dialog is cancelled.
     ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     {
         // A responder that leaves the dialog open: cancelled too.
-        ScopedDialogResponder responder([](IDialog& dialog) {
-            ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Left open");
-        });
+        ScopedDialogResponder responder(
+            [](IDialog& dialog)
+            { ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Left open"); });
         ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     }
     EXPECT_EQ(Values()["name"], "Before");
@@ -68,32 +77,39 @@ TEST_F(DialogTest, CancelAndAnUnansweredDialogApplyNothing)
 
 TEST_F(DialogTest, ARejectedFieldKeepsTheDialogOpenUntilItIsMended)
 {
-    ScopedDialogResponder responder([](IDialog& dialog) {
-        EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, ""));
-        EXPECT_TRUE(ui::PressOK(dialog));
-        EXPECT_TRUE(dialog.IsOpen());
-        EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Mended"));
-        EXPECT_TRUE(ui::PressOK(dialog));
-        EXPECT_FALSE(dialog.IsOpen());
-    });
+    ScopedDialogResponder responder(
+        [](IDialog& dialog)
+        {
+            EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, ""));
+            EXPECT_TRUE(ui::PressOK(dialog));
+            EXPECT_TRUE(dialog.IsOpen());
+            EXPECT_TRUE(ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Mended"));
+            EXPECT_TRUE(ui::PressOK(dialog));
+            EXPECT_FALSE(dialog.IsOpen());
+        });
     ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     EXPECT_EQ(Values()["name"], "Mended");
-    EXPECT_EQ(Log(), (std::vector<std::string>{"action dialog", "dialog initialize", "dialog validate",
-                         "dialog validate", "dialog apply"}));
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"action dialog", "dialog initialize", "dialog validate",
+                                        "dialog validate", "dialog apply"}));
 }
 
 TEST_F(DialogTest, EachOpeningHasNewObjectsInitialisedFromTheLastApply)
 {
     std::vector<const IDialog*> seen;
     std::vector<std::string> shownNames;
-    ScopedDialogResponder responder([&](IDialog& dialog) {
-        seen.push_back(&dialog);
-        shownNames.push_back(ui::GetText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID).GrabCString());
-        // Found by its widget while it is open.
-        EXPECT_EQ(ui::QueryDialogMgr()->GetDialogByWidgetID(kTestUIDialogWidgetID), &dialog);
-        ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "Run " + std::to_string(seen.size()));
-        ui::PressOK(dialog);
-    });
+    ScopedDialogResponder responder(
+        [&](IDialog& dialog)
+        {
+            seen.push_back(&dialog);
+            shownNames.push_back(
+                ui::GetText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID).GrabCString());
+            // Found by its widget while it is open.
+            EXPECT_EQ(ui::QueryDialogMgr()->GetDialogByWidgetID(kTestUIDialogWidgetID), &dialog);
+            ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID,
+                         "Run " + std::to_string(seen.size()));
+            ui::PressOK(dialog);
+        });
     ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
     ASSERT_EQ(seen.size(), 2u);
@@ -109,9 +125,13 @@ TEST_F(DialogTest, AMissingDialogResourceMakesNoDialog)
     InterfacePtr<IDialogMgr> dialogs = ui::QueryDialogMgr();
     ASSERT_NE(dialogs, nullptr);
     EXPECT_EQ(dialogs->CreateNewDialog(RsrcSpec(kTestUIPluginID, kViewRsrcType, 4242)), nullptr);
-    EXPECT_EQ(dialogs->CreateNewDialog(RsrcSpec(PluginID(0xABC), kViewRsrcType, kTestUIDialogRsrcID)), nullptr);
+    EXPECT_EQ(
+        dialogs->CreateNewDialog(RsrcSpec(PluginID(0xABC), kViewRsrcType, kTestUIDialogRsrcID)),
+        nullptr);
     // A palette's view is no dialog.
-    EXPECT_EQ(dialogs->CreateNewDialog(RsrcSpec(kTestUIPluginID, kViewRsrcType, kTestUIPanelRsrcID)), nullptr);
+    EXPECT_EQ(
+        dialogs->CreateNewDialog(RsrcSpec(kTestUIPluginID, kViewRsrcType, kTestUIPanelRsrcID)),
+        nullptr);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "IMenuManager.h"
 #include "ui/UIDriver.h"
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
 using MenuTest = UIPlugInTest;
 
@@ -58,7 +60,8 @@ TEST_F(MenuTest, DynamicSubmenuIsRebuiltBeforeItIsShownAndMarksTheChosenEntry)
     EXPECT_FALSE(actions->IsValidAction(ActionID(kTestUIFirstProjectActionID.Get() + 1)));
     EXPECT_EQ(actions->GetActionArea(kTestUIFirstProjectActionID), "Test UI");
     EXPECT_FALSE(ui::ChooseMenuItem("Main:Test UI:Projects:Beta"));
-    EXPECT_EQ(std::count(Log().begin(), Log().end(), "rebuild projects"), 4); // each opening, choices included
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "rebuild projects"),
+              4); // each opening, choices included
 }
 
 TEST_F(MenuTest, RemovingMenuItemsByKeyTakesTheSubmenusToo)
@@ -69,7 +72,8 @@ TEST_F(MenuTest, RemovingMenuItemsByKeyTakesTheSubmenusToo)
     menus->AddMenuItem(kTestUIDialogActionID, "Main:Test UIX", 5);
     menus->RemoveMenuItem("Main:Test UI", kTestUIDialogActionID);
     EXPECT_TRUE(menus->GetMenuItems("Main:Test UI:Extra").empty());
-    EXPECT_EQ(menus->GetMenuItems("Main:Test UIX").size(), 1u); // another menu that only starts alike
+    EXPECT_EQ(menus->GetMenuItems("Main:Test UIX").size(),
+              1u); // another menu that only starts alike
     EXPECT_EQ(menus->GetMenuItems("Main:Test UI").size(), 2u);
 }
 

@@ -15,10 +15,13 @@
 #include "ui/Responders.h"
 #include "ui/UIDriver.h"
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
-class PaletteTest : public UIPlugInTest {
+class PaletteTest : public UIPlugInTest
+{
 protected:
     InterfacePtr<IPanelControlData> ShowPalette()
     {
@@ -58,7 +61,8 @@ TEST_F(PaletteTest, ShowingAttachesHidingDetachesAndWidgetsAreFoundInDepth)
     EXPECT_TRUE(panels->IsPanelWithWidgetIDShown(kTestUIPanelWidgetID));
     ASSERT_TRUE(ui::Click(panel, kTestUICheckBoxWidgetID));
     // Once per change after hiding and showing again.
-    EXPECT_EQ(Log(), (std::vector<std::string>{"attach", "detach", "attach", "begin 4 true Highlight", "end 4"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"attach", "detach", "attach",
+                                               "begin 4 true Highlight", "end 4"}));
     EXPECT_TRUE(ui::IsChecked(panel, kTestUICheckBoxWidgetID));
 
     ASSERT_TRUE(ui::HidePanel(kTestUIPanelWidgetID));
@@ -71,7 +75,8 @@ TEST_F(PaletteTest, AnObserverWritingAnotherWidgetIsToldOfItBeforeTheFirstWriteR
 {
     InterfacePtr<IPanelControlData> panel = ShowPalette();
     ASSERT_TRUE(ui::TypeText(panel, kTestUINameWidgetID, "Kx"));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"begin 1 text Kx", "begin 2 text echo: Kx", "end 2", "end 1"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin 1 text Kx", "begin 2 text echo: Kx", "end 2",
+                                               "end 1"}));
     EXPECT_EQ(ui::GetText(panel, kTestUIEchoWidgetID), "echo: Kx");
 
     // Without notification nobody hears of it.
@@ -112,7 +117,8 @@ TEST_F(PaletteTest, DropDownIsFilledAndChosenWithAndWithoutNotification)
     EXPECT_EQ(list->GetIndex("Page B"), 4);
     controller->Select(4, kTrue, kFalse);
     list->RemoveString(1, kFalse, kFalse);
-    EXPECT_EQ(ui::GetText(panel, kTestUIDropDownWidgetID), "Page B"); // the choice follows its entry
+    EXPECT_EQ(ui::GetText(panel, kTestUIDropDownWidgetID),
+              "Page B"); // the choice follows its entry
     list->RemoveString(3, kFalse, kFalse);
     EXPECT_EQ(controller->GetSelected(), IDropDownListController::kNoSelection);
     EXPECT_TRUE(Log().empty());
@@ -143,7 +149,7 @@ TEST_F(PaletteTest, ListWithManyRowsNotifiesItsObserverOfEachSelection)
     ASSERT_TRUE(ui::SelectRows(panel, kTestUIListWidgetID, {5}));
     ASSERT_TRUE(ui::SelectRows(panel, kTestUIListWidgetID, {1500, 7}));
     EXPECT_EQ(Log(), (std::vector<std::string>{"selected Row5\t6", "selected Row1500\t1501",
-                         "selected Row1500\t1501 Row7\t8"}));
+                                               "selected Row1500\t1501 Row7\t8"}));
     EXPECT_FALSE(ui::SelectRows(panel, kTestUIListWidgetID, {2000}));
 
     // Rebuilt from the root: selected rows that remain stay selected, without a notification.
@@ -162,14 +168,16 @@ TEST_F(PaletteTest, ListWithManyRowsNotifiesItsObserverOfEachSelection)
 TEST_F(PaletteTest, AButtonOfThePaletteOpensAModalDialogInsideItsNotification)
 {
     InterfacePtr<IPanelControlData> panel = ShowPalette();
-    ScopedDialogResponder responder([](IDialog& dialog) {
-        ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "From palette");
-        ui::PressOK(dialog);
-    });
+    ScopedDialogResponder responder(
+        [](IDialog& dialog)
+        {
+            ui::TypeText(dialog.GetDialogPanel(), kTestUIDialogNameWidgetID, "From palette");
+            ui::PressOK(dialog);
+        });
     ASSERT_TRUE(ui::Click(panel, kTestUIOpenDialogButtonWidgetID));
     EXPECT_EQ(Values()["name"], "From palette");
-    EXPECT_EQ(Log(), (std::vector<std::string>{"begin 6 true Dialog...", "dialog initialize", "dialog validate",
-                         "dialog apply", "end 6"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin 6 true Dialog...", "dialog initialize",
+                                               "dialog validate", "dialog apply", "end 6"}));
     // The button sprang back without a second notification.
     EXPECT_FALSE(ui::IsChecked(panel, kTestUIOpenDialogButtonWidgetID));
 }
@@ -179,7 +187,8 @@ TEST_F(PaletteTest, PanelSizeIsConstrainedToItsLimits)
     InterfacePtr<IPanelMgr> panels = ui::QueryPanelMgr();
     IControlView* view = panels->GetPanelFromWidgetID(kTestUIPanelWidgetID);
     ASSERT_NE(view, nullptr);
-    struct Case {
+    struct Case
+    {
         PMPoint wanted;
         PMPoint expected;
     };
@@ -188,9 +197,11 @@ TEST_F(PaletteTest, PanelSizeIsConstrainedToItsLimits)
         {{1000, 50}, {600, 200}},
         {{10, 2000}, {150, 900}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         view->Resize(c.wanted);
-        EXPECT_EQ(view->GetFrame(), PMRect(PMPoint(0, 0), c.expected)) << c.wanted.X() << "x" << c.wanted.Y();
+        EXPECT_EQ(view->GetFrame(), PMRect(PMPoint(0, 0), c.expected))
+            << c.wanted.X() << "x" << c.wanted.Y();
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "ui/Responders.h"
 
-namespace kx::test {
+namespace kx::test
+{
 
 void UIPlugInTest::SetUp()
 {

@@ -10,9 +10,11 @@
 
 #include <memory>
 
-namespace kx::test {
+namespace kx::test
+{
 
-class UIPlugInTest : public ::testing::Test {
+class UIPlugInTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

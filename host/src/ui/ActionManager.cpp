@@ -20,9 +20,11 @@
 #include <set>
 #include <string>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 PMString Text(std::string_view text)
 {
@@ -35,7 +37,8 @@ const ActionDefinition* FindActionDefinition(ActionID actionID)
     Host* host = Host::Current();
     if (host == nullptr)
         return nullptr;
-    for (const LoadedPlugIn& loaded : host->Loader().PlugIns()) {
+    for (const LoadedPlugIn& loaded : host->Loader().PlugIns())
+    {
         if (loaded.plugIn == nullptr)
             continue;
         for (const ActionDefinition& action : loaded.plugIn->GetResources().actions)
@@ -45,12 +48,13 @@ const ActionDefinition* FindActionDefinition(ActionID actionID)
     return nullptr;
 }
 
-class ActionManager : public CPMUnknown<IActionManager> {
+class ActionManager : public CPMUnknown<IActionManager>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
-    void AddAction(IActionComponent* component, ActionID actionID, const PMString& name, const PMString& area, int16,
-        int16, const PMIID&, bool16) override
+    void AddAction(IActionComponent* component, ActionID actionID, const PMString& name,
+                   const PMString& area, int16, int16, const PMIID&, bool16) override
     {
         if (component == nullptr)
             return;
@@ -68,14 +72,16 @@ public:
 
     bool16 IsValidAction(ActionID actionID) const override
     {
-        return m_added.contains(actionID) || (!m_removed.contains(actionID) && FindActionDefinition(actionID) != nullptr);
+        return m_added.contains(actionID) ||
+               (!m_removed.contains(actionID) && FindActionDefinition(actionID) != nullptr);
     }
 
     PMString GetActionName(ActionID actionID) const override
     {
         if (auto added = m_added.find(actionID); added != m_added.end())
             return added->second.name;
-        const ActionDefinition* definition = m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
+        const ActionDefinition* definition =
+            m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
         return definition != nullptr ? Text(definition->name) : PMString();
     }
 
@@ -83,23 +89,28 @@ public:
     {
         if (auto added = m_added.find(actionID); added != m_added.end())
             return added->second.area;
-        const ActionDefinition* definition = m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
+        const ActionDefinition* definition =
+            m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
         return definition != nullptr ? Text(definition->area) : PMString();
     }
 
     IActionComponent* QueryActionComponent(ActionID actionID) const override
     {
-        if (auto added = m_added.find(actionID); added != m_added.end()) {
+        if (auto added = m_added.find(actionID); added != m_added.end())
+        {
             added->second.component->AddRef();
             return added->second.component.get();
         }
-        const ActionDefinition* definition = m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
+        const ActionDefinition* definition =
+            m_removed.contains(actionID) ? nullptr : FindActionDefinition(actionID);
         if (definition == nullptr)
             return nullptr;
         // One component object per class: it keeps its state (dynamic-menu tables) between calls.
         auto cached = m_components.find(definition->component);
-        if (cached == m_components.end()) {
-            InterfacePtr<IActionComponent> made(CreateObject2<IActionComponent>(definition->component));
+        if (cached == m_components.end())
+        {
+            InterfacePtr<IActionComponent> made(
+                CreateObject2<IActionComponent>(definition->component));
             if (made == nullptr)
                 return nullptr;
             cached = m_components.emplace(definition->component, std::move(made)).first;
@@ -115,7 +126,8 @@ public:
         // Each component is asked once, for the actions it carries.
         std::map<IActionComponent*, std::vector<int32>> byComponent;
         std::vector<InterfacePtr<IActionComponent>> held;
-        for (int32 i = 0; i < list->Length(); ++i) {
+        for (int32 i = 0; i < list->Length(); ++i)
+        {
             list->SetNthActionState(i, kDisabled_Unselected);
             InterfacePtr<IActionComponent> component(QueryActionComponent(list->GetNthAction(i)));
             if (component == nullptr)
@@ -123,14 +135,19 @@ public:
             byComponent[component.get()].push_back(i);
             held.push_back(std::move(component));
         }
-        for (auto& [component, indices] : byComponent) {
+        for (auto& [component, indices] : byComponent)
+        {
             IActionStateList own;
             for (int32 index : indices)
                 own.AddAction(list->GetNthAction(index), kEnabledAction);
-            try {
+            try
+            {
                 component->UpdateActionStates(ac, &own, kInvalidMousePoint, nullptr);
-            } catch (...) {
-                std::fprintf(stderr, "pagehost: an action component failed to update its action states\n");
+            }
+            catch (...)
+            {
+                std::fprintf(stderr,
+                             "pagehost: an action component failed to update its action states\n");
             }
             for (std::size_t k = 0; k < indices.size(); ++k)
                 list->SetNthActionState(indices[k], own.GetNthActionState(int32(k)));
@@ -140,7 +157,8 @@ public:
     bool16 PerformAction(IActiveContext* ac, ActionID actionID) override
     {
         InterfacePtr<IActiveContext> madeContext;
-        if (ac == nullptr) {
+        if (ac == nullptr)
+        {
             madeContext.reset(CreateObject2<IActiveContext>(kActiveContextBoss));
             ac = madeContext.get();
         }
@@ -152,9 +170,12 @@ public:
         InterfacePtr<IActionComponent> component(QueryActionComponent(actionID));
         if (component == nullptr)
             return kFalse;
-        try {
+        try
+        {
             component->DoAction(ac, actionID, kInvalidMousePoint, nullptr);
-        } catch (...) {
+        }
+        catch (...)
+        {
             std::fprintf(stderr, "pagehost: an action component failed to carry out an action\n");
             return kFalse;
         }
@@ -162,7 +183,8 @@ public:
     }
 
 private:
-    struct AddedAction {
+    struct AddedAction
+    {
         InterfacePtr<IActionComponent> component;
         PMString name;
         PMString area;
@@ -172,11 +194,13 @@ private:
     mutable std::map<ClassID, InterfacePtr<IActionComponent>> m_components;
 };
 
-class MenuManager : public CPMUnknown<IMenuManager> {
+class MenuManager : public CPMUnknown<IMenuManager>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
-    void AddMenuItem(ActionID actionID, const PMString& menuPath, PMReal position, bool16 isDynamic) override
+    void AddMenuItem(ActionID actionID, const PMString& menuPath, PMReal position,
+                     bool16 isDynamic) override
     {
         LoadResources();
         m_items.push_back(MenuItem{actionID, menuPath, position, isDynamic});
@@ -187,9 +211,13 @@ public:
         LoadResources();
         PMString below = menuKey;
         below.Append(":");
-        std::erase_if(m_items, [&](const MenuItem& item) {
-            return item.actionID == actionID && (item.menuPath == menuKey || item.menuPath.IndexOfString(below) == 0);
-        });
+        std::erase_if(m_items,
+                      [&](const MenuItem& item)
+                      {
+                          return item.actionID == actionID &&
+                                 (item.menuPath == menuKey ||
+                                  item.menuPath.IndexOfString(below) == 0);
+                      });
     }
 
     std::vector<MenuItem> GetMenuItems(const PMString& menuPath) const override
@@ -200,7 +228,8 @@ public:
             if (item.menuPath == menuPath)
                 items.push_back(item);
         std::stable_sort(items.begin(), items.end(),
-            [](const MenuItem& a, const MenuItem& b) { return a.position < b.position; });
+                         [](const MenuItem& a, const MenuItem& b)
+                         { return a.position < b.position; });
         return items;
     }
 
@@ -215,11 +244,13 @@ private:
         if (host == nullptr)
             return;
         m_loaded = true;
-        for (const LoadedPlugIn& loaded : host->Loader().PlugIns()) {
+        for (const LoadedPlugIn& loaded : host->Loader().PlugIns())
+        {
             if (loaded.plugIn == nullptr)
                 continue;
             for (const MenuDefinition& menu : loaded.plugIn->GetResources().menus)
-                m_items.push_back(MenuItem{menu.actionID, Text(menu.menuPath), menu.position, menu.dynamic ? kTrue : kFalse});
+                m_items.push_back(MenuItem{menu.actionID, Text(menu.menuPath), menu.position,
+                                           menu.dynamic ? kTrue : kFalse});
         }
     }
 
@@ -227,7 +258,8 @@ private:
     mutable std::vector<MenuItem> m_items;
 };
 
-class ActionIDToUIDData : public CPMUnknown<IActionIDToUIDData> {
+class ActionIDToUIDData : public CPMUnknown<IActionIDToUIDData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -244,7 +276,8 @@ private:
     std::map<ActionID, uint32> m_numbers;
 };
 
-class ActiveContext : public CPMUnknown<IActiveContext> {
+class ActiveContext : public CPMUnknown<IActiveContext>
+{
 public:
     using CPMUnknown::CPMUnknown;
 };
@@ -253,7 +286,8 @@ public:
 
 const ImplementationFactory kActionManagerFactory = MakeFactory<ActionManager>(kActionManagerImpl);
 const ImplementationFactory kMenuManagerFactory = MakeFactory<MenuManager>(kMenuManagerImpl);
-const ImplementationFactory kActionIDToUIDDataFactory = MakeFactory<ActionIDToUIDData>(kActionIDToUIDDataImpl);
+const ImplementationFactory kActionIDToUIDDataFactory =
+    MakeFactory<ActionIDToUIDData>(kActionIDToUIDDataImpl);
 const ImplementationFactory kActiveContextFactory = MakeFactory<ActiveContext>(kActiveContextImpl);
 
 } // namespace kx

@@ -22,7 +22,8 @@ void CControlView::Init(const WidgetID& widgetId, const PMRect& frame, RsrcID rs
 
 void CControlView::Show(bool16 doShow)
 {
-    if (m_visible != doShow) {
+    if (m_visible != doShow)
+    {
         m_visible = doShow ? kTrue : kFalse;
         Invalidate();
     }
@@ -45,19 +46,23 @@ void CControlView::SetFrame(const PMRect& frame, bool16 invalidate)
 void CControlView::Resize(const PMPoint& dimensions, bool16 invalidate)
 {
     const PMPoint size = ConstrainDimensions(dimensions);
-    SetFrame(PMRect(m_frame.Left(), m_frame.Top(), m_frame.Left() + size.X(), m_frame.Top() + size.Y()), invalidate);
+    SetFrame(
+        PMRect(m_frame.Left(), m_frame.Top(), m_frame.Left() + size.X(), m_frame.Top() + size.Y()),
+        invalidate);
 }
 
 PMPoint CControlView::ConstrainDimensions(const PMPoint& dimensions) const
 {
-    auto clamp = [](PMReal value, PMReal low, PMReal high) {
+    auto clamp = [](PMReal value, PMReal low, PMReal high)
+    {
         if (low > 0 && value < low)
             value = low;
         if (high > 0 && value > high)
             value = high;
         return value;
     };
-    return {clamp(dimensions.X(), m_minimum.X(), m_maximum.X()), clamp(dimensions.Y(), m_minimum.Y(), m_maximum.Y())};
+    return {clamp(dimensions.X(), m_minimum.X(), m_maximum.X()),
+            clamp(dimensions.Y(), m_minimum.Y(), m_maximum.Y())};
 }
 
 void CControlView::SetRsrcID(RsrcID rsrcID)
@@ -72,11 +77,14 @@ void CControlView::SetDimensionLimits(const PMPoint& minimum, const PMPoint& max
     m_maximum = maximum;
 }
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-class CWidgetParent : public CPMUnknown<IWidgetParent> {
+class CWidgetParent : public CPMUnknown<IWidgetParent>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -86,7 +94,8 @@ public:
     IPMUnknown* QueryParentFor(const PMIID& interfaceID) const override
     {
         IPMUnknown* ancestor = m_parent;
-        while (ancestor != nullptr) {
+        while (ancestor != nullptr)
+        {
             if (IPMUnknown* found = ancestor->QueryInterface(interfaceID))
                 return found;
             InterfacePtr<IWidgetParent> up(ancestor, IID_IWIDGETPARENT);
@@ -99,7 +108,8 @@ private:
     IPMUnknown* m_parent = nullptr; // borrowed: the parent owns this widget
 };
 
-class CPanelControlData : public CPMUnknown<IPanelControlData> {
+class CPanelControlData : public CPMUnknown<IPanelControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
     ~CPanelControlData() override { ReleaseAll(); }
@@ -108,17 +118,21 @@ public:
 
     IControlView* GetWidget(int32 index) const override
     {
-        return index >= 0 && std::size_t(index) < m_children.size() ? m_children[std::size_t(index)] : nullptr;
+        return index >= 0 && std::size_t(index) < m_children.size() ? m_children[std::size_t(index)]
+                                                                    : nullptr;
     }
 
     IControlView* FindWidget(const WidgetID& widgetId, int32 depth) const override
     {
         // Breadth-first, level by level, so the shallowest widget of that ID is found.
         std::vector<const IPanelControlData*> level{this};
-        for (int32 d = 0; d < depth && !level.empty(); ++d) {
+        for (int32 d = 0; d < depth && !level.empty(); ++d)
+        {
             std::vector<const IPanelControlData*> next;
-            for (const IPanelControlData* panel : level) {
-                for (int32 i = 0; i < panel->Length(); ++i) {
+            for (const IPanelControlData* panel : level)
+            {
+                for (int32 i = 0; i < panel->Length(); ++i)
+                {
                     IControlView* child = panel->GetWidget(i);
                     if (child->GetWidgetID() == widgetId)
                         return child;
@@ -179,6 +193,7 @@ private:
 
 const ImplementationFactory kControlViewFactory = MakeFactory<CControlView>(kCControlViewImpl);
 const ImplementationFactory kWidgetParentFactory = MakeFactory<CWidgetParent>(kCWidgetParentImpl);
-const ImplementationFactory kPanelControlDataFactory = MakeFactory<CPanelControlData>(kCPanelControlDataImpl);
+const ImplementationFactory kPanelControlDataFactory =
+    MakeFactory<CPanelControlData>(kCPanelControlDataImpl);
 
 } // namespace kx

@@ -21,16 +21,19 @@
 #include <cstdio>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 InterfacePtr<IActiveContext> MakeContext()
 {
     return InterfacePtr<IActiveContext>(CreateObject2<IActiveContext>(kActiveContextBoss));
 }
 
-class CDialog : public CPMUnknown<IDialog> {
+class CDialog : public CPMUnknown<IDialog>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -48,15 +51,21 @@ public:
         // Keep the dialog alive while it is open, whatever its observers do.
         InterfacePtr<IDialog> self(this, IID_IDIALOG);
         m_open = true;
-        m_record = RecordDialogOpened(DialogRecord{m_pluginID, m_view->rsrcID, m_view->root.widgetID,
-            std::string(m_view->root.text), IsModal() != kFalse, DialogOutcome::Open});
+        m_record = RecordDialogOpened(
+            DialogRecord{m_pluginID, m_view->rsrcID, m_view->root.widgetID,
+                         std::string(m_view->root.text), IsModal() != kFalse, DialogOutcome::Open});
         InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
-        if (controller != nullptr) {
+        if (controller != nullptr)
+        {
             InterfacePtr<IActiveContext> context = MakeContext();
-            try {
+            try
+            {
                 controller->InitializeFields(context);
-            } catch (...) {
-                std::fprintf(stderr, "pagehost: a dialog controller failed to initialise its fields\n");
+            }
+            catch (...)
+            {
+                std::fprintf(stderr,
+                             "pagehost: a dialog controller failed to initialise its fields\n");
             }
         }
         AttachObservers(GetDialogPanel(), m_view->root);
@@ -95,11 +104,15 @@ private:
     void Cancel()
     {
         InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
-        if (controller != nullptr) {
+        if (controller != nullptr)
+        {
             InterfacePtr<IActiveContext> context = MakeContext();
-            try {
+            try
+            {
                 controller->ResetFields(context);
-            } catch (...) {
+            }
+            catch (...)
+            {
             }
         }
         m_outcome = DialogOutcome::Cancel;
@@ -114,12 +127,14 @@ private:
     DialogOutcome m_outcome = DialogOutcome::Cancel;
 };
 
-class DialogMgr : public CPMUnknown<IDialogMgr> {
+class DialogMgr : public CPMUnknown<IDialogMgr>
+{
 public:
     using CPMUnknown::CPMUnknown;
     ~DialogMgr() override { CloseAll(); }
 
-    IDialog* CreateNewDialog(const RsrcSpec& spec, IDialog::DialogType type, bool16, bool16) override
+    IDialog* CreateNewDialog(const RsrcSpec& spec, IDialog::DialogType type, bool16,
+                             bool16) override
     {
         if (spec.type != kViewRsrcType)
             return nullptr;
@@ -138,7 +153,8 @@ public:
 
     IDialog* GetDialogByWidgetID(const WidgetID& widgetId) const override
     {
-        for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
+        for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it)
+        {
             IControlView* panel = (*it)->GetDialogPanel();
             if ((*it)->IsOpen() && panel != nullptr && panel->GetWidgetID() == widgetId)
                 return it->get();
@@ -157,7 +173,8 @@ public:
     // Forgets the closed dialogs (called where no dialog code is running).
     void PurgeClosed()
     {
-        std::erase_if(m_dialogs, [](const InterfacePtr<IDialog>& dialog) { return !dialog->IsOpen(); });
+        std::erase_if(m_dialogs,
+                      [](const InterfacePtr<IDialog>& dialog) { return !dialog->IsOpen(); });
     }
 
     void CloseAll()
@@ -175,10 +192,12 @@ private:
 InterfacePtr<IPanelControlData> DialogPanelOf(const IPMUnknown* part)
 {
     InterfacePtr<IPanelControlData> panel(part, IID_IPANELCONTROLDATA);
-    if (panel == nullptr) {
+    if (panel == nullptr)
+    {
         InterfacePtr<IWidgetParent> parent(part, IID_IWIDGETPARENT);
         if (parent != nullptr)
-            panel.reset(static_cast<IPanelControlData*>(parent->QueryParentFor(IID_IPANELCONTROLDATA)));
+            panel.reset(
+                static_cast<IPanelControlData*>(parent->QueryParentFor(IID_IPANELCONTROLDATA)));
     }
     return panel;
 }
@@ -188,7 +207,8 @@ InterfacePtr<IPanelControlData> DialogPanelOf(const IPMUnknown* part)
 InterfacePtr<IDialog> DialogOf(const IPMUnknown* part)
 {
     InterfacePtr<IDialog> dialog(part, IID_IDIALOG);
-    if (dialog == nullptr) {
+    if (dialog == nullptr)
+    {
         InterfacePtr<IWidgetParent> parent(part, IID_IWIDGETPARENT);
         if (parent != nullptr)
             dialog.reset(static_cast<IDialog*>(parent->QueryParentFor(IID_IDIALOG)));
@@ -211,49 +231,58 @@ void CloseAllDialogs(IDialogMgr* dialogMgr)
 }
 
 const ImplementationFactory kDialogFactory = MakeFactory<CDialog>(kCDialogImpl);
-const ImplementationFactory kDialogObserverFactory = MakeFactory<CDialogObserver>(kCDialogObserverImpl);
+const ImplementationFactory kDialogObserverFactory =
+    MakeFactory<CDialogObserver>(kCDialogObserverImpl);
 const ImplementationFactory kDialogMgrFactory = MakeFactory<DialogMgr>(kDialogMgrImpl);
 
 } // namespace kx
 
-// ---- CDialogController ---------------------------------------------------------------------------
+// ---- CDialogController
+// ---------------------------------------------------------------------------
 
-IControlView* CDialogController::FindDialogWidget(const WidgetID& widgetId, IPanelControlData* panel) const
+IControlView* CDialogController::FindDialogWidget(const WidgetID& widgetId,
+                                                  IPanelControlData* panel) const
 {
     InterfacePtr<IPanelControlData> own;
-    if (panel == nullptr) {
+    if (panel == nullptr)
+    {
         own = kx::DialogPanelOf(this);
         panel = own.get();
     }
     return panel != nullptr ? panel->FindWidget(widgetId, kMaxInt32) : nullptr;
 }
 
-void CDialogController::SetTextControlData(const WidgetID& widgetId, const PMString& text, IPanelControlData* panel,
-    bool16 invalidate, bool16 notifyOfChange)
+void CDialogController::SetTextControlData(const WidgetID& widgetId, const PMString& text,
+                                           IPanelControlData* panel, bool16 invalidate,
+                                           bool16 notifyOfChange)
 {
     InterfacePtr<ITextControlData> data(FindDialogWidget(widgetId, panel), IID_ITEXTCONTROLDATA);
     if (data != nullptr)
         data->SetString(text, invalidate, notifyOfChange);
 }
 
-PMString CDialogController::GetTextControlData(const WidgetID& widgetId, IPanelControlData* panel) const
+PMString CDialogController::GetTextControlData(const WidgetID& widgetId,
+                                               IPanelControlData* panel) const
 {
     InterfacePtr<ITextControlData> data(FindDialogWidget(widgetId, panel), IID_ITEXTCONTROLDATA);
     return data != nullptr ? data->GetString() : PMString();
 }
 
-void CDialogController::SetTextValue(const WidgetID& widgetId, const PMReal& value, IPanelControlData* panel,
-    bool16 invalidate, bool16 notifyOfChange)
+void CDialogController::SetTextValue(const WidgetID& widgetId, const PMReal& value,
+                                     IPanelControlData* panel, bool16 invalidate,
+                                     bool16 notifyOfChange)
 {
     InterfacePtr<ITextValue> data(FindDialogWidget(widgetId, panel), IID_ITEXTVALUE);
     if (data != nullptr)
         data->SetTextFromValue(value, invalidate, notifyOfChange);
 }
 
-PMReal CDialogController::GetTextValue(const WidgetID& widgetId, bool16* error, IPanelControlData* panel) const
+PMReal CDialogController::GetTextValue(const WidgetID& widgetId, bool16* error,
+                                       IPanelControlData* panel) const
 {
     InterfacePtr<ITextValue> data(FindDialogWidget(widgetId, panel), IID_ITEXTVALUE);
-    if (data == nullptr) {
+    if (data == nullptr)
+    {
         if (error != nullptr)
             *error = kTrue;
         return 0;
@@ -261,41 +290,52 @@ PMReal CDialogController::GetTextValue(const WidgetID& widgetId, bool16* error, 
     return data->GetTextAsValue(error);
 }
 
-void CDialogController::SetTriStateControlData(const WidgetID& widgetId, ITriStateControlData::TriState state,
-    IPanelControlData* panel, bool16 invalidate, bool16 notifyOfChange)
+void CDialogController::SetTriStateControlData(const WidgetID& widgetId,
+                                               ITriStateControlData::TriState state,
+                                               IPanelControlData* panel, bool16 invalidate,
+                                               bool16 notifyOfChange)
 {
-    InterfacePtr<ITriStateControlData> data(FindDialogWidget(widgetId, panel), IID_ITRISTATECONTROLDATA);
+    InterfacePtr<ITriStateControlData> data(FindDialogWidget(widgetId, panel),
+                                            IID_ITRISTATECONTROLDATA);
     if (data != nullptr)
         data->SetState(state, invalidate, notifyOfChange);
 }
 
-void CDialogController::SetTriStateControlData(const WidgetID& widgetId, bool16 selected, IPanelControlData* panel,
-    bool16 invalidate, bool16 notifyOfChange)
+void CDialogController::SetTriStateControlData(const WidgetID& widgetId, bool16 selected,
+                                               IPanelControlData* panel, bool16 invalidate,
+                                               bool16 notifyOfChange)
 {
-    SetTriStateControlData(widgetId, selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
+    SetTriStateControlData(
+        widgetId, selected ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
         panel, invalidate, notifyOfChange);
 }
 
-ITriStateControlData::TriState CDialogController::GetTriStateControlData(const WidgetID& widgetId,
-    IPanelControlData* panel) const
+ITriStateControlData::TriState
+CDialogController::GetTriStateControlData(const WidgetID& widgetId, IPanelControlData* panel) const
 {
-    InterfacePtr<ITriStateControlData> data(FindDialogWidget(widgetId, panel), IID_ITRISTATECONTROLDATA);
+    InterfacePtr<ITriStateControlData> data(FindDialogWidget(widgetId, panel),
+                                            IID_ITRISTATECONTROLDATA);
     return data != nullptr ? data->GetState() : ITriStateControlData::kUnselected;
 }
 
-IStringListControlData* CDialogController::QueryListControlDataInterface(const WidgetID& widgetId) const
+IStringListControlData*
+CDialogController::QueryListControlDataInterface(const WidgetID& widgetId) const
 {
     IControlView* widget = FindDialogWidget(widgetId);
-    return widget != nullptr ? static_cast<IStringListControlData*>(widget->QueryInterface(IID_ISTRINGLISTCONTROLDATA))
+    return widget != nullptr ? static_cast<IStringListControlData*>(
+                                   widget->QueryInterface(IID_ISTRINGLISTCONTROLDATA))
                              : nullptr;
 }
 
-// ---- CDialogObserver -----------------------------------------------------------------------------
+// ---- CDialogObserver
+// -----------------------------------------------------------------------------
 
-void CDialogObserver::AttachToWidget(const WidgetID& widgetId, const PMIID& protocol, IPanelControlData* panel)
+void CDialogObserver::AttachToWidget(const WidgetID& widgetId, const PMIID& protocol,
+                                     IPanelControlData* panel)
 {
     InterfacePtr<IPanelControlData> own;
-    if (panel == nullptr) {
+    if (panel == nullptr)
+    {
         own = kx::DialogPanelOf(this);
         panel = own.get();
     }
@@ -303,10 +343,12 @@ void CDialogObserver::AttachToWidget(const WidgetID& widgetId, const PMIID& prot
         AttachTo(panel->FindWidget(widgetId, kMaxInt32), protocol);
 }
 
-void CDialogObserver::DetachFromWidget(const WidgetID& widgetId, const PMIID& protocol, IPanelControlData* panel)
+void CDialogObserver::DetachFromWidget(const WidgetID& widgetId, const PMIID& protocol,
+                                       IPanelControlData* panel)
 {
     InterfacePtr<IPanelControlData> own;
-    if (panel == nullptr) {
+    if (panel == nullptr)
+    {
         own = kx::DialogPanelOf(this);
         panel = own.get();
     }
@@ -326,7 +368,8 @@ void CDialogObserver::AutoDetach()
     DetachFromWidget(kCancelButton_WidgetID, IID_ITRISTATECONTROLDATA);
 }
 
-void CDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void*)
+void CDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
+                             void*)
 {
     if (theChange != kTrueStateMessage || protocol != IID_ITRISTATECONTROLDATA)
         return;
@@ -342,15 +385,19 @@ void CDialogObserver::Update(const ClassID& theChange, ISubject* theSubject, con
     InterfacePtr<IDialogController> controller(dialog, IID_IDIALOGCONTROLLER);
     InterfacePtr<IActiveContext> context = kx::MakeContext();
     auto* own = dynamic_cast<kx::CDialog*>(dialog.get());
-    if (widgetId == kOKButtonWidgetID) {
-        if (controller != nullptr) {
+    if (widgetId == kOKButtonWidgetID)
+    {
+        if (controller != nullptr)
+        {
             if (controller->ValidateFields(context) != kDefaultWidgetId)
                 return; // a field was rejected: the dialog stays open
             controller->ApplyFields(context, widgetId);
         }
         if (own != nullptr)
             own->SetOutcome(kx::DialogOutcome::OK);
-    } else {
+    }
+    else
+    {
         if (controller != nullptr)
             controller->ResetFields(context);
         if (own != nullptr)

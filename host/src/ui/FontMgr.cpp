@@ -15,17 +15,21 @@
 #include <string>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-struct FamilyData {
+struct FamilyData
+{
     PMString name;
     std::vector<PMString> styles;
 };
 
 // A family is a small object of its own, alive while someone holds it.
-class FontFamily final : public IFontFamily {
+class FontFamily final : public IFontFamily
+{
 public:
     explicit FontFamily(std::shared_ptr<const FamilyData> data) : m_data(std::move(data)) {}
 
@@ -47,7 +51,9 @@ public:
     int32 GetNumFonts() const override { return int32(m_data->styles.size()); }
     PMString GetNthFontStyleName(int32 index) const override
     {
-        return index >= 0 && std::size_t(index) < m_data->styles.size() ? m_data->styles[std::size_t(index)] : PMString();
+        return index >= 0 && std::size_t(index) < m_data->styles.size()
+                   ? m_data->styles[std::size_t(index)]
+                   : PMString();
     }
 
 private:
@@ -57,7 +63,8 @@ private:
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -71,16 +78,19 @@ std::vector<std::shared_ptr<const FamilyData>> ReadInstalledFamilies()
     FcFontSet* fonts = config != nullptr && pattern != nullptr && objects != nullptr
                            ? FcFontList(config, pattern, objects)
                            : nullptr;
-    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i) {
+    for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i)
+    {
         FcChar8* family = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || family == nullptr)
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch ||
+            family == nullptr)
             continue;
         FcChar8* style = nullptr;
         const std::string familyName(reinterpret_cast<const char*>(family));
         auto& entry = families[Lower(familyName)];
         if (entry.first.empty())
             entry.first = familyName;
-        if (FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &style) == FcResultMatch && style != nullptr)
+        if (FcPatternGetString(fonts->fonts[i], FC_STYLE, 0, &style) == FcResultMatch &&
+            style != nullptr)
             entry.second.insert(reinterpret_cast<const char*>(style));
     }
     if (fonts != nullptr)
@@ -93,11 +103,13 @@ std::vector<std::shared_ptr<const FamilyData>> ReadInstalledFamilies()
         FcConfigDestroy(config);
 
     std::vector<std::shared_ptr<const FamilyData>> result;
-    for (auto& [key, entry] : families) {
+    for (auto& [key, entry] : families)
+    {
         auto data = std::make_shared<FamilyData>();
         data->name = PMString(entry.first);
         std::vector<std::string> styles(entry.second.begin(), entry.second.end());
-        std::stable_partition(styles.begin(), styles.end(), [](const std::string& s) { return s == "Regular"; });
+        std::stable_partition(styles.begin(), styles.end(),
+                              [](const std::string& s) { return s == "Regular"; });
         for (const std::string& style : styles)
             data->styles.push_back(PMString(style));
         result.push_back(std::move(data));
@@ -105,7 +117,8 @@ std::vector<std::shared_ptr<const FamilyData>> ReadInstalledFamilies()
     return result;
 }
 
-class FontMgr : public CPMUnknown<IFontMgr> {
+class FontMgr : public CPMUnknown<IFontMgr>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -131,7 +144,8 @@ public:
 private:
     const std::vector<std::shared_ptr<const FamilyData>>& Families() const
     {
-        if (!m_read) {
+        if (!m_read)
+        {
             m_families = ReadInstalledFamilies();
             m_read = true;
         }

@@ -16,11 +16,14 @@
 #include <map>
 #include <string>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-struct PanelSource {
+struct PanelSource
+{
     const PanelResource* panel = nullptr;
     const ViewResource* view = nullptr;
     PluginID pluginID;
@@ -33,10 +36,12 @@ std::map<WidgetID, PanelSource> DeclaredPanels()
     Host* host = Host::Current();
     if (host == nullptr)
         return panels;
-    for (const LoadedPlugIn& loaded : host->Loader().PlugIns()) {
+    for (const LoadedPlugIn& loaded : host->Loader().PlugIns())
+    {
         if (loaded.plugIn == nullptr)
             continue;
-        for (const PanelResource& panel : loaded.plugIn->GetResources().panels) {
+        for (const PanelResource& panel : loaded.plugIn->GetResources().panels)
+        {
             const ViewResource* view = FindViewResource(loaded.pluginID, panel.viewRsrcID);
             if (view != nullptr)
                 panels.emplace(view->root.widgetID, PanelSource{&panel, view, loaded.pluginID});
@@ -45,7 +50,8 @@ std::map<WidgetID, PanelSource> DeclaredPanels()
     return panels;
 }
 
-class PanelMgr : public CPMUnknown<IPanelMgr> {
+class PanelMgr : public CPMUnknown<IPanelMgr>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -67,7 +73,8 @@ public:
         Panel* panel = Find(panelWidgetId);
         if (panel == nullptr)
             return kFalse;
-        if (!panel->shown) {
+        if (!panel->shown)
+        {
             panel->shown = true;
             panel->view->Show();
             AttachObservers(panel->view, panel->source.view->root);
@@ -80,7 +87,8 @@ public:
         Panel* panel = Find(panelWidgetId);
         if (panel == nullptr)
             return kFalse;
-        if (panel->shown) {
+        if (panel->shown)
+        {
             panel->shown = false;
             DetachObservers(panel->view, panel->source.view->root);
             panel->view->Hide();
@@ -98,7 +106,8 @@ public:
     {
         auto declared = DeclaredPanels();
         auto found = declared.find(panelWidgetId);
-        return found != declared.end() ? PMString(std::string(found->second.panel->title)) : PMString();
+        return found != declared.end() ? PMString(std::string(found->second.panel->title))
+                                       : PMString();
     }
 
     std::vector<WidgetID> GetPanelWidgetIDs() const override
@@ -110,7 +119,8 @@ public:
     }
 
 private:
-    struct Panel {
+    struct Panel
+    {
         PanelSource source;
         InterfacePtr<IControlView> view;
         bool shown = false;
@@ -129,10 +139,12 @@ private:
         InterfacePtr<IControlView> view(BuildWidget(source.view->root, source.pluginID));
         if (view == nullptr)
             return nullptr;
-        if (auto* base = dynamic_cast<CControlView*>(view.get())) {
+        if (auto* base = dynamic_cast<CControlView*>(view.get()))
+        {
             const WidgetFrame& low = source.panel->minimumSize;
             const WidgetFrame& high = source.panel->maximumSize;
-            base->SetDimensionLimits(PMPoint(low.right, low.bottom), PMPoint(high.right, high.bottom));
+            base->SetDimensionLimits(PMPoint(low.right, low.bottom),
+                                     PMPoint(high.right, high.bottom));
         }
         view->Hide();
         Panel& panel = m_panels[panelWidgetId];
@@ -144,7 +156,8 @@ private:
     std::map<WidgetID, Panel> m_panels;
 };
 
-class PalettePanelUtils : public CPMUnknown<IPalettePanelUtils> {
+class PalettePanelUtils : public CPMUnknown<IPalettePanelUtils>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -156,13 +169,16 @@ public:
         if (panelMgr == nullptr)
             return nullptr;
         IControlView* view = panelMgr->GetPanelFromWidgetID(panelWidgetId);
-        return view != nullptr ? static_cast<IPanelControlData*>(view->QueryInterface(IID_IPANELCONTROLDATA)) : nullptr;
+        return view != nullptr
+                   ? static_cast<IPanelControlData*>(view->QueryInterface(IID_IPANELCONTROLDATA))
+                   : nullptr;
     }
 };
 
 } // namespace
 
 const ImplementationFactory kPanelMgrFactory = MakeFactory<PanelMgr>(kPanelMgrImpl);
-const ImplementationFactory kPalettePanelUtilsFactory = MakeFactory<PalettePanelUtils>(kPalettePanelUtilsImpl);
+const ImplementationFactory kPalettePanelUtilsFactory =
+    MakeFactory<PalettePanelUtils>(kPalettePanelUtilsImpl);
 
 } // namespace kx

@@ -6,13 +6,16 @@
 
 #include <cstdio>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaxRecords = 10000;
 
-struct ResponderState {
+struct ResponderState
+{
     DialogResponder dialogResponder;
     std::deque<DialogRecord> dialogs;
     std::size_t droppedDialogs = 0; // records dropped from the front, so indices stay stable
@@ -40,9 +43,12 @@ void AnswerDialog(IDialog& dialog)
     DialogResponder responder = State().dialogResponder;
     if (!responder)
         return;
-    try {
+    try
+    {
         responder(dialog);
-    } catch (...) {
+    }
+    catch (...)
+    {
         std::fprintf(stderr, "pagehost: the dialog responder failed; the dialog is cancelled\n");
     }
 }
@@ -62,7 +68,8 @@ std::size_t RecordDialogOpened(DialogRecord record)
 {
     ResponderState& state = State();
     state.dialogs.push_back(std::move(record));
-    if (state.dialogs.size() > kMaxRecords) {
+    if (state.dialogs.size() > kMaxRecords)
+    {
         state.dialogs.pop_front();
         ++state.droppedDialogs;
     }
@@ -101,9 +108,12 @@ bool ReportProgress(const ProgressRecord& progress)
     if (!progress.cancelButton || !state.progressResponder)
         return false;
     ProgressResponder responder = state.progressResponder;
-    try {
+    try
+    {
         return responder(progress);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return false;
     }
 }
@@ -140,9 +150,10 @@ bool16 IsControlKeyPressed()
     return (kx::GetModifierKeys() & kx::kControlKey) != 0 ? kTrue : kFalse;
 }
 
-RangeProgressBar::RangeProgressBar(const PMString& title, int32 minimum, int32 maximum, bool16 showCancelButton)
-    : m_title(title), m_minimum(minimum), m_maximum(maximum < minimum ? minimum : maximum), m_position(minimum),
-      m_showCancel(showCancelButton)
+RangeProgressBar::RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
+                                   bool16 showCancelButton)
+    : m_title(title), m_minimum(minimum), m_maximum(maximum < minimum ? minimum : maximum),
+      m_position(minimum), m_showCancel(showCancelButton)
 {
     Report();
 }
@@ -177,7 +188,8 @@ void RangeProgressBar::Report()
 {
     if (m_aborted)
         return;
-    kx::ProgressRecord record{m_title.GrabCString(), m_taskText.GrabCString(), m_minimum, m_maximum, m_position,
+    kx::ProgressRecord record{
+        m_title.GrabCString(), m_taskText.GrabCString(), m_minimum, m_maximum, m_position,
         m_showCancel != kFalse};
     if (kx::ReportProgress(record))
         m_cancelled = kTrue;

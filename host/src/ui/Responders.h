@@ -9,7 +9,8 @@
 //       kx::ui::PressOK(dialog);
 //   });
 //   kx::ScopedModifierKeys keys(kx::kShiftKey);
-//   kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& p) { return p.position >= 3; });
+//   kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& p) { return p.position >= 3;
+//   });
 
 #include "BaseTypes.h"
 #include "IDTypes.h"
@@ -21,10 +22,11 @@
 
 class IDialog;
 
-namespace kx {
+namespace kx
+{
 
-template <typename Responder, Responder (*Set)(Responder)>
-class ScopedResponder {
+template <typename Responder, Responder (*Set)(Responder)> class ScopedResponder
+{
 public:
     explicit ScopedResponder(Responder responder) : m_previous(Set(std::move(responder))) {}
     ~ScopedResponder() { Set(std::move(m_previous)); }
@@ -45,9 +47,15 @@ using ScopedDialogResponder = ScopedResponder<DialogResponder, &SetDialogRespond
 // Runs the responder for `dialog`; a responder that throws counts as one that did nothing.
 void AnswerDialog(IDialog& dialog);
 
-enum class DialogOutcome { Open, OK, Cancel };
+enum class DialogOutcome
+{
+    Open,
+    OK,
+    Cancel
+};
 
-struct DialogRecord {
+struct DialogRecord
+{
     PluginID pluginID;
     int rsrcID = 0;
     WidgetID widgetID;
@@ -64,7 +72,8 @@ void RecordDialogClosed(std::size_t index, DialogOutcome outcome);
 
 // ---- Progress bars -----------------------------------------------------------------------------
 
-struct ProgressRecord {
+struct ProgressRecord
+{
     std::string title;    // UTF-8
     std::string taskText; // UTF-8
     int32 minimum = 0;
@@ -85,7 +94,8 @@ bool ReportProgress(const ProgressRecord& progress);
 
 // ---- Modifier keys -----------------------------------------------------------------------------
 
-enum ModifierKey : uint32 {
+enum ModifierKey : uint32
+{
     kNoModifierKeys = 0,
     kShiftKey = 1,
     kOptionAltKey = 2,
@@ -95,7 +105,8 @@ enum ModifierKey : uint32 {
 // The keys held from now on (a combination of ModifierKey); answers the previous ones.
 uint32 SetModifierKeys(uint32 keys);
 uint32 GetModifierKeys();
-class ScopedModifierKeys {
+class ScopedModifierKeys
+{
 public:
     explicit ScopedModifierKeys(uint32 keys) : m_previous(SetModifierKeys(keys)) {}
     ~ScopedModifierKeys() { SetModifierKeys(m_previous); }

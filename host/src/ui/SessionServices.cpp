@@ -19,11 +19,14 @@
 
 extern char** environ;
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-class CursorMgr : public CPMUnknown<ICursorMgr> {
+class CursorMgr : public CPMUnknown<ICursorMgr>
+{
 public:
     using CPMUnknown::CPMUnknown;
     void SetCursor(CursorID cursor, PluginID pluginID) override
@@ -39,7 +42,8 @@ private:
     PluginID m_pluginID;
 };
 
-struct RGB {
+struct RGB
+{
     double red, green, blue;
 };
 // Index: panel background, panel text, selection background, failure (a light red).
@@ -50,12 +54,15 @@ constexpr std::array<RGB, IInterfaceColors::kNumInterfaceColors> kInterfaceColor
     {1.0, 0.8, 0.8},
 }};
 
-class InterfaceColors : public CPMUnknown<IInterfaceColors> {
+class InterfaceColors : public CPMUnknown<IInterfaceColors>
+{
 public:
     using CPMUnknown::CPMUnknown;
-    bool16 GetRealRGBForUIColor(int32 index, PMReal& red, PMReal& green, PMReal& blue) const override
+    bool16 GetRealRGBForUIColor(int32 index, PMReal& red, PMReal& green,
+                                PMReal& blue) const override
     {
-        if (index < 0 || std::size_t(index) >= kInterfaceColors.size()) {
+        if (index < 0 || std::size_t(index) >= kInterfaceColors.size())
+        {
             red = green = blue = 0;
             return kFalse;
         }
@@ -67,7 +74,8 @@ public:
     }
 };
 
-struct URLState {
+struct URLState
+{
     std::deque<std::string> opened;
     bool launch = false;
 };
@@ -81,7 +89,8 @@ URLState& URLs()
 bool IsWebAddress(const std::string& url)
 {
     auto startsWith = [&](const char* prefix) { return url.rfind(prefix, 0) == 0; };
-    return (startsWith("http://") || startsWith("https://")) && url.find_first_of("\r\n") == std::string::npos;
+    return (startsWith("http://") || startsWith("https://")) &&
+           url.find_first_of("\r\n") == std::string::npos;
 }
 
 // Starts xdg-open with the address as its one argument (no shell). The main thread does not
@@ -90,14 +99,19 @@ void Launch(const std::string& url)
 {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
+                     environ) != 0)
+    {
         std::fprintf(stderr, "pagehost: xdg-open could not be started\n");
         return;
     }
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
+    std::thread(
+        [child]
+        {
+            int status = 0;
+            waitpid(child, &status, 0);
+        })
+        .detach();
 }
 
 } // namespace
@@ -118,7 +132,8 @@ bool SetLaunchURLs(bool launch)
 }
 
 const ImplementationFactory kCursorMgrFactory = MakeFactory<CursorMgr>(kCursorMgrImpl);
-const ImplementationFactory kInterfaceColorsFactory = MakeFactory<InterfaceColors>(kInterfaceColorsImpl);
+const ImplementationFactory kInterfaceColorsFactory =
+    MakeFactory<InterfaceColors>(kInterfaceColorsImpl);
 
 } // namespace kx
 

@@ -11,11 +11,14 @@
 #include <cstdio>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
-struct Attachment {
+struct Attachment
+{
     const IPMUnknown* observerObject; // borrowed: observers detach before they go
     PMIID protocol;
     PMIID observerIID;
@@ -34,30 +37,36 @@ const IPMUnknown* ObjectOf(IObserver* observer)
     return object;
 }
 
-class CSubject : public CPMUnknown<ISubject> {
+class CSubject : public CPMUnknown<ISubject>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
-    void AttachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override
+    void AttachObserver(IObserver* observer, const PMIID& protocol,
+                        const PMIID& observerIID) override
     {
         const IPMUnknown* object = ObjectOf(observer);
         if (object == nullptr)
             return;
         const Attachment attachment{object, protocol, observerIID};
-        if (std::find(m_attachments.begin(), m_attachments.end(), attachment) == m_attachments.end())
+        if (std::find(m_attachments.begin(), m_attachments.end(), attachment) ==
+            m_attachments.end())
             m_attachments.push_back(attachment);
     }
 
-    void DetachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override
+    void DetachObserver(IObserver* observer, const PMIID& protocol,
+                        const PMIID& observerIID) override
     {
         const Attachment attachment{ObjectOf(observer), protocol, observerIID};
         std::erase(m_attachments, attachment);
     }
 
-    bool IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) const override
+    bool IsAttached(IObserver* observer, const PMIID& protocol,
+                    const PMIID& observerIID) const override
     {
         const Attachment attachment{ObjectOf(observer), protocol, observerIID};
-        return std::find(m_attachments.begin(), m_attachments.end(), attachment) != m_attachments.end();
+        return std::find(m_attachments.begin(), m_attachments.end(), attachment) !=
+               m_attachments.end();
     }
 
     void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) override
@@ -67,19 +76,25 @@ public:
         // Observers may attach and detach while they are told: walk a copy, and skip those that
         // were detached meanwhile.
         const std::vector<Attachment> attachments = m_attachments;
-        for (const Attachment& attachment : attachments) {
+        for (const Attachment& attachment : attachments)
+        {
             if (attachment.protocol != protocol)
                 continue;
-            if (std::find(m_attachments.begin(), m_attachments.end(), attachment) == m_attachments.end())
+            if (std::find(m_attachments.begin(), m_attachments.end(), attachment) ==
+                m_attachments.end())
                 continue;
             InterfacePtr<IObserver> observer(attachment.observerObject, attachment.observerIID);
             if (observer == nullptr)
                 continue;
-            try {
+            try
+            {
                 observer->Update(theChange, this, protocol, changedBy);
-            } catch (...) {
+            }
+            catch (...)
+            {
                 // An observer must not take the host down; its change is simply over.
-                std::fprintf(stderr, "pagehost: an observer failed while it was told of a change\n");
+                std::fprintf(stderr,
+                             "pagehost: an observer failed while it was told of a change\n");
             }
         }
     }

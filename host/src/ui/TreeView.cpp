@@ -45,12 +45,15 @@ int32 ListTreeViewAdapter::GetChildIndex(const NodeID& parent, const NodeID& chi
     return -1;
 }
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 // The default rows of a tree view: the texts of its string list.
-class StringNodeID : public NodeIDClass {
+class StringNodeID : public NodeIDClass
+{
 public:
     static constexpr NodeType kType = NodeType(kHostReservedPrefix + 0x100);
     explicit StringNodeID(PMString text) : m_text(std::move(text)) {}
@@ -67,7 +70,8 @@ private:
     PMString m_text;
 };
 
-class StringListTreeViewAdapter : public ListTreeViewAdapter {
+class StringListTreeViewAdapter : public ListTreeViewAdapter
+{
 public:
     using ListTreeViewAdapter::ListTreeViewAdapter;
 
@@ -89,7 +93,8 @@ public:
 // Deep trees are cut here rather than exhausting the stack on a looping adapter.
 constexpr int kMaxTreeDepth = 256;
 
-class CTreeViewMgr : public CPMUnknown<ITreeViewMgr> {
+class CTreeViewMgr : public CPMUnknown<ITreeViewMgr>
+{
 public:
     using CPMUnknown::CPMUnknown;
     ~CTreeViewMgr() override { DropRows(); }
@@ -123,7 +128,8 @@ public:
     }
     IControlView* GetRowWidget(int32 row) const override
     {
-        return row >= 0 && std::size_t(row) < m_widgets.size() ? m_widgets[std::size_t(row)].get() : nullptr;
+        return row >= 0 && std::size_t(row) < m_widgets.size() ? m_widgets[std::size_t(row)].get()
+                                                               : nullptr;
     }
     int32 FindRow(const NodeID& node) const override
     {
@@ -139,7 +145,8 @@ private:
         if (depth >= kMaxTreeDepth)
             return;
         const int32 count = adapter->GetNumChildren(parent);
-        for (int32 i = 0; i < count; ++i) {
+        for (int32 i = 0; i < count; ++i)
+        {
             NodeID child = adapter->GetNthChild(parent, i);
             if (!child.IsValid())
                 continue;
@@ -153,7 +160,8 @@ private:
         InterfacePtr<ITreeViewWidgetMgr> widgetMgr(this, IID_ITREEVIEWWIDGETMGR);
         if (widgetMgr == nullptr)
             return;
-        if (!m_stylesRegistered) {
+        if (!m_stylesRegistered)
+        {
             widgetMgr->RegisterStyles();
             m_stylesRegistered = true;
         }
@@ -161,7 +169,8 @@ private:
         PluginID pluginID;
         if (!widgetMgr->GetStyleWidget(rsrcID, pluginID))
             return;
-        for (const NodeID& node : m_rows) {
+        for (const NodeID& node : m_rows)
+        {
             InterfacePtr<IControlView> widget(BuildView(pluginID, rsrcID));
             if (widget == nullptr)
                 break;
@@ -176,7 +185,8 @@ private:
 
     void DropWidgets()
     {
-        for (InterfacePtr<IControlView>& widget : m_widgets) {
+        for (InterfacePtr<IControlView>& widget : m_widgets)
+        {
             InterfacePtr<IWidgetParent> parent(widget, IID_IWIDGETPARENT);
             if (parent != nullptr)
                 parent->SetParent(nullptr);
@@ -198,7 +208,8 @@ private:
     bool m_stylesRegistered = false;
 };
 
-class CTreeViewController : public CPMUnknown<ITreeViewController> {
+class CTreeViewController : public CPMUnknown<ITreeViewController>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -267,8 +278,11 @@ void CTreeViewMgr::SelectionChanged()
 } // namespace
 
 const ImplementationFactory kTreeViewMgrFactory = MakeFactory<CTreeViewMgr>(kCTreeViewMgrImpl);
-const ImplementationFactory kTreeViewControllerFactory = MakeFactory<CTreeViewController>(kCTreeViewControllerImpl);
-const ImplementationFactory kTreeViewWidgetMgrFactory = MakeFactory<CTreeViewWidgetMgr>(kCTreeViewWidgetMgrImpl);
-const ImplementationFactory kTreeViewAdapterFactory = MakeFactory<StringListTreeViewAdapter>(kCTreeViewAdapterImpl);
+const ImplementationFactory kTreeViewControllerFactory =
+    MakeFactory<CTreeViewController>(kCTreeViewControllerImpl);
+const ImplementationFactory kTreeViewWidgetMgrFactory =
+    MakeFactory<CTreeViewWidgetMgr>(kCTreeViewWidgetMgrImpl);
+const ImplementationFactory kTreeViewAdapterFactory =
+    MakeFactory<StringListTreeViewAdapter>(kCTreeViewAdapterImpl);
 
 } // namespace kx

@@ -1,5 +1,6 @@
 #include "ui/UIDriver.h"
 
+#include "CreateObject.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IApplication.h"
@@ -18,20 +19,21 @@
 #include "ITreeViewMgr.h"
 #include "ITriStateControlData.h"
 #include "IWidgetParent.h"
-#include "CreateObject.h"
 
 #include <cstdio>
 
-namespace kx {
+namespace kx
+{
 void PurgeClosedDialogs(IDialogMgr* dialogMgr);
 }
 
-namespace kx::ui {
+namespace kx::ui
+{
 
-namespace {
+namespace
+{
 
-template <class I>
-InterfacePtr<I> QueryOnApplication(PMIID interfaceID)
+template <class I> InterfacePtr<I> QueryOnApplication(PMIID interfaceID)
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> app(session != nullptr ? session->QueryApplication() : nullptr);
@@ -43,7 +45,8 @@ IControlView* Usable(const IPMUnknown* root, const WidgetID& widgetId)
 {
     IControlView* widget = FindWidget(root, widgetId);
     const IPMUnknown* level = widget;
-    while (level != nullptr) {
+    while (level != nullptr)
+    {
         InterfacePtr<IControlView> view(level, IID_ICONTROLVIEW);
         if (view != nullptr && (!view->IsVisible() || !view->IsEnabled()))
             return nullptr;
@@ -59,16 +62,20 @@ void RebuildDynamicMenus(const PMString& menuPath)
     InterfacePtr<IActionManager> actions = QueryActionManager();
     if (menus == nullptr || actions == nullptr)
         return;
-    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(menuPath)) {
+    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(menuPath))
+    {
         if (!item.isDynamic)
             continue;
         InterfacePtr<IActionComponent> component(actions->QueryActionComponent(item.actionID));
         InterfacePtr<IDynamicMenu> dynamicMenu(component, IID_IDYNAMICMENU);
         if (dynamicMenu == nullptr)
             continue;
-        try {
+        try
+        {
             dynamicMenu->RebuildMenu(item.actionID, nullptr);
-        } catch (...) {
+        }
+        catch (...)
+        {
             std::fprintf(stderr, "pagehost: a dynamic menu failed to rebuild\n");
         }
     }
@@ -105,10 +112,12 @@ std::vector<MenuEntry> OpenMenu(const PMString& menuPath)
     if (menus == nullptr || actions == nullptr)
         return entries;
     IActionStateList states;
-    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(menuPath)) {
+    for (const IMenuManager::MenuItem& item : menus->GetMenuItems(menuPath))
+    {
         if (item.isDynamic)
             continue; // the place holder of a dynamic menu shows its items, not itself
-        entries.push_back(MenuEntry{item.actionID, actions->GetActionName(item.actionID), item.position, 0});
+        entries.push_back(
+            MenuEntry{item.actionID, actions->GetActionName(item.actionID), item.position, 0});
         states.AddAction(item.actionID);
     }
     InterfacePtr<IActiveContext> context(CreateObject2<IActiveContext>(kActiveContextBoss));
@@ -131,7 +140,8 @@ bool ChooseMenuItem(const PMString& menuPathAndName)
         return false;
     const PMString menuPath = *menuPathAndName.Substring(0, split);
     const PMString name = *menuPathAndName.Substring(split + 1);
-    for (const MenuEntry& entry : OpenMenu(menuPath)) {
+    for (const MenuEntry& entry : OpenMenu(menuPath))
+    {
         if (entry.name == name)
             return (entry.state & kEnabledAction) != 0 && RunAction(entry.actionID);
     }
@@ -153,7 +163,8 @@ bool HidePanel(const WidgetID& panelWidgetId)
 InterfacePtr<IPanelControlData> QueryPanel(const WidgetID& panelWidgetId)
 {
     InterfacePtr<IPanelMgr> panels = QueryPanelMgr();
-    return InterfacePtr<IPanelControlData>(panels != nullptr ? panels->GetPanelFromWidgetID(panelWidgetId) : nullptr,
+    return InterfacePtr<IPanelControlData>(
+        panels != nullptr ? panels->GetPanelFromWidgetID(panelWidgetId) : nullptr,
         IID_IPANELCONTROLDATA);
 }
 
@@ -181,7 +192,8 @@ bool Click(const IPMUnknown* root, const WidgetID& widgetId)
     if (widget == nullptr)
         return false;
     InterfacePtr<IBooleanControlData> onOff(widget, IID_IBOOLEANCONTROLDATA);
-    if (onOff != nullptr) {
+    if (onOff != nullptr)
+    {
         onOff->Set(!onOff->GetBool(), kTrue, kTrue);
         return true;
     }
@@ -189,14 +201,20 @@ bool Click(const IPMUnknown* root, const WidgetID& widgetId)
     if (state == nullptr)
         return false;
     const ClassID kind = GetClass(widget);
-    if (kind == kCheckBoxWidgetBoss) {
-        state->SetState(state->IsSelected() ? ITriStateControlData::kUnselected : ITriStateControlData::kSelected);
-    } else if (kind == kButtonWidgetBoss) {
+    if (kind == kCheckBoxWidgetBoss)
+    {
+        state->SetState(state->IsSelected() ? ITriStateControlData::kUnselected
+                                            : ITriStateControlData::kSelected);
+    }
+    else if (kind == kButtonWidgetBoss)
+    {
         // A push button is pressed and springs back; only the press is a change.
         InterfacePtr<IControlView> keep(widget, IID_ICONTROLVIEW);
         state->Select(kTrue, kTrue);
         state->Deselect(kTrue, kFalse);
-    } else {
+    }
+    else
+    {
         state->Select(kTrue, kTrue);
     }
     return true;
@@ -205,8 +223,10 @@ bool Click(const IPMUnknown* root, const WidgetID& widgetId)
 bool SetChecked(const IPMUnknown* root, const WidgetID& widgetId, bool checked)
 {
     InterfacePtr<ITriStateControlData> state(Usable(root, widgetId), IID_ITRISTATECONTROLDATA);
-    if (state != nullptr) {
-        state->SetState(checked ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected);
+    if (state != nullptr)
+    {
+        state->SetState(checked ? ITriStateControlData::kSelected
+                                : ITriStateControlData::kUnselected);
         return true;
     }
     InterfacePtr<IBooleanControlData> onOff(Usable(root, widgetId), IID_IBOOLEANCONTROLDATA);
@@ -233,7 +253,8 @@ bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, const PMStrin
     return list != nullptr && ChooseEntry(root, widgetId, list->GetIndex(text));
 }
 
-bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId, const std::vector<int32>& rows)
+bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId,
+                const std::vector<int32>& rows)
 {
     IControlView* widget = Usable(root, treeWidgetId);
     InterfacePtr<ITreeViewMgr> mgr(widget, IID_ITREEVIEWMGR);
@@ -243,7 +264,8 @@ bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId, const std:
     for (int32 row : rows)
         if (row < 0 || row >= mgr->GetNumRows())
             return false;
-    if (rows.empty()) {
+    if (rows.empty())
+    {
         controller->DeselectAll(kTrue);
         return true;
     }

@@ -23,7 +23,8 @@ class IDialogMgr;
 class IMenuManager;
 class IPanelMgr;
 
-namespace kx::ui {
+namespace kx::ui
+{
 
 // The application's managers; nil when no host is running.
 InterfacePtr<IActionManager> QueryActionManager();
@@ -33,11 +34,12 @@ InterfacePtr<IPanelMgr> QueryPanelMgr();
 
 // ---- Menus and actions -------------------------------------------------------------------------
 
-struct MenuEntry {
+struct MenuEntry
+{
     ActionID actionID;
     PMString name; // the action's name
     PMReal position;
-    int16 state;   // ActionStateFlags
+    int16 state; // ActionStateFlags
 };
 // What the menu `menuPath` shows: its dynamic items rebuilt first (IDynamicMenu::RebuildMenu), the
 // items sorted by position with the states their components give.
@@ -54,7 +56,8 @@ bool ShowPanel(const WidgetID& panelWidgetId);
 bool HidePanel(const WidgetID& panelWidgetId);
 InterfacePtr<IPanelControlData> QueryPanel(const WidgetID& panelWidgetId);
 
-// ---- Widgets (searched below `root`, at every depth; `root` itself counts) -----------------------
+// ---- Widgets (searched below `root`, at every depth; `root` itself counts)
+// -----------------------
 
 IControlView* FindWidget(const IPMUnknown* root, const WidgetID& widgetId);
 // Types a whole new text into an edit box.
@@ -68,7 +71,8 @@ bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, int32 index);
 bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, const PMString& text);
 // Clicks rows of a tree view: the first alone, the others added to the selection (each click
 // notifies). An empty list clears the selection.
-bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId, const std::vector<int32>& rows);
+bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId,
+                const std::vector<int32>& rows);
 // The widget's text (drop-down: the chosen entry); empty when missing.
 PMString GetText(const IPMUnknown* root, const WidgetID& widgetId);
 bool IsChecked(const IPMUnknown* root, const WidgetID& widgetId);

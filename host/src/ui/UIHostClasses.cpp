@@ -10,21 +10,44 @@
 
 #include <array>
 
-namespace kx {
+namespace kx
+{
 
 void CloseAllDialogs(IDialogMgr* dialogMgr);
 
-namespace {
+namespace
+{
 
 const std::array<const ImplementationFactory*, 29> kUIFactories = {
-    &kSubjectFactory, &kControlViewFactory, &kWidgetParentFactory, &kPanelControlDataFactory,
-    &kTextControlDataFactory, &kTextValueFactory, &kTriStateControlDataFactory, &kRadioButtonControlDataFactory,
-    &kBooleanControlDataFactory, &kStringListControlDataFactory, &kDropDownListControllerFactory,
-    &kDropDownTextFactory, &kStringListDataFactory, &kTreeViewMgrFactory, &kTreeViewControllerFactory,
-    &kTreeViewWidgetMgrFactory, &kTreeViewAdapterFactory, &kDialogFactory, &kDialogObserverFactory,
-    &kDialogMgrFactory, &kActionManagerFactory, &kMenuManagerFactory, &kActionIDToUIDDataFactory,
-    &kPanelMgrFactory, &kPalettePanelUtilsFactory, &kActiveContextFactory, &kFontMgrFactory,
-    &kCursorMgrFactory, &kInterfaceColorsFactory,
+    &kSubjectFactory,
+    &kControlViewFactory,
+    &kWidgetParentFactory,
+    &kPanelControlDataFactory,
+    &kTextControlDataFactory,
+    &kTextValueFactory,
+    &kTriStateControlDataFactory,
+    &kRadioButtonControlDataFactory,
+    &kBooleanControlDataFactory,
+    &kStringListControlDataFactory,
+    &kDropDownListControllerFactory,
+    &kDropDownTextFactory,
+    &kStringListDataFactory,
+    &kTreeViewMgrFactory,
+    &kTreeViewControllerFactory,
+    &kTreeViewWidgetMgrFactory,
+    &kTreeViewAdapterFactory,
+    &kDialogFactory,
+    &kDialogObserverFactory,
+    &kDialogMgrFactory,
+    &kActionManagerFactory,
+    &kMenuManagerFactory,
+    &kActionIDToUIDDataFactory,
+    &kPanelMgrFactory,
+    &kPalettePanelUtilsFactory,
+    &kActiveContextFactory,
+    &kFontMgrFactory,
+    &kCursorMgrFactory,
+    &kInterfaceColorsFactory,
 };
 
 constexpr InterfaceEntry kBaseWidget[] = {

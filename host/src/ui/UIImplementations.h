@@ -4,7 +4,8 @@
 
 #include "ImplementationFactory.h"
 
-namespace kx {
+namespace kx
+{
 
 extern const ImplementationFactory kSubjectFactory;
 extern const ImplementationFactory kControlViewFactory;

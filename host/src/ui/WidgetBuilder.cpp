@@ -1,5 +1,6 @@
 #include "ui/WidgetBuilder.h"
 
+#include "CreateObject.h"
 #include "IBooleanControlData.h"
 #include "IDropDownListController.h"
 #include "IObserver.h"
@@ -9,16 +10,17 @@
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "PlugIn.h"
-#include "CreateObject.h"
 #include "objectmodel/HexID.h"
 #include "objectmodel/Host.h"
 
 #include <cstdio>
 #include <string>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 PMString Text(std::string_view text)
 {
@@ -28,20 +30,24 @@ PMString Text(std::string_view text)
 void SetInitialData(IControlView* widget, const WidgetDescription& description)
 {
     InterfacePtr<IStringListControlData> list(widget, IID_ISTRINGLISTCONTROLDATA);
-    if (list != nullptr) {
+    if (list != nullptr)
+    {
         for (std::string_view item : description.items)
             list->AddString(Text(item), IStringListControlData::kEnd, kFalse, kFalse);
         InterfacePtr<IDropDownListController> controller(widget, IID_IDROPDOWNLISTCONTROLLER);
         if (controller != nullptr && description.selectedIndex >= 0)
             controller->Select(description.selectedIndex, kFalse, kFalse);
-    } else if (!description.text.empty()) {
+    }
+    else if (!description.text.empty())
+    {
         InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
         if (text != nullptr)
             text->SetString(Text(description.text), kFalse, kFalse, kFalse);
     }
     InterfacePtr<ITriStateControlData> triState(widget, IID_ITRISTATECONTROLDATA);
     if (triState != nullptr && description.initialState >= 0 && description.initialState <= 2)
-        triState->SetState(ITriStateControlData::TriState(description.initialState), kFalse, kFalse);
+        triState->SetState(ITriStateControlData::TriState(description.initialState), kFalse,
+                           kFalse);
     InterfacePtr<IBooleanControlData> onOff(widget, IID_IBOOLEANCONTROLDATA);
     if (onOff != nullptr)
         onOff->Set(description.initialState != 0 ? kTrue : kFalse, kFalse, kFalse);
@@ -49,7 +55,8 @@ void SetInitialData(IControlView* widget, const WidgetDescription& description)
 
 // The widget of `child` among `panel`'s children: at its index when the IDs agree, else found by
 // its ID (a plug-in may have added or removed widgets).
-IControlView* MatchChild(IPanelControlData* panel, std::size_t index, const WidgetDescription& child)
+IControlView* MatchChild(IPanelControlData* panel, std::size_t index,
+                         const WidgetDescription& child)
 {
     IControlView* atIndex = panel->GetWidget(int32(index));
     if (atIndex != nullptr && atIndex->GetWidgetID() == child.widgetID)
@@ -60,15 +67,19 @@ IControlView* MatchChild(IPanelControlData* panel, std::size_t index, const Widg
 template <typename Call>
 void CallObservers(IControlView* widget, const WidgetDescription& description, Call call)
 {
-    auto callOne = [&](PMIID observerIID) {
+    auto callOne = [&](PMIID observerIID)
+    {
         InterfacePtr<IObserver> observer(widget, observerIID);
         if (observer == nullptr)
             return;
-        try {
+        try
+        {
             call(observer.get());
-        } catch (...) {
+        }
+        catch (...)
+        {
             std::fprintf(stderr, "pagehost: an observer of widget %s failed to attach or detach\n",
-                HexID(widget->GetWidgetID()).c_str());
+                         HexID(widget->GetWidgetID()).c_str());
         }
     };
     callOne(IID_IOBSERVER);
@@ -84,7 +95,8 @@ void Walk(IControlView* widget, const WidgetDescription& description, bool attac
     if (attach)
         CallObservers(widget, description, [](IObserver* observer) { observer->AutoAttach(); });
     InterfacePtr<IPanelControlData> panel(widget, IID_IPANELCONTROLDATA);
-    if (panel != nullptr) {
+    if (panel != nullptr)
+    {
         for (std::size_t i = 0; i < description.children.size(); ++i)
             Walk(MatchChild(panel, i, description.children[i]), description.children[i], attach);
     }
@@ -99,7 +111,8 @@ const ViewResource* FindViewResource(PluginID pluginID, RsrcID rsrcID)
     Host* host = Host::Current();
     if (host == nullptr)
         return nullptr;
-    for (const LoadedPlugIn& loaded : host->Loader().PlugIns()) {
+    for (const LoadedPlugIn& loaded : host->Loader().PlugIns())
+    {
         if (loaded.pluginID != pluginID || loaded.plugIn == nullptr)
             continue;
         for (const ViewResource& view : loaded.plugIn->GetResources().views)
@@ -112,13 +125,15 @@ const ViewResource* FindViewResource(PluginID pluginID, RsrcID rsrcID)
 IControlView* BuildWidget(const WidgetDescription& description, PluginID owner)
 {
     InterfacePtr<IControlView> widget(CreateObject2<IControlView>(description.widgetClass));
-    if (widget == nullptr) {
-        std::fprintf(stderr, "pagehost: widget %s of class %s cannot be made\n", HexID(description.widgetID).c_str(),
-            HexID(description.widgetClass).c_str());
+    if (widget == nullptr)
+    {
+        std::fprintf(stderr, "pagehost: widget %s of class %s cannot be made\n",
+                     HexID(description.widgetID).c_str(), HexID(description.widgetClass).c_str());
         return nullptr;
     }
     const WidgetFrame& f = description.frame;
-    widget->Init(description.widgetID, PMRect(f.left, f.top, f.right, f.bottom), description.rsrcID);
+    widget->Init(description.widgetID, PMRect(f.left, f.top, f.right, f.bottom),
+                 description.rsrcID);
     widget->SetRsrcPluginID(owner);
     if (!description.visible)
         widget->Hide();
@@ -126,8 +141,10 @@ IControlView* BuildWidget(const WidgetDescription& description, PluginID owner)
         widget->Disable(kFalse);
     SetInitialData(widget, description);
     InterfacePtr<IPanelControlData> panel(widget, IID_IPANELCONTROLDATA);
-    if (panel != nullptr) {
-        for (const WidgetDescription& childDescription : description.children) {
+    if (panel != nullptr)
+    {
+        for (const WidgetDescription& childDescription : description.children)
+        {
             InterfacePtr<IControlView> child(BuildWidget(childDescription, owner));
             if (child != nullptr)
                 panel->AddWidget(child);

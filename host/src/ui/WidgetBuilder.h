@@ -5,7 +5,8 @@
 #include "IControlView.h"
 #include "PlugInResources.h"
 
-namespace kx {
+namespace kx
+{
 
 // The view resource `rsrcID` of plug-in `pluginID` (or of the host), nil when no loaded plug-in
 // has it. Valid while the plug-in stays loaded.

@@ -6,9 +6,9 @@
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
-#include "ISubject.h"
 #include "IStringListControlData.h"
 #include "IStringListData.h"
+#include "ISubject.h"
 #include "ITextControlData.h"
 #include "ITextValue.h"
 #include "ITriStateControlData.h"
@@ -18,9 +18,11 @@
 
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 void Notify(const IPMUnknown* widget, const ClassID& change, const PMIID& protocol)
 {
@@ -36,7 +38,8 @@ void Redraw(const IPMUnknown* widget)
         view->Invalidate();
 }
 
-class CTextControlData : public CPMUnknown<ITextControlData> {
+class CTextControlData : public CPMUnknown<ITextControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -54,14 +57,16 @@ private:
     PMString m_text;
 };
 
-class CTextValue : public CPMUnknown<ITextValue> {
+class CTextValue : public CPMUnknown<ITextValue>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
     PMReal GetTextAsValue(bool16* error) const override
     {
         InterfacePtr<ITextControlData> text(this, IID_ITEXTCONTROLDATA);
-        if (text == nullptr) {
+        if (text == nullptr)
+        {
             if (error != nullptr)
                 *error = kTrue;
             return 0;
@@ -80,7 +85,8 @@ public:
     }
 };
 
-class CTriStateControlData : public CPMUnknown<ITriStateControlData> {
+class CTriStateControlData : public CPMUnknown<ITriStateControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -90,7 +96,8 @@ public:
         if (invalidate)
             Redraw(this);
         if (notifyOfChange)
-            Notify(this, state == kSelected ? kTrueStateMessage : kFalseStateMessage, IID_ITRISTATECONTROLDATA);
+            Notify(this, state == kSelected ? kTrueStateMessage : kFalseStateMessage,
+                   IID_ITRISTATECONTROLDATA);
     }
     TriState GetState() const override { return m_state; }
 
@@ -103,7 +110,8 @@ private:
 
 // A radio button: selecting it clears the other radio buttons of its parent panel (its cluster),
 // with the same notification flags.
-class CRadioButtonControlData : public CTriStateControlData {
+class CRadioButtonControlData : public CTriStateControlData
+{
 public:
     using CTriStateControlData::CTriStateControlData;
 
@@ -118,22 +126,26 @@ private:
     void ClearSiblings(bool16 invalidate, bool16 notifyOfChange)
     {
         InterfacePtr<IWidgetParent> parent(this, IID_IWIDGETPARENT);
-        InterfacePtr<IPanelControlData> cluster(parent != nullptr ? parent->GetParent() : nullptr, IID_IPANELCONTROLDATA);
+        InterfacePtr<IPanelControlData> cluster(parent != nullptr ? parent->GetParent() : nullptr,
+                                                IID_IPANELCONTROLDATA);
         if (cluster == nullptr)
             return;
         InterfacePtr<IControlView> self(this, IID_ICONTROLVIEW);
-        for (int32 i = 0; i < cluster->Length(); ++i) {
+        for (int32 i = 0; i < cluster->Length(); ++i)
+        {
             IControlView* sibling = cluster->GetWidget(i);
             if (sibling == self.get())
                 continue;
             InterfacePtr<ITriStateControlData> other(sibling, IID_ITRISTATECONTROLDATA);
-            if (other != nullptr && other->IsSelected() && dynamic_cast<CRadioButtonControlData*>(other.get()) != nullptr)
+            if (other != nullptr && other->IsSelected() &&
+                dynamic_cast<CRadioButtonControlData*>(other.get()) != nullptr)
                 other->Deselect(invalidate, notifyOfChange);
         }
     }
 };
 
-class CBooleanControlData : public CPMUnknown<IBooleanControlData> {
+class CBooleanControlData : public CPMUnknown<IBooleanControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -153,17 +165,20 @@ private:
 
 class CDropDownListController;
 
-class CStringListControlData : public CPMUnknown<IStringListControlData> {
+class CStringListControlData : public CPMUnknown<IStringListControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
-    void AddString(const PMString& text, int32 atIndex, bool16 invalidate, bool16 notifyOfChange) override;
+    void AddString(const PMString& text, int32 atIndex, bool16 invalidate,
+                   bool16 notifyOfChange) override;
     void RemoveString(int32 index, bool16 invalidate, bool16 notifyOfChange) override;
     void Clear(bool16 invalidate, bool16 notifyOfChange) override;
     int32 Length() const override { return int32(m_entries.size()); }
     PMString GetString(int32 index) const override
     {
-        return index >= 0 && std::size_t(index) < m_entries.size() ? m_entries[std::size_t(index)] : PMString();
+        return index >= 0 && std::size_t(index) < m_entries.size() ? m_entries[std::size_t(index)]
+                                                                   : PMString();
     }
     int32 GetIndex(const PMString& text) const override
     {
@@ -188,7 +203,8 @@ private:
     std::vector<PMString> m_entries;
 };
 
-class CDropDownListController : public CPMUnknown<IDropDownListController> {
+class CDropDownListController : public CPMUnknown<IDropDownListController>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -202,9 +218,15 @@ public:
         if (notifyOfChange)
             Notify(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
     }
-    void Deselect(bool16 invalidate, bool16 notifyOfChange) override { Select(kNoSelection, invalidate, notifyOfChange); }
+    void Deselect(bool16 invalidate, bool16 notifyOfChange) override
+    {
+        Select(kNoSelection, invalidate, notifyOfChange);
+    }
     int32 GetSelected() const override { return m_selected; }
-    bool16 IsSelected(int32 index) const override { return index != kNoSelection && index == m_selected; }
+    bool16 IsSelected(int32 index) const override
+    {
+        return index != kNoSelection && index == m_selected;
+    }
 
     void EntryInserted(int32 index)
     {
@@ -238,7 +260,8 @@ void CStringListControlData::EntryRemoved(int32 index)
         dropDown->EntryRemoved(index);
 }
 
-void CStringListControlData::AddString(const PMString& text, int32 atIndex, bool16 invalidate, bool16 notifyOfChange)
+void CStringListControlData::AddString(const PMString& text, int32 atIndex, bool16 invalidate,
+                                       bool16 notifyOfChange)
 {
     if (atIndex < 0 || std::size_t(atIndex) > m_entries.size())
         atIndex = int32(m_entries.size());
@@ -267,7 +290,8 @@ void CStringListControlData::Clear(bool16 invalidate, bool16 notifyOfChange)
 
 // A drop-down's text: the chosen entry. Setting a text chooses the first entry equal to it (none
 // when no entry is); the notification is the drop-down's choice.
-class CDropDownText : public CPMUnknown<ITextControlData> {
+class CDropDownText : public CPMUnknown<ITextControlData>
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -289,7 +313,8 @@ public:
     }
 };
 
-class CStringListData : public CPMUnknown<IStringListData> {
+class CStringListData : public CPMUnknown<IStringListData>
+{
 public:
     using CPMUnknown::CPMUnknown;
     void SetStringList(const K2Vector<PMString>& list) override { m_list = list; }
@@ -301,17 +326,21 @@ private:
 
 } // namespace
 
-const ImplementationFactory kTextControlDataFactory = MakeFactory<CTextControlData>(kCTextControlDataImpl);
+const ImplementationFactory kTextControlDataFactory =
+    MakeFactory<CTextControlData>(kCTextControlDataImpl);
 const ImplementationFactory kTextValueFactory = MakeFactory<CTextValue>(kCTextValueImpl);
-const ImplementationFactory kTriStateControlDataFactory = MakeFactory<CTriStateControlData>(kCTriStateControlDataImpl);
+const ImplementationFactory kTriStateControlDataFactory =
+    MakeFactory<CTriStateControlData>(kCTriStateControlDataImpl);
 const ImplementationFactory kRadioButtonControlDataFactory =
     MakeFactory<CRadioButtonControlData>(kCRadioButtonControlDataImpl);
-const ImplementationFactory kBooleanControlDataFactory = MakeFactory<CBooleanControlData>(kCBooleanControlDataImpl);
+const ImplementationFactory kBooleanControlDataFactory =
+    MakeFactory<CBooleanControlData>(kCBooleanControlDataImpl);
 const ImplementationFactory kStringListControlDataFactory =
     MakeFactory<CStringListControlData>(kCStringListControlDataImpl);
 const ImplementationFactory kDropDownListControllerFactory =
     MakeFactory<CDropDownListController>(kCDropDownListControllerImpl);
 const ImplementationFactory kDropDownTextFactory = MakeFactory<CDropDownText>(kCDropDownTextImpl);
-const ImplementationFactory kStringListDataFactory = MakeFactory<CStringListData>(kCStringListDataImpl);
+const ImplementationFactory kStringListDataFactory =
+    MakeFactory<CStringListData>(kCStringListDataImpl);
 
 } // namespace kx

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
-class ResponderTest : public ::testing::Test {
+class ResponderTest : public ::testing::Test
+{
 protected:
     void SetUp() override { ClearRecordedProgress(); }
     void TearDown() override { ClearRecordedProgress(); }
@@ -18,10 +21,12 @@ protected:
 
 TEST_F(ResponderTest, CancelPressedByTheResponderIsSeenByTheTask)
 {
-    ScopedProgressResponder responder([](const ProgressRecord& progress) { return progress.position >= 3; });
+    ScopedProgressResponder responder([](const ProgressRecord& progress)
+                                      { return progress.position >= 3; });
     RangeProgressBar progress("Building catalogue", 0, 10, kTrue);
     int32 done = 0;
-    for (int32 i = 1; i <= 10; ++i) {
+    for (int32 i = 1; i <= 10; ++i)
+    {
         progress.SetTaskText(PMString("Line ") + PMString(std::to_string(i)));
         progress.SetPosition(i);
         if (progress.WasCancelled())

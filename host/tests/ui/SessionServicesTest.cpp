@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
-class SessionServicesTest : public ::testing::Test {
+class SessionServicesTest : public ::testing::Test
+{
 protected:
     SessionServicesTest() : m_host(HostOptions{}) {}
     Host m_host;
@@ -38,7 +41,8 @@ TEST_F(SessionServicesTest, FontManagerListsTheInstalledFamiliesAndTheirStyles)
 
     // Families by index are sorted by name and include DejaVu Sans.
     std::vector<std::string> names;
-    for (int32 i = 0; i < fontMgr->GetNumFontFamilies(); ++i) {
+    for (int32 i = 0; i < fontMgr->GetNumFontFamilies(); ++i)
+    {
         InterfacePtr<IFontFamily> family(fontMgr->QueryFontFamily(i));
         ASSERT_NE(family, nullptr);
         names.push_back(family->GetFamilyName().GrabCString());
@@ -69,7 +73,8 @@ TEST_F(SessionServicesTest, CursorAndInterfaceColours)
 TEST_F(SessionServicesTest, WebAddressesAreRecordedAndOthersRefused)
 {
     ClearRecordedURLs();
-    struct Case {
+    struct Case
+    {
         const char* url;
         bool taken;
     };
@@ -83,7 +88,8 @@ TEST_F(SessionServicesTest, WebAddressesAreRecordedAndOthersRefused)
         {"", false},
     };
     std::deque<std::string> expected;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(OpenURLInDefaultBrowser(c.url) != kFalse, c.taken) << c.url;
         if (c.taken)
             expected.push_back(c.url);

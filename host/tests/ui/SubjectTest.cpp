@@ -16,20 +16,25 @@
 #include <string>
 #include <vector>
 
-namespace kx {
-namespace {
+namespace kx
+{
+namespace
+{
 
 // An observer that is its own object, answering IID_IUNKNOWN and one observer interface.
-class RecordingObserver : public IObserver {
+class RecordingObserver : public IObserver
+{
 public:
-    explicit RecordingObserver(std::string name, std::vector<std::string>& log, PMIID identity = IID_IOBSERVER)
+    explicit RecordingObserver(std::string name, std::vector<std::string>& log,
+                               PMIID identity = IID_IOBSERVER)
         : m_name(std::move(name)), m_log(log), m_identity(identity)
     {
     }
 
     IPMUnknown* QueryInterface(PMIID id) const override
     {
-        return id == IID_IUNKNOWN || id == m_identity ? const_cast<RecordingObserver*>(this) : nullptr;
+        return id == IID_IUNKNOWN || id == m_identity ? const_cast<RecordingObserver*>(this)
+                                                      : nullptr;
     }
     void AddRef() const override {}
     void Release() const override {}
@@ -50,7 +55,8 @@ private:
     PMIID m_identity;
 };
 
-class SubjectTest : public ::testing::Test {
+class SubjectTest : public ::testing::Test
+{
 protected:
     SubjectTest() : m_host(HostOptions{}) {}
 
@@ -105,7 +111,8 @@ TEST_F(SubjectTest, NestedChangesFinishBeforeTheOuterChangeGoesOn)
     InterfacePtr<ISubject> subjectA(a, UseDefaultIID());
     InterfacePtr<ISubject> subjectB(b, UseDefaultIID());
     RecordingObserver onA("A", m_log), onB("B", m_log), lateA("A2", m_log);
-    onA.onUpdate = [&](ISubject*) {
+    onA.onUpdate = [&](ISubject*)
+    {
         InterfacePtr<ITextControlData> textB(b, UseDefaultIID());
         textB->SetString("from A");
         m_log.push_back("A done");
@@ -122,9 +129,10 @@ TEST_F(SubjectTest, DetachingAndAttachingWhileToldAndFailingObservers)
 {
     InterfacePtr<IControlView> box = MakeEditBox();
     InterfacePtr<ISubject> subject(box, UseDefaultIID());
-    RecordingObserver detacher("detacher", m_log), victim("victim", m_log), newcomer("newcomer", m_log),
-        thrower("thrower", m_log);
-    detacher.onUpdate = [&](ISubject* s) {
+    RecordingObserver detacher("detacher", m_log), victim("victim", m_log),
+        newcomer("newcomer", m_log), thrower("thrower", m_log);
+    detacher.onUpdate = [&](ISubject* s)
+    {
         s->DetachObserver(&victim, IID_ITEXTCONTROLDATA);
         s->AttachObserver(&newcomer, IID_ITEXTCONTROLDATA);
     };

@@ -4,7 +4,8 @@
 #include "CDialogController.h"
 #include "TestUIHelpers.h"
 
-class TestUIDialogController : public CDialogController {
+class TestUIDialogController : public CDialogController
+{
 public:
     using CDialogController::CDialogController;
 
@@ -17,7 +18,8 @@ public:
     WidgetID ValidateDialogFields(IActiveContext*) override
     {
         TestUILog("dialog validate");
-        return GetTextControlData(kTestUIDialogNameWidgetID).IsEmpty() ? kTestUIDialogNameWidgetID : kDefaultWidgetId;
+        return GetTextControlData(kTestUIDialogNameWidgetID).IsEmpty() ? kTestUIDialogNameWidgetID
+                                                                       : kDefaultWidgetId;
     }
 
     void ApplyDialogFields(IActiveContext*, const WidgetID&) override
@@ -27,7 +29,9 @@ public:
         number.AppendNumber(GetTextValue(kTestUIDialogNumberWidgetID));
         TestUIValue("number") = number.GrabCString();
         TestUIValue("checked") =
-            GetTriStateControlData(kTestUIDialogCheckWidgetID) == ITriStateControlData::kSelected ? "yes" : "no";
+            GetTriStateControlData(kTestUIDialogCheckWidgetID) == ITriStateControlData::kSelected
+                ? "yes"
+                : "no";
         TestUILog("dialog apply");
     }
 };

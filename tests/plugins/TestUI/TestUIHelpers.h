@@ -3,8 +3,8 @@
 
 #include "IApplication.h"
 #include "IDialogMgr.h"
-#include "ImplementationFactory.h"
 #include "ISession.h"
+#include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "TestUIInterfaces.h"
 #include "Utils.h"

@@ -10,11 +10,13 @@
 #include "ITreeViewWidgetMgr.h"
 #include "TestUIHelpers.h"
 
-namespace {
+namespace
+{
 
 constexpr NodeType kTestUINodeType = NodeType(kTestUIPrefix + 0x20);
 
-class TestUINodeID : public NodeIDClass {
+class TestUINodeID : public NodeIDClass
+{
 public:
     explicit TestUINodeID(PMString text) : m_text(std::move(text)) {}
     NodeType GetNodeType() const override { return kTestUINodeType; }
@@ -31,7 +33,8 @@ private:
 
 } // namespace
 
-class TestUIListAdapter : public ListTreeViewAdapter {
+class TestUIListAdapter : public ListTreeViewAdapter
+{
 public:
     using ListTreeViewAdapter::ListTreeViewAdapter;
 
@@ -53,17 +56,20 @@ public:
 
 CREATE_PMINTERFACE(TestUIListAdapter, kTestUIListAdapterImpl)
 
-class TestUIListWidgetMgr : public CTreeViewWidgetMgr {
+class TestUIListWidgetMgr : public CTreeViewWidgetMgr
+{
 public:
     explicit TestUIListWidgetMgr(IPMUnknown* boss) : CTreeViewWidgetMgr(boss, 0) {}
 
     void RegisterStyles() override { RegisterStyleWidget(0, kTestUIRowRsrcID, kTestUIPluginID); }
 
-    bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList, int32) const override
+    bool16 ApplyDataToWidget(const NodeID& node, IPanelControlData* widgetList,
+                             int32) const override
     {
         TreeNodePtr<TestUINodeID> row(node);
         InterfacePtr<ITextControlData> text(
-            widgetList != nullptr ? widgetList->FindWidget(kTestUIRowTextWidgetID, 9999) : nullptr, UseDefaultIID());
+            widgetList != nullptr ? widgetList->FindWidget(kTestUIRowTextWidgetID, 9999) : nullptr,
+            UseDefaultIID());
         if (row && text != nullptr)
             text->SetString(row->GetText(), kFalse, kFalse);
         return kTrue;
@@ -72,7 +78,8 @@ public:
 
 CREATE_PMINTERFACE(TestUIListWidgetMgr, kTestUIListWidgetMgrImpl)
 
-class TestUIListObserver : public CObserver {
+class TestUIListObserver : public CObserver
+{
 public:
     explicit TestUIListObserver(IPMUnknown* boss) : CObserver(boss) {}
 
@@ -87,7 +94,8 @@ public:
         NodeIDList selected;
         controller->GetSelectedItems(selected);
         std::string line = "selected";
-        for (const NodeID& node : selected) {
+        for (const NodeID& node : selected)
+        {
             TreeNodePtr<TestUINodeID> row(node);
             line += " ";
             line += row ? row->GetText().GrabCString() : "?";

@@ -6,16 +6,18 @@
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
+#include "IStringListData.h"
 #include "ITextControlData.h"
 #include "ITreeViewMgr.h"
-#include "IStringListData.h"
 #include "TestUIHelpers.h"
 
 #include <array>
 
-namespace {
+namespace
+{
 
-struct Observed {
+struct Observed
+{
     WidgetID widget;
     PMIID protocol;
 };
@@ -43,7 +45,8 @@ std::string MessageName(const ClassID& change)
 
 } // namespace
 
-class TestUIPanelObserver : public CObserver {
+class TestUIPanelObserver : public CObserver
+{
 public:
     explicit TestUIPanelObserver(IPMUnknown* boss) : CObserver(boss) {}
 
@@ -58,11 +61,13 @@ public:
         IControlView* list = panel->FindWidget(kTestUIListWidgetID, 9999);
         InterfacePtr<IStringListData> rows(list, UseDefaultIID());
         InterfacePtr<ITreeViewMgr> treeMgr(list, UseDefaultIID());
-        if (rows != nullptr && treeMgr != nullptr) {
+        if (rows != nullptr && treeMgr != nullptr)
+        {
             K2Vector<PMString> entries;
             const std::string& text = TestUIValue("rows");
             std::size_t start = 0;
-            while (start < text.size()) {
+            while (start < text.size())
+            {
                 std::size_t end = text.find('\r', start);
                 if (end == std::string::npos)
                     end = text.size();
@@ -97,11 +102,15 @@ public:
         const std::string value = text != nullptr ? text->GetString().GrabCString() : "";
         const std::string name = std::to_string(widget.Get() - kTestUIPrefix);
         TestUILog("begin " + name + " " + MessageName(change) + " " + value);
-        if (widget == kTestUINameWidgetID) {
-            InterfacePtr<ITextControlData> echo(panel->FindWidget(kTestUIEchoWidgetID, 9999), UseDefaultIID());
+        if (widget == kTestUINameWidgetID)
+        {
+            InterfacePtr<ITextControlData> echo(panel->FindWidget(kTestUIEchoWidgetID, 9999),
+                                                UseDefaultIID());
             if (echo != nullptr)
                 echo->SetString(PMString("echo: " + value), kTrue, kTrue, kTrue);
-        } else if (widget == kTestUIOpenDialogButtonWidgetID && change == kTrueStateMessage) {
+        }
+        else if (widget == kTestUIOpenDialogButtonWidgetID && change == kTrueStateMessage)
+        {
             TestUIDoDialog();
         }
         TestUILog("end " + name);

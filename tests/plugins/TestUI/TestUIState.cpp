@@ -2,7 +2,8 @@
 #include "ImplementationFactory.h"
 #include "TestUIInterfaces.h"
 
-class TestUIState : public CPMUnknown<ITestUIState> {
+class TestUIState : public CPMUnknown<ITestUIState>
+{
 public:
     using CPMUnknown::CPMUnknown;
     std::vector<std::string>& Log() override { return m_log; }
