@@ -7,8 +7,7 @@
 //       explicit MyObserver(IPMUnknown* boss) : CObserver(boss) {}
 //       void AutoAttach() override;   // attach to the widgets' subjects
 //       void AutoDetach() override;   // detach exactly what AutoAttach attached
-//       void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void*
-//       changedBy) override;
+//       void Update(const ClassID& change, ISubject* subject, const PMIID& protocol, void* changedBy) override;
 //   };
 
 #include "CPMUnknown.h"
@@ -16,8 +15,7 @@
 #include "ISubject.h"
 #include "InterfacePtr.h"
 
-class CObserver : public CPMUnknown<IObserver>
-{
+class CObserver : public CPMUnknown<IObserver> {
 public:
     explicit CObserver(IPMUnknown* boss, const PMIID& observerIID = IID_IOBSERVER)
         : CPMUnknown(boss), m_observerIID(observerIID)

@@ -11,8 +11,7 @@
 
 class ISubject;
 
-class IObserver : public IPMUnknown
-{
+class IObserver : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IOBSERVER;
 
@@ -20,6 +19,5 @@ public:
     virtual void AutoDetach() = 0;
     // `theChange` is the message (kTrueStateMessage, ...), `protocol` the interface that changed,
     // `changedBy` whatever the changer passed (often nil). Runs synchronously inside the change.
-    virtual void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol,
-                        void* changedBy) = 0;
+    virtual void Update(const ClassID& theChange, ISubject* theSubject, const PMIID& protocol, void* changedBy) = 0;
 };

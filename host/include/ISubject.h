@@ -11,20 +11,15 @@
 
 class IObserver;
 
-class ISubject : public IPMUnknown
-{
+class ISubject : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISUBJECT;
 
     // Attaching the same observer, protocol and observer interface twice keeps one attachment.
-    virtual void AttachObserver(IObserver* observer, const PMIID& protocol,
-                                const PMIID& observerIID = IID_IOBSERVER) = 0;
+    virtual void AttachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) = 0;
     // Detaching what is not attached does nothing.
-    virtual void DetachObserver(IObserver* observer, const PMIID& protocol,
-                                const PMIID& observerIID = IID_IOBSERVER) = 0;
-    virtual bool IsAttached(IObserver* observer, const PMIID& protocol,
-                            const PMIID& observerIID = IID_IOBSERVER) const = 0;
+    virtual void DetachObserver(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) = 0;
+    virtual bool IsAttached(IObserver* observer, const PMIID& protocol, const PMIID& observerIID = IID_IOBSERVER) const = 0;
     // Tells the observers attached for `protocol`.
-    virtual void Change(const ClassID& theChange, const PMIID& protocol,
-                        void* changedBy = nullptr) = 0;
+    virtual void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy = nullptr) = 0;
 };

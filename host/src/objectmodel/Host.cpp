@@ -7,6 +7,7 @@
 #include "PMString.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
+#include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 #include "ui/UIHostClasses.h"
 
@@ -63,6 +64,7 @@ Host::~Host()
 {
     CallStartupServices(false);
     CloseUserInterface();
+    ShutDownHostModules();
     m_utils.reset();
     m_session.reset();
     // What goes wrong at shut-down has nobody left to read it but the log.

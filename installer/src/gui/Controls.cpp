@@ -125,6 +125,26 @@ public:
 
 } // namespace
 
+std::string LabelText(const std::string& text)
+{
+    std::string label;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\r')
+        {
+            label += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        else if (c == '@')
+            label.append(2, c);
+        else
+            label += c;
+    }
+    return label;
+}
+
 // Control
 
 Control::Control(Window& owner, std::string name, Bounds bounds, unsigned anchors, int index)
@@ -240,7 +260,7 @@ void StaticText::Apply()
 {
     if (!_widget)
         return;
-    _widget->copy_label(_text.c_str());
+    _widget->copy_label(LabelText(_text).c_str());
     _widget->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
     _widget->labelsize(FlSize(_textSize));
     // The box's own area is redrawn too, so a shorter label leaves nothing behind.
@@ -253,7 +273,7 @@ Fl_Widget* StaticText::CreateWidget(int left, int top)
     auto* box = new Fl_Box(left, top, _bounds.width, _bounds.height);
     box->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_CLIP |
                (_multiline ? FL_ALIGN_TOP | FL_ALIGN_WRAP : 0));
-    box->copy_label(_text.c_str());
+    box->copy_label(LabelText(_text).c_str());
     box->labelfont(_bold ? FL_HELVETICA_BOLD : FL_HELVETICA);
     box->labelsize(FlSize(_textSize));
     return box;

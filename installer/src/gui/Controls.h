@@ -31,6 +31,10 @@ struct Bounds
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+// A text as an FLTK label shows it literally: line ends become LF, and "@", which FLTK reads
+// as the start of a symbol, is doubled.
+std::string LabelText(const std::string& text);
+
 class Control
 {
 public:

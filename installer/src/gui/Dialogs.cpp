@@ -55,7 +55,7 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     const int width = 440;
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     int textWidth = width - 84, textHeight = 0;
-    fl_measure(dialog.Explanation.c_str(), textWidth, textHeight);
+    fl_measure(LabelText(dialog.Explanation).c_str(), textWidth, textHeight);
     const int explanationHeight = std::max(20, textHeight + 4);
     const int height = 14 + 24 + 8 + explanationHeight + 16 + 24 + 14;
 
@@ -63,11 +63,12 @@ std::string ShowMessageWindow(const MessageDialog& dialog)
     window->callback(DialogClosed, &state);
     if (dialog.Icon != DialogIcon::Note)
         new IconBox(20, 14);
-    auto* message = new Fl_Box(64, 14, width - 84, 24, dialog.Message.c_str());
+    const std::string messageLabel = LabelText(dialog.Message);
+    const std::string explanationLabel = LabelText(dialog.Explanation);
+    auto* message = new Fl_Box(64, 14, width - 84, 24, messageLabel.c_str());
     message->labelfont(FL_HELVETICA_BOLD);
     message->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_WRAP);
-    auto* explanation =
-        new Fl_Box(64, 46, width - 84, explanationHeight, dialog.Explanation.c_str());
+    auto* explanation = new Fl_Box(64, 46, width - 84, explanationHeight, explanationLabel.c_str());
     explanation->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_WRAP);
     const int buttonTop = height - 14 - 24;
     auto* action = new Fl_Return_Button(width - 20 - 90, buttonTop, 90, 24,
