@@ -144,6 +144,7 @@ inline constexpr PMIID IID_ISCRIPTUTILS{0x7715};
 inline constexpr PMIID IID_ISCRIPTARGS{0x7719};
 // User interface.
 inline constexpr PMIID IID_ICONTROLVIEW{0x601};
+inline constexpr PMIID IID_IBOOLEANCONTROLDATA{0x602};
 inline constexpr PMIID IID_ITEXTCONTROLDATA{0x603};
 inline constexpr PMIID IID_IPANELCONTROLDATA{0x607};
 inline constexpr PMIID IID_IWIDGETPARENT{0x60B};
@@ -161,6 +162,7 @@ inline constexpr PMIID IID_IINTERFACECOLORS{0x2203};
 inline constexpr PMIID IID_ICURSORMGR{0x7501};
 inline constexpr PMIID IID_IACTIONCOMPONENT{0xD201};
 inline constexpr PMIID IID_IMENUMGR{0xD204};
+inline constexpr PMIID IID_IACTIONIDTOUIDDATA{0xD209};
 inline constexpr PMIID IID_ILAYOUTCONTROLDATA{0x1D00C};
 inline constexpr PMIID IID_ILAYOUTUIUTILS{0x1D03E};
 // Reserved block: interfaces that plug-ins reach only through the host's own calls.
@@ -174,6 +176,15 @@ inline constexpr PMIID IID_IIDLETASK{kHostReservedPrefix + 0x701};
 inline constexpr PMIID IID_IIDLETASKMGR{kHostReservedPrefix + 0x702};
 inline constexpr PMIID IID_ISCRIPT{kHostReservedPrefix + 0x703};
 inline constexpr PMIID IID_ISCRIPTPROVIDER{kHostReservedPrefix + 0x704};
+// User interface (host/src/ui).
+inline constexpr PMIID IID_IACTIVECONTEXT{kHostReservedPrefix + 0x100};
+inline constexpr PMIID IID_IACTIONMANAGER{kHostReservedPrefix + 0x101};
+inline constexpr PMIID IID_IDYNAMICMENU{kHostReservedPrefix + 0x102};
+inline constexpr PMIID IID_IDIALOG{kHostReservedPrefix + 0x103};
+inline constexpr PMIID IID_IPANELMGR{kHostReservedPrefix + 0x104};
+inline constexpr PMIID IID_ITEXTVALUE{kHostReservedPrefix + 0x105};
+inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106};
+inline constexpr PMIID IID_IFONTFAMILY{kHostReservedPrefix + 0x107};
 
 // Documents: the database, layout, page items, graphic attributes, styles and commands.
 inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
@@ -273,6 +284,27 @@ inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05}; // parent of every page item
 inline constexpr ClassID kJavaScriptRunnerBoss{kHostReservedPrefix + 0x700};
+// Widgets: plug-ins name them as parents of their own widget classes.
+inline constexpr ClassID kBaseWidgetBoss{kHostReservedPrefix + 0x100};      // a control view with a subject
+inline constexpr ClassID kGenericPanelWidgetBoss{kHostReservedPrefix + 0x101};
+inline constexpr ClassID kPalettePanelWidgetBoss{kHostReservedPrefix + 0x102};
+inline constexpr ClassID kDialogBoss{kHostReservedPrefix + 0x103};
+inline constexpr ClassID kStaticTextWidgetBoss{kHostReservedPrefix + 0x104};
+inline constexpr ClassID kTextEditBoxWidgetBoss{kHostReservedPrefix + 0x105};
+inline constexpr ClassID kRealEditBoxWidgetBoss{kHostReservedPrefix + 0x106};
+inline constexpr ClassID kButtonWidgetBoss{kHostReservedPrefix + 0x107};
+inline constexpr ClassID kCheckBoxWidgetBoss{kHostReservedPrefix + 0x108};
+inline constexpr ClassID kRadioButtonWidgetBoss{kHostReservedPrefix + 0x109};
+inline constexpr ClassID kIconButtonWidgetBoss{kHostReservedPrefix + 0x10A};  // tri-state, shows a resource icon
+inline constexpr ClassID kDropDownListWidgetBoss{kHostReservedPrefix + 0x10B};
+inline constexpr ClassID kTreeViewWidgetBoss{kHostReservedPrefix + 0x10C};
+inline constexpr ClassID kTwoStateButtonWidgetBoss{kHostReservedPrefix + 0x10D}; // boolean on/off
+inline constexpr ClassID kActiveContextBoss{kHostReservedPrefix + 0x10E};
+// Change messages of widgets (the change argument of IObserver::Update).
+inline constexpr ClassID kFalseStateMessage{0x769};
+inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
+inline constexpr ClassID kPopupChangeStateMessage{kHostReservedPrefix + 0x181};
+inline constexpr ClassID kListDataChangedMessage{kHostReservedPrefix + 0x182};
 
 // Documents (reserved block).
 inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
@@ -311,6 +343,36 @@ inline constexpr ImplementationID kIdleTaskMgrImpl{kHostReservedPrefix + 0x710};
 inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostReservedPrefix + 0x711};
 inline constexpr ImplementationID kScriptImpl{kHostReservedPrefix + 0x712};            // IScript
 inline constexpr ImplementationID kScriptErrorUtilsImpl{kHostReservedPrefix + 0x713};
+// User interface (host/src/ui).
+inline constexpr ImplementationID kCSubjectImpl{kHostReservedPrefix + 0x100};
+inline constexpr ImplementationID kCControlViewImpl{kHostReservedPrefix + 0x101};
+inline constexpr ImplementationID kCPanelControlDataImpl{kHostReservedPrefix + 0x102};
+inline constexpr ImplementationID kCWidgetParentImpl{kHostReservedPrefix + 0x103};
+inline constexpr ImplementationID kCTextControlDataImpl{kHostReservedPrefix + 0x104};
+inline constexpr ImplementationID kCTextValueImpl{kHostReservedPrefix + 0x105};
+inline constexpr ImplementationID kCTriStateControlDataImpl{kHostReservedPrefix + 0x106};
+inline constexpr ImplementationID kCBooleanControlDataImpl{kHostReservedPrefix + 0x107};
+inline constexpr ImplementationID kCStringListControlDataImpl{kHostReservedPrefix + 0x108};
+inline constexpr ImplementationID kCDropDownListControllerImpl{kHostReservedPrefix + 0x109};
+inline constexpr ImplementationID kCDropDownTextImpl{kHostReservedPrefix + 0x10A};
+inline constexpr ImplementationID kCStringListDataImpl{kHostReservedPrefix + 0x10B};
+inline constexpr ImplementationID kCTreeViewMgrImpl{kHostReservedPrefix + 0x10C};
+inline constexpr ImplementationID kCTreeViewControllerImpl{kHostReservedPrefix + 0x10D};
+inline constexpr ImplementationID kCDialogImpl{kHostReservedPrefix + 0x10E};
+inline constexpr ImplementationID kDialogMgrImpl{kHostReservedPrefix + 0x10F};
+inline constexpr ImplementationID kActionManagerImpl{kHostReservedPrefix + 0x110};
+inline constexpr ImplementationID kMenuManagerImpl{kHostReservedPrefix + 0x111};
+inline constexpr ImplementationID kPanelMgrImpl{kHostReservedPrefix + 0x112};
+inline constexpr ImplementationID kPalettePanelUtilsImpl{kHostReservedPrefix + 0x113};
+inline constexpr ImplementationID kActionIDToUIDDataImpl{kHostReservedPrefix + 0x114};
+inline constexpr ImplementationID kActiveContextImpl{kHostReservedPrefix + 0x115};
+inline constexpr ImplementationID kCDialogObserverImpl{kHostReservedPrefix + 0x116};
+inline constexpr ImplementationID kCTreeViewWidgetMgrImpl{kHostReservedPrefix + 0x117};
+inline constexpr ImplementationID kCRadioButtonControlDataImpl{kHostReservedPrefix + 0x118};
+inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x119};
+inline constexpr ImplementationID kFontMgrImpl{kHostReservedPrefix + 0x11A};
+inline constexpr ImplementationID kCursorMgrImpl{kHostReservedPrefix + 0x11B};
+inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x11C};
 
 // Documents.
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
@@ -399,6 +461,7 @@ inline constexpr ServiceID kStartupShutdownService{kHostReservedPrefix + 0x01};
 
 // ---- Widgets ---------------------------------------------------------------------------------
 inline constexpr WidgetID kOKButtonWidgetID{0x602};
+inline constexpr WidgetID kCancelButton_WidgetID{0x603};
 
 // ---- Plug-ins --------------------------------------------------------------------------------
 inline constexpr PluginID kHostPluginID{kHostReservedPrefix};

@@ -19,8 +19,21 @@
 //       {ScriptIDFromCode("SQda"), "kxsqlData", kKXSQLScriptProviderBoss, kPageItemBoss},
 //   };
 //
-// Later tables (menus and actions, panels and dialogs with their widget trees) join
-// PlugInResources as further spans.
+// Views (palette panels, dialogs, tree-view rows) are widget trees; actions name the class of
+// the action component that carries them out; menus put actions in menus:
+//
+//   constexpr WidgetDescription kDialogWidgets[] = {
+//       {.widgetClass = kTextEditBoxWidgetBoss, .widgetID = kNameWidgetID, .frame = {10, 10, 200, 30}, .text = "Untitled"},
+//       {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID, .frame = {10, 40, 80, 60}, .text = "OK"},
+//   };
+//   constexpr ViewResource kViews[] = {
+//       {kMyDialogRsrcID, {.widgetClass = kMyDialogBoss, .widgetID = kMyDialogWidgetID,
+//                          .frame = {0, 0, 300, 120}, .text = "My Dialog", .children = kDialogWidgets}},
+//   };
+//   constexpr PanelResource kPanels[] = {{kMyPanelRsrcID, "My Palette", {200, 100}, {800, 1200}}};
+//   constexpr ActionDefinition kActions[] = {{kMyActionComponentBoss, kMyDialogActionID, "Open My Dialog..."}};
+//   constexpr MenuDefinition kMenus[] = {{kMyDialogActionID, "Main:&Window:My Plug-In", 100.0}};
+//
 
 #include "IDTypes.h"
 
@@ -75,6 +88,64 @@ struct ScriptPropertyDescription {
     bool readOnly = false;
 };
 
+// A widget's frame in its parent's coordinates.
+struct WidgetFrame {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// One widget of a view and its children. `widgetClass` is a host widget class (kButtonWidgetBoss,
+// ...) or a plug-in class derived from one.
+struct WidgetDescription {
+    ClassID widgetClass;
+    WidgetID widgetID;
+    WidgetFrame frame = {};
+    std::string_view text = {};                    // caption, initial text, title of a view
+    std::span<const std::string_view> items = {};  // entries of a drop-down list
+    int initialState = 0;                          // tri-state (0, 1, 2) or on/off (0, 1)
+    int selectedIndex = -1;                        // chosen entry of a drop-down list
+    int rsrcID = 0;                                // icon or picture shown
+    bool visible = true;
+    bool enabled = true;
+    std::span<const WidgetDescription> children = {};
+    // Further observer interfaces of the widget's object that the host attaches and detaches
+    // with the view (IID_IOBSERVER always is).
+    std::span<const PMIID> observers = {};
+};
+
+// A view resource ('VIEW'): a palette panel, a dialog or the widget of a tree-view row.
+struct ViewResource {
+    int rsrcID;
+    WidgetDescription root;
+};
+
+// A palette: the view it is made from, its title and the size limits of its panel (0: none).
+struct PanelResource {
+    int viewRsrcID;
+    std::string_view title;
+    WidgetFrame minimumSize = {}; // right = width, bottom = height
+    WidgetFrame maximumSize = {};
+};
+
+// An action and the class of the action component that carries it out (one object per class).
+struct ActionDefinition {
+    ClassID component;
+    ActionID actionID;
+    std::string_view name;
+    std::string_view area = {};
+};
+
+// A menu item: the action it runs, its menu path ("Main:&Window:Kestrix") and position. A
+// dynamic item's component (IDynamicMenu) rebuilds the menu before it is shown.
+struct MenuDefinition {
+    ActionID actionID;
+    std::string_view menuPath;
+    double position = 0;
+    bool dynamic = false;
+};
+
 // Tables a plug-in does not have may be left out.
 struct PlugInResources
 {
@@ -85,4 +156,8 @@ struct PlugInResources
     std::span<const AddInDescription> addIns = {};
     std::span<const StringTable> stringTables = {};
     std::span<const ScriptPropertyDescription> scriptProperties = {};
+    std::span<const ViewResource> views = {};
+    std::span<const PanelResource> panels = {};
+    std::span<const ActionDefinition> actions = {};
+    std::span<const MenuDefinition> menus = {};
 };

@@ -11,6 +11,7 @@
 #include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 #include "scripting/ScriptingClasses.h"
+#include "ui/UIHostClasses.h"
 
 #include "objectmodel/HexID.h"
 
@@ -68,6 +69,7 @@ Host::~Host()
 {
     CallStartupServices(false);
     UninstallIdleTasks(m_session.get());
+    CloseUserInterface();
     ShutDownHostModules();
     m_utils.reset();
     m_session.reset();

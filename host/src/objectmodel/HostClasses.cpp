@@ -13,6 +13,7 @@
 #include "objectmodel/HostServices.h"
 #include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
+#include "ui/UIHostClasses.h"
 
 #include <array>
 
@@ -158,6 +159,7 @@ void RegisterHostClasses()
         for (const AddInDescription& addIn : module.addIns)
             registry.AddAddIn(addIn, kHostPluginID);
     }
+    RegisterUIHostClasses();
 }
 
 void UnregisterHostClasses()

@@ -1,0 +1,87 @@
+#pragma once
+// Driving the headless user interface as a person would, for tests and scripts: choose menu
+// items, show palettes, type, click and choose in widgets, press OK or Cancel. Every operation
+// notifies the widgets' observers as the user's action would, and answers false when the widget
+// is missing, hidden or disabled (a person could not do it) or the action is disabled.
+//
+//   kx::ui::ShowPanel(kMyPanelWidgetID);
+//   InterfacePtr<IPanelControlData> panel = kx::ui::QueryPanel(kMyPanelWidgetID);
+//   kx::ui::ChooseEntry(panel, kMyDropDownWidgetID, 2);
+//   kx::ui::ChooseMenuItem("Main:&Window:My Plug-In:Open My Dialog...");
+
+#include "IActionComponent.h"
+#include "IPanelControlData.h"
+#include "InterfacePtr.h"
+#include "PMString.h"
+
+#include <vector>
+
+class IActionManager;
+class IControlView;
+class IDialog;
+class IDialogMgr;
+class IMenuManager;
+class IPanelMgr;
+
+namespace kx::ui
+{
+
+// The application's managers; nil when no host is running.
+InterfacePtr<IActionManager> QueryActionManager();
+InterfacePtr<IMenuManager> QueryMenuManager();
+InterfacePtr<IDialogMgr> QueryDialogMgr();
+InterfacePtr<IPanelMgr> QueryPanelMgr();
+
+// ---- Menus and actions -------------------------------------------------------------------------
+
+struct MenuEntry
+{
+    ActionID actionID;
+    PMString name; // the action's name
+    PMReal position;
+    int16 state; // ActionStateFlags
+};
+// What the menu `menuPath` shows: its dynamic items rebuilt first (IDynamicMenu::RebuildMenu), the
+// items sorted by position with the states their components give.
+std::vector<MenuEntry> OpenMenu(const PMString& menuPath);
+// Carries out an action when it exists and is enabled.
+bool RunAction(ActionID actionID);
+// Opens the menu of `menuPathAndName` ("Main:Test:Open Dialog...": the menu path, ":", the item's
+// name) and chooses the item; false when there is no such item or it is disabled.
+bool ChooseMenuItem(const PMString& menuPathAndName);
+
+// ---- Palettes ----------------------------------------------------------------------------------
+
+bool ShowPanel(const WidgetID& panelWidgetId);
+bool HidePanel(const WidgetID& panelWidgetId);
+InterfacePtr<IPanelControlData> QueryPanel(const WidgetID& panelWidgetId);
+
+// ---- Widgets (searched below `root`, at every depth; `root` itself counts)
+// -----------------------
+
+IControlView* FindWidget(const IPMUnknown* root, const WidgetID& widgetId);
+// Types a whole new text into an edit box.
+bool TypeText(const IPMUnknown* root, const WidgetID& widgetId, const PMString& text);
+// Clicks a button (press: kTrueStateMessage), a check box or two-state button (toggles) or a
+// radio button (selects it).
+bool Click(const IPMUnknown* root, const WidgetID& widgetId);
+bool SetChecked(const IPMUnknown* root, const WidgetID& widgetId, bool checked);
+// Chooses an entry of a drop-down list by index or by text.
+bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, int32 index);
+bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, const PMString& text);
+// Clicks rows of a tree view: the first alone, the others added to the selection (each click
+// notifies). An empty list clears the selection.
+bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId,
+                const std::vector<int32>& rows);
+// The widget's text (drop-down: the chosen entry); empty when missing.
+PMString GetText(const IPMUnknown* root, const WidgetID& widgetId);
+bool IsChecked(const IPMUnknown* root, const WidgetID& widgetId);
+
+// ---- Dialogs -----------------------------------------------------------------------------------
+
+bool PressOK(IDialog& dialog);
+bool PressCancel(IDialog& dialog);
+// Forgets closed dialogs (call where no dialog code runs, e.g. between test steps).
+void ForgetClosedDialogs();
+
+} // namespace kx::ui

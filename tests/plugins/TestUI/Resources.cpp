@@ -1,0 +1,144 @@
+#include "HostIDs.h"
+#include "PlugInResources.h"
+#include "TestUIInterfaces.h"
+
+namespace
+{
+
+constexpr InterfaceEntry kActionComponentInterfaces[] = {
+    {IID_IACTIONCOMPONENT, kTestUIActionComponentImpl},
+    {IID_IDYNAMICMENU, kTestUIDynamicMenuImpl},
+    {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
+};
+constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kTestUIPanelObserverImpl}};
+constexpr InterfaceEntry kDialogInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kTestUIDialogControllerImpl}};
+constexpr InterfaceEntry kListInterfaces[] = {
+    {IID_IOBSERVER, kTestUIListObserverImpl},
+    {IID_ITREEVIEWHIERARCHYADAPTER, kTestUIListAdapterImpl},
+    {IID_ITREEVIEWWIDGETMGR, kTestUIListWidgetMgrImpl},
+};
+
+// class, parent, interfaces, name
+constexpr ClassDescription kClasses[] = {
+    {kTestUIActionComponentBoss, kInvalidClass, kActionComponentInterfaces,
+     "kTestUIActionComponentBoss"},
+    {kTestUIPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces, "kTestUIPanelBoss"},
+    {kTestUIDialogBoss, kDialogBoss, kDialogInterfaces, "kTestUIDialogBoss"},
+    {kTestUIListBoss, kTreeViewWidgetBoss, kListInterfaces, "kTestUIListBoss"},
+};
+
+constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ITESTUISTATE, kTestUIStateImpl}};
+constexpr AddInDescription kAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+
+constexpr std::string_view kDropDownItems[] = {"Alpha", "Beta", "Gamma"};
+
+constexpr WidgetDescription kGroupWidgets[] = {
+    {.widgetClass = kDropDownListWidgetBoss,
+     .widgetID = kTestUIDropDownWidgetID,
+     .frame = {0, 0, 150, 20},
+     .items = kDropDownItems,
+     .selectedIndex = 0},
+    {.widgetClass = kCheckBoxWidgetBoss,
+     .widgetID = kTestUICheckBoxWidgetID,
+     .frame = {0, 30, 150, 50},
+     .text = "Highlight"},
+};
+
+constexpr WidgetDescription kPanelWidgets[] = {
+    {.widgetClass = kTextEditBoxWidgetBoss,
+     .widgetID = kTestUINameWidgetID,
+     .frame = {10, 10, 200, 30}},
+    {.widgetClass = kStaticTextWidgetBoss,
+     .widgetID = kTestUIEchoWidgetID,
+     .frame = {10, 40, 200, 60}},
+    {.widgetClass = kGenericPanelWidgetBoss,
+     .widgetID = kTestUIGroupWidgetID,
+     .frame = {10, 70, 200, 130},
+     .children = kGroupWidgets},
+    {.widgetClass = kTestUIListBoss, .widgetID = kTestUIListWidgetID, .frame = {10, 140, 200, 400}},
+    {.widgetClass = kButtonWidgetBoss,
+     .widgetID = kTestUIOpenDialogButtonWidgetID,
+     .frame = {10, 410, 100, 430},
+     .text = "Dialog..."},
+};
+
+constexpr WidgetDescription kDialogWidgets[] = {
+    {.widgetClass = kTextEditBoxWidgetBoss,
+     .widgetID = kTestUIDialogNameWidgetID,
+     .frame = {10, 10, 200, 30}},
+    {.widgetClass = kRealEditBoxWidgetBoss,
+     .widgetID = kTestUIDialogNumberWidgetID,
+     .frame = {10, 40, 200, 60},
+     .text = "12.5"},
+    {.widgetClass = kCheckBoxWidgetBoss,
+     .widgetID = kTestUIDialogCheckWidgetID,
+     .frame = {10, 70, 200, 90},
+     .text = "Checked",
+     .initialState = 2},
+    {.widgetClass = kButtonWidgetBoss,
+     .widgetID = kOKButtonWidgetID,
+     .frame = {10, 100, 80, 120},
+     .text = "OK"},
+    {.widgetClass = kButtonWidgetBoss,
+     .widgetID = kCancelButton_WidgetID,
+     .frame = {90, 100, 160, 120},
+     .text = "Cancel"},
+};
+
+constexpr WidgetDescription kRowWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss,
+     .widgetID = kTestUIRowTextWidgetID,
+     .frame = {0, 0, 180, 16}},
+};
+
+constexpr ViewResource kViews[] = {
+    {kTestUIPanelRsrcID,
+     {.widgetClass = kTestUIPanelBoss,
+      .widgetID = kTestUIPanelWidgetID,
+      .frame = {0, 0, 220, 440},
+      .text = "Test UI",
+      .children = kPanelWidgets}},
+    {kTestUIDialogRsrcID,
+     {.widgetClass = kTestUIDialogBoss,
+      .widgetID = kTestUIDialogWidgetID,
+      .frame = {0, 0, 220, 130},
+      .text = "Test Dialog",
+      .children = kDialogWidgets}},
+    {kTestUIRowRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss,
+      .widgetID = WidgetID(kTestUIPrefix + 0x1F),
+      .frame = {0, 0, 180, 16},
+      .children = kRowWidgets}},
+};
+
+constexpr PanelResource kPanels[] = {
+    {kTestUIPanelRsrcID, "Test UI", {0, 0, 150, 200}, {0, 0, 600, 900}}};
+
+constexpr ActionDefinition kActions[] = {
+    {kTestUIActionComponentBoss, kTestUIDialogActionID, "Open Test Dialog...", "Test UI"},
+    {kTestUIActionComponentBoss, kTestUIPaletteActionID, "Show Test Palette", "Test UI"},
+    {kTestUIActionComponentBoss, kTestUIDisabledActionID, "Never Enabled", "Test UI"},
+    {kTestUIActionComponentBoss, kTestUIProjectsMenuActionID, "Projects", "Test UI"},
+};
+
+constexpr MenuDefinition kMenus[] = {
+    {kTestUIPaletteActionID, "Main:Test UI", 2},
+    {kTestUIDialogActionID, "Main:Test UI", 1},
+    {kTestUIDisabledActionID, "Main:Test UI", 3},
+    {kTestUIProjectsMenuActionID, "Main:Test UI:Projects", 0, true},
+};
+
+} // namespace
+
+extern const PlugInResources kTestUIResources = {
+    .pluginID = kTestUIPluginID,
+    .name = "TestUI",
+    .version = "1.0",
+    .classes = kClasses,
+    .addIns = kAddIns,
+    .views = kViews,
+    .panels = kPanels,
+    .actions = kActions,
+    .menus = kMenus,
+};

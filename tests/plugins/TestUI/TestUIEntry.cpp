@@ -1,0 +1,4 @@
+#include "PlugIn.h"
+
+extern const PlugInResources kTestUIResources;
+DECLARE_PLUGIN_ENTRY(kTestUIResources)
