@@ -170,7 +170,9 @@ public:
     // The tables of the data source (every kind of table-like object).
     std::optional<std::vector<std::u16string>> Tables()
     {
-        if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+        // "%" rather than a null name: some drivers read a null name as the empty pattern.
+        std::u16string every = u"%";
+        if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, W(every), SQL_NTS, nullptr, 0)))
         {
             Fail("SQLTables(tables)");
             return std::nullopt;
