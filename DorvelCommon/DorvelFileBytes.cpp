@@ -27,7 +27,8 @@ std::string MapLineEnds(std::string_view bytes, bool verticalTabAsBreak)
     {
         // Copy the run up to the next byte that needs mapping in one go.
         size_t stop = start;
-        while (stop < bytes.size() && bytes[stop] != '\n' && !(verticalTabAsBreak && bytes[stop] == '\v'))
+        while (stop < bytes.size() && bytes[stop] != '\n' &&
+               !(verticalTabAsBreak && bytes[stop] == '\v'))
         {
             const void* lf = std::memchr(bytes.data() + stop, '\n', bytes.size() - stop);
             size_t next = lf ? size_t(static_cast<const char*>(lf) - bytes.data()) : bytes.size();
@@ -197,7 +198,8 @@ bool ReadWholeFile(const PMString& path, std::string& bytes)
     if (length < 0 || length > kMaxInt32 || stream->Seek(0, kSeekFromStart) != 0)
         return false;
     bytes.resize(static_cast<size_t>(length));
-    const int32 read = length ? stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), int32(length)) : 0;
+    const int32 read =
+        length ? stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), int32(length)) : 0;
     const bool good = read == length && stream->GetStreamState() != kStreamStateFailure;
     stream->Close();
     return good;

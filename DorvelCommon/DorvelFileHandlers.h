@@ -24,7 +24,8 @@ bool16 DorvelSaveFile(const PMString& path, const PMString& text, const PMString
 // Writes text in the named encoding: "ANSI" (Windows-1252), "UTF-8", "DKI4" or "SNIPPET" (UTF-8
 // with the mark EF BB BF), "UTF-16 Little Endian" or "UTF-16 Big Endian" (with their mark).
 // "DKC4", "DKP4" and "DAC4" write 8-bit text; any other name writes UTF-8 with its mark.
-bool16 DorvelSaveUnicodeFile(const PMString& path, const WideString& text, const PMString& encoding);
+bool16 DorvelSaveUnicodeFile(const PMString& path, const WideString& text,
+                             const PMString& encoding);
 // Writes text as UTF-8 without a mark, byte for byte. Shows "Cant Save" followed by the path
 // when a named file cannot be written.
 bool16 DorvelSaveSnippet(const PMString& path, const WideString& text);

@@ -26,8 +26,7 @@ inline constexpr char32_t kAbsentFieldMark = 0xFEFF;
 
 // ---- Generic helpers on any character type -------------------------------------------------
 
-template <typename C>
-int32_t CountChar(std::basic_string_view<C> text, C c)
+template <typename C> int32_t CountChar(std::basic_string_view<C> text, C c)
 {
     int32_t n = 0;
     for (C x : text)
@@ -109,8 +108,7 @@ int32_t CountOverlapping(std::basic_string_view<C> text, std::basic_string_view<
     return n;
 }
 
-template <typename C>
-std::basic_string<C> Ascii(std::string_view s)
+template <typename C> std::basic_string<C> Ascii(std::string_view s)
 {
     return std::basic_string<C>(s.begin(), s.end());
 }
@@ -188,8 +186,7 @@ void ExportXML(Text& text);
 void CorrectMarkersInXML(Text& text);
 void UnicodeImportHandling(Text& text, TextView delimiter);
 // The same on UTF-16 units (the delimiter a BMP character; other characters pass unchanged).
-template <typename C>
-void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delimiter);
+template <typename C> void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delimiter);
 void UnicodeExportHandling(Text& text, TextView delimiter, TextView qualifier);
 void UnicodeCleaning(Text& text, TextView table);
 

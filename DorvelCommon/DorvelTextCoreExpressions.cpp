@@ -67,7 +67,15 @@ void HandleOneLevelIfString(Text& text)
     const Text elsePart = GetItemUnicode(rest, U"','", 2);
 
     // Which comparison decides: the first of these found.
-    enum class Op { Eq, Ne, Gt, Lt, Ge, Le };
+    enum class Op
+    {
+        Eq,
+        Ne,
+        Gt,
+        Lt,
+        Ge,
+        Le
+    };
     static constexpr std::pair<std::u32string_view, Op> kSelect[] = {
         {U"'=='", Op::Eq}, {U"'!='", Op::Ne}, {U"'>'", Op::Gt},
         {U"'<'", Op::Lt},  {U"'>='", Op::Ge}, {U"'<='", Op::Le},
@@ -183,7 +191,8 @@ void CreateFormatString(Text& text)
     const size_t lastComma = value.size() > 1 ? value.rfind(U',') : Text::npos;
     const size_t lastDot = value.size() > 1 ? value.rfind(U'.') : Text::npos;
     char32_t decimal;
-    if (lastComma != Text::npos && lastComma > 0 && (lastDot == Text::npos || lastDot == 0 || lastComma > lastDot))
+    if (lastComma != Text::npos && lastComma > 0 &&
+        (lastDot == Text::npos || lastDot == 0 || lastComma > lastDot))
         decimal = U',';
     else if (value.find(U'.') != Text::npos)
         decimal = U'.';
@@ -209,7 +218,8 @@ void CreateFormatString(Text& text)
             maskDecimal = mask[i];
             break;
         }
-    const Text intLayout = WidenIntegerLayout(Text(ItemView(TextView(mask), maskDecimal, 1)), digits.size());
+    const Text intLayout =
+        WidenIntegerLayout(Text(ItemView(TextView(mask), maskDecimal, 1)), digits.size());
     const Text fracLayout(ItemView(TextView(mask), maskDecimal, 2));
 
     Text fracOut;
@@ -418,7 +428,8 @@ void ReadCharacterStylesUnicode(Text& text, Text& starts, Text& ends, Text& name
 
 void StripUserDecimal(Text& text, const DecimalSeparators& separators)
 {
-    std::erase_if(text, [](char32_t c) { return !((c >= U'0' && c <= U'9') || c == U'.' || c == U','); });
+    std::erase_if(text,
+                  [](char32_t c) { return !((c >= U'0' && c <= U'9') || c == U'.' || c == U','); });
     const Text* separator = nullptr;
     size_t at = Text::npos;
     for (const Text* candidate : {&separators.locale, &separators.translation})

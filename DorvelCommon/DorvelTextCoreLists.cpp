@@ -81,7 +81,8 @@ void InsertItemInPageList(Text16View entry, int32_t position, Text16& list)
 
 Text16 FormatTimeStamp(const TimeStamp& t)
 {
-    auto twoDigits = [](int v) {
+    auto twoDigits = [](int v)
+    {
         Text16 s = DecimalText16(v);
         return v <= 9 && v >= 0 ? u"0" + s : s;
     };

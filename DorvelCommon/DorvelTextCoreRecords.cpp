@@ -84,8 +84,8 @@ Text DecodeRecordValue(TextView value)
 {
     // Entities first, the ampersand last of them, then the value markers.
     static constexpr std::u32string_view kDecoding[][2] = {
-        {U"&lt;", U"<"},   {U"&gt;", U">"},  {U"&quot;", U"\""}, {U"&apos;", U"'"},
-        {U"&amp;", U"&"},  {U"<br>", U"\r"}, {U"<sr>", U"\n"},   {U"<tb>", U"\t"},
+        {U"&lt;", U"<"},  {U"&gt;", U">"},  {U"&quot;", U"\""}, {U"&apos;", U"'"},
+        {U"&amp;", U"&"}, {U"<br>", U"\r"}, {U"<sr>", U"\n"},   {U"<tb>", U"\t"},
     };
     Text out(value);
     for (const auto& pair : kDecoding)

@@ -40,8 +40,7 @@ void CorrectMarkersInXML(Text& text)
 namespace
 {
 // A character inside a value that would end the field or the record in result text.
-template <typename C>
-void AppendValueChar(std::basic_string<C>& out, C c)
+template <typename C> void AppendValueChar(std::basic_string<C>& out, C c)
 {
     if (c == C('\r'))
         out += Ascii<C>("<br>");
@@ -54,8 +53,7 @@ void AppendValueChar(std::basic_string<C>& out, C c)
 }
 } // namespace
 
-template <typename C>
-void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delim)
+template <typename C> void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delim)
 {
     constexpr C qualifier = C('"');
     const std::basic_string_view<C> source(text);
@@ -159,7 +157,8 @@ void UnicodeExportHandling(Text& text, TextView delimiter, TextView qualifier)
         if (lines[n].empty())
             continue;
         // A qualifier inside a value is doubled, so the reader gives it back as one.
-        Text line = qualifier.empty() ? Text(lines[n]) : ReplaceAll(lines[n], qualifier, TextView(doubled));
+        Text line =
+            qualifier.empty() ? Text(lines[n]) : ReplaceAll(lines[n], qualifier, TextView(doubled));
         out += qualifier;
         out += ReplaceAll(TextView(line), TextView(U"\t"), TextView(separator));
         out += qualifier;

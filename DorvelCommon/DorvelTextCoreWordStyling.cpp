@@ -21,10 +21,9 @@ Text Calculate(TextView input, const DecimalSeparators& separators)
     bool negative = false;
     Text number;
 
-    auto numberHasDigits = [&] {
-        return number.find_first_of(U"0123456789") != Text::npos;
-    };
-    auto combine = [&] {
+    auto numberHasDigits = [&] { return number.find_first_of(U"0123456789") != Text::npos; };
+    auto combine = [&]
+    {
         Text cleaned = number;
         StripUserDecimal(cleaned, separators);
         double operand = LeadingDouble(cleaned);
@@ -32,11 +31,21 @@ Text Calculate(TextView input, const DecimalSeparators& separators)
             operand = -operand;
         switch (pending)
         {
-        case U'+': accumulator += operand; break;
-        case U'-': accumulator -= operand; break;
-        case U'*': accumulator *= operand; break;
-        case U'/': accumulator /= operand; break;
-        default: accumulator = operand; break;
+        case U'+':
+            accumulator += operand;
+            break;
+        case U'-':
+            accumulator -= operand;
+            break;
+        case U'*':
+            accumulator *= operand;
+            break;
+        case U'/':
+            accumulator /= operand;
+            break;
+        default:
+            accumulator = operand;
+            break;
         }
         number.clear();
         negative = false;

@@ -235,7 +235,8 @@ void ParseXML(Text& text)
     const size_t rows = spans.size();
     const Text header =
         rows ? GetHeader(source.substr(spans[0].first, spans[0].second - spans[0].first)) : Text();
-    const std::vector<TextView> names = [&] {
+    const std::vector<TextView> names = [&]
+    {
         auto items = SplitViews(TextView(header), kTAB);
         items.pop_back(); // the text after the last TAB is not a name
         return items;
@@ -245,8 +246,8 @@ void ParseXML(Text& text)
     out += kCR;
     for (size_t r = 0; r <= rows; ++r)
     {
-        TextView row = r < rows ? source.substr(spans[r].first, spans[r].second - spans[r].first)
-                                : TextView();
+        TextView row =
+            r < rows ? source.substr(spans[r].first, spans[r].second - spans[r].first) : TextView();
         for (TextView name : names)
         {
             out += GetField(row, name);

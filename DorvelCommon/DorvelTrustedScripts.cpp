@@ -1,8 +1,8 @@
 #include "DorvelTrustedScripts.h"
 
+#include "DorvelFilenameHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
-#include "FileUtils.h"
 
 #include <filesystem>
 #include <system_error>
@@ -43,11 +43,7 @@ bool IsInside(const fs::path& file, const fs::path& folder)
 
 PMString TrustedScriptsPrefFolder()
 {
-    IDFile dictionaries;
-    FileUtils::GetUserDictionariesFolder(&dictionaries);
-    // "<root>/en_US/Dictionaries/" gives "<root>/en_US/Dorvel/".
-    fs::path folder = fs::path(dictionaries.GetUTF8Path()).parent_path().parent_path();
-    return PMString((folder / "Dorvel").string() + "/");
+    return PrefLocation();
 }
 
 bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)

@@ -13,6 +13,5 @@
 bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder);
 // The same with the suite's preference folder.
 bool16 IsTrustedScript(const PMString& scriptPath);
-// The suite's preference folder ("Dorvel/" beside the host's language folder), ending with
-// "/"; not created here.
+// The suite's preference folder (PrefLocation), ending with "/".
 PMString TrustedScriptsPrefFolder();

@@ -36,7 +36,8 @@ void SearchReplaceUnicode(WideString& text, const WideString& find, const WideSt
 
 void GetUnicodeItem(WideString& out, const WideString& text, UTF16TextChar separator, int32 n)
 {
-    out = WideString(std::u16string(Core::ItemView(std::u16string_view(text.GetUTF16String()), separator, n)));
+    out = WideString(
+        std::u16string(Core::ItemView(std::u16string_view(text.GetUTF16String()), separator, n)));
 }
 
 void GetUnicode32Item(WideString& out, const WideString& text, UTF32TextChar separator, int32 n)

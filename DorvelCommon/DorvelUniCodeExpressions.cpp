@@ -9,8 +9,7 @@ namespace Core = DorvelCore;
 
 namespace
 {
-template <typename F>
-void InPlace(WideString& text, F f)
+template <typename F> void InPlace(WideString& text, F f)
 {
     Core::Text t = ToCore(text);
     f(t);
@@ -55,8 +54,7 @@ void ReadParagraphStylesUnicode(WideString& text, PMString& styles)
     styles = ToPM(s);
 }
 
-void ReadCharacterStylesUnicode(WideString& text, PMString& starts, PMString& ends,
-                                PMString& names)
+void ReadCharacterStylesUnicode(WideString& text, PMString& starts, PMString& ends, PMString& names)
 {
     Core::Text t = ToCore(text), s, e, n;
     Core::ReadCharacterStylesUnicode(t, s, e, n);

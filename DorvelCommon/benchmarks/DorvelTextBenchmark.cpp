@@ -25,8 +25,8 @@ const std::filesystem::path& TableFile(char delimiter)
     std::filesystem::path& path = paths[slot];
     if (!path.empty())
         return path;
-    path = std::filesystem::temp_directory_path() /
-           ("dorvel-bench-" + std::to_string(slot) + ".txt");
+    path =
+        std::filesystem::temp_directory_path() / ("dorvel-bench-" + std::to_string(slot) + ".txt");
     const bool quoted = delimiter != '\t';
     std::string text = "\xEF\xBB\xBFID,Name,Price,Description,Stock,Group\r";
     for (char& c : text)
@@ -86,9 +86,18 @@ void ReadAndSplit(benchmark::State& state, char delimiter)
     }
     Finish(state, delimiter);
 }
-void BM_ReadAndSplitTab(benchmark::State& state) { ReadAndSplit(state, '\t'); }
-void BM_ReadAndSplitComma(benchmark::State& state) { ReadAndSplit(state, ','); }
-void BM_ReadAndSplitSemicolon(benchmark::State& state) { ReadAndSplit(state, ';'); }
+void BM_ReadAndSplitTab(benchmark::State& state)
+{
+    ReadAndSplit(state, '\t');
+}
+void BM_ReadAndSplitComma(benchmark::State& state)
+{
+    ReadAndSplit(state, ',');
+}
+void BM_ReadAndSplitSemicolon(benchmark::State& state)
+{
+    ReadAndSplit(state, ';');
+}
 BENCHMARK(BM_ReadAndSplitTab)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndSplitComma)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndSplitSemicolon)->Unit(benchmark::kMillisecond);

@@ -14,8 +14,8 @@ using namespace std::string_literals;
 namespace
 {
 // Lines of text in UTF-8 (every character exists in Windows-1252 too).
-const std::string kLines[] = {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x93 5 \xE2\x82\xAC", "Z\xC3\xBCrich",
-                              "\xE2\x80\x9Cquoted\xE2\x80\x9D, a;b", "plain"};
+const std::string kLines[] = {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x80\x93 5 \xE2\x82\xAC",
+                              "Z\xC3\xBCrich", "\xE2\x80\x9Cquoted\xE2\x80\x9D, a;b", "plain"};
 
 std::string Joined(std::string_view lineEnd)
 {
@@ -71,9 +71,8 @@ TEST(ReadMixedFile, ReadsEveryEncodingAndLineEndBack)
             folder.Write("table.txt", bytes);
             WideString text("stale");
             ReadMixedFile(folder.PathText("table.txt"), text);
-            EXPECT_EQ(text, ExpectedText())
-                << encoding.name << ", line end " << int(lineEnd.back()) << ": "
-                << text.GetUTF8String();
+            EXPECT_EQ(text, ExpectedText()) << encoding.name << ", line end " << int(lineEnd.back())
+                                            << ": " << text.GetUTF8String();
             PMString reported("unset");
             GetFileEncoding(folder.PathText("table.txt"), reported);
             EXPECT_EQ(reported, PMString(encoding.reportedEncoding)) << encoding.name;
@@ -89,11 +88,19 @@ TEST(ReadMixedFile, MapsLineEndsAndVerticalTabs)
         std::string expectedUTF8;
     } cases[] = {
         {"a\r\nb\nc\vd", "a\rb\rc<br>d"},
-        {"\xEF\xBB\xBF" "a\r\nb\nc\vd", "a\rb\rc\vd"},
-        {"\xFF\xFE" "a\0\r\0\n\0b\0\n\0c\0"s, "a\rb\rc"},
-        {"\xFE\xFF" "\0a\0\r\0\n\0b\0\n\0c"s, "a\rb\rc"},
+        {"\xEF\xBB\xBF"
+         "a\r\nb\nc\vd",
+         "a\rb\rc\vd"},
+        {"\xFF\xFE"
+         "a\0\r\0\n\0b\0\n\0c\0"s,
+         "a\rb\rc"},
+        {"\xFE\xFF"
+         "\0a\0\r\0\n\0b\0\n\0c"s,
+         "a\rb\rc"},
         {"\nab", "\rab"},
-        {"\xFF\xFE" "a\0\0\0b\0"s, "a"},
+        {"\xFF\xFE"
+         "a\0\0\0b\0"s,
+         "a"},
     };
     for (const auto& c : cases)
     {
@@ -115,7 +122,8 @@ TEST(ReadMixedFile, ShortAndMissingFilesLeaveTheTextAlone)
         ReadMixedFile(folder.PathText("short.txt"), text);
         ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
         EXPECT_EQ(kx::RecordedAlerts().back().kind, kx::AlertKind::Information);
-        EXPECT_EQ(kx::RecordedAlerts().back().message, PMString("Size of file smaller than 3 bytes!"));
+        EXPECT_EQ(kx::RecordedAlerts().back().message,
+                  PMString("Size of file smaller than 3 bytes!"));
         EXPECT_EQ(text, WideString("kept"));
     }
     WideString text("kept");
@@ -184,7 +192,8 @@ TEST(DorvelSaveUnicodeFile, WritesEachEncodingThatReadsBack)
         PMString encoding;
         GetFileEncoding(folder.PathText("out.txt"), encoding);
         EXPECT_EQ(encoding, PMString(c.lossless && c.mark != "\xEF\xBB\xBF" ? c.encoding
-                                     : c.lossless ? "UTF-8" : "ANSI"));
+                                     : c.lossless                           ? "UTF-8"
+                                                                            : "ANSI"));
     }
     EXPECT_TRUE(DorvelSaveUnicodeFile(folder.PathText("prefs.xml"), text, "UTF-8"));
     WideString back;

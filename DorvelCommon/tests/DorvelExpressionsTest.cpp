@@ -29,8 +29,8 @@ TEST(CreateIfString, EvaluatesConditionals)
         {U"'12'=='0','Call for price','12 EUR'", U"12 EUR"},
         {U"\u2018a\u2019=='a','yes','no'", U"yes"},
         {U"'a'!='b','x','y'", U"x"},
-        {U"'a'=='b','yes'", U"yes"},           // no ELSE: THEN either way
-        {U"'a' == 'a','y','n'", U""},          // spaces defeat the operator
+        {U"'a'=='b','yes'", U"yes"},  // no ELSE: THEN either way
+        {U"'a' == 'a','y','n'", U""}, // spaces defeat the operator
         {U"ab", U""},
         {U"'a'!='a','x==y','z'", U"x==y"},
         // ">" and "<" select THEN when the comparison holds (they were inverted).
@@ -98,7 +98,9 @@ TEST(CreateFormatString, FormatsByMask)
     for (const auto& c : cases)
         EXPECT_EQ(Format(U"'" + c.value + U"','" + c.mask + U"'"), c.expected)
             << "mask " << std::string(c.mask.begin(), c.mask.end());
-    EXPECT_EQ(Format(U"\u2018" U"12\u2019,\u2018##\u2019"), U"12");
+    EXPECT_EQ(Format(U"\u2018"
+                     U"12\u2019,\u2018##\u2019"),
+              U"12");
 }
 
 TEST(HandleSpecialCodeInString, ReplacesEveryBlockAndKeepsTheRest)
@@ -181,14 +183,10 @@ TEST(StripUserDecimal, NormalisesTheLocaleSeparator)
         DecimalSeparators separators;
         Text expected;
     } cases[] = {
-        {U"12,5 kg", comma, U"12.5"},
-        {U"1.5", comma, U"1.5"},
-        {U"1 234,5", comma, U"1234.5"},
-        {U"1.234,5", comma, U"1.234.5"},
-        {U"1,2,5", comma, U"1.2,5"},
-        {U"12,5", {U"", U""}, U"12,5"},
-        {U"12,5", {U"", U","}, U"12.5"},
-        {U"-3.5", {U".", U""}, U"3.5"},
+        {U"12,5 kg", comma, U"12.5"},    {U"1.5", comma, U"1.5"},
+        {U"1 234,5", comma, U"1234.5"},  {U"1.234,5", comma, U"1.234.5"},
+        {U"1,2,5", comma, U"1.2,5"},     {U"12,5", {U"", U""}, U"12,5"},
+        {U"12,5", {U"", U","}, U"12.5"}, {U"-3.5", {U".", U""}, U"3.5"},
     };
     for (const auto& c : cases)
     {

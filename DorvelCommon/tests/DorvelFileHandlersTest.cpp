@@ -23,7 +23,8 @@ TEST(SingleByteFiles, ReadAndWriteWindows1252WithCRLineEnds)
     const struct
     {
         std::string bytes, expectedUTF8;
-    } cases[] = {{"ab\ncd", "ab\rcd"}, {"ab\r\ncd", "ab\rcd"}, {"\nab", "\rab"}, {"a\x80", "a\xE2\x82\xAC"}};
+    } cases[] = {
+        {"ab\ncd", "ab\rcd"}, {"ab\r\ncd", "ab\rcd"}, {"\nab", "\rab"}, {"a\x80", "a\xE2\x82\xAC"}};
     for (const auto& c : cases)
     {
         folder.Write("in.txt", c.bytes);
@@ -89,7 +90,8 @@ namespace
 {
 std::string PositionBlock(const std::string& left, const std::string& top)
 {
-    return "<DorvelInfo>\r<LeftPos>" + left + "</LeftPos>\r<TopPos>" + top + "</TopPos>\r</DorvelInfo>";
+    return "<DorvelInfo>\r<LeftPos>" + left + "</LeftPos>\r<TopPos>" + top +
+           "</TopPos>\r</DorvelInfo>";
 }
 } // namespace
 
@@ -101,7 +103,8 @@ TEST(DorvelFindInfoInSnippet, ReadsThePositionNearTheEnd)
         std::string content;
         PMReal left, top;
     } cases[] = {
-        {"<Document>" + std::string(20000, 'x') + PositionBlock("36", "-12.5") + "</Document>", 36, -12.5},
+        {"<Document>" + std::string(20000, 'x') + PositionBlock("36", "-12.5") + "</Document>", 36,
+         -12.5},
         {PositionBlock("", "7") + "</Document>", 0, 7},
         // Block too far from the end, no block, or a block without positions: unchanged.
         {PositionBlock("1", "2") + std::string(9000, 'x'), 99, 99},
@@ -144,8 +147,14 @@ WideString AwkwardTable(bool tabAfterEveryField)
 {
     const std::string end = tabAfterEveryField ? "\t" : "";
     std::string table = "ID\tName\tNote" + end + "\r";
-    const char* values[] = {"two<br>lines", "soft<sr>break", "tab<tb>bed", "say \"hi\"",
-                            "a < b > c & d", "comma, semi; both", "Caf\xC3\xA9 \xE2\x82\xAC", ""};
+    const char* values[] = {"two<br>lines",
+                            "soft<sr>break",
+                            "tab<tb>bed",
+                            "say \"hi\"",
+                            "a < b > c & d",
+                            "comma, semi; both",
+                            "Caf\xC3\xA9 \xE2\x82\xAC",
+                            ""};
     int id = 0;
     for (const char* value : values)
         table += std::to_string(++id) + "\t" + value + "\tnote" + end + "\r";
@@ -169,8 +178,8 @@ TEST(TableFiles, DelimitedTablesRoundTripThroughTheDisk)
             ReadMixedFile(folder.PathText("base.txt"), read);
             if (PMString(delimiter) != PMString("\t"))
                 UnicodeImportHandling(read, delimiter);
-            EXPECT_EQ(read, table) << "delimiter " << delimiter << ", " << encoding << ": "
-                                   << read.GetUTF8String();
+            EXPECT_EQ(read, table)
+                << "delimiter " << delimiter << ", " << encoding << ": " << read.GetUTF8String();
         }
 }
 
@@ -187,8 +196,8 @@ TEST(TableFiles, XMLTablesRoundTripThroughTheDisk)
     ASSERT_TRUE(isXMLFile(read));
     ParseXML(read);
     CorrectMarkersInXML(read);
-    for (auto [entity, plain] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                 {"&apos;", "'"}, {"&amp;", "&"}})
+    for (auto [entity, plain] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
         SearchReplaceUnicode(read, WideString(entity), WideString(plain));
     // The reader gives the last record the empty values of one more row.
     WideString expected = table;

@@ -80,7 +80,8 @@ TEST(HostStrings, RecordsAndExpressions)
     EXPECT_EQ(value, WideString("Caf\xC3\xA9 & Co"));
     EXPECT_EQ(GetIndexOfHeaderField(header, "Price"), 3);
 
-    WideString text("[Name]: <KXFM>'[Price]','#,###.##'</KXFM> <KXIF>'[ID]'>'5','big','small'</KXIF>");
+    WideString text(
+        "[Name]: <KXFM>'[Price]','#,###.##'</KXFM> <KXIF>'[ID]'>'5','big','small'</KXIF>");
     MergeContentToString(text, header, record);
     HandleSpecialCodeInString(text, "KXFM");
     HandleSpecialCodeInString(text, "KXIF");

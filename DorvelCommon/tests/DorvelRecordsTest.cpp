@@ -55,12 +55,9 @@ TEST(SearchReplaceUnicode, ReplacesEveryNonOverlappingMatch)
         Text text, find, replacement, expected;
     } cases[] = {
         {U"aab", U"ab", U"X", U"aX"}, // the match inside a failed window is found
-        {U"abab", U"ab", U"X", U"XX"},
-        {U"ab", U"bc", U"X", U"ab"},
-        {U"&&lt;", U"&lt;", U"<", U"&<"},
-        {U"a", U"a", U"aa", U"aa"},
-        {U"", U"a", U"b", U""},
-        {U"abc", U"", U"b", U"abc"},
+        {U"abab", U"ab", U"X", U"XX"},    {U"ab", U"bc", U"X", U"ab"},
+        {U"&&lt;", U"&lt;", U"<", U"&<"}, {U"a", U"a", U"aa", U"aa"},
+        {U"", U"a", U"b", U""},           {U"abc", U"", U"b", U"abc"},
     };
     for (const auto& c : cases)
     {

@@ -1,8 +1,8 @@
 // The word-styling "Script" process with a host whose script utilities come from a stand-in.
 #include "DorvelUniCode.h"
 #include "IScriptArgs.h"
-#include "Utils.h"
 #include "TempFolder.h"
+#include "Utils.h"
 #include "objectmodel/Host.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ WideString ScriptStyling(const std::string& scriptPath)
 {
     return WideString("<?xml version=\"1.0\"?><Process><OutputField>Out</OutputField>"
                       "<ProcessType>Script</ProcessType><ProcessInfo>[Name]</ProcessInfo>"
-                      "<ScriptFile>" + scriptPath + "</ScriptFile></Process>");
+                      "<ScriptFile>" +
+                      scriptPath + "</ScriptFile></Process>");
 }
 
 class ScriptProcess : public testing::Test
@@ -38,8 +39,8 @@ TEST_F(ScriptProcess, TheScriptTransformsTheInput)
     EXPECT_EQ(value, WideString("BOLT M8"));
 
     WideString record("Bolt\t");
-    HandleWordStyling(ScriptStyling(Script("u.jsx", "upper").GetUTF8String()),
-                      WideString("Name\r"), record);
+    HandleWordStyling(ScriptStyling(Script("u.jsx", "upper").GetUTF8String()), WideString("Name\r"),
+                      record);
     EXPECT_EQ(record, WideString("Bolt\rBOLT\r"));
 }
 

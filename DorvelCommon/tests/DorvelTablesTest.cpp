@@ -18,16 +18,28 @@ Text ReadXMLTable(Text text)
 {
     ParseXML(text);
     CorrectMarkersInXML(text);
-    for (auto [entity, plain] : {std::pair<TextView, TextView>{U"&lt;", U"<"}, {U"&gt;", U">"},
-                                 {U"&quot;", U"\""}, {U"&apos;", U"'"}, {U"&amp;", U"&"}})
+    for (auto [entity, plain] : {std::pair<TextView, TextView>{U"&lt;", U"<"},
+                                 {U"&gt;", U">"},
+                                 {U"&quot;", U"\""},
+                                 {U"&apos;", U"'"},
+                                 {U"&amp;", U"&"}})
         SearchReplaceUnicode(text, entity, plain);
     return text;
 }
 
 // Values as result text carries them: line ends and TABs as markers, the rest as they are.
 const Text kAwkwardValues[] = {
-    U"plain", U"two<br>lines", U"soft<sr>break", U"tab<tb>bed", U"say \"hi\"", U"\"",
-    U"a < b > c & d", U"&amp; stays", U"comma, semi; both", U"", U"\u00E9\u20AC\U0001F600",
+    U"plain",
+    U"two<br>lines",
+    U"soft<sr>break",
+    U"tab<tb>bed",
+    U"say \"hi\"",
+    U"\"",
+    U"a < b > c & d",
+    U"&amp; stays",
+    U"comma, semi; both",
+    U"",
+    U"\u00E9\u20AC\U0001F600",
 };
 } // namespace
 
@@ -39,7 +51,7 @@ TEST(UnicodeImportHandling, ReadsQualifiedFields)
     } cases[] = {
         {U"A,B\r1,2\r", U"A\tB\r1\t2\r"},
         {U"\"a,b\",c", U"a,b\tc"},
-        {U"\"x\ry\",z\r", U"x<br>y\tz\r"},          // a line end inside a value stays inside
+        {U"\"x\ry\",z\r", U"x<br>y\tz\r"},           // a line end inside a value stays inside
         {U"\"say \"\"hi\"\"\",2", U"say \"hi\"\t2"}, // a doubled qualifier is one
         {U"a,,b", U"a\t\tb"},
         {U"1,\"last\"", U"1\tlast"},

@@ -16,16 +16,13 @@ struct LineCase
 TEST(myGetLine, FieldsCountFromOne)
 {
     const LineCase cases[] = {
-        {u"a,b,c", u',', 1, u"a"},      {u"a,b,c", u',', 3, u"c"},
-        {u"a,b,c", u',', 4, u""},       {u",a", u',', 1, u""},
-        {u"a,b", u',', 0, u""},         {u"a,b", u',', -2, u""},
-        {u"", u',', 1, u""},            {u"a,,b", u',', 2, u""},
-        {u"A\rB\r", u'\r', 2, u"B"},    {u"A\rB", u'\r', 2, u"B"},
-        {u"A\rB\r", u'\r', 3, u""},     {u"abc", u';', 1, u"abc"},
+        {u"a,b,c", u',', 1, u"a"}, {u"a,b,c", u',', 3, u"c"},  {u"a,b,c", u',', 4, u""},
+        {u",a", u',', 1, u""},     {u"a,b", u',', 0, u""},     {u"a,b", u',', -2, u""},
+        {u"", u',', 1, u""},       {u"a,,b", u',', 2, u""},    {u"A\rB\r", u'\r', 2, u"B"},
+        {u"A\rB", u'\r', 2, u"B"}, {u"A\rB\r", u'\r', 3, u""}, {u"abc", u';', 1, u"abc"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetLine(c.text, c.separator, c.n), c.expected)
-            << "n=" << c.n;
+        EXPECT_EQ(GetLine(c.text, c.separator, c.n), c.expected) << "n=" << c.n;
 }
 
 TEST(CountNumber, CountsEveryOccurrence)

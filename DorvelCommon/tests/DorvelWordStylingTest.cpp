@@ -43,9 +43,9 @@ TEST(HandleWordStyling, ComputesEveryProcessType)
         {Process(U"Concatenate", U"[Name] ([Code])"), U"Bolt (B7)"},
         {Process(U"Calc", U"[Price]"), U"8"},
         {Process(U"Calc", U"[Price]*1.25"), U"10"},
-        {Process(U"Calc", U"2+3*4"), U"20"},       // strictly left to right
+        {Process(U"Calc", U"2+3*4"), U"20"}, // strictly left to right
         {Process(U"Calc", U"-5+2"), U"-3"},
-        {Process(U"Calc", U"3*-2"), U"-6"},         // a minus after an operator signs the number
+        {Process(U"Calc", U"3*-2"), U"-6"}, // a minus after an operator signs the number
         {Process(U"Calc", U"[Qty] - -2"), U"5"},
         {Process(U"Calc", U"1.5 + [Qty]"), U"4.5"},
         {Process(U"Calc", U"1/4"), U"0.25"},
@@ -57,10 +57,12 @@ TEST(HandleWordStyling, ComputesEveryProcessType)
         {Process(U"Left", U"[Name]", U"<StringLength>10</StringLength>"), U""},
         {Process(U"Right", U"abcdefg", U"<StringLength>3</StringLength>"), U"efg"},
         {Process(U"Mid", U"abcdefg",
-                 U"<StringStartPosition>2</StringStartPosition><StringEndPosition>3</StringEndPosition>"),
+                 U"<StringStartPosition>2</StringStartPosition><StringEndPosition>3</"
+                 U"StringEndPosition>"),
          U"cde"},
         {Process(U"Mid", U"abc",
-                 U"<StringStartPosition>-1</StringStartPosition><StringEndPosition>2</StringEndPosition>"),
+                 U"<StringStartPosition>-1</StringStartPosition><StringEndPosition>2</"
+                 U"StringEndPosition>"),
          U""},
         {Process(U"CharCount", U"a<br>b"), U"6"},
         {Process(U"LineCount", U"a<br>b"), U"1"},
@@ -77,29 +79,34 @@ TEST(HandleWordStyling, ComputesEveryProcessType)
                  U"<StringSplitter>,</StringSplitter><StringPart>2</StringPart>"
                  U"<StringItemNumber>1</StringItemNumber>"),
          U"b,c,d"},
-        {Process(U"Item", U"a;b;c", U"<StringSplitter>;</StringSplitter><StringItemNumber>0</StringItemNumber>"),
+        {Process(U"Item", U"a;b;c",
+                 U"<StringSplitter>;</StringSplitter><StringItemNumber>0</StringItemNumber>"),
          U"a"},
-        {Process(U"Item", U"a;b;c", U"<StringSplitter>;</StringSplitter><StringItemNumber>9</StringItemNumber>"),
+        {Process(U"Item", U"a;b;c",
+                 U"<StringSplitter>;</StringSplitter><StringItemNumber>9</StringItemNumber>"),
          U"c"},
         {Process(U"CountItems", U"a;b;c", U"<StringSplitter>;</StringSplitter>"), U"2"},
         {Process(U"Script", U"[Name]", U"<ScriptFile>/nowhere.jsx</ScriptFile>"), U"Bolt"},
         {Process(U"calc", U"1+1"), U""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AddedValue(c.process), c.expected) << std::string(c.process.begin(), c.process.end());
+        EXPECT_EQ(AddedValue(c.process), c.expected)
+            << std::string(c.process.begin(), c.process.end());
 }
 
 TEST(HandleWordStyling, ScriptProcessUsesTheRunner)
 {
     WordStylingContext context;
-    context.runScript = [](const Text& path, Text& value) {
+    context.runScript = [](const Text& path, Text& value)
+    {
         if (path == U"/scripts/upper.jsx")
             for (char32_t& c : value)
                 c = (c >= U'a' && c <= U'z') ? c - 32 : c;
     };
-    EXPECT_EQ(AddedValue(Process(U"Script", U"[Name]", U"<ScriptFile>/scripts/upper.jsx</ScriptFile>"),
-                         context),
-              U"BOLT");
+    EXPECT_EQ(
+        AddedValue(Process(U"Script", U"[Name]", U"<ScriptFile>/scripts/upper.jsx</ScriptFile>"),
+                   context),
+        U"BOLT");
 }
 
 TEST(HandleWordStyling, AppendsInProcessOrderAlignedWithTheHeader)
@@ -118,8 +125,8 @@ TEST(HandleWordStyling, AppendsInProcessOrderAlignedWithTheHeader)
     AppendHeaderFromWordStyling(styling, headerCR);
     EXPECT_EQ(headerCR, U"Name\rCode\rLabel\rFixed\r");
     // A later process sees the earlier ones once the header names them.
-    const Text chained = Styling({Process(U"Concatenate", U"[Name]-"),
-                                  Process(U"Concatenate", U"[Out]!")});
+    const Text chained =
+        Styling({Process(U"Concatenate", U"[Name]-"), Process(U"Concatenate", U"[Out]!")});
     Text chainedHeader = U"Name\rOut\r";
     Text chainedRecord = U"Bolt\r";
     HandleWordStyling(chained, chainedHeader, chainedRecord, {});

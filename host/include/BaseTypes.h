@@ -1,6 +1,7 @@
 // Fixed-width integers, flags, character codes and result codes shared by the host API.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <limits>
 

@@ -7,6 +7,9 @@
 
 #include "IPMUnknown.h"
 
+// Announces that a persistent implementation of `boss` is about to change (see PreDirty).
+void PreDirtyObject(const IPMUnknown* boss);
+
 template <class I> class CPMUnknown : public I
 {
 public:
@@ -37,6 +40,10 @@ public:
     }
 
 protected:
+    // Call before changing a persistent field: the document records the object's earlier state
+    // for undo and marks itself modified. Nothing happens for an object outside any document.
+    void PreDirty() const { PreDirtyObject(m_boss); }
+
     // The object this implementation belongs to (borrowed: no reference is added).
     IPMUnknown* GetBoss() const { return m_boss; }
 

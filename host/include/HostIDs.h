@@ -169,6 +169,21 @@ inline constexpr PMIID IID_IAPPLICATION{kHostReservedPrefix + 0x02};
 inline constexpr PMIID IID_IK2SERVICEPROVIDER{kHostReservedPrefix + 0x04};
 inline constexpr PMIID IID_ISTARTUPSHUTDOWN{kHostReservedPrefix + 0x05};
 
+// Documents: the database, layout, page items, graphic attributes, styles and commands.
+inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
+inline constexpr PMIID IID_ISTRINGDATA{0x14C};
+inline constexpr PMIID IID_IBOOLDATA{0x1002};
+inline constexpr PMIID IID_IREALDATA{0x1006};
+inline constexpr PMIID IID_IDOCUMENTLAYER{0x302};
+inline constexpr PMIID IID_IGUIDEDATA{0x3301};
+inline constexpr PMIID IID_IPATHGEOMETRY{kHostReservedPrefix + 0x300};
+inline constexpr PMIID IID_ICOMMANDSEQUENCE{kHostReservedPrefix + 0x301};
+inline constexpr PMIID IID_IDOCUMENTLIST{kHostReservedPrefix + 0x302};
+inline constexpr PMIID IID_IDOCFILEHANDLER{kHostReservedPrefix + 0x305};
+inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x306};
+inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x308};
+inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x309};
+
 // ---- Classes ---------------------------------------------------------------------------------
 // Text.
 inline constexpr ClassID kTextStoryBoss{0x201};
@@ -252,12 +267,113 @@ inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05}; // parent of every page item
 
+// Documents (reserved block).
+inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
+inline constexpr ClassID kDocBoss{kHostReservedPrefix + 0x300};
+inline constexpr ClassID kMultiColumnItemBoss{kHostReservedPrefix + 0x314};
+inline constexpr ClassID kGroupItemBoss{kHostReservedPrefix + 0x315};
+inline constexpr ClassID kDocWorkspaceBoss{kHostReservedPrefix + 0x301};
+inline constexpr ClassID kMasterPagesBoss{kHostReservedPrefix + 0x303};
+inline constexpr ClassID kPageBoss{kHostReservedPrefix + 0x304};
+inline constexpr ClassID kDocumentLayerBoss{kHostReservedPrefix + 0x306};
+inline constexpr ClassID kGuideItemBoss{kHostReservedPrefix + 0x307};
+inline constexpr ClassID kLayoutWidgetBoss{kHostReservedPrefix + 0x308};
+inline constexpr ClassID kCommandSequenceBoss{kHostReservedPrefix + 0x309};
+inline constexpr ClassID kSwatchBoss{kHostReservedPrefix + 0x30A};
+inline constexpr ClassID kObjectStyleBoss{kHostReservedPrefix + 0x30B};
+inline constexpr ClassID kTableStyleBoss{kHostReservedPrefix + 0x30C};
+inline constexpr ClassID kStrokeWeightCmdBoss{kHostReservedPrefix + 0x30D};
+inline constexpr ClassID kApplyObjectStyleCmdBoss{kHostReservedPrefix + 0x30E};
+inline constexpr ClassID kCreateObjectStyleCmdBoss{kHostReservedPrefix + 0x30F};
+inline constexpr ClassID kNewSplineItemCmdBoss{kHostReservedPrefix + 0x310};
+inline constexpr ClassID kNewLayerCmdBoss{kHostReservedPrefix + 0x311};
+inline constexpr ClassID kSetVerticalJustificationCmdBoss{kHostReservedPrefix + 0x312};
+
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
 inline constexpr ImplementationID kK2ServiceRegistryImpl{kHostReservedPrefix + 0x02};
 inline constexpr ImplementationID kApplicationImpl{kHostReservedPrefix + 0x03};
 inline constexpr ImplementationID kWorkspaceImpl{kHostReservedPrefix + 0x04};
 inline constexpr ImplementationID kObjectModelImpl{kHostReservedPrefix + 0x05};
+
+// Documents.
+inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
+inline constexpr ImplementationID kSelectFolderDialogImpl{kHostReservedPrefix + 0x3F0};
+inline constexpr ImplementationID kSaveFileDialogImpl{kHostReservedPrefix + 0x3F1};
+inline constexpr ImplementationID kMultiColumnTextFrameImpl{kHostReservedPrefix + 0x3C0};
+inline constexpr ImplementationID kPathUtilsImpl{kHostReservedPrefix + 0x3C1};
+inline constexpr ImplementationID kGeometryFacadeImpl{kHostReservedPrefix + 0x3C2};
+inline constexpr ImplementationID kNewPageItemCmdDataImpl{kHostReservedPrefix + 0x3C3};
+inline constexpr ImplementationID kGroupCmdDataImpl{kHostReservedPrefix + 0x3C4};
+inline constexpr ImplementationID kTransformCmdDataImpl{kHostReservedPrefix + 0x3C5};
+inline constexpr ImplementationID kGroupCmdImpl{kHostReservedPrefix + 0x3C7};
+inline constexpr ImplementationID kUngroupCmdImpl{kHostReservedPrefix + 0x3C8};
+inline constexpr ImplementationID kTransformCmdImpl{kHostReservedPrefix + 0x3C9};
+inline constexpr ImplementationID kMoveToSpreadCmdImpl{kHostReservedPrefix + 0x3CA};
+inline constexpr ImplementationID kMakeCompoundPathCmdImpl{kHostReservedPrefix + 0x3CB};
+inline constexpr ImplementationID kSetVerticalJustificationCmdImpl{kHostReservedPrefix + 0x3D0};
+inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
+inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
+inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};
+inline constexpr ImplementationID kStringDataImpl{kHostReservedPrefix + 0x304};
+inline constexpr ImplementationID kUIDDataImpl{kHostReservedPrefix + 0x305};
+inline constexpr ImplementationID kNewSpreadCmdDataImpl{kHostReservedPrefix + 0x306};
+inline constexpr ImplementationID kNewPageCmdDataImpl{kHostReservedPrefix + 0x307};
+inline constexpr ImplementationID kApplyMasterCmdDataImpl{kHostReservedPrefix + 0x308};
+inline constexpr ImplementationID kNewGuideCmdDataImpl{kHostReservedPrefix + 0x309};
+inline constexpr ImplementationID kColorDataImpl{kHostReservedPrefix + 0x30A};
+inline constexpr ImplementationID kPersistUIDDataImpl{kHostReservedPrefix + 0x30B};
+inline constexpr ImplementationID kApplyAttrListDataImpl{kHostReservedPrefix + 0x30C};
+inline constexpr ImplementationID kDocumentImpl{kHostReservedPrefix + 0x30D};
+inline constexpr ImplementationID kSpreadListImpl{kHostReservedPrefix + 0x30E};
+inline constexpr ImplementationID kMasterSpreadListImpl{kHostReservedPrefix + 0x30F};
+inline constexpr ImplementationID kPageListImpl{kHostReservedPrefix + 0x310};
+inline constexpr ImplementationID kLayerListImpl{kHostReservedPrefix + 0x311};
+inline constexpr ImplementationID kDocWorkspaceImpl{kHostReservedPrefix + 0x312};
+inline constexpr ImplementationID kPageSetupPrefsImpl{kHostReservedPrefix + 0x313};
+inline constexpr ImplementationID kSwatchListImpl{kHostReservedPrefix + 0x314};
+inline constexpr ImplementationID kObjectStyleManagerImpl{kHostReservedPrefix + 0x315};
+inline constexpr ImplementationID kTableStyleManagerImpl{kHostReservedPrefix + 0x316};
+inline constexpr ImplementationID kHierarchyImpl{kHostReservedPrefix + 0x317};
+inline constexpr ImplementationID kGeometryImpl{kHostReservedPrefix + 0x318};
+inline constexpr ImplementationID kTransformImpl{kHostReservedPrefix + 0x319};
+inline constexpr ImplementationID kSpreadImpl{kHostReservedPrefix + 0x31A};
+inline constexpr ImplementationID kMasterSpreadImpl{kHostReservedPrefix + 0x31B};
+inline constexpr ImplementationID kMasterPageImpl{kHostReservedPrefix + 0x31C};
+inline constexpr ImplementationID kMarginsImpl{kHostReservedPrefix + 0x31D};
+inline constexpr ImplementationID kSpreadLayerImpl{kHostReservedPrefix + 0x31E};
+inline constexpr ImplementationID kDocumentLayerImpl{kHostReservedPrefix + 0x31F};
+inline constexpr ImplementationID kGuideDataImpl{kHostReservedPrefix + 0x320};
+inline constexpr ImplementationID kSwatchDataImpl{kHostReservedPrefix + 0x321};
+inline constexpr ImplementationID kObjectStyleInfoImpl{kHostReservedPrefix + 0x322};
+inline constexpr ImplementationID kAppliedObjectStyleImpl{kHostReservedPrefix + 0x323};
+inline constexpr ImplementationID kGraphicStyleDescriptorImpl{kHostReservedPrefix + 0x324};
+inline constexpr ImplementationID kPathGeometryImpl{kHostReservedPrefix + 0x325};
+inline constexpr ImplementationID kCommandSequenceImpl{kHostReservedPrefix + 0x326};
+inline constexpr ImplementationID kNewSpreadCmdImpl{kHostReservedPrefix + 0x327};
+inline constexpr ImplementationID kNewPageCmdImpl{kHostReservedPrefix + 0x328};
+inline constexpr ImplementationID kApplyMasterCmdImpl{kHostReservedPrefix + 0x329};
+inline constexpr ImplementationID kNewGuideCmdImpl{kHostReservedPrefix + 0x32A};
+inline constexpr ImplementationID kDeleteCmdImpl{kHostReservedPrefix + 0x32B};
+inline constexpr ImplementationID kNewColorCmdImpl{kHostReservedPrefix + 0x32C};
+inline constexpr ImplementationID kAddSwatchesCmdImpl{kHostReservedPrefix + 0x32D};
+inline constexpr ImplementationID kApplyAttrCmdImpl{kHostReservedPrefix + 0x32E};
+inline constexpr ImplementationID kStrokeWeightCmdImpl{kHostReservedPrefix + 0x32F};
+inline constexpr ImplementationID kApplyObjectStyleCmdImpl{kHostReservedPrefix + 0x330};
+inline constexpr ImplementationID kCreateObjectStyleCmdImpl{kHostReservedPrefix + 0x331};
+inline constexpr ImplementationID kNewSplineItemCmdImpl{kHostReservedPrefix + 0x332};
+inline constexpr ImplementationID kFitFrameToContentCmdImpl{kHostReservedPrefix + 0x333};
+inline constexpr ImplementationID kDocumentListImpl{kHostReservedPrefix + 0x334};
+inline constexpr ImplementationID kDocumentCommandsImpl{kHostReservedPrefix + 0x335};
+inline constexpr ImplementationID kDocFileHandlerImpl{kHostReservedPrefix + 0x336};
+inline constexpr ImplementationID kDocumentUtilsImpl{kHostReservedPrefix + 0x337};
+inline constexpr ImplementationID kLayoutUIUtilsImpl{kHostReservedPrefix + 0x338};
+inline constexpr ImplementationID kLayoutControlDataImpl{kHostReservedPrefix + 0x339};
+inline constexpr ImplementationID kPageItemTypeUtilsImpl{kHostReservedPrefix + 0x33A};
+inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix + 0x33B};
+inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x33C};
+inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x33D};
+inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x33E};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

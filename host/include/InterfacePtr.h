@@ -10,6 +10,7 @@
 // constructors; each ends in Query().
 
 #include "IPMUnknown.h"
+#include "UIDRef.h"
 
 #include <utility>
 
@@ -33,6 +34,13 @@ public:
     InterfacePtr(const IPMUnknown* from, UseDefaultIID) : m_interface(Query(from, I::kDefaultIID))
     {
     }
+
+    // Instantiates the document object `ref` (or `uid` of `dataBase`); nil when it is deleted,
+    // the reference is nil or the object lacks the interface.
+    InterfacePtr(const UIDRef& ref, PMIID interfaceID) : m_interface(static_cast<I*>(ref.Instantiate(interfaceID))) {}
+    InterfacePtr(const UIDRef& ref, UseDefaultIID) : InterfacePtr(ref, I::kDefaultIID) {}
+    InterfacePtr(IDataBase* dataBase, UID uid, PMIID interfaceID) : InterfacePtr(UIDRef(dataBase, uid), interfaceID) {}
+    InterfacePtr(IDataBase* dataBase, UID uid, UseDefaultIID) : InterfacePtr(UIDRef(dataBase, uid), I::kDefaultIID) {}
 
     InterfacePtr(const InterfacePtr&) = delete;
     InterfacePtr& operator=(const InterfacePtr&) = delete;

@@ -18,12 +18,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <set>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 // Fontconfig (reached through FLTK's Xft fonts) keeps its caches until the process ends.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
@@ -38,26 +37,35 @@ namespace
 
 pid_t xvfb = 0;
 
-// Starts Xvfb on a free display (it reports the number through -displayfd).
+// Starts Xvfb on a free display (it reports the number through -displayfd). The server gets
+// no output of ours (a test runner waits for those pipes to close) and ends with this process.
 bool StartXvfb()
 {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
-                                     "0",    "1024x768x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    xvfb = fork();
+    if (xvfb == 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        const int reportFd = fcntl(fds[1], F_DUPFD, 3);
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != reportFd)
+                close(fd);
+        const std::string fd = std::to_string(reportFd);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
     close(fds[1]);
-    if (spawned != 0)
+    if (xvfb < 0)
     {
         close(fds[0]);
         xvfb = 0;
@@ -179,30 +187,30 @@ TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
     EXPECT_EQ(w.Native()->w(), 492);
     EXPECT_GT(Screenshot(w, "1-introduction"), 20u);
 
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_EQ(w.Progress, 1);
     EXPECT_GT(Screenshot(w, "2-read-me"), 20u);
-    Click(w.BackBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.BackBTN));
     EXPECT_EQ(w.Progress, 0);
     EXPECT_FALSE(w.BackBTN.Widget()->active());
-    Click(w.ContinueBTN);
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_EQ(w.Progress, 2);
     EXPECT_GT(Screenshot(w, "3-license"), 20u);
 
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_TRUE(licenseShown);
     EXPECT_EQ(w.Progress, 3);
     EXPECT_STREQ(w.ContinueBTN.Widget()->label(), "Install");
     EXPECT_GT(Screenshot(w, "4-install"), 20u);
 
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_FALSE(Globale::stop);
     EXPECT_EQ(w.Progress, 4);
     EXPECT_TRUE(w.ScrollBar1.Widget()->visible());
     EXPECT_GT(Screenshot(w, "4b-install-done"), 20u);
 
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_EQ(w.Progress, 5);
     EXPECT_GT(Screenshot(w, "5-finish-up"), 20u);
     EXPECT_TRUE(fs::exists(hostFolder / "Plug-Ins" / "Dorvel" / "KestrixMain.pln"));
@@ -214,7 +222,7 @@ TEST_F(WindowTest, ContinueAndBackWalkTheFivePages)
     EXPECT_EQ(w.ProgressTXT[0].Widget()->x(), 41);
     EXPECT_EQ(w.ContinueBTN.Widget()->x(), 383 + 208);
 
-    Click(w.ContinueBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ContinueBTN));
     EXPECT_TRUE(gui::QuitRequested());
 }
 
@@ -232,14 +240,14 @@ TEST_F(WindowTest, SmallWindowsAreDrawn)
     about.Event_MouseDown(5, 5);
     EXPECT_TRUE(about.Closed());
 
-    Click(w.ManualBTN);
+    ASSERT_NO_FATAL_FAILURE(Click(w.ManualBTN));
     ManualWIN& manual = ManualWIN::Get();
     ASSERT_NE(manual.Native(), nullptr);
     EXPECT_GT(Screenshot(manual, "manual-installation"), 8u);
     // Carriage returns are shown as line breaks.
     EXPECT_NE(std::string(manual.ManualMacTXT.Widget()->label()).find("below:\n\n\n1. Open"),
               std::string::npos);
-    Click(manual.PushButton1);
+    ASSERT_NO_FATAL_FAILURE(Click(manual.PushButton1));
     EXPECT_TRUE(manual.Closed());
 
     gui::ModalResponder responder = gui::CurrentModalResponder();

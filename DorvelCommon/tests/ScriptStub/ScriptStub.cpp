@@ -87,7 +87,8 @@ public:
     {
         if (!file.GetUTF8Path().ends_with(".jsx"))
             return nullptr;
-        return static_cast<IScriptRunner*>(CreateObject(kScriptStubRunnerBoss, IID_ISCRIPTSTUBRUNNER));
+        return static_cast<IScriptRunner*>(
+            CreateObject(kScriptStubRunnerBoss, IID_ISCRIPTSTUBRUNNER));
     }
 };
 CREATE_PMINTERFACE(ScriptStubUtils, kScriptStubUtilsImpl)

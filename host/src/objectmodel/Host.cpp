@@ -7,6 +7,7 @@
 #include "PMString.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
+#include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 
 #include "objectmodel/HexID.h"
@@ -61,6 +62,7 @@ Host::Host(HostOptions options) : m_options(std::move(options))
 Host::~Host()
 {
     CallStartupServices(false);
+    ShutDownHostModules();
     m_utils.reset();
     m_session.reset();
     // What goes wrong at shut-down has nobody left to read it but the log.

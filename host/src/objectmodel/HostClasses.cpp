@@ -10,6 +10,7 @@
 #include "InterfacePtr.h"
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
+#include "objectmodel/HostModules.h"
 #include "objectmodel/StringTables.h"
 
 #include <array>
@@ -147,6 +148,14 @@ void RegisterHostClasses()
         registry.AddFactory(factory, kHostPluginID);
     for (const ClassDescription& description : kHostClasses)
         registry.AddClass(description, kHostPluginID);
+    for (const HostModuleTable& module : HostModuleTables()) {
+        for (const ImplementationFactory& factory : module.factories)
+            registry.AddFactory(factory, kHostPluginID);
+        for (const ClassDescription& description : module.classes)
+            registry.AddClass(description, kHostPluginID);
+        for (const AddInDescription& addIn : module.addIns)
+            registry.AddAddIn(addIn, kHostPluginID);
+    }
 }
 
 void UnregisterHostClasses()

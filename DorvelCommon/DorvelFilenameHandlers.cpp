@@ -1,0 +1,122 @@
+#include "DorvelFilenameHandlers.h"
+
+#include "FileUtils.h"
+#include "LocaleSetting.h"
+#include "SDKUtilities.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr char kSeparator = '/';
+
+bool Exists(const PMString& path)
+{
+    return SDKUtilities::FileExistsForRead(path) == kSuccess;
+}
+
+PMString Joined(const PMString& folder, const PMString& name, const char* extension = "")
+{
+    PMString path(folder);
+    path.Append(name);
+    path.Append(extension);
+    return path;
+}
+
+// Kinds whose file is looked up with one extension.
+struct KindExtension {
+    std::string_view kind;
+    const char* extension;
+};
+constexpr std::array kKindExtensions = {
+    KindExtension{"Page", ".dkp"},
+    KindExtension{"Cat", ".dkc"},
+    KindExtension{"CatStyle", ".dac"},
+    KindExtension{"InDesign", ".indd"},
+};
+
+} // namespace
+
+PMString PrefLocation()
+{
+    IDFile dictionaries;
+    FileUtils::GetUserDictionariesFolder(&dictionaries, PMString());
+    PMString path;
+    FileUtils::SysFileToPMString(dictionaries, path);
+
+    // The Roman and all-languages editions keep their dictionaries one folder deeper.
+    const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
+    const int32 up = featureSet == 0x0100 || featureSet == 0xFF00 ? 2 : 1;
+    int32 separators = 0;
+    for (int32 i = 0; i < path.CharCount(); ++i)
+        separators += path.GetChar(i) == kSeparator ? 1 : 0;
+
+    PMString result;
+    const int32 keep = separators - up;
+    if (keep <= 0) {
+        result = path;
+    } else {
+        int32 seen = 0;
+        for (int32 i = 0; i < path.CharCount(); ++i) {
+            if (path.GetChar(i) == kSeparator && ++seen == keep)
+                break;
+            result.Append(path.GetChar(i));
+        }
+    }
+    result.Append(PlatformChar(kSeparator));
+    result.Append("Dorvel");
+    result.Append(PlatformChar(kSeparator));
+    FileUtils::CreateFolderIfNeeded(IDFile(result), 0);
+    return result;
+}
+
+PMString RemoveExtention(PMString name)
+{
+    const int32 dot = name.IndexOfCharacter('.');
+    if (dot < 0)
+        return name;
+    return *name.Substring(0, dot);
+}
+
+PMString ExtractExtention(PMString name)
+{
+    for (int32 i = name.CharCount() - 1; i > 0; --i)
+        if (name.GetChar(i) == '.')
+            return *name.Substring(i + 1);
+    return PMString();
+}
+
+PMString ExtractImageNameFromPath(PMString path)
+{
+    const int32 last = path.LastIndexOfCharacter(kSeparator);
+    return last < 0 ? path : *path.Substring(last + 1);
+}
+
+PMString ExtractPathFromImageName(PMString path)
+{
+    const int32 last = path.LastIndexOfCharacter(kSeparator);
+    return last < 0 ? PMString() : *path.Substring(0, last + 1);
+}
+
+void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMString kind)
+{
+    // The separator here is "/" already, so folder and name are joined as they come.
+    fullPath = Joined(folder, name);
+    if (kind == PMString("Item")) {
+        if (Exists(fullPath))
+            return;
+        if (Exists(Joined(folder, name, ".inds")))
+            fullPath.Append(".inds");
+        else if (Exists(Joined(folder, name, ".idms")))
+            fullPath.Append(".idms");
+        return;
+    }
+    for (const KindExtension& entry : kKindExtensions) {
+        if (kind == PMString(std::string(entry.kind).c_str())) {
+            if (!Exists(fullPath))
+                fullPath.Append(entry.extension);
+            return;
+        }
+    }
+}

@@ -1,0 +1,24 @@
+// The suite's preference folder and the parts of file names and paths. Paths are host path
+// texts; on this platform the separator is "/" and folder paths end with it.
+#pragma once
+
+#include "PMString.h"
+
+// The folder "Dorvel" beside the host's user folders (see the rule in the source), ending
+// with the separator; created when missing (a failure is not reported).
+PMString PrefLocation();
+
+// The text before the first "."; empty for a name starting with ".".
+PMString RemoveExtention(PMString name);
+// The text after the last "." that is not the first character; empty when there is none or the
+// name ends with ".".
+PMString ExtractExtention(PMString name);
+// The text after the last separator (all of it when there is none).
+PMString ExtractImageNameFromPath(PMString path);
+// The text up to and including the last separator; empty when there is none.
+PMString ExtractPathFromImageName(PMString path);
+
+// fullPath = folder + name, with the kind's extension appended when that file does not exist:
+// "Item" (".inds" or ".idms", whichever exists), "Page" (".dkp"), "Cat" (".dkc"), "CatStyle"
+// (".dac"), "InDesign" (".indd"); other kinds append nothing.
+void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMString kind);

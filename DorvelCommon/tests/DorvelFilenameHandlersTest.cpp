@@ -1,0 +1,93 @@
+// File names, paths, the preference folder and design file names.
+
+#include "DorvelFilenameHandlers.h"
+#include "FileUtils.h"
+#include "LocaleSetting.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DorvelFilenameHandlers, ExtensionsAndPathParts)
+{
+    struct Case {
+        const char* text;
+        const char* withoutExtension;
+        const char* extension;
+        const char* name;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"a.b.c", "a", "c", "a.b.c", ""},
+        {".profile", "", "", ".profile", ""},
+        {"name.", "name", "", "name.", ""},
+        {"plain", "plain", "", "plain", ""},
+        {"/designs/Item1.idms", "/designs/Item1", "idms", "Item1.idms", "/designs/"},
+        {"/designs/", "/designs/", "", "", "/designs/"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(RemoveExtention(c.text), PMString(c.withoutExtension));
+        EXPECT_EQ(ExtractExtention(c.text), PMString(c.extension));
+        EXPECT_EQ(ExtractImageNameFromPath(c.text), PMString(c.name));
+        EXPECT_EQ(ExtractPathFromImageName(c.text), PMString(c.folder));
+    }
+}
+
+TEST(DorvelFilenameHandlers, FullItemNameAppendsTheExtensionOfTheFileThatExists)
+{
+    TempFolder folder;
+    folder.Write("OnlyIdms.idms", "x");
+    folder.Write("Both.inds", "x");
+    folder.Write("Both.idms", "x");
+    folder.Write("Page1.dkp", "x");
+    const PMString base = folder.PathText("");
+    struct Case {
+        const char* name;
+        const char* kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"OnlyIdms", "Item", "OnlyIdms.idms"},
+        {"Both", "Item", "Both.inds"},
+        {"None", "Item", "None"},
+        {"Both.idms", "Item", "Both.idms"},
+        {"Page1.dkp", "Page", "Page1.dkp"},
+        {"Page2", "Page", "Page2.dkp"},
+        {"Cat", "Cat", "Cat.dkc"},
+        {"Style", "CatStyle", "Style.dac"},
+        {"Doc", "InDesign", "Doc.indd"},
+        {"Doc", "page", "Doc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.kind);
+        PMString full("old");
+        GetFullItemName(full, base, c.name, c.kind);
+        PMString expected(base);
+        expected.Append(c.expected);
+        EXPECT_EQ(full, expected);
+    }
+}
+
+TEST(DorvelFilenameHandlers, PrefLocationClimbsByTheLocaleAndMakesTheFolder)
+{
+    TempFolder root;
+    const PMString previousRoot = FileUtils::GetUserFolderRoot();
+    const PMLocaleId previousLocale = LocaleSetting::GetLocale();
+    FileUtils::SetUserFolderRoot(root.PathText("user/"));
+    const std::string rootText = root.Path("user").string();
+
+    LocaleSetting::SetLocale(PMLocaleId(0x0100, 0x0100)); // Roman: two folders up
+    EXPECT_EQ(std::string(PrefLocation().GrabCString()), rootText + "/Dorvel/");
+    EXPECT_TRUE(std::filesystem::is_directory(root.Path("user/Dorvel")));
+
+    LocaleSetting::SetLocale(PMLocaleId(0x0200, 0x0100)); // one folder up
+    EXPECT_EQ(std::string(PrefLocation().GrabCString()), rootText + "/en_US/Dorvel/");
+
+    LocaleSetting::SetLocale(previousLocale);
+    FileUtils::SetUserFolderRoot(previousRoot);
+}
+
+} // namespace

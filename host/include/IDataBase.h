@@ -1,0 +1,46 @@
+#pragma once
+// IDataBase: a document's database. Each UID holds one object (boss); the database keeps it
+// alive until the UID is deleted or the document is closed. Its persistent implementations are
+// written to the document file field by field and read back in the same order.
+//
+// Invariants (checked in debug builds at each transition):
+//  1. The root UID holds the document object while the database exists.
+//  2. A UID is never reused: new UIDs count up from the highest one ever given.
+//  3. GetClass of a deleted or never-given UID is kInvalidClass, and Instantiate gives nil.
+//  4. Every change to a persistent implementation is announced by PreDirty() first, so the
+//     open undo step holds the object's earlier state.
+
+#include "BaseTypes.h"
+#include "IPMUnknown.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IDataBase {
+public:
+    virtual ~IDataBase() = default;
+
+    // The object at `uid` with `interfaceID`, with a reference for the caller; nil when the UID
+    // holds nothing or the object lacks the interface.
+    virtual IPMUnknown* Instantiate(UID uid, PMIID interfaceID) const = 0;
+    // The class of the object at `uid`; kInvalidClass when none (deleted or never given).
+    virtual ClassID GetClass(UID uid) const = 0;
+    virtual bool16 IsValidUID(UID uid) const = 0;
+    // The UID of the document object.
+    virtual UID GetRootUID() const = 0;
+
+    // A new object of `classID` at a new UID; kInvalidUID when the class is not installed.
+    virtual UID NewUID(ClassID classID) = 0;
+    // Deletes the object at `uid` (nothing when there is none).
+    virtual void DeleteUID(UID uid) = 0;
+
+    // Changed since it was opened or last saved.
+    virtual bool16 IsModified() const = 0;
+    // The file the document was opened from or last saved to; empty for a new document.
+    virtual PMString GetFilePath() const = 0;
+};
+
+// The database, UID and reference of the document object that `anyInterface` belongs to; nil,
+// kInvalidUID and a nil reference for an object that lives in no database.
+IDataBase* GetDataBase(const IPMUnknown* anyInterface);
+UID GetUID(const IPMUnknown* anyInterface);
+UIDRef GetUIDRef(const IPMUnknown* anyInterface);

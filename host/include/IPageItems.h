@@ -1,0 +1,100 @@
+#pragma once
+// Page items: spline items (rectangles, ovals, polygons, compound paths) that may be graphic
+// frames (with image content) or text frames (with a multi-column item and a story link), and
+// groups; the path and geometry utilities; the data of the page-item commands.
+//
+//   UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(spreadLayerRef, PMRect(36, 36, 236, 136),
+//                                                              IPathUtils::kGraphicFrame);
+//   PMRect bounds = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(frame), 0, 0);
+
+#include "IPMUnknown.h"
+#include "PMMatrix.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+#include <vector>
+
+// On spline items: what kind of frame the item is, and the image placed in a graphic frame.
+class IGraphicFrameData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IGRAPHICFRAMEDATA;
+    virtual bool16 IsGraphicFrame() const = 0;
+    virtual bool16 IsTextFrame() const = 0;
+    // A graphic frame holding an image.
+    virtual bool16 HasContent() const = 0;
+    // The linked image file; empty without content.
+    virtual PMString GetImagePath() const = 0;
+    // The image's size in points (its pixels at 72 pixels per inch unless it says otherwise).
+    virtual PMRect GetContentBounds() const = 0;
+    // For commands.
+    virtual void SetFrameType(int32 frameType) = 0;
+    virtual void SetContent(const PMString& imagePath, const PMRect& contentBounds) = 0;
+};
+
+// On the multi-column item, the first child of a text frame (also answered under 0x256).
+class IMultiColumnTextFrame : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IMULTICOLUMNTEXTFRAME;
+    // 0 top, 1 centre, 2 bottom, 3 justify.
+    virtual int32 GetVerticalJustification() const = 0;
+    virtual void SetVerticalJustification(int32 justification) = 0;
+    virtual int32 GetColumnCount() const = 0;
+    virtual PMReal GetGutter() const = 0;
+    virtual void SetColumns(int32 count, PMReal gutter) = 0;
+    // The story the frame shows (kInvalidUID until the text model gives it one).
+    virtual UID GetTextModelUID() const = 0;
+    virtual void SetTextModelUID(UID story) = 0;
+};
+
+// Path utilities (0x2C39): new spline items under a parent (a spread layer or a group), their
+// bounds given in pasteboard coordinates. Each is made by one command; a nil reference when it
+// could not be made.
+class IPathUtils : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IPATHUTILS;
+    enum FrameType : int32 { kUnassigned = 0, kGraphicFrame = 1, kTextFrame = 2 };
+    virtual UIDRef CreateRectangleSpline(const UIDRef& parent, const PMRect& bounds, int32 frameType = kUnassigned,
+        bool16 setAttributes = kTrue) = 0;
+    virtual UIDRef CreateOvalSpline(const UIDRef& parent, const PMRect& bounds, int32 frameType = kUnassigned,
+        bool16 setAttributes = kTrue) = 0;
+    virtual UIDRef CreateRegularPolygon(const UIDRef& parent, const PMRect& bounds, int32 sides,
+        int32 frameType = kUnassigned, bool16 setAttributes = kTrue) = 0;
+};
+
+// Geometry utilities (0x2C5A).
+class IGeometryFacade : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IGEOMETRYFACADE;
+    // The union of the items' bounds in pasteboard coordinates (selectors accepted, ignored);
+    // an empty rectangle for an empty list.
+    virtual PMRect GetItemsBounds(const UIDList& items, int32 coordinateSpace = 0, int32 boundsKind = 0) = 0;
+};
+
+// Data of the new-page-item command: the parent, the class, the path in pasteboard
+// coordinates, the frame type.
+class INewPageItemCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_INEWPAGEITEMCMDDATA;
+    virtual void Set(const UIDRef& parent, ClassID itemClass, const std::vector<std::vector<PMPoint>>& paths,
+        int32 frameType) = 0;
+    virtual UIDRef GetParent() const = 0;
+    virtual ClassID GetItemClass() const = 0;
+    virtual std::vector<std::vector<PMPoint>> GetPaths() const = 0;
+    virtual int32 GetFrameType() const = 0;
+};
+
+// Data of the group command: the items to group (all under one parent).
+class IGroupCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IGROUPCMDDATA;
+    virtual void Set(const UIDList& items) = 0;
+    virtual UIDList GetItemList() const = 0;
+};
+
+// Data of the transform command: a matrix applied in pasteboard coordinates.
+class ITransformCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ITRANSFORMCMDDATA;
+    virtual void SetTransformData(const PMMatrix& pasteboardMatrix) = 0;
+    virtual PMMatrix GetTransformMatrix() const = 0;
+};

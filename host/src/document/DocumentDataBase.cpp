@@ -1,0 +1,234 @@
+#include "document/DocumentDataBase.h"
+
+#include "StreamUtil.h"
+#include "document/UndoRecorder.h"
+
+#include <algorithm>
+#include <cassert>
+#include <unordered_map>
+
+namespace kx {
+
+namespace {
+
+// Which database and UID each document object lives at.
+std::unordered_map<const Boss*, UIDRef>& ObjectLocations()
+{
+    static std::unordered_map<const Boss*, UIDRef> locations;
+    return locations;
+}
+
+// Streams one implementation; nothing for an implementation without persistent data.
+std::optional<std::vector<uint8>> WriteImplementation(const ImplementationFactory& factory, IPMUnknown* impl)
+{
+    IPMStreamPtr stream(BufferStream::CreateWrite());
+    if (!factory.readWrite(impl, stream.get(), factory.implementationID)
+        || stream->GetStreamState() != kStreamStateGood)
+        return std::nullopt;
+    return static_cast<BufferStream*>(stream.get())->GetBuffer();
+}
+
+bool ReadImplementation(const ImplementationFactory& factory, IPMUnknown* impl, const std::vector<uint8>& bytes)
+{
+    IPMStreamPtr stream(BufferStream::CreateRead(bytes));
+    return factory.readWrite(impl, stream.get(), factory.implementationID)
+        && stream->GetStreamState() == kStreamStateGood && stream->GetPosition() == int64(bytes.size());
+}
+
+} // namespace
+
+DocumentDataBase::DocumentDataBase() = default;
+
+DocumentDataBase::~DocumentDataBase()
+{
+    UndoRecorder::Instance().ForgetDataBase(this);
+    // Objects go in reverse order of their UIDs; an implementation that instantiates another
+    // object while it goes finds nothing.
+    std::map<UID, Record> records = std::move(m_records);
+    m_records.clear();
+    for (auto& [uid, record] : records)
+        ObjectLocations().erase(record.boss);
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+        it->second.boss->Release();
+}
+
+Boss* DocumentDataBase::MakeBoss(ClassID classID)
+{
+    return Boss::Create(TheClassRegistry().Resolve(classID));
+}
+
+IPMUnknown* DocumentDataBase::Instantiate(UID uid, PMIID interfaceID) const
+{
+    auto found = m_records.find(uid);
+    return found != m_records.end() ? found->second.boss->QueryInterface(interfaceID) : nullptr;
+}
+
+ClassID DocumentDataBase::GetClass(UID uid) const
+{
+    auto found = m_records.find(uid);
+    return found != m_records.end() ? found->second.boss->GetClassID() : kInvalidClass;
+}
+
+bool16 DocumentDataBase::IsValidUID(UID uid) const
+{
+    return m_records.contains(uid) ? kTrue : kFalse;
+}
+
+UID DocumentDataBase::NewUID(ClassID classID)
+{
+    if (m_nextUID == 0xFFFFFFFFu)
+        return kInvalidUID;
+    const UID uid{m_nextUID};
+    // Registered before the object is made, so that its constructors may already PreDirty.
+    Boss* boss = MakeBoss(classID);
+    if (boss == nullptr)
+        return kInvalidUID;
+    UndoRecorder::Instance().WillCreate(this, uid, m_nextUID);
+    ++m_nextUID;
+    m_records.emplace(uid, Record{boss, {}});
+    ObjectLocations()[boss] = UIDRef(this, uid);
+    m_modified = true;
+    return uid;
+}
+
+void DocumentDataBase::DeleteUID(UID uid)
+{
+    if (!m_records.contains(uid))
+        return;
+    assert(uid != m_root && "the document object is deleted only with its database");
+    WillChange(uid);
+    Forget(uid);
+}
+
+void DocumentDataBase::Forget(UID uid)
+{
+    auto found = m_records.find(uid);
+    if (found == m_records.end())
+        return;
+    Boss* boss = found->second.boss;
+    m_records.erase(found);
+    ObjectLocations().erase(boss);
+    boss->Release();
+}
+
+void DocumentDataBase::WillChange(UID uid)
+{
+    m_modified = true;
+    UndoRecorder::Instance().WillChange(this, uid);
+}
+
+std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
+{
+    auto found = m_records.find(uid);
+    if (found == m_records.end())
+        return std::nullopt;
+    ObjectImage image{found->second.boss->GetClassID(), {}};
+    found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+        if (factory.readWrite == nullptr)
+            return;
+        std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
+        image.blobs.push_back({factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
+    });
+    for (const ImplementationBlob& foreign : found->second.foreign)
+        image.blobs.push_back(foreign);
+    // One order whichever plug-ins are loaded, so that files and undo images compare.
+    std::stable_sort(image.blobs.begin(), image.blobs.end(),
+        [](const ImplementationBlob& a, const ImplementationBlob& b) { return a.implementation < b.implementation; });
+    return image;
+}
+
+bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
+{
+    if (!image) {
+        Forget(uid);
+        return true;
+    }
+    auto found = m_records.find(uid);
+    if (found != m_records.end() && found->second.boss->GetClassID() != image->classID)
+        Forget(uid), found = m_records.end();
+    if (found == m_records.end()) {
+        Boss* boss = MakeBoss(image->classID);
+        if (boss == nullptr)
+            return false;
+        found = m_records.emplace(uid, Record{boss, {}}).first;
+        ObjectLocations()[boss] = UIDRef(this, uid);
+        if (uid.Get() >= m_nextUID)
+            m_nextUID = uid.Get() + 1;
+    }
+    Record& record = found->second;
+    record.foreign.clear();
+    bool ok = true;
+    std::vector<bool> used(image->blobs.size(), false);
+    record.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+        if (factory.readWrite == nullptr)
+            return;
+        for (std::size_t i = 0; i < image->blobs.size(); ++i) {
+            if (!used[i] && image->blobs[i].implementation == factory.implementationID) {
+                used[i] = true;
+                ok = ReadImplementation(factory, impl, image->blobs[i].bytes) && ok;
+                return;
+            }
+        }
+    });
+    for (std::size_t i = 0; i < image->blobs.size(); ++i)
+        if (!used[i])
+            record.foreign.push_back(image->blobs[i]);
+    return ok;
+}
+
+std::vector<UID> DocumentDataBase::UIDs() const
+{
+    std::vector<UID> uids;
+    uids.reserve(m_records.size());
+    for (const auto& [uid, record] : m_records)
+        uids.push_back(uid);
+    return uids;
+}
+
+std::optional<UIDRef> DocumentDataBase::Locate(const IPMUnknown* anyInterface)
+{
+    const Boss* boss = Boss::Of(anyInterface);
+    if (boss == nullptr)
+        return std::nullopt;
+    auto found = ObjectLocations().find(boss);
+    if (found == ObjectLocations().end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace kx
+
+IPMUnknown* UIDRef::Instantiate(PMIID interfaceID) const
+{
+    return m_dataBase != nullptr ? m_dataBase->Instantiate(m_uid, interfaceID) : nullptr;
+}
+
+bool16 UIDRef::ExistsInDB() const
+{
+    return m_dataBase != nullptr ? m_dataBase->IsValidUID(m_uid) : kFalse;
+}
+
+IDataBase* GetDataBase(const IPMUnknown* anyInterface)
+{
+    auto location = kx::DocumentDataBase::Locate(anyInterface);
+    return location ? location->GetDataBase() : nullptr;
+}
+
+UID GetUID(const IPMUnknown* anyInterface)
+{
+    auto location = kx::DocumentDataBase::Locate(anyInterface);
+    return location ? location->GetUID() : kInvalidUID;
+}
+
+UIDRef GetUIDRef(const IPMUnknown* anyInterface)
+{
+    auto location = kx::DocumentDataBase::Locate(anyInterface);
+    return location ? *location : UIDRef();
+}
+
+void PreDirtyObject(const IPMUnknown* boss)
+{
+    auto location = kx::DocumentDataBase::Locate(boss);
+    if (location)
+        kx::DocumentDataBase::Of(location->GetDataBase())->WillChange(location->GetUID());
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The host's document database: UIDs, the objects they hold, their persistent images for undo
+// and files. See IDataBase.h for the invariants.
+
+#include "IDataBase.h"
+#include "objectmodel/Boss.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kx {
+
+// The persistent data of one implementation, as its ReadWrite wrote it.
+struct ImplementationBlob {
+    ImplementationID implementation;
+    std::vector<uint8> bytes;
+    friend bool operator==(const ImplementationBlob&, const ImplementationBlob&) = default;
+};
+
+// Everything that the document keeps of one object. Blobs of implementations whose plug-in is
+// not loaded are kept as they came and written back unchanged.
+struct ObjectImage {
+    ClassID classID;
+    std::vector<ImplementationBlob> blobs;
+    friend bool operator==(const ObjectImage&, const ObjectImage&) = default;
+};
+
+class DocumentDataBase final : public IDataBase {
+public:
+    DocumentDataBase();
+    ~DocumentDataBase() override;
+    DocumentDataBase(const DocumentDataBase&) = delete;
+    DocumentDataBase& operator=(const DocumentDataBase&) = delete;
+
+    IPMUnknown* Instantiate(UID uid, PMIID interfaceID) const override;
+    ClassID GetClass(UID uid) const override;
+    bool16 IsValidUID(UID uid) const override;
+    UID GetRootUID() const override { return m_root; }
+    UID NewUID(ClassID classID) override;
+    void DeleteUID(UID uid) override;
+    bool16 IsModified() const override { return m_modified ? kTrue : kFalse; }
+    PMString GetFilePath() const override { return m_filePath; }
+
+    void SetFilePath(const PMString& path) { m_filePath = path; }
+    void SetModified(bool modified) { m_modified = modified; }
+    void SetRootUID(UID root) { m_root = root; }
+    uint32 NextUID() const { return m_nextUID; }
+    void SetNextUID(uint32 next) { m_nextUID = next; }
+
+    // The object's current image; nothing when the UID holds no object. False in `ok` when an
+    // implementation failed to write.
+    std::optional<ObjectImage> Capture(UID uid) const;
+    // Puts the UID into the state of `image` (deleting the object for nothing), reusing the
+    // object when it exists with the same class. False when the image cannot be read back.
+    bool Restore(UID uid, const std::optional<ObjectImage>& image);
+    // Called by PreDirty: records the earlier state for undo and marks the database modified.
+    void WillChange(UID uid);
+
+    // UIDs in use, ascending.
+    std::vector<UID> UIDs() const;
+
+    // The database and UID of an object, when it lives in a database.
+    static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
+    static DocumentDataBase* Of(IDataBase* dataBase) { return static_cast<DocumentDataBase*>(dataBase); }
+
+private:
+    struct Record {
+        Boss* boss; // one reference, held by the database
+        std::vector<ImplementationBlob> foreign;
+    };
+    Boss* MakeBoss(ClassID classID);
+    void Forget(UID uid);
+
+    std::map<UID, Record> m_records;
+    uint32 m_nextUID = 1;
+    UID m_root = kInvalidUID;
+    bool m_modified = false;
+    PMString m_filePath;
+};
+
+} // namespace kx

@@ -1,0 +1,376 @@
+// Open documents: new, open, save, close; the application's document list and the front
+// layout view.
+
+#include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "ErrorUtils.h"
+#include "IDocument.h"
+#include "ILayoutControlData.h"
+#include "IPageItemTypeUtils.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentImpls.h"
+#include "document/LayoutModel.h"
+#include "document/StyleModel.h"
+#include "document/UndoRecorder.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace kx {
+
+namespace {
+
+struct OpenDocument {
+    std::unique_ptr<DocumentDataBase> dataBase;
+    bool hasWindow = false;
+    UID currentPage;
+    UID activeLayer;
+};
+
+std::vector<OpenDocument>& OpenDocuments()
+{
+    static std::vector<OpenDocument> documents;
+    return documents;
+}
+
+OpenDocument* Find(IDataBase* dataBase)
+{
+    for (OpenDocument& open : OpenDocuments())
+        if (open.dataBase.get() == dataBase)
+            return &open;
+    return nullptr;
+}
+
+int untitledCount = 0;
+
+UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect* pageSize)
+{
+    const UID root = dataBase.NewUID(kDocBoss);
+    dataBase.SetRootUID(root);
+    const UID workspace = dataBase.NewUID(kDocWorkspaceBoss);
+    InterfacePtr<IDocument> document(&dataBase, root, UseDefaultIID());
+    if (auto* impl = dynamic_cast<DocumentImpl*>(document.get()))
+        impl->SetWorkspace(workspace);
+    InterfacePtr<IPageSetupPrefs> setup(&dataBase, workspace, UseDefaultIID());
+    setup->SetPagesPerSpread(pagesPerSpread);
+    if (pageSize != nullptr && !pageSize->IsEmpty())
+        setup->SetPageSizePref(PMRect(0, 0, pageSize->Width(), pageSize->Height()));
+    const UID layer = dataBase.NewUID(kDocumentLayerBoss);
+    InterfacePtr<IDocumentLayer> layerData(&dataBase, layer, UseDefaultIID());
+    layerData->SetName("Layer 1");
+    InterfacePtr<ILayerList> layers(document.get(), UseDefaultIID());
+    if (auto* impl = dynamic_cast<LayerListImpl*>(layers.get()))
+        impl->Insert(layer, -1);
+    const UID master = AddSpread(&dataBase, -1, pagesPerSpread, true);
+    InterfacePtr<IMasterSpread> masterData(&dataBase, master, UseDefaultIID());
+    masterData->SetName("A-Master");
+    const UID spread = AddSpread(&dataBase, -1, 1, false);
+    InterfacePtr<ISpread> spreadData(&dataBase, spread, UseDefaultIID());
+    InterfacePtr<IMasterPage> firstPage(&dataBase, spreadData->GetNthPageUID(0), UseDefaultIID());
+    firstPage->SetMasterSpreadUID(master);
+    AddStandardStyles(&dataBase);
+    return root;
+}
+
+ErrorCode Failed(PMString* reason, const std::string& why)
+{
+    if (reason != nullptr)
+        *reason = PMString(why.c_str());
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kFailure;
+}
+
+UIDRef Register(std::unique_ptr<DocumentDataBase> dataBase, const PMString& name)
+{
+    IDataBase* raw = dataBase.get();
+    InterfacePtr<IDocument> document(QueryDocument(raw));
+    if (document != nullptr)
+        document->SetName(name);
+    OpenDocuments().push_back(OpenDocument{std::move(dataBase), false, {}, {}});
+    return UIDRef(raw, raw->GetRootUID());
+}
+
+class DocumentCommands : public CPMUnknown<IDocumentCommands> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ErrorCode New(UIDRef& document, int32 pagesPerSpread, const PMRect* pageSize, UIFlags) override
+    {
+        auto dataBase = std::make_unique<DocumentDataBase>();
+        MakeDocument(*dataBase, pagesPerSpread == 2 ? 2 : 1, pageSize);
+        dataBase->SetModified(false);
+        PMString name("Untitled-");
+        name.AppendNumber(int32(++untitledCount));
+        document = Register(std::move(dataBase), name);
+        return kSuccess;
+    }
+
+    ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags, int32, PMString* reason) override
+    {
+        std::ifstream in(file.GetPath(), std::ios::binary);
+        if (file.IsEmpty() || !in)
+            return Failed(reason, "cannot open " + file.GetUTF8Path());
+        std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error);
+        if (dataBase == nullptr)
+            return Failed(reason, error + ": " + file.GetUTF8Path());
+        dataBase->SetFilePath(file.GetString());
+        const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
+        if (document != nullptr)
+            *document = opened;
+        return kSuccess;
+    }
+
+    ErrorCode Save(const UIDRef& document, UIFlags flags) override
+    {
+        DocumentDataBase* dataBase = Known(document);
+        if (dataBase == nullptr || dataBase->GetFilePath().empty())
+            return Failed(nullptr, "");
+        return SaveAs(document, IDFile(dataBase->GetFilePath()), flags);
+    }
+
+    ErrorCode SaveAs(const UIDRef& document, const IDFile& file, UIFlags) override
+    {
+        DocumentDataBase* dataBase = Known(document);
+        std::string error;
+        if (dataBase == nullptr || file.IsEmpty() || !SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
+            return Failed(nullptr, error);
+        dataBase->SetFilePath(file.GetString());
+        dataBase->SetModified(false);
+        InterfacePtr<IDocument> doc(QueryDocument(dataBase));
+        if (doc != nullptr)
+            doc->SetName(file.GetFileName());
+        return kSuccess;
+    }
+
+    ErrorCode SaveACopy(const UIDRef& document, const IDFile& file, UIFlags) override
+    {
+        DocumentDataBase* dataBase = Known(document);
+        std::string error;
+        if (dataBase == nullptr || file.IsEmpty() || !SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
+            return Failed(nullptr, error);
+        return kSuccess;
+    }
+
+    ErrorCode Close(const UIDRef& document, UIFlags) override
+    {
+        auto& documents = OpenDocuments();
+        for (auto it = documents.begin(); it != documents.end(); ++it) {
+            if (it->dataBase.get() == document.GetDataBase()) {
+                std::unique_ptr<DocumentDataBase> closing = std::move(it->dataBase);
+                documents.erase(it);
+                return kSuccess;
+            }
+        }
+        return Failed(nullptr, "");
+    }
+
+private:
+    static DocumentDataBase* Known(const UIDRef& document)
+    {
+        OpenDocument* open = Find(document.GetDataBase());
+        return open != nullptr ? open->dataBase.get() : nullptr;
+    }
+};
+
+class DocumentList : public CPMUnknown<IDocumentList> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetDocCount() const override { return static_cast<int32>(OpenDocuments().size()); }
+    IDocument* GetNthDoc(int32 index) const override
+    {
+        if (index < 0 || index >= GetDocCount())
+            return nullptr;
+        InterfacePtr<IDocument> document(QueryDocument(OpenDocuments()[static_cast<std::size_t>(index)].dataBase.get()));
+        return document.get(); // the database keeps it alive
+    }
+};
+
+class DocFileHandler : public CPMUnknown<IDocFileHandler> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 CanSave(const UIDRef& document) override
+    {
+        OpenDocument* open = Find(document.GetDataBase());
+        return open != nullptr && open->dataBase->IsModified() && !open->dataBase->GetFilePath().empty();
+    }
+    void Save(const UIDRef& document, UIFlags flags) override { Commands()->Save(document, flags); }
+    bool16 CanSaveAs(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
+    void SaveAs(const UIDRef& document, const IDFile* file, UIFlags flags, int32, uint32) override
+    {
+        if (file != nullptr)
+            Commands()->SaveAs(document, *file, flags);
+    }
+    bool16 CanClose(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
+    void Close(const UIDRef& document, UIFlags flags, bool16, int32) override { Commands()->Close(document, flags); }
+
+private:
+    InterfacePtr<IDocumentCommands> Commands() { return InterfacePtr<IDocumentCommands>(this, UseDefaultIID()); }
+};
+
+class DocumentUtils : public CPMUnknown<IDocumentUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDocFileHandler* QueryDocFileHandler(const UIDRef& document) override
+    {
+        if (Find(document.GetDataBase()) == nullptr)
+            return nullptr;
+        return static_cast<IDocFileHandler*>(QueryInterface(IID_IDOCFILEHANDLER));
+    }
+};
+
+// The front view: the document most recently given a window.
+OpenDocument* FrontWithWindow()
+{
+    auto& documents = OpenDocuments();
+    for (auto it = documents.rbegin(); it != documents.rend(); ++it)
+        if (it->hasWindow)
+            return &*it;
+    return nullptr;
+}
+
+class LayoutControlData : public CPMUnknown<ILayoutControlData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Aim(IDataBase* dataBase) { m_dataBase = dataBase; }
+
+    IDocument* GetDocument() const override
+    {
+        InterfacePtr<IDocument> document(QueryDocument(Open() ? m_dataBase : nullptr));
+        return document.get();
+    }
+    UID GetPage() const override
+    {
+        OpenDocument* open = Open();
+        if (open == nullptr)
+            return kInvalidUID;
+        InterfacePtr<IPageList> pages(QueryDocument(m_dataBase), IID_IPAGELIST);
+        if (pages != nullptr && pages->GetPageIndex(open->currentPage) >= 0)
+            return open->currentPage;
+        return pages != nullptr ? pages->GetNthPageUID(0) : kInvalidUID;
+    }
+    UIDRef GetSpreadRef() const override { return UIDRef(m_dataBase, GetSpread()); }
+    UID GetSpread() const override
+    {
+        InterfacePtr<IHierarchy> page(m_dataBase, GetPage(), UseDefaultIID());
+        return page != nullptr ? page->GetSpreadUID() : kInvalidUID;
+    }
+    IDocumentLayer* QueryActiveLayer() const override
+    {
+        OpenDocument* open = Open();
+        if (open == nullptr)
+            return nullptr;
+        InterfacePtr<ILayerList> layers(QueryDocument(m_dataBase), IID_ILAYERLIST);
+        if (layers == nullptr)
+            return nullptr;
+        const int32 index = layers->GetLayerIndex(open->activeLayer);
+        return layers->QueryLayer(index >= 0 ? index : 0);
+    }
+    void SetPage(UID page) override
+    {
+        OpenDocument* open = Open();
+        InterfacePtr<IPageList> pages(QueryDocument(m_dataBase), IID_IPAGELIST);
+        if (open != nullptr && pages != nullptr && pages->GetPageIndex(page) >= 0)
+            open->currentPage = page;
+    }
+    void SetActiveLayer(UID layer) override
+    {
+        if (OpenDocument* open = Open())
+            open->activeLayer = layer;
+    }
+
+private:
+    OpenDocument* Open() const { return Find(m_dataBase); }
+    IDataBase* m_dataBase = nullptr;
+};
+
+class LayoutUIUtils : public CPMUnknown<ILayoutUIUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDocument* GetFrontDocument() override
+    {
+        OpenDocument* front = FrontWithWindow();
+        InterfacePtr<IDocument> document(QueryDocument(front != nullptr ? front->dataBase.get() : nullptr));
+        return document.get();
+    }
+    ILayoutControlData* QueryFrontLayoutData() override
+    {
+        OpenDocument* front = FrontWithWindow();
+        if (front == nullptr)
+            return nullptr;
+        InterfacePtr<ILayoutControlData> data(CreateObject2<ILayoutControlData>(kLayoutWidgetBoss));
+        if (auto* impl = dynamic_cast<LayoutControlData*>(data.get()))
+            impl->Aim(front->dataBase.get());
+        return data.forget();
+    }
+    void OpenLayoutWindow(IDocument* document) override
+    {
+        auto& documents = OpenDocuments();
+        for (auto it = documents.begin(); it != documents.end(); ++it) {
+            if (it->dataBase.get() == ::GetDataBase(document)) {
+                OpenDocument moved = std::move(*it);
+                moved.hasWindow = true;
+                documents.erase(it);
+                documents.push_back(std::move(moved));
+                return;
+            }
+        }
+    }
+    void CloseLayoutWindows(IDocument* document) override
+    {
+        if (OpenDocument* open = Find(::GetDataBase(document)))
+            open->hasWindow = false;
+    }
+};
+
+class PageItemTypeUtils : public CPMUnknown<IPageItemTypeUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    bool16 IsGuide(const UIDRef& item) override { return Is(item, kGuideItemBoss); }
+    bool16 IsSplineItem(const UIDRef& item) override
+    {
+        InterfacePtr<IPMUnknown> path(item, IID_IPATHGEOMETRY);
+        return path != nullptr;
+    }
+    bool16 IsGraphicFrame(const UIDRef& item) override
+    {
+        InterfacePtr<IPMUnknown> frame(item, IID_IGRAPHICFRAMEDATA);
+        return frame != nullptr;
+    }
+    bool16 IsTextFrame(const UIDRef& item) override
+    {
+        InterfacePtr<IPMUnknown> frame(item, IID_ITEXTFRAMEPARENT);
+        return frame != nullptr;
+    }
+    bool16 IsGroup(const UIDRef&) override { return kFalse; }
+
+private:
+    static bool16 Is(const UIDRef& item, ClassID classID)
+    {
+        return item.GetDataBase() != nullptr && item.GetDataBase()->GetClass(item.GetUID()) == classID;
+    }
+};
+
+} // namespace
+
+const std::vector<ImplementationFactory>& DocumentFactories()
+{
+    static const std::vector<ImplementationFactory> factories = {
+        MakeFactory<DocumentCommands>(kDocumentCommandsImpl),
+        MakeFactory<DocumentList>(kDocumentListImpl),
+        MakeFactory<DocFileHandler>(kDocFileHandlerImpl),
+        MakeFactory<DocumentUtils>(kDocumentUtilsImpl),
+        MakeFactory<LayoutControlData>(kLayoutControlDataImpl),
+        MakeFactory<LayoutUIUtils>(kLayoutUIUtilsImpl),
+        MakeFactory<PageItemTypeUtils>(kPageItemTypeUtilsImpl),
+    };
+    return factories;
+}
+
+void CloseAllDocuments()
+{
+    OpenDocuments().clear();
+}
+
+} // namespace kx

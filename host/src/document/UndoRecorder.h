@@ -1,0 +1,70 @@
+#pragma once
+// Generic undo. While commands run, the recorder keeps the earlier image of every object that
+// is changed (PreDirty), created or deleted, once per object and level; a level is a command or
+// a command sequence, and levels nest. Committing the outermost level makes one undo step per
+// database touched; rolling a level back restores its images at once.
+//
+// Invariants:
+//  1. Only the first change of an object within a level records its image.
+//  2. Undo and redo steps of a database hold images of the same objects, taken before and after.
+//  3. A new step clears the database's redo steps; so does a change made outside any command.
+//  4. Restoring images records nothing.
+
+#include "document/DocumentDataBase.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace kx {
+
+class UndoRecorder {
+public:
+    static UndoRecorder& Instance();
+
+    void Begin();
+    // Ends the innermost level, keeping its changes; the outermost makes the undo steps.
+    void Commit(const PMString& stepName);
+    // Ends the innermost level, restoring every object it changed.
+    void Rollback();
+    int Depth() const { return static_cast<int>(m_levels.size()); }
+
+    void WillChange(DocumentDataBase* dataBase, UID uid);
+    void WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore);
+    void ForgetDataBase(DocumentDataBase* dataBase);
+
+    // False when there is nothing to undo (redo) or a command is running.
+    bool Undo(DocumentDataBase* dataBase);
+    bool Redo(DocumentDataBase* dataBase);
+    int UndoCount(DocumentDataBase* dataBase) const;
+    int RedoCount(DocumentDataBase* dataBase) const;
+    // Name of the step that Undo (Redo) would undo (redo); empty when none.
+    PMString UndoName(DocumentDataBase* dataBase) const;
+    PMString RedoName(DocumentDataBase* dataBase) const;
+    void ClearHistory(DocumentDataBase* dataBase);
+
+private:
+    using Images = std::map<UID, std::optional<ObjectImage>>;
+    struct Level {
+        std::map<DocumentDataBase*, Images> before;
+        std::map<DocumentDataBase*, uint32> nextUID;
+    };
+    struct Step {
+        PMString name;
+        Images images;
+        uint32 nextUID;
+    };
+    struct History {
+        std::vector<Step> undo;
+        std::vector<Step> redo;
+    };
+
+    static Step Replay(DocumentDataBase* dataBase, const Step& step);
+    void Restore(const Level& level);
+
+    std::vector<Level> m_levels;
+    std::map<DocumentDataBase*, History> m_histories;
+    bool m_replaying = false;
+};
+
+} // namespace kx

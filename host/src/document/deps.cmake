@@ -1,0 +1,11 @@
+# The document reader's fuzz target, built with clang only; its short run is a test.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(document_reader_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/DocumentReaderFuzzer.cpp)
+  target_include_directories(document_reader_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_compile_options(document_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  target_link_options(document_reader_fuzzer PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(document_reader_fuzzer PRIVATE pagehost_host)
+  add_test(NAME document_reader_fuzz_briefly
+    COMMAND document_reader_fuzzer -runs=3000 -max_len=4096
+            ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
+endif()

@@ -1,0 +1,97 @@
+// Commands, sequences and the undo stack: undo and redo give back the exact document.
+
+#include "document/DocumentFixture.h"
+
+namespace kx::test {
+namespace {
+
+using UndoTest = DocumentFixture;
+
+TEST_F(UndoTest, UndoAndRedoRestoreEveryStepExactly)
+{
+    std::vector<std::vector<uint8>> states = {Image()};
+    ASSERT_EQ(AddSpread(), kSuccess);
+    states.push_back(Image());
+    ASSERT_EQ(AddPage(SpreadRef(1)), kSuccess);
+    states.push_back(Image());
+    const UIDRef guide = AddGuide(false, 100);
+    states.push_back(Image());
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(guide));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    states.push_back(Image());
+
+    InterfacePtr<IDocument> document = Document();
+    ASSERT_EQ(CmdUtils::UndoStepCount(document), 4);
+    EXPECT_EQ(CmdUtils::UndoStepName(document), PMString("Delete"));
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+        EXPECT_EQ(Image(), states[i]) << "after undoing to state " << i;
+    }
+    EXPECT_FALSE(CmdUtils::UndoLastStep(document));
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(CmdUtils::RedoLastStep(document));
+        EXPECT_EQ(Image(), states[i]) << "after redoing to state " << i;
+    }
+    EXPECT_FALSE(CmdUtils::RedoLastStep(document));
+}
+
+TEST_F(UndoTest, SequenceIsOneStepAndAFailingCommandRollsItBack)
+{
+    InterfacePtr<IDocument> document = Document();
+    const std::vector<uint8> before = Image();
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    sequence->SetName("Two spreads");
+    ASSERT_EQ(AddSpread(), kSuccess);
+    ASSERT_EQ(AddSpread(), kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    EXPECT_EQ(CmdUtils::UndoStepCount(document), 1);
+    EXPECT_EQ(CmdUtils::UndoStepName(document), PMString("Two spreads"));
+    const std::vector<uint8> afterSequence = Image();
+
+    sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(AddSpread(), kSuccess);
+    EXPECT_EQ(AddGuide(true, std::numeric_limits<PMReal>::quiet_NaN()), UIDRef()); // refused: sets the error
+    EXPECT_EQ(AddSpread(), kFailure);                                              // not run any more
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kFailure);
+    EXPECT_EQ(Image(), afterSequence);
+    EXPECT_EQ(CmdUtils::UndoStepCount(document), 1);
+
+    // The next command starts afresh.
+    ASSERT_EQ(AddSpread(), kSuccess);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+    ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+    EXPECT_EQ(Image(), before);
+}
+
+TEST_F(UndoTest, AbortedSequenceIsRolledBackAndClearsTheError)
+{
+    const std::vector<uint8> before = Image();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(AddSpread(), kSuccess);
+    CmdUtils::AbortCommandSequence(sequence);
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_EQ(CmdUtils::UndoStepCount(Document()), 0);
+}
+
+TEST_F(UndoTest, NewCommandClearsRedo)
+{
+    ASSERT_EQ(AddSpread(), kSuccess);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    EXPECT_EQ(CmdUtils::RedoStepCount(Document()), 1);
+    ASSERT_NE(AddGuide(true, 5).GetUID(), kInvalidUID);
+    EXPECT_EQ(CmdUtils::RedoStepCount(Document()), 0);
+}
+
+TEST_F(UndoTest, DeletingASpreadOrPageIsRefused)
+{
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(SpreadRef(0)));
+    EXPECT_EQ(CmdUtils::ProcessCommand(remove), kFailure);
+    EXPECT_TRUE(SpreadRef(0).ExistsInDB());
+}
+
+} // namespace
+} // namespace kx::test

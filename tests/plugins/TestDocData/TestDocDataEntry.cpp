@@ -1,0 +1,4 @@
+#include "PlugIn.h"
+
+extern const PlugInResources kTestDocDataResources;
+DECLARE_PLUGIN_ENTRY(kTestDocDataResources)
