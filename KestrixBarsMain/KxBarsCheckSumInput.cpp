@@ -16,15 +16,6 @@ std::string Refusal(std::string_view symbology, const std::string& why)
     return std::string(symbology) + ": " + why;
 }
 
-// First byte index at which `accepted` fails, or npos.
-template <typename Accepted> size_t FindRejected(std::string_view data, Accepted accepted)
-{
-    for (size_t i = 0; i < data.size(); ++i)
-        if (!accepted(data[i]))
-            return i;
-    return std::string_view::npos;
-}
-
 std::string CheckEanUpc(const SymbologyInfo& info, std::string_view digits, bool addOn, bool addOn2)
 {
     // Walk the data as given, skipping "-" and "/" where the symbology removes them, so that
@@ -57,16 +48,11 @@ std::string CheckEanUpc(const SymbologyInfo& info, std::string_view digits, bool
 std::string CheckCharacterSet(std::string_view name, std::string_view data, bool (*accepted)(char),
                               std::string_view setDescription)
 {
-    const size_t rejected = FindRejected(data, accepted);
-    if (rejected == std::string_view::npos)
-        return {};
-    return Refusal(name, "cannot encode " + DescribeCharacter(data, rejected) + "; it takes " +
-                             std::string(setDescription) + ".");
-}
-
-bool IsCodaBarStartStop(char c)
-{
-    return c >= 'A' && c <= 'D';
+    for (size_t i = 0; i < data.size(); ++i)
+        if (!accepted(data[i]))
+            return Refusal(name, "cannot encode " + DescribeCharacter(data, i) + "; it takes " +
+                                     std::string(setDescription) + ".");
+    return {};
 }
 
 std::string CheckCodaBar(std::string_view name, std::string_view data)

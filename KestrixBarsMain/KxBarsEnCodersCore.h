@@ -30,6 +30,8 @@ std::string EnCodeCodeAddOn(std::string_view digits, bool twoDigits);
 
 bool IsCode39Character(char c);
 bool IsCodaBarCharacter(char c);
+// "A" to "D", the Codabar start and stop characters.
+bool IsCodaBarStartStop(char c);
 bool IsCode11Character(char c);
 // Digits only, value 3 to 131070.
 bool PharmacodeValueInRange(std::string_view digits);

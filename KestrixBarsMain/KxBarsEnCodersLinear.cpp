@@ -151,6 +151,11 @@ bool IsCodaBarCharacter(char c)
     return Lookup(CODABAR, CODABAR_INDEX, c) != nullptr;
 }
 
+bool IsCodaBarStartStop(char c)
+{
+    return c >= 'A' && c <= 'D';
+}
+
 bool IsCode11Character(char c)
 {
     return Lookup(CODE11, CODE11_INDEX, c) != nullptr;
@@ -189,11 +194,10 @@ std::string EnCodeCode39(std::string_view data)
 
 std::string EnCodeCodaBar(std::string_view data)
 {
-    auto isStartStop = [](char c) { return c >= 'A' && c <= 'D'; };
-    if (data.size() < 2 || !isStartStop(data.front()) || !isStartStop(data.back()))
+    if (data.size() < 2 || !IsCodaBarStartStop(data.front()) || !IsCodaBarStartStop(data.back()))
         return {};
     for (size_t i = 1; i + 1 < data.size(); ++i)
-        if (isStartStop(data[i]))
+        if (IsCodaBarStartStop(data[i]))
             return {};
     return EncodeWithGaps(CODABAR, CODABAR_INDEX, data, {}, {}, false);
 }

@@ -34,5 +34,7 @@ function(kx_add_unit_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
   target_link_libraries(${name} PRIVATE ${KX_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR};KX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One variable per property: gtest_discover_tests splits a list value into separate words.
+    PROPERTIES ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR}"
+               ENVIRONMENT_MODIFICATION "KX_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()

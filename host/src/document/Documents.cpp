@@ -245,7 +245,7 @@ public:
         OpenDocument* open = Open();
         if (open == nullptr)
             return kInvalidUID;
-        InterfacePtr<IPageList> pages(QueryDocument(m_dataBase), IID_IPAGELIST);
+        InterfacePtr<IPageList> pages(Document(), UseDefaultIID());
         if (pages != nullptr && pages->GetPageIndex(open->currentPage) >= 0)
             return open->currentPage;
         return pages != nullptr ? pages->GetNthPageUID(0) : kInvalidUID;
@@ -261,7 +261,7 @@ public:
         OpenDocument* open = Open();
         if (open == nullptr)
             return nullptr;
-        InterfacePtr<ILayerList> layers(QueryDocument(m_dataBase), IID_ILAYERLIST);
+        InterfacePtr<ILayerList> layers(Document(), UseDefaultIID());
         if (layers == nullptr)
             return nullptr;
         const int32 index = layers->GetLayerIndex(open->activeLayer);
@@ -270,7 +270,7 @@ public:
     void SetPage(UID page) override
     {
         OpenDocument* open = Open();
-        InterfacePtr<IPageList> pages(QueryDocument(m_dataBase), IID_IPAGELIST);
+        InterfacePtr<IPageList> pages(Document(), UseDefaultIID());
         if (open != nullptr && pages != nullptr && pages->GetPageIndex(page) >= 0)
             open->currentPage = page;
     }
@@ -282,6 +282,7 @@ public:
 
 private:
     OpenDocument* Open() const { return Find(m_dataBase); }
+    InterfacePtr<IDocument> Document() const { return InterfacePtr<IDocument>(QueryDocument(m_dataBase)); }
     IDataBase* m_dataBase = nullptr;
 };
 
