@@ -1,0 +1,162 @@
+#include "CustomBase.h"
+
+#include "CAlert.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
+#include "DorvelUniCode.h"
+#include "FileBase.h"
+#include "FileUtils.h"
+#include "IScriptArgs.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "KXCOText.h"
+#include "Utils.h"
+
+namespace
+{
+using namespace KXCOText;
+
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kTab = u'\t';
+const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
+
+// The record lines of the script's data: only CR-ended lines count.
+std::vector<std::u16string_view> RecordLines(const std::u16string& data)
+{
+    std::vector<std::u16string_view> lines = SplitLines(data);
+    if (!data.empty() && data.back() != kCR && !lines.empty())
+        lines.pop_back();
+    return lines;
+}
+
+bool IsGrouping(const PMString& field)
+{
+    return !field.empty() && field != PMString("None");
+}
+
+} // namespace
+
+int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
+                              const PMString& dataQuery, const PMString& groupField,
+                              const PMString& groupContents)
+{
+    header.clear();
+    data.clear();
+    if (!IsTrustedScript(scriptPath))
+    {
+        CAlert::InformationAlert(PMString("The script is not in a trusted script folder: ") +
+                                 scriptPath);
+        return 0;
+    }
+    IDFile file;
+    FileUtils::PMStringToIDFile(scriptPath, file);
+    Utils<IScriptUtils> scriptUtils;
+    Utils<IScriptArgs> arguments;
+    if (scriptUtils == nullptr || arguments == nullptr)
+        return 0;
+    InterfacePtr<IScriptRunner> runner(scriptUtils->QueryScriptRunner(file));
+    if (runner == nullptr || !runner->CanRunScript(file))
+        return 0;
+    arguments->Save();
+    arguments->Clear();
+    arguments->Set("DataQuery", dataQuery);
+    arguments->Set("GroupContens", groupContents);
+    arguments->Set("GroupUsingListField", groupField);
+    RunScriptParams params(runner);
+    // A data script runs unattended: its errors give empty data, not an alert per request.
+    params.SetShowErrorAlert(kFalse);
+    runner->RunFile(file, params);
+    const PMString headerData = arguments->Get("HeaderData");
+    const PMString productionData = arguments->Get("ProductionData");
+    arguments->Restore();
+    header.Append(headerData);
+    data.Append(productionData);
+    return 0;
+}
+
+int32 fetchColumnListCustom(const PMString& settings, const PMString& scriptPath,
+                            WideString& answer)
+{
+    WideString header, data;
+    GetCustomDataFromScript(scriptPath, header, data, myGetLine(settings, ';', 16),
+                            myGetLine(settings, ';', 14), myGetLine(settings, ';', 15));
+    answer = WideString(ReplaceChar(header.GetUTF16String(), kTab, kCR));
+    return 0;
+}
+
+int32 fetchSpecificRecordCustom(const PMString& scriptPath, const PMString& keyField,
+                                const PMString& keyValue, const WideString&, WideString& answer)
+{
+    WideString header, data;
+    GetCustomDataFromScript(scriptPath, header, data, PMString(), PMString(), PMString());
+    const int32 p = FindIndexInHeader(header, keyField);
+    for (std::u16string_view line : RecordLines(data.GetUTF16String()))
+        if (Field(line, p) == keyValue.GetUTF16String())
+        {
+            answer = Wide(line);
+            break;
+        }
+    answer = WideString(ReplaceChar(answer.GetUTF16String(), kTab, kCR));
+    return 0;
+}
+
+int32 fetchRecordLoopCustom(const PMString& scriptPath, WideString& answer,
+                            const PMString& search)
+{
+    WideString header, data;
+    GetCustomDataFromScript(scriptPath, header, data, search, PMString(), PMString());
+    const WideString headerText(ReplaceChar(header.GetUTF16String(), kTab, kCR));
+    const WideString condition(search);
+    std::u16string text = answer.GetUTF16String();
+    for (std::u16string_view line : RecordLines(data.GetUTF16String()))
+        if (SearchIncludedInLine(Wide(line), condition, headerText))
+        {
+            text += line;
+            text += kCR;
+        }
+    answer = WideString(std::move(text));
+    return 0;
+}
+
+int32 fetchRecordGroupLoopCustom(const PMString& scriptPath, WideString& answer,
+                                 const PMString& query, const PMString& groupField,
+                                 const PMString& groupContents, const WideString&)
+{
+    WideString header, data;
+    GetCustomDataFromScript(scriptPath, header, data, query, groupField, groupContents);
+    const int32 g = IsGrouping(groupField) ? FindIndexInHeader(header, groupField) : -1;
+    const WideString headerText(ReplaceChar(header.GetUTF16String(), kTab, kCR));
+    const WideString condition(query);
+
+    std::u16string text = answer.GetUTF16String();
+    std::u16string previous = kNoGroupYet;
+    std::u16string style = u"<pstyle:LineLight>";
+    for (std::u16string_view recordLine : RecordLines(data.GetUTF16String()))
+    {
+        std::u16string line(recordLine);
+        line += kTab;
+        if (!query.empty() && !SearchIncludedInLine(WideString(line), condition, headerText))
+            continue;
+        if (g < 0)
+        {
+            text += line;
+            text += kCR;
+            continue;
+        }
+        const std::u16string value(Field(line, g));
+        WideString filled(groupContents);
+        MergeContentToString(filled, headerText, WideString(ReplaceChar(line, kTab, kCR)));
+        style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
+        if (value == previous)
+        {
+            text += u"<br>" + style + filled.GetUTF16String();
+            continue;
+        }
+        if (!text.empty())
+            text += kCR;
+        text += line + kTab + style + filled.GetUTF16String();
+        previous = value;
+    }
+    answer = WideString(std::move(text));
+    return 0;
+}

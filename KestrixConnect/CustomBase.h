@@ -1,0 +1,24 @@
+// The script base (connection type "Custom"): a host script, named by the setting, delivers
+// the field names ("HeaderData", TAB-separated) and the records ("ProductionData", one
+// CR-ended line each) through the host's script arguments. The script is run anew for every
+// call, and only from a trusted script folder (DorvelTrustedScripts.h).
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+// Runs the script with "DataQuery", "GroupContens" and "GroupUsingListField" set and fills
+// header and data from what it left. Both stay empty when the script cannot or may not run.
+int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
+                              const PMString& dataQuery, const PMString& groupField,
+                              const PMString& groupContents);
+int32 fetchColumnListCustom(const PMString& settings, const PMString& scriptPath,
+                            WideString& answer);
+int32 fetchSpecificRecordCustom(const PMString& scriptPath, const PMString& keyField,
+                                const PMString& keyValue, const WideString& wordStyling,
+                                WideString& answer);
+int32 fetchRecordLoopCustom(const PMString& scriptPath, WideString& answer,
+                            const PMString& search);
+int32 fetchRecordGroupLoopCustom(const PMString& scriptPath, WideString& answer,
+                                 const PMString& query, const PMString& groupField,
+                                 const PMString& groupContents, const WideString& wordStyling);

@@ -1,0 +1,662 @@
+#include "DorvelSQL.h"
+
+#include "CAlert.h"
+#include "DorvelUniCode.h"
+#include "KXCOSearch.h"
+#include "KXCOText.h"
+#include "StringUtils.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace KXCOSearch;
+using KXCOText::EscapeValue;
+using Value = std::optional<std::string>;
+using Row = std::vector<Value>;
+
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kTab = u'\t';
+const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
+// The server's own schemas, never offered as data sources.
+constexpr const char* kSystemSchemas[] = {"information_schema", "mysql", "performance_schema",
+                                          "sys"};
+
+struct Rows
+{
+    std::vector<std::string> names;
+    std::vector<Row> rows;
+};
+
+std::u16string Decode(const std::string& utf8)
+{
+    WideString text;
+    StringUtils::ConvertUTF8RangeToWideString(utf8, text);
+    return text.GetUTF16String();
+}
+
+std::u16string DecodeValue(const Value& value)
+{
+    return value ? Decode(*value) : std::u16string();
+}
+
+struct StatementCloser
+{
+    void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
+struct ResultFreer
+{
+    void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+};
+using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
+
+// One connection for one operation, closed when it goes.
+class Connection
+{
+public:
+    Connection(const PMString& host, int32 port, const PMString& user, const PMString& password,
+               const PMString* database, unsigned long flags = 0)
+    {
+        const std::string hostText = host.GetUTF8String(), userText = user.GetUTF8String(),
+                          passwordText = password.GetUTF8String(),
+                          databaseText = database ? database->GetUTF8String() : std::string();
+        // The client's limits: longer values are refused, not cut.
+        if (hostText.size() > 99 || userText.size() > 255 || passwordText.size() > 255 ||
+            databaseText.size() > 255)
+            return;
+        m_handle = mysql_init(nullptr);
+        if (m_handle == nullptr)
+            return;
+        const unsigned int connectSeconds = 10, ioSeconds = 120;
+        mysql_options(m_handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+        mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
+        mysql_options(m_handle, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
+        if (mysql_real_connect(m_handle, hostText.c_str(), userText.c_str(), passwordText.c_str(),
+                               database ? databaseText.c_str() : nullptr,
+                               static_cast<unsigned int>(port), nullptr, flags) == nullptr)
+            return;
+        m_connected = true;
+        mysql_query(m_handle, "SET NAMES utf8mb4");
+    }
+    ~Connection()
+    {
+        if (m_handle != nullptr)
+            mysql_close(m_handle);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsOpen() const { return m_connected; }
+    MYSQL* Handle() const { return m_handle; }
+    std::string Error() const { return m_handle ? mysql_error(m_handle) : "out of memory"; }
+
+    // Runs sql (UTF-8) with its parameters bound as text; rows receive every value. False on
+    // any error (the error text is then Error()).
+    bool Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
+    {
+        if (params.empty())
+            return RunText(sql, rows);
+        std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(m_handle));
+        if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0)
+            return Fail(stmt.get());
+        std::vector<MYSQL_BIND> binds(params.size());
+        std::vector<unsigned long> lengths(params.size());
+        for (std::size_t i = 0; i < params.size(); ++i)
+        {
+            lengths[i] = params[i].size();
+            binds[i].buffer_type = MYSQL_TYPE_STRING;
+            binds[i].buffer = const_cast<char*>(params[i].data());
+            binds[i].buffer_length = lengths[i];
+            binds[i].length = &lengths[i];
+        }
+        if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
+            return Fail(stmt.get());
+        ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
+        if (!meta || rows == nullptr)
+            return true;
+        const unsigned int columns = mysql_num_fields(meta.get());
+        MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+        for (unsigned int c = 0; c < columns; ++c)
+            rows->names.emplace_back(fields[c].name, fields[c].name_length);
+        std::vector<MYSQL_BIND> results(columns);
+        std::vector<unsigned long> sizes(columns);
+        std::vector<my_bool> nulls(columns);
+        for (unsigned int c = 0; c < columns; ++c)
+        {
+            results[c].buffer_type = MYSQL_TYPE_STRING;
+            results[c].length = &sizes[c];
+            results[c].is_null = &nulls[c];
+        }
+        if (mysql_stmt_bind_result(stmt.get(), results.data()) ||
+            mysql_stmt_store_result(stmt.get()))
+            return Fail(stmt.get());
+        for (;;)
+        {
+            const int status = mysql_stmt_fetch(stmt.get());
+            if (status == MYSQL_NO_DATA)
+                return true;
+            if (status != 0 && status != MYSQL_DATA_TRUNCATED)
+                return Fail(stmt.get());
+            Row row(columns);
+            for (unsigned int c = 0; c < columns; ++c)
+            {
+                if (nulls[c])
+                    continue;
+                // Values are read whole, whatever their length.
+                std::string value(sizes[c], '\0');
+                MYSQL_BIND column{};
+                column.buffer_type = MYSQL_TYPE_STRING;
+                column.buffer = value.data();
+                column.buffer_length = value.size();
+                if (!value.empty() && mysql_stmt_fetch_column(stmt.get(), &column, c, 0))
+                    return Fail(stmt.get());
+                row[c] = std::move(value);
+            }
+            rows->rows.push_back(std::move(row));
+        }
+    }
+
+    // The field names of table (which must be on the database's table list).
+    std::optional<std::vector<std::string>> Fields(const std::string& table)
+    {
+        ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
+        if (!result)
+            return std::nullopt;
+        std::vector<std::string> names;
+        const unsigned int columns = mysql_num_fields(result.get());
+        MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
+        for (unsigned int c = 0; c < columns; ++c)
+            names.emplace_back(fields[c].name, fields[c].name_length);
+        return names;
+    }
+
+    bool HasTable(const std::string& table)
+    {
+        Rows tables;
+        if (!RunText("SHOW TABLES", &tables))
+            return false;
+        return std::any_of(tables.rows.begin(), tables.rows.end(),
+                           [&](const Row& row) { return !row.empty() && row[0] == table; });
+    }
+
+    my_ulonglong AffectedRows() const { return m_affected; }
+
+private:
+    bool RunText(const std::string& sql, Rows* rows)
+    {
+        if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
+            return false;
+        m_affected = mysql_affected_rows(m_handle);
+        ResultPtr result(mysql_store_result(m_handle));
+        if (!result)
+            return mysql_field_count(m_handle) == 0;
+        if (rows == nullptr)
+            return true;
+        const unsigned int columns = mysql_num_fields(result.get());
+        MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
+        for (unsigned int c = 0; c < columns; ++c)
+            rows->names.emplace_back(fields[c].name, fields[c].name_length);
+        rows->rows.reserve(mysql_num_rows(result.get()));
+        while (MYSQL_ROW values = mysql_fetch_row(result.get()))
+        {
+            const unsigned long* lengths = mysql_fetch_lengths(result.get());
+            Row row(columns);
+            for (unsigned int c = 0; c < columns; ++c)
+                if (values[c] != nullptr)
+                    row[c] = std::string(values[c], lengths[c]);
+            rows->rows.push_back(std::move(row));
+        }
+        return true;
+    }
+    bool Fail(MYSQL_STMT* stmt)
+    {
+        if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
+            m_statementError = mysql_stmt_error(stmt);
+        return false;
+    }
+
+    MYSQL* m_handle = nullptr;
+    bool m_connected = false;
+    my_ulonglong m_affected = 0;
+    std::string m_statementError;
+
+public:
+    std::string LastError() const
+    {
+        return m_statementError.empty() ? Error() : m_statementError;
+    }
+};
+
+void ShowError(const std::string& text)
+{
+    CAlert::InformationAlert(PMString(text));
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string Quote(const std::string& name)
+{
+    return QuoteIdentifier(name, '`');
+}
+
+// The header text of a table (every name followed by CR) with the word-styling names, and the
+// place (from 0) of the last column named like the grouping field (-1 for none).
+WideString HeaderOf(const std::vector<std::string>& fields, const PMString& groupField,
+                    const WideString& wordStyling, int& groupColumn)
+{
+    std::u16string header;
+    groupColumn = -1;
+    const std::string group = groupField.GetUTF8String();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        header += Decode(fields[i]);
+        header += kCR;
+        if (fields[i] == group)
+            groupColumn = int(i);
+    }
+    WideString text(std::move(header));
+    AppendHeaderFromWordStyling(wordStyling, text);
+    return text;
+}
+
+void SwitchLineStyle(std::u16string& style)
+{
+    style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
+}
+
+// Record text of a row: each value with CR and TAB as markers, followed by separator.
+std::u16string RowText(const Row& row, char16_t separator)
+{
+    std::u16string text;
+    for (const Value& value : row)
+    {
+        text += EscapeValue(DecodeValue(value), true, false);
+        text += separator;
+    }
+    return text;
+}
+
+} // namespace
+
+int32 fetchDatabaseListSQL(const PMString& host, int32 port, const PMString& user,
+                           const PMString& password, WideString& answer)
+{
+    Connection connection(host, port, user, password, nullptr);
+    Rows databases;
+    if (!connection.IsOpen() || !connection.Run("SHOW DATABASES", {}, &databases))
+    {
+        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        return 1;
+    }
+    std::u16string list;
+    for (const Row& row : databases.rows)
+    {
+        const std::string name = row.empty() ? std::string() : row[0].value_or("");
+        if (std::find(std::begin(kSystemSchemas), std::end(kSystemSchemas), name) !=
+            std::end(kSystemSchemas))
+            continue;
+        list += Decode(name);
+        list += kCR;
+    }
+    answer = WideString(std::move(list));
+    return 0;
+}
+
+int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,
+                        const PMString& password, const PMString& database, WideString& answer)
+{
+    Connection connection(host, port, user, password, &database);
+    Rows tables;
+    if (!connection.IsOpen() || !connection.Run("SHOW TABLES", {}, &tables))
+        return 1;
+    std::u16string list;
+    for (const Row& row : tables.rows)
+    {
+        list += row.empty() ? std::u16string() : DecodeValue(row[0]);
+        list += kCR;
+    }
+    answer = WideString(std::move(list));
+    return 0;
+}
+
+int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database,
+                         const PMString& table, const PMString& dataQuery, WideString& answer)
+{
+    if (table.CharCount() < 2)
+        return 1;
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    std::vector<std::string> names;
+    const std::string query = dataQuery.GetUTF8String();
+    if (KindOf(query) == SearchKind::Statement)
+    {
+        // The setting's own query: its columns are the base's columns.
+        Rows rows;
+        if (!connection.Run(query, {}, &rows))
+        {
+            ShowError(connection.LastError());
+            return 1;
+        }
+        names = std::move(rows.names);
+    }
+    else
+    {
+        auto fields = connection.Fields(table.GetUTF8String());
+        if (!fields)
+        {
+            ShowError(connection.Error());
+            return 1;
+        }
+        names = std::move(*fields);
+    }
+    std::u16string header;
+    for (const std::string& name : names)
+    {
+        header += Decode(name);
+        header += kCR;
+    }
+    answer = WideString(std::move(header));
+    return 0;
+}
+
+int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database,
+                         const PMString& table, const PMString& listField,
+                         const PMString& idField, const PMString& search,
+                         const PMString& groupField, WideString& answer)
+{
+    Connection connection(host, port, user, password, &database);
+    const std::string tableName = table.GetUTF8String();
+    if (!connection.IsOpen() || !connection.HasTable(tableName))
+        return 1;
+    auto fields = connection.Fields(tableName);
+    const std::string id = idField.GetUTF8String(), list = listField.GetUTF8String(),
+                      group = groupField.GetUTF8String();
+    const bool grouping = IsGroupingField(groupField);
+    if (!fields || !Contains(*fields, id) || !Contains(*fields, list) ||
+        (grouping && !Contains(*fields, group)))
+        return 1;
+    const std::string searchText = search.GetUTF8String();
+    // A whole statement given as the search cannot follow the table name.
+    if (KindOf(searchText) == SearchKind::Statement)
+        return 1;
+    const Condition condition = SearchCondition(searchText, *fields, '`');
+    std::string sql = "SELECT " + Quote(id) + "," + Quote(list) + " FROM " + Quote(tableName) +
+                      condition.sql;
+    if (grouping)
+        sql += " GROUP BY " + Quote(group);
+    sql += " ORDER BY " + Quote(list) + " ASC LIMIT 200";
+    Rows rows;
+    if (!connection.Run(sql, condition.params, &rows))
+        return 1;
+    std::u16string text;
+    for (const Row& row : rows.rows)
+    {
+        for (const Value& value : row)
+        {
+            text += value ? Decode(*value) : u"NULL";
+            text += kTab;
+        }
+        text += kCR;
+    }
+    answer = WideString(std::move(text));
+    return 0;
+}
+
+int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& user,
+                             const PMString& password, const PMString& database,
+                             const PMString& table, const PMString& idField, const PMString& key,
+                             const PMString& groupField, const PMString& groupContents,
+                             const WideString& wordStyling, WideString& answer)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    const bool knownTable = connection.HasTable(tableName);
+    auto fields = knownTable ? connection.Fields(tableName) : std::nullopt;
+    const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
+    int groupColumn = -1;
+    const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
+
+    // A key is compared as text: "abc" never matches the rows whose number is 0.
+    Rows rows;
+    if (Contains(names, idField.GetUTF8String()))
+        connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE CAST(" +
+                           Quote(idField.GetUTF8String()) + " AS CHAR) = ?",
+                       {key.GetUTF8String()}, &rows);
+    std::u16string record;
+    Value groupValue;
+    for (const Row& row : rows.rows)
+    {
+        record += RowText(row, kCR);
+        if (groupColumn >= 0 && !groupValue && std::size_t(groupColumn) < row.size())
+            groupValue = row[std::size_t(groupColumn)];
+    }
+
+    std::u16string block;
+    if (IsGroupingField(groupField))
+    {
+        Rows groupRows;
+        if (groupColumn >= 0)
+            connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE " +
+                               Quote(groupField.GetUTF8String()) + " = ?",
+                           {groupValue.value_or("")}, &groupRows);
+        std::u16string style = u"<pstyle:LineLight>";
+        int32 count = 0;
+        for (const Row& row : groupRows.rows)
+        {
+            WideString rowText(RowText(row, kTab));
+            HandleWordStyling(wordStyling, header, rowText);
+            SearchReplaceUnicode(rowText, "\t", "\r");
+            WideString filled(groupContents);
+            MergeContentToString(filled, header, rowText);
+            SwitchLineStyle(style);
+            if (count > 0)
+                block += u"<br>";
+            block += style;
+            block += filled.GetUTF16String();
+            ++count;
+        }
+        block += kCR;
+        block += GetNumberAsWideString(count).GetUTF16String();
+    }
+    WideString text(std::move(record));
+    HandleWordStyling(wordStyling, header, text);
+    text.Append(WideString(std::move(block)));
+    answer = std::move(text);
+    return 0;
+}
+
+int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database,
+                         const PMString& table, WideString& answer, const PMString& loopClause)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+    {
+        answer.clear();
+        return 1;
+    }
+    const std::string tableName = table.GetUTF8String();
+    Rows rows;
+    // The loop clause is the caller's own SQL condition, run as given.
+    if (!connection.HasTable(tableName) ||
+        !connection.Run("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
+                        {}, &rows))
+        return 1;
+    std::u16string text;
+    for (const Row& row : rows.rows)
+    {
+        for (const Value& value : row)
+        {
+            for (char16_t c : DecodeValue(value))
+                if (c != kCR)
+                    text += c;
+            text += kTab;
+        }
+        text += kCR;
+    }
+    answer = WideString(std::move(text));
+    return 0;
+}
+
+int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& user,
+                              const PMString& password, const PMString& database,
+                              const PMString& table, WideString& answer, const PMString& query,
+                              const PMString& groupField, const PMString& groupContents,
+                              const WideString& wordStyling)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    const std::string queryText = query.GetUTF8String();
+    const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
+    if (!ownStatement && !connection.HasTable(tableName))
+        return 1;
+    auto fields = connection.Fields(tableName);
+    const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
+    Rows rows;
+    const Condition condition = SearchCondition(queryText, names, '`');
+    const std::string sql =
+        ownStatement ? queryText : "SELECT * FROM " + Quote(tableName) + condition.sql;
+    if (!connection.Run(sql, condition.params, &rows))
+        return 1;
+    int groupColumn = -1;
+    const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
+    if (!IsGroupingField(groupField))
+        groupColumn = -1;
+
+    std::u16string text = answer.GetUTF16String();
+    std::u16string previous = kNoGroupYet;
+    std::u16string style = u"<pstyle:LineLight>";
+    int32 count = 0;
+    const bool styling = !wordStyling.empty();
+    for (const Row& row : rows.rows)
+    {
+        WideString rowText(RowText(row, kTab));
+        if (styling)
+        {
+            HandleWordStyling(wordStyling, header, rowText);
+            SearchReplaceUnicode(rowText, "\r", "\t");
+        }
+        if (groupColumn < 0)
+        {
+            text += rowText.GetUTF16String();
+            text += kCR;
+            continue;
+        }
+        const std::u16string value = std::size_t(groupColumn) < row.size()
+                                         ? DecodeValue(row[std::size_t(groupColumn)])
+                                         : std::u16string();
+        WideString record(rowText);
+        SearchReplaceUnicode(record, "\t", "\r");
+        WideString filled(groupContents);
+        MergeContentToString(filled, header, record);
+        SwitchLineStyle(style);
+        if (value == previous)
+        {
+            text += u"<br>";
+            text += style;
+            text += filled.GetUTF16String();
+            ++count;
+            continue;
+        }
+        if (!text.empty())
+        {
+            text += kTab;
+            text += GetNumberAsWideString(count + 1).GetUTF16String();
+            text += kCR;
+        }
+        text += rowText.GetUTF16String();
+        text += style;
+        text += filled.GetUTF16String();
+        previous = value;
+        count = 0;
+    }
+    if (groupColumn >= 0)
+    {
+        text += kTab;
+        text += GetNumberAsWideString(count + 1).GetUTF16String();
+    }
+    answer = WideString(std::move(text));
+    return 0;
+}
+
+int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
+                                 const PMString& key, const PMString& host, int32 port,
+                                 const PMString& user, const PMString& password,
+                                 const PMString& database, const PMString& table,
+                                 const PMString& idField)
+{
+    // Found rows, not changed rows: writing a value a record already holds is no failure.
+    Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
+    if (!connection.IsOpen())
+    {
+        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        return 1;
+    }
+    const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
+                      id = idField.GetUTF8String();
+    auto fields = connection.HasTable(tableName) ? connection.Fields(tableName) : std::nullopt;
+    if (!fields || !Contains(*fields, fieldName) || !Contains(*fields, id))
+    {
+        ShowError("Unknown table or field: " + tableName + " " + fieldName + " " + id);
+        return 1;
+    }
+    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(connection.Handle()));
+    const std::string sql = "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) +
+                            " = ? WHERE CAST(" + Quote(id) + " AS CHAR) = ?";
+    const std::string params[2] = {StringUtils::ConvertWideStringToUTF8(value),
+                                   key.GetUTF8String()};
+    MYSQL_BIND binds[2] = {};
+    unsigned long lengths[2] = {params[0].size(), params[1].size()};
+    for (int i = 0; i < 2; ++i)
+    {
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = const_cast<char*>(params[i].data());
+        binds[i].buffer_length = lengths[i];
+        binds[i].length = &lengths[i];
+    }
+    if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) ||
+        mysql_stmt_bind_param(stmt.get(), binds) || mysql_stmt_execute(stmt.get()))
+    {
+        ShowError(stmt ? mysql_stmt_error(stmt.get()) : connection.Error());
+        return 1;
+    }
+    if (mysql_stmt_affected_rows(stmt.get()) == 0)
+    {
+        ShowError("No record with the key " + params[1]);
+        return 1;
+    }
+    return 0;
+}
+
+int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int32 port,
+                         const PMString& user, const PMString& password,
+                         const PMString& database, const PMString&)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    // The caller's statement is run as it is: running it is this operation's purpose.
+    if (!connection.Run(StringUtils::ConvertWideStringToUTF8(statement), {}, nullptr))
+    {
+        ShowError(connection.Error());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// IKXCORemote: the connector's one service interface. Other plug-ins create it with
+// CreateObject(kKXCORemoteBoss, IID_IKXCOREMOTE), call one to three operations and release it.
+//
+// Each data operation takes the database settings string (22 values, each followed by ";") as
+// its first argument and answers through a WideString reference in the header, record or
+// result text layouts. The order of the operations is the contract the callers are compiled
+// against: do not reorder them.
+#pragma once
+
+#include "IPMUnknown.h"
+#include "KXCOID.h"
+#include "PMString.h"
+#include "WideString.h"
+
+class IKXCORemote : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IKXCOREMOTE;
+
+    // Database names of the MySQL server, each followed by CR; 1 when the server cannot be
+    // reached ("NOT CONNECTED TO BASE" shown).
+    virtual int32 GetDatabaseList(PMString settings, WideString& answer) = 0;
+    // Table names of a MySQL database or an ODBC data source, each followed by CR.
+    virtual int32 GetTableList(PMString settings, WideString& answer) = 0;
+    // Header text of the base, then the output fields of the word-styling text.
+    virtual int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) = 0;
+    // Up to 200 lines "key TAB list value ...CR" matching search; always 0.
+    virtual int32 GetRecordList(PMString settings, WideString& answer, PMString search,
+                                int32 unused) = 0;
+    // Result text of the records matching search.
+    virtual int32 GetRecordLoop(PMString settings, WideString& answer, PMString search) = 0;
+    // Record text of the record whose key field holds key.
+    virtual int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
+                                    WideString& answer) = 0;
+    // Writes value into field of the record whose keyField holds key; 0 when written, 1 (with
+    // an alert) when the write failed.
+    virtual int32 SendUpdateBaseFieldWithInfo(WideString value, PMString field, PMString key,
+                                              PMString server, int32 port, PMString user,
+                                              PMString password, PMString database,
+                                              PMString table, PMString keyField,
+                                              PMString connectionType, PMString odbcSource,
+                                              PMString fileBase) = 0;
+    // Runs one statement on a MySQL server; 0 when it ran, 1 when it failed.
+    virtual int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
+                                         PMString user, PMString password, PMString database,
+                                         PMString unused) = 0;
+    // Uploads a file as a multipart/form-data POST (field "filepath" = remoteFolder).
+    virtual void SendUsingHttpPost(PMString url, int32 port, PMString localFile,
+                                   PMString remoteFolder, PMString remoteName) = 0;
+    // The body of the server's answer to a GET of url.
+    virtual void GetUsingHttpPost(PMString url, int32 port, WideString& answer) = 0;
+    // Result text of the records matching query (or the settings' data query), grouped by the
+    // settings' grouping field.
+    virtual void GetGroupDataLoop(PMString settings, WideString wordStyling, WideString& answer,
+                                  PMString query) = 0;
+};

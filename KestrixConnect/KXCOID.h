@@ -1,0 +1,11 @@
+// Identifiers of the connector plug-in KestrixConnect (prefix 0xEED00, shared with the
+// linked-record plug-in; the connector's own numbers start at 0xEEDA0).
+#pragma once
+
+#include "IDTypes.h"
+
+inline constexpr PluginID kKXCOPluginID{0xEEDA0};
+
+inline constexpr ClassID kKXCORemoteBoss{0xEEDAE};
+inline constexpr PMIID IID_IKXCOREMOTE{0xEEDAE};
+inline constexpr ImplementationID kKXCORemoteImpl{0xEEDAE};

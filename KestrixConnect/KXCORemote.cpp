@@ -1,0 +1,192 @@
+// KXCORemote: the connector's service object. Reads the settings values each operation needs
+// and hands the request to the back end of the connection type (value 10). Holds no state.
+#include "CPMUnknown.h"
+#include "CustomBase.h"
+#include "DorvelSQL.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "FileBase.h"
+#include "IKXCORemote.h"
+#include "ImplementationFactory.h"
+#include "KXSQLDataGateway.h"
+#include "httpPOSTMac.h"
+#include "iODBCConnecter.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// The database settings string, value by value (n counted from 1; a missing value is empty).
+struct Settings
+{
+    explicit Settings(const PMString& text) : m_text(text) {}
+    PMString operator[](int32 n) const { return myGetLine(m_text, ';', n); }
+    int32 Port() const { return (*this)[2].GetAsNumber(); }
+    PMString Type() const { return (*this)[10]; }
+
+private:
+    PMString m_text;
+};
+
+const PMString kODBC("ODBC"), kFile("File"), kMySQL("mySQL"), kCustom("Custom");
+
+} // namespace
+
+class KXCORemote : public CPMUnknown<IKXCORemote>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    int32 GetDatabaseList(PMString settings, WideString& answer) override
+    {
+        const Settings s(settings);
+        return fetchDatabaseListSQL(s[1], s.Port(), s[3], s[4], answer);
+    }
+
+    int32 GetTableList(PMString settings, WideString& answer) override
+    {
+        const Settings s(settings);
+        if (s.Type() == kODBC)
+            return fetchTableListODBC(s[3], s[4], s[11], answer);
+        if (s.Type() == kMySQL)
+            return fetchTableListSQL(s[1], s.Port(), s[3], s[4], s[5], answer);
+        return 0;
+    }
+
+    int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) override
+    {
+        const Settings s(settings);
+        int32 status = 0;
+        if (s.Type() == kODBC)
+            status = fetchColumnListODBC(s[3], s[4], s[11], s[6], answer);
+        else if (s.Type() == kFile)
+            status = fetchColumnListFile(s[12], answer);
+        else if (s.Type() == kMySQL)
+            status = fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer);
+        else if (s.Type() == kCustom)
+            status = fetchColumnListCustom(settings, s[19], answer);
+        WideString added;
+        AppendHeaderFromWordStyling(wordStyling, added);
+        // The word-styling names start a line of their own after a last name without CR.
+        if (!added.empty() && !answer.empty() &&
+            answer.GetUTF16String().back() != u'\r')
+            answer.Append("\r");
+        answer.Append(added);
+        return status;
+    }
+
+    int32 GetRecordList(PMString settings, WideString& answer, PMString search, int32) override
+    {
+        const Settings s(settings);
+        answer.clear();
+        if (s.Type() == kMySQL)
+            return fetchRecordListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[21], s[7],
+                                      search, s[14], answer);
+        if (s.Type() == kODBC)
+            return fetchRecordListODBC(s[3], s[4], s[11], s[6], s[21], s[7], search, s[14],
+                                       answer);
+        WideString header, data;
+        GetData(data, header, search, settings, WideString());
+        const int32 k = GetIndexOfHeaderField(header, WideString(s[7]));
+        const int32 l = GetIndexOfHeaderField(header, WideString(s[21]));
+        const int32 n = std::min(CountUnicodeItems(data, u'\r'), int32(200));
+        WideString list, line, item;
+        for (int32 i = 1; i <= n + 1; ++i)
+        {
+            GetUnicodeItem(line, data, u'\r', i);
+            GetUnicodeItem(item, line, u'\t', k);
+            list.Append(item);
+            list.Append("\t");
+            GetUnicodeItem(item, line, u'\t', l);
+            list.Append(item);
+            list.Append("\r");
+        }
+        answer = list;
+        return 0;
+    }
+
+    int32 GetRecordLoop(PMString settings, WideString& answer, PMString search) override
+    {
+        const Settings s(settings);
+        if (s.Type() == kODBC)
+            return fetchRecordLoopODBC(s[3], s[4], s[11], s[6], answer, search);
+        if (s.Type() == kFile)
+            return fetchRecordLoopFile(s[12], search, answer);
+        if (s.Type() == kMySQL)
+            return fetchRecordLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, search);
+        if (s.Type() == kCustom)
+            return fetchRecordLoopCustom(s[19], answer, search);
+        return 0;
+    }
+
+    int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
+                            WideString& answer) override
+    {
+        const Settings s(settings);
+        if (s.Type() == kODBC)
+            return fetchSpecificRecordODBC(s[3], s[4], s[11], s[6], s[7], key, s[14], s[15],
+                                           wordStyling, answer);
+        if (s.Type() == kFile)
+            return fetchSpecificRecordFile(s[12], s[7], key, wordStyling, answer);
+        if (s.Type() == kMySQL)
+            return fetchSpecificRecordSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[7], key,
+                                          s[14], s[15], wordStyling, answer);
+        if (s.Type() == kCustom)
+            return fetchSpecificRecordCustom(s[19], s[7], key, wordStyling, answer);
+        return 0;
+    }
+
+    int32 SendUpdateBaseFieldWithInfo(WideString value, PMString field, PMString key,
+                                      PMString server, int32 port, PMString user,
+                                      PMString password, PMString database, PMString table,
+                                      PMString keyField, PMString connectionType,
+                                      PMString odbcSource, PMString fileBase) override
+    {
+        if (connectionType == kODBC)
+            return updateBaseFieldWithInfoODBC(value, field, key, user, password, odbcSource,
+                                               table, keyField);
+        if (connectionType == kFile)
+            return updateBaseFieldWithInfoFile(value, field, keyField, key, fileBase);
+        return updateBaseFieldWithInfoSQL(value, field, key, server, port, user, password,
+                                          database, table, keyField);
+    }
+
+    int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
+                                 PMString user, PMString password, PMString database,
+                                 PMString unused) override
+    {
+        return ConnectWithInfoSQL(statement, server, port, user, password, database, unused);
+    }
+
+    void SendUsingHttpPost(PMString url, int32 port, PMString localFile, PMString remoteFolder,
+                           PMString remoteName) override
+    {
+        runHTTPclient(url, port, localFile, remoteFolder, remoteName);
+    }
+
+    void GetUsingHttpPost(PMString url, int32 port, WideString& answer) override
+    {
+        GetClientList(url, port, answer);
+    }
+
+    void GetGroupDataLoop(PMString settings, WideString wordStyling, WideString& answer,
+                          PMString query) override
+    {
+        const Settings s(settings);
+        if (!s[16].empty())
+            query = s[16];
+        if (s.Type() == kODBC)
+            fetchRecordGroupLoopODBC(s[3], s[4], s[11], s[6], answer, query, s[14], s[15],
+                                     wordStyling);
+        else if (s.Type() == kFile)
+            fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling);
+        else if (s.Type() == kMySQL)
+            fetchRecordGroupLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, query, s[14],
+                                    s[15], wordStyling);
+        else if (s.Type() == kCustom)
+            fetchRecordGroupLoopCustom(s[19], answer, query, s[14], s[15], wordStyling);
+    }
+};
+
+CREATE_PMINTERFACE(KXCORemote, kKXCORemoteImpl)

@@ -1,0 +1,22 @@
+#include "KXSQLDataGateway.h"
+
+#include "CreateObject.h"
+#include "DorvelTextHandlers.h"
+#include "IKXCORemote.h"
+#include "InterfacePtr.h"
+
+void GetData(WideString& data, WideString& header, const PMString& query,
+             const PMString& settings, const WideString& wordStyling)
+{
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+        return;
+    remote->GetColumnList(settings, wordStyling, header);
+    remote->GetGroupDataLoop(settings, wordStyling, data, query);
+    const PMString type = myGetLine(settings, ';', 10);
+    const PMString groupField = myGetLine(settings, ';', 14);
+    if (type == PMString("mySQL"))
+        header.Append("LOOP\rLINECOUNTER\r");
+    else if (type == PMString("ODBC") || !groupField.empty())
+        header.Append("\rLOOP\rLINECOUNTER\r");
+}

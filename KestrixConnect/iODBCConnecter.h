@@ -1,0 +1,37 @@
+// The ODBC back end (unixODBC, wide-character calls). Every operation opens its own connection
+// to a data source name, runs its statement and closes it. Values, keys and search terms are
+// bound parameters; table and field names must be on the data source's own lists and are
+// quoted with the driver's identifier quote. Values are read whole, as UTF-16.
+// Status: 0 when the operation did its work, 1 when it failed. Driver diagnostics go to
+// standard error.
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+int32 fetchTableListODBC(const PMString& user, const PMString& password,
+                         const PMString& dataSource, WideString& out);
+int32 fetchColumnListODBC(const PMString& user, const PMString& password,
+                          const PMString& dataSource, const PMString& table, WideString& out);
+int32 fetchRecordListODBC(const PMString& user, const PMString& password,
+                          const PMString& dataSource, const PMString& table,
+                          const PMString& listField, const PMString& idField,
+                          const PMString& search, const PMString& groupField, WideString& out);
+int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
+                              const PMString& dataSource, const PMString& table,
+                              const PMString& idField, const PMString& key,
+                              const PMString& groupField, const PMString& groupContents,
+                              const WideString& wordStyling, WideString& out);
+int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table,
+                               WideString& out, const PMString& search,
+                               const PMString& groupField, const PMString& groupContents,
+                               const WideString& wordStyling);
+// Not offered for ODBC: always 1, out untouched.
+int32 fetchRecordLoopODBC(const PMString& user, const PMString& password,
+                          const PMString& dataSource, const PMString& table, WideString& out,
+                          const PMString& search);
+int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
+                                  const PMString& key, const PMString& user,
+                                  const PMString& password, const PMString& dataSource,
+                                  const PMString& table, const PMString& idField);

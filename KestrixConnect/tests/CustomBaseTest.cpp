@@ -1,0 +1,108 @@
+// The script base with a stand-in script runner: arguments in, header and records out, and
+// the trusted script folders.
+#include "ConnectorFixture.h"
+#include "IScriptArgs.h"
+#include "Utils.h"
+#include "DorvelTrustedScripts.h"
+
+using namespace kxco::test;
+
+namespace
+{
+class CustomBase : public ConnectorTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectorTest::SetUp();
+        std::filesystem::create_directories(folder.Path("scripts"));
+        std::filesystem::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
+        // The user's own settings name the script folder.
+        std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+            << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
+               "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
+            << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
+    }
+    std::string Script(const std::string& name, const std::string& text)
+    {
+        folder.Write("scripts/" + name, text);
+        return folder.Text("scripts/" + name);
+    }
+    static std::string Settings(const std::string& script, const std::string& group = "",
+                                const std::string& contents = "", const std::string& query = "")
+    {
+        SettingsValues s;
+        s[7] = "ID";
+        s[10] = "Custom";
+        s[14] = group;
+        s[15] = contents;
+        s[16] = query;
+        s[19] = script;
+        s[21] = "Name";
+        return s.Text();
+    }
+};
+} // namespace
+
+TEST_F(CustomBase, AnswersFromTheScriptsData)
+{
+    const std::string script = Script("data.jsx", "data\nID\tName\n1\tPen\n2\tCup\n");
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString columns, record, missing, loop, list;
+    EXPECT_EQ(remote->GetColumnList(Settings(script), WideString(), columns), 0);
+    EXPECT_EQ(U8(columns), "ID\rName");
+    remote->GetSpecificRecord(Settings(script), "2", WideString(), record);
+    EXPECT_EQ(U8(record), "2\rCup");
+    remote->GetSpecificRecord(Settings(script), "3", WideString(), missing);
+    EXPECT_EQ(U8(missing), "");
+    remote->GetRecordLoop(Settings(script), loop, "");
+    EXPECT_EQ(U8(loop), "1\tPen\r2\tCup\r");
+    remote->GetRecordList(Settings(script), list, "", 0);
+    EXPECT_EQ(U8(list), "1\tPen\r2\tCup\r\t\r");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(CustomBase, GroupedLoop)
+{
+    const std::string script = Script("groups.jsx", "data\nGroup\tName\nA\tx\nA\ty\nB\tz\nC\tlast");
+    WideString answer;
+    Remote()->GetGroupDataLoop(Settings(script, "Group", "[Name]"), WideString(), answer, "");
+    EXPECT_EQ(U8(answer), "A\tx\t\t<pstyle:LineDark>x<br><pstyle:LineLight>y\rB\tz\t\t<pstyle:LineDark>z\r"
+                          "C\tlast\t\t<pstyle:LineLight>last");
+}
+
+TEST_F(CustomBase, ArgumentsReachTheScriptAndAreRestored)
+{
+    const std::string script = Script("echo.jsx", "echo\n");
+    Utils<IScriptArgs>()->Set("DataQuery", "caller's own");
+    WideString answer;
+    Remote()->GetGroupDataLoop(Settings(script, "Grp", "[x]", "data query"), WideString(), answer, "q");
+    // The header lacks "Grp": its last column stands in for it (the script base's lookup).
+    EXPECT_EQ(U8(answer), "data query\tGrp\t[x]\t\t<pstyle:LineDark>");
+    EXPECT_EQ(Utils<IScriptArgs>()->Get("DataQuery"), PMString("caller's own"));
+    EXPECT_EQ(Utils<IScriptArgs>()->Get("HeaderData"), PMString());
+
+    const std::string counter = Script("count.jsx", "count\n");
+    WideString first, second;
+    Remote()->GetRecordLoop(Settings(counter), first, "");
+    Remote()->GetRecordLoop(Settings(counter), second, "");
+    EXPECT_NE(U8(first), U8(second)) << "the script runs for every call";
+}
+
+TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)
+{
+    const std::string inside = Script("data.jsx", "data\nID\tName\n1\tPen\n");
+    folder.Write("elsewhere.jsx", "data\nID\tName\n1\tEvil\n");
+    const std::string escaped = folder.Text("scripts") + "/../elsewhere.jsx";
+    for (const std::string& path : {folder.Text("elsewhere.jsx"), escaped, std::string("data.jsx")})
+    {
+        kx::ClearRecordedAlerts();
+        WideString columns;
+        Remote()->GetColumnList(Settings(path), WideString(), columns);
+        EXPECT_EQ(U8(columns), "") << path;
+        EXPECT_EQ(Alerts().size(), 1u) << path;
+    }
+    EXPECT_TRUE(IsTrustedScript(PMString(inside)));
+    EXPECT_FALSE(IsTrustedScript(PMString(escaped)));
+    EXPECT_FALSE(IsTrustedScript(PMString(folder.Text("scripts"))));
+}

@@ -1,0 +1,248 @@
+// The file base through the connector's interface: delimited and XML tables, conditions,
+// grouping, and the update that keeps the file's form, encoding and line ends.
+#include "ConnectorFixture.h"
+#include "FileBase.h"
+
+using namespace kxco::test;
+
+namespace
+{
+
+class FileBase : public ConnectorTest
+{
+protected:
+    std::string Settings(const std::string& file, const std::string& group = "",
+                         const std::string& contents = "", const std::string& query = "")
+    {
+        SettingsValues s;
+        s[7] = "ID";
+        s[10] = "File";
+        s[12] = folder.Text(file);
+        s[14] = group;
+        s[15] = contents;
+        s[16] = query;
+        s[21] = "Name";
+        return s.Text();
+    }
+};
+
+constexpr const char* kTabTable = "ID\tName\tGroup\n1\tPen\tA\n2\tCup\tA\n3\tInk\tB\n4\tPad\tA\n";
+
+} // namespace
+
+TEST_F(FileBase, ColumnListAndRecordsOfEachForm)
+{
+    folder.Write("tab.txt", kTabTable);
+    folder.Write("comma.csv", "ID,Name,Group\r\n1,\"Pen, blue\",A\r\n2,Cup,A\r\n");
+    folder.Write("semi.csv", "ID;Name;Group\r1;Pen;A\r2;Cup;A\r");
+    folder.Write("rows.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROW><ID>1</ID>"
+                             "<Name>Pen &amp; Ink</Name><Group>A</Group></ROW>\n<ROW><ID>2</ID>"
+                             "<Name>Cup</Name><Group>A</Group></ROW>\n");
+    const struct
+    {
+        const char* file;
+        const char* columns;
+        const char* record2;
+        const char* record1;
+    } cases[] = {
+        {"tab.txt", "ID\rName\rGroup", "2\rCup\rA\r", "1\rPen\rA\r"},
+        {"comma.csv", "ID\rName\rGroup", "2\rCup\rA\r", "1\rPen, blue\rA\r"},
+        {"semi.csv", "ID\rName\rGroup", "2\rCup\rA\r", "1\rPen\rA\r"},
+        {"rows.xml", "ID\rName\rGroup\r", "2\rCup\rA\r", "1\rPen & Ink\rA\r"},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    for (const auto& c : cases)
+    {
+        WideString columns, record2, record1;
+        EXPECT_EQ(remote->GetColumnList(Settings(c.file), WideString(), columns), 0);
+        EXPECT_EQ(U8(columns), c.columns) << c.file;
+        EXPECT_EQ(remote->GetSpecificRecord(Settings(c.file), "2", WideString(), record2), 0);
+        EXPECT_EQ(U8(record2), c.record2) << c.file;
+        remote->GetSpecificRecord(Settings(c.file), "1", WideString(), record1);
+        EXPECT_EQ(U8(record1), c.record1) << c.file;
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(FileBase, MissingKeyOrKeyFieldFindsNoRecord)
+{
+    folder.Write("tab.txt", kTabTable);
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    remote->GetSpecificRecord(Settings("tab.txt"), "9", WideString(), answer);
+    EXPECT_EQ(U8(answer), "");
+    remote->GetSpecificRecord(Settings("tab.txt"), "ID", WideString(), answer);
+    EXPECT_EQ(U8(answer), "") << "the header line is no record";
+    // A key field that the header lacks never stands for the last column.
+    SettingsValues s;
+    s[7] = "Missing";
+    s[10] = "File";
+    s[12] = folder.Text("tab.txt");
+    remote->GetSpecificRecord(s.Text(), "A", WideString(), answer);
+    EXPECT_EQ(U8(answer), "");
+}
+
+TEST_F(FileBase, RecordLoopConditions)
+{
+    folder.Write("tab.txt", "ID\tName\n1\txABy\n2\tab\n3\tzz\n4\tbox\n");
+    const struct
+    {
+        const char* condition;
+        const char* lines;
+    } cases[] = {
+        {"", "1\txABy\r2\tab\r3\tzz\r4\tbox\r"},
+        {"WHERE Name LIKE '%ab%'", "1\txABy\r2\tab\r"},
+        {"ab", "1\txABy\r2\tab\r"},
+        {"where name = '%%'", "1\txABy\r2\tab\r3\tzz\r4\tbox\r"},
+        {"where Name = 'b%'", "4\tbox\r"},
+        {"where Name = '%y'", "1\txABy\r"},
+        {"where Name = 'AB'", "2\tab\r"},
+        {"where Missing = 'ab'", ""},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    SettingsValues s;
+    s[10] = "File";
+    s[12] = folder.Text("tab.txt");
+    for (const auto& c : cases)
+    {
+        WideString answer;
+        EXPECT_EQ(remote->GetRecordLoop(s.Text(), answer, c.condition), 0);
+        EXPECT_EQ(U8(answer), c.lines) << c.condition;
+    }
+}
+
+TEST_F(FileBase, GroupedLoopRunsOfEqualValues)
+{
+    folder.Write("tab.txt", kTabTable);
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    remote->GetGroupDataLoop(Settings("tab.txt", "Group", "[Name]"), WideString(), answer, "");
+    EXPECT_EQ(U8(answer), "1\tPen\tA\t<pstyle:LineDark>Pen<br><pstyle:LineLight>Cup\t2\r"
+                          "3\tInk\tB\t<pstyle:LineDark>Ink\t1\r"
+                          "4\tPad\tA\t<pstyle:LineLight>Pad\t1");
+
+    answer.clear();
+    remote->GetGroupDataLoop(Settings("tab.txt", "None"), WideString(), answer, "where ID = '3'");
+    EXPECT_EQ(U8(answer), "3\tInk\tB\t\r");
+
+    // The setting's data query replaces the caller's query.
+    answer.clear();
+    remote->GetGroupDataLoop(Settings("tab.txt", "", "", "pad"), WideString(), answer, "pen");
+    EXPECT_EQ(U8(answer), "4\tPad\tA\t\r");
+}
+
+TEST_F(FileBase, RecordListThroughTheGateway)
+{
+    folder.Write("tab.txt", kTabTable);
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    EXPECT_EQ(remote->GetRecordList(Settings("tab.txt"), answer, "", 7), 0);
+    EXPECT_EQ(U8(answer), "1\tPen\r2\tCup\r3\tInk\r4\tPad\r\t\r");
+}
+
+TEST_F(FileBase, UpdateKeepsFormEncodingAndLineEnds)
+{
+    static const char kWide[] = "\xFF\xFEI\0D\0\t\0N\0\r\0\n\0" "1\0\t\0x\0\r\0\n\0";
+    static const char kWideAfter[] = "\xFF\xFEI\0D\0\t\0N\0\r\0\n\0" "1\0\t\0\xAC\x20\r\0\n\0";
+    const std::string utf16le(kWide, sizeof(kWide) - 1);
+    const struct
+    {
+        const char* file;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"tab.txt", "ID\tName\n1\tPen\n2\tCup\n", "\xEF\xBB\xBFID\tName\n1\tOld <br>'%; \xF0\x9F\x98\x80\n2\tCup\n"},
+        {"crlf.txt", "ID\tName\r\n1\tPen\r\n", "\xEF\xBB\xBFID\tName\r\n1\tOld <br>'%; \xF0\x9F\x98\x80\r\n"},
+        {"comma.csv", "\xEF\xBB\xBFID,Name\r\n\"1\",\"Pen\"\r\n",
+         "\xEF\xBB\xBFID,Name\r\n\"1\",\"Old <br>'%; \xF0\x9F\x98\x80\"\r\n"},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    for (const auto& c : cases)
+    {
+        folder.Write(c.file, c.before);
+        const WideString value("Old \r'%; \xF0\x9F\x98\x80");
+        EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(value, "Name", "1", "", 0, "", "", "", "",
+                                                      "ID", "File", "", folder.Text(c.file)),
+                  0)
+            << c.file;
+        EXPECT_EQ(folder.Read(c.file), c.after) << c.file;
+    }
+
+    folder.Write("wide.txt", utf16le);
+    remote->SendUpdateBaseFieldWithInfo(WideString("\xE2\x82\xAC"), "N", "1", "", 0, "", "", "",
+                                        "", "ID", "File", "", folder.Text("wide.txt"));
+    EXPECT_EQ(folder.Read("wide.txt"),
+              std::string(kWideAfter, sizeof(kWideAfter) - 1));
+    // An 8-bit file keeps its encoding when the new value fits it.
+    folder.Write("ansi.txt", "ID\tName\n1\tPen\n");
+    remote->SendUpdateBaseFieldWithInfo(WideString("caf\xC3\xA9"), "Name", "1", "", 0, "", "", "",
+                                        "", "ID", "File", "", folder.Text("ansi.txt"));
+    EXPECT_EQ(folder.Read("ansi.txt"), "ID\tName\n1\tcaf\xE9\n");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(FileBase, UpdateOfXMLEscapesAndRoundTrips)
+{
+    folder.Write("rows.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROW><ID>1</ID>"
+                             "<Name>Pen</Name></ROW>\n<ROW><ID>2</ID><Name>Cup</Name></ROW>\n");
+    InterfacePtr<IKXCORemote> remote = Remote();
+    SettingsValues s;
+    s[7] = "ID";
+    s[10] = "File";
+    s[12] = folder.Text("rows.xml");
+    EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("a<b>&\"c\""), "Name", "2", "", 0,
+                                                  "", "", "", "", "ID", "File", "",
+                                                  folder.Text("rows.xml")),
+              0);
+    EXPECT_EQ(folder.Read("rows.xml").find("a<b>"), std::string::npos);
+    WideString record;
+    remote->GetSpecificRecord(s.Text(), "2", WideString(), record);
+    EXPECT_EQ(U8(record), "2\ra<b>&\"c\"\r");
+    remote->GetSpecificRecord(s.Text(), "1", WideString(), record);
+    EXPECT_EQ(U8(record), "1\rPen\r");
+}
+
+TEST_F(FileBase, UpdateOfAnUnknownFieldOrKeyIsAnError)
+{
+    const std::string table = "ID\tName\n1\tPen\n";
+    folder.Write("tab.txt", table);
+    InterfacePtr<IKXCORemote> remote = Remote();
+    const struct
+    {
+        const char* field;
+        const char* keyField;
+        const char* key;
+        const char* alert;
+    } cases[] = {
+        {"Price", "ID", "1", "The file base has no field Price"},
+        {"Name", "Code", "1", "The file base has no field Code"},
+        {"Name", "ID", "7", "The file base has no record 7"},
+    };
+    for (const auto& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("x"), c.field, c.key, "", 0, "",
+                                                      "", "", "", c.keyField, "File", "",
+                                                      folder.Text("tab.txt")),
+                  1);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
+        EXPECT_EQ(folder.Read("tab.txt"), table);
+    }
+}
+
+TEST(FileBaseLookup, HeaderPositions)
+{
+    EXPECT_EQ(FindIndexInHeader(WideString("A\tB"), "Z"), 2);
+    EXPECT_EQ(FindIndexInHeader(WideString("A\tB\t"), "Z"), 3);
+    EXPECT_EQ(FindIndexInHeader(WideString("A\tB\t"), "B"), 2);
+    EXPECT_EQ(FindIndexInLineHeader(WideString("A\rB"), "A"), 1);
+    EXPECT_EQ(FindIndexInLineHeader(WideString("AB"), "X"), 1);
+    PMString delimiter("\t");
+    GetMergeDelimiter(WideString("a,b;c,d;e"), delimiter);
+    EXPECT_EQ(delimiter, PMString("\t"));
+    GetMergeDelimiter(WideString("a\tb\tc,d"), delimiter);
+    EXPECT_EQ(delimiter, PMString("\t"));
+    GetMergeDelimiter(WideString("a;b;c,d"), delimiter);
+    EXPECT_EQ(delimiter, PMString(";"));
+}

@@ -1,0 +1,48 @@
+// A private MariaDB server for the tests: a temporary data folder, a free port on 127.0.0.1,
+// a user "kx" with a password, and the database "kxtest" seeded with the test tables. Private
+// odbc.ini and odbcinst.ini name it (DSN "kxmaria") and a SQLite file database ("kxsqlite").
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace kxco::test
+{
+
+class MariaDBServer
+{
+public:
+    // Starts the server and seeds it; Ok() tells whether it runs.
+    MariaDBServer();
+    ~MariaDBServer();
+    MariaDBServer(const MariaDBServer&) = delete;
+    MariaDBServer& operator=(const MariaDBServer&) = delete;
+
+    bool Ok() const { return m_ok; }
+    const std::string& Problem() const { return m_problem; }
+    int Port() const { return m_port; }
+    const std::string& Folder() const { return m_folder; }
+    // Runs statements as root; false (and Problem()) when one fails.
+    bool Execute(const std::string& statements);
+
+    static constexpr const char* kUser = "kx";
+    static constexpr const char* kPassword = "pa'ss}w{rd";
+    static constexpr const char* kDatabase = "kxtest";
+
+    // The running server of the test program (started by its environment).
+    static MariaDBServer* Current();
+
+private:
+    bool Start();
+    void WriteODBCFiles();
+    bool SeedSQLite();
+
+    std::string m_folder;
+    std::string m_socket;
+    int m_port = 0;
+    pid_t m_pid = -1;
+    bool m_ok = false;
+    std::string m_problem;
+};
+
+} // namespace kxco::test
