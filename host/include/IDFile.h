@@ -30,5 +30,5 @@ private:
     std::string _path;
 };
 
-// The platform's file specification; on this platform the same as IDFile.
+// The platform's file reference; on this platform the same as IDFile.
 using SysFile = IDFile;
