@@ -10,6 +10,7 @@
 //   kx::ui::ChooseMenuItem("Main:&Window:My Plug-In:Open My Dialog...");
 
 #include "IActionComponent.h"
+#include "IDragDropController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
@@ -83,5 +84,21 @@ bool PressOK(IDialog& dialog);
 bool PressCancel(IDialog& dialog);
 // Forgets closed dialogs (call where no dialog code runs, e.g. between test steps).
 void ForgetClosedDialogs();
+
+// ---- Drag and drop -----------------------------------------------------------------------------
+
+struct DragResult
+{
+    bool started = false;  // the source gave content
+    bool accepted = false; // the target took the flavours
+    DragDrop::TargetResponse response;
+    ErrorCode dropResult = kFailure; // what the drop answered (kFailure when it did not happen)
+};
+// Drags from `source` (an object with IDragDropSource: a widget, a layout view) onto `target`
+// (IDragDropTarget) and releases the mouse at `where`, in the target window's coordinates
+// (a layout view's are pasteboard coordinates). With `drop` false the mouse leaves the target
+// instead. Both must be shown and enabled.
+DragResult DragAndDrop(const IPMUnknown* source, const IPMUnknown* target, const PMPoint& where,
+                       bool drop = true);
 
 } // namespace kx::ui
