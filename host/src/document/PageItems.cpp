@@ -76,6 +76,13 @@ public:
         PreDirty();
         m_story = story;
     }
+    ITextModel* QueryTextModel() const override
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        if (dataBase == nullptr || m_story == kInvalidUID)
+            return nullptr;
+        return static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL));
+    }
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
         stream->XferInt32(m_justification);
