@@ -9,6 +9,7 @@
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "ITextModel.h"
 
 #include <cmath>
 #include <numbers>
