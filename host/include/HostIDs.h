@@ -186,8 +186,6 @@ inline constexpr PMIID IID_IDRAGDROPTARGET{kHostReservedPrefix + 0x1A2};
 inline constexpr PMIID IID_IDRAGDROPCONTROLLER{kHostReservedPrefix + 0x1A3};
 inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{kHostReservedPrefix + 0x1A4};
 inline constexpr PMIID IID_IDRAGDROPTARGETFLAVORHELPER{kHostReservedPrefix + 0x1A5};
-inline constexpr PMIID IID_ILAYOUTSELECTIONDATA{kHostReservedPrefix + 0x1A6};
-inline constexpr PMIID IID_ITEXTSELECTIONDATA{kHostReservedPrefix + 0x1A7};
 inline constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
 inline constexpr PMIID IID_ILAYOUTUTILS{0x2C3B};
 
@@ -390,8 +388,6 @@ inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x1
 inline constexpr ImplementationID kSelectionManagerImpl{kHostReservedPrefix + 0x1A0};
 inline constexpr ImplementationID kSelectionUtilsImpl{kHostReservedPrefix + 0x1A1};
 inline constexpr ImplementationID kLayoutTargetImpl{kHostReservedPrefix + 0x1A2};
-inline constexpr ImplementationID kLayoutSelectionDataImpl{kHostReservedPrefix + 0x1A3};
-inline constexpr ImplementationID kTextSelectionDataImpl{kHostReservedPrefix + 0x1A4};
 inline constexpr ImplementationID kSelectionTextTargetImpl{kHostReservedPrefix + 0x1A5};
 inline constexpr ImplementationID kDragDropControllerImpl{kHostReservedPrefix + 0x1A6};
 inline constexpr ImplementationID kPageItemDataExchangeHandlerImpl{kHostReservedPrefix + 0x1A7};

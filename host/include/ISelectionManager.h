@@ -4,7 +4,8 @@
 //
 // The active selection is one object (kAbstractSelectionBoss) with ISelectionManager. Plug-ins
 // add their abstract suite to that class and their concrete suite to the concrete selection
-// classes: kLayoutSelectionBoss (ILayoutTarget) and kTextSelectionBoss (ITextTarget). A caller
+// classes: kLayoutSelectionBoss (ILayoutTarget) and kTextSelectionBoss (ITextTarget, focused on
+// the selected range; the range never covers the story's closing character). A caller
 // asks the active selection for the abstract suite; the abstract suite hands each call to the
 // concrete suites of the selection in use (SelectionSuites.h).
 //
@@ -72,18 +73,6 @@ public:
     virtual UIDList GetUIDList(StandoffSelectionFilter standoffs = kStripStandoffs,
                                LockedSelectionFilter locked = kDontStripIfParentLocked) const = 0;
     virtual IDataBase* GetDataBase() const = 0;
-};
-
-// The story and range of a text selection; on kTextSelectionBoss.
-class ITextSelectionData : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = IID_ITEXTSELECTIONDATA;
-    // Nil when the story no longer exists.
-    virtual UIDRef GetStory() const = 0;
-    virtual int32 GetStart() const = 0;
-    virtual int32 GetEnd() const = 0; // == GetStart() for an insertion point
-    // For the selection manager.
-    virtual void Set(const UIDRef& story, int32 start, int32 end) = 0;
 };
 
 // The selection utilities (0x16103), on the utilities object.

@@ -8,6 +8,8 @@
 #include "IDataBase.h"
 #include "ISelectionManager.h"
 #include "ISubject.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
 #include "InterfacePtr.h"
 #include "Utils.h"
 #include "objectmodel/HostModules.h"
@@ -35,6 +37,13 @@ bool Exists(IDataBase* dataBase, UID uid)
     return dataBase != nullptr && dataBase->GetClass(uid) != kInvalidClass;
 }
 
+// A selection never covers the story's closing character.
+RangeData ClipToStory(const ITextModel& story, const RangeData& range)
+{
+    const TextIndex last = std::max(story.TotalLength() - 1, int32(0));
+    return RangeData(std::clamp(range.Start(), int32(0), last), std::clamp(range.End(), int32(0), last), range.GetLean());
+}
+
 // The page items of `items` that still exist.
 UIDList Living(const UIDList& items)
 {
@@ -56,23 +65,38 @@ private:
     UIDList m_items;
 };
 
-class TextSelection : public CPMUnknown<ITextSelectionData> {
+// The text target of a text selection.
+class SelectionTextTarget : public CPMUnknown<ITextTarget> {
 public:
     using CPMUnknown::CPMUnknown;
-    UIDRef GetStory() const override { return Exists(m_story.GetDataBase(), m_story.GetUID()) ? m_story : UIDRef(); }
-    int32 GetStart() const override { return m_start; }
-    int32 GetEnd() const override { return m_end; }
-    void Set(const UIDRef& story, int32 start, int32 end) override
+    void SetTextFocus(const UIDRef& story, const RangeData& range, int32) override
     {
         m_story = story;
-        m_start = start;
-        m_end = end;
+        m_range = range;
+    }
+    void ClearTextFocus() override { SetTextFocus(UIDRef(), RangeData(), 1); }
+    bool16 HasTextFocus() const override { return Exists(m_story.GetDataBase(), m_story.GetUID()); }
+    UIDRef GetTextModelRef() const override { return HasTextFocus() ? m_story : UIDRef(); }
+    ITextModel* QueryTextModel() const override
+    {
+        return HasTextFocus() ? static_cast<ITextModel*>(m_story.Instantiate(IID_ITEXTMODEL)) : nullptr;
+    }
+    RangeData GetRange() const override
+    {
+        InterfacePtr<ITextModel> story(QueryTextModel());
+        return story != nullptr ? ClipToStory(*story, m_range) : RangeData();
+    }
+    InDesign::TextRange GetTextRange() const override
+    {
+        InterfacePtr<ITextModel> story(QueryTextModel());
+        // The story stays alive while its document is open; the range borrows it.
+        return story != nullptr ? InDesign::TextRange(story.get(), ClipToStory(*story, m_range))
+                                : InDesign::TextRange();
     }
 
 private:
     UIDRef m_story;
-    int32 m_start = 0;
-    int32 m_end = 0;
+    RangeData m_range;
 };
 
 class SelectionManager : public CPMUnknown<ISelectionManager> {
@@ -94,12 +118,10 @@ public:
             DeselectAll();
             return;
         }
-        start = std::max(start, int32(0));
-        end = std::max(end, start);
         m_kind = Kind::Text;
         m_dataBase = story.GetDataBase();
-        if (ITextSelectionData* text = Text())
-            text->Set(story, start, end);
+        if (ITextTarget* text = Text())
+            text->SetTextFocus(story, RangeData(start, end), 1);
         if (LayoutSelectionData* layout = Layout())
             layout->SetItems(UIDList(m_dataBase));
         Tell(ISelectionMessage::kSelectionChanged);
@@ -143,8 +165,8 @@ public:
         m_dataBase = nullptr;
         if (LayoutSelectionData* layout = Layout())
             layout->SetItems(UIDList());
-        if (ITextSelectionData* text = Text())
-            text->Set(UIDRef(), 0, 0);
+        if (ITextTarget* text = Text())
+            text->ClearTextFocus();
         if (hadSelection)
             Tell(ISelectionMessage::kSelectionChanged);
     }
@@ -159,12 +181,12 @@ private:
         InterfacePtr<ILayoutTarget> target(m_layout, IID_ILAYOUTTARGET);
         return dynamic_cast<LayoutSelectionData*>(target.get());
     }
-    ITextSelectionData* Text()
+    ITextTarget* Text()
     {
         if (m_text == nullptr)
             m_text.reset(CreateObject(kTextSelectionBoss, IID_IUNKNOWN));
-        InterfacePtr<ITextSelectionData> data(m_text, IID_ITEXTSELECTIONDATA);
-        return data.get(); // the object keeps it alive
+        InterfacePtr<ITextTarget> target(m_text, IID_ITEXTTARGET);
+        return target.get(); // the object keeps it alive
     }
 
     void Tell(ISelectionMessage::MessageType type)
@@ -209,7 +231,7 @@ constexpr std::array kSelectionFactories = {
     MakeFactory<SelectionManager>(kSelectionManagerImpl),
     MakeFactory<SelectionUtils>(kSelectionUtilsImpl),
     MakeFactory<LayoutTarget>(kLayoutTargetImpl),
-    MakeFactory<TextSelection>(kTextSelectionDataImpl),
+    MakeFactory<SelectionTextTarget>(kSelectionTextTargetImpl),
 };
 
 constexpr InterfaceEntry kAbstractSelection[] = {
@@ -217,7 +239,7 @@ constexpr InterfaceEntry kAbstractSelection[] = {
     {IID_ISUBJECT, kCSubjectImpl},
 };
 constexpr InterfaceEntry kLayoutSelection[] = {{IID_ILAYOUTTARGET, kLayoutTargetImpl}};
-constexpr InterfaceEntry kTextSelection[] = {{IID_ITEXTSELECTIONDATA, kTextSelectionDataImpl}};
+constexpr InterfaceEntry kTextSelection[] = {{IID_ITEXTTARGET, kSelectionTextTargetImpl}};
 
 constexpr ClassDescription kSelectionClasses[] = {
     {kAbstractSelectionBoss, kInvalidClass, kAbstractSelection, "kAbstractSelectionBoss"},
