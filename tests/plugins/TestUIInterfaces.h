@@ -108,4 +108,7 @@ public:
     virtual bool16 GetTextSelection(UIDRef& story, int32& start, int32& length) const = 0;
     // "2 items" or "text 3-8"; empty when nothing is selected.
     virtual void GetSelectionDescription(PMString& description) const = 0;
+    // Replaces the selected text by `text`; true when text was selected (not an insertion
+    // point), false without a text selection.
+    virtual bool16 ReplaceSelectedText(const PMString& text) const = 0;
 };

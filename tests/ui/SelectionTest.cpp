@@ -6,7 +6,13 @@
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IDocument.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ISpreadList.h"
 #include "ISelectionManager.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
+#include "WideString.h"
 #include "ui/UIDriver.h"
 
 namespace kx::test
@@ -39,9 +45,85 @@ protected:
         return list;
     }
 
+    // A text frame holding `text`; its story.
+    UIDRef NewStory(const char* text)
+    {
+        InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+        InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
+            ::GetUIDRef(spreadLayer), PMRect(36, 100, 336, 300), WideString(text));
+        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+        return ::GetUIDRef(story);
+    }
+    static std::string Text(const UIDRef& storyRef)
+    {
+        InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
+        WideString text;
+        story->CopyRange(0, story->TotalLength() - 1, text);
+        return text.GetUTF8String();
+    }
+
     UIDRef m_first;
     UIDRef m_second;
 };
+
+TEST_F(SelectionTest, ATextRangeIsAnsweredByTheTextSuite)
+{
+    const UIDRef story = NewStory("Hello catalogue world");
+    ASSERT_NE(story.GetDataBase(), nullptr);
+    Selection()->SelectTextRange(story, 6, 15);
+    InterfacePtr<ITestUISuite> suite = Suite();
+    EXPECT_TRUE(suite->CanDoSomething());
+    EXPECT_TRUE(Selection()->HasTextSelection());
+    EXPECT_FALSE(Selection()->HasLayoutSelection());
+    // The layout half does not answer: the caller's list stays as it was.
+    UIDList items = Items({m_first});
+    EXPECT_TRUE(suite->GetLayoutSelection(items));
+    EXPECT_EQ(items, Items({m_first}));
+    UIDRef selectedStory;
+    int32 start = -1;
+    int32 length = -1;
+    EXPECT_TRUE(suite->GetTextSelection(selectedStory, start, length));
+    EXPECT_EQ(selectedStory, story);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"text suite", "text suite", "text suite"}));
+
+    EXPECT_TRUE(suite->ReplaceSelectedText("page"));
+    EXPECT_EQ(Text(story), "Hello page world");
+    // An insertion point: the text goes in, nothing was replaced.
+    Selection()->SelectTextRange(story, 5, 5);
+    EXPECT_FALSE(suite->ReplaceSelectedText(","));
+    EXPECT_EQ(Text(story), "Hello, page world");
+}
+
+TEST_F(SelectionTest, ATextRangeIsKeptInsideTheStory)
+{
+    const UIDRef story = NewStory("Short");
+    ASSERT_TRUE(ui::ShowPanel(kTestUIPanelWidgetID));
+    InterfacePtr<IPanelControlData> panel = ui::QueryPanel(kTestUIPanelWidgetID);
+    struct Case
+    {
+        int32 start;
+        int32 end;
+        const char* shown;
+    };
+    // The story's closing character is never selected.
+    const Case cases[] = {{2, 4, "text 2-4"}, {3, 1000, "text 3-5"}, {-4, 2, "text 0-2"},
+                          {9, 9, "text 5-5"}, {4, 1, "text 4-4"}};
+    for (const Case& c : cases)
+    {
+        Selection()->SelectTextRange(story, c.start, c.end);
+        EXPECT_EQ(ui::GetText(panel, kTestUISelectionWidgetID), c.shown) << c.start << " " << c.end;
+    }
+    // Selecting a story that does not exist selects nothing.
+    Selection()->SelectTextRange(UIDRef(m_document.GetDataBase(), UID(999999)), 0, 1);
+    EXPECT_FALSE(Selection()->HasTextSelection());
+    EXPECT_EQ(ui::GetText(panel, kTestUISelectionWidgetID), "");
+}
 
 TEST_F(SelectionTest, SelectedItemsAreAnsweredByTheLayoutSuite)
 {

@@ -2,6 +2,9 @@
 // and the palette's selection field, which shows the selection whenever it changes.
 
 #include "ActiveSelectionObserver.h"
+#include "CmdUtils.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
 #include "ITextControlData.h"
 #include "ITextTarget.h"
 #include "SelectionSuites.h"
@@ -33,6 +36,11 @@ public:
     {
         CallEach<ITestUISuite>([&](ITestUISuite* suite)
                                { suite->GetSelectionDescription(description); }, this);
+    }
+    bool16 ReplaceSelectedText(const PMString& text) const override
+    {
+        return AnyCSBSupports<ITestUISuite>([&](ITestUISuite* suite)
+                                            { return suite->ReplaceSelectedText(text); }, this);
     }
 };
 
@@ -68,6 +76,11 @@ public:
         InterfacePtr<ILayoutTarget> target(this, UseDefaultIID());
         const int32 count = target != nullptr ? target->GetUIDList().Length() : 0;
         description = count > 0 ? PMString(std::to_string(count) + " items") : PMString();
+    }
+    bool16 ReplaceSelectedText(const PMString&) const override
+    {
+        TestUILog("layout suite");
+        return kFalse;
     }
 };
 
@@ -110,6 +123,23 @@ public:
         if (GetTextSelection(story, start, length))
             description = PMString("text " + std::to_string(start) + "-" +
                                    std::to_string(start + length));
+    }
+    bool16 ReplaceSelectedText(const PMString& text) const override
+    {
+        TestUILog("text suite");
+        InterfacePtr<ITextTarget> target(this, UseDefaultIID());
+        const InDesign::TextRange range =
+            target != nullptr ? target->GetTextRange() : InDesign::TextRange();
+        InterfacePtr<ITextModelCmds> commands(range.GetModel(), UseDefaultIID());
+        if (commands == nullptr)
+            return kFalse;
+        InterfacePtr<ICommand> remove(commands->DeleteCmd(range.Start(), range.Length()));
+        if (range.Length() > 0 && CmdUtils::ProcessCommand(remove) != kSuccess)
+            TestUILog("text delete failed");
+        InterfacePtr<ICommand> insert(
+            commands->InsertCmd(range.Start(), std::make_shared<WideString>(text)));
+        CmdUtils::ProcessCommand(insert);
+        return range.Length() > 0 ? kTrue : kFalse;
     }
 };
 
