@@ -201,6 +201,11 @@ inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x306};
 inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x308};
 inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x309};
 
+// Rendering and output (host/src/render): the reserved sub-block 0xA00.
+inline constexpr PMIID IID_ISHAPE{kHostReservedPrefix + 0xA00};
+inline constexpr PMIID IID_IADORNMENTSHAPE{kHostReservedPrefix + 0xA01};
+inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{kHostReservedPrefix + 0xA02};
+
 // ---- Classes ---------------------------------------------------------------------------------
 // Text.
 inline constexpr ClassID kTextStoryBoss{0x201};
