@@ -204,6 +204,12 @@ inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x306};
 inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x308};
 inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x309};
 
+// Rendering and output (host/src/render): the reserved sub-block 0xA00.
+inline constexpr PMIID IID_ISHAPE{kHostReservedPrefix + 0xA00};
+inline constexpr PMIID IID_IADORNMENTSHAPE{kHostReservedPrefix + 0xA01};
+inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{kHostReservedPrefix + 0xA02};
+inline constexpr PMIID IID_IPATHFILLRULE{kHostReservedPrefix + 0xA03};
+
 // ---- Classes ---------------------------------------------------------------------------------
 // Text.
 inline constexpr ClassID kTextStoryBoss{0x201};
@@ -477,6 +483,14 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix
 inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x33C};
 inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x33D};
 inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x33E};
+
+// Rendering and output (host/src/render).
+inline constexpr ImplementationID kShapeImpl{kHostReservedPrefix + 0xA00};
+inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostReservedPrefix + 0xA01};
+inline constexpr ImplementationID kPathFillRuleImpl{kHostReservedPrefix + 0xA02};
+inline constexpr ImplementationID kClassIDDataImpl{kHostReservedPrefix + 0xA03};
+inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostReservedPrefix + 0xA04};
+inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{kHostReservedPrefix + 0xA05};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};
