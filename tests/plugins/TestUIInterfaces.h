@@ -1,8 +1,8 @@
 #pragma once
 // Identifiers and the state interface of TestUI, the plug-in that tests the user interface with:
 // a menu with a dialog action, a disabled action and a dynamic Projects submenu; a palette with an
-// edit box, an echo field, a drop-down list, a check box, a selection field, a list (tree view)
-// and a button; a modal dialog with a name, a number and a check box; a selection suite with one
+// edit box, an echo field, a drop-down list, a check box, a selection field, a custom view that
+// draws a crossed-out box, a list (tree view) and a button; a modal dialog with a name, a number and a check box; a selection suite with one
 // concrete suite for layout and one for text selections; and drag and drop: the list drags new
 // page items under TestUI's own flavour, a flavour helper drops them on layout views, and the
 // palette takes page items.
@@ -27,6 +27,7 @@ inline constexpr ClassID kTestUIDialogBoss{kTestUIPrefix + 3};
 inline constexpr ClassID kTestUIListBoss{kTestUIPrefix + 4};
 inline constexpr ClassID kTestUISelectionTextBoss{kTestUIPrefix + 5};
 inline constexpr ClassID kTestUIFlavorHelperBoss{kTestUIPrefix + 6};
+inline constexpr ClassID kTestUICustomViewBoss{kTestUIPrefix + 7};
 
 // Interfaces and implementations
 inline constexpr PMIID IID_ITESTUISTATE{kTestUIPrefix + 1};
@@ -46,6 +47,7 @@ inline constexpr ImplementationID kTestUISelectionObserverImpl{kTestUIPrefix + 0
 inline constexpr ImplementationID kTestUIListDragSourceImpl{kTestUIPrefix + 0xD};
 inline constexpr ImplementationID kTestUIFlavorHelperImpl{kTestUIPrefix + 0xE};
 inline constexpr ImplementationID kTestUIPaletteDropTargetImpl{kTestUIPrefix + 0xF};
+inline constexpr ImplementationID kTestUICustomViewImpl{kTestUIPrefix + 0x10};
 
 // What the list's drags carry besides page items.
 inline constexpr PMFlavor kTestUIFlavor = FlavorFromCode("TsUI");
@@ -73,6 +75,7 @@ inline constexpr WidgetID kTestUIListWidgetID{kTestUIPrefix + 5};
 inline constexpr WidgetID kTestUIOpenDialogButtonWidgetID{kTestUIPrefix + 6};
 inline constexpr WidgetID kTestUIGroupWidgetID{kTestUIPrefix + 7};
 inline constexpr WidgetID kTestUISelectionWidgetID{kTestUIPrefix + 8};
+inline constexpr WidgetID kTestUICustomViewWidgetID{kTestUIPrefix + 9};
 inline constexpr WidgetID kTestUIDialogWidgetID{kTestUIPrefix + 0x10};
 inline constexpr WidgetID kTestUIDialogNameWidgetID{kTestUIPrefix + 0x11};
 inline constexpr WidgetID kTestUIDialogNumberWidgetID{kTestUIPrefix + 0x12};

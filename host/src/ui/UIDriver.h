@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "PMString.h"
 
+#include <array>
 #include <vector>
 
 class IActionManager;
@@ -100,5 +101,20 @@ struct DragResult
 // instead. Both must be shown and enabled.
 DragResult DragAndDrop(const IPMUnknown* source, const IPMUnknown* target, const PMPoint& where,
                        bool drop = true);
+
+// ---- Custom views ------------------------------------------------------------------------------
+
+// A widget as drawn: rows top to bottom, three bytes (red, green, blue) a pixel.
+struct ViewPicture
+{
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint8> rgb;
+    // Black outside the picture.
+    std::array<uint8, 3> At(int32 x, int32 y) const;
+};
+// Draws the widget (its IControlView::Draw) on a white ground at one pixel per point, its frame
+// moved to (0, 0); an empty picture when the widget is missing or hidden.
+ViewPicture DrawWidget(const IPMUnknown* root, const WidgetID& widgetId);
 
 } // namespace kx::ui

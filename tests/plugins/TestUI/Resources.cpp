@@ -24,6 +24,7 @@ constexpr InterfaceEntry kListInterfaces[] = {
 };
 constexpr InterfaceEntry kSelectionTextInterfaces[] = {
     {IID_IOBSERVER, kTestUISelectionObserverImpl}};
+constexpr InterfaceEntry kCustomViewInterfaces[] = {{IID_ICONTROLVIEW, kTestUICustomViewImpl}};
 constexpr InterfaceEntry kFlavorHelperInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kFlavorHelperProviderImpl},
     {IID_IDRAGDROPTARGETFLAVORHELPER, kTestUIFlavorHelperImpl},
@@ -39,6 +40,7 @@ constexpr ClassDescription kClasses[] = {
     {kTestUISelectionTextBoss, kStaticTextWidgetBoss, kSelectionTextInterfaces,
      "kTestUISelectionTextBoss"},
     {kTestUIFlavorHelperBoss, kInvalidClass, kFlavorHelperInterfaces, "kTestUIFlavorHelperBoss"},
+    {kTestUICustomViewBoss, kBaseWidgetBoss, kCustomViewInterfaces, "kTestUICustomViewBoss"},
 };
 
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ITESTUISTATE, kTestUIStateImpl}};
@@ -69,6 +71,9 @@ constexpr WidgetDescription kGroupWidgets[] = {
     {.widgetClass = kTestUISelectionTextBoss,
      .widgetID = kTestUISelectionWidgetID,
      .frame = {0, 50, 150, 60}},
+    {.widgetClass = kTestUICustomViewBoss,
+     .widgetID = kTestUICustomViewWidgetID,
+     .frame = {150, 0, 190, 30}},
 };
 
 constexpr WidgetDescription kPanelWidgets[] = {
