@@ -4,6 +4,8 @@
 #include "ui/UIFixture.h"
 
 #include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IActiveContext.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -142,6 +144,14 @@ TEST_F(SelectionTest, SelectedItemsAreAnsweredByTheLayoutSuite)
     EXPECT_EQ(Log(), (std::vector<std::string>{"layout suite", "layout suite", "layout suite"}));
     EXPECT_TRUE(Selection()->HasLayoutSelection());
     EXPECT_FALSE(Selection()->HasTextSelection());
+}
+
+TEST_F(SelectionTest, AnActionsContextHasTheFrontDocumentAndTheActiveSelection)
+{
+    InterfacePtr<IActiveContext> context(CreateObject2<IActiveContext>(kActiveContextBoss));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetContextSelection(), Selection());
+    EXPECT_EQ(::GetUIDRef(context->GetContextDocument()), m_document);
 }
 
 TEST_F(SelectionTest, WithNothingSelectedTheAbstractSuiteLeavesTheListEmptyAndAnswersTrue)
