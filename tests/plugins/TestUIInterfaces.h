@@ -56,6 +56,8 @@ inline constexpr PMFlavor kTestUIFlavor = FlavorFromCode("TsUI");
 inline constexpr ActionID kTestUIDialogActionID{kTestUIPrefix + 1};
 inline constexpr ActionID kTestUIPaletteActionID{kTestUIPrefix + 2};
 inline constexpr ActionID kTestUIDisabledActionID{kTestUIPrefix + 3};
+// Not in a menu: a task of five steps under a progress bar with a cancel button.
+inline constexpr ActionID kTestUITaskActionID{kTestUIPrefix + 4};
 inline constexpr ActionID kTestUIProjectsMenuActionID{kTestUIPrefix +
                                                       0x10}; // the dynamic place holder
 inline constexpr ActionID kTestUIFirstProjectActionID{kTestUIPrefix + 0x11};

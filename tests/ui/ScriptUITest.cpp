@@ -98,6 +98,30 @@ TEST_F(ScriptUITest, RespondersOfAScriptHoldUntilItEndsAndAFailingOneCancels)
     EXPECT_EQ(CAlert::ModalAlert("Go on?", "Yes", "No", "Maybe", 1, 0), 1);
 }
 
+TEST_F(ScriptUITest, AScriptCancelsATaskAndHoldsKeysUntilItEnds)
+{
+    const ScriptOutcome outcome = Run(R"(
+        var seen = [];
+        app.ui.setProgressResponder(function (progress) {
+            seen.push(progress.taskText + "@" + progress.position + "/" + progress.maximum);
+            return progress.position >= 2;
+        });
+        app.ui.setModifierKeys({shift: true});
+        app.ui.runAction(0xF1204);
+        seen.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    // Asked at the bar's opening and at each change of task text and position.
+    EXPECT_EQ(std::string(outcome.value.GrabCString()),
+              "@0/5|Step 1@0/5|Step 1@0/5|Step 2@0/5|Step 2@1/5|Step 3@1/5|Step 3@2/5");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"task with shift", "task cancelled at 2"}));
+    // After the script: no keys held, nobody cancels.
+    ASSERT_TRUE(ui::RunAction(kTestUITaskActionID));
+    EXPECT_EQ(Log().back(), "task done");
+    EXPECT_EQ(Log()[2], "task");
+    EXPECT_EQ(GetModifierKeys(), uint32(kNoModifierKeys));
+}
+
 TEST_F(ScriptUITest, PalettesAndTheSelectionFromAScript)
 {
     NewDocumentInWindow();

@@ -27,6 +27,8 @@
 #include "ui/UIDriver.h"
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kx {
@@ -108,6 +110,14 @@ void StoreResponder(duk_context* ctx, const char* key, Install install)
     duk_pop(ctx);
     if (first)
         Run().atEnd.push_back(install(ctx));
+}
+
+// Installs `responder` with `Set` and gives back what puts the previous one back.
+template <class Responder, Responder (*Set)(Responder)>
+std::function<void()> Install(Responder responder)
+{
+    auto previous = std::make_shared<Responder>(Set(std::move(responder)));
+    return [previous] { Set(std::move(*previous)); };
 }
 
 // ---- Widgets of a dialog or palette ------------------------------------------------------------
@@ -293,7 +303,7 @@ duk_ret_t Panel(duk_context* ctx)
 duk_ret_t SetDialogResponder(duk_context* ctx)
 {
     StoreResponder(ctx, kDialogResponderKey, [](duk_context* heap) {
-        DialogResponder previous = kx::SetDialogResponder([heap](IDialog& dialog) {
+        return Install<DialogResponder, &kx::SetDialogResponder>([heap](IDialog& dialog) {
             // The object stands for the dialog only while the responder runs.
             CallResponder(
                 heap, kDialogResponderKey,
@@ -317,9 +327,6 @@ duk_ret_t SetDialogResponder(duk_context* ctx)
             duk_del_prop_string(heap, -1, "\xFF" "answering");
             duk_pop(heap);
         });
-        return std::function<void()>([previous = std::move(previous)]() mutable {
-            kx::SetDialogResponder(std::move(previous));
-        });
     });
     return 0;
 }
@@ -327,7 +334,7 @@ duk_ret_t SetDialogResponder(duk_context* ctx)
 duk_ret_t SetAlertResponder(duk_context* ctx)
 {
     StoreResponder(ctx, kAlertResponderKey, [](duk_context* heap) {
-        AlertResponder previous = kx::SetAlertResponder([heap](const AlertRecord& alert) {
+        return Install<AlertResponder, &kx::SetAlertResponder>([heap](const AlertRecord& alert) {
             int16 answer = alert.defaultButton;
             CallResponder(
                 heap, kAlertResponderKey,
@@ -346,9 +353,6 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
                 });
             return answer;
         });
-        return std::function<void()>([previous = std::move(previous)]() mutable {
-            kx::SetAlertResponder(std::move(previous));
-        });
     });
     return 0;
 }
@@ -356,7 +360,7 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
 duk_ret_t SetProgressResponder(duk_context* ctx)
 {
     StoreResponder(ctx, kProgressResponderKey, [](duk_context* heap) {
-        ProgressResponder previous = kx::SetProgressResponder([heap](const ProgressRecord& progress) {
+        return Install<ProgressResponder, &kx::SetProgressResponder>([heap](const ProgressRecord& progress) {
             bool cancel = false;
             CallResponder(
                 heap, kProgressResponderKey,
@@ -376,9 +380,6 @@ duk_ret_t SetProgressResponder(duk_context* ctx)
                 },
                 [&](duk_context* c) { cancel = duk_to_boolean(c, -1) != 0; });
             return cancel;
-        });
-        return std::function<void()>([previous = std::move(previous)]() mutable {
-            kx::SetProgressResponder(std::move(previous));
         });
     });
     return 0;
@@ -400,7 +401,7 @@ const char* ChooserKindName(ChooserKind kind)
 duk_ret_t SetChooserResponder(duk_context* ctx)
 {
     StoreResponder(ctx, kChooserResponderKey, [](duk_context* heap) {
-        ChooserResponder previous = kx::SetChooserResponder([heap](const ChooserRecord& chooser) {
+        return Install<ChooserResponder, &kx::SetChooserResponder>([heap](const ChooserRecord& chooser) {
             std::optional<std::string> answer;
             CallResponder(
                 heap, kChooserResponderKey,
@@ -415,9 +416,6 @@ duk_ret_t SetChooserResponder(duk_context* ctx)
                         answer = GetText(c, -1).GetUTF8String();
                 });
             return answer;
-        });
-        return std::function<void()>([previous = std::move(previous)]() mutable {
-            kx::SetChooserResponder(std::move(previous));
         });
     });
     return 0;

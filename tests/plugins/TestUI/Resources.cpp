@@ -150,6 +150,7 @@ constexpr ActionDefinition kActions[] = {
     {kTestUIActionComponentBoss, kTestUIDialogActionID, "Open Test Dialog...", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIPaletteActionID, "Show Test Palette", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIDisabledActionID, "Never Enabled", "Test UI"},
+    {kTestUIActionComponentBoss, kTestUITaskActionID, "Run Task", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIProjectsMenuActionID, "Projects", "Test UI"},
 };
 
