@@ -161,6 +161,8 @@ TEST_F(ScriptUITest, BadArgumentsAreScriptErrors)
         {"app.ui.setDialogResponder(42);", "Error: a responder must be a function or null"},
         {"app.ui.select([{}]);", "Error: select takes page items of one document"},
         {"app.ui.select('all');", "Error: select takes an array of page items"},
+        {"app.ui.panel(0xF1200).getText.call(null, 1);", "Error: not a dialog or palette"},
+        {"app.ui.panel(0xF1200).getText.call({}, 1);", "Error: not a dialog or palette"},
     };
     for (const Case& c : cases)
     {

@@ -124,9 +124,19 @@ std::function<void()> Install(Responder responder)
 
 // The widget tree the object at `this` stands for: a dialog while its responder runs, or a
 // palette. Throws when it is gone.
-InterfacePtr<IPMUnknown> ThisRoot(duk_context* ctx)
+// Pushes `this`; throws (with nothing pushed) when it is no object.
+void PushThisObject(duk_context* ctx)
 {
     duk_push_this(ctx);
+    if (!duk_is_object(ctx, -1)) {
+        duk_pop(ctx);
+        throw std::runtime_error("not a dialog or palette");
+    }
+}
+
+InterfacePtr<IPMUnknown> ThisRoot(duk_context* ctx)
+{
+    PushThisObject(ctx);
     duk_get_prop_string(ctx, -1, kDialogKey);
     auto* dialog = static_cast<IDialog*>(duk_get_pointer(ctx, -1));
     const bool isDialog = !duk_is_undefined(ctx, -1);
@@ -225,7 +235,7 @@ constexpr NativeMethod kWidgetMethods[] = {
 
 IDialog& ThisDialog(duk_context* ctx)
 {
-    duk_push_this(ctx);
+    PushThisObject(ctx);
     duk_get_prop_string(ctx, -1, kDialogKey);
     auto* dialog = static_cast<IDialog*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
