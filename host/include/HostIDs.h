@@ -82,6 +82,7 @@ inline constexpr PMIID IID_IDOCUMENT{0xE02};
 inline constexpr PMIID IID_ISYSFILEDATA{0xE03};
 inline constexpr PMIID IID_IUIFLAGDATA{0xE20};
 inline constexpr PMIID IID_ICOPYCMDDATA{0xF01};
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{0x7505};
 inline constexpr PMIID IID_IMASTERSPREADLIST{0x1401};
 inline constexpr PMIID IID_IMASTERSPREAD{0x1402};
 inline constexpr PMIID IID_IMASTERPAGE{0x1407};
@@ -253,6 +254,7 @@ inline constexpr ClassID kPrintCmdBoss{0xA40};
 inline constexpr ClassID kOpenFileCmdBoss{0xE05};
 inline constexpr ClassID kSaveFileDialogBoss{0xE12};
 inline constexpr ClassID kSelectFolderDialogBoss{0xE1C};
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{0xF01}; // passed to the copy commands
 inline constexpr ClassID kDeleteCmdBoss{0xF02};
 inline constexpr ClassID kDeletePageItemCmdBoss{0xF03};
 inline constexpr ClassID kCopyCmdBoss{0xF04};
@@ -452,6 +454,23 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix
 inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x33C};
 inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x33D};
 inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x33E};
+// Page set-up, copy, hierarchy and layer commands.
+inline constexpr ImplementationID kPageSizeCmdDataImpl{kHostReservedPrefix + 0x380};
+inline constexpr ImplementationID kMarginCmdDataImpl{kHostReservedPrefix + 0x381};
+inline constexpr ImplementationID kMarginPrefsCmdDataImpl{kHostReservedPrefix + 0x382};
+inline constexpr ImplementationID kLayoutCmdDataImpl{kHostReservedPrefix + 0x383};
+inline constexpr ImplementationID kSetPageSizeCmdImpl{kHostReservedPrefix + 0x384};
+inline constexpr ImplementationID kSetPageMarginsCmdImpl{kHostReservedPrefix + 0x385};
+inline constexpr ImplementationID kSetMarginPrefsCmdImpl{kHostReservedPrefix + 0x386};
+inline constexpr ImplementationID kSetSpreadCmdImpl{kHostReservedPrefix + 0x387};
+inline constexpr ImplementationID kCopyCmdDataImpl{kHostReservedPrefix + 0x388};
+inline constexpr ImplementationID kCopyCmdImpl{kHostReservedPrefix + 0x389};
+inline constexpr ImplementationID kDuplicateCmdImpl{kHostReservedPrefix + 0x38A};
+inline constexpr ImplementationID kDataExchangeHandlerImpl{kHostReservedPrefix + 0x38B};
+inline constexpr ImplementationID kHierarchyCmdDataImpl{kHostReservedPrefix + 0x38C};
+inline constexpr ImplementationID kAddToHierarchyCmdImpl{kHostReservedPrefix + 0x38D};
+inline constexpr ImplementationID kRemoveFromHierarchyCmdImpl{kHostReservedPrefix + 0x38E};
+inline constexpr ImplementationID kNewLayerCmdImpl{kHostReservedPrefix + 0x38F};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

@@ -337,7 +337,8 @@ protected:
             InterfacePtr<IHierarchy> parent(item != nullptr ? item->QueryParent() : nullptr);
             if (parent == nullptr || dataBase->GetClass(::GetUID(parent)) != kSpreadLayerBoss)
                 return Fail();
-            const UID layer = item->GetLayerUID();
+            InterfacePtr<ISpreadLayer> itemLayer(dataBase, item->GetSpreadLayerUID(), UseDefaultIID());
+            const UID layer = itemLayer != nullptr ? itemLayer->GetDocLayerUID() : kInvalidUID;
             UID destination = kInvalidUID;
             for (int32 i = 1; i < spreadNode->GetChildCount() && destination == kInvalidUID; ++i) {
                 InterfacePtr<ISpreadLayer> spreadLayer(dataBase, spreadNode->GetChildUID(i), UseDefaultIID());
