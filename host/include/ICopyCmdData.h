@@ -25,7 +25,8 @@ class ICopyCmdData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ICOPYCMDDATA;
     // `items` was made with new: the data owns it from now on (nil for an empty list).
-    // `command` is the command that carries the data (not kept); `handler` may be nil.
+    // `command` is the command that carries the data (not kept); `handler`, the page-item
+    // data-exchange handler of the caller, is borrowed while the command runs and may be nil.
     virtual void Set(ICommand* command, const UIDList* items, const UIDRef& target,
         IDataExchangeHandler* handler = nullptr) = 0;
     // The same with a list that the data copies.

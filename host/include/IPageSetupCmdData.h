@@ -1,7 +1,6 @@
 #pragma once
 // Data of the page set-up commands: page size (kSetPageSizeCmdBoss), page margins
-// (kSetPageMarginsCmdBoss), margin preferences (kSetMarginPrefsCmdBoss), and of the command that
-// shows a spread in a layout view (kSetSpreadCmdBoss).
+// (kSetPageMarginsCmdBoss) and margin preferences (kSetMarginPrefsCmdBoss).
 //
 //   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetPageMarginsCmdBoss));
 //   InterfacePtr<IMarginCmdData> data(cmd, UseDefaultIID());
@@ -49,17 +48,4 @@ public:
     virtual UIDRef GetDocument() const = 0;
     virtual PMRect GetMargins() const = 0; // left, top, right, bottom
     virtual int32 GetOptions() const = 0;
-};
-
-// kSetSpreadCmdBoss: the layout view of `document` shows the spread of the command's item list
-// (its current page becomes the spread's first page unless it already lies on the spread).
-// `layout` is the view (any object of it that answers ILayoutControlData); nil for the
-// document's front view.
-class ILayoutCmdData : public IPMUnknown {
-public:
-    static constexpr PMIID kDefaultIID = IID_ILAYOUTCMDDATA;
-    virtual void Set(const UIDRef& document, IPMUnknown* layout) = 0;
-    virtual UIDRef GetDocument() const = 0;
-    // Borrowed; nil when none was given.
-    virtual IPMUnknown* GetLayout() const = 0;
 };

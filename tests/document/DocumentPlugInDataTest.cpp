@@ -1,10 +1,8 @@
 // A plug-in's persistent data on page items is saved and opened with the document; a document whose plug-in is missing keeps that data untouched.
 
 #include "CmdUtils.h"
-#include "CreateObject.h"
 #include "ICommandData.h"
 #include "ICopyCmdData.h"
-#include "IDataExchangeHandler.h"
 #include "IPageItems.h"
 #include "IDocument.h"
 #include "ILayerList.h"
@@ -59,8 +57,7 @@ UIDRef Duplicate(const UIDRef& item)
 {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDuplicateCmdBoss));
     InterfacePtr<ICopyCmdData> data(command, UseDefaultIID());
-    InterfacePtr<IDataExchangeHandler> handler(CreateObject2<IDataExchangeHandler>(kPageItemDataExchangeHandlerBoss));
-    data->Set(command, UIDList(item), UIDRef(), handler);
+    data->Set(command, UIDList(item), UIDRef());
     if (CmdUtils::ProcessCommand(command) != kSuccess)
         return UIDRef();
     return command->GetItemList()->GetRef(0);

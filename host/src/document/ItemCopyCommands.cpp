@@ -1,10 +1,8 @@
-// Copying page items: the copy and duplicate commands with their data, and the data-exchange
-// handler that callers pass to them.
+// Copying page items: the copy and duplicate commands with their data.
 
 #include "Command.h"
 #include "CreateObject.h"
 #include "ICopyCmdData.h"
-#include "IDataExchangeHandler.h"
 #include "document/DocumentDataBase.h"
 #include "document/DocumentImpls.h"
 #include "document/ItemCopy.h"
@@ -82,11 +80,6 @@ void Fail()
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
-class DataExchangeHandler : public CPMUnknown<IDataExchangeHandler> {
-public:
-    using CPMUnknown::CPMUnknown;
-};
-
 class CopyCmdData : public CPMUnknown<ICopyCmdData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -99,21 +92,19 @@ public:
     {
         m_items = items;
         m_target = target;
-        m_handler.reset(handler);
-        if (handler != nullptr)
-            handler->AddRef();
+        m_handler = handler;
     }
     void SetOffset(const PMPoint& offset) override { m_offset = offset; }
     const UIDList& GetItemList() const override { return m_items; }
     UIDRef GetTarget() const override { return m_target; }
     PMPoint GetOffset() const override { return m_offset; }
-    IDataExchangeHandler* GetHandler() const override { return m_handler.get(); }
+    IDataExchangeHandler* GetHandler() const override { return m_handler; }
 
 private:
     UIDList m_items;
     UIDRef m_target;
     PMPoint m_offset;
-    InterfacePtr<IDataExchangeHandler> m_handler;
+    IDataExchangeHandler* m_handler = nullptr; // the caller's, alive while the command runs
 };
 
 bool IsPageItem(IDataBase* dataBase, UID uid)
@@ -218,7 +209,6 @@ protected:
 const std::vector<ImplementationFactory>& Factories()
 {
     static const std::vector<ImplementationFactory> factories = {
-        MakeFactory<DataExchangeHandler>(kDataExchangeHandlerImpl),
         MakeFactory<CopyCmdData>(kCopyCmdDataImpl),
         MakeFactory<CopyCmd>(kCopyCmdImpl),
         MakeFactory<DuplicateCmd>(kDuplicateCmdImpl),
@@ -226,13 +216,11 @@ const std::vector<ImplementationFactory>& Factories()
     return factories;
 }
 
-constexpr InterfaceEntry kHandlerInterfaces[] = {{IID_IDATAEXCHANGEHANDLER, kDataExchangeHandlerImpl}};
 constexpr InterfaceEntry kCopyCmdInterfaces[] = {{IID_ICOMMAND, kCopyCmdImpl}, {IID_ICOPYCMDDATA, kCopyCmdDataImpl}};
 constexpr InterfaceEntry kDuplicateCmdInterfaces[] = {
     {IID_ICOMMAND, kDuplicateCmdImpl}, {IID_ICOPYCMDDATA, kCopyCmdDataImpl}};
 
 constexpr ClassDescription kClasses[] = {
-    {kPageItemDataExchangeHandlerBoss, kInvalidClass, kHandlerInterfaces, "kPageItemDataExchangeHandlerBoss"},
     {kCopyCmdBoss, kCommandBoss, kCopyCmdInterfaces, "kCopyCmdBoss"},
     {kDuplicateCmdBoss, kCommandBoss, kDuplicateCmdInterfaces, "kDuplicateCmdBoss"},
 };

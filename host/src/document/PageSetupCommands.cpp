@@ -1,12 +1,9 @@
-// Page set-up commands: page size, page margins, margin preferences, and showing a spread in a
-// layout view.
+// Page set-up commands: page size, page margins, margin preferences.
 
 #include "Command.h"
 #include "CreateObject.h"
 #include "IDocument.h"
-#include "ILayoutControlData.h"
 #include "IPageSetupCmdData.h"
-#include "Utils.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
@@ -116,22 +113,6 @@ private:
     int32 m_options = -1;
 };
 
-class LayoutCmdData : public CPMUnknown<ILayoutCmdData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void Set(const UIDRef& document, IPMUnknown* layout) override
-    {
-        m_document = document;
-        m_layout = layout;
-    }
-    UIDRef GetDocument() const override { return m_document; }
-    IPMUnknown* GetLayout() const override { return m_layout; }
-
-private:
-    UIDRef m_document;
-    IPMUnknown* m_layout = nullptr; // the caller's view outlives the command
-};
-
 class SetPageSizeCmd : public Command {
 public:
     using Command::Command;
@@ -218,44 +199,15 @@ protected:
     PMString* CreateName() override { return new PMString("Margin Preferences"); }
 };
 
-// Changes only the view, which is no part of the document: the command leaves no undo step.
-class SetSpreadCmd : public Command {
-public:
-    using Command::Command;
-
-protected:
-    void Do() override
-    {
-        InterfacePtr<ILayoutCmdData> data(this, UseDefaultIID());
-        const UIDRef spreadRef = GetItemList()->GetRef(0);
-        InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
-        if (data == nullptr || spread == nullptr || spread->GetNumPages() < 1
-            || spreadRef.GetDataBase()->GetClass(spreadRef.GetUID()) != kSpreadBoss)
-            return Fail();
-        InterfacePtr<ILayoutControlData> layout(data->GetLayout(), UseDefaultIID());
-        Utils<ILayoutUIUtils> layoutUtils;
-        if (layout == nullptr && layoutUtils)
-            layout.reset(layoutUtils->QueryFrontLayoutData());
-        if (layout == nullptr || ::GetDataBase(layout->GetDocument()) != spreadRef.GetDataBase()
-            || (data->GetDocument().GetDataBase() != nullptr && data->GetDocument().GetDataBase() != spreadRef.GetDataBase()))
-            return Fail();
-        if (spread->GetPageIndex(layout->GetPage()) < 0)
-            layout->SetPage(spread->GetNthPageUID(0));
-    }
-    PMString* CreateName() override { return new PMString("Set Spread"); }
-};
-
 const std::vector<ImplementationFactory>& Factories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<PageSizeCmdData>(kPageSizeCmdDataImpl),
         MakeFactory<MarginCmdData>(kMarginCmdDataImpl),
         MakeFactory<MarginPrefsCmdData>(kMarginPrefsCmdDataImpl),
-        MakeFactory<LayoutCmdData>(kLayoutCmdDataImpl),
         MakeFactory<SetPageSizeCmd>(kSetPageSizeCmdImpl),
         MakeFactory<SetPageMarginsCmd>(kSetPageMarginsCmdImpl),
         MakeFactory<SetMarginPrefsCmd>(kSetMarginPrefsCmdImpl),
-        MakeFactory<SetSpreadCmd>(kSetSpreadCmdImpl),
     };
     return factories;
 }
@@ -266,14 +218,11 @@ constexpr InterfaceEntry kSetPageMarginsCmdInterfaces[] = {
     {IID_ICOMMAND, kSetPageMarginsCmdImpl}, {IID_IMARGINCMDDATA, kMarginCmdDataImpl}};
 constexpr InterfaceEntry kSetMarginPrefsCmdInterfaces[] = {
     {IID_ICOMMAND, kSetMarginPrefsCmdImpl}, {IID_IMARGINPREFSCMDDATA, kMarginPrefsCmdDataImpl}};
-constexpr InterfaceEntry kSetSpreadCmdInterfaces[] = {
-    {IID_ICOMMAND, kSetSpreadCmdImpl}, {IID_ILAYOUTCMDDATA, kLayoutCmdDataImpl}};
 
 constexpr ClassDescription kClasses[] = {
     {kSetPageSizeCmdBoss, kCommandBoss, kSetPageSizeCmdInterfaces, "kSetPageSizeCmdBoss"},
     {kSetPageMarginsCmdBoss, kCommandBoss, kSetPageMarginsCmdInterfaces, "kSetPageMarginsCmdBoss"},
     {kSetMarginPrefsCmdBoss, kCommandBoss, kSetMarginPrefsCmdInterfaces, "kSetMarginPrefsCmdBoss"},
-    {kSetSpreadCmdBoss, kCommandBoss, kSetSpreadCmdInterfaces, "kSetSpreadCmdBoss"},
 };
 
 const HostModuleRegistration registration{{Factories(), kClasses}};

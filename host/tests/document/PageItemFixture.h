@@ -3,7 +3,6 @@
 
 #include "CreateObject.h"
 #include "ICopyCmdData.h"
-#include "IDataExchangeHandler.h"
 #include "IGeometry.h"
 #include "IHierarchyCmdData.h"
 #include "IPageItems.h"
@@ -69,9 +68,7 @@ protected:
     {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(commandClass));
         InterfacePtr<ICopyCmdData> data(command, UseDefaultIID());
-        InterfacePtr<IDataExchangeHandler> handler(
-            CreateObject2<IDataExchangeHandler>(kPageItemDataExchangeHandlerBoss));
-        data->Set(command, new UIDList(items), target, handler);
+        data->Set(command, new UIDList(items), target);
         data->SetOffset(offset);
         if (CmdUtils::ProcessCommand(command) != kSuccess)
             return UIDList();

@@ -1,4 +1,4 @@
-// Page size, page margins, margin preferences and the spread a layout view shows.
+// Page size, page margins and margin preferences.
 
 #include "CreateObject.h"
 #include "IMargins.h"
@@ -190,31 +190,6 @@ TEST_F(PageSetupCommandsTest, MarginsThenSizeAsOneUndoStepEach)
         ASSERT_TRUE(CmdUtils::RedoLastStep(document));
         EXPECT_EQ(Image(), states[i]);
     }
-}
-
-TEST_F(PageSetupCommandsTest, SetSpreadShowsTheSpreadInTheLayoutView)
-{
-    ASSERT_EQ(AddSpread(), kSuccess);
-    Utils<ILayoutUIUtils> layoutUtils;
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetSpreadCmdBoss));
-    InterfacePtr<ILayoutCmdData> data(command, UseDefaultIID());
-    data->Set(m_document, nullptr);
-    command->SetItemList(UIDList(SpreadRef(1)));
-    EXPECT_EQ(CmdUtils::ProcessCommand(command), kFailure); // no layout window yet
-
-    layoutUtils->OpenLayoutWindow(Document());
-    InterfacePtr<ILayoutControlData> view(layoutUtils->QueryFrontLayoutData());
-    ASSERT_EQ(view->GetSpread(), SpreadRef(0).GetUID());
-    const std::vector<uint8> before = Image();
-    InterfacePtr<ICommand> again(CmdUtils::CreateCommand(kSetSpreadCmdBoss));
-    InterfacePtr<ILayoutCmdData> againData(again, UseDefaultIID());
-    againData->Set(m_document, view);
-    again->SetItemList(UIDList(SpreadRef(1)));
-    ASSERT_EQ(CmdUtils::ProcessCommand(again), kSuccess);
-    EXPECT_EQ(view->GetSpread(), SpreadRef(1).GetUID());
-    EXPECT_EQ(view->GetPage(), Page(1));
-    EXPECT_EQ(Image(), before);
-    EXPECT_EQ(CmdUtils::UndoStepCount(Document()), 1); // only the new spread
 }
 
 } // namespace
