@@ -390,6 +390,20 @@ inline constexpr ImplementationID kTransformCmdImpl{kHostReservedPrefix + 0x3C9}
 inline constexpr ImplementationID kMoveToSpreadCmdImpl{kHostReservedPrefix + 0x3CA};
 inline constexpr ImplementationID kMakeCompoundPathCmdImpl{kHostReservedPrefix + 0x3CB};
 inline constexpr ImplementationID kSetVerticalJustificationCmdImpl{kHostReservedPrefix + 0x3D0};
+// Page set-up, copy, hierarchy and layer commands.
+inline constexpr ImplementationID kPageSizeCmdDataImpl{kHostReservedPrefix + 0x380};
+inline constexpr ImplementationID kMarginCmdDataImpl{kHostReservedPrefix + 0x381};
+inline constexpr ImplementationID kMarginPrefsCmdDataImpl{kHostReservedPrefix + 0x382};
+inline constexpr ImplementationID kSetPageSizeCmdImpl{kHostReservedPrefix + 0x384};
+inline constexpr ImplementationID kSetPageMarginsCmdImpl{kHostReservedPrefix + 0x385};
+inline constexpr ImplementationID kSetMarginPrefsCmdImpl{kHostReservedPrefix + 0x386};
+inline constexpr ImplementationID kCopyCmdDataImpl{kHostReservedPrefix + 0x388};
+inline constexpr ImplementationID kCopyCmdImpl{kHostReservedPrefix + 0x389};
+inline constexpr ImplementationID kDuplicateCmdImpl{kHostReservedPrefix + 0x38A};
+inline constexpr ImplementationID kHierarchyCmdDataImpl{kHostReservedPrefix + 0x38C};
+inline constexpr ImplementationID kAddToHierarchyCmdImpl{kHostReservedPrefix + 0x38D};
+inline constexpr ImplementationID kRemoveFromHierarchyCmdImpl{kHostReservedPrefix + 0x38E};
+inline constexpr ImplementationID kNewLayerCmdImpl{kHostReservedPrefix + 0x38F};
 inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
 inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
 inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};
@@ -452,20 +466,6 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix
 inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x33C};
 inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x33D};
 inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x33E};
-// Page set-up, copy, hierarchy and layer commands.
-inline constexpr ImplementationID kPageSizeCmdDataImpl{kHostReservedPrefix + 0x380};
-inline constexpr ImplementationID kMarginCmdDataImpl{kHostReservedPrefix + 0x381};
-inline constexpr ImplementationID kMarginPrefsCmdDataImpl{kHostReservedPrefix + 0x382};
-inline constexpr ImplementationID kSetPageSizeCmdImpl{kHostReservedPrefix + 0x384};
-inline constexpr ImplementationID kSetPageMarginsCmdImpl{kHostReservedPrefix + 0x385};
-inline constexpr ImplementationID kSetMarginPrefsCmdImpl{kHostReservedPrefix + 0x386};
-inline constexpr ImplementationID kCopyCmdDataImpl{kHostReservedPrefix + 0x388};
-inline constexpr ImplementationID kCopyCmdImpl{kHostReservedPrefix + 0x389};
-inline constexpr ImplementationID kDuplicateCmdImpl{kHostReservedPrefix + 0x38A};
-inline constexpr ImplementationID kHierarchyCmdDataImpl{kHostReservedPrefix + 0x38C};
-inline constexpr ImplementationID kAddToHierarchyCmdImpl{kHostReservedPrefix + 0x38D};
-inline constexpr ImplementationID kRemoveFromHierarchyCmdImpl{kHostReservedPrefix + 0x38E};
-inline constexpr ImplementationID kNewLayerCmdImpl{kHostReservedPrefix + 0x38F};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

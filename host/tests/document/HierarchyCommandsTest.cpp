@@ -1,15 +1,15 @@
 // Adding page items under a parent and removing them from their parent.
 
-#include "document/PageItemFixture.h"
+#include "document/LayoutCommandFixture.h"
 
 namespace kx::test {
 namespace {
 
-class HierarchyCommandsTest : public PageItemFixture {
+class HierarchyCommandsTest : public LayoutCommandFixture {
 protected:
     void SetUp() override
     {
-        PageItemFixture::SetUp();
+        LayoutCommandFixture::SetUp();
         m_frame = Rectangle(LayerOfSpread(0), PMRect(0, 0, 200, 200));
         m_a = Rectangle(LayerOfSpread(0), PMRect(10, 10, 20, 20));
         m_b = Rectangle(LayerOfSpread(0), PMRect(30, 30, 40, 40));

@@ -1,7 +1,7 @@
 // Copying and duplicating page items, moving them to another spread, and new layers.
 
 #include "CreateObject.h"
-#include "document/PageItemFixture.h"
+#include "document/LayoutCommandFixture.h"
 
 #include <limits>
 #include <set>
@@ -9,7 +9,7 @@
 namespace kx::test {
 namespace {
 
-class ItemCopyCommandsTest : public PageItemFixture {
+class ItemCopyCommandsTest : public LayoutCommandFixture {
 protected:
     UIDRef Group(const UIDList& items) const
     {

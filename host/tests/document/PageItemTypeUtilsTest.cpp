@@ -1,12 +1,12 @@
 // Page-item type tests: frames, text frames, groups and guides.
 
 #include "IPageItemTypeUtils.h"
-#include "document/PageItemFixture.h"
+#include "document/LayoutCommandFixture.h"
 
 namespace kx::test {
 namespace {
 
-using PageItemTypeUtilsTest = PageItemFixture;
+using PageItemTypeUtilsTest = LayoutCommandFixture;
 
 TEST_F(PageItemTypeUtilsTest, EachKindOfItemAnswersItsOwnTest)
 {

@@ -2,7 +2,7 @@
 // before it and redone to those after it; the result survives saving, closing and opening.
 
 #include "CreateObject.h"
-#include "document/PageItemFixture.h"
+#include "document/LayoutCommandFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,11 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PageItemUndoTest : public PageItemFixture {
+class PageItemUndoTest : public LayoutCommandFixture {
 protected:
     void SetUp() override
     {
-        PageItemFixture::SetUp();
+        LayoutCommandFixture::SetUp();
         ASSERT_EQ(AddSpread(), kSuccess);
         ASSERT_NE(NewLayer("B").GetUID(), kInvalidUID);
         m_a = Rectangle(LayerOfSpread(0), PMRect(10, 10, 110, 60));
@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        PageItemFixture::TearDown();
+        LayoutCommandFixture::TearDown();
         fs::remove_all(m_folder);
     }
     UIDList Both() const

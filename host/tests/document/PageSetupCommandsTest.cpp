@@ -2,7 +2,7 @@
 
 #include "CreateObject.h"
 #include "IMargins.h"
-#include "document/PageItemFixture.h"
+#include "document/LayoutCommandFixture.h"
 
 #include <limits>
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr PMReal kNaN = std::numeric_limits<PMReal>::quiet_NaN();
 
-class PageSetupCommandsTest : public PageItemFixture {
+class PageSetupCommandsTest : public LayoutCommandFixture {
 protected:
     ErrorCode SetPageSize(const PMRect& size) const
     {

@@ -13,7 +13,7 @@
 
 namespace kx::test {
 
-class PageItemFixture : public DocumentFixture {
+class LayoutCommandFixture : public DocumentFixture {
 protected:
     // A rectangle (pasteboard coordinates) on the spread layer.
     UIDRef Rectangle(const UIDRef& spreadLayer, const PMRect& bounds, int32 frameType = IPathUtils::kGraphicFrame) const
