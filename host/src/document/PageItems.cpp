@@ -9,6 +9,7 @@
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "document/TransformCommands.h"
 
 #include <cmath>
 #include <numbers>
@@ -119,16 +120,6 @@ public:
 
 private:
     UIDList m_items;
-};
-
-class TransformCmdData : public CPMUnknown<ITransformCmdData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void SetTransformData(const PMMatrix& matrix) override { m_matrix = matrix; }
-    PMMatrix GetTransformMatrix() const override { return m_matrix; }
-
-private:
-    PMMatrix m_matrix;
 };
 
 PMRect BoundsOf(const std::vector<std::vector<PMPoint>>& paths)
@@ -282,38 +273,6 @@ protected:
         *GetItemListReference() = released;
     }
     PMString* CreateName() override { return new PMString("Ungroup"); }
-};
-
-// Applies a pasteboard matrix to each item of the list.
-class TransformCmd : public Command {
-public:
-    using Command::Command;
-
-protected:
-    void Do() override
-    {
-        InterfacePtr<ITransformCmdData> data(this, UseDefaultIID());
-        if (data == nullptr)
-            return Fail();
-        const PMMatrix change = data->GetTransformMatrix();
-        PMMatrix unused;
-        if (!change.Invert(unused))
-            return Fail();
-        const UIDList* items = GetItemList();
-        for (int32 i = 0; i < items->Length(); ++i) {
-            InterfacePtr<ITransform> transform(items->GetRef(i), UseDefaultIID());
-            InterfacePtr<IHierarchy> node(transform, UseDefaultIID());
-            InterfacePtr<IHierarchy> parent(node != nullptr ? node->QueryParent() : nullptr);
-            if (transform == nullptr || parent == nullptr)
-                return Fail();
-            const PMMatrix parentToPasteboard = InnerToPasteboardMatrix(parent);
-            PMMatrix pasteboardToParent;
-            parentToPasteboard.Invert(pasteboardToParent);
-            transform->SetInnerToParentMatrix(
-                transform->GetInnerToParentMatrix() * parentToPasteboard * change * pasteboardToParent);
-        }
-    }
-    PMString* CreateName() override { return new PMString("Transform"); }
 };
 
 // Moves the items to the spread named by its UID data, onto the spread layer of their layer,
@@ -508,6 +467,11 @@ public:
         }
         return bounds;
     }
+    ErrorCode ResizeItems(const UIDList& items, int32, int32, const PMPoint& referencePoint, PMReal width,
+        PMReal height) override
+    {
+        return ResizeItemsByCommand(items, referencePoint, width, height);
+    }
 };
 
 } // namespace
@@ -519,11 +483,9 @@ const std::vector<ImplementationFactory>& PageItemFactories()
         MakePersistentFactory<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl),
         MakeFactory<NewPageItemCmdData>(kNewPageItemCmdDataImpl),
         MakeFactory<GroupCmdData>(kGroupCmdDataImpl),
-        MakeFactory<TransformCmdData>(kTransformCmdDataImpl),
         MakeFactory<NewSplineItemCmd>(kNewSplineItemCmdImpl),
         MakeFactory<GroupCmd>(kGroupCmdImpl),
         MakeFactory<UngroupCmd>(kUngroupCmdImpl),
-        MakeFactory<TransformCmd>(kTransformCmdImpl),
         MakeFactory<MoveToSpreadCmd>(kMoveToSpreadCmdImpl),
         MakeFactory<MakeCompoundPathCmd>(kMakeCompoundPathCmdImpl),
         MakeFactory<FitFrameToContentCmd>(kFitFrameToContentCmdImpl),
