@@ -20,15 +20,14 @@ public:
     static constexpr PMIID kDefaultIID = IID_IGRAPHICFRAMEDATA;
     virtual bool16 IsGraphicFrame() const = 0;
     virtual bool16 IsTextFrame() const = 0;
-    // A graphic frame holding an image.
+    // A graphic frame holding content: a placed image (IPlacedImages.h), its first child.
     virtual bool16 HasContent() const = 0;
-    // The linked image file; empty without content.
+    // The path of the file the content is linked to; empty without content.
     virtual PMString GetImagePath() const = 0;
-    // The image's size in points (its pixels at 72 pixels per inch unless it says otherwise).
+    // The content's box in the frame's inner coordinates; empty without content.
     virtual PMRect GetContentBounds() const = 0;
     // For commands.
     virtual void SetFrameType(int32 frameType) = 0;
-    virtual void SetContent(const PMString& imagePath, const PMRect& contentBounds) = 0;
 };
 
 // On the multi-column item, the first child of a text frame (also answered under 0x256).

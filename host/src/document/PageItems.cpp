@@ -23,38 +23,6 @@ void Fail()
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
-class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    bool16 IsGraphicFrame() const override { return m_frameType == IPathUtils::kGraphicFrame; }
-    bool16 IsTextFrame() const override { return m_frameType == IPathUtils::kTextFrame; }
-    bool16 HasContent() const override { return IsGraphicFrame() && !m_imagePath.empty(); }
-    PMString GetImagePath() const override { return m_imagePath; }
-    PMRect GetContentBounds() const override { return m_content; }
-    void SetFrameType(int32 frameType) override
-    {
-        PreDirty();
-        m_frameType = frameType;
-    }
-    void SetContent(const PMString& imagePath, const PMRect& contentBounds) override
-    {
-        PreDirty();
-        m_imagePath = imagePath;
-        m_content = contentBounds;
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        stream->XferInt32(m_frameType);
-        stream->XferString(m_imagePath);
-        XferRect(stream, m_content);
-    }
-
-private:
-    int32 m_frameType = IPathUtils::kUnassigned;
-    PMString m_imagePath;
-    PMRect m_content;
-};
-
 class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -355,31 +323,6 @@ protected:
 
 };
 
-// Resizes a graphic frame with content to the content's size, keeping its top-left corner.
-class FitFrameToContentCmd : public Command {
-public:
-    using Command::Command;
-
-protected:
-    void Do() override
-    {
-        const UIDList* items = GetItemList();
-        for (int32 i = 0; i < items->Length(); ++i) {
-            InterfacePtr<IGraphicFrameData> frame(items->GetRef(i), UseDefaultIID());
-            InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
-            if (frame == nullptr || geometry == nullptr)
-                return Fail();
-            if (!frame->HasContent())
-                continue;
-            const PMRect bounds = geometry->GetPathBoundingBox();
-            const PMRect content = frame->GetContentBounds();
-            geometry->SetPathBoundingBox(PMRect(bounds.Left(), bounds.Top(), bounds.Left() + content.Width(),
-                bounds.Top() + content.Height()));
-        }
-    }
-    PMString* CreateName() override { return new PMString("Fit Frame to Content"); }
-};
-
 // Sets the vertical justification (integer data, 0 to 3) of the multi-column items of its list.
 class SetVerticalJustificationCmd : public Command {
 public:
@@ -479,7 +422,6 @@ public:
 const std::vector<ImplementationFactory>& PageItemFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
-        MakePersistentFactory<GraphicFrameDataImpl>(kGraphicFrameDataImpl),
         MakePersistentFactory<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl),
         MakeFactory<NewPageItemCmdData>(kNewPageItemCmdDataImpl),
         MakeFactory<GroupCmdData>(kGroupCmdDataImpl),
@@ -488,7 +430,6 @@ const std::vector<ImplementationFactory>& PageItemFactories()
         MakeFactory<UngroupCmd>(kUngroupCmdImpl),
         MakeFactory<MoveToSpreadCmd>(kMoveToSpreadCmdImpl),
         MakeFactory<MakeCompoundPathCmd>(kMakeCompoundPathCmdImpl),
-        MakeFactory<FitFrameToContentCmd>(kFitFrameToContentCmdImpl),
         MakeFactory<SetVerticalJustificationCmd>(kSetVerticalJustificationCmdImpl),
         MakeFactory<PathUtils>(kPathUtilsImpl),
         MakeFactory<GeometryFacade>(kGeometryFacadeImpl),
