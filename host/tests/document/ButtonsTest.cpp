@@ -2,9 +2,12 @@
 // deletion.
 
 #include "IButtons.h"
+#include "IPlacedImages.h"
+#include "ITransformFacade.h"
 #include "ISwatchList.h"
 #include "document/PageItemFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <unistd.h>
@@ -161,6 +164,38 @@ TEST_F(ButtonsTest, DeletingAButtonDeletesItsStates)
     EXPECT_FALSE(DataBase()->IsValidUID(button.GetUID()));
     for (const ButtonStateEntry& entry : entries)
         EXPECT_EQ(DataBase()->GetClass(entry.state), kInvalidClass);
+}
+
+// A document with a placed image, a turned frame and a button: read back whole, and refused
+// cleanly when cut short or with a flipped byte.
+TEST_F(ButtonsTest, DocumentWithImagesAndButtonsIsReadBackOrRefused)
+{
+    NewButton(LayerOfSpread(0), PMRect(10, 10, 60, 30), {"Normal", "Rollover"});
+    const UIDRef frame = NewFrame(PMRect(100, 100, 200, 150));
+    Utils<ITransformFacade>()->RotateItems(UIDList(frame), 30, PMPoint(150, 125));
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    URI uri;
+    Utils<IURIUtils>()->IDFileToURI(
+        IDFile(PMString(std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png")), uri);
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(LayerOfSpread(0), PMPoint(0, 0), PMPoint(0, 0));
+    InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
+    ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+
+    const std::vector<uint8> sound = Image();
+    std::string error;
+    std::unique_ptr<DocumentDataBase> read = ReadDocumentImage(sound, error);
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_EQ(WriteDocumentImage(*read), sound);
+    for (std::size_t length = 0; length < sound.size(); length += 1 + length / 32) {
+        std::vector<uint8> truncated(sound.begin(), sound.begin() + std::ptrdiff_t(length));
+        EXPECT_EQ(ReadDocumentImage(truncated, error), nullptr) << "length " << length;
+    }
+    for (std::size_t at = 0; at < sound.size(); at += 5) {
+        std::vector<uint8> flipped = sound;
+        flipped[at] ^= static_cast<uint8>(1u << (at % 8));
+        EXPECT_EQ(ReadDocumentImage(flipped, error), nullptr) << "byte " << at;
+    }
 }
 
 } // namespace
