@@ -348,6 +348,8 @@ inline constexpr ClassID kCenterContentInFrameCmdBoss{kHostReservedPrefix + 0x40
 inline constexpr ClassID kNewButtonCmdBoss{kHostReservedPrefix + 0x407};
 inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
 inline constexpr ClassID kButtonStateBoss{0x1561B};
+inline constexpr ClassID kPNGImportProviderBoss{kHostReservedPrefix + 0x408};
+inline constexpr ClassID kJPEGImportProviderBoss{kHostReservedPrefix + 0x409};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
@@ -501,6 +503,11 @@ inline constexpr ImplementationID kButtonTextsImpl{kHostReservedPrefix + 0x417};
 inline constexpr ImplementationID kButtonTextUtilsImpl{kHostReservedPrefix + 0x418};
 inline constexpr ImplementationID kNewButtonCmdImpl{kHostReservedPrefix + 0x419};
 inline constexpr ImplementationID kNewButtonCmdDataImpl{kHostReservedPrefix + 0x41A};
+inline constexpr ImplementationID kPNGImportProviderImpl{kHostReservedPrefix + 0x41B};
+inline constexpr ImplementationID kJPEGImportProviderImpl{kHostReservedPrefix + 0x41C};
+inline constexpr ImplementationID kImageImportServiceImpl{kHostReservedPrefix + 0x41D};
+inline constexpr ImplementationID kPNGImportPreviewImpl{kHostReservedPrefix + 0x41E};
+inline constexpr ImplementationID kJPEGImportPreviewImpl{kHostReservedPrefix + 0x41F};
 
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};

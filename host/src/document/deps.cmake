@@ -11,3 +11,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     COMMAND document_reader_fuzzer -runs=3000 -max_len=4096
             ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
 endif()
+
+# Placed images: the import providers decode PNG (libpng) and JPEG (libjpeg-turbo) previews.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(pagehost_host PRIVATE PNG::PNG JPEG::JPEG)
