@@ -10,6 +10,7 @@
 #include "IK2ServiceRegistry.h"
 #include "IPageItems.h"
 #include "IPlacedImages.h"
+#include "ISwatchList.h"
 #include "Utils.h"
 #include "document/DocumentImpls.h"
 #include "document/ImageHeader.h"
@@ -347,6 +348,10 @@ protected:
         if (transform == nullptr || attributes == nullptr || resource == nullptr || !FileToURI(file, uri))
             return refuse("The image could not be made.");
         geometry->SetPathBoundingBox(PMRect(0, 0, width, height));
+        // An image has no stroke: its bounds are its own.
+        InterfacePtr<IGraphicStyleDescriptor> style(geometry, UseDefaultIID());
+        if (style != nullptr)
+            style->SetStrokeWeight(0);
         const PMRect frameBox = frameGeometry->GetPathBoundingBox();
         transform->SetInnerToParentMatrix(PMMatrix(1, 0, 0, 1, frameBox.Left(), frameBox.Top()));
         attributes->Set(static_cast<int32>(header->format), header->pixelWidth, header->pixelHeight,

@@ -229,6 +229,7 @@ TEST_F(ImagePlacingTest, PlacedImageSitsAtTheFrameCornerAtItsOwnSize)
         const UIDRef image = Content(frame);
         EXPECT_EQ(DataBase()->GetClass(image.GetUID()), kImageItemBoss);
         EXPECT_TRUE(RectNear(Bounds(image), c.image));
+        EXPECT_TRUE(RectNear(Utils<IGeometryFacade>()->GetItemsBounds(UIDList(image), 0, 0), c.image)); // no stroke
 
         InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
         EXPECT_TRUE(data->IsGraphicFrame());
