@@ -8,8 +8,8 @@
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
-#include "document/LayoutModel.h"
 #include "document/TransformCommands.h"
+#include "document/LayoutModel.h"
 
 #include <cmath>
 #include <numbers>
