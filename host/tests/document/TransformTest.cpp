@@ -82,6 +82,39 @@ TEST_F(TransformTest, OwnAnglesNegatedMakeAnItemUprightAndUnskewed)
     EXPECT_TRUE(RectNear(Bounds(frame), kFrame, 1e-9));
 }
 
+// Callers rotate and skew through the facade with the matrix of the negated angle: passing an
+// item's own angle makes it upright (unskewed), passing an angle negated turns an upright item
+// to that angle.
+ErrorCode RotateByNegated(const UIDRef& item, const PMPoint& centre, PMReal angle)
+{
+    PMMatrix matrix;
+    matrix.Rotate(-angle);
+    return Utils<ITransformFacade>()->TransformItems(UIDList(item), matrix, centre, kPasteboardCoordinates);
+}
+ErrorCode SkewByNegated(const UIDRef& item, const PMPoint& centre, PMReal angle)
+{
+    PMMatrix matrix;
+    matrix.Skew(-angle);
+    return Utils<ITransformFacade>()->TransformItems(UIDList(item), matrix, centre, kPasteboardCoordinates);
+}
+
+TEST_F(TransformTest, CallersTurningByTheNegatedAngle)
+{
+    const UIDRef frame = NewFrame(kFrame);
+    const PMPoint centre = kFrame.GetCenter();
+    InterfacePtr<ITransform> transform(frame, UseDefaultIID());
+    ASSERT_EQ(SkewByNegated(frame, centre, -12), kSuccess);
+    ASSERT_EQ(RotateByNegated(frame, centre, -30), kSuccess);
+    EXPECT_NEAR(transform->GetItemRotationAngle(), 30, 1e-9);
+    EXPECT_NEAR(transform->GetItemSkewAngle(), 12, 1e-9);
+    // Upright and unskewed again, in the order a barcode rebuild does it (the angle minus 360 too).
+    ASSERT_EQ(RotateByNegated(frame, centre, transform->GetItemRotationAngle() - 360), kSuccess);
+    ASSERT_EQ(SkewByNegated(frame, centre, transform->GetItemSkewAngle()), kSuccess);
+    EXPECT_NEAR(transform->GetItemRotationAngle(), 0, 1e-9);
+    EXPECT_NEAR(transform->GetItemSkewAngle(), 0, 1e-9);
+    EXPECT_TRUE(RectNear(Bounds(frame), kFrame, 1e-9));
+}
+
 struct AngleCase {
     const char* name;
     PMMatrix matrix;
