@@ -117,6 +117,14 @@ TEST_F(SQLBase, MySQLRecordsKeepEveryCharacter)
         EXPECT_EQ(Remote()->GetSpecificRecord(MySQL("products"), c.key, WideString(), record), 0);
         EXPECT_EQ(U8(record), c.record) << c.key;
     }
+    // A table or key field that the database lacks is a failure, never an empty record.
+    for (const auto& [table, id] : {std::pair{"nothing", "ID"}, std::pair{"products", "Nothing"},
+                                    std::pair{"products` --", "ID"}})
+    {
+        WideString record;
+        EXPECT_EQ(Remote()->GetSpecificRecord(MySQL(table, id), "1", WideString(), record), 1) << table;
+        EXPECT_EQ(U8(record), "") << table;
+    }
     WideString grouped;
     Remote()->GetSpecificRecord(MySQL("products", "ID", "Grp", "[Name]"), "2", WideString(), grouped);
     EXPECT_EQ(U8(grouped), std::string("2\rCup's\rA\r\r<pstyle:LineDark>") + kPen +
@@ -345,4 +353,16 @@ TEST_F(SQLBase, ODBCBadDataSource)
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
     EXPECT_NE(diagnostics.find("1: SQLDriverConnect = "), std::string::npos) << diagnostics;
     EXPECT_NE(diagnostics.find("SQLSTATE=IM002"), std::string::npos) << diagnostics;
+
+    // A data source name cannot bring attributes of its own into the connection string.
+    kx::ClearRecordedAlerts();
+    testing::internal::CaptureStderr();
+    const std::string dsn = "kxsqlite;Database=" + server->Folder() + "/other.db";
+    EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("x"), "Label", "plain", "", 0, "", "", "",
+                                                    "codes", "Code", "ODBC", dsn.c_str(), ""),
+              1);
+    const std::string injected = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
+    EXPECT_NE(injected.find("1: SQLDriverConnect = "), std::string::npos) << injected;
+    EXPECT_FALSE(std::filesystem::exists(server->Folder() + "/other.db"));
 }
