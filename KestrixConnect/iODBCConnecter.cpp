@@ -43,6 +43,18 @@ bool Succeeded(SQLRETURN result)
     return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
 }
 
+// The characters that the connection string grammar reads.
+constexpr char16_t kConnectionStringSyntax[] = u"[]{}(),;?*=!@";
+
+// A data source name as the driver manager accepts it: at most 32 characters, none of the
+// grammar's (nor a backslash). Anything else is refused before the driver manager sees it.
+bool IsDataSourceName(const std::u16string& name)
+{
+    return !name.empty() && name.size() <= SQL_MAX_DSN_LENGTH &&
+           name.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+           name.find(u'\\') == std::u16string::npos;
+}
+
 // A connection string value, in braces when it holds a character that the connection string
 // grammar reads (a closing brace inside is doubled). Plain values stay plain: some drivers
 // (SQLite's) parse the string again themselves and do not take braces off.
@@ -50,7 +62,7 @@ std::u16string ConnectionValue(const PMString& value)
 {
     const std::u16string text = value.GetUTF16String();
     const bool plain =
-        text.find_first_of(u"[]{}(),;?*=!@") == std::u16string::npos &&
+        text.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
         (text.empty() || (text.front() != u' ' && text.back() != u' '));
     if (plain)
         return text;
@@ -90,6 +102,12 @@ public:
             return;
         }
         SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+        if (!IsDataSourceName(dataSource.GetUTF16String()))
+        {
+            std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
+                         dataSource.GetUTF8String().c_str());
+            return;
+        }
         std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
                                  ConnectionValue(user) + u";PWD=" + ConnectionValue(password) +
                                  u";";

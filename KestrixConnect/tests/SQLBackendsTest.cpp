@@ -357,12 +357,18 @@ TEST_F(SQLBase, ODBCBadDataSource)
     // A data source name cannot bring attributes of its own into the connection string.
     kx::ClearRecordedAlerts();
     testing::internal::CaptureStderr();
-    const std::string dsn = "kxsqlite;Database=" + server->Folder() + "/other.db";
-    EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("x"), "Label", "plain", "", 0, "", "", "",
-                                                    "codes", "Code", "ODBC", dsn.c_str(), ""),
-              1);
+    const std::string other = server->Folder() + "/other.db";
+    for (const std::string& dsn : {"kxsqlite;Database=" + other, std::string("kxsqlite}"),
+                                  std::string(33, 'k')})
+    {
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("x"), "Label", "plain", "", 0, "", "", "",
+                                                        "codes", "Code", "ODBC", dsn.c_str(), ""),
+                  1);
+    }
     const std::string injected = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
-    EXPECT_NE(injected.find("1: SQLDriverConnect = "), std::string::npos) << injected;
-    EXPECT_FALSE(std::filesystem::exists(server->Folder() + "/other.db"));
+    EXPECT_EQ(Alerts(), std::vector<std::string>(3, "Unable to connect to the data source!"));
+    EXPECT_NE(injected.find("1: SQLDriverConnect = not a data source name: kxsqlite;Database="),
+              std::string::npos)
+        << injected;
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
