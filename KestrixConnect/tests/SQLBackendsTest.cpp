@@ -233,6 +233,12 @@ TEST_F(SQLBase, ODBCOperationsOnBothDrivers)
         {"record list, own statement", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
              return r.GetRecordList(ODBC(dsn, "products"), a, "SELECT Name, Grp FROM products WHERE ID = 4", 0); },
          0, "Pad\tA\t\r"},
+        {"record list, grouped", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products", "ID", "Grp"), a, "WHERE Grp = 'B'", 0); },
+         0, "3\tInk\t\r"},
+        {"record list, grouping field that names no column", [this](IKXCORemote& r, const std::string& dsn,
+                                                                    WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products", "ID", "Nothing"), a, "", 0); }, 1, ""},
         {"record list, \"%\" is no wildcard", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
              return r.GetRecordList(ODBC(dsn, "codes", "Code", "", "", "Label"), a, "%", 0); },
          0, "100%\tpercent\t\r"},
@@ -269,6 +275,10 @@ TEST_F(SQLBase, ODBCOperationsOnBothDrivers)
         {"grouped loop, data query of the settings", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
              r.GetGroupDataLoop(ODBC(dsn, "products", "ID", "", "", "Name", "WHERE Grp = 'B'"), WideString(), a,
                                 "WHERE ID = 1");
+             return 0; }, 0, "3\tInk\tB\tx\t\r"},
+        {"grouped loop, grouping field that names no column", [this](IKXCORemote& r, const std::string& dsn,
+                                                                     WideString& a) {
+             r.GetGroupDataLoop(ODBC(dsn, "products", "ID", "Nothing", "[Name]"), WideString(), a, "WHERE ID = 3");
              return 0; }, 0, "3\tInk\tB\tx\t\r"},
         {"grouped loop, free text", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
              r.GetGroupDataLoop(ODBC(dsn, "products"), WideString(), a, "Pad");
