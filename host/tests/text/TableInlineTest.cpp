@@ -59,6 +59,32 @@ TEST_F(TableTest, TextToTableAndBackGivesTheSameText)
     EXPECT_EQ(Image(), before);
 }
 
+TEST_F(TableTest, TableStylesAreMadeByNameAndTheDefaultIsTheBasicTable)
+{
+    InterfacePtr<IDocument> document = Document();
+    InterfacePtr<IStyleGroupManager> tableStyles(document->GetDocWorkSpace(), IID_ITABLESTYLEMANAGER);
+    auto create = [&](const char* name) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreateTableStyleCmdBoss));
+        InterfacePtr<IStringData> data(command, UseDefaultIID());
+        data->Set(name);
+        command->SetItemList(UIDList(document->GetDocWorkSpace()));
+        return CmdUtils::ProcessCommand(command) == kSuccess ? command->GetItemList()->At(0) : kInvalidUID;
+    };
+    const UID prices = create("Prices");
+    ASSERT_NE(prices, kInvalidUID);
+    EXPECT_EQ(create("Prices"), kInvalidUID);
+    EXPECT_EQ(create(""), kInvalidUID);
+    EXPECT_EQ(tableStyles->FindByName("Prices"), prices);
+
+    InterfacePtr<ITextModel> story;
+    NewFrame("a\tb", story);
+    const UIDRef table = Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(0, 3), WideString("\t"),
+        WideString("\r"), 1, kInvalidUID);
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTableStyle(), tableStyles->FindByName("[Basic Table]"));
+}
+
 TEST_F(TableTest, TrailingRowSeparatorEndsTheLastRowAndRaggedRowsArePadded)
 {
     InterfacePtr<ITextModel> story;
