@@ -42,9 +42,10 @@ constexpr InterfaceEntry kAttributeStrandInterfaces[] = {
     {IID_ISTRAND, kCharStrandImpl},
     {IID_IATTRIBUTESTRAND, kParaStrandImpl},
 };
+// Plug-ins ask the owned-item strand for 0x208 as well as 0x215: both give IOwnedItemStrand.
 constexpr InterfaceEntry kOwnedItemStrandInterfaces[] = {
     {IID_ISTRANDOWNER, kStrandOwnerImpl},
-    {IID_ISTRAND, kCharStrandImpl},
+    {IID_ISTRAND, kOwnedItemStrandImpl},
     {IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl},
 };
 constexpr InterfaceEntry kRealAttrInterfaces[] = {

@@ -155,6 +155,17 @@ TEST_F(InlineTest, AnchoredItemKnowsItsStoryAndIndex)
     InterfacePtr<IOwnedItemStrand> items(static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss,
         IID_IOWNEDITEMSTRAND)));
     EXPECT_EQ(items->GetOwnedUID(4, kInlineBoss), node->GetParentUID());
+    // The strand is also reached with the two numbers the other way round.
+    for (const auto& [strandClass, interfaceID] : {std::pair{kOwnedItemStrandBoss, IID_ISTRAND},
+             std::pair{ClassID(IID_ISTRAND.Get()), IID_IOWNEDITEMSTRAND}}) {
+        InterfacePtr<IOwnedItemStrand> strand(static_cast<IOwnedItemStrand*>(story->QueryStrand(strandClass, interfaceID)));
+        ASSERT_NE(strand, nullptr);
+        OwnedItemDataList owned;
+        strand->CollectOwnedItems(0, story->TotalLength(), &owned);
+        ASSERT_EQ(owned.size(), 1u);
+        EXPECT_EQ(owned[0].fClassID, kInlineBoss);
+        EXPECT_EQ(owned[0].fAt, 4);
+    }
 
     // Deleting the anchor character deletes the inline object and its item; undo brings both back.
     const UID inlineUID = node->GetParentUID();
