@@ -50,7 +50,8 @@ TEST_F(ItemCopyCommandsTest, NewLayerHasASpreadLayerOnEverySpreadAndMaster)
         EXPECT_FALSE(spreadLayer->IsPagesLayer());
     }
     InterfacePtr<ISpread> spread(SpreadRef(0), UseDefaultIID());
-    InterfacePtr<ISpreadLayer> pagesLayer(spread->QueryPagesLayer(), UseDefaultIID());
+    InterfacePtr<IHierarchy> pages(spread->QueryPagesLayer());
+    InterfacePtr<ISpreadLayer> pagesLayer(pages, UseDefaultIID());
     EXPECT_TRUE(pagesLayer->IsPagesLayer());
     EXPECT_EQ(NewLayer("Text"), UIDRef()); // names are unique
     ExpectExactUndoRedo([&] { return NewLayer("").GetUID() != kInvalidUID ? kSuccess : kFailure; });
