@@ -33,6 +33,7 @@ struct ComposeCharStyle {
     double leading = -1; // points; a negative value is automatic leading, 1.2 x the point size
     double tracking = 0; // thousandths of an em, added after every character
     ComposePosition position = ComposePosition::Normal;
+    double baselineShift = 0; // points, upwards
     bool underline = false;
 
     double Leading() const { return leading < 0 ? 1.2 * pointSize : leading; }

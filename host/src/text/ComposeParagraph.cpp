@@ -67,11 +67,12 @@ void AddStyleAttributes(PangoAttrList* list, const ComposeCharStyle& style, int3
     if (style.tracking != 0)
         Insert(list, pango_attr_letter_spacing_new(PangoUnits(style.tracking / 1000.0 * style.pointSize)), startByte,
             endByte);
-    if (shifted) {
-        const double rise = style.pointSize * kPositionShift;
-        Insert(list, pango_attr_rise_new(PangoUnits(style.position == ComposePosition::Superscript ? rise : -rise)),
-            startByte, endByte);
-    }
+    double rise = style.baselineShift;
+    if (shifted)
+        rise += style.position == ComposePosition::Superscript ? style.pointSize * kPositionShift
+                                                               : -style.pointSize * kPositionShift;
+    if (rise != 0)
+        Insert(list, pango_attr_rise_new(PangoUnits(rise)), startByte, endByte);
     if (style.underline)
         Insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), startByte, endByte);
 }
