@@ -572,13 +572,13 @@ inline constexpr ImplementationID kCreateTableStyleCmdImpl{kHostReservedPrefix +
 inline constexpr ImplementationID kNewFontGroupCmdImpl{kHostReservedPrefix + 0x83E};
 
 // ---- Text frames and composition (compose block: +0x900..0x97F) ------------------------------
-inline constexpr PMIID IID_ITEXTFRAMECOLUMN{kHostReservedPrefix + 0x900};
+// A frame of a story's thread (also the text-on-path object's interface that gives its story).
+inline constexpr PMIID IID_ITEXTFRAMECOLUMN{0xCA13};
 inline constexpr PMIID IID_ITEXTCOLUMNSIZER{kHostReservedPrefix + 0x901};
 inline constexpr PMIID IID_ITEXTINSET{kHostReservedPrefix + 0x902};
 inline constexpr PMIID IID_IWAXSTRAND{kHostReservedPrefix + 0x903};
 inline constexpr PMIID IID_ICOMPOSITIONSTATE{kHostReservedPrefix + 0x904}; // host internal: a story's composition
 inline constexpr PMIID IID_ITEXTFRAMEOPTIONSDATA{kHostReservedPrefix + 0x905};
-inline constexpr PMIID IID_ITEXTONPATHDATA{kHostReservedPrefix + 0x906};  // host internal: a path's text
 inline constexpr ClassID kTextUnlinkCmdBoss{kHostReservedPrefix + 0x900};
 inline constexpr ClassID kAddTextOnPathCmdBoss{kHostReservedPrefix + 0x901};
 inline constexpr ImplementationID kFrameListImpl{kHostReservedPrefix + 0x900};
@@ -596,3 +596,6 @@ inline constexpr ImplementationID kTextLinkCmdImpl{kHostReservedPrefix + 0x90B};
 inline constexpr ImplementationID kTextUnlinkCmdImpl{kHostReservedPrefix + 0x90C};
 inline constexpr ImplementationID kFrameOptionsCmdImpl{kHostReservedPrefix + 0x90D};
 inline constexpr ImplementationID kInsetFrameCmdImpl{kHostReservedPrefix + 0x90E};
+inline constexpr ImplementationID kTextOnPathImpl{kHostReservedPrefix + 0x90F};
+inline constexpr ImplementationID kTOPFrameDataImpl{kHostReservedPrefix + 0x910};
+inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x911};

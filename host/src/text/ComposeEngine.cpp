@@ -81,6 +81,10 @@ public:
                         break;
                     }
                 }
+                if (shape.maxLines > 0 && static_cast<int32>(frame.lines.size()) >= shape.maxLines) {
+                    nextFrame = true;
+                    break;
+                }
                 const ComposeLineInfo& info = LineAt(position, column.width);
                 double leading = 0, inlineHeight = 0;
                 m_text.LineMeasures(info.textStart, info.textStart + info.span, leading, inlineHeight);

@@ -81,6 +81,7 @@ struct ComposeFrameShape {
     double gutter = 12;
     double insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
     int32 verticalJustification = 0; // 0 top, 1 centre, 2 bottom, 3 justify
+    int32 maxLines = 0;              // at most this many lines (text on a path: 1); 0 for no limit
     bool operator==(const ComposeFrameShape&) const = default;
 };
 

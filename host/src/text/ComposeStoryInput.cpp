@@ -7,6 +7,7 @@
 #include "ISpreadList.h"
 #include "ITableModel.h"
 #include "ITextModel.h"
+#include "ITextOnPath.h"
 #include "ITextStrand.h"
 #include "text/ComposeFonts.h"
 #include "text/StoryAccess.h"
@@ -212,6 +213,15 @@ ComposeFrameShape FrameShapeOf(const UIDRef& multiColumnItem)
     InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
     if (columns == nullptr || geometry == nullptr)
         return shape;
+    InterfacePtr<ITOPFrameData> onPath(multiColumnItem, UseDefaultIID());
+    if (onPath != nullptr) {
+        // One line as long as the path.
+        shape.width = std::max(Finite(onPath->GetPathLength(), 0), 0.0);
+        shape.height = 1e6;
+        shape.maxLines = 1;
+        shape.page = PageOrdinalOf(frame, geometry);
+        return shape;
+    }
     const PMRect bounds = geometry->GetPathBoundingBox();
     shape.width = std::max(Finite(bounds.Width(), 0), 0.0);
     shape.height = std::max(Finite(bounds.Height(), 0), 0.0);

@@ -10,7 +10,7 @@ namespace {
 std::vector<ImplementationFactory> Factories()
 {
     std::vector<ImplementationFactory> all;
-    for (const auto* list : {&TextFrameColumnFactories(), &TextFrameListFactories(), &TextFrameCommandFactories()})
+    for (const auto* list : {&TextFrameColumnFactories(), &TextFrameListFactories(), &TextFrameCommandFactories(), &TextOnPathFactories()})
         all.insert(all.end(), list->begin(), list->end());
     return all;
 }
@@ -22,6 +22,13 @@ constexpr InterfaceEntry kFrameOptionsCmdInterfaces[] = {
     {IID_ITEXTFRAMEOPTIONSDATA, kTextFrameOptionsDataImpl},
     {IID_ITEXTFRAMEPARENT, kTextFrameOptionsDataImpl},
 };
+constexpr InterfaceEntry kAddTextOnPathCmdInterfaces[] = {{IID_ICOMMAND, kAddTextOnPathCmdImpl}};
+// A one-line frame of its own story, along its main item's path.
+constexpr InterfaceEntry kTextOnPathObjectInterfaces[] = {
+    {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
+    {IID_ITEXTFRAMECOLUMN, kTextFrameColumnImpl},
+    {IID_ITOPFRAMEDATA, kTOPFrameDataImpl},
+};
 constexpr InterfaceEntry kInsetFrameCmdInterfaces[] = {
     {IID_ICOMMAND, kInsetFrameCmdImpl}, {IID_IRECTCMDDATA, kRectCmdDataImpl}};
 
@@ -31,6 +38,8 @@ constexpr ClassDescription kClasses[] = {
     {kTextUnlinkCmdBoss, kCommandBoss, kTextUnlinkCmdInterfaces, "kTextUnlinkCmdBoss"},
     {kFrameOptionsCmdBoss, kCommandBoss, kFrameOptionsCmdInterfaces, "kFrameOptionsCmdBoss"},
     {kInsetFrameCmdBoss, kCommandBoss, kInsetFrameCmdInterfaces, "kInsetFrameCmdBoss"},
+    {kAddTextOnPathCmdBoss, kCommandBoss, kAddTextOnPathCmdInterfaces, "kAddTextOnPathCmdBoss"},
+    {kTOPFrameItemBoss, kInvalidClass, kTextOnPathObjectInterfaces, "kTOPFrameItemBoss"},
 };
 
 constexpr InterfaceEntry kStoryAddIns[] = {
@@ -45,7 +54,10 @@ constexpr InterfaceEntry kMultiColumnAddIns[] = {
     {IID_ITEXTINSET, kTextInsetImpl},
     {IID_ITEXTFRAMEOPTIONSDATA, kTextFrameOptionsImpl},
 };
-constexpr InterfaceEntry kSplineAddIns[] = {{IID_ITEXTINSET, kFrameTextInsetImpl}};
+constexpr InterfaceEntry kSplineAddIns[] = {
+    {IID_ITEXTINSET, kFrameTextInsetImpl},
+    {IID_ITEXTONPATH, kTextOnPathImpl},
+};
 
 constexpr AddInDescription kAddIns[] = {
     {kTextStoryBoss, kStoryAddIns},

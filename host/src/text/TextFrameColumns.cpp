@@ -6,6 +6,7 @@
 #include "IHierarchy.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
+#include "ITextOnPath.h"
 #include "document/Persist.h"
 #include "text/TextFrameColumns.h"
 #include "text/TextFrameModel.h"
@@ -245,7 +246,7 @@ UIDRef MultiColumnItemOf(const UIDRef& frameOrColumns)
     IDataBase* dataBase = frameOrColumns.GetDataBase();
     if (dataBase == nullptr)
         return UIDRef();
-    if (dataBase->GetClass(frameOrColumns.GetUID()) == kMultiColumnItemBoss)
+    if (IsTextFrameClass(dataBase->GetClass(frameOrColumns.GetUID())))
         return frameOrColumns;
     InterfacePtr<IHierarchy> node(frameOrColumns, UseDefaultIID());
     if (node == nullptr || node->GetChildCount() < 1)
@@ -256,6 +257,9 @@ UIDRef MultiColumnItemOf(const UIDRef& frameOrColumns)
 
 UIDRef FrameItemOf(const UIDRef& multiColumnItem)
 {
+    InterfacePtr<ITOPFrameData> onPath(multiColumnItem, UseDefaultIID());
+    if (onPath != nullptr)
+        return UIDRef(multiColumnItem.GetDataBase(), onPath->GetMainItemUID());
     InterfacePtr<IHierarchy> node(multiColumnItem, UseDefaultIID());
     if (node == nullptr || node->GetParentUID() == kInvalidUID)
         return UIDRef();

@@ -12,6 +12,12 @@ namespace kx {
 
 inline constexpr int32 kMaxColumns = 40;
 
+// The classes that are frames of a story's thread: multi-column items and text-on-path objects.
+inline bool IsTextFrameClass(ClassID classID)
+{
+    return classID == kMultiColumnItemBoss || classID == kTOPFrameItemBoss;
+}
+
 // Beside IMultiColumnTextFrame on the multi-column item: sets the story without touching any
 // frame list (the thread commands keep the lists themselves).
 class MultiColumnStory {
@@ -32,5 +38,9 @@ ComposeFrameShape FrameShapeOf(const UIDRef& multiColumnItem);
 const std::vector<ImplementationFactory>& TextFrameColumnFactories();
 const std::vector<ImplementationFactory>& TextFrameListFactories();
 const std::vector<ImplementationFactory>& TextFrameCommandFactories();
+const std::vector<ImplementationFactory>& TextOnPathFactories();
+
+// The length of a polyline path, its closing segment included when `closed`.
+double PathLength(const std::vector<PMPoint>& points, bool closed);
 
 } // namespace kx

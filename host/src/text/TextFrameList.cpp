@@ -286,7 +286,7 @@ std::vector<UID> FrameListImpl::LiveFrames() const
     if (dataBase == nullptr)
         return frames;
     for (UID frame : m_frames) {
-        if (dataBase->GetClass(frame) != kMultiColumnItemBoss)
+        if (!IsTextFrameClass(dataBase->GetClass(frame)))
             continue;
         InterfacePtr<IMultiColumnTextFrame> columns(dataBase, frame, UseDefaultIID());
         if (columns != nullptr && columns->GetTextModelUID() == ::GetUID(this))
