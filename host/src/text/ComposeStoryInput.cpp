@@ -164,7 +164,8 @@ ComposeStory BuildComposeStory(const ITextModel* story, std::vector<DrawingStyle
     story->CopyRange(0, length, text);
     input.text = text.GetUTF16String();
 
-    for (const ResolvedCharacterRun& run : ResolveCharacterRuns(story, 0, length)) {
+    const std::vector<ResolvedCharacterRun> runs = ResolveCharacterRuns(story, 0, length);
+    for (const ResolvedCharacterRun& run : runs) {
         ComposeCharStyle style;
         style.family = run.fontFamily.empty() ? std::string(kComposeDefaultFamily) : run.fontFamily.GrabCString();
         style.style = run.fontStyle.empty() ? std::string("Regular") : run.fontStyle.GrabCString();
@@ -189,13 +190,13 @@ ComposeStory BuildComposeStory(const ITextModel* story, std::vector<DrawingStyle
 
     // Runs that carry plug-in attributes: their reports add adornments to the run's drawing style.
     drawingStyles.clear();
-    for (const ResolvedCharacterRun& run : ResolveCharacterRuns(story, 0, length)) {
+    for (const ResolvedCharacterRun& run : runs) {
         if (!run.hasReports)
             continue;
-        ParagraphAlignment alignment = ParagraphAlignment::kLeft;
-        for (const ResolvedParagraph& paragraph : paragraphs)
-            if (run.start >= paragraph.start && run.start < paragraph.start + paragraph.length)
-                alignment = paragraph.alignment;
+        const auto paragraph = std::upper_bound(paragraphs.begin(), paragraphs.end(), run.start,
+            [](TextIndex at, const ResolvedParagraph& p) { return at < p.start; });
+        const ParagraphAlignment alignment =
+            paragraph != paragraphs.begin() ? std::prev(paragraph)->alignment : ParagraphAlignment::kLeft;
         InterfacePtr<ICompositionStyle> composition(NewCompositionStyle(run.pointSize, run.leading, alignment));
         DrawingStyleRun styled{run.start, run.length, InterfacePtr<IDrawingStyle>(CreateDrawingStyle())};
         TellComposition(story, run.start, composition, styled.style);

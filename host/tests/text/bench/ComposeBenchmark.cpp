@@ -8,6 +8,7 @@
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IFrameList.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
 #include "IPageItems.h"
