@@ -174,11 +174,7 @@ UID HierarchyImpl::AncestorOfClass(ClassID a, ClassID b) const
 
 UID HierarchyImpl::GetSpreadUID() const { return AncestorOfClass(kSpreadBoss, kMasterPagesBoss); }
 UID HierarchyImpl::GetSpreadLayerUID() const { return AncestorOfClass(kSpreadLayerBoss, kSpreadLayerBoss); }
-UID HierarchyImpl::GetLayerUID() const
-{
-    InterfacePtr<ISpreadLayer> spreadLayer(::GetDataBase(this), GetSpreadLayerUID(), UseDefaultIID());
-    return spreadLayer != nullptr ? spreadLayer->GetDocLayerUID() : kInvalidUID;
-}
+UID HierarchyImpl::GetLayerUID() const { return GetSpreadLayerUID(); }
 void HierarchyImpl::GetDescendents(UIDList* list) const
 {
     if (list == nullptr)
@@ -224,10 +220,22 @@ void HierarchyImpl::SetParent(UID parent)
     PreDirty();
     m_parent = parent;
 }
+void HierarchyImpl::SetLinks(UID parent, std::vector<UID> children)
+{
+    PreDirty();
+    m_parent = parent;
+    m_children = std::move(children);
+}
 void HierarchyImpl::ReadWrite(IPMStream* stream, ImplementationID)
 {
     XferUID(stream, m_parent);
     XferUIDs(stream, m_children);
+}
+
+PMString SpreadLayerImpl::GetName() const
+{
+    InterfacePtr<IDocumentLayer> layer(::GetDataBase(this), m_value, UseDefaultIID());
+    return layer != nullptr ? layer->GetName() : PMString();
 }
 
 // ---- Geometry and transform ----------------------------------------------------------------

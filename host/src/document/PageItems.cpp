@@ -10,6 +10,7 @@
 #include "document/DocumentImpls.h"
 #include "document/TransformCommands.h"
 #include "document/LayoutModel.h"
+#include "ITextModel.h"
 
 #include <cmath>
 #include <numbers>
@@ -44,6 +45,13 @@ public:
     {
         PreDirty();
         m_story = story;
+    }
+    ITextModel* QueryTextModel() const override
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        if (dataBase == nullptr || m_story == kInvalidUID)
+            return nullptr;
+        return static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL));
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
@@ -264,7 +272,8 @@ protected:
             InterfacePtr<IHierarchy> parent(item != nullptr ? item->QueryParent() : nullptr);
             if (parent == nullptr || dataBase->GetClass(::GetUID(parent)) != kSpreadLayerBoss)
                 return Fail();
-            const UID layer = item->GetLayerUID();
+            InterfacePtr<ISpreadLayer> itemLayer(dataBase, item->GetSpreadLayerUID(), UseDefaultIID());
+            const UID layer = itemLayer != nullptr ? itemLayer->GetDocLayerUID() : kInvalidUID;
             UID destination = kInvalidUID;
             for (int32 i = 1; i < spreadNode->GetChildCount() && destination == kInvalidUID; ++i) {
                 InterfacePtr<ISpreadLayer> spreadLayer(dataBase, spreadNode->GetChildUID(i), UseDefaultIID());
