@@ -5,8 +5,10 @@
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IGeometry.h"
+#include "IHierarchyCmdData.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
+#include "IPlacedImages.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
 #include "Utils.h"
@@ -146,10 +148,34 @@ protected:
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
     }
+    // Places the file into the frame, its image covering `contentInFrame` (frame coordinates):
+    // imported as a new frame's image, moved into the frame, the new frame deleted.
     void Place(const UIDRef& frame, const std::string& imagePath, const PMRect& contentInFrame)
     {
-        InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
-        data->SetContent(PMString(imagePath), contentInFrame);
+        URI uri;
+        ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri));
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(frame, PMPoint(0, 0), PMPoint(0, 0));
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(frame.GetDataBase(), uri);
+        ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        const UIDRef imported = place->GetItemList()->GetRef(0);
+        InterfacePtr<IHierarchy> importedNode(imported, UseDefaultIID());
+        const UIDRef image(frame.GetDataBase(), importedNode->GetChildUID(0));
+        importedNode.reset();
+        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+        InterfacePtr<IHierarchyCmdData> hierarchy(add, UseDefaultIID());
+        hierarchy->SetParentList(UIDList(frame));
+        hierarchy->SetIndexList(K2Vector<int32>{0});
+        add->SetItemList(UIDList(image));
+        ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        remove->SetItemList(UIDList(imported));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+        InterfacePtr<IGeometry> geometry(image, UseDefaultIID());
+        InterfacePtr<ITransform> transform(image, UseDefaultIID());
+        const PMRect own = geometry->GetPathBoundingBox();
+        transform->SetInnerToParentMatrix(PMMatrix(contentInFrame.Width() / own.Width(), 0, 0,
+            contentInFrame.Height() / own.Height(), contentInFrame.Left(), contentInFrame.Top()));
     }
     void RotateAboutCentre(const UIDRef& item, PMReal degrees)
     {
