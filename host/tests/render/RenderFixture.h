@@ -4,11 +4,12 @@
 
 #include "CmdUtils.h"
 #include "ICommandData.h"
+#include "IFrameContentFacade.h"
 #include "IGeometry.h"
-#include "IHierarchyCmdData.h"
+#include "IHierarchy.h"
+#include "IPlacedImages.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
-#include "IPlacedImages.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
 #include "Utils.h"
@@ -148,34 +149,25 @@ protected:
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
     }
-    // Places the file into the frame, its image covering `contentInFrame` (frame coordinates):
-    // imported as a new frame's image, moved into the frame, the new frame deleted.
-    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect& contentInFrame)
+    // The image placed where `frame` is, as a new graphic frame whose content is scaled to the
+    // frame's box; `frame` goes.
+    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect&)
     {
         URI uri;
         ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri));
+        InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+        const PMRect bounds = PasteboardBounds(node);
         InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
-        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(frame, PMPoint(0, 0), PMPoint(0, 0));
-        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(frame.GetDataBase(), uri);
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())
+            ->Set(UIDRef(DataBase(), node->GetParentUID()), bounds.LeftTop(), bounds.RightBottom());
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
         ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
-        const UIDRef imported = place->GetItemList()->GetRef(0);
-        InterfacePtr<IHierarchy> importedNode(imported, UseDefaultIID());
-        const UIDRef image(frame.GetDataBase(), importedNode->GetChildUID(0));
-        importedNode.reset();
-        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
-        InterfacePtr<IHierarchyCmdData> hierarchy(add, UseDefaultIID());
-        hierarchy->SetParentList(UIDList(frame));
-        hierarchy->SetIndexList(K2Vector<int32>{0});
-        add->SetItemList(UIDList(image));
-        ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+        InterfacePtr<IHierarchy> placed(place->GetItemList()->GetRef(0), UseDefaultIID());
+        ASSERT_EQ(Utils<IFrameContentFacade>()->FitContentToFrame(UIDList(DataBase(), placed->GetChildUID(0))),
+            kSuccess);
         InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
-        remove->SetItemList(UIDList(imported));
+        remove->SetItemList(UIDList(frame));
         ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
-        InterfacePtr<IGeometry> geometry(image, UseDefaultIID());
-        InterfacePtr<ITransform> transform(image, UseDefaultIID());
-        const PMRect own = geometry->GetPathBoundingBox();
-        transform->SetInnerToParentMatrix(PMMatrix(contentInFrame.Width() / own.Width(), 0, 0,
-            contentInFrame.Height() / own.Height(), contentInFrame.Left(), contentInFrame.Top()));
     }
     void RotateAboutCentre(const UIDRef& item, PMReal degrees)
     {
