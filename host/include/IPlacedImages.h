@@ -72,8 +72,8 @@ public:
     virtual bool16 GetOption() const = 0;
 };
 
-// Import data of the import-and-place command: the document and the file. The flags and the
-// two defaults are kept for the caller; `reserved` is not read.
+// Import data of the import-and-place command: the document and the file. The flags, the two
+// defaults and `reserved` are accepted and change nothing here.
 class IImportCmdData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IIMPORTCMDDATA;

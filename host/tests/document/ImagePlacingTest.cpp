@@ -2,6 +2,7 @@
 // resolutions, damaged and foreign files, the import-and-place command, links and file URIs,
 // the import service and the place gun, undo and save/open.
 
+#include "IHierarchyCmdData.h"
 #include "IK2ServiceRegistry.h"
 #include "IPlacedImages.h"
 #include "ISession.h"
@@ -288,6 +289,62 @@ TEST_F(ImagePlacingTest, ImportServiceDefaultsAndPlaceGun)
     EXPECT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
     InterfacePtr<ICommand> clearNothing(CmdUtils::CreateCommand(kClearPlaceGunCmdBoss));
     EXPECT_EQ(CmdUtils::ProcessCommand(clearNothing), kFailure);
+}
+
+// Placing a file into an existing frame the way the update engine does it: import as a new
+// frame, take that frame out of the hierarchy, clear the place gun, and add its image to the
+// target frame as the first child.
+TEST_F(ImagePlacingTest, PlacingIntoAFrameThroughTheHierarchyCommands)
+{
+    const UIDRef target = NewFrame(PMRect(50, 60, 150, 110));
+    const std::vector<uint8> before = Image();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    sequence->SetName("Place Into Frame");
+
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
+    InterfacePtr<IK2ServiceProvider> service(registry->QueryDefaultServiceProvider(kImportManagerService));
+    InterfacePtr<IImportDefaults> defaults(service, UseDefaultIID());
+    ASSERT_NE(defaults, nullptr);
+    URI uri;
+    ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(Sample("progressive-200x100-300dpi.jpg")), uri));
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    const PMRect corners = Bounds(target);
+    InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(target, corners.LeftTop(), corners.RightBottom(), kTrue);
+    const IPMUnknown* nothing = nullptr;
+    InterfacePtr<IImportCmdData>(place, UseDefaultIID())
+        ->Set(DataBase(), uri, 0, defaults->GetImportOptionsDefault(), defaults->GetPlaceOptionsDefault(), 0, &nothing);
+    ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+    const UIDRef imported = place->GetItemList()->GetRef(0);
+    const UIDRef graphic = Content(imported);
+    ASSERT_NE(graphic.GetDataBase(), nullptr);
+
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+    remove->SetItemList(UIDList(imported));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    InterfacePtr<IPlaceGun> gun(DataBase(), DataBase()->GetRootUID(), UseDefaultIID());
+    InterfacePtr<ICommand> clear(CmdUtils::CreateCommand(kClearPlaceGunCmdBoss));
+    InterfacePtr<IUIDData>(clear, UseDefaultIID())->Set(gun.get());
+    ASSERT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+    InterfacePtr<IHierarchyCmdData> hierarchy(add, UseDefaultIID());
+    hierarchy->SetParentList(UIDList(target));
+    hierarchy->SetIndexList(K2Vector<int32>{0});
+    add->SetItemList(UIDList(graphic));
+    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+
+    EXPECT_EQ(Content(target), graphic);
+    InterfacePtr<IGraphicFrameData> data(target, UseDefaultIID());
+    EXPECT_TRUE(data->HasContent());
+    EXPECT_EQ(data->GetImagePath(), PMString(Sample("progressive-200x100-300dpi.jpg").string()));
+    EXPECT_TRUE(RectNear(Bounds(target), PMRect(50, 60, 150, 110)));
+    EXPECT_TRUE(RectNear(Bounds(graphic), PMRect(50, 60, 98, 84))); // 200 by 100 pixels at 300 dpi
+    InterfacePtr<IHierarchy> layer(LayerOfSpread(0), UseDefaultIID());
+    EXPECT_EQ(layer->GetChildIndex(imported.GetUID()), -1); // the imported frame is out of the layout
+
+    InterfacePtr<IDocument> document = Document();
+    ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+    EXPECT_EQ(Image(), before);
 }
 
 struct URICase {
