@@ -11,3 +11,8 @@ else()
   target_include_directories(pagehost_host PRIVATE ${DUKTAPE_INCLUDE_DIR})
   target_link_libraries(pagehost_host PRIVATE ${DUKTAPE_LIBRARY})
 endif()
+
+# Snippets: libxml2 writes and parses the XML, libjpeg makes the thumbnail.
+find_package(LibXml2 REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(pagehost_host PRIVATE LibXml2::LibXml2 JPEG::JPEG)
