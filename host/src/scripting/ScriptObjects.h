@@ -18,6 +18,8 @@ struct ScriptRunObjects {
     std::vector<InterfacePtr<IPMUnknown>> held;
     // The properties the loaded plug-ins declare, as the run started.
     std::vector<ScriptPropertyDescription> properties;
+    // The methods they declare.
+    std::vector<ScriptMethodDescription> methods;
 };
 
 // The objects of the run in progress; nullptr outside a run.
@@ -25,6 +27,17 @@ ScriptRunObjects* CurrentScriptRunObjects();
 
 // Every script property that a loaded plug-in declares.
 std::vector<ScriptPropertyDescription> DeclaredScriptProperties();
+
+// Every script method that a loaded plug-in declares.
+std::vector<ScriptMethodDescription> DeclaredScriptMethods();
+
+// Adds the methods that plug-ins declare for objects of `objectClass` to the object at `target`
+// (ScriptMethods.cpp).
+void DefineDeclaredMethods(duk_context* ctx, duk_idx_t target, ClassID objectClass, const ScriptRunObjects& run);
+
+// The host object that `this` of the native call stands for, with a reference. Throws when it
+// is none or gone.
+InterfacePtr<IPMUnknown> ThisScriptObject(duk_context* ctx);
 
 // The name scripts use for `id`, or its four characters in quotes when no plug-in declares it.
 PMString ScriptIDName(ScriptID id);
