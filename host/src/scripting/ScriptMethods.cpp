@@ -4,9 +4,7 @@
 #include "CreateObject.h"
 #include "IScript.h"
 #include "IScriptProvider.h"
-#include "PlugIn.h"
 #include "objectmodel/ClassRegistry.h"
-#include "objectmodel/Host.h"
 
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptObjects.h"
@@ -60,14 +58,7 @@ duk_ret_t CallDeclaredMethod(duk_context* ctx)
 
 std::vector<ScriptMethodDescription> DeclaredScriptMethods()
 {
-    std::vector<ScriptMethodDescription> methods;
-    if (Host* host = Host::Current()) {
-        for (const LoadedPlugIn& plugIn : host->Loader().PlugIns()) {
-            const auto declared = plugIn.plugIn->GetResources().scriptMethods;
-            methods.insert(methods.end(), declared.begin(), declared.end());
-        }
-    }
-    return methods;
+    return CollectFromPlugIns(&PlugInResources::scriptMethods);
 }
 
 void DefineDeclaredMethods(duk_context* ctx, duk_idx_t target, ClassID objectClass, const ScriptRunObjects& run)

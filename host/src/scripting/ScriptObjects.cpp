@@ -136,16 +136,25 @@ void DefineDeclaredProperties(duk_context* ctx, duk_idx_t target, ClassID object
 
 } // namespace
 
-std::vector<ScriptPropertyDescription> DeclaredScriptProperties()
+template <class Entry>
+std::vector<Entry> CollectFromPlugIns(std::span<const Entry> PlugInResources::*table)
 {
-    std::vector<ScriptPropertyDescription> properties;
+    std::vector<Entry> entries;
     if (Host* host = Host::Current()) {
         for (const LoadedPlugIn& plugIn : host->Loader().PlugIns()) {
-            const auto declared = plugIn.plugIn->GetResources().scriptProperties;
-            properties.insert(properties.end(), declared.begin(), declared.end());
+            const std::span<const Entry> declared = plugIn.plugIn->GetResources().*table;
+            entries.insert(entries.end(), declared.begin(), declared.end());
         }
     }
-    return properties;
+    return entries;
+}
+
+template std::vector<ScriptMethodDescription> CollectFromPlugIns(
+    std::span<const ScriptMethodDescription> PlugInResources::*table);
+
+std::vector<ScriptPropertyDescription> DeclaredScriptProperties()
+{
+    return CollectFromPlugIns(&PlugInResources::scriptProperties);
 }
 
 PMString ScriptIDName(ScriptID id)

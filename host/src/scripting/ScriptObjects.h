@@ -25,6 +25,10 @@ struct ScriptRunObjects {
 // The objects of the run in progress; nullptr outside a run.
 ScriptRunObjects* CurrentScriptRunObjects();
 
+// The entries of one resource table of every loaded plug-in, in loading order.
+template <class Entry>
+std::vector<Entry> CollectFromPlugIns(std::span<const Entry> PlugInResources::*table);
+
 // Every script property that a loaded plug-in declares.
 std::vector<ScriptPropertyDescription> DeclaredScriptProperties();
 

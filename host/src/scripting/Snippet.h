@@ -55,6 +55,19 @@ struct Snippet {
     SnippetThumbnail thumbnail;
 };
 
+// A UID as the document's streams hold it: four bytes, little-endian. `offset` + 4 must lie
+// within `bytes`.
+inline uint32 ReadUInt32LE(const std::vector<uint8>& bytes, std::size_t offset)
+{
+    return uint32(bytes[offset]) | uint32(bytes[offset + 1]) << 8 | uint32(bytes[offset + 2]) << 16 |
+           uint32(bytes[offset + 3]) << 24;
+}
+inline void WriteUInt32LE(std::vector<uint8>& bytes, std::size_t offset, uint32 value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<uint8>(value >> (8 * i));
+}
+
 // Largest snippet file that is read.
 inline constexpr std::size_t kMaxSnippetBytes = std::size_t(256) << 20;
 

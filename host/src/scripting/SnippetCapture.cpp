@@ -20,12 +20,6 @@ namespace {
 // Deepest hierarchy climbed; deeper means a damaged hierarchy.
 constexpr int kMaxHierarchyDepth = 10000;
 
-uint32 ReadUInt32LE(const std::vector<uint8>& bytes, std::size_t offset)
-{
-    return uint32(bytes[offset]) | uint32(bytes[offset + 1]) << 8 | uint32(bytes[offset + 2]) << 16 |
-           uint32(bytes[offset + 3]) << 24;
-}
-
 UID ParentOf(const UIDRef& item)
 {
     InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());

@@ -17,18 +17,6 @@ namespace kx {
 
 namespace {
 
-uint32 ReadUInt32LE(const std::vector<uint8>& bytes, std::size_t offset)
-{
-    return uint32(bytes[offset]) | uint32(bytes[offset + 1]) << 8 | uint32(bytes[offset + 2]) << 16 |
-           uint32(bytes[offset + 3]) << 24;
-}
-
-void WriteUInt32LE(std::vector<uint8>& bytes, std::size_t offset, uint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + std::size_t(i)] = static_cast<uint8>(value >> (8 * i));
-}
-
 // Every imported object with a hierarchy hangs, once, from an item: the items' parents are the
 // import's parent, every other object's parent is the imported object that lists it as a child.
 bool HierarchyIsATree(IDataBase* dataBase, UID parent, const UIDList& items, const std::set<UID>& imported,

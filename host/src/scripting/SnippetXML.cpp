@@ -255,12 +255,6 @@ SnippetObject ReadObject(const xmlNode* node)
     return object;
 }
 
-uint32 ReadUInt32LE(const std::vector<uint8>& bytes, std::size_t offset)
-{
-    return uint32(bytes[offset]) | uint32(bytes[offset + 1]) << 8 | uint32(bytes[offset + 2]) << 16 |
-           uint32(bytes[offset + 3]) << 24;
-}
-
 Snippet ReadDocument(const xmlNode* root)
 {
     if (root == nullptr || !Named(root, "Document"))
