@@ -64,6 +64,15 @@ std::optional<Snippet> CaptureSnippet(const UIDList& items, std::string& error)
         if (taken.insert(uid).second)
             order.push_back(uid);
     };
+    auto takeTree = [&](UID uid) {
+        take(uid);
+        InterfacePtr<IHierarchy> hierarchy(dataBase, uid, UseDefaultIID());
+        UIDList descendants(dataBase);
+        if (hierarchy != nullptr)
+            hierarchy->GetDescendents(&descendants);
+        for (UID descendant : descendants)
+            take(descendant);
+    };
     std::set<UID> parents;
     for (UID uid : items) {
         const UIDRef item(dataBase, uid);
@@ -71,13 +80,7 @@ std::optional<Snippet> CaptureSnippet(const UIDList& items, std::string& error)
             continue;
         snippet.items.push_back(uid.Get());
         parents.insert(ParentOf(item));
-        take(uid);
-        InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
-        UIDList descendants(dataBase);
-        if (hierarchy != nullptr)
-            hierarchy->GetDescendents(&descendants);
-        for (UID descendant : descendants)
-            take(descendant);
+        takeTree(uid);
     }
 
     // Objects the taken ones refer to join them, unless they belong to the document's
@@ -106,13 +109,16 @@ std::optional<Snippet> CaptureSnippet(const UIDList& items, std::string& error)
                 blob.references.push_back(uint32(offset));
                 if (taken.contains(referenced) || shared.contains(referenced))
                     continue;
-                const bool outsideItem = TheClassRegistry().IsA(referencedClass, kPageItemBoss);
+                // A page item that stands in a layout elsewhere stays; one held by what is taken
+                // (an inline object's frame) comes with its descendants.
+                const bool outsideItem = TheClassRegistry().IsA(referencedClass, kPageItemBoss) &&
+                                         ParentOf(UIDRef(dataBase, referenced)) != kInvalidUID;
                 if (parents.contains(referenced) || outsideItem ||
                     IsSharedSnippetClass(referencedClass)) {
                     shared[referenced] = SnippetShared{referenced.Get(), referencedClass, parents.contains(referenced),
                         SharedObjectName(UIDRef(dataBase, referenced))};
                 } else {
-                    take(referenced);
+                    takeTree(referenced);
                 }
             }
             object.blobs.push_back(std::move(blob));

@@ -17,8 +17,9 @@ namespace kx {
 
 namespace {
 
-// Every imported object with a hierarchy hangs, once, from an item: the items' parents are the
-// import's parent, every other object's parent is the imported object that lists it as a child.
+// Every imported object with a hierarchy hangs, once, from a root: the items, whose parent is
+// the import's parent, or an object without parent (the holder of an inline frame). Every
+// other object's parent is the imported object that lists it as a child.
 bool HierarchyIsATree(IDataBase* dataBase, UID parent, const UIDList& items, const std::set<UID>& imported,
     std::string& error)
 {
@@ -31,6 +32,11 @@ bool HierarchyIsATree(IDataBase* dataBase, UID parent, const UIDList& items, con
             return false;
         }
         pending.push_back(item);
+    }
+    for (UID uid : imported) {
+        InterfacePtr<IHierarchy> node(dataBase, uid, UseDefaultIID());
+        if (node != nullptr && node->GetParentUID() == kInvalidUID)
+            pending.push_back(uid);
     }
     while (!pending.empty()) {
         const UID uid = pending.back();
@@ -118,6 +124,8 @@ bool PlaceSnippet(const Snippet& snippet, const UIDRef& parent, ClassID itemClas
         return false;
     for (UID item : items)
         parentNode->AddChild(item, -1);
+    for (const SnippetObject& object : snippet.objects)
+        AdoptSharedListing(dataBase, remap.at(object.self), object.classID);
     placed = items;
     return true;
 }

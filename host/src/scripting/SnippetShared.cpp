@@ -1,8 +1,11 @@
 #include "scripting/SnippetShared.h"
 
 #include "HostIDs.h"
+#include "IDocFontMgr.h"
 #include "IObjectStyles.h"
+#include "IStoryList.h"
 #include "ISwatchList.h"
+#include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "document/DocumentImpls.h"
 #include "objectmodel/ClassRegistry.h"
@@ -18,16 +21,60 @@ constexpr std::array kStructureClasses = {
     kDocBoss, kDocWorkspaceBoss, kSpreadBoss, kMasterPagesBoss, kPageBoss, kSpreadLayerBoss, kDocumentLayerBoss,
 };
 
-// Named workspace objects: the class, the interface that names an object, and the workspace
-// list in which the target document looks the name up.
+// Named objects of the workspace: the class, how an object tells its name, and how the
+// target document finds (or, for font groups, makes) the object of that name.
 struct NamedKind {
     ClassID classID;
-    PMIID listInterface;
+    PMString (*nameOf)(const UIDRef& ref);
+    UID (*find)(const UIDRef& workspace, const PMString& name);
 };
+
+PMString SwatchName(const UIDRef& ref)
+{
+    InterfacePtr<ISwatchData> swatch(ref, UseDefaultIID());
+    return swatch != nullptr ? swatch->GetName() : PMString();
+}
+PMString ObjectStyleName(const UIDRef& ref)
+{
+    InterfacePtr<IObjectStyleInfo> style(ref, UseDefaultIID());
+    return style != nullptr ? style->GetName() : PMString();
+}
+PMString TextStyleName(const UIDRef& ref)
+{
+    InterfacePtr<IStyleInfo> style(ref, UseDefaultIID());
+    return style != nullptr ? style->GetName() : PMString();
+}
+PMString FontFamilyName(const UIDRef& ref)
+{
+    InterfacePtr<IFontGroup> group(ref, UseDefaultIID());
+    return group != nullptr ? group->GetFamilyName() : PMString();
+}
+
+UID FindSwatch(const UIDRef& workspace, const PMString& name)
+{
+    InterfacePtr<ISwatchList> swatches(workspace, UseDefaultIID());
+    return swatches != nullptr ? swatches->FindSwatch(name).GetUID() : kInvalidUID;
+}
+template <std::uint32_t ListInterface>
+UID FindStyle(const UIDRef& workspace, const PMString& name)
+{
+    InterfacePtr<IStyleGroupManager> styles(workspace, PMIID{ListInterface});
+    return styles != nullptr ? styles->FindByName(name) : kInvalidUID;
+}
+// Runs inside the import command, so a missing family is added to the document.
+UID FindFontGroup(const UIDRef& workspace, const PMString& name)
+{
+    InterfacePtr<IDocFontMgr> fonts(workspace, UseDefaultIID());
+    return fonts != nullptr ? fonts->GetFontGroupUID(name, kTrue) : kInvalidUID;
+}
+
 constexpr std::array kNamedKinds = {
-    NamedKind{kSwatchBoss, IID_ISWATCHLIST},
-    NamedKind{kObjectStyleBoss, IID_IOBJECTSTYLEGROUPMANAGER},
-    NamedKind{kTableStyleBoss, IID_ITABLESTYLEMANAGER},
+    NamedKind{kSwatchBoss, SwatchName, FindSwatch},
+    NamedKind{kObjectStyleBoss, ObjectStyleName, FindStyle<IID_IOBJECTSTYLEGROUPMANAGER.Get()>},
+    NamedKind{kTableStyleBoss, ObjectStyleName, FindStyle<IID_ITABLESTYLEMANAGER.Get()>},
+    NamedKind{kParaStyleBoss, TextStyleName, FindStyle<IID_IPARASTYLES.Get()>},
+    NamedKind{kCharStyleBoss, TextStyleName, FindStyle<IID_ICHARSTYLES.Get()>},
+    NamedKind{kFontGroupBoss, FontFamilyName, FindFontGroup},
 };
 
 const NamedKind* NamedKindOf(ClassID classID)
@@ -51,13 +98,17 @@ bool IsSharedSnippetClass(ClassID classID)
 PMString SharedObjectName(const UIDRef& ref)
 {
     IDataBase* dataBase = ref.GetDataBase();
-    if (dataBase == nullptr || NamedKindOf(dataBase->GetClass(ref.GetUID())) == nullptr)
-        return {};
-    if (InterfacePtr<ISwatchData> swatch(ref, UseDefaultIID()); swatch != nullptr)
-        return swatch->GetName();
-    if (InterfacePtr<IObjectStyleInfo> style(ref, UseDefaultIID()); style != nullptr)
-        return style->GetName();
-    return {};
+    const NamedKind* kind = dataBase != nullptr ? NamedKindOf(dataBase->GetClass(ref.GetUID())) : nullptr;
+    return kind != nullptr ? kind->nameOf(ref) : PMString();
+}
+
+void AdoptSharedListing(IDataBase* dataBase, UID uid, ClassID classID)
+{
+    if (dataBase == nullptr || !TheClassRegistry().IsA(classID, kTextStoryBoss))
+        return;
+    InterfacePtr<IStoryList> stories(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    if (stories != nullptr)
+        stories->AddStory(uid);
 }
 
 UID FindSharedObject(IDataBase* dataBase, ClassID classID, const PMString& name)
@@ -65,17 +116,7 @@ UID FindSharedObject(IDataBase* dataBase, ClassID classID, const PMString& name)
     const NamedKind* kind = NamedKindOf(classID);
     if (dataBase == nullptr || kind == nullptr || name.empty())
         return kInvalidUID;
-    const UIDRef workspace = WorkspaceOf(dataBase);
-    UID found = kInvalidUID;
-    if (kind->listInterface == IID_ISWATCHLIST) {
-        InterfacePtr<ISwatchList> swatches(workspace, UseDefaultIID());
-        if (swatches != nullptr)
-            found = swatches->FindSwatch(name).GetUID();
-    } else {
-        InterfacePtr<IStyleGroupManager> styles(workspace, kind->listInterface);
-        if (styles != nullptr)
-            found = styles->FindByName(name);
-    }
+    const UID found = kind->find(WorkspaceOf(dataBase), name);
     return dataBase->GetClass(found) == classID ? found : kInvalidUID;
 }
 

@@ -20,4 +20,8 @@ PMString SharedObjectName(const UIDRef& ref);
 // there is none.
 UID FindSharedObject(IDataBase* dataBase, ClassID classID, const PMString& name);
 
+// Puts an imported object into the document's list of its kind (a story into the story list);
+// nothing for other kinds. Within a command.
+void AdoptSharedListing(IDataBase* dataBase, UID uid, ClassID classID);
+
 } // namespace kx
