@@ -4,7 +4,10 @@
 #include "SnippetTestSupport.h"
 
 #include "CreateObject.h"
+#include "ICommandData.h"
 #include "IDocFontMgr.h"
+#include "IInlineData.h"
+#include "ITableModel.h"
 #include "IObjectStyles.h"
 #include "IStoryList.h"
 #include "ITextAttributes.h"
@@ -55,6 +58,21 @@ UID NewCharStyle(const UIDRef& workspace, const char* name, const IPMUnknown* at
     attributes->ApplyAttribute(attribute);
     create->SetItemList(UIDList(workspace));
     return CmdUtils::ProcessCommand(create) == kSuccess ? create->GetItemList()->At(0) : kInvalidUID;
+}
+
+// Anchors `item` at `at`: the anchor character, then change-to-inline.
+ErrorCode Anchor(ITextModel* story, TextIndex at, const UIDRef& item)
+{
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    if (Process(cmds->InsertCmd(at, std::make_shared<WideString>(std::u16string(1, u'\uFFFC')))) != kSuccess)
+        return kFailure;
+    InterfacePtr<ICommand> change(CmdUtils::CreateCommand(kChangeToInlineCmdBoss));
+    InterfacePtr<IRangeData> range(change, UseDefaultIID());
+    InterfacePtr<IUIDData> uid(change, UseDefaultIID());
+    range->Set(at, at);
+    uid->Set(item);
+    change->SetItemList(UIDList(::GetUIDRef(story)));
+    return CmdUtils::ProcessCommand(change);
 }
 
 class SnippetTextTest : public SnippetFixture {};
@@ -119,6 +137,58 @@ TEST_F(SnippetTextTest, TextRunsFontsAndStylesComeBackInTheOtherDocument)
     // Undo takes the story out of the list again.
     ASSERT_TRUE(target.Undo());
     EXPECT_EQ(stories->GetAllTextModelCount(), storiesBefore);
+}
+
+} // namespace
+} // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(SnippetTextTest, InlineFramesAndTablesComeWithTheirStory)
+{
+    SnippetDocument source;
+    const UIDRef frame =
+        Utils<ITextUtils>()->CreateTextFrame(source.Layer(0), PMRect(36, 36, 336, 236), WideString("ab<x\ty\rz\tw>"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    InterfacePtr<IStyleGroupManager> tableStyles(WorkspaceRef(source.DataBase()), IID_ITABLESTYLEMANAGER);
+    const UIDRef table = Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(3, 10), WideString("\t"),
+        WideString("\r"), 1, tableStyles->FindByName("[Basic Table]"));
+    ASSERT_NE(table.GetUID(), kInvalidUID);
+    const UIDRef picture = Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(0, 0, 20, 20),
+        IPathUtils::kGraphicFrame);
+    ASSERT_EQ(Anchor(story, 1, picture), kSuccess);
+    const std::string text = StoryText(story);
+    EXPECT_EQ(text, "a\xEF\xBF\xBC" "b<\x16>\r");
+
+    const std::filesystem::path file = Folder() / "owned.idms";
+    ASSERT_EQ(Export(UIDList(frame), file), kSuccess);
+    ExpectWellFormed(file);
+    SnippetDocument target;
+    const UIDList placed = Import(file, target.Spread(0));
+    ASSERT_EQ(placed.Length(), 1);
+    InterfacePtr<ITextModel> placedStory(Utils<ITextUtils>()->QueryTextModel(placed.GetRef(0)));
+    ASSERT_NE(placedStory, nullptr);
+    EXPECT_EQ(StoryText(placedStory), text);
+    // The table is the target's own object, knows its story and keeps its cells and style.
+    const UIDRef placedTable = Utils<ITableUtils>()->GetTableModel(placedStory, 4);
+    ASSERT_EQ(placedTable.GetDataBase(), target.DataBase());
+    InterfacePtr<ITableModel> model(placedTable, UseDefaultIID());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetCellText(1, 1).GetUTF8String(), "w");
+    InterfacePtr<IStyleGroupManager> targetTableStyles(WorkspaceRef(target.DataBase()), IID_ITABLESTYLEMANAGER);
+    EXPECT_EQ(model->GetTableStyle(), targetTableStyles->FindByName("[Basic Table]"));
+    // The anchored frame came along under its own inline object of the new story.
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(placedStory->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    const UID inlineUID = owned->GetOwnedUID(1, kInlineBoss);
+    InterfacePtr<IInlineData> anchor(target.DataBase(), inlineUID, UseDefaultIID());
+    ASSERT_NE(anchor, nullptr);
+    InterfacePtr<ITextModel> anchorStory(anchor->QueryTextModel());
+    EXPECT_EQ(anchorStory.get(), placedStory.get());
+    InterfacePtr<IHierarchy> holder(target.DataBase(), inlineUID, UseDefaultIID());
+    ASSERT_EQ(holder->GetChildCount(), 1);
+    EXPECT_EQ(Describe(UIDRef(target.DataBase(), holder->GetChildUID(0))), Describe(picture));
 }
 
 } // namespace
