@@ -120,13 +120,17 @@ void DocumentDataBase::WillChange(UID uid)
 
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
 {
-    std::vector<std::vector<int64>> ignored;
-    return Capture(uid, ignored);
+    return CaptureImage(uid, nullptr);
 }
 
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid, std::vector<std::vector<int64>>& referenceOffsets) const
 {
     referenceOffsets.clear();
+    return CaptureImage(uid, &referenceOffsets);
+}
+
+std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const
+{
     auto found = m_records.find(uid);
     if (found == m_records.end())
         return std::nullopt;
@@ -138,10 +142,12 @@ std::optional<ObjectImage> DocumentDataBase::Capture(UID uid, std::vector<std::v
     found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr)
             return;
+        // Only a snippet export asks where the references lie; undo images need not know.
         std::vector<int64> references;
-        tUIDReferenceOffsets = &references;
+        std::vector<int64>* outer = tUIDReferenceOffsets;
+        tUIDReferenceOffsets = referenceOffsets != nullptr ? &references : nullptr;
         std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
-        tUIDReferenceOffsets = nullptr;
+        tUIDReferenceOffsets = outer;
         captured.push_back({{factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}},
             bytes ? std::move(references) : std::vector<int64>{}});
     });
@@ -153,7 +159,8 @@ std::optional<ObjectImage> DocumentDataBase::Capture(UID uid, std::vector<std::v
     ObjectImage image{found->second.boss->GetClassID(), {}};
     for (Captured& entry : captured) {
         image.blobs.push_back(std::move(entry.blob));
-        referenceOffsets.push_back(std::move(entry.references));
+        if (referenceOffsets != nullptr)
+            referenceOffsets->push_back(std::move(entry.references));
     }
     return image;
 }

@@ -73,6 +73,7 @@ private:
         std::vector<ImplementationBlob> foreign;
     };
     Boss* MakeBoss(ClassID classID);
+    std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
 
     std::map<UID, Record> m_records;
