@@ -88,6 +88,30 @@ TEST_F(SnippetTest, FileEndsWithTheRootAndCarriesTheThumbnailLast)
     EXPECT_EQ(jpeg[jpeg.size() - 1], 0xD9);
 }
 
+// The suite inserts its position and server blocks before the closing root tag (CR line ends,
+// the final line end dropped) and replaces the thumbnail's content; such a snippet still imports.
+TEST_F(SnippetTest, BlocksInsertedBeforeTheRootEndAndANewThumbnailAreAccepted)
+{
+    SnippetDocument source;
+    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
+    const std::filesystem::path file = Folder() / "blocks.idms";
+    ASSERT_EQ(Export(UIDList(frame), file), kSuccess);
+    std::string xml = ReadFile(file);
+    xml.replace(xml.rfind("</Document>"), std::string::npos,
+        "<DorvelServerInfo>\r<ItemInfo>a</ItemInfo><PageInfo>b</PageInfo>\r</DorvelServerInfo>\r"
+        "<DorvelInfo>\r<LeftPos>12.5</LeftPos>\r<TopPos>-3</TopPos>\r</DorvelInfo>\r</Document>");
+    const std::size_t open = xml.rfind("<xmpGImg:image>");
+    const std::size_t close = xml.rfind("</xmpGImg:image>") + std::string("</xmpGImg:image>").size();
+    xml.replace(open, close + 1 - open, "<xmpGImg:image>/9j/4AAQ</xmpGImg:image>\r");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << xml;
+    ExpectWellFormed(file);
+    SnippetDocument target;
+    PMString error;
+    const UIDList placed = Import(file, target.Spread(0), &error);
+    ASSERT_EQ(placed.Length(), 1) << error.GetUTF8String();
+    EXPECT_EQ(Describe(placed.GetRef(0)), Describe(frame));
+}
+
 TEST_F(SnippetTest, NothingOrNonItemsAreNotExported)
 {
     SnippetDocument source;
