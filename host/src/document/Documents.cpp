@@ -334,17 +334,21 @@ public:
         InterfacePtr<IPMUnknown> path(item, IID_IPATHGEOMETRY);
         return path != nullptr;
     }
+    // A frame (spline item) that is not a text frame.
     bool16 IsGraphicFrame(const UIDRef& item) override
     {
         InterfacePtr<IPMUnknown> frame(item, IID_IGRAPHICFRAMEDATA);
-        return frame != nullptr;
+        return frame != nullptr && !IsTextFrame(item);
     }
+    // A text frame's first child is its multi-column item.
     bool16 IsTextFrame(const UIDRef& item) override
     {
-        InterfacePtr<IPMUnknown> frame(item, IID_ITEXTFRAMEPARENT);
-        return frame != nullptr;
+        InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+        InterfacePtr<IHierarchy> columns(node != nullptr && node->GetChildCount() > 0 ? node->QueryChild(0) : nullptr);
+        InterfacePtr<IPMUnknown> parent(columns.get(), IID_ITEXTFRAMEPARENT);
+        return parent != nullptr;
     }
-    bool16 IsGroup(const UIDRef&) override { return kFalse; }
+    bool16 IsGroup(const UIDRef& item) override { return Is(item, kGroupItemBoss); }
 
 private:
     static bool16 Is(const UIDRef& item, ClassID classID)
