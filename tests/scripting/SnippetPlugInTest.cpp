@@ -11,6 +11,7 @@
 #include "ILayerList.h"
 #include "IPMStream.h"
 #include "IPageItems.h"
+#include "IPlacedImages.h"
 #include "ISnippetExport.h"
 #include "ISpreadList.h"
 #include "ITextAttributes.h"
@@ -43,6 +44,25 @@ UIDRef SpreadLayer(const UIDRef& document, int32 spreadIndex)
     InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
     InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
     return ::GetUIDRef(spreadLayer);
+}
+
+std::string ImagePath()
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    return std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png";
+}
+
+// The test image placed in a new graphic frame; the frame.
+UIDRef PlaceImage(const UIDRef& layer)
+{
+    URI uri;
+    EXPECT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(ImagePath())), uri));
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(layer, PMPoint(10, 10), PMPoint(110, 60));
+    InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(layer.GetDataBase(), uri);
+    if (CmdUtils::ProcessCommand(place) != kSuccess)
+        return UIDRef();
+    return place->GetItemList()->GetRef(0);
 }
 
 UIDRef NewDocumentWithTwoSpreads()
@@ -88,7 +108,7 @@ std::string Describe(const UIDList& items)
     std::string text;
     InterfacePtr<IGraphicFrameData> frame(items.GetRef(0), UseDefaultIID());
     InterfacePtr<ITestDocData> data(items.GetRef(0), UseDefaultIID());
-    text += "image " + frame->GetImagePath().GetUTF8String();
+    text += "image " + (frame->GetImagePath() == PMString(ImagePath()) ? std::string("rgb-40x30.png") : "?");
     if (data != nullptr)
         text += " data " + data->GetText().GetUTF8String() + "/" + std::to_string(data->GetNumber());
     InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(items.GetRef(1)));
@@ -131,8 +151,8 @@ TEST_F(SnippetPlugInTest, ItemDataImageTextAndPlugInAttributeTravelAlsoThroughAH
         UIDRef document;
         ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
         const UIDRef layer = SpreadLayer(document, 0);
-        const UIDRef image = Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(10, 10, 110, 60), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGraphicFrameData>(image, UseDefaultIID())->SetContent(PMString("/images/bolt.png"), PMRect(0, 0, 64, 32));
+        const UIDRef image = PlaceImage(layer);
+        ASSERT_NE(image.GetDataBase(), nullptr);
         InterfacePtr<ITestDocData>(image, UseDefaultIID())->Set("record <17> & \"more\"", 17);
         const UIDRef text = Utils<ITextUtils>()->CreateTextFrame(layer, PMRect(10, 100, 210, 200), WideString("Bolt M8\rSteel"));
         InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(text));
@@ -143,7 +163,7 @@ TEST_F(SnippetPlugInTest, ItemDataImageTextAndPlugInAttributeTravelAlsoThroughAH
         UIDList items(image);
         items.Append(text.GetUID());
         expected = Describe(items);
-        EXPECT_EQ(expected, "image /images/bolt.png data record <17> & \"more\"/17 text Bolt M8\rSteel\r runs 5:12 2:12/ArtNo 1:12 6:12");
+        EXPECT_EQ(expected, "image rgb-40x30.png data record <17> & \"more\"/17 text Bolt M8\rSteel\r runs 5:12 2:12/ArtNo 1:12 6:12");
         ASSERT_EQ(Export(items, first), kSuccess);
         Utils<IDocumentCommands>()->Close(document);
     }

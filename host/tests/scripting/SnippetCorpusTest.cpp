@@ -28,8 +28,7 @@ protected:
         const UIDRef layer = source.Layer(0);
         const UIDRef a = Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(10, 10, 60, 40), IPathUtils::kTextFrame);
         const UIDRef b = Utils<IPathUtils>()->CreateOvalSpline(layer, PMRect(70, 10, 90, 40));
-        const UIDRef c = Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(10, 50, 60, 90), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGraphicFrameData>(c, UseDefaultIID())->SetContent(PMString("/tmp/picture.png"), PMRect(0, 0, 5, 5));
+        const UIDRef c = PlaceImage(layer, PMPoint(10, 50), PMPoint(60, 90));
         UIDList items(source.Group({a, b}));
         items.Append(c.GetUID());
         const fs::path file = Folder() / "sound.idms";

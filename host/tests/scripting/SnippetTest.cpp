@@ -5,6 +5,7 @@
 
 #include "IPageItems.h"
 #include "ISwatchList.h"
+#include "IPlacedImages.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,8 @@ TEST_F(SnippetTest, ItemsComeBackOnAnotherPageOfAnotherDocumentWithNewUIDs)
 {
     SnippetDocument source;
     const UIDRef layer = source.Layer(0);
-    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(136, 186, 336, 286), IPathUtils::kGraphicFrame);
-    {
-        InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
-        data->SetContent(PMString((Folder() / "photo.png").string()), PMRect(0, 0, 200, 100));
-    }
+    const UIDRef frame = PlaceImage(layer, PMPoint(136, 186), PMPoint(336, 286));
+    ASSERT_NE(frame.GetDataBase(), nullptr);
     const UIDRef oval = Utils<IPathUtils>()->CreateOvalSpline(layer, PMRect(400, 100, 450, 180));
     const UIDRef text = Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(100, 400, 300, 500), IPathUtils::kTextFrame);
     SetFill(oval, "Black");
@@ -61,6 +59,35 @@ TEST_F(SnippetTest, ItemsComeBackOnAnotherPageOfAnotherDocumentWithNewUIDs)
     ASSERT_TRUE(target.Undo());
     EXPECT_FALSE(target.DataBase()->IsValidUID(again.At(0)));
     EXPECT_TRUE(target.DataBase()->IsValidUID(placed.At(0)));
+}
+
+TEST_F(SnippetTest, PlacedImageComesWithItsLink)
+{
+    SnippetDocument source;
+    const UIDRef frame = PlaceImage(source.Layer(0), PMPoint(100, 100), PMPoint(200, 150));
+    ASSERT_NE(frame.GetDataBase(), nullptr);
+    URI uri;
+    ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(ImagePath())), uri));
+    const std::filesystem::path file = Folder() / "image.idms";
+    ASSERT_EQ(Export(UIDList(frame), file), kSuccess);
+    ExpectWellFormed(file);
+
+    SnippetDocument target;
+    ASSERT_EQ(target.AddSpread(), kSuccess);
+    const UIDList placed = Import(file, target.Spread(1));
+    ASSERT_EQ(placed.Length(), 1);
+    EXPECT_EQ(Describe(placed.GetRef(0)), Describe(frame));
+    InterfacePtr<IHierarchy> placedFrame(placed.GetRef(0), UseDefaultIID());
+    ASSERT_EQ(placedFrame->GetChildCount(), 1);
+    const UIDRef image(target.DataBase(), placedFrame->GetChildUID(0));
+    EXPECT_EQ(target.DataBase()->GetClass(image.GetUID()), kImageItemBoss);
+    InterfacePtr<ILinkManager> links(UIDRef(target.DataBase(), target.DataBase()->GetRootUID()), UseDefaultIID());
+    ASSERT_NE(links, nullptr);
+    UIDList found;
+    ASSERT_EQ(links->QueryLinksByObjectUID(image.GetUID(), found), 1);
+    InterfacePtr<ILinkResource> resource(found.GetRef(0), UseDefaultIID());
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->GetURI().GetURI(), uri.GetURI());
 }
 
 TEST_F(SnippetTest, FileEndsWithTheRootAndCarriesTheThumbnailLast)

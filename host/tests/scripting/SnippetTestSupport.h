@@ -12,6 +12,7 @@
 #include "IPMStream.h"
 #include "IPageItems.h"
 #include "ISnippetExport.h"
+#include "IPlacedImages.h"
 #include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "StreamUtil.h"
@@ -154,6 +155,25 @@ protected:
     }
 
     static UIDRef WorkspaceRef(IDataBase* dataBase) { return WorkspaceOf(dataBase); }
+
+    // The test image (40 by 30 points) placed in a new graphic frame from `topLeft` to
+    // `bottomRight` on `layer`; the frame.
+    static UIDRef PlaceImage(const UIDRef& layer, PMPoint topLeft, PMPoint bottomRight)
+    {
+        URI uri;
+        EXPECT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(ImagePath())), uri));
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(layer, topLeft, bottomRight);
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(layer.GetDataBase(), uri);
+        if (CmdUtils::ProcessCommand(place) != kSuccess)
+            return UIDRef();
+        return place->GetItemList()->GetRef(0);
+    }
+    static std::string ImagePath()
+    {
+        const char* source = std::getenv("KX_SOURCE_DIR");
+        return std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png";
+    }
 
     static void SetFill(const UIDRef& item, const char* swatchName)
     {
