@@ -182,6 +182,15 @@ inline constexpr PMIID IID_IPANELMGR{kHostReservedPrefix + 0x104};
 inline constexpr PMIID IID_ITEXTVALUE{kHostReservedPrefix + 0x105};
 inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106};
 inline constexpr PMIID IID_IFONTFAMILY{kHostReservedPrefix + 0x107};
+// Selection, drag and drop (host/src/ui, block 0x1A0).
+inline constexpr PMIID IID_ISELECTIONMANAGER{kHostReservedPrefix + 0x1A0};
+inline constexpr PMIID IID_IDRAGDROPSOURCE{kHostReservedPrefix + 0x1A1};
+inline constexpr PMIID IID_IDRAGDROPTARGET{kHostReservedPrefix + 0x1A2};
+inline constexpr PMIID IID_IDRAGDROPCONTROLLER{kHostReservedPrefix + 0x1A3};
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{kHostReservedPrefix + 0x1A4};
+inline constexpr PMIID IID_IDRAGDROPTARGETFLAVORHELPER{kHostReservedPrefix + 0x1A5};
+inline constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
+inline constexpr PMIID IID_ILAYOUTUTILS{0x2C3B};
 
 // Documents: the database, layout, page items, graphic attributes, styles and commands.
 inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
@@ -207,6 +216,12 @@ inline constexpr PMIID IID_IIMPORTDEFAULTS{0x7309};
 inline constexpr PMIID IID_IBUTTONSTATELIST{0x15601};
 inline constexpr PMIID IID_IBUTTONSTATE{0x15607};
 inline constexpr PMIID IID_IBUTTONTEXTUTILS{0x14534};
+
+// Rendering and output (host/src/render): the reserved sub-block 0xA00.
+inline constexpr PMIID IID_ISHAPE{kHostReservedPrefix + 0xA00};
+inline constexpr PMIID IID_IADORNMENTSHAPE{kHostReservedPrefix + 0xA01};
+inline constexpr PMIID IID_IPAGEITEMADORNMENTLIST{kHostReservedPrefix + 0xA02};
+inline constexpr PMIID IID_IPATHFILLRULE{kHostReservedPrefix + 0xA03};
 
 // ---- Classes ---------------------------------------------------------------------------------
 // Text.
@@ -313,6 +328,14 @@ inline constexpr ClassID kFalseStateMessage{0x769};
 inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
 inline constexpr ClassID kPopupChangeStateMessage{kHostReservedPrefix + 0x181};
 inline constexpr ClassID kListDataChangedMessage{kHostReservedPrefix + 0x182};
+// Selection, drag and drop (block 0x1A0).
+inline constexpr ClassID kAbstractSelectionBoss{kHostReservedPrefix + 0x1A0}; // the active selection: abstract suites
+inline constexpr ClassID kLayoutSelectionBoss{kHostReservedPrefix + 0x1A1};   // concrete: page items
+inline constexpr ClassID kTextSelectionBoss{kHostReservedPrefix + 0x1A2};     // concrete: a text range
+inline constexpr ClassID kDragDropControllerBoss{kHostReservedPrefix + 0x1A3};
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{kHostReservedPrefix + 0x1A4};
+inline constexpr ClassID kSelectionChangedMessage{kHostReservedPrefix + 0x1A5};
+inline constexpr ClassID kSelectionAttributeChangedMessage{kHostReservedPrefix + 0x1A6};
 
 // Documents (reserved block).
 inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
@@ -400,6 +423,20 @@ inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x
 inline constexpr ImplementationID kFontMgrImpl{kHostReservedPrefix + 0x11A};
 inline constexpr ImplementationID kCursorMgrImpl{kHostReservedPrefix + 0x11B};
 inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x11C};
+// Selection, drag and drop (block 0x1A0).
+inline constexpr ImplementationID kSelectionManagerImpl{kHostReservedPrefix + 0x1A0};
+inline constexpr ImplementationID kSelectionUtilsImpl{kHostReservedPrefix + 0x1A1};
+inline constexpr ImplementationID kLayoutTargetImpl{kHostReservedPrefix + 0x1A2};
+inline constexpr ImplementationID kSelectionTextTargetImpl{kHostReservedPrefix + 0x1A5};
+inline constexpr ImplementationID kDragDropControllerImpl{kHostReservedPrefix + 0x1A6};
+inline constexpr ImplementationID kPageItemDataExchangeHandlerImpl{kHostReservedPrefix + 0x1A7};
+inline constexpr ImplementationID kPageItemScrapDataImpl{kHostReservedPrefix + 0x1A8};
+inline constexpr ImplementationID kLayoutDragDropSourceImpl{kHostReservedPrefix + 0x1A9};
+inline constexpr ImplementationID kLayoutDragDropTargetImpl{kHostReservedPrefix + 0x1AA};
+inline constexpr ImplementationID kLayoutUtilsImpl{kHostReservedPrefix + 0x1AB};
+inline constexpr ImplementationID kFlavorHelperProviderImpl{kHostReservedPrefix + 0x1AC};
+inline constexpr ImplementationID kSetSpreadCmdImpl{kHostReservedPrefix + 0x1AD};
+inline constexpr ImplementationID kLayoutCmdDataImpl{kHostReservedPrefix + 0x1AE};
 
 // Documents.
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
@@ -527,11 +564,21 @@ inline constexpr ImplementationID kImageImportServiceImpl{kHostReservedPrefix + 
 inline constexpr ImplementationID kPNGImportPreviewImpl{kHostReservedPrefix + 0x41E};
 inline constexpr ImplementationID kJPEGImportPreviewImpl{kHostReservedPrefix + 0x41F};
 
+// Rendering and output (host/src/render).
+inline constexpr ImplementationID kShapeImpl{kHostReservedPrefix + 0xA00};
+inline constexpr ImplementationID kPageItemAdornmentListImpl{kHostReservedPrefix + 0xA01};
+inline constexpr ImplementationID kPathFillRuleImpl{kHostReservedPrefix + 0xA02};
+inline constexpr ImplementationID kClassIDDataImpl{kHostReservedPrefix + 0xA03};
+inline constexpr ImplementationID kAddPageItemAdornmentCmdImpl{kHostReservedPrefix + 0xA04};
+inline constexpr ImplementationID kRemovePageItemAdornmentCmdImpl{kHostReservedPrefix + 0xA05};
+
 // ---- Services --------------------------------------------------------------------------------
 inline constexpr ServiceID kImportProviderService{0x7301};
 inline constexpr ServiceID kImportManagerService{0x7303};
 inline constexpr ServiceID kOpenFileService{0x7304};
 inline constexpr ServiceID kStartupShutdownService{kHostReservedPrefix + 0x01};
+// IK2ServiceProvider answering it: kFlavorHelperProviderImpl, beside IDragDropTargetFlavorHelper.
+inline constexpr ServiceID kDragDropTargetFlavorHelperService{kHostReservedPrefix + 0x1A0};
 
 // ---- Widgets ---------------------------------------------------------------------------------
 inline constexpr WidgetID kOKButtonWidgetID{0x602};

@@ -12,6 +12,7 @@
 #include "document/LayoutModel.h"
 #include "document/StyleModel.h"
 #include "document/UndoRecorder.h"
+#include "ui/Selection.h"
 
 #include <fstream>
 #include <iterator>
@@ -158,6 +159,7 @@ public:
         auto& documents = OpenDocuments();
         for (auto it = documents.begin(); it != documents.end(); ++it) {
             if (it->dataBase.get() == document.GetDataBase()) {
+                ForgetSelectionIn(it->dataBase.get());
                 std::unique_ptr<DocumentDataBase> closing = std::move(it->dataBase);
                 documents.erase(it);
                 return kSuccess;
@@ -323,6 +325,7 @@ public:
         if (OpenDocument* open = Find(::GetDataBase(document)))
             open->hasWindow = false;
     }
+    PMPoint GlobalToPasteboard(const IPMUnknown*, const PMPoint& globalPoint) override { return globalPoint; }
 };
 
 class PageItemTypeUtils : public CPMUnknown<IPageItemTypeUtils> {
@@ -375,6 +378,8 @@ const std::vector<ImplementationFactory>& DocumentFactories()
 
 void CloseAllDocuments()
 {
+    for (const OpenDocument& open : OpenDocuments())
+        ForgetSelectionIn(open.dataBase.get());
     OpenDocuments().clear();
 }
 

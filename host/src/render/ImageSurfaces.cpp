@@ -1,0 +1,147 @@
+#include "render/ImageSurfaces.h"
+
+#include <cstdio>
+#include <cstring>
+#include <csetjmp>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace kx {
+
+namespace {
+
+std::vector<unsigned char> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void DestroyBytes(void* bytes)
+{
+    delete static_cast<std::vector<unsigned char>*>(bytes);
+}
+
+// Decodes into a surface made before the decoder's jump point, so that a corrupt file leaks nothing.
+bool DecodeJpeg(const std::vector<unsigned char>& bytes, cairo_surface_t** out)
+{
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = OnJpegError;
+    error.manager.output_message = [](j_common_ptr) {};
+    cairo_surface_t* volatile surface = nullptr; // set after the jump point
+    std::vector<unsigned char> row;
+    if (setjmp(error.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        if (surface != nullptr)
+            cairo_surface_destroy(surface);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        OnJpegError(reinterpret_cast<j_common_ptr>(&info));
+    row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(info.output_components));
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        auto* target = reinterpret_cast<std::uint32_t*>(pixels + y * stride);
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = &row[static_cast<std::size_t>(x * info.output_components)];
+            std::uint32_t r = p[0], g = p[1], b = p[2];
+            if (cmyk) {
+                // Adobe writes CMYK JPEGs inverted: each stored value is 255 minus the ink.
+                const std::uint32_t k = p[3];
+                r = r * k / 255, g = g * k / 255, b = b * k / 255;
+            }
+            target[x] = (r << 16) | (g << 8) | b;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    *out = surface;
+    return true;
+}
+
+struct PngReader {
+    const std::vector<unsigned char>* bytes;
+    std::size_t position = 0;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->bytes->size() - reader->position < length)
+        return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes->data() + reader->position, length);
+    reader->position += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+cairo_surface_t* LoadImageSurface(const std::string& path)
+{
+    std::vector<unsigned char> bytes = ReadBytes(path);
+    static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
+        PngReader reader{&bytes};
+        cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            return surface;
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+        return nullptr;
+    cairo_surface_t* surface = nullptr;
+    if (!DecodeJpeg(bytes, &surface))
+        return nullptr;
+    auto* kept = new std::vector<unsigned char>(std::move(bytes));
+    if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, kept->data(), kept->size(), DestroyBytes, kept)
+        != CAIRO_STATUS_SUCCESS)
+        delete kept;
+    return surface;
+}
+
+ImageSurfaceCache::~ImageSurfaceCache()
+{
+    for (auto& [path, surface] : m_surfaces)
+        if (surface != nullptr)
+            cairo_surface_destroy(surface);
+}
+
+cairo_surface_t* ImageSurfaceCache::Get(const std::string& path)
+{
+    auto found = m_surfaces.find(path);
+    if (found == m_surfaces.end())
+        found = m_surfaces.emplace(path, LoadImageSurface(path)).first;
+    return found->second;
+}
+
+} // namespace kx

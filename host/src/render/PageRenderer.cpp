@@ -1,0 +1,347 @@
+#include "render/PageRenderer.h"
+
+#include "CreateObject.h"
+#include "GraphicsData.h"
+#include "IAdornmentShape.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IPageItems.h"
+#include "IPathFillRule.h"
+#include "ISpreadList.h"
+#include "ISwatchList.h"
+#include "InterfacePtr.h"
+#include "render/CairoGraphicsPort.h"
+#include "render/TextDrawing.h"
+
+#include <cmath>
+#include <optional>
+
+namespace kx {
+
+namespace {
+
+struct Colour {
+    double red, green, blue;
+};
+
+// The colour of a swatch; none for "None", a missing swatch or an unknown colour space.
+std::optional<Colour> SwatchColour(IDataBase* dataBase, UID swatch)
+{
+    if (dataBase == nullptr || swatch == kInvalidUID)
+        return std::nullopt;
+    InterfacePtr<ISwatchData> data(dataBase, swatch, UseDefaultIID());
+    if (data == nullptr)
+        return std::nullopt;
+    const std::vector<PMReal> c = data->GetComponents();
+    auto unit = [](PMReal v) { return std::isfinite(v) ? std::fmin(1.0, std::fmax(0.0, v)) : 0.0; };
+    switch (c.size()) {
+    case 1:
+        return Colour{unit(c[0]), unit(c[0]), unit(c[0])};
+    case 3:
+        return Colour{unit(c[0]), unit(c[1]), unit(c[2])};
+    case 4: { // process colour: cyan, magenta, yellow, black
+        const double k = 1 - unit(c[3]);
+        return Colour{(1 - unit(c[0])) * k, (1 - unit(c[1])) * k, (1 - unit(c[2])) * k};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+void SetMatrix(cairo_t* cairo, const PMMatrix& m)
+{
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty());
+    cairo_transform(cairo, &matrix);
+}
+
+bool Invertible(const PMMatrix& m)
+{
+    return std::isfinite(m.Determinant()) && std::abs(m.Determinant()) > 1e-12 && std::isfinite(m.Tx())
+        && std::isfinite(m.Ty());
+}
+
+void AddPaths(cairo_t* cairo, const IPathGeometry* path, const PMRect& bounds)
+{
+    cairo_new_path(cairo);
+    if (path == nullptr || path->GetNumPaths() == 0) {
+        cairo_rectangle(cairo, bounds.Left(), bounds.Top(), bounds.Width(), bounds.Height());
+        return;
+    }
+    for (int32 i = 0; i < path->GetNumPaths(); ++i) {
+        const std::vector<PMPoint> points = path->GetPath(i);
+        if (points.empty())
+            continue;
+        cairo_move_to(cairo, points[0].X(), points[0].Y());
+        for (std::size_t n = 1; n < points.size(); ++n)
+            cairo_line_to(cairo, points[n].X(), points[n].Y());
+        cairo_close_path(cairo);
+    }
+}
+
+bool IsGuide(IDataBase* dataBase, UID uid) { return dataBase->GetClass(uid) == kGuideItemBoss; }
+
+} // namespace
+
+PMRect PageBoundsOnPasteboard(const UIDRef& page)
+{
+    IDataBase* dataBase = page.GetDataBase();
+    if (dataBase == nullptr || dataBase->GetClass(page.GetUID()) != kPageBoss)
+        return PMRect();
+    InterfacePtr<IGeometry> geometry(page, UseDefaultIID());
+    return geometry != nullptr ? PasteboardBounds(geometry) : PMRect();
+}
+
+PageRenderer::PageRenderer(cairo_t* cairo, Target target)
+    : m_cairo(cairo), m_target(target)
+{
+}
+
+PageRenderer::~PageRenderer() = default;
+
+bool PageRenderer::DrawPage(const UIDRef& page)
+{
+    const PMRect bounds = PageBoundsOnPasteboard(page);
+    if (bounds.Width() <= 0 || bounds.Height() <= 0)
+        return false;
+    InterfacePtr<IHierarchy> node(page, UseDefaultIID());
+    const UIDRef spread(page.GetDataBase(), node != nullptr ? node->GetSpreadUID() : kInvalidUID);
+    cairo_save(m_cairo);
+    cairo_translate(m_cairo, -bounds.Left(), -bounds.Top());
+    cairo_rectangle(m_cairo, bounds.Left(), bounds.Top(), bounds.Width(), bounds.Height());
+    cairo_clip(m_cairo);
+    DrawPaper(bounds);
+    DrawMasterItems(page);
+    DrawSpreadItems(spread);
+    cairo_restore(m_cairo);
+    return true;
+}
+
+bool PageRenderer::DrawSpreadArea(const UIDRef& spreadRef, const PMRect& area)
+{
+    InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
+    if (spread == nullptr)
+        return false;
+    cairo_save(m_cairo);
+    cairo_translate(m_cairo, -area.Left(), -area.Top());
+    cairo_rectangle(m_cairo, area.Left(), area.Top(), area.Width(), area.Height());
+    cairo_clip(m_cairo);
+    for (int32 i = 0; i < spread->GetNumPages(); ++i) {
+        const UIDRef page(spreadRef.GetDataBase(), spread->GetNthPageUID(i));
+        const PMRect bounds = PageBoundsOnPasteboard(page);
+        DrawPaper(bounds);
+        cairo_save(m_cairo);
+        cairo_rectangle(m_cairo, bounds.Left(), bounds.Top(), bounds.Width(), bounds.Height());
+        cairo_clip(m_cairo);
+        DrawMasterItems(page);
+        cairo_restore(m_cairo);
+    }
+    DrawSpreadItems(spreadRef);
+    cairo_restore(m_cairo);
+    return true;
+}
+
+bool PageRenderer::DrawItemAlone(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(geometry, UseDefaultIID());
+    if (geometry == nullptr || node == nullptr || item.GetDataBase()->GetClass(item.GetUID()) == kPageBoss)
+        return false;
+    const PMRect bounds = geometry->GetStrokeBoundingBox(InnerToPasteboardMatrix(geometry));
+    cairo_save(m_cairo);
+    cairo_translate(m_cairo, -bounds.Left(), -bounds.Top());
+    DrawItem(item);
+    cairo_restore(m_cairo);
+    return true;
+}
+
+void PageRenderer::DrawPaper(const PMRect& r)
+{
+    cairo_save(m_cairo);
+    cairo_set_source_rgb(m_cairo, 1, 1, 1);
+    cairo_rectangle(m_cairo, r.Left(), r.Top(), r.Width(), r.Height());
+    cairo_fill(m_cairo);
+    cairo_restore(m_cairo);
+}
+
+// The master spread's page at the same position is drawn moved onto the page.
+void PageRenderer::DrawMasterItems(const UIDRef& pageRef)
+{
+    IDataBase* dataBase = pageRef.GetDataBase();
+    InterfacePtr<IMasterPage> masterPage(pageRef, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(pageRef, UseDefaultIID());
+    if (masterPage == nullptr || node == nullptr || masterPage->GetMasterSpreadUID() == kInvalidUID)
+        return;
+    const UIDRef masterRef(dataBase, masterPage->GetMasterSpreadUID());
+    InterfacePtr<ISpread> master(masterRef, UseDefaultIID());
+    InterfacePtr<ISpread> spread(dataBase, node->GetSpreadUID(), UseDefaultIID());
+    if (master == nullptr || spread == nullptr || master->GetNumPages() == 0 || masterRef.GetUID() == node->GetSpreadUID())
+        return;
+    const int32 index = std::min(spread->GetPageIndex(pageRef.GetUID()), master->GetNumPages() - 1);
+    const PMRect from = PageBoundsOnPasteboard(UIDRef(dataBase, master->GetNthPageUID(std::max(index, 0))));
+    const PMRect to = PageBoundsOnPasteboard(pageRef);
+    cairo_save(m_cairo);
+    cairo_translate(m_cairo, to.Left() - from.Left(), to.Top() - from.Top());
+    cairo_rectangle(m_cairo, from.Left(), from.Top(), from.Width(), from.Height());
+    cairo_clip(m_cairo);
+    DrawSpreadItems(masterRef);
+    cairo_restore(m_cairo);
+}
+
+void PageRenderer::DrawSpreadItems(const UIDRef& spreadRef)
+{
+    IDataBase* dataBase = spreadRef.GetDataBase();
+    InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
+    InterfacePtr<IHierarchy> spreadNode(spread, UseDefaultIID());
+    if (spread == nullptr || spreadNode == nullptr)
+        return;
+    InterfacePtr<IHierarchy> pagesLayer(spread->QueryPagesLayer());
+    const UID pagesLayerUID = ::GetUID(pagesLayer);
+    for (int32 layer = 0; layer < spreadNode->GetChildCount(); ++layer) {
+        const UID layerUID = spreadNode->GetChildUID(layer);
+        if (layerUID == pagesLayerUID)
+            continue;
+        InterfacePtr<IHierarchy> layerNode(dataBase, layerUID, UseDefaultIID());
+        if (layerNode == nullptr)
+            continue;
+        for (int32 i = 0; i < layerNode->GetChildCount(); ++i) {
+            const UID child = layerNode->GetChildUID(i);
+            if (!IsGuide(dataBase, child))
+                DrawItem(UIDRef(dataBase, child));
+        }
+    }
+}
+
+void PageRenderer::DrawItem(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    const ClassID itemClass = dataBase->GetClass(item.GetUID());
+    if (itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
+        return;
+    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
+    if (path != nullptr)
+        DrawSplineItem(item);
+    else
+        DrawChildren(item);
+    DrawAdornments(item);
+}
+
+void PageRenderer::DrawChildren(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+    if (node == nullptr)
+        return;
+    for (int32 i = 0; i < node->GetChildCount(); ++i)
+        DrawItem(UIDRef(item.GetDataBase(), node->GetChildUID(i)));
+}
+
+void PageRenderer::DrawSplineItem(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
+    if (geometry == nullptr)
+        return;
+    const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
+    if (!Invertible(toPasteboard))
+        return; // an item squashed flat paints nothing
+    const PMRect bounds = geometry->GetPathBoundingBox();
+    InterfacePtr<IGraphicStyleDescriptor> style(item, UseDefaultIID());
+    InterfacePtr<IPathFillRule> fillRule(item, UseDefaultIID());
+    InterfacePtr<IGraphicFrameData> frame(item, UseDefaultIID());
+    const cairo_fill_rule_t rule = fillRule != nullptr && fillRule->IsEvenOdd() ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                                : CAIRO_FILL_RULE_WINDING;
+
+    cairo_save(m_cairo);
+    SetMatrix(m_cairo, toPasteboard);
+    cairo_set_fill_rule(m_cairo, rule);
+    if (style != nullptr) {
+        if (auto fill = SwatchColour(dataBase, style->GetFillSwatch())) {
+            AddPaths(m_cairo, path, bounds);
+            cairo_set_source_rgb(m_cairo, fill->red, fill->green, fill->blue);
+            cairo_fill(m_cairo);
+        }
+    }
+    // The placed image shows inside the frame's path only.
+    cairo_save(m_cairo);
+    AddPaths(m_cairo, path, bounds);
+    cairo_clip(m_cairo);
+    if (frame != nullptr && frame->HasContent()) {
+        const PMRect content = frame->GetContentBounds();
+        cairo_surface_t* image = m_images.Get(frame->GetImagePath().GrabCString());
+        const int width = image != nullptr ? cairo_image_surface_get_width(image) : 0;
+        const int height = image != nullptr ? cairo_image_surface_get_height(image) : 0;
+        if (width > 0 && height > 0 && content.Width() > 0 && content.Height() > 0) {
+            cairo_save(m_cairo);
+            cairo_translate(m_cairo, content.Left(), content.Top());
+            cairo_scale(m_cairo, content.Width() / width, content.Height() / height);
+            cairo_set_source_surface(m_cairo, image, 0, 0);
+            cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
+            cairo_rectangle(m_cairo, 0, 0, width, height);
+            cairo_fill(m_cairo);
+            cairo_restore(m_cairo);
+        }
+    }
+    cairo_restore(m_cairo);
+    cairo_restore(m_cairo);
+
+    if (frame != nullptr && frame->IsTextFrame()) {
+        DrawFrameText(m_cairo, item);
+    } else {
+        // Child items (placed content) show inside the frame's path only.
+        cairo_save(m_cairo);
+        cairo_matrix_t outer;
+        cairo_get_matrix(m_cairo, &outer);
+        SetMatrix(m_cairo, toPasteboard);
+        AddPaths(m_cairo, path, bounds);
+        cairo_set_matrix(m_cairo, &outer);
+        cairo_clip(m_cairo);
+        DrawChildren(item);
+        cairo_restore(m_cairo);
+    }
+
+    if (style != nullptr && style->GetStrokeWeight() > 0) {
+        if (auto stroke = SwatchColour(dataBase, style->GetStrokeSwatch())) {
+            cairo_save(m_cairo);
+            SetMatrix(m_cairo, toPasteboard);
+            AddPaths(m_cairo, path, bounds);
+            cairo_set_source_rgb(m_cairo, stroke->red, stroke->green, stroke->blue);
+            cairo_set_line_width(m_cairo, style->GetStrokeWeight());
+            cairo_set_line_join(m_cairo, CAIRO_LINE_JOIN_MITER);
+            cairo_stroke(m_cairo);
+            cairo_restore(m_cairo);
+        }
+    }
+}
+
+void PageRenderer::DrawAdornments(const UIDRef& item)
+{
+    if (m_target != Target::kScreen)
+        return;
+    InterfacePtr<IPageItemAdornmentList> adornments(item, UseDefaultIID());
+    InterfacePtr<IShape> shape(item, UseDefaultIID());
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    if (adornments == nullptr || shape == nullptr || geometry == nullptr)
+        return;
+    const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
+    if (!Invertible(toPasteboard))
+        return;
+    for (ClassID adornmentClass : adornments->GetAdornmentClasses()) {
+        InterfacePtr<IAdornmentShape> adornment(
+            static_cast<IAdornmentShape*>(CreateObject(adornmentClass, IID_IADORNMENTSHAPE)));
+        if (adornment == nullptr || (adornment->GetDrawOrderBits() & kAfterShape) == 0)
+            continue; // the adornment's plug-in is not installed
+        cairo_save(m_cairo);
+        SetMatrix(m_cairo, toPasteboard);
+        {
+            CairoGraphicsPort port(m_cairo);
+            GraphicsData data(&port);
+            adornment->DrawAdornment(shape, kAfterShape, &data, kDrawFlagForScreen);
+        }
+        cairo_new_path(m_cairo);
+        cairo_restore(m_cairo);
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,14 @@
+#pragma once
+// Text of text frames, drawn with the layouts that composition made (host internal).
+
+#include "UIDRef.h"
+
+#include <cairo.h>
+
+namespace kx {
+
+// Draws the composed lines of the text frame `frame`; the context's matrix maps pasteboard
+// coordinates. Draws nothing for a frame without composed text.
+void DrawFrameText(cairo_t* cairo, const UIDRef& frame);
+
+} // namespace kx

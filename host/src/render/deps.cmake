@@ -1,0 +1,13 @@
+# Rendering and output: cairo (raster, PDF, PostScript and EPS surfaces), Pango for text,
+# libjpeg-turbo for JPEG snapshots, libpng through cairo for images.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KX_RENDER REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-ps pangocairo)
+find_package(JPEG REQUIRED)
+target_link_libraries(pagehost_host PRIVATE PkgConfig::KX_RENDER JPEG::JPEG)
+# The render tests draw on cairo surfaces of their own and read images back.
+function(kx_render_test_deps)
+  if(TARGET host_render_tests)
+    target_link_libraries(host_render_tests PRIVATE PkgConfig::KX_RENDER JPEG::JPEG)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kx_render_test_deps)

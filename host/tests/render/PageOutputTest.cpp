@@ -1,0 +1,252 @@
+// Pages drawn by the renderer and written as PDF, EPS, PostScript, PNG and JPEG, checked by
+// independent readers: pdftoppm, pdfinfo, djpeg, Ghostscript.
+#include "render/PageOutput.h"
+#include "render/RenderFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+
+namespace kx::test {
+namespace {
+
+class PageOutputTest : public RenderFixture {
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+        red = Swatch("Red", {1, 0, 0});
+        green = Swatch("Green", {0, 0.6, 0});
+        blue = Swatch("Blue", {0, 0, 1});
+        black = Swatch("Ink", {0, 0, 0});
+    }
+
+    // A PNG of 40 × 20 pixels: left half yellow, right half magenta.
+    std::string MakePng()
+    {
+        const std::string path = m_folder.file("picture.png");
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_source_rgb(cairo, 1, 1, 0);
+        cairo_rectangle(cairo, 0, 0, 20, 20);
+        cairo_fill(cairo);
+        cairo_set_source_rgb(cairo, 1, 0, 1);
+        cairo_rectangle(cairo, 20, 0, 20, 20);
+        cairo_fill(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_write_to_png(surface, path.c_str());
+        cairo_surface_destroy(surface);
+        return path;
+    }
+    // A JPEG made by cjpeg (libjpeg-turbo's encoder) from a PPM: all cyan, 30 × 30.
+    std::string MakeJpeg()
+    {
+        const std::string ppm = m_folder.file("picture.ppm"), jpeg = m_folder.file("picture.jpg");
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n30 30\n255\n";
+        for (int i = 0; i < 900; ++i)
+            out << char(0) << char(255) << char(255);
+        out.close();
+        EXPECT_EQ(RunTool("cjpeg -quality 95 -outfile '" + jpeg + "' '" + ppm + "'"), 0);
+        return jpeg;
+    }
+
+    // The page of the demonstration: filled and stroked rectangle, oval, rotated square, compound
+    // path with a hole, PNG and JPEG images.
+    void BuildPage()
+    {
+        Paint(Rectangle(PMRect(50, 50, 250, 150)), red, black, 6);
+        Paint(Oval(PMRect(300, 50, 500, 200)), blue);
+        const UIDRef rotated = Rectangle(PMRect(100, 300, 200, 400));
+        Paint(rotated, green);
+        RotateAboutCentre(rotated, 45);
+        const UIDRef outer = Rectangle(PMRect(300, 300, 500, 500));
+        const UIDRef inner = Rectangle(PMRect(350, 350, 450, 450));
+        Paint(CompoundOf(outer, inner, true), black);
+        const UIDRef picture = Rectangle(PMRect(50, 550, 250, 650), IPathUtils::kGraphicFrame);
+        InterfacePtr<IGeometry> pictureGeometry(picture, UseDefaultIID());
+        Place(picture, MakePng(), pictureGeometry->GetPathBoundingBox()); // the frame's own coordinates
+        const UIDRef photo = Rectangle(PMRect(300, 550, 400, 650), IPathUtils::kGraphicFrame);
+        InterfacePtr<IGeometry> photoGeometry(photo, UseDefaultIID());
+        Place(photo, MakeJpeg(), photoGeometry->GetPathBoundingBox());
+    }
+
+    UID red, green, blue, black;
+};
+
+TEST_F(PageOutputTest, OwnRasterShowsEveryItemInPlace)
+{
+    BuildPage();
+    Raster page(RenderPageImage(Page(), 1.0));
+    ASSERT_TRUE(page.Valid());
+    ASSERT_EQ(page.Width(), 600);
+    ASSERT_EQ(page.Height(), 800);
+    const struct {
+        int x, y;
+        std::uint32_t colour;
+        const char* what;
+    } probes[] = {
+        {150, 100, 0xFF0000, "rectangle fill"},
+        {51, 100, 0x000000, "rectangle stroke"},
+        {400, 125, 0x0000FF, "oval centre"},
+        {305, 55, 0xFFFFFF, "outside the oval's curve"},
+        {150, 350, 0x009900, "rotated square centre"},
+        {103, 303, 0xFFFFFF, "corner cut off by the rotation"},
+        {150, 291, 0x009900, "rotated corner beyond the square's top"},
+        {320, 320, 0x000000, "compound path ring"},
+        {400, 400, 0xFFFFFF, "compound path hole (even-odd)"},
+        {100, 600, 0xFFFF00, "PNG left half"},
+        {200, 600, 0xFF00FF, "PNG right half"},
+        {350, 600, 0x00FFFF, "JPEG"},
+        {550, 750, 0xFFFFFF, "paper"},
+    };
+    for (const auto& probe : probes)
+        EXPECT_TRUE(Near(page.Pixel(probe.x, probe.y), probe.colour))
+            << probe.what << ": " << std::hex << page.Pixel(probe.x, probe.y);
+}
+
+TEST_F(PageOutputTest, NonZeroCompoundPathFillsItsInnerPath)
+{
+    const UIDRef outer = Rectangle(PMRect(300, 300, 500, 500));
+    Paint(CompoundOf(outer, Rectangle(PMRect(350, 350, 450, 450)), false), black);
+    Raster page(RenderPageImage(Page(), 1.0));
+    EXPECT_TRUE(Near(page.Pixel(400, 400), 0x000000));
+}
+
+TEST_F(PageOutputTest, PdfRasterisedByPopplerMatchesOwnRaster)
+{
+    BuildPage();
+    const std::string pdf = m_folder.file("page.pdf");
+    PDFSettings settings;
+    settings.title = "Catalogue";
+    ASSERT_EQ(WritePagesPDF({Page()}, pdf, settings), kSuccess);
+
+    std::string info;
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Page size:\\s+600 x 800 pts"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Catalogue\n"))) << info;
+
+    ASSERT_EQ(RunTool("pdftoppm -r 144 -png -singlefile '" + pdf + "' '" + m_folder.file("poppler") + "'"), 0);
+    Raster theirs(m_folder.file("poppler.png"));
+    Raster ours(RenderPageImage(Page(), 2.0));
+    ASSERT_TRUE(theirs.Valid());
+    ASSERT_EQ(theirs.Width(), ours.Width());
+    ASSERT_EQ(theirs.Height(), ours.Height());
+    // Edges are anti-aliased a little differently by the two renderers.
+    EXPECT_LT(DifferingShare(ours, theirs, 48), 0.01);
+}
+
+TEST_F(PageOutputTest, PdfHoldsEachPageAtItsOwnSize)
+{
+    ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess);
+    const std::string pdf = m_folder.file("two.pdf");
+    ASSERT_EQ(WritePagesPDF({Page(1), Page(0)}, pdf, PDFSettings{}), kSuccess);
+    std::string info;
+    ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\n"))) << info;
+}
+
+TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
+{
+    Paint(Rectangle(PMRect(100, 100, 200, 150)), red); // ink far from the page's edges
+    const std::string eps = m_folder.file("page.eps");
+    ASSERT_EQ(WritePageEPS(Page(), eps), kSuccess);
+    const std::string text = ReadFile(eps);
+    EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(text, box, std::regex("%%BoundingBox: ([^\\n]*)\\n")));
+    EXPECT_EQ(box[1].str(), "0 0 600 800");
+
+    ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='"
+                  + m_folder.file("gs.png") + "' '" + eps + "'"),
+        0);
+    Raster rendered(m_folder.file("gs.png"));
+    ASSERT_EQ(rendered.Width(), 600);
+    ASSERT_EQ(rendered.Height(), 800);
+    EXPECT_TRUE(Near(rendered.Pixel(150, 125), 0xFF0000)) << std::hex << rendered.Pixel(150, 125);
+    EXPECT_TRUE(Near(rendered.Pixel(300, 400), 0xFFFFFF));
+}
+
+TEST_F(PageOutputTest, PostScriptOfThePagesIsReadByGhostscript)
+{
+    Paint(Rectangle(PMRect(0, 0, 600, 400)), blue);
+    ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess);
+    const std::string ps = m_folder.file("job.ps");
+    ASSERT_EQ(WritePagesPostScript({Page(0), Page(1)}, ps), kSuccess);
+    ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r36 -sOutputFile='" + m_folder.file("ps-%d.png")
+                  + "' '" + ps + "'"),
+        0);
+    Raster first(m_folder.file("ps-1.png"));
+    EXPECT_EQ(first.Width(), 300);
+    EXPECT_TRUE(Near(first.Pixel(150, 100), 0x0000FF));
+    EXPECT_TRUE(Exists(m_folder.file("ps-2.png")));
+}
+
+TEST_F(PageOutputTest, JpegDecodesAtTheSizeOfScaleAndResolution)
+{
+    Paint(Rectangle(PMRect(0, 0, 600, 800)), green);
+    const struct {
+        double scale, resolution;
+        int width, height;
+    } cases[] = {{1, 72, 600, 800}, {0.5, 72, 300, 400}, {1, 144, 1200, 1600}, {0.25, 150, 313, 417}};
+    for (const auto& c : cases) {
+        Raster page(RenderPageImage(Page(), c.scale * c.resolution / 72));
+        std::string bytes;
+        ASSERT_EQ(EncodeJPEG(page.Surface(), 85, false, c.resolution, bytes), kSuccess);
+        const std::string jpeg = m_folder.file("page.jpg");
+        ASSERT_EQ(WriteBytes(jpeg, bytes), kSuccess);
+        ASSERT_EQ(RunTool("djpeg -pnm -outfile '" + m_folder.file("page.ppm") + "' '" + jpeg + "'"), 0);
+        const std::string ppm = ReadFile(m_folder.file("page.ppm"));
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(ppm, size, std::regex("^P6\\s+(\\d+)\\s+(\\d+)")));
+        EXPECT_EQ(std::stoi(size[1]), c.width) << c.scale << " " << c.resolution;
+        EXPECT_EQ(std::stoi(size[2]), c.height);
+        // Green throughout: the middle pixel of the decoded image.
+        const std::size_t header = ppm.size() - std::size_t(c.width) * c.height * 3;
+        const std::size_t middle = header + (std::size_t(c.height / 2) * c.width + c.width / 2) * 3;
+        EXPECT_NEAR(static_cast<unsigned char>(ppm[middle + 1]), 153, 6);
+        EXPECT_LT(static_cast<unsigned char>(ppm[middle]), 12);
+    }
+}
+
+TEST_F(PageOutputTest, FailedWritesAreReportedAndLeaveNoFile)
+{
+    const std::string folder = m_folder.file("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+    const bool root = ::geteuid() == 0; // root writes into any folder
+    const struct {
+        std::string path;
+        bool fails;
+    } targets[] = {{m_folder.file("missing/page.pdf"), true}, {folder + "/page.pdf", !root}};
+    for (const auto& target : targets) {
+        PMString reason;
+        EXPECT_EQ(WritePagesPDF({Page()}, target.path, PDFSettings{}, &reason), target.fails ? kFailure : kSuccess);
+        EXPECT_EQ(WritePageEPS(Page(), target.path + ".eps", &reason), target.fails ? kFailure : kSuccess);
+        if (target.fails) {
+            EXPECT_FALSE(reason.empty());
+            EXPECT_FALSE(Exists(target.path));
+            EXPECT_FALSE(Exists(target.path + ".eps"));
+        }
+    }
+    std::error_code ignored;
+    EXPECT_TRUE(std::filesystem::is_empty(folder, ignored) || root);
+    ::chmod(folder.c_str(), 0700);
+}
+
+TEST_F(PageOutputTest, NotAPageIsRefused)
+{
+    const UIDRef item = Rectangle(PMRect(0, 0, 10, 10));
+    PMString reason;
+    EXPECT_EQ(WritePagesPDF({item}, m_folder.file("x.pdf"), PDFSettings{}, &reason), kFailure);
+    EXPECT_EQ(WritePagesPDF({}, m_folder.file("x.pdf"), PDFSettings{}, &reason), kFailure);
+    EXPECT_EQ(RenderPageImage(item, 1.0), nullptr);
+    EXPECT_EQ(RenderPageImage(Page(), 0.0), nullptr);
+    EXPECT_EQ(RenderPageImage(Page(), 1e6), nullptr); // far too large an image
+    EXPECT_FALSE(Exists(m_folder.file("x.pdf")));
+}
+
+} // namespace
+} // namespace kx::test
