@@ -18,14 +18,12 @@ class ITextAdornment : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITEXTADORNMENT;
 
-    // Draw flags: the drawing is for output (print, export); screen-only adornments skip it.
-    static constexpr int32 kDrawForOutput = 0x200;
-
     // Between Text::kTAMinPassPri and Text::kTAMaxPassPri.
     virtual Text::DrawPriority GetDrawPriority() const = 0;
     // May grow `inkBounds` (the run's bounds, in the run's coordinates) to what it draws.
     virtual void GetInkBounds(PMRect* inkBounds, const IWaxRun* run, const IPMUnknown* adornmentData) const = 0;
-    // Draws for `run`; `glyphs` are the run's glyphs (nil when it has none); `renderData` is
+    // Draws for `run`; `drawFlags` as in GraphicsData.h (kDrawFlagForOutput: screen-only
+    // adornments draw nothing); `glyphs` are the run's glyphs (nil when it has none); `renderData` is
     // the composer's (may be nil).
     virtual void Draw(GraphicsData* graphics, int32 drawFlags, const IWaxRun* run, IWaxRenderData* renderData,
         const IWaxGlyphs* glyphs, const IPMUnknown* adornmentData) = 0;

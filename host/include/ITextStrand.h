@@ -4,7 +4,9 @@
 //    adjacent runs always differ.
 //  - kParaAttrStrandBoss: one run per paragraph (its characters up to and including its CR or
 //    the closing character), with the paragraph style and local overrides.
-//  - kOwnedItemStrandBoss: the items the story owns at text indices (inline objects, tables).
+//  - kOwnedItemStrandBoss: the items the story owns at text indices (inline objects, tables);
+//    it answers IOwnedItemStrand under both IID_IOWNEDITEMSTRAND and IID_ISTRAND, and
+//    QueryStrand also takes 0x208 as its class.
 // Strand objects are views of the story: they hold a reference to it and see every change.
 //
 //   InterfacePtr<IAttributeStrand> chars(static_cast<IAttributeStrand*>(
@@ -24,7 +26,7 @@ class IStrand : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ISTRAND;
     // The length of the run that holds `at`, and its start in `runStart` when given; 0 outside
-    // the story. (The owned-item strand has one run: the whole story.)
+    // the story.
     virtual int32 GetRunLength(TextIndex at, TextIndex* runStart = nullptr) const = 0;
     virtual int32 CountRuns() const = 0;
     // The story (borrowed).

@@ -8,6 +8,7 @@
 #include "IHierarchy.h"
 #include "IPageItems.h"
 #include "document/DocumentImpls.h"
+#include "document/ItemCopy.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
 #include "objectmodel/HostModules.h"
@@ -36,6 +37,14 @@ public:
     {
         PreDirty();
         m_states.push_back(entry);
+    }
+    // A copied button names its own copied states.
+    void RemapStates(const CopyMap& copies)
+    {
+        PreDirty();
+        for (ButtonStateEntry& entry : m_states)
+            if (auto found = copies.find(entry.state); found != copies.end())
+                entry.state = found->second;
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
@@ -249,6 +258,17 @@ constexpr InterfaceEntry kButtonUtils[] = {{IID_IBUTTONTEXTUTILS, kButtonTextUti
 constexpr AddInDescription kButtonAddIns[] = {{kUtilsBoss, kButtonUtils}};
 
 const HostModuleRegistration registration{{kButtonFactories, kButtonClasses, kButtonAddIns}};
+
+void RemapCopiedButtonStates(IDataBase* dataBase, const CopyMap& copies)
+{
+    for (const auto& [original, copy] : copies) {
+        InterfacePtr<IButtonStateList> states(dataBase, copy, UseDefaultIID());
+        if (auto* impl = dynamic_cast<ButtonStateListImpl*>(states.get()))
+            impl->RemapStates(copies);
+    }
+}
+
+const bool copyFixupAdded = (AddCopyFixup(&RemapCopiedButtonStates), true);
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include "document/DocumentImpls.h"
 #include "document/TransformCommands.h"
 #include "document/LayoutModel.h"
-#include "ITextModel.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,50 +22,6 @@ void Fail()
 {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
-
-class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
-public:
-    using CPMUnknown::CPMUnknown;
-    int32 GetVerticalJustification() const override { return m_justification; }
-    void SetVerticalJustification(int32 justification) override
-    {
-        PreDirty();
-        m_justification = justification;
-    }
-    int32 GetColumnCount() const override { return m_columns; }
-    PMReal GetGutter() const override { return m_gutter; }
-    void SetColumns(int32 count, PMReal gutter) override
-    {
-        PreDirty();
-        m_columns = count, m_gutter = gutter;
-    }
-    UID GetTextModelUID() const override { return m_story; }
-    void SetTextModelUID(UID story) override
-    {
-        PreDirty();
-        m_story = story;
-    }
-    ITextModel* QueryTextModel() const override
-    {
-        IDataBase* dataBase = ::GetDataBase(this);
-        if (dataBase == nullptr || m_story == kInvalidUID)
-            return nullptr;
-        return static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL));
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        stream->XferInt32(m_justification);
-        stream->XferInt32(m_columns);
-        stream->XferReal(m_gutter);
-        XferUID(stream, m_story);
-    }
-
-private:
-    int32 m_justification = 0;
-    int32 m_columns = 1;
-    PMReal m_gutter = 12;
-    UID m_story;
-};
 
 class NewPageItemCmdData : public CPMUnknown<INewPageItemCmdData> {
 public:
@@ -431,7 +386,6 @@ public:
 const std::vector<ImplementationFactory>& PageItemFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
-        MakePersistentFactory<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl),
         MakeFactory<NewPageItemCmdData>(kNewPageItemCmdDataImpl),
         MakeFactory<GroupCmdData>(kGroupCmdDataImpl),
         MakeFactory<NewSplineItemCmd>(kNewSplineItemCmdImpl),

@@ -42,9 +42,10 @@ constexpr InterfaceEntry kAttributeStrandInterfaces[] = {
     {IID_ISTRAND, kCharStrandImpl},
     {IID_IATTRIBUTESTRAND, kParaStrandImpl},
 };
+// Plug-ins ask the owned-item strand for 0x208 as well as 0x215: both give IOwnedItemStrand.
 constexpr InterfaceEntry kOwnedItemStrandInterfaces[] = {
     {IID_ISTRANDOWNER, kStrandOwnerImpl},
-    {IID_ISTRAND, kCharStrandImpl},
+    {IID_ISTRAND, kOwnedItemStrandImpl},
     {IID_IOWNEDITEMSTRAND, kOwnedItemStrandImpl},
 };
 constexpr InterfaceEntry kRealAttrInterfaces[] = {
@@ -89,6 +90,8 @@ constexpr InterfaceEntry kCreateTextFrameCmdInterfaces[] = {{IID_ICOMMAND, kCrea
 constexpr InterfaceEntry kChangeToInlineCmdInterfaces[] = {{IID_ICOMMAND, kChangeToInlineCmdImpl}, {IID_IRANGEDATA, kRangeDataImpl}};
 constexpr InterfaceEntry kCreateStyleCmdInterfaces[] = {{IID_ICOMMAND, kCreateTextStyleCmdImpl},
     {IID_ISTYLEINFO, kStyleInfoImpl}, {IID_ITEXTATTRIBUTES, kTextAttributesImpl}};
+constexpr InterfaceEntry kCreateTableStyleCmdInterfaces[] = {
+    {IID_ICOMMAND, kCreateTableStyleCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 constexpr InterfaceEntry kNewFontGroupCmdInterfaces[] = {{IID_ICOMMAND, kNewFontGroupCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 
 // class, parent, interfaces, name
@@ -129,6 +132,7 @@ constexpr ClassDescription kClasses[] = {
     {kChangeToInlineCmdBoss, kCommandBoss, kChangeToInlineCmdInterfaces, "kChangeToInlineCmdBoss"},
     {kCreateCharStyleCmdBoss, kCommandBoss, kCreateStyleCmdInterfaces, "kCreateCharStyleCmdBoss"},
     {kCreateParaStyleCmdBoss, kCommandBoss, kCreateStyleCmdInterfaces, "kCreateParaStyleCmdBoss"},
+    {kCreateTableStyleCmdBoss, kCommandBoss, kCreateTableStyleCmdInterfaces, "kCreateTableStyleCmdBoss"},
     {kNewFontGroupCmdBoss, kCommandBoss, kNewFontGroupCmdInterfaces, "kNewFontGroupCmdBoss"},
 };
 

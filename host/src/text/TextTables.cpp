@@ -136,6 +136,43 @@ std::vector<std::u16string> Split(const std::u16string& text, const std::u16stri
     return parts;
 }
 
+// "[Basic Table]", the first table style of a document.
+UID DefaultTableStyle(IDataBase* dataBase)
+{
+    InterfacePtr<IStyleGroupManager> styles(WorkspaceOf(dataBase), IID_ITABLESTYLEMANAGER);
+    return styles != nullptr ? styles->GetNthStyle(0) : kInvalidUID;
+}
+
+// Makes a table style named by the command's string data, based on the style of its UID data,
+// in the table styles of the workspace (item list); fails for an empty or taken name.
+class CreateTableStyleCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IStringData> name(this, UseDefaultIID());
+        InterfacePtr<IUIDData> basedOn(this, UseDefaultIID());
+        const UIDList* items = GetItemList();
+        if (name == nullptr || name->GetString().empty() || items == nullptr || items->Length() != 1)
+            return Fail();
+        InterfacePtr<IStyleGroupManager> styles(items->GetRef(0), IID_ITABLESTYLEMANAGER);
+        if (styles == nullptr || styles->FindByName(name->GetString()) != kInvalidUID)
+            return Fail();
+        IDataBase* dataBase = items->GetDataBase();
+        const UID style = dataBase->NewUID(kTableStyleBoss);
+        InterfacePtr<IObjectStyleInfo> info(dataBase, style, UseDefaultIID());
+        if (info == nullptr)
+            return Fail();
+        info->SetName(name->GetString());
+        info->SetBasedOn(basedOn != nullptr ? basedOn->GetUID() : kInvalidUID);
+        styles->AddStyle(style);
+        SetItemList(UIDList(UIDRef(dataBase, style)));
+    }
+    PMString* CreateName() override { return new PMString("New Table Style"); }
+};
+
 class TextToTableCmd : public Command {
 public:
     using Command::Command;
@@ -176,7 +213,7 @@ protected:
         TableModelImpl* tableModel = TableOf(UIDRef(dataBase, table));
         if (tableModel == nullptr)
             return Fail();
-        tableModel->Set(std::move(rows), edit.style, items->At(0));
+        tableModel->Set(std::move(rows), edit.style != kInvalidUID ? edit.style : DefaultTableStyle(dataBase), items->At(0));
         StoryData& storyData = story->Edit();
         const CharRun attributes = storyData.CharRuns()[storyData.CharRunIndex(edit.position)];
         const std::vector<OwnedItem> removed = storyData.Remove(edit.position, edit.length);
@@ -335,6 +372,7 @@ const std::vector<ImplementationFactory>& TextTableFactories()
         MakeFactory<TextToTableCmd>(kTextToTableCmdImpl),
         MakeFactory<TableToTextCmd>(kTableToTextCmdImpl),
         MakeFactory<TableRowKindCmd>(kTableRowKindCmdImpl),
+        MakeFactory<CreateTableStyleCmd>(kCreateTableStyleCmdImpl),
     };
     return factories;
 }

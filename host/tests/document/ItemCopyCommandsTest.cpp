@@ -1,6 +1,7 @@
 // Copying and duplicating page items, moving them to another spread, and new layers.
 
 #include "CreateObject.h"
+#include "IButtons.h"
 #include "document/LayoutCommandFixture.h"
 
 #include <limits>
@@ -49,7 +50,8 @@ TEST_F(ItemCopyCommandsTest, NewLayerHasASpreadLayerOnEverySpreadAndMaster)
         EXPECT_FALSE(spreadLayer->IsPagesLayer());
     }
     InterfacePtr<ISpread> spread(SpreadRef(0), UseDefaultIID());
-    InterfacePtr<ISpreadLayer> pagesLayer(spread->QueryPagesLayer(), UseDefaultIID());
+    InterfacePtr<IHierarchy> pages(spread->QueryPagesLayer());
+    InterfacePtr<ISpreadLayer> pagesLayer(pages, UseDefaultIID());
     EXPECT_TRUE(pagesLayer->IsPagesLayer());
     EXPECT_EQ(NewLayer("Text"), UIDRef()); // names are unique
     ExpectExactUndoRedo([&] { return NewLayer("").GetUID() != kInvalidUID ? kSuccess : kFailure; });
@@ -153,6 +155,28 @@ TEST_F(ItemCopyCommandsTest, MoveToSpreadKeepsThePlaceAndTheLayer)
     });
     EXPECT_EQ(ParentOf(item), SpreadLayer(1, 1).GetUID());
     EXPECT_EQ(SpreadBoundsOf(item), onSpread);
+}
+
+TEST_F(ItemCopyCommandsTest, ACopiedButtonHasStatesOfItsOwn)
+{
+    InterfacePtr<ICommand> make(CmdUtils::CreateCommand(kNewButtonCmdBoss));
+    InterfacePtr<INewButtonCmdData>(make, UseDefaultIID())->Set(LayerOfSpread(0), PMRect(36, 36, 136, 66), {"Normal", "Rollover"});
+    ASSERT_EQ(CmdUtils::ProcessCommand(make), kSuccess);
+    const UIDRef button = make->GetItemList()->GetRef(0);
+    UIDList copies;
+    ExpectExactUndoRedo([&] {
+        copies = CopyItems(kDuplicateCmdBoss, UIDList(button), UIDRef());
+        return copies.Length() == 1 ? kSuccess : kFailure;
+    });
+    InterfacePtr<IButtonStateList> states(copies.GetRef(0), UseDefaultIID());
+    ASSERT_EQ(states->GetStateCount(), 2);
+    const std::vector<UID> children = Descendants(copies.GetRef(0));
+    for (const ButtonStateEntry& entry : states->GetStateList()) {
+        EXPECT_NE(std::find(children.begin(), children.end(), entry.state), children.end());
+        EXPECT_EQ(ParentOf(UIDRef(DataBase(), entry.state)), copies[0]);
+    }
+    InterfacePtr<IButtonState> rollover(DataBase(), states->GetStateList()[1].state, UseDefaultIID());
+    EXPECT_EQ(rollover->GetName(), PMString("Rollover"));
 }
 
 TEST_F(ItemCopyCommandsTest, CopiesThatCannotBeMadeAreRefused)

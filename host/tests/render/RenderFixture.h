@@ -4,7 +4,10 @@
 
 #include "CmdUtils.h"
 #include "ICommandData.h"
+#include "IFrameContentFacade.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IPlacedImages.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
 #include "ISwatchList.h"
@@ -146,10 +149,25 @@ protected:
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
     }
-    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect& contentInFrame)
+    // The image placed where `frame` is, as a new graphic frame whose content is scaled to the
+    // frame's box; `frame` goes.
+    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect&)
     {
-        InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
-        data->SetContent(PMString(imagePath), contentInFrame);
+        URI uri;
+        ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri));
+        InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+        const PMRect bounds = PasteboardBounds(node);
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())
+            ->Set(UIDRef(DataBase(), node->GetParentUID()), bounds.LeftTop(), bounds.RightBottom());
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
+        ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        InterfacePtr<IHierarchy> placed(place->GetItemList()->GetRef(0), UseDefaultIID());
+        ASSERT_EQ(Utils<IFrameContentFacade>()->FitContentToFrame(UIDList(DataBase(), placed->GetChildUID(0))),
+            kSuccess);
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        remove->SetItemList(UIDList(frame));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
     }
     void RotateAboutCentre(const UIDRef& item, PMReal degrees)
     {

@@ -59,6 +59,32 @@ TEST_F(TableTest, TextToTableAndBackGivesTheSameText)
     EXPECT_EQ(Image(), before);
 }
 
+TEST_F(TableTest, TableStylesAreMadeByNameAndTheDefaultIsTheBasicTable)
+{
+    InterfacePtr<IDocument> document = Document();
+    InterfacePtr<IStyleGroupManager> tableStyles(document->GetDocWorkSpace(), IID_ITABLESTYLEMANAGER);
+    auto create = [&](const char* name) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kCreateTableStyleCmdBoss));
+        InterfacePtr<IStringData> data(command, UseDefaultIID());
+        data->Set(name);
+        command->SetItemList(UIDList(document->GetDocWorkSpace()));
+        return CmdUtils::ProcessCommand(command) == kSuccess ? command->GetItemList()->At(0) : kInvalidUID;
+    };
+    const UID prices = create("Prices");
+    ASSERT_NE(prices, kInvalidUID);
+    EXPECT_EQ(create("Prices"), kInvalidUID);
+    EXPECT_EQ(create(""), kInvalidUID);
+    EXPECT_EQ(tableStyles->FindByName("Prices"), prices);
+
+    InterfacePtr<ITextModel> story;
+    NewFrame("a\tb", story);
+    const UIDRef table = Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(0, 3), WideString("\t"),
+        WideString("\r"), 1, kInvalidUID);
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetTableStyle(), tableStyles->FindByName("[Basic Table]"));
+}
+
 TEST_F(TableTest, TrailingRowSeparatorEndsTheLastRowAndRaggedRowsArePadded)
 {
     InterfacePtr<ITextModel> story;
@@ -129,6 +155,17 @@ TEST_F(InlineTest, AnchoredItemKnowsItsStoryAndIndex)
     InterfacePtr<IOwnedItemStrand> items(static_cast<IOwnedItemStrand*>(story->QueryStrand(kOwnedItemStrandBoss,
         IID_IOWNEDITEMSTRAND)));
     EXPECT_EQ(items->GetOwnedUID(4, kInlineBoss), node->GetParentUID());
+    // The strand is also reached with the two numbers the other way round.
+    for (const auto& [strandClass, interfaceID] : {std::pair{kOwnedItemStrandBoss, IID_ISTRAND},
+             std::pair{ClassID(IID_ISTRAND.Get()), IID_IOWNEDITEMSTRAND}}) {
+        InterfacePtr<IOwnedItemStrand> strand(static_cast<IOwnedItemStrand*>(story->QueryStrand(strandClass, interfaceID)));
+        ASSERT_NE(strand, nullptr);
+        OwnedItemDataList owned;
+        strand->CollectOwnedItems(0, story->TotalLength(), &owned);
+        ASSERT_EQ(owned.size(), 1u);
+        EXPECT_EQ(owned[0].fClassID, kInlineBoss);
+        EXPECT_EQ(owned[0].fAt, 4);
+    }
 
     // Deleting the anchor character deletes the inline object and its item; undo brings both back.
     const UID inlineUID = node->GetParentUID();
