@@ -73,7 +73,6 @@ inline std::vector<std::filesystem::path> ConnectorPlugInFolders()
     std::vector<std::filesystem::path> folders;
     if (const char* plugins = std::getenv("KX_PLUGINS_DIR"))
         folders.emplace_back(std::filesystem::path(plugins));
-    folders.emplace_back(KXCO_SCRIPT_STUB_DIR);
     return folders;
 }
 

@@ -1,5 +1,5 @@
-// The script base with a stand-in script runner: arguments in, header and records out, and
-// the trusted script folders.
+// The script base with the host's JavaScript runner and the .jsx files in scripts/: arguments
+// in, header and records out, and the trusted script folders.
 #include "ConnectorFixture.h"
 #include "IScriptArgs.h"
 #include "Utils.h"
@@ -23,9 +23,11 @@ protected:
                "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
             << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
     }
-    std::string Script(const std::string& name, const std::string& text)
+    // A copy of the fixture script `name` in the trusted script folder.
+    std::string Script(const std::string& name)
     {
-        folder.Write("scripts/" + name, text);
+        std::filesystem::copy_file(std::filesystem::path(KXCO_TEST_DIR) / "scripts" / name,
+                                   folder.Path("scripts/" + name));
         return folder.Text("scripts/" + name);
     }
     static std::string Settings(const std::string& script, const std::string& group = "",
@@ -46,7 +48,7 @@ protected:
 
 TEST_F(CustomBase, AnswersFromTheScriptsData)
 {
-    const std::string script = Script("data.jsx", "data\nID\tName\n1\tPen\n2\tCup\n");
+    const std::string script = Script("data.jsx");
     InterfacePtr<IKXCORemote> remote = Remote();
     WideString columns, record, missing, loop, list;
     EXPECT_EQ(remote->GetColumnList(Settings(script), WideString(), columns), 0);
@@ -64,7 +66,7 @@ TEST_F(CustomBase, AnswersFromTheScriptsData)
 
 TEST_F(CustomBase, GroupedLoop)
 {
-    const std::string script = Script("groups.jsx", "data\nGroup\tName\nA\tx\nA\ty\nB\tz\nC\tlast");
+    const std::string script = Script("groups.jsx");
     WideString answer;
     Remote()->GetGroupDataLoop(Settings(script, "Group", "[Name]"), WideString(), answer, "");
     EXPECT_EQ(U8(answer), "A\tx\t\t<pstyle:LineDark>x<br><pstyle:LineLight>y\rB\tz\t\t<pstyle:LineDark>z\r"
@@ -73,7 +75,7 @@ TEST_F(CustomBase, GroupedLoop)
 
 TEST_F(CustomBase, ArgumentsReachTheScriptAndAreRestored)
 {
-    const std::string script = Script("echo.jsx", "echo\n");
+    const std::string script = Script("echo.jsx");
     Utils<IScriptArgs>()->Set("DataQuery", "caller's own");
     WideString answer;
     Remote()->GetGroupDataLoop(Settings(script, "Grp", "[x]", "data query"), WideString(), answer, "q");
@@ -82,7 +84,7 @@ TEST_F(CustomBase, ArgumentsReachTheScriptAndAreRestored)
     EXPECT_EQ(Utils<IScriptArgs>()->Get("DataQuery"), PMString("caller's own"));
     EXPECT_EQ(Utils<IScriptArgs>()->Get("HeaderData"), PMString());
 
-    const std::string counter = Script("count.jsx", "count\n");
+    const std::string counter = Script("fresh.jsx");
     WideString first, second;
     Remote()->GetRecordLoop(Settings(counter), first, "");
     Remote()->GetRecordLoop(Settings(counter), second, "");
@@ -91,8 +93,8 @@ TEST_F(CustomBase, ArgumentsReachTheScriptAndAreRestored)
 
 TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)
 {
-    const std::string inside = Script("data.jsx", "data\nID\tName\n1\tPen\n");
-    folder.Write("elsewhere.jsx", "data\nID\tName\n1\tEvil\n");
+    const std::string inside = Script("data.jsx");
+    std::filesystem::copy_file(folder.Path("scripts/data.jsx"), folder.Path("elsewhere.jsx"));
     const std::string escaped = folder.Text("scripts") + "/../elsewhere.jsx";
     for (const std::string& path : {folder.Text("elsewhere.jsx"), escaped, std::string("data.jsx")})
     {

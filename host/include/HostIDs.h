@@ -111,6 +111,7 @@ inline constexpr PMIID IID_IURIUTILS{0x16204};
 inline constexpr PMIID IID_IDOCUMENTCOMMANDUTILS{0x16309};
 inline constexpr PMIID IID_ISNIPPETEXPORT{0x19502};
 inline constexpr PMIID IID_ISNIPPETIMPORT{0x19503};
+inline constexpr PMIID IID_IDOMELEMENT{0x1B402}; // an object that snippets are imported under
 inline constexpr PMIID IID_IOBJECTSTYLEINFO{0x1B904};
 inline constexpr PMIID IID_IAPPLIEDOBJECTSTYLE{0x1B908};
 inline constexpr PMIID IID_IOBJECTSTYLEUTILS{0x1B90C};
@@ -170,6 +171,8 @@ inline constexpr PMIID IID_IIDLETASK{kHostReservedPrefix + 0x701};
 inline constexpr PMIID IID_IIDLETASKMGR{kHostReservedPrefix + 0x702};
 inline constexpr PMIID IID_ISCRIPT{kHostReservedPrefix + 0x703};
 inline constexpr PMIID IID_ISCRIPTPROVIDER{kHostReservedPrefix + 0x704};
+// Snippets: the reserved sub-block 0x780.
+inline constexpr PMIID IID_ISNIPPETIMPORTCMDDATA{kHostReservedPrefix + 0x780};
 // User interface (host/src/ui).
 inline constexpr PMIID IID_IACTIVECONTEXT{kHostReservedPrefix + 0x100};
 inline constexpr PMIID IID_IACTIONMANAGER{kHostReservedPrefix + 0x101};
@@ -303,6 +306,7 @@ inline constexpr ClassID kWorkspaceBoss{kHostReservedPrefix + 0x03};
 inline constexpr ClassID kUtilsBoss{kHostReservedPrefix + 0x04};
 inline constexpr ClassID kPageItemBoss{kHostReservedPrefix + 0x05}; // parent of every page item
 inline constexpr ClassID kJavaScriptRunnerBoss{kHostReservedPrefix + 0x700};
+inline constexpr ClassID kSnippetImportCmdBoss{kHostReservedPrefix + 0x780};
 // Widgets: plug-ins name them as parents of their own widget classes.
 inline constexpr ClassID kBaseWidgetBoss{kHostReservedPrefix + 0x100};      // a control view with a subject
 inline constexpr ClassID kGenericPanelWidgetBoss{kHostReservedPrefix + 0x101};
@@ -383,6 +387,12 @@ inline constexpr ImplementationID kIdleTaskMgrImpl{kHostReservedPrefix + 0x710};
 inline constexpr ImplementationID kStartupShutdownProviderImpl{kHostReservedPrefix + 0x711};
 inline constexpr ImplementationID kScriptImpl{kHostReservedPrefix + 0x712};            // IScript
 inline constexpr ImplementationID kScriptErrorUtilsImpl{kHostReservedPrefix + 0x713};
+// Snippets.
+inline constexpr ImplementationID kSnippetExportImpl{kHostReservedPrefix + 0x780};
+inline constexpr ImplementationID kSnippetImportImpl{kHostReservedPrefix + 0x781};
+inline constexpr ImplementationID kDOMElementImpl{kHostReservedPrefix + 0x782};
+inline constexpr ImplementationID kSnippetImportCmdImpl{kHostReservedPrefix + 0x783};
+inline constexpr ImplementationID kSnippetImportCmdDataImpl{kHostReservedPrefix + 0x784};
 // User interface (host/src/ui).
 inline constexpr ImplementationID kCSubjectImpl{kHostReservedPrefix + 0x100};
 inline constexpr ImplementationID kCControlViewImpl{kHostReservedPrefix + 0x101};

@@ -88,6 +88,24 @@ struct ScriptPropertyDescription {
     bool readOnly = false;
 };
 
+// A parameter of a script method: its identifier (what the provider extracts) and its name.
+struct ScriptParameterDescription {
+    ScriptID parameterID;
+    std::string_view name;
+};
+
+// A method that scripts call on the objects of `objectClass` and its descendants, named `name`
+// in scripts; the IScriptProvider of `providerClass` answers it in HandleMethod. A script passes
+// the parameters in the order listed; a parameter left out or passed as undefined is absent
+// from the request.
+struct ScriptMethodDescription {
+    ScriptID methodID;
+    std::string_view name;
+    ClassID providerClass;
+    ClassID objectClass;
+    std::span<const ScriptParameterDescription> parameters = {};
+};
+
 // A widget's frame in its parent's coordinates.
 struct WidgetFrame {
     int left = 0;
@@ -160,4 +178,5 @@ struct PlugInResources
     std::span<const PanelResource> panels = {};
     std::span<const ActionDefinition> actions = {};
     std::span<const MenuDefinition> menus = {};
+    std::span<const ScriptMethodDescription> scriptMethods = {};
 };

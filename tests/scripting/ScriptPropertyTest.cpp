@@ -85,6 +85,38 @@ TEST_F(ScriptPropertyTest, ReadOnlyPropertyIgnoresWritesAndStrictModeThrows)
     EXPECT_EQ(strict.result, kScriptRuntimeError);
 }
 
+TEST_F(ScriptPropertyTest, MethodIsCalledWithItsParametersAndAnswers)
+{
+    m_item->Set("a");
+    const kx::ScriptOutcome outcome = Run("var r = item.appendData('xy', 3); r + '|' + item.appendData('!') + '|' + "
+                                          "typeof plain.appendData + '|' + Object.keys(item).join(',')");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString("axyxyxy|axyxyxy!|undefined|testData,testClass"));
+    EXPECT_EQ(m_item->Get(), PMString("axyxyxy!"));
+}
+
+// Missing or unusable parameters are reported through the scripting error utility, by name.
+TEST_F(ScriptPropertyTest, MethodParametersMissingOrUnusableAreReportedByName)
+{
+    m_item->Set("kept");
+    const struct {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"item.appendData()", "Error: Missing or invalid required parameter 'text'"},
+        {"item.appendData(undefined, 2)", "Error: Missing or invalid required parameter 'text'"},
+        {"item.appendData(7)", "Error: Missing or invalid required parameter 'text'"},
+        {"item.appendData('x', 'many')", "Error: Missing or invalid required parameter 'times'"},
+        {"item.appendData('x', 101)", "Error: Missing or invalid required parameter 'times'"},
+    };
+    for (const auto& c : cases) {
+        const kx::ScriptOutcome outcome = Run(c.call);
+        EXPECT_EQ(outcome.result, kScriptRuntimeError) << c.call;
+        EXPECT_EQ(outcome.errorMessage, PMString(c.message)) << c.call;
+    }
+    EXPECT_EQ(m_item->Get(), PMString("kept"));
+}
+
 TEST_F(ScriptPropertyTest, ObjectsAreReleasedWhenTheRunEnds)
 {
     const int before = kx::Boss::LiveCount();

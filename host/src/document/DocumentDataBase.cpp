@@ -1,6 +1,7 @@
 #include "document/DocumentDataBase.h"
 
 #include "StreamUtil.h"
+#include "document/Persist.h"
 #include "document/UndoRecorder.h"
 
 #include <algorithm>
@@ -119,21 +120,48 @@ void DocumentDataBase::WillChange(UID uid)
 
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
 {
+    return CaptureImage(uid, nullptr);
+}
+
+std::optional<ObjectImage> DocumentDataBase::Capture(UID uid, std::vector<std::vector<int64>>& referenceOffsets) const
+{
+    referenceOffsets.clear();
+    return CaptureImage(uid, &referenceOffsets);
+}
+
+std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const
+{
     auto found = m_records.find(uid);
     if (found == m_records.end())
         return std::nullopt;
-    ObjectImage image{found->second.boss->GetClassID(), {}};
+    struct Captured {
+        ImplementationBlob blob;
+        std::vector<int64> references;
+    };
+    std::vector<Captured> captured;
     found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr)
             return;
+        // Only a snippet export asks where the references lie; undo images need not know.
+        std::vector<int64> references;
+        std::vector<int64>* outer = tUIDReferenceOffsets;
+        tUIDReferenceOffsets = referenceOffsets != nullptr ? &references : nullptr;
         std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
-        image.blobs.push_back({factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
+        tUIDReferenceOffsets = outer;
+        captured.push_back({{factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}},
+            bytes ? std::move(references) : std::vector<int64>{}});
     });
     for (const ImplementationBlob& foreign : found->second.foreign)
-        image.blobs.push_back(foreign);
+        captured.push_back({foreign, {}});
     // One order whichever plug-ins are loaded, so that files and undo images compare.
-    std::stable_sort(image.blobs.begin(), image.blobs.end(),
-        [](const ImplementationBlob& a, const ImplementationBlob& b) { return a.implementation < b.implementation; });
+    std::stable_sort(captured.begin(), captured.end(),
+        [](const Captured& a, const Captured& b) { return a.blob.implementation < b.blob.implementation; });
+    ObjectImage image{found->second.boss->GetClassID(), {}};
+    for (Captured& entry : captured) {
+        image.blobs.push_back(std::move(entry.blob));
+        if (referenceOffsets != nullptr)
+            referenceOffsets->push_back(std::move(entry.references));
+    }
     return image;
 }
 

@@ -51,6 +51,9 @@ public:
     // The object's current image; nothing when the UID holds no object. False in `ok` when an
     // implementation failed to write.
     std::optional<ObjectImage> Capture(UID uid) const;
+    // The same, and for each blob of the image the offsets of the UIDs its implementation
+    // wrote with XferUID (empty for blobs of plug-ins that are not loaded).
+    std::optional<ObjectImage> Capture(UID uid, std::vector<std::vector<int64>>& referenceOffsets) const;
     // Puts the UID into the state of `image` (deleting the object for nothing), reusing the
     // object when it exists with the same class. False when the image cannot be read back.
     bool Restore(UID uid, const std::optional<ObjectImage>& image);
@@ -70,6 +73,7 @@ private:
         std::vector<ImplementationBlob> foreign;
     };
     Boss* MakeBoss(ClassID classID);
+    std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
 
     std::map<UID, Record> m_records;

@@ -12,9 +12,16 @@ namespace kx {
 
 inline constexpr int32 kMaxPersistCount = 1 << 20;
 
+// While set (by DocumentDataBase::Capture for a snippet export), every UID that XferUID writes
+// adds its offset in the stream here, so that the reference can be remapped in another
+// document.
+inline thread_local std::vector<int64>* tUIDReferenceOffsets = nullptr;
+
 inline void XferUID(IPMStream* stream, UID& uid)
 {
     uint32 value = uid.Get();
+    if (tUIDReferenceOffsets != nullptr && stream->IsWriting() && stream->GetStreamState() == kStreamStateGood)
+        tUIDReferenceOffsets->push_back(stream->GetPosition());
     stream->XferInt32(value);
     if (stream->IsReading())
         uid = UID(value);

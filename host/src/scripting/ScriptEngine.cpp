@@ -156,6 +156,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
 
     RunState run;
     run.objects.properties = DeclaredScriptProperties();
+    run.objects.methods = DeclaredScriptMethods();
     run.limit = options.timeLimit.count() > 0 ? options.timeLimit : defaultTimeLimit;
     run.deadline = Clock::now() + run.limit;
     CurrentRunScope scope(run);

@@ -12,6 +12,7 @@
 #include "objectmodel/Host.h"
 
 #include "scripting/ScriptEngine.h"
+#include "scripting/ScriptRequest.h"
 #include "scripting/ScriptStrings.h"
 
 #include <optional>
@@ -44,41 +45,6 @@ bool IsOpenDataBase(IDataBase* dataBase)
     return false;
 }
 
-class PropertyRequest : public IScriptRequestData {
-public:
-    PropertyRequest(ScriptID id, std::optional<ScriptData> putValue) : m_id(id), m_putValue(std::move(putValue)) {}
-
-    bool16 IsPropertyGet() const override { return !m_putValue; }
-    bool16 IsPropertyPut() const override { return m_putValue.has_value(); }
-    bool16 IsMethod() const override { return kFalse; }
-
-    ErrorCode ExtractRequestData(ScriptID id, ScriptData& data) const override
-    {
-        if (!m_putValue || id != m_id)
-            return kScriptMissingParameterError;
-        data = *m_putValue;
-        return kSuccess;
-    }
-
-    ErrorCode AppendReturnData(IScript*, ScriptID id, const ScriptData& data) override
-    {
-        if (id == m_id && !m_answer)
-            m_answer = data;
-        return kSuccess;
-    }
-
-    void SetErrorString(const PMString& message) override { m_error = message; }
-    PMString GetErrorString() const override { return m_error; }
-
-    const std::optional<ScriptData>& Answer() const { return m_answer; }
-
-private:
-    ScriptID m_id;
-    std::optional<ScriptData> m_putValue;
-    std::optional<ScriptData> m_answer;
-    PMString m_error;
-};
-
 const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
 {
     ScriptRunObjects* run = CurrentScriptRunObjects();
@@ -88,7 +54,9 @@ const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
     return run->properties[static_cast<std::size_t>(index)];
 }
 
-InterfacePtr<IPMUnknown> ThisObject(duk_context* ctx)
+} // namespace
+
+InterfacePtr<IPMUnknown> ThisScriptObject(duk_context* ctx)
 {
     duk_push_this(ctx);
     InterfacePtr<IPMUnknown> object;
@@ -104,8 +72,10 @@ InterfacePtr<IPMUnknown> ThisObject(duk_context* ctx)
     return object;
 }
 
+namespace {
+
 // Routes the request to the property's provider; throws with the reason when it fails.
-void Access(const ScriptPropertyDescription& property, IPMUnknown* object, PropertyRequest& request)
+void Access(const ScriptPropertyDescription& property, IPMUnknown* object, ScriptRequest& request)
 {
     const std::string name(property.name);
     InterfacePtr<IScript> script(object, UseDefaultIID());
@@ -123,38 +93,11 @@ void Access(const ScriptPropertyDescription& property, IPMUnknown* object, Prope
     throw std::runtime_error(message);
 }
 
-void PushScriptData(duk_context* ctx, const ScriptData& data)
-{
-    PMString text;
-    PMReal number = 0;
-    bool16 flag = kFalse;
-    if (data.GetPMString(text) == kSuccess)
-        PushText(ctx, text);
-    else if (data.GetPMReal(number) == kSuccess)
-        duk_push_number(ctx, number);
-    else if (data.GetBoolean(flag) == kSuccess)
-        duk_push_boolean(ctx, flag != kFalse);
-    else
-        duk_push_undefined(ctx);
-}
-
-ScriptData ToScriptData(duk_context* ctx, duk_idx_t index)
-{
-    ScriptData data;
-    if (duk_is_string(ctx, index))
-        data.SetPMString(GetText(ctx, index));
-    else if (duk_is_number(ctx, index))
-        data.SetPMReal(duk_get_number(ctx, index));
-    else if (duk_is_boolean(ctx, index))
-        data.SetBoolean(duk_get_boolean(ctx, index) ? kTrue : kFalse);
-    return data;
-}
-
 duk_ret_t GetDeclaredProperty(duk_context* ctx)
 {
     const ScriptPropertyDescription& property = PropertyOfCall(ctx);
-    PropertyRequest request(property.propertyID, std::nullopt);
-    Access(property, ThisObject(ctx), request);
+    ScriptRequest request(ScriptRequest::Kind::Get, property.propertyID);
+    Access(property, ThisScriptObject(ctx), request);
     if (request.Answer())
         PushScriptData(ctx, *request.Answer());
     else
@@ -165,8 +108,8 @@ duk_ret_t GetDeclaredProperty(duk_context* ctx)
 duk_ret_t PutDeclaredProperty(duk_context* ctx)
 {
     const ScriptPropertyDescription& property = PropertyOfCall(ctx);
-    PropertyRequest request(property.propertyID, ToScriptData(ctx, 0));
-    Access(property, ThisObject(ctx), request);
+    ScriptRequest request(ScriptRequest::Kind::Put, property.propertyID, {{property.propertyID, ToScriptData(ctx, 0)}});
+    Access(property, ThisScriptObject(ctx), request);
     return 0;
 }
 
@@ -193,16 +136,25 @@ void DefineDeclaredProperties(duk_context* ctx, duk_idx_t target, ClassID object
 
 } // namespace
 
-std::vector<ScriptPropertyDescription> DeclaredScriptProperties()
+template <class Entry>
+std::vector<Entry> CollectFromPlugIns(std::span<const Entry> PlugInResources::*table)
 {
-    std::vector<ScriptPropertyDescription> properties;
+    std::vector<Entry> entries;
     if (Host* host = Host::Current()) {
         for (const LoadedPlugIn& plugIn : host->Loader().PlugIns()) {
-            const auto declared = plugIn.plugIn->GetResources().scriptProperties;
-            properties.insert(properties.end(), declared.begin(), declared.end());
+            const std::span<const Entry> declared = plugIn.plugIn->GetResources().*table;
+            entries.insert(entries.end(), declared.begin(), declared.end());
         }
     }
-    return properties;
+    return entries;
+}
+
+template std::vector<ScriptMethodDescription> CollectFromPlugIns(
+    std::span<const ScriptMethodDescription> PlugInResources::*table);
+
+std::vector<ScriptPropertyDescription> DeclaredScriptProperties()
+{
+    return CollectFromPlugIns(&PlugInResources::scriptProperties);
 }
 
 PMString ScriptIDName(ScriptID id)
@@ -210,6 +162,13 @@ PMString ScriptIDName(ScriptID id)
     for (const ScriptPropertyDescription& property : DeclaredScriptProperties()) {
         if (property.propertyID == id)
             return PMString(std::string(property.name));
+    }
+    for (const ScriptMethodDescription& method : DeclaredScriptMethods()) {
+        if (method.methodID == id)
+            return PMString(std::string(method.name));
+        for (const ScriptParameterDescription& parameter : method.parameters)
+            if (parameter.parameterID == id)
+                return PMString(std::string(parameter.name));
     }
     const uint32 code = id.Get();
     std::string text = "'";
@@ -232,6 +191,7 @@ void PushScriptObject(duk_context* ctx, IPMUnknown* object)
     duk_push_pointer(ctx, boss.get());
     duk_put_prop_string(ctx, target, kObjectKey);
     DefineDeclaredProperties(ctx, target, GetClass(boss.get()), *run);
+    DefineDeclaredMethods(ctx, target, GetClass(boss.get()), *run);
     run->held.push_back(std::move(boss));
 }
 
@@ -251,6 +211,7 @@ void PushDocumentObject(duk_context* ctx, const UIDRef& ref)
     duk_put_prop_string(ctx, target, kUIDKey);
     DefineDocumentProperties(ctx, target, objectClass);
     DefineDeclaredProperties(ctx, target, objectClass, *run);
+    DefineDeclaredMethods(ctx, target, objectClass, *run);
 }
 
 UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index)

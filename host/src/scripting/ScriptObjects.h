@@ -29,14 +29,31 @@ struct ScriptRunObjects {
     std::vector<InterfacePtr<IPMUnknown>> held;
     // The properties the loaded plug-ins declare, as the run started.
     std::vector<ScriptPropertyDescription> properties;
+    // The methods they declare.
+    std::vector<ScriptMethodDescription> methods;
     std::vector<std::function<void()>> atEnd;
 };
 
 // The objects of the run in progress; nullptr outside a run.
 ScriptRunObjects* CurrentScriptRunObjects();
 
+// The entries of one resource table of every loaded plug-in, in loading order.
+template <class Entry>
+std::vector<Entry> CollectFromPlugIns(std::span<const Entry> PlugInResources::*table);
+
 // Every script property that a loaded plug-in declares.
 std::vector<ScriptPropertyDescription> DeclaredScriptProperties();
+
+// Every script method that a loaded plug-in declares.
+std::vector<ScriptMethodDescription> DeclaredScriptMethods();
+
+// Adds the methods that plug-ins declare for objects of `objectClass` to the object at `target`
+// (ScriptMethods.cpp).
+void DefineDeclaredMethods(duk_context* ctx, duk_idx_t target, ClassID objectClass, const ScriptRunObjects& run);
+
+// The host object that `this` of the native call stands for, with a reference. Throws when it
+// is none or gone.
+InterfacePtr<IPMUnknown> ThisScriptObject(duk_context* ctx);
 
 // The name scripts use for `id`, or its four characters in quotes when no plug-in declares it.
 PMString ScriptIDName(ScriptID id);

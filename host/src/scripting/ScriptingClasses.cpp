@@ -12,7 +12,12 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
     {IID_ISCRIPTUTILS, kScriptUtilsImpl},
     {IID_ISCRIPTARGS, kScriptArgsImpl},
     {IID_ISCRIPTERRORUTILS, kScriptErrorUtilsImpl},
+    {IID_ISNIPPETEXPORT, kSnippetExportImpl},
+    {IID_ISNIPPETIMPORT, kSnippetImportImpl},
 };
+constexpr InterfaceEntry kElementAddIns[] = {{IID_IDOMELEMENT, kDOMElementImpl}};
+constexpr InterfaceEntry kSnippetImportCmdInterfaces[] = {
+    {IID_ICOMMAND, kSnippetImportCmdImpl}, {IID_ISNIPPETIMPORTCMDDATA, kSnippetImportCmdDataImpl}};
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ISCRIPT, kScriptImpl}};
 constexpr InterfaceEntry kRunnerInterfaces[] = {{IID_ISCRIPTRUNNER, kJavaScriptRunnerImpl}};
 
@@ -26,9 +31,15 @@ void RegisterScriptingClasses()
     registry.AddFactory(JavaScriptRunnerFactory(), kHostPluginID);
     registry.AddFactory(ScriptObjectFactory(), kHostPluginID);
     registry.AddFactory(ScriptErrorUtilsFactory(), kHostPluginID);
+    for (const ImplementationFactory& factory : SnippetFactories())
+        registry.AddFactory(factory, kHostPluginID);
+    registry.AddClass({kSnippetImportCmdBoss, kCommandBoss, kSnippetImportCmdInterfaces, "kSnippetImportCmdBoss"},
+        kHostPluginID);
     registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
     registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
     registry.AddAddIn({kPageItemBoss, kPageItemAddIns}, kHostPluginID);
+    for (ClassID elementClass : {kDocBoss, kSpreadBoss, kSpreadLayerBoss, kGroupItemBoss})
+        registry.AddAddIn({elementClass, kElementAddIns}, kHostPluginID);
 }
 
 } // namespace kx

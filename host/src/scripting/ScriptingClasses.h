@@ -3,6 +3,8 @@
 
 #include "ImplementationFactory.h"
 
+#include <vector>
+
 namespace kx {
 
 // Adds the script utilities and the argument store to the utilities object, and the JavaScript
@@ -14,5 +16,7 @@ ImplementationFactory ScriptUtilsFactory();
 ImplementationFactory JavaScriptRunnerFactory();
 ImplementationFactory ScriptObjectFactory();
 ImplementationFactory ScriptErrorUtilsFactory();
+// Snippet export and import, the import command and the element that items are imported under.
+const std::vector<ImplementationFactory>& SnippetFactories();
 
 } // namespace kx

@@ -2,6 +2,7 @@
 
 #include "text/AttributeImages.h"
 
+#include "InterfacePtr.h"
 #include "StreamUtil.h"
 #include "document/Persist.h"
 #include "objectmodel/Boss.h"
@@ -110,6 +111,38 @@ const AttrImage* FindAttribute(const AttrSet& set, ClassID classID)
     return it != set.end() && it->classID == classID ? &*it : nullptr;
 }
 
+std::vector<int64> AttributeReferenceOffsets(const AttrImage& image)
+{
+    std::vector<int64> offsets;
+    InterfacePtr<IPMUnknown> attribute(MaterializeAttribute(image, IID_IUNKNOWN));
+    const Boss* boss = Boss::Of(attribute.get());
+    std::vector<int64>* outer = tUIDReferenceOffsets;
+    std::size_t at = 0;
+    while (boss != nullptr && at < image.data.size()) {
+        uint32 id = 0, size = 0;
+        if (!GetUInt32(image.data, at, id) || !GetUInt32(image.data, at, size) || size > image.data.size() - at)
+            break;
+        const std::size_t blobStart = at;
+        at += size;
+        // Writing the implementation again gives the same bytes, and with the log on, where
+        // its UIDs are.
+        boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+            if (factory.readWrite == nullptr || factory.implementationID.Get() != id)
+                return;
+            std::vector<int64> local;
+            tUIDReferenceOffsets = &local;
+            IPMStreamPtr stream(BufferStream::CreateWrite());
+            const bool written = factory.readWrite(impl, stream.get(), factory.implementationID)
+                && stream->GetStreamState() == kStreamStateGood
+                && static_cast<BufferStream*>(stream.get())->GetBuffer().size() == size;
+            tUIDReferenceOffsets = outer;
+            for (int64 offset : written ? local : std::vector<int64>{})
+                offsets.push_back(int64(blobStart) + offset);
+        });
+    }
+    return offsets;
+}
+
 void XferAttrSet(IPMStream* stream, AttrSet& set)
 {
     int32 count = int32(set.size());
@@ -134,6 +167,12 @@ void XferAttrSet(IPMStream* stream, AttrSet& set)
             }
             image.classID = ClassID(classID);
             image.data.resize(std::size_t(size));
+        }
+        if (size > 0 && tUIDReferenceOffsets != nullptr && stream->IsWriting()) {
+            // A snippet export asks where UIDs lie: those inside the image, where it is written.
+            const int64 start = stream->GetPosition();
+            for (int64 offset : AttributeReferenceOffsets(image))
+                tUIDReferenceOffsets->push_back(start + offset);
         }
         if (size > 0)
             stream->XferByte(image.data.data(), size);

@@ -33,6 +33,10 @@ void SetAttribute(AttrSet& set, AttrImage image);
 void RemoveAttribute(AttrSet& set, ClassID classID);
 const AttrImage* FindAttribute(const AttrSet& set, ClassID classID);
 
+// Where the image's data holds UIDs (offsets into `data`), for remapping them in another
+// document; empty when the class is not installed.
+std::vector<int64> AttributeReferenceOffsets(const AttrImage& image);
+
 // Streams a set (count, then class, byte count and bytes of each); a damaged count or size
 // fails the stream.
 void XferAttrSet(IPMStream* stream, AttrSet& set);

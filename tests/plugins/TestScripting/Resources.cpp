@@ -31,6 +31,15 @@ constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kTestClassProperty, "testClass", kTestScriptProviderBoss, kPageItemBoss, true},
 };
 
+constexpr ScriptParameterDescription kAppendParameters[] = {
+    {kTestTextParameter, "text"},
+    {kTestTimesParameter, "times"},
+};
+// method, script name, provider class, object class, parameters
+constexpr ScriptMethodDescription kScriptMethods[] = {
+    {kTestAppendMethod, "appendData", kTestScriptProviderBoss, kPageItemBoss, kAppendParameters},
+};
+
 } // namespace
 
 extern const PlugInResources kTestScriptingResources = {
@@ -40,4 +49,5 @@ extern const PlugInResources kTestScriptingResources = {
     .classes = kClasses,
     .addIns = kAddIns,
     .scriptProperties = kScriptProperties,
+    .scriptMethods = kScriptMethods,
 };

@@ -37,6 +37,30 @@ public:
         return CScriptProvider::AccessProperty(propID, data, script);
     }
 
+    ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* script) override
+    {
+        if (methodID != kTestAppendMethod)
+            return CScriptProvider::HandleMethod(methodID, data, script);
+        InterfacePtr<ITestScriptData> item(script, UseDefaultIID());
+        if (item == nullptr)
+            return kFailure;
+        ScriptData value;
+        PMString text;
+        if (data->ExtractRequestData(kTestTextParameter, value) != kSuccess || value.GetPMString(text) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, kTestTextParameter);
+        int32 times = 1;
+        if (data->ExtractRequestData(kTestTimesParameter, value) == kSuccess &&
+            (value.GetInt32(times) != kSuccess || times < 0 || times > 100))
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, kTestTimesParameter);
+        PMString result = item->Get();
+        for (int32 i = 0; i < times; ++i)
+            result += text;
+        item->Set(result);
+        ScriptData answer;
+        answer.SetPMString(result);
+        return data->AppendReturnData(script, methodID, answer);
+    }
+
 private:
     static ErrorCode AccessData(ScriptID propID, IScriptRequestData* data, IScript* script)
     {

@@ -29,6 +29,11 @@ inline constexpr ImplementationID kTestStartupImpl{kTestScriptingPrefix + 4};
 // number on every page item.
 inline constexpr ScriptID kTestDataProperty = ScriptIDFromCode("TSdt");
 inline constexpr ScriptID kTestClassProperty = ScriptIDFromCode("TScl");
+// 'TSap' appendData(text 'TSpt', times 'TSpn'): appends the text (required) to the item's data
+// the given number of times (default 1, 0 to 100) and answers the new data.
+inline constexpr ScriptID kTestAppendMethod = ScriptIDFromCode("TSap");
+inline constexpr ScriptID kTestTextParameter = ScriptIDFromCode("TSpt");
+inline constexpr ScriptID kTestTimesParameter = ScriptIDFromCode("TSpn");
 
 class ITestScriptData : public IPMUnknown {
 public:

@@ -1,4 +1,0 @@
-#include "PlugIn.h"
-
-extern const PlugInResources kScriptStubResources;
-DECLARE_PLUGIN_ENTRY(kScriptStubResources)

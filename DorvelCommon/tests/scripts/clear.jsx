@@ -1,0 +1,2 @@
+// Leaves no arguments at all.
+app.scriptArgs.clear();

@@ -1,4 +1,0 @@
-#include "PlugIn.h"
-
-extern const PlugInResources kKXCOScriptStubResources;
-DECLARE_PLUGIN_ENTRY(kKXCOScriptStubResources)

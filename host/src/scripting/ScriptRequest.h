@@ -1,0 +1,50 @@
+#pragma once
+// One request of a script to a plug-in's script provider (a property get or put, or a method
+// call), and the conversions of values between JavaScript and ScriptData.
+
+#include "IScriptProvider.h"
+#include "IScriptRequestData.h"
+
+#include <duktape.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kx {
+
+class ScriptRequest : public IScriptRequestData {
+public:
+    enum class Kind { Get, Put, Method };
+
+    // `id` is the property or method; `values` what the script passed, by identifier.
+    ScriptRequest(Kind kind, ScriptID id, std::vector<std::pair<ScriptID, ScriptData>> values = {})
+        : m_kind(kind), m_id(id), m_values(std::move(values))
+    {
+    }
+
+    bool16 IsPropertyGet() const override { return m_kind == Kind::Get; }
+    bool16 IsPropertyPut() const override { return m_kind == Kind::Put; }
+    bool16 IsMethod() const override { return m_kind == Kind::Method; }
+    ErrorCode ExtractRequestData(ScriptID id, ScriptData& data) const override;
+    ErrorCode AppendReturnData(IScript* script, ScriptID id, const ScriptData& data) override;
+    void SetErrorString(const PMString& message) override { m_error = message; }
+    PMString GetErrorString() const override { return m_error; }
+
+    // The first answer given under the request's own identifier.
+    const std::optional<ScriptData>& Answer() const { return m_answer; }
+
+private:
+    Kind m_kind;
+    ScriptID m_id;
+    std::vector<std::pair<ScriptID, ScriptData>> m_values;
+    std::optional<ScriptData> m_answer;
+    PMString m_error;
+};
+
+// Pushes a provider's answer: a text, a number, a boolean, or undefined when empty.
+void PushScriptData(duk_context* ctx, const ScriptData& data);
+// The value at `index` as ScriptData: strings, numbers and booleans; empty for anything else.
+ScriptData ToScriptData(duk_context* ctx, duk_idx_t index);
+
+} // namespace kx

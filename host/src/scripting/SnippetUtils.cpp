@@ -1,0 +1,227 @@
+// The snippet utilities (export 0x19502, import 0x19503), the element that snippets are
+// imported under (0x1B402) and the import command.
+
+#include "CmdUtils.h"
+#include "Command.h"
+#include "HostIDs.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "IPMStream.h"
+#include "ISnippetExport.h"
+#include "ISpreadList.h"
+#include "ImplementationFactory.h"
+#include "document/DocumentImpls.h"
+#include "objectmodel/ClassRegistry.h"
+#include "scripting/Snippet.h"
+#include "scripting/ScriptingClasses.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace kx {
+
+namespace {
+
+// Data of the import command: what to import where, and what became of it.
+class ISnippetImportCmdData : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_ISNIPPETIMPORTCMDDATA;
+    virtual void Set(std::shared_ptr<const Snippet> snippet, const UIDRef& parent, ClassID itemClass) = 0;
+    virtual std::shared_ptr<const Snippet> GetSnippet() const = 0;
+    virtual UIDRef GetParent() const = 0;
+    virtual ClassID GetItemClass() const = 0;
+    virtual void SetError(const std::string& error) = 0;
+    virtual std::string GetError() const = 0;
+};
+
+class SnippetImportCmdData : public CPMUnknown<ISnippetImportCmdData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(std::shared_ptr<const Snippet> snippet, const UIDRef& parent, ClassID itemClass) override
+    {
+        m_snippet = std::move(snippet), m_parent = parent, m_itemClass = itemClass;
+    }
+    std::shared_ptr<const Snippet> GetSnippet() const override { return m_snippet; }
+    UIDRef GetParent() const override { return m_parent; }
+    ClassID GetItemClass() const override { return m_itemClass; }
+    void SetError(const std::string& error) override { m_error = error; }
+    std::string GetError() const override { return m_error; }
+
+private:
+    std::shared_ptr<const Snippet> m_snippet;
+    UIDRef m_parent;
+    ClassID m_itemClass;
+    std::string m_error;
+};
+
+class SnippetImportCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<ISnippetImportCmdData> data(this, UseDefaultIID());
+        std::shared_ptr<const Snippet> snippet = data != nullptr ? data->GetSnippet() : nullptr;
+        if (snippet == nullptr) {
+            ErrorUtils::PMSetGlobalErrorCode(kFailure);
+            return;
+        }
+        UIDList placed;
+        std::string error;
+        if (!PlaceSnippet(*snippet, data->GetParent(), data->GetItemClass(), placed, error)) {
+            data->SetError(error);
+            ErrorUtils::PMSetGlobalErrorCode(kFailure);
+            return;
+        }
+        SetItemList(placed);
+    }
+    PMString* CreateName() override { return new PMString("Import Snippet"); }
+};
+
+// Spread layers and groups take the items themselves; a spread puts them on its layer of the
+// first document layer, a document on its first spread.
+class DOMElement : public CPMUnknown<IDOMElement> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef GetObjectRef() const override { return ::GetUIDRef(this); }
+    UIDRef GetImportParent() const override
+    {
+        const UIDRef self = GetObjectRef();
+        IDataBase* dataBase = self.GetDataBase();
+        if (dataBase == nullptr)
+            return {};
+        const ClassID objectClass = dataBase->GetClass(self.GetUID());
+        ClassRegistry& registry = TheClassRegistry();
+        if (registry.IsA(objectClass, kSpreadLayerBoss) || registry.IsA(objectClass, kGroupItemBoss))
+            return self;
+        InterfacePtr<IDocument> document(QueryDocument(dataBase));
+        InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+        InterfacePtr<IDocumentLayer> firstLayer(layers != nullptr ? layers->QueryLayer(0) : nullptr);
+        InterfacePtr<ISpread> spread;
+        if (registry.IsA(objectClass, kSpreadBoss)) {
+            spread.reset(static_cast<ISpread*>(self.Instantiate(IID_ISPREAD)));
+        } else if (registry.IsA(objectClass, kDocBoss)) {
+            InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+            if (spreads != nullptr && spreads->GetSpreadCount() > 0)
+                spread.reset(spreads->QueryNthSpread(0));
+        }
+        if (spread == nullptr || firstLayer == nullptr)
+            return {};
+        InterfacePtr<IHierarchy> layer(spread->QueryLayer(firstLayer, 0, kFalse));
+        return layer != nullptr ? ::GetUIDRef(layer.get()) : UIDRef();
+    }
+};
+
+class SnippetExport : public CPMUnknown<ISnippetExport> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode ExportPageItems(IPMStream* stream, const UIDList& items) override
+    {
+        if (stream == nullptr || !stream->IsWriting() || stream->GetStreamState() != kStreamStateGood)
+            return kFailure;
+        std::string error;
+        std::optional<Snippet> snippet = CaptureSnippet(items, error);
+        if (!snippet)
+            return kFailure;
+        const std::string xml = WriteSnippetXML(*snippet);
+        if (xml.empty())
+            return kFailure;
+        std::size_t written = 0;
+        while (written < xml.size() && stream->GetStreamState() == kStreamStateGood) {
+            const int32 chunk = static_cast<int32>(std::min<std::size_t>(xml.size() - written, 1 << 20));
+            std::vector<uchar> bytes(xml.begin() + static_cast<std::ptrdiff_t>(written),
+                xml.begin() + static_cast<std::ptrdiff_t>(written) + chunk);
+            written += static_cast<std::size_t>(stream->XferByte(bytes.data(), chunk));
+        }
+        return written == xml.size() && stream->GetStreamState() == kStreamStateGood ? kSuccess : kFailure;
+    }
+};
+
+class SnippetImport : public CPMUnknown<ISnippetImport> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ErrorCode ImportToElement(IPMStream* stream, IDOMElement* target, ClassID itemClass, int32, int32) override
+    {
+        m_items = UIDList();
+        m_error = PMString();
+        std::string error;
+        const ErrorCode result = Import(stream, target, itemClass, error);
+        if (result != kSuccess)
+            m_error = PMString(error);
+        return result;
+    }
+    UIDList GetLastImportedItems() const override { return m_items; }
+    PMString GetLastErrorMessage() const override { return m_error; }
+
+private:
+    ErrorCode Import(IPMStream* stream, IDOMElement* target, ClassID itemClass, std::string& error)
+    {
+        if (stream == nullptr || !stream->IsReading() || stream->GetStreamState() != kStreamStateGood) {
+            error = "the snippet stream cannot be read";
+            return kFailure;
+        }
+        const UIDRef parent = target != nullptr ? target->GetImportParent() : UIDRef();
+        if (parent.GetDataBase() == nullptr) {
+            error = "the target cannot hold page items";
+            return kFailure;
+        }
+        std::vector<uint8> bytes;
+        if (!ReadRest(stream, bytes, error))
+            return kFailure;
+        std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
+        if (!snippet)
+            return kFailure;
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSnippetImportCmdBoss));
+        InterfacePtr<ISnippetImportCmdData> data(command, UseDefaultIID());
+        if (data == nullptr) {
+            error = "the snippet import command is not installed";
+            return kFailure;
+        }
+        data->Set(std::make_shared<const Snippet>(std::move(*snippet)), parent, itemClass);
+        if (CmdUtils::ProcessCommand(command) != kSuccess) {
+            error = data->GetError().empty() ? "the snippet could not be imported" : data->GetError();
+            return kFailure;
+        }
+        m_items = *command->GetItemList();
+        return kSuccess;
+    }
+
+    // The stream from its position to its end, at most one byte more than a snippet may have.
+    static bool ReadRest(IPMStream* stream, std::vector<uint8>& bytes, std::string& error)
+    {
+        constexpr int32 kChunk = 1 << 16;
+        while (stream->GetStreamState() == kStreamStateGood && bytes.size() <= kMaxSnippetBytes) {
+            const std::size_t before = bytes.size();
+            bytes.resize(before + kChunk);
+            const int32 read = stream->XferByte(bytes.data() + before, kChunk);
+            bytes.resize(before + static_cast<std::size_t>(std::max(read, 0)));
+        }
+        if (stream->GetStreamState() == kStreamStateFailure) {
+            error = "the snippet stream failed while reading";
+            return false;
+        }
+        return true;
+    }
+
+    UIDList m_items;
+    PMString m_error;
+};
+
+} // namespace
+
+const std::vector<ImplementationFactory>& SnippetFactories()
+{
+    static const std::vector<ImplementationFactory> factories = {
+        MakeFactory<SnippetExport>(kSnippetExportImpl),
+        MakeFactory<SnippetImport>(kSnippetImportImpl),
+        MakeFactory<DOMElement>(kDOMElementImpl),
+        MakeFactory<SnippetImportCmd>(kSnippetImportCmdImpl),
+        MakeFactory<SnippetImportCmdData>(kSnippetImportCmdDataImpl),
+    };
+    return factories;
+}
+
+} // namespace kx
