@@ -12,6 +12,7 @@
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "render/CairoGraphicsPort.h"
+#include "render/ItemPaint.h"
 #include "render/TextDrawing.h"
 
 #include <cmath>
@@ -20,34 +21,6 @@
 namespace kx {
 
 namespace {
-
-struct Colour {
-    double red, green, blue;
-};
-
-// The colour of a swatch; none for "None", a missing swatch or an unknown colour space.
-std::optional<Colour> SwatchColour(IDataBase* dataBase, UID swatch)
-{
-    if (dataBase == nullptr || swatch == kInvalidUID)
-        return std::nullopt;
-    InterfacePtr<ISwatchData> data(dataBase, swatch, UseDefaultIID());
-    if (data == nullptr)
-        return std::nullopt;
-    const std::vector<PMReal> c = data->GetComponents();
-    auto unit = [](PMReal v) { return std::isfinite(v) ? std::fmin(1.0, std::fmax(0.0, v)) : 0.0; };
-    switch (c.size()) {
-    case 1:
-        return Colour{unit(c[0]), unit(c[0]), unit(c[0])};
-    case 3:
-        return Colour{unit(c[0]), unit(c[1]), unit(c[2])};
-    case 4: { // process colour: cyan, magenta, yellow, black
-        const double k = 1 - unit(c[3]);
-        return Colour{(1 - unit(c[0])) * k, (1 - unit(c[1])) * k, (1 - unit(c[2])) * k};
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 void SetMatrix(cairo_t* cairo, const PMMatrix& m)
 {
