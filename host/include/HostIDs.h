@@ -45,12 +45,6 @@ inline constexpr PMIID IID_ITEXTTARGET{0x27E};
 inline constexpr PMIID IID_ITEXTUTILS{0x28A};
 inline constexpr PMIID IID_ITEXTATTRUTILS{0x28D};
 inline constexpr PMIID IID_ITEXTMODELCMDS{0x2FE};
-inline constexpr PMIID IID_IFONTFAMILYATTR{0x1B01};
-inline constexpr PMIID IID_IPOINTSIZEATTR{0x1B06};
-inline constexpr PMIID IID_IALIGNMENTATTR{0x1B09};
-inline constexpr PMIID IID_IFONTSTYLEATTR{0x1B0D};
-inline constexpr PMIID IID_IPOSITIONATTR{0x1B0F};
-inline constexpr PMIID IID_IUNDERLINEATTR{0x1B10};
 inline constexpr PMIID IID_IFONTMGR{0x3E01};
 inline constexpr PMIID IID_IDOCFONTMGR{0x3E04};
 inline constexpr PMIID IID_ITEXTONPATH{0xB301};
@@ -501,3 +495,114 @@ inline constexpr WidgetID kCancelButton_WidgetID{0x603};
 
 // ---- Plug-ins --------------------------------------------------------------------------------
 inline constexpr PluginID kHostPluginID{kHostReservedPrefix};
+
+// ---- Text model: stories, strands, attributes, styles, tables, inline objects ---------------
+// Numbers that plug-ins name.
+inline constexpr PMIID IID_ICREATEFRAMEDATA{0x203};      // on the create-text-frame command: the new story
+inline constexpr PMIID IID_ISTRAND{0x208};               // any strand: run length at a position
+inline constexpr PMIID IID_IOWNEDITEMSTRAND{0x215};      // owned items (inline anchors, tables)
+inline constexpr PMIID IID_ISTYLEINFO{0x218};            // a text style's name, based-on, next style
+inline constexpr PMIID IID_ITEXTATTRIBUTES{0x21B};       // a text style's (or a command's) attribute list
+inline constexpr PMIID IID_ITEXTATTRLISTDATA{0x235};     // the attributes an apply-text-attribute command applies
+inline constexpr PMIID IID_ITEXTOPTIONS{0x244};          // document text-frame defaults
+inline constexpr PMIID IID_ITEXTCOLUMNDATA{0x255};       // on the create-text-frame command: columns, gutter
+inline constexpr PMIID IID_IPARASTARTTARGET{0x28E};      // on a text target: sets the paragraph start
+inline constexpr PMIID IID_ITEXTATTRUID{0x1B01};         // font family (font group UID)
+inline constexpr PMIID IID_ITEXTATTRREALNUMBER{0x1B06};  // point size, leading, kerning, tracking
+inline constexpr PMIID IID_ITEXTATTRALIGN{0x1B09};       // paragraph alignment
+inline constexpr PMIID IID_ITEXTATTRFONTSTYLE{0x1B0D};   // font style name
+inline constexpr PMIID IID_ITEXTATTRINT16{0x1B0F};       // position (super/subscript), paragraph start
+inline constexpr PMIID IID_ITEXTATTRBOOLEAN{0x1B10};     // underline
+inline constexpr PMIID IID_ITEXTMODELFROMTOP{0xCA13};    // on a text-on-path object: its story
+inline constexpr ClassID kOwnedItemStrandBoss{0x215};
+// Reserved block (textmodel: +0x800..0x8FF).
+inline constexpr PMIID IID_IATTRIBUTESTRAND{kHostReservedPrefix + 0x800};
+inline constexpr PMIID IID_ISTRANDOWNER{kHostReservedPrefix + 0x801};
+inline constexpr PMIID IID_ISTORYLIST{kHostReservedPrefix + 0x802};
+inline constexpr PMIID IID_IITEMLOCKDATA{kHostReservedPrefix + 0x803};
+inline constexpr PMIID IID_IDRAWINGSTYLE{kHostReservedPrefix + 0x804};
+inline constexpr PMIID IID_ICOMPOSITIONSTYLE{kHostReservedPrefix + 0x805};
+inline constexpr PMIID IID_IATTRREPORT{kHostReservedPrefix + 0x806};
+inline constexpr PMIID IID_ITEXTADORNMENT{kHostReservedPrefix + 0x807};
+inline constexpr PMIID IID_IWAXLINE{kHostReservedPrefix + 0x808};
+inline constexpr PMIID IID_IWAXRUN{kHostReservedPrefix + 0x809};
+inline constexpr PMIID IID_IWAXGLYPHS{kHostReservedPrefix + 0x80A};
+inline constexpr PMIID IID_IFONTGROUP{kHostReservedPrefix + 0x80B};
+inline constexpr PMIID IID_ITEXTMODELDATA{kHostReservedPrefix + 0x80C};  // host internal: the story's data
+inline constexpr PMIID IID_ITABLEFRAMEDATA{kHostReservedPrefix + 0x80D};
+inline constexpr PMIID IID_IINLINECMDDATA{kHostReservedPrefix + 0x80E};
+inline constexpr PMIID IID_ITEXTEDITDATA{kHostReservedPrefix + 0x80F};    // host internal: text command data
+inline constexpr PMIID IID_IFRAMELIST{kHostReservedPrefix + 0x8F0};       // a story's frames (composition)
+inline constexpr ClassID kTextAttrTrackingBoss{kHostReservedPrefix + 0x800};
+inline constexpr ClassID kTextAttrParaStartBoss{kHostReservedPrefix + 0x801};
+inline constexpr ClassID kTextAttrBaselineShiftBoss{kHostReservedPrefix + 0x802};
+inline constexpr ClassID kParaStyleBoss{kHostReservedPrefix + 0x810};
+inline constexpr ClassID kCharStyleBoss{kHostReservedPrefix + 0x811};
+inline constexpr ClassID kFontGroupBoss{kHostReservedPrefix + 0x812};
+inline constexpr ClassID kDrawingStyleBoss{kHostReservedPrefix + 0x813};
+inline constexpr ClassID kInsertTextCmdBoss{kHostReservedPrefix + 0x820};
+inline constexpr ClassID kDeleteTextCmdBoss{kHostReservedPrefix + 0x821};
+inline constexpr ClassID kReplaceTextCmdBoss{kHostReservedPrefix + 0x822};
+inline constexpr ClassID kApplyTextAttrCmdBoss{kHostReservedPrefix + 0x823};
+inline constexpr ClassID kClearTextAttrCmdBoss{kHostReservedPrefix + 0x824};
+inline constexpr ClassID kApplyTextStyleCmdBoss{kHostReservedPrefix + 0x825};
+inline constexpr ClassID kSetStoryLockCmdBoss{kHostReservedPrefix + 0x826};
+inline constexpr ClassID kTextToTableCmdBoss{kHostReservedPrefix + 0x827};
+inline constexpr ClassID kTableToTextCmdBoss{kHostReservedPrefix + 0x828};
+inline constexpr ClassID kTableRowKindCmdBoss{kHostReservedPrefix + 0x829};
+inline constexpr ClassID kNewStoryCmdBoss{kHostReservedPrefix + 0x82A};
+inline constexpr ClassID kCreateTableStyleCmdBoss{kHostReservedPrefix + 0x82B};
+inline constexpr ClassID kCreateParaStyleCmdBoss{kHostReservedPrefix + 0x82D};
+inline constexpr ClassID kNewFontGroupCmdBoss{kHostReservedPrefix + 0x82C};
+// Implementations (textmodel block).
+inline constexpr ImplementationID kTextStoryImpl{kHostReservedPrefix + 0x800};
+inline constexpr ImplementationID kTextModelCmdsImpl{kHostReservedPrefix + 0x801};
+inline constexpr ImplementationID kStoryLockDataImpl{kHostReservedPrefix + 0x802};
+inline constexpr ImplementationID kCharStrandImpl{kHostReservedPrefix + 0x803};
+inline constexpr ImplementationID kParaStrandImpl{kHostReservedPrefix + 0x804};
+inline constexpr ImplementationID kOwnedItemStrandImpl{kHostReservedPrefix + 0x805};
+inline constexpr ImplementationID kStrandOwnerImpl{kHostReservedPrefix + 0x806};
+inline constexpr ImplementationID kStoryListImpl{kHostReservedPrefix + 0x807};
+inline constexpr ImplementationID kTextAttrRealNumberImpl{kHostReservedPrefix + 0x808};
+inline constexpr ImplementationID kTextAttrUIDImpl{kHostReservedPrefix + 0x809};
+inline constexpr ImplementationID kTextAttrFontStyleImpl{kHostReservedPrefix + 0x80A};
+inline constexpr ImplementationID kTextAttrInt16Impl{kHostReservedPrefix + 0x80B};
+inline constexpr ImplementationID kTextAttrBooleanImpl{kHostReservedPrefix + 0x80C};
+inline constexpr ImplementationID kTextAttrAlignImpl{kHostReservedPrefix + 0x80D};
+inline constexpr ImplementationID kHostAttrReportImpl{kHostReservedPrefix + 0x80E};
+inline constexpr ImplementationID kStyleInfoImpl{kHostReservedPrefix + 0x80F};
+inline constexpr ImplementationID kTextAttributesImpl{kHostReservedPrefix + 0x810};
+inline constexpr ImplementationID kParaStyleManagerImpl{kHostReservedPrefix + 0x811};
+inline constexpr ImplementationID kCharStyleManagerImpl{kHostReservedPrefix + 0x812};
+inline constexpr ImplementationID kDocFontMgrImpl{kHostReservedPrefix + 0x813};
+inline constexpr ImplementationID kFontGroupImpl{kHostReservedPrefix + 0x814};
+inline constexpr ImplementationID kTextOptionsImpl{kHostReservedPrefix + 0x815};
+inline constexpr ImplementationID kDrawingStyleImpl{kHostReservedPrefix + 0x816};
+inline constexpr ImplementationID kInlineDataImpl{kHostReservedPrefix + 0x817};
+inline constexpr ImplementationID kTextTargetImpl{kHostReservedPrefix + 0x818};
+inline constexpr ImplementationID kParaStartTargetImpl{kHostReservedPrefix + 0x819};
+inline constexpr ImplementationID kTextAttrUtilsImpl{kHostReservedPrefix + 0x81A};
+inline constexpr ImplementationID kTextUtilsImpl{kHostReservedPrefix + 0x81B};
+inline constexpr ImplementationID kTableUtilsImpl{kHostReservedPrefix + 0x81C};
+inline constexpr ImplementationID kTableModelImpl{kHostReservedPrefix + 0x81D};
+inline constexpr ImplementationID kTableCommandsImpl{kHostReservedPrefix + 0x81E};
+inline constexpr ImplementationID kTextEditCmdDataImpl{kHostReservedPrefix + 0x81F};
+inline constexpr ImplementationID kTextAttrListDataImpl{kHostReservedPrefix + 0x820};
+inline constexpr ImplementationID kCreateFrameDataImpl{kHostReservedPrefix + 0x821};
+inline constexpr ImplementationID kTextColumnDataImpl{kHostReservedPrefix + 0x822};
+inline constexpr ImplementationID kRangeDataImpl{kHostReservedPrefix + 0x823};
+inline constexpr ImplementationID kInsertTextCmdImpl{kHostReservedPrefix + 0x830};
+inline constexpr ImplementationID kDeleteTextCmdImpl{kHostReservedPrefix + 0x831};
+inline constexpr ImplementationID kReplaceTextCmdImpl{kHostReservedPrefix + 0x832};
+inline constexpr ImplementationID kApplyTextAttrCmdImpl{kHostReservedPrefix + 0x833};
+inline constexpr ImplementationID kClearTextAttrCmdImpl{kHostReservedPrefix + 0x834};
+inline constexpr ImplementationID kApplyTextStyleCmdImpl{kHostReservedPrefix + 0x835};
+inline constexpr ImplementationID kSetStoryLockCmdImpl{kHostReservedPrefix + 0x836};
+inline constexpr ImplementationID kTextToTableCmdImpl{kHostReservedPrefix + 0x837};
+inline constexpr ImplementationID kTableToTextCmdImpl{kHostReservedPrefix + 0x838};
+inline constexpr ImplementationID kTableRowKindCmdImpl{kHostReservedPrefix + 0x839};
+inline constexpr ImplementationID kCreateTextFrameCmdImpl{kHostReservedPrefix + 0x83A};
+inline constexpr ImplementationID kChangeToInlineCmdImpl{kHostReservedPrefix + 0x83B};
+inline constexpr ImplementationID kCreateTextStyleCmdImpl{kHostReservedPrefix + 0x83C};
+inline constexpr ImplementationID kCreateTableStyleCmdImpl{kHostReservedPrefix + 0x83D};
+inline constexpr ImplementationID kNewFontGroupCmdImpl{kHostReservedPrefix + 0x83E};

@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class ITextModel;
+
 // On spline items: what kind of frame the item is, and the image placed in a graphic frame.
 class IGraphicFrameData : public IPMUnknown {
 public:
@@ -44,6 +46,8 @@ public:
     // The story the frame shows (kInvalidUID until the text model gives it one).
     virtual UID GetTextModelUID() const = 0;
     virtual void SetTextModelUID(UID story) = 0;
+    // That story, with a reference for the caller; nil when the frame shows none.
+    virtual ITextModel* QueryTextModel() const = 0;
 };
 
 // Path utilities (0x2C39): new spline items under a parent (a spread layer or a group), their

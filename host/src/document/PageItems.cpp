@@ -9,6 +9,7 @@
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "ITextModel.h"
 
 #include <cmath>
 #include <numbers>
@@ -75,6 +76,13 @@ public:
     {
         PreDirty();
         m_story = story;
+    }
+    ITextModel* QueryTextModel() const override
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        if (dataBase == nullptr || m_story == kInvalidUID)
+            return nullptr;
+        return static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL));
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
     {

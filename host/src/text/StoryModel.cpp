@@ -1,0 +1,254 @@
+// Story data: text, character runs, paragraphs and owned items kept consistent through edits.
+
+#include "text/StoryModel.h"
+
+#include "WideString.h"
+#include "document/Persist.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace kx {
+
+bool IsParagraphEnd(char16_t unit)
+{
+    return unit == char16_t(kTextChar_CR);
+}
+
+StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1)
+{
+}
+
+void StoryData::Invalidate() const
+{
+    m_cachesValid = false;
+}
+
+void StoryData::BuildCaches() const
+{
+    if (m_cachesValid)
+        return;
+    m_runStarts.clear();
+    TextIndex at = 0;
+    for (const CharRun& run : m_charRuns) {
+        m_runStarts.push_back(at);
+        at += run.length;
+    }
+    m_paraEnds.clear();
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        if (IsParagraphEnd(m_text[i]))
+            m_paraEnds.push_back(TextIndex(i));
+    m_cachesValid = true;
+}
+
+std::size_t StoryData::CharRunIndex(TextIndex at, TextIndex* runStart) const
+{
+    BuildCaches();
+    auto it = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), at);
+    std::size_t index = it == m_runStarts.begin() ? 0 : std::size_t(it - m_runStarts.begin()) - 1;
+    if (runStart != nullptr)
+        *runStart = m_runStarts.empty() ? 0 : m_runStarts[index];
+    return index;
+}
+
+void StoryData::ParagraphSpan(std::size_t index, TextIndex* start, int32* length) const
+{
+    BuildCaches();
+    const TextIndex first = index == 0 ? 0 : m_paraEnds[index - 1] + 1;
+    if (start != nullptr)
+        *start = first;
+    if (length != nullptr)
+        *length = index < m_paraEnds.size() ? m_paraEnds[index] - first + 1 : 0;
+}
+
+std::size_t StoryData::ParagraphIndex(TextIndex at, TextIndex* start, int32* length) const
+{
+    BuildCaches();
+    auto it = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
+    std::size_t index = std::size_t(it - m_paraEnds.begin());
+    if (index >= m_paraEnds.size())
+        index = m_paraEnds.size() - 1;
+    ParagraphSpan(index, start, length);
+    return index;
+}
+
+std::size_t StoryData::SplitAt(TextIndex at)
+{
+    if (at >= TotalLength())
+        return m_charRuns.size();
+    TextIndex runStart = 0;
+    const std::size_t index = CharRunIndex(at, &runStart);
+    if (runStart == at)
+        return index;
+    CharRun tail = m_charRuns[index];
+    tail.length = m_charRuns[index].length - (at - runStart);
+    m_charRuns[index].length = at - runStart;
+    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index) + 1, std::move(tail));
+    Invalidate();
+    return index + 1;
+}
+
+void StoryData::Normalize()
+{
+    std::vector<CharRun> runs;
+    runs.reserve(m_charRuns.size());
+    for (CharRun& run : m_charRuns) {
+        if (run.length <= 0)
+            continue;
+        if (!runs.empty() && runs.back().SameAttributes(run))
+            runs.back().length += run.length;
+        else
+            runs.push_back(std::move(run));
+    }
+    m_charRuns = std::move(runs);
+    Invalidate();
+}
+
+void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun& attributes)
+{
+    if (units.empty() || at < 0 || at >= TotalLength())
+        return;
+    const int32 count = int32(units.size());
+    const std::size_t paragraph = ParagraphIndex(at);
+    const auto breaks = std::count_if(units.begin(), units.end(), IsParagraphEnd);
+    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), std::size_t(breaks), m_paragraphs[paragraph]);
+    const std::size_t index = SplitAt(at);
+    CharRun run = attributes;
+    run.length = count;
+    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index), std::move(run));
+    m_text.insert(std::size_t(at), units);
+    for (OwnedItem& item : m_owned)
+        if (item.at >= at)
+            item.at += count;
+    Normalize();
+    assert(IsConsistent());
+}
+
+std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
+{
+    std::vector<OwnedItem> removed;
+    if (at < 0 || length <= 0 || at + length > TotalLength() - 1)
+        return removed;
+    const std::size_t paragraph = ParagraphIndex(at);
+    const auto breaks = std::count_if(m_text.begin() + at, m_text.begin() + at + length, IsParagraphEnd);
+    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph),
+        m_paragraphs.begin() + std::ptrdiff_t(paragraph) + breaks);
+    const std::size_t first = SplitAt(at), last = SplitAt(at + length);
+    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
+    m_text.erase(std::size_t(at), std::size_t(length));
+    std::vector<OwnedItem> kept;
+    for (OwnedItem item : m_owned) {
+        if (item.at >= at && item.at < at + length) {
+            removed.push_back(item);
+            continue;
+        }
+        if (item.at >= at + length)
+            item.at -= length;
+        kept.push_back(item);
+    }
+    m_owned = std::move(kept);
+    Normalize();
+    assert(IsConsistent());
+    return removed;
+}
+
+void StoryData::AddOwnedItem(const OwnedItem& item)
+{
+    std::erase_if(m_owned, [&](const OwnedItem& o) { return o.at == item.at || o.uid == item.uid; });
+    auto it = std::lower_bound(m_owned.begin(), m_owned.end(), item.at,
+        [](const OwnedItem& o, TextIndex at) { return o.at < at; });
+    m_owned.insert(it, item);
+}
+
+void StoryData::RemoveOwnedItem(UID uid)
+{
+    std::erase_if(m_owned, [&](const OwnedItem& o) { return o.uid == uid; });
+}
+
+const OwnedItem* StoryData::FindOwnedItem(UID uid) const
+{
+    for (const OwnedItem& item : m_owned)
+        if (item.uid == uid)
+            return &item;
+    return nullptr;
+}
+
+bool StoryData::IsConsistent() const
+{
+    if (m_text.empty() || m_text.back() != char16_t(kTextChar_EndOfStory))
+        return false;
+    int64 covered = 0;
+    for (std::size_t i = 0; i < m_charRuns.size(); ++i) {
+        if (m_charRuns[i].length <= 0 || (i > 0 && m_charRuns[i].SameAttributes(m_charRuns[i - 1])))
+            return false;
+        covered += m_charRuns[i].length;
+    }
+    if (covered != int64(m_text.size()))
+        return false;
+    if (std::size_t(std::count_if(m_text.begin(), m_text.end(), IsParagraphEnd)) != m_paragraphs.size())
+        return false;
+    for (std::size_t i = 0; i < m_owned.size(); ++i) {
+        const OwnedItem& item = m_owned[i];
+        if (item.at < 0 || item.at >= TotalLength() - 1 || (i > 0 && m_owned[i - 1].at >= item.at))
+            return false;
+        const char16_t unit = m_text[std::size_t(item.at)];
+        if (unit != char16_t(kTextChar_Inline) && unit != char16_t(kTextChar_Table))
+            return false;
+    }
+    return true;
+}
+
+void StoryData::ReadWrite(IPMStream* stream)
+{
+    StoryData read;
+    StoryData& data = stream->IsReading() ? read : *this;
+    WideString text(data.m_text);
+    stream->XferString(text);
+    int32 runs = int32(data.m_charRuns.size());
+    stream->XferInt32(runs);
+    if (stream->IsReading()) {
+        data.m_text = text.GetUTF16String();
+        if (runs < 0 || runs > kMaxPersistCount)
+            return stream->SetStreamState(kStreamStateFailure);
+        data.m_charRuns.assign(std::size_t(runs), CharRun{});
+    }
+    for (CharRun& run : data.m_charRuns) {
+        stream->XferInt32(run.length);
+        XferUID(stream, run.style);
+        XferAttrSet(stream, run.overrides);
+    }
+    int32 paragraphs = int32(data.m_paragraphs.size());
+    stream->XferInt32(paragraphs);
+    if (stream->IsReading()) {
+        if (paragraphs < 0 || paragraphs > kMaxPersistCount)
+            return stream->SetStreamState(kStreamStateFailure);
+        data.m_paragraphs.assign(std::size_t(paragraphs), ParaAttrs{});
+    }
+    for (ParaAttrs& paragraph : data.m_paragraphs) {
+        XferUID(stream, paragraph.style);
+        XferAttrSet(stream, paragraph.overrides);
+    }
+    int32 owned = int32(data.m_owned.size());
+    stream->XferInt32(owned);
+    if (stream->IsReading()) {
+        if (owned < 0 || owned > kMaxPersistCount)
+            return stream->SetStreamState(kStreamStateFailure);
+        data.m_owned.assign(std::size_t(owned), OwnedItem{});
+    }
+    for (OwnedItem& item : data.m_owned) {
+        stream->XferInt32(item.at);
+        XferUID(stream, item.uid);
+        uint32 classID = item.classID.Get();
+        stream->XferInt32(classID);
+        item.classID = ClassID(classID);
+    }
+    if (stream->IsReading()) {
+        // A damaged story is refused rather than kept half read.
+        if (stream->GetStreamState() != kStreamStateGood || !read.IsConsistent())
+            return stream->SetStreamState(kStreamStateFailure);
+        *this = std::move(read);
+        Invalidate();
+    }
+}
+
+} // namespace kx

@@ -1,0 +1,117 @@
+#pragma once
+// The data of one story (host internal) and the edits that keep it consistent.
+//
+// Invariants (checked by StoryData::IsConsistent in debug builds after each edit):
+//  1. The text is not empty and ends with kTextChar_EndOfStory (CR).
+//  2. The character runs cover the text exactly; no run is empty; adjacent runs differ.
+//  3. There is one paragraph entry per CR of the text (the closing CR included), in order.
+//  4. Owned items are sorted by index, at most one per index, each at a kTextChar_Inline or
+//     kTextChar_Table character.
+
+#include "IPMStream.h"
+#include "TextTypes.h"
+#include "text/AttributeImages.h"
+
+#include <string>
+#include <vector>
+
+namespace kx {
+
+struct CharRun {
+    int32 length = 0;
+    UID style = kInvalidUID;
+    AttrSet overrides;
+    bool SameAttributes(const CharRun& other) const { return style == other.style && overrides == other.overrides; }
+    friend bool operator==(const CharRun&, const CharRun&) = default;
+};
+
+struct ParaAttrs {
+    UID style = kInvalidUID;
+    AttrSet overrides;
+    friend bool operator==(const ParaAttrs&, const ParaAttrs&) = default;
+};
+
+struct OwnedItem {
+    TextIndex at = 0;
+    UID uid = kInvalidUID;
+    ClassID classID;
+    friend bool operator==(const OwnedItem&, const OwnedItem&) = default;
+};
+
+class StoryData {
+public:
+    StoryData();
+
+    const std::u16string& Text() const { return m_text; }
+    int32 TotalLength() const { return int32(m_text.size()); }
+    const std::vector<CharRun>& CharRuns() const { return m_charRuns; }
+    const std::vector<ParaAttrs>& Paragraphs() const { return m_paragraphs; }
+    const std::vector<OwnedItem>& OwnedItems() const { return m_owned; }
+
+    // The run holding `at` (0 <= at < total length): its index and start.
+    std::size_t CharRunIndex(TextIndex at, TextIndex* runStart = nullptr) const;
+    // The paragraph holding `at`: its index, start and length.
+    std::size_t ParagraphIndex(TextIndex at, TextIndex* start = nullptr, int32* length = nullptr) const;
+    // Start and length of paragraph `index`.
+    void ParagraphSpan(std::size_t index, TextIndex* start, int32* length) const;
+
+    // Inserts `units` before `at` with the character attributes of `attributes` (its length is
+    // ignored); paragraphs made by CRs in `units` copy the paragraph they split.
+    void Insert(TextIndex at, const std::u16string& units, const CharRun& attributes);
+    // Removes [at, at + length) (never the closing CR) and returns the owned items that were in it.
+    std::vector<OwnedItem> Remove(TextIndex at, int32 length);
+
+    // Calls `change` on the character attributes of every run piece in [at, at + length).
+    template <class Change> void ChangeCharRuns(TextIndex at, int32 length, Change&& change)
+    {
+        const std::size_t first = SplitAt(at), last = SplitAt(at + length);
+        for (std::size_t i = first; i < last; ++i)
+            change(m_charRuns[i]);
+        Normalize();
+    }
+    // Calls `change` on every paragraph that [at, at + length) touches (the one holding `at`
+    // for an empty range).
+    template <class Change> void ChangeParagraphs(TextIndex at, int32 length, Change&& change)
+    {
+        const std::size_t first = ParagraphIndex(at);
+        const std::size_t last = length > 0 ? ParagraphIndex(at + length - 1) : first;
+        for (std::size_t i = first; i <= last && i < m_paragraphs.size(); ++i)
+            change(m_paragraphs[i]);
+    }
+
+    void AddOwnedItem(const OwnedItem& item);
+    void RemoveOwnedItem(UID uid);
+    const OwnedItem* FindOwnedItem(UID uid) const;
+
+    bool IsConsistent() const;
+    // Streams the whole story; a damaged stream (failed state) leaves the story as it was
+    // unless it reads back consistently.
+    void ReadWrite(IPMStream* stream);
+
+    friend bool operator==(const StoryData& a, const StoryData& b)
+    {
+        return a.m_text == b.m_text && a.m_charRuns == b.m_charRuns && a.m_paragraphs == b.m_paragraphs
+            && a.m_owned == b.m_owned;
+    }
+
+private:
+    // Splits the run holding `at` so that a run starts there; the index of that run (the run
+    // count for the end of the text).
+    std::size_t SplitAt(TextIndex at);
+    void Normalize();
+    void Invalidate() const;
+    void BuildCaches() const;
+
+    std::u16string m_text;
+    std::vector<CharRun> m_charRuns;
+    std::vector<ParaAttrs> m_paragraphs;
+    std::vector<OwnedItem> m_owned;
+    // Start of each run and end (index of the CR) of each paragraph, built on demand.
+    mutable std::vector<TextIndex> m_runStarts;
+    mutable std::vector<TextIndex> m_paraEnds;
+    mutable bool m_cachesValid = false;
+};
+
+bool IsParagraphEnd(char16_t unit);
+
+} // namespace kx

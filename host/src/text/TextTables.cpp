@@ -1,0 +1,342 @@
+// Tables in text: the table model, its commands, and the conversions between text and tables.
+
+#include "CmdUtils.h"
+#include "Command.h"
+#include "ICommandData.h"
+#include "IObjectStyles.h"
+#include "ITableModel.h"
+#include "ImplementationFactory.h"
+#include "InterfacePtr.h"
+#include "document/DocumentImpls.h"
+#include "document/Persist.h"
+#include "text/TextCommands.h"
+#include "text/TextStory.h"
+
+namespace kx {
+
+namespace {
+
+void Fail()
+{
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+}
+
+enum RowKind : int32 { kBodyRows = 0, kHeaderRows = 1, kFooterRows = 2 };
+
+class TableModelImpl : public CPMUnknown<ITableModel> {
+public:
+    using CPMUnknown::CPMUnknown;
+    int32 GetTotalRows() const override { return int32(m_rows.size()); }
+    int32 GetHeaderRows() const override { return m_header; }
+    int32 GetBodyRows() const override { return GetTotalRows() - m_header - m_footer; }
+    int32 GetFooterRows() const override { return m_footer; }
+    int32 GetTotalCols() const override { return m_rows.empty() ? 0 : int32(m_rows.front().size()); }
+    WideString GetCellText(int32 row, int32 column) const override
+    {
+        if (row < 0 || row >= GetTotalRows() || column < 0 || column >= int32(m_rows[std::size_t(row)].size()))
+            return WideString();
+        return m_rows[std::size_t(row)][std::size_t(column)];
+    }
+    UID GetTableStyle() const override { return m_style; }
+    bool16 CanConvertToHeaderRows(const RowRange& rows) const override
+    {
+        return rows.count > 0 && rows.start == m_header && rows.start + rows.count <= m_header + GetBodyRows();
+    }
+    bool16 CanConvertToFooterRows(const RowRange& rows) const override
+    {
+        return rows.count > 0 && rows.start >= m_header && rows.start + rows.count == m_header + GetBodyRows();
+    }
+    ITextModel* QueryTextModel() const override
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        return dataBase != nullptr && m_story != kInvalidUID
+            ? static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL))
+            : nullptr;
+    }
+    TextIndex GetAnchorIndex() const override
+    {
+        InterfacePtr<ITextModel> model(QueryTextModel());
+        const TextStory* story = StoryOf(model);
+        const OwnedItem* item = story != nullptr ? story->Data().FindOwnedItem(::GetUID(this)) : nullptr;
+        return item != nullptr ? item->at : -1;
+    }
+
+    void Set(std::vector<std::vector<WideString>> rows, UID style, UID story)
+    {
+        PreDirty();
+        m_rows = std::move(rows), m_style = style, m_story = story, m_header = m_footer = 0;
+    }
+    const std::vector<std::vector<WideString>>& Rows() const { return m_rows; }
+    bool SetRowKind(const RowRange& rows, int32 kind)
+    {
+        if (kind == kHeaderRows && CanConvertToHeaderRows(rows)) {
+            PreDirty();
+            m_header += rows.count;
+        } else if (kind == kFooterRows && CanConvertToFooterRows(rows)) {
+            PreDirty();
+            m_footer += rows.count;
+        } else if (kind == kBodyRows && rows.count > 0 && rows.start + rows.count == m_header && rows.start >= 0) {
+            PreDirty();
+            m_header -= rows.count;
+        } else if (kind == kBodyRows && rows.count > 0 && rows.start == GetTotalRows() - m_footer
+                   && rows.start + rows.count <= GetTotalRows()) {
+            PreDirty();
+            m_footer -= rows.count;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        int32 rows = GetTotalRows(), columns = GetTotalCols();
+        stream->XferInt32(rows);
+        stream->XferInt32(columns);
+        if (stream->IsReading()) {
+            if (rows < 0 || columns < 0 || int64(rows) * columns > kMaxPersistCount)
+                return stream->SetStreamState(kStreamStateFailure);
+            m_rows.assign(std::size_t(rows), std::vector<WideString>(std::size_t(columns)));
+        }
+        for (auto& row : m_rows)
+            for (WideString& cell : row)
+                stream->XferString(cell);
+        stream->XferInt32(m_header);
+        stream->XferInt32(m_footer);
+        XferUID(stream, m_style);
+        XferUID(stream, m_story);
+        if (stream->IsReading() && (m_header < 0 || m_footer < 0 || m_header + m_footer > rows))
+            stream->SetStreamState(kStreamStateFailure);
+    }
+
+private:
+    std::vector<std::vector<WideString>> m_rows;
+    int32 m_header = 0;
+    int32 m_footer = 0;
+    UID m_style;
+    UID m_story;
+};
+
+TableModelImpl* TableOf(const UIDRef& table)
+{
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    return dynamic_cast<TableModelImpl*>(model.get());
+}
+
+std::vector<std::u16string> Split(const std::u16string& text, const std::u16string& separator)
+{
+    std::vector<std::u16string> parts;
+    if (separator.empty())
+        return {text};
+    std::size_t from = 0;
+    for (std::size_t at = text.find(separator); at != std::u16string::npos; at = text.find(separator, from)) {
+        parts.push_back(text.substr(from, at - from));
+        from = at + separator.size();
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+class TextToTableCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<ITextEditCmdData> data(this, UseDefaultIID());
+        const UIDList* items = GetItemList();
+        if (data == nullptr || items == nullptr || items->Length() != 1)
+            return Fail();
+        const TextEdit edit = data->Edit();
+        InterfacePtr<ITextModel> model(items->GetRef(0), UseDefaultIID());
+        TextStory* story = StoryOf(model);
+        InterfacePtr<IItemLockData> locks(model, UseDefaultIID());
+        if (story == nullptr || (locks != nullptr && locks->GetInsertLock()) || edit.text == nullptr
+            || edit.rowSeparator == nullptr || edit.position < 0 || edit.length <= 0
+            || int64(edit.position) + edit.length > story->TotalLength() - 1)
+            return Fail();
+        const std::u16string text = story->Data().Text().substr(std::size_t(edit.position), std::size_t(edit.length));
+        const std::u16string& rowSeparator = edit.rowSeparator->GetUTF16String();
+        std::vector<std::u16string> lines = Split(text, rowSeparator);
+        if (lines.size() > 1 && lines.back().empty())
+            lines.pop_back();
+        std::vector<std::vector<WideString>> rows;
+        std::size_t columns = 1;
+        for (const std::u16string& line : lines) {
+            std::vector<WideString> row;
+            for (std::u16string& cell : Split(line, edit.text->GetUTF16String()))
+                row.emplace_back(std::move(cell));
+            columns = std::max(columns, row.size());
+            rows.push_back(std::move(row));
+        }
+        for (auto& row : rows)
+            row.resize(columns);
+        IDataBase* dataBase = items->GetDataBase();
+        const UID table = dataBase->NewUID(kTableModelBoss);
+        TableModelImpl* tableModel = TableOf(UIDRef(dataBase, table));
+        if (tableModel == nullptr)
+            return Fail();
+        tableModel->Set(std::move(rows), edit.style, items->At(0));
+        StoryData& storyData = story->Edit();
+        const CharRun attributes = storyData.CharRuns()[storyData.CharRunIndex(edit.position)];
+        const std::vector<OwnedItem> removed = storyData.Remove(edit.position, edit.length);
+        storyData.Insert(edit.position, std::u16string(1, char16_t(kTextChar_Table)), attributes);
+        storyData.AddOwnedItem(OwnedItem{edit.position, table, kTableModelBoss});
+        for (const OwnedItem& item : removed)
+            item.classID == kInlineBoss ? DeleteItemTree(UIDRef(dataBase, item.uid)) : dataBase->DeleteUID(item.uid);
+        story->Changed(edit.position, edit.length, 1);
+        SetItemList(UIDList(UIDRef(dataBase, table)));
+    }
+    PMString* CreateName() override { return new PMString("Convert Text to Table"); }
+};
+
+class TableToTextCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<ITextEditCmdData> data(this, UseDefaultIID());
+        const UIDList* items = GetItemList();
+        TableModelImpl* table = items != nullptr && items->Length() == 1 ? TableOf(items->GetRef(0)) : nullptr;
+        if (data == nullptr || table == nullptr || data->Edit().text == nullptr || data->Edit().rowSeparator == nullptr)
+            return Fail();
+        InterfacePtr<ITextModel> model(table->QueryTextModel());
+        TextStory* story = StoryOf(model);
+        const TextIndex at = table->GetAnchorIndex();
+        InterfacePtr<IItemLockData> locks(model, UseDefaultIID());
+        if (story == nullptr || at < 0 || (locks != nullptr && locks->GetInsertLock()))
+            return Fail();
+        WideString text;
+        const auto& rows = table->Rows();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r > 0)
+                text.Append(*data->Edit().rowSeparator);
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                if (c > 0)
+                    text.Append(*data->Edit().text);
+                text.Append(rows[r][c]);
+            }
+        }
+        StoryData& storyData = story->Edit();
+        const CharRun attributes = storyData.CharRuns()[storyData.CharRunIndex(at)];
+        storyData.Remove(at, 1);
+        storyData.Insert(at, text.GetUTF16String(), attributes);
+        items->GetDataBase()->DeleteUID(items->At(0));
+        story->Changed(at, 1, text.NumUTF16TextChars());
+        SetItemList(UIDList(::GetUIDRef(story)));
+    }
+    PMString* CreateName() override { return new PMString("Convert Table to Text"); }
+};
+
+class TableRowKindCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<ITextEditCmdData> data(this, UseDefaultIID());
+        InterfacePtr<IIntData> kind(this, UseDefaultIID());
+        const UIDList* items = GetItemList();
+        TableModelImpl* table = items != nullptr && items->Length() == 1 ? TableOf(items->GetRef(0)) : nullptr;
+        if (data == nullptr || kind == nullptr || table == nullptr
+            || !table->SetRowKind(RowRange(data->Edit().position, data->Edit().length), kind->Get()))
+            Fail();
+    }
+    PMString* CreateName() override { return new PMString("Change Row Type"); }
+};
+
+ErrorCode ProcessTableCommand(ICommand* command)
+{
+    if (command == nullptr)
+        return kFailure;
+    const ErrorCode result = CmdUtils::ProcessCommand(command);
+    command->Release();
+    return result;
+}
+
+class TableCommandsImpl : public CPMUnknown<ITableCommands> {
+public:
+    using CPMUnknown::CPMUnknown;
+    ErrorCode ConvertToHeaderRows(const RowRange& rows) override { return RowKind(rows, kHeaderRows); }
+    ErrorCode ConvertToFooterRows(const RowRange& rows) override { return RowKind(rows, kFooterRows); }
+    ErrorCode ConvertToBodyRows(const RowRange& rows) override { return RowKind(rows, kBodyRows); }
+    ErrorCode ConvertToText(const WideString& columnSeparator, const WideString& rowSeparator) override
+    {
+        TextEdit edit;
+        edit.text = std::make_shared<WideString>(columnSeparator);
+        edit.rowSeparator = std::make_shared<WideString>(rowSeparator);
+        return ProcessTableCommand(Make(kTableToTextCmdBoss, edit));
+    }
+
+private:
+    ICommand* Make(ClassID commandClass, const TextEdit& edit) const
+    {
+        ICommand* command = CmdUtils::CreateCommand(commandClass);
+        InterfacePtr<ITextEditCmdData> data(command, UseDefaultIID());
+        if (data == nullptr) {
+            if (command != nullptr)
+                command->Release();
+            return nullptr;
+        }
+        data->Edit() = edit;
+        command->SetItemList(UIDList(::GetUIDRef(this)));
+        return command;
+    }
+    ErrorCode RowKind(const RowRange& rows, int32 kind)
+    {
+        TextEdit edit;
+        edit.position = rows.start, edit.length = rows.count;
+        ICommand* command = Make(kTableRowKindCmdBoss, edit);
+        InterfacePtr<IIntData> kindData(command, UseDefaultIID());
+        if (kindData != nullptr)
+            kindData->Set(kind);
+        return ProcessTableCommand(command);
+    }
+};
+
+class TableUtilsImpl : public CPMUnknown<ITableUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDRef ConvertTextToTable(ITextModel* story, const RangeData& range, const WideString& columnSeparator,
+        const WideString& rowSeparator, int32, UID tableStyle) override
+    {
+        TextEdit edit;
+        edit.position = range.Start(), edit.length = range.Length(), edit.style = tableStyle;
+        edit.text = std::make_shared<WideString>(columnSeparator);
+        edit.rowSeparator = std::make_shared<WideString>(rowSeparator);
+        InterfacePtr<ICommand> command(MakeTextCommand(kTextToTableCmdBoss, story, edit));
+        if (command == nullptr || CmdUtils::ProcessCommand(command) != kSuccess)
+            return UIDRef();
+        return command->GetItemList()->GetRef(0);
+    }
+    UIDRef GetTableModel(ITextModel* story, TextIndex at) override
+    {
+        const TextStory* data = StoryOf(story);
+        if (data == nullptr)
+            return UIDRef();
+        for (const OwnedItem& item : data->Data().OwnedItems())
+            if (item.at == at && item.classID == kTableModelBoss)
+                return UIDRef(::GetDataBase(story), item.uid);
+        return UIDRef();
+    }
+};
+
+} // namespace
+
+const std::vector<ImplementationFactory>& TextTableFactories()
+{
+    static const std::vector<ImplementationFactory> factories = {
+        MakePersistentFactory<TableModelImpl>(kTableModelImpl),
+        MakeFactory<TableCommandsImpl>(kTableCommandsImpl),
+        MakeFactory<TableUtilsImpl>(kTableUtilsImpl),
+        MakeFactory<TextToTableCmd>(kTextToTableCmdImpl),
+        MakeFactory<TableToTextCmd>(kTableToTextCmdImpl),
+        MakeFactory<TableRowKindCmd>(kTableRowKindCmdImpl),
+    };
+    return factories;
+}
+
+} // namespace kx

@@ -1,0 +1,151 @@
+// Stories: the closing character, the story list, iteration by character, and the text
+// commands with their undo.
+
+#include "IStoryList.h"
+#include "text/TextFixture.h"
+
+namespace kx::test {
+namespace {
+
+using StoryTest = TextFixture;
+
+TEST_F(StoryTest, NewFrameHasAnEmptyStoryListedInTheDocument)
+{
+    InterfacePtr<ITextModel> story;
+    const UIDRef frame = NewFrame("", story);
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->TotalLength(), 1);
+    EXPECT_EQ(Text(story), "\r");
+    InterfacePtr<IStoryList> stories(m_document, UseDefaultIID());
+    ASSERT_EQ(stories->GetUserAccessibleStoryCount(), 1);
+    EXPECT_EQ(stories->GetNthUserAccessibleStoryUID(0), ::GetUIDRef(story));
+    InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns(UIDRef(DataBase(), node->GetChildUID(0)), UseDefaultIID());
+    InterfacePtr<ITextModel> shown(columns->QueryTextModel());
+    EXPECT_EQ(shown.get(), story.get());
+}
+
+TEST_F(StoryTest, FrameWithTextIsOneUndoStep)
+{
+    const std::vector<uint8> before = Image();
+    InterfacePtr<ITextModel> story;
+    NewFrame("Chair", story);
+    EXPECT_EQ(Text(story), "Chair\r");
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    EXPECT_EQ(Image(), before);
+}
+
+// Each edit, then its undo and redo, compared with the saved bytes of the document.
+struct EditCase {
+    const char* name;
+    TextIndex position;
+    int32 length;
+    const char* text; // nullptr: delete
+    bool replace;
+    const char* expected;
+};
+
+constexpr EditCase kEdits[] = {
+    {"insert at start", 0, 0, "A ", false, "A red chair\r"},
+    {"insert before closing CR", 9, 0, "s", false, "red chairs\r"},
+    {"insert paragraphs", 4, 0, "big\r", false, "red big\rchair\r"},
+    {"delete word", 3, 6, nullptr, false, "red\r"},
+    {"delete all but the closing CR", 0, 9, nullptr, false, "\r"},
+    {"replace", 0, 3, "blue", true, "blue chair\r"},
+    {"replace by nothing", 3, 1, "", true, "redchair\r"},
+};
+
+TEST_F(StoryTest, EditsUndoAndRedoExactly)
+{
+    for (const EditCase& edit : kEdits) {
+        SCOPED_TRACE(edit.name);
+        NewDocument(1);
+        InterfacePtr<ITextModel> story;
+        NewFrame("red chair", story);
+        ApplyPointSize(story, 4, 5, 20);
+        const std::vector<uint8> before = Image();
+        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+        ICommand* command = edit.text == nullptr ? cmds->DeleteCmd(edit.position, edit.length)
+            : edit.replace ? cmds->ReplaceCmd(edit.position, edit.length, std::make_shared<WideString>(edit.text))
+                           : cmds->InsertCmd(edit.position, std::make_shared<WideString>(edit.text));
+        ASSERT_EQ(Process(command), kSuccess);
+        EXPECT_EQ(Text(story), edit.expected);
+        const std::vector<uint8> after = Image();
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+        EXPECT_EQ(Image(), before);
+        EXPECT_EQ(Text(story), "red chair\r");
+        ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
+        EXPECT_EQ(Image(), after);
+    }
+}
+
+TEST_F(StoryTest, EditsOutsideTheStoryFailAndChangeNothing)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("abc", story);
+    const std::vector<uint8> before = Image();
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    EXPECT_EQ(Process(cmds->DeleteCmd(0, 4)), kFailure); // the closing CR stays
+    EXPECT_EQ(Process(cmds->DeleteCmd(3, 1)), kFailure);
+    EXPECT_EQ(Process(cmds->DeleteCmd(-1, 1)), kFailure);
+    EXPECT_EQ(Process(cmds->DeleteCmd(1, 0)), kFailure);
+    EXPECT_EQ(Process(Insert(story, 4, "x")), kFailure);
+    EXPECT_EQ(Process(Insert(story, -1, "x")), kFailure);
+    EXPECT_EQ(Process(cmds->ReplaceCmd(2, 2, std::make_shared<WideString>("x"))), kFailure);
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(Text(story), "abc\r");
+}
+
+TEST_F(StoryTest, InsertedTextTakesTheAttributesBeforeIt)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("abcd", story);
+    ASSERT_EQ(ApplyPointSize(story, 1, 2, 30), kSuccess); // "bc"
+    ASSERT_EQ(Process(Insert(story, 3, "XY")), kSuccess);  // after "c": 30 pt
+    ASSERT_EQ(Process(Insert(story, 1, "Z")), kSuccess);   // after "a": 12 pt
+    EXPECT_EQ(Text(story), "aZbcXYd\r");
+    const double expected[] = {12, 12, 30, 30, 30, 30, 12, 12};
+    for (TextIndex at = 0; at < 8; ++at)
+        EXPECT_EQ(PointSizeAt(story, at), expected[at]) << "at " << at;
+    InterfacePtr<IStrand> runs(static_cast<IStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_ISTRAND)));
+    EXPECT_EQ(runs->CountRuns(), 3);
+    TextIndex start = -1;
+    EXPECT_EQ(runs->GetRunLength(4, &start), 4);
+    EXPECT_EQ(start, 2);
+}
+
+TEST_F(StoryTest, IteratorWalksByCharacter)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("a\xF0\x9F\x98\x80" "b", story); // a, U+1F600, b
+    EXPECT_EQ(story->TotalLength(), 5);
+    std::vector<uint32> seen;
+    for (TextIterator it(story, 0); !it.IsNull(); ++it)
+        seen.push_back((*it).GetValue());
+    EXPECT_EQ(seen, (std::vector<uint32>{'a', 0x1F600, 'b', '\r'}));
+    TextIterator back(story, 4);
+    --back;
+    --back;
+    EXPECT_EQ((*back).GetValue(), 0x1F600u);
+    EXPECT_EQ(back.Position(), 1);
+}
+
+TEST_F(StoryTest, InsertLockRefusesEditsUntilUnlocked)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("abc", story);
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    ASSERT_EQ(Process(cmds->SetLockCmd(kTrue, kFalse)), kSuccess);
+    InterfacePtr<IItemLockData> locks(story, UseDefaultIID());
+    EXPECT_TRUE(locks->GetInsertLock());
+    EXPECT_EQ(Process(Insert(story, 0, "x")), kFailure);
+    EXPECT_EQ(Process(cmds->DeleteCmd(0, 1)), kFailure);
+    EXPECT_EQ(ApplyPointSize(story, 0, 1, 9), kSuccess); // attributes are not locked
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    EXPECT_FALSE(locks->GetInsertLock());
+    EXPECT_EQ(Process(Insert(story, 0, "x")), kSuccess);
+}
+
+} // namespace
+} // namespace kx::test

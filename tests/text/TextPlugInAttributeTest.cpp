@@ -1,0 +1,171 @@
+// A plug-in's text attribute class on a run: the host asks its report (description, composition,
+// continuation), and the run survives save and open, also in a host without the plug-in.
+
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
+#include "ISpreadList.h"
+#include "IAttrReport.h"
+#include "ITextAdornment.h"
+#include "ITextAttributes.h"
+#include "ITextFrameData.h"
+#include "ITextModelCmds.h"
+#include "ITextStrand.h"
+#include "TestTextAttr.h"
+#include "Utils.h"
+#include "document/DocumentDataBase.h"
+#include "document/DocumentFile.h"
+#include "objectmodel/Host.h"
+#include "text/StoryAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8> Image(const UIDRef& document)
+{
+    return WriteDocumentImage(*DocumentDataBase::Of(document.GetDataBase()));
+}
+
+UIDRef FirstLayer(const UIDRef& document)
+{
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+    return ::GetUIDRef(spreadLayer.get());
+}
+
+ErrorCode ApplyTag(ITextModel* story, TextIndex at, int32 length, const char* tag)
+{
+    InterfacePtr<ITestTextAttr> attribute(CreateObject2<ITestTextAttr>(kTestTextAttrBoss));
+    if (attribute == nullptr)
+        return kFailure;
+    attribute->SetTag(tag);
+    InterfacePtr<ICommand> apply(
+        Utils<ITextAttrUtils>()->BuildApplyTextAttrCmd(story, at, length, attribute, kCharAttrStrandBoss));
+    return CmdUtils::ProcessCommand(apply);
+}
+
+// The tag on the run at `at`; "-" when the run has none.
+std::string TagAt(const ITextModel* story, TextIndex at)
+{
+    InterfacePtr<IAttributeStrand> chars(
+        static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    const AttributeBossList* overrides = chars->GetLocalOverrides(at);
+    InterfacePtr<ITestTextAttr> tag(
+        overrides != nullptr ? static_cast<ITestTextAttr*>(overrides->QueryByClassID(kTestTextAttrBoss, IID_ITESTTEXTATTR))
+                             : nullptr);
+    return tag != nullptr ? std::string(tag->GetTag().GrabCString()) : "-";
+}
+
+class TextPlugInAttributeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_file = fs::temp_directory_path() / ("pagehost-textattr-" + std::to_string(::getpid()) + ".pgdoc");
+    }
+    void TearDown() override { fs::remove(m_file); }
+    fs::path m_file;
+};
+
+TEST_F(TextPlugInAttributeTest, ReportIsAskedAndTheRunSurvivesSaveAndOpen)
+{
+    std::vector<uint8> saved;
+    UID storyUID;
+    {
+        Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
+        ASSERT_TRUE(host.Loader().Problems().empty());
+        UIDRef document;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(FirstLayer(document), PMRect(0, 0, 200, 100),
+            WideString("Price 12.50 each"));
+        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+        ASSERT_NE(story, nullptr);
+        storyUID = ::GetUID(story);
+        ASSERT_EQ(ApplyTag(story, 6, 5, "price"), kSuccess);
+        EXPECT_EQ(TagAt(story, 5), "-");
+        EXPECT_EQ(TagAt(story, 8), "price");
+
+        // Description.
+        InterfacePtr<IAttributeStrand> chars(
+            static_cast<IAttributeStrand*>(story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+        InterfacePtr<IAttrReport> report(
+            static_cast<IAttrReport*>(chars->GetLocalOverrides(8)->QueryByClassID(kTestTextAttrBoss, IID_IATTRREPORT)));
+        ASSERT_NE(report, nullptr);
+        PMString description;
+        report->AppendDescription(&description, document.GetDataBase(), chars->GetLocalOverrides(8));
+        EXPECT_EQ(description, PMString("Tag: price"));
+
+        // Composition: the tagged run gets the plug-in's adornment, the others none.
+        for (const auto& [at, adornments] : {std::pair{8, 1}, std::pair{2, 0}}) {
+            InterfacePtr<IDrawingStyle> drawing(CreateDrawingStyle());
+            ASSERT_NE(drawing, nullptr);
+            TellComposition(story, at, nullptr, drawing);
+            ASSERT_EQ(drawing->CountTextAdornments(), adornments) << "at " << at;
+            if (adornments == 1) {
+                EXPECT_EQ(drawing->GetNthAdornmentClass(0), kTestTextAdornmentBoss);
+                EXPECT_EQ(drawing->GetNthAdornmentAttributeClass(0), kTestTextAttrBoss);
+                InterfacePtr<ITextAdornment> adornment(CreateObject2<ITextAdornment>(kTestTextAdornmentBoss));
+                ASSERT_NE(adornment, nullptr);
+                EXPECT_LT(adornment->GetDrawPriority(), Text::kTAPassPriText);
+            }
+        }
+        EXPECT_TRUE(ResolveCharacterRuns(story, 8, 1).front().hasReports);
+
+        // Continuation: typing at the end of the run keeps the tag, unless the report refuses.
+        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+        InterfacePtr<ICommand> typed(cmds->InsertCmd(11, std::make_shared<WideString>("0")));
+        ASSERT_EQ(CmdUtils::ProcessCommand(typed), kSuccess);
+        EXPECT_EQ(TagAt(story, 11), "price");
+        ASSERT_EQ(ApplyTag(story, 0, 5, "stop"), kSuccess);
+        InterfacePtr<ICommand> refused(cmds->InsertCmd(5, std::make_shared<WideString>("s")));
+        ASSERT_EQ(CmdUtils::ProcessCommand(refused), kSuccess);
+        EXPECT_EQ(TagAt(story, 4), "stop");
+        EXPECT_EQ(TagAt(story, 5), "-");
+        // Text that replaces a tagged run does not keep a tag whose report says so.
+        InterfacePtr<ICommand> replace(cmds->ReplaceCmd(7, 5, std::make_shared<WideString>("9.99")));
+        ASSERT_EQ(CmdUtils::ProcessCommand(replace), kSuccess);
+        EXPECT_EQ(TagAt(story, 7), "-");
+        ASSERT_TRUE(CmdUtils::UndoLastStep(InterfacePtr<IDocument>(document, UseDefaultIID())));
+        EXPECT_EQ(TagAt(story, 8), "price");
+
+        saved = Image(document);
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(m_file)), kSuccess);
+        story.reset();
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        UIDRef opened;
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&opened, IDFile(m_file)), kSuccess);
+        EXPECT_EQ(Image(opened), saved);
+        InterfacePtr<ITextModel> reread(UIDRef(opened.GetDataBase(), storyUID), UseDefaultIID());
+        ASSERT_NE(reread, nullptr);
+        EXPECT_EQ(TagAt(reread, 8), "price");
+        EXPECT_EQ(TagAt(reread, 2), "stop");
+        reread.reset();
+        Utils<IDocumentCommands>()->Close(opened);
+    }
+    // Without the plug-in the runs keep the attribute's data as it came.
+    Host host(HostOptions{});
+    UIDRef opened;
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&opened, IDFile(m_file)), kSuccess);
+    EXPECT_EQ(Image(opened), saved);
+    InterfacePtr<ITextModel> story(UIDRef(opened.GetDataBase(), storyUID), UseDefaultIID());
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(TagAt(story, 8), "-"); // the class cannot be made, the data stays
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    InterfacePtr<ICommand> typed(cmds->InsertCmd(0, std::make_shared<WideString>(">")));
+    ASSERT_EQ(CmdUtils::ProcessCommand(typed), kSuccess);
+    story.reset();
+    Utils<IDocumentCommands>()->Close(opened);
+}
+
+} // namespace
+} // namespace kx
