@@ -606,3 +606,29 @@ inline constexpr ImplementationID kChangeToInlineCmdImpl{kHostReservedPrefix + 0
 inline constexpr ImplementationID kCreateTextStyleCmdImpl{kHostReservedPrefix + 0x83C};
 inline constexpr ImplementationID kCreateTableStyleCmdImpl{kHostReservedPrefix + 0x83D};
 inline constexpr ImplementationID kNewFontGroupCmdImpl{kHostReservedPrefix + 0x83E};
+
+// ---- Text frames and composition (compose block: +0x900..0x97F) ------------------------------
+inline constexpr PMIID IID_ITEXTFRAMECOLUMN{kHostReservedPrefix + 0x900};
+inline constexpr PMIID IID_ITEXTCOLUMNSIZER{kHostReservedPrefix + 0x901};
+inline constexpr PMIID IID_ITEXTINSET{kHostReservedPrefix + 0x902};
+inline constexpr PMIID IID_IWAXSTRAND{kHostReservedPrefix + 0x903};
+inline constexpr PMIID IID_ICOMPOSITIONSTATE{kHostReservedPrefix + 0x904}; // host internal: a story's composition
+inline constexpr PMIID IID_ITEXTFRAMEOPTIONSDATA{kHostReservedPrefix + 0x905};
+inline constexpr PMIID IID_ITEXTONPATHDATA{kHostReservedPrefix + 0x906};  // host internal: a path's text
+inline constexpr ClassID kTextUnlinkCmdBoss{kHostReservedPrefix + 0x900};
+inline constexpr ClassID kAddTextOnPathCmdBoss{kHostReservedPrefix + 0x901};
+inline constexpr ImplementationID kFrameListImpl{kHostReservedPrefix + 0x900};
+inline constexpr ImplementationID kFrameListComposerImpl{kHostReservedPrefix + 0x901};
+inline constexpr ImplementationID kCompositionStateImpl{kHostReservedPrefix + 0x902};
+inline constexpr ImplementationID kWaxStrandImpl{kHostReservedPrefix + 0x903};
+inline constexpr ImplementationID kTextFrameColumnImpl{kHostReservedPrefix + 0x904};
+inline constexpr ImplementationID kTextColumnSizerImpl{kHostReservedPrefix + 0x905};
+inline constexpr ImplementationID kTextInsetImpl{kHostReservedPrefix + 0x906};
+inline constexpr ImplementationID kFrameTextInsetImpl{kHostReservedPrefix + 0x907};
+inline constexpr ImplementationID kTextFrameOptionsImpl{kHostReservedPrefix + 0x908};
+inline constexpr ImplementationID kTextFrameOptionsDataImpl{kHostReservedPrefix + 0x909};
+inline constexpr ImplementationID kRectCmdDataImpl{kHostReservedPrefix + 0x90A};
+inline constexpr ImplementationID kTextLinkCmdImpl{kHostReservedPrefix + 0x90B};
+inline constexpr ImplementationID kTextUnlinkCmdImpl{kHostReservedPrefix + 0x90C};
+inline constexpr ImplementationID kFrameOptionsCmdImpl{kHostReservedPrefix + 0x90D};
+inline constexpr ImplementationID kInsetFrameCmdImpl{kHostReservedPrefix + 0x90E};

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class IFrameList;
 class ITextModel;
 
 // On spline items: what kind of frame the item is, and the image placed in a graphic frame.
@@ -48,6 +49,18 @@ public:
     virtual void SetTextModelUID(UID story) = 0;
     // That story, with a reference for the caller; nil when the frame shows none.
     virtual ITextModel* QueryTextModel() const = 0;
+    // The story's frames in thread order (IFrameList.h), with a reference for the caller; nil
+    // when the frame shows no story.
+    virtual IFrameList* QueryFrameList() const = 0;
+    // The frame's entry in the frame list: this host keeps one per text frame, the multi-column
+    // item itself (its columns are composed together).
+    virtual UID GetFirstColumnUID() const = 0;
+    // The frame's position in its story's thread; -1 without a story.
+    virtual int32 GetFirstFrameIndex() const = 0;
+    // The first story index the frame shows and the number of characters it shows (composition
+    // is brought up to date first), so its last character shown is TextStart() + TextSpan() - 1.
+    virtual int32 TextStart() const = 0;
+    virtual int32 TextSpan() const = 0;
 };
 
 // Path utilities (0x2C39): new spline items under a parent (a spread layer or a group), their

@@ -9,7 +9,6 @@
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
-#include "ITextModel.h"
 
 #include <cmath>
 #include <numbers>
@@ -53,50 +52,6 @@ private:
     int32 m_frameType = IPathUtils::kUnassigned;
     PMString m_imagePath;
     PMRect m_content;
-};
-
-class MultiColumnTextFrameImpl : public CPMUnknown<IMultiColumnTextFrame> {
-public:
-    using CPMUnknown::CPMUnknown;
-    int32 GetVerticalJustification() const override { return m_justification; }
-    void SetVerticalJustification(int32 justification) override
-    {
-        PreDirty();
-        m_justification = justification;
-    }
-    int32 GetColumnCount() const override { return m_columns; }
-    PMReal GetGutter() const override { return m_gutter; }
-    void SetColumns(int32 count, PMReal gutter) override
-    {
-        PreDirty();
-        m_columns = count, m_gutter = gutter;
-    }
-    UID GetTextModelUID() const override { return m_story; }
-    void SetTextModelUID(UID story) override
-    {
-        PreDirty();
-        m_story = story;
-    }
-    ITextModel* QueryTextModel() const override
-    {
-        IDataBase* dataBase = ::GetDataBase(this);
-        if (dataBase == nullptr || m_story == kInvalidUID)
-            return nullptr;
-        return static_cast<ITextModel*>(dataBase->Instantiate(m_story, IID_ITEXTMODEL));
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        stream->XferInt32(m_justification);
-        stream->XferInt32(m_columns);
-        stream->XferReal(m_gutter);
-        XferUID(stream, m_story);
-    }
-
-private:
-    int32 m_justification = 0;
-    int32 m_columns = 1;
-    PMReal m_gutter = 12;
-    UID m_story;
 };
 
 class NewPageItemCmdData : public CPMUnknown<INewPageItemCmdData> {
@@ -524,7 +479,6 @@ const std::vector<ImplementationFactory>& PageItemFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakePersistentFactory<GraphicFrameDataImpl>(kGraphicFrameDataImpl),
-        MakePersistentFactory<MultiColumnTextFrameImpl>(kMultiColumnTextFrameImpl),
         MakeFactory<NewPageItemCmdData>(kNewPageItemCmdDataImpl),
         MakeFactory<GroupCmdData>(kGroupCmdDataImpl),
         MakeFactory<TransformCmdData>(kTransformCmdDataImpl),

@@ -1,0 +1,84 @@
+#pragma once
+// The composed lines of a story (host internal): where each line stands in its frame, which
+// characters it shows, and the Pango layout that shaped it.
+//
+// Drawing text with exactly the layout that composition measured (line breaks, overset and
+// glyph positions then agree between the composer and the page):
+//
+//   for (const ComposedLine& line : frame.lines) {            // frame: a ComposedFrame
+//       cairo_move_to(cr, innerLeft + line.originX, innerTop + line.baseline);
+//       pango_cairo_show_layout_line(cr, line.PangoLine());
+//   }
+//
+// where innerLeft, innerTop is the frame's inner top left corner in the cairo user space (the
+// frame's inner bounds transformed like the frame), in points. Colour is the caller's (cairo
+// source); underline comes with the layout. Inline objects are page items of their own and are
+// not drawn by the line: ComposedFrame::inlines says where each one stands. A layout may be
+// shared by several lines and frames; the shared pointer keeps it alive while any line holds it.
+
+#include "BaseTypes.h"
+
+#include <pango/pango.h>
+
+#include <memory>
+#include <vector>
+
+namespace kx {
+
+// One paragraph (or the rest of one) laid out by Pango at one column width; owns the layout.
+class ComposeParagraphLayout {
+public:
+    explicit ComposeParagraphLayout(PangoLayout* layout) : m_layout(layout) {}
+    ~ComposeParagraphLayout()
+    {
+        if (m_layout != nullptr)
+            g_object_unref(m_layout);
+    }
+    ComposeParagraphLayout(const ComposeParagraphLayout&) = delete;
+    ComposeParagraphLayout& operator=(const ComposeParagraphLayout&) = delete;
+
+    PangoLayout* Layout() const { return m_layout; }
+
+private:
+    PangoLayout* m_layout;
+};
+
+// A composed line. Coordinates are points in the frame's inner coordinates (0, 0 is the
+// frame's top left corner), y growing downwards.
+struct ComposedLine {
+    int32 textStart = 0; // index of the line's first character in the story
+    int32 span = 0;      // characters of the line, the paragraph or break character included
+    int32 column = 0;    // column of the frame, from 0
+    double top = 0;      // top of the band the line takes
+    double height = 0;   // the band's height: the largest leading of its text, or a taller inline object
+    double baseline = 0;
+    double columnLeft = 0;
+    double columnWidth = 0;
+    double originX = 0;  // where the line's glyph origin stands (column left + alignment offset)
+    double width = 0;    // the width of the line's text
+    std::shared_ptr<const ComposeParagraphLayout> layout;
+    int32 layoutLine = 0; // index of the line in `layout`
+
+    // The Pango line to draw at (originX, baseline); borrowed from the layout.
+    PangoLayoutLine* PangoLine() const { return pango_layout_get_line_readonly(layout->Layout(), layoutLine); }
+};
+
+// Where an inline object stands: its box, its bottom on the line's baseline.
+struct ComposedInline {
+    int32 index = 0; // the anchor character's index in the story
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+struct ComposedFrame {
+    uint64 key = 0;
+    int32 textStart = 0; // the first character the frame shows (where its text would start when empty)
+    int32 textSpan = 0;  // characters shown by the frame
+    std::vector<ComposedLine> lines; // column by column, top to bottom
+    std::vector<ComposedInline> inlines;
+    int32 previousPage = -1; // page of the last line before this frame (-1: none); composer state
+};
+
+} // namespace kx

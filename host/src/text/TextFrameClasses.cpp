@@ -1,0 +1,61 @@
+// Classes and add-ins of text frames and composition.
+
+#include "objectmodel/HostModules.h"
+#include "text/TextFrameColumns.h"
+
+namespace kx {
+
+namespace {
+
+std::vector<ImplementationFactory> Factories()
+{
+    std::vector<ImplementationFactory> all;
+    for (const auto* list : {&TextFrameColumnFactories(), &TextFrameListFactories(), &TextFrameCommandFactories()})
+        all.insert(all.end(), list->begin(), list->end());
+    return all;
+}
+
+constexpr InterfaceEntry kTextLinkCmdInterfaces[] = {{IID_ICOMMAND, kTextLinkCmdImpl}};
+constexpr InterfaceEntry kTextUnlinkCmdInterfaces[] = {{IID_ICOMMAND, kTextUnlinkCmdImpl}};
+constexpr InterfaceEntry kFrameOptionsCmdInterfaces[] = {
+    {IID_ICOMMAND, kFrameOptionsCmdImpl},
+    {IID_ITEXTFRAMEOPTIONSDATA, kTextFrameOptionsDataImpl},
+    {IID_ITEXTFRAMEPARENT, kTextFrameOptionsDataImpl},
+};
+constexpr InterfaceEntry kInsetFrameCmdInterfaces[] = {
+    {IID_ICOMMAND, kInsetFrameCmdImpl}, {IID_IRECTCMDDATA, kRectCmdDataImpl}};
+
+// class, parent, interfaces, name
+constexpr ClassDescription kClasses[] = {
+    {kTextLinkCmdBoss, kCommandBoss, kTextLinkCmdInterfaces, "kTextLinkCmdBoss"},
+    {kTextUnlinkCmdBoss, kCommandBoss, kTextUnlinkCmdInterfaces, "kTextUnlinkCmdBoss"},
+    {kFrameOptionsCmdBoss, kCommandBoss, kFrameOptionsCmdInterfaces, "kFrameOptionsCmdBoss"},
+    {kInsetFrameCmdBoss, kCommandBoss, kInsetFrameCmdInterfaces, "kInsetFrameCmdBoss"},
+};
+
+constexpr InterfaceEntry kStoryAddIns[] = {
+    {IID_IFRAMELIST, kFrameListImpl},
+    {IID_IFRAMELISTCOMPOSER, kFrameListComposerImpl},
+    {IID_ICOMPOSITIONSTATE, kCompositionStateImpl},
+    {IID_IWAXSTRAND, kWaxStrandImpl},
+};
+constexpr InterfaceEntry kMultiColumnAddIns[] = {
+    {IID_ITEXTFRAMECOLUMN, kTextFrameColumnImpl},
+    {IID_ITEXTCOLUMNSIZER, kTextColumnSizerImpl},
+    {IID_ITEXTINSET, kTextInsetImpl},
+    {IID_ITEXTFRAMEOPTIONSDATA, kTextFrameOptionsImpl},
+};
+constexpr InterfaceEntry kSplineAddIns[] = {{IID_ITEXTINSET, kFrameTextInsetImpl}};
+
+constexpr AddInDescription kAddIns[] = {
+    {kTextStoryBoss, kStoryAddIns},
+    {kMultiColumnItemBoss, kMultiColumnAddIns},
+    {kSplineItemBoss, kSplineAddIns},
+};
+
+const std::vector<ImplementationFactory> kFactories = Factories();
+const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
+
+} // namespace
+
+} // namespace kx
