@@ -1,6 +1,8 @@
 // Pages drawn by the renderer and written as PDF, EPS, PostScript, PNG and JPEG, checked by
 // independent readers: pdftoppm, pdfinfo, djpeg, Ghostscript.
 #include "render/PageOutput.h"
+#include "ITextFrameData.h"
+#include "WideString.h"
 #include "render/RenderFixture.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +73,10 @@ protected:
         const UIDRef photo = Rectangle(PMRect(300, 550, 400, 650), IPathUtils::kGraphicFrame);
         InterfacePtr<IGeometry> photoGeometry(photo, UseDefaultIID());
         Place(photo, MakeJpeg(), photoGeometry->GetPathBoundingBox());
+        Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(0), OnPage(kTextArea), WideString("Spring catalogue 2026"));
     }
+
+    static constexpr PMRect kTextArea{50, 700, 550, 780};
 
     UID red, green, blue, black;
 };
@@ -100,11 +105,29 @@ TEST_F(PageOutputTest, OwnRasterShowsEveryItemInPlace)
         {100, 600, 0xFFFF00, "PNG left half"},
         {200, 600, 0xFF00FF, "PNG right half"},
         {350, 600, 0x00FFFF, "JPEG"},
-        {550, 750, 0xFFFFFF, "paper"},
+        {580, 790, 0xFFFFFF, "paper"},
     };
     for (const auto& probe : probes)
         EXPECT_TRUE(Near(page.Pixel(probe.x, probe.y), probe.colour))
             << probe.what << ": " << std::hex << page.Pixel(probe.x, probe.y);
+    // The text's glyphs: dark pixels on the frame's first line only.
+    int inkFirstLine = 0, inkBelow = 0;
+    for (int y = 700; y < 780; ++y)
+        for (int x = 50; x < 550; ++x)
+            (y < 730 ? inkFirstLine : inkBelow) += page.Pixel(x, y) != 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(inkFirstLine, 200);
+    EXPECT_EQ(inkBelow, 0);
+}
+
+TEST_F(PageOutputTest, PdfEmbedsTheFontsOfItsText)
+{
+    BuildPage();
+    const std::string pdf = m_folder.file("text.pdf");
+    ASSERT_EQ(WritePagesPDF({Page()}, pdf, PDFSettings{}), kSuccess);
+    std::string fonts;
+    ASSERT_EQ(RunTool("pdffonts '" + pdf + "'", &fonts), 0);
+    // name, type, encoding, emb, sub, uni: a DejaVu subset embedded
+    EXPECT_TRUE(std::regex_search(fonts, std::regex("DejaVuSans\\S*\\s+\\S.*\\s+yes\\s+yes\\s+yes"))) << fonts;
 }
 
 TEST_F(PageOutputTest, NonZeroCompoundPathFillsItsInnerPath)
