@@ -432,11 +432,13 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
 
     // A key is compared as text: "abc" never matches the rows whose number is 0.
+    // An unknown table or key field, or a failed statement, still gives the answer of a record
+    // without values, but the status tells the caller that nothing was looked up.
     Rows rows;
-    if (Contains(names, idField.GetUTF8String()))
-        connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE CAST(" +
-                           Quote(idField.GetUTF8String()) + " AS CHAR) = ?",
-                       {key.GetUTF8String()}, &rows);
+    bool found = Contains(names, idField.GetUTF8String()) &&
+                 connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE CAST(" +
+                                    Quote(idField.GetUTF8String()) + " AS CHAR) = ?",
+                                {key.GetUTF8String()}, &rows);
     std::u16string record;
     Value groupValue;
     for (const Row& row : rows.rows)
@@ -451,9 +453,10 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     {
         Rows groupRows;
         if (groupColumn >= 0)
-            connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE " +
-                               Quote(groupField.GetUTF8String()) + " = ?",
-                           {groupValue.value_or("")}, &groupRows);
+            found = connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE " +
+                                       Quote(groupField.GetUTF8String()) + " = ?",
+                                   {groupValue.value_or("")}, &groupRows) &&
+                    found;
         std::u16string style = u"<pstyle:LineLight>";
         int32 count = 0;
         for (const Row& row : groupRows.rows)
@@ -477,7 +480,7 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     HandleWordStyling(wordStyling, header, text);
     text.Append(WideString(std::move(block)));
     answer = std::move(text);
-    return 0;
+    return found ? 0 : 1;
 }
 
 int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,

@@ -24,7 +24,8 @@ public:
     virtual int32 GetTableList(PMString settings, WideString& answer) = 0;
     // Header text of the base, then the output fields of the word-styling text.
     virtual int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) = 0;
-    // Up to 200 lines "key TAB list value ...CR" matching search; always 0.
+    // Up to 200 lines "key TAB list value ...CR" matching search; 0, or 1 when a MySQL or ODBC
+    // base could not answer (file and script bases always give 0).
     virtual int32 GetRecordList(PMString settings, WideString& answer, PMString search,
                                 int32 unused) = 0;
     // Result text of the records matching search.

@@ -43,17 +43,37 @@ bool Succeeded(SQLRETURN result)
     return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
 }
 
-// A connection string value in braces, a closing brace inside doubled.
-std::u16string Braced(const PMString& value)
+// The characters that the connection string grammar reads.
+constexpr char16_t kConnectionStringSyntax[] = u"[]{}(),;?*=!@";
+
+// A data source name as the driver manager accepts it: at most 32 characters, none of the
+// grammar's (nor a backslash). Anything else is refused before the driver manager sees it.
+bool IsDataSourceName(const std::u16string& name)
 {
-    std::u16string text = u"{";
-    for (char16_t c : value.GetUTF16String())
+    return !name.empty() && name.size() <= SQL_MAX_DSN_LENGTH &&
+           name.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+           name.find(u'\\') == std::u16string::npos;
+}
+
+// A connection string value, in braces when it holds a character that the connection string
+// grammar reads (a closing brace inside is doubled). Plain values stay plain: some drivers
+// (SQLite's) parse the string again themselves and do not take braces off.
+std::u16string ConnectionValue(const PMString& value)
+{
+    const std::u16string text = value.GetUTF16String();
+    const bool plain =
+        text.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+        (text.empty() || (text.front() != u' ' && text.back() != u' '));
+    if (plain)
+        return text;
+    std::u16string braced = u"{";
+    for (char16_t c : text)
     {
-        text += c;
+        braced += c;
         if (c == u'}')
-            text += c;
+            braced += c;
     }
-    return text + u"}";
+    return braced + u"}";
 }
 
 struct Rows
@@ -82,8 +102,15 @@ public:
             return;
         }
         SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
-        std::u16string connect = u"DSN=" + Braced(dataSource) + u";UID=" + Braced(user) +
-                                 u";PWD=" + Braced(password) + u";";
+        if (!IsDataSourceName(dataSource.GetUTF16String()))
+        {
+            std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
+                         dataSource.GetUTF8String().c_str());
+            return;
+        }
+        std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
+                                 ConnectionValue(user) + u";PWD=" + ConnectionValue(password) +
+                                 u";";
         const SQLRETURN result =
             SQLDriverConnectW(m_dbc, nullptr, W(connect), SQLSMALLINT(connect.size()), nullptr, 0,
                               nullptr, SQL_DRIVER_NOPROMPT);
@@ -170,9 +197,7 @@ public:
     // The tables of the data source (every kind of table-like object).
     std::optional<std::vector<std::u16string>> Tables()
     {
-        // "%" rather than a null name: some drivers read a null name as the empty pattern.
-        std::u16string every = u"%";
-        if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, W(every), SQL_NTS, nullptr, 0)))
+        if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
         {
             Fail("SQLTables(tables)");
             return std::nullopt;

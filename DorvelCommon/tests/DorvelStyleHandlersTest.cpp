@@ -6,11 +6,13 @@
 #include "ILayerList.h"
 #include "IObjectStyles.h"
 #include "IPageItems.h"
+#include "IPlacedImages.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
 #include "ui/AlertCenter.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -172,13 +174,21 @@ TEST_F(DorvelStyleHandlers, TableStyleByName)
 
 TEST_F(DorvelStyleHandlers, FitFrameToContentOnlyForGraphicFrames)
 {
-    const UIDRef graphic = NewFrame(IPathUtils::kGraphicFrame);
-    InterfacePtr<IGraphicFrameData> data(graphic, UseDefaultIID());
-    data->SetContent("/images/photo.png", PMRect(0, 0, 40, 30));
+    // A 40 by 30 pixel PNG placed in a 100 by 50 frame.
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const std::string image = std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png";
+    URI uri;
+    ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(image)), uri));
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(SpreadLayer(), PMPoint(10, -200), PMPoint(110, -150));
+    InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(m_document->GetDocumentDataBase(), uri);
+    ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+    const UIDRef graphic = place->GetItemList()->GetRef(0);
     FitFrameToContent(graphic);
     InterfacePtr<IGeometry> geometry(graphic, UseDefaultIID());
     EXPECT_EQ(geometry->GetPathBoundingBox().Width(), 40);
     EXPECT_EQ(geometry->GetPathBoundingBox().Height(), 30);
+    EXPECT_EQ(PasteboardBounds(geometry).LeftTop(), PMPoint(10, -200));
 
     const UIDRef plain = NewFrame(IPathUtils::kUnassigned);
     const int32 steps = CmdUtils::UndoStepCount(m_document);

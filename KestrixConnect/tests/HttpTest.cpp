@@ -4,6 +4,7 @@
 #include "JobServer.h"
 #include "httpPOSTMac.h"
 
+#include <cstdio>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -141,6 +142,17 @@ TEST_F(Http, ListsComeBackWithoutStatusLineAndHeaders)
     EXPECT_EQ(folder.Read("server/request-1.bin"),
               "GET /list.php?JobTask=ListGroups&UserName=u&UserPassword=p HTTP/1.0\r\nHost: 127.0.0.1:" +
                   std::to_string(server.Port()) + "\r\nConnection: Close\r\n\r\n");
+    WideString large;
+    Remote()->GetUsingHttpPost("127.0.0.1/list.php?ClientGroup=Large&JobTask=ListSubFolders",
+                               server.Port(), large);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Folder%04d<br>", i);
+        expected += name;
+    }
+    EXPECT_EQ(U8(large), expected) << "an answer is read to its end";
     WideString kept("kept");
     Remote()->GetUsingHttpPost("http://127.0.0.1/list.php?JobTask=Other", server.Port(), kept);
     EXPECT_EQ(U8(kept), "kept");

@@ -207,13 +207,16 @@ bool MariaDBServer::SeedSQLite()
     char* error = nullptr;
     const int result = sqlite3_exec(
         db,
-        "CREATE TABLE items (ID TEXT PRIMARY KEY, Name TEXT, Grp TEXT, Notes TEXT);"
-        "INSERT INTO items VALUES ('1', 'Pen \xF0\x9F\x98\x80', 'A', 'cr' || char(13) || 'lf' || "
-        "char(10) || 'tab' || char(9) || 'end'), ('2', 'Cup''s', 'A', NULL), ('3', 'Ink', 'B', 'x'),"
-        " ('4', 'Pad', 'A', 'y'), ('a''b', 'apostrophe', 'C', ''), ('x;y', 'semicolon', 'C', ''),"
-        " ('100%', 'percent', 'C', ''), ('plain', 'plain', 'C', '');"
-        "CREATE TABLE wide (ID TEXT PRIMARY KEY, Body TEXT);"
-        "INSERT INTO wide VALUES ('1', printf('%.6000c', '7'));",
+        "CREATE TABLE products (ID INTEGER PRIMARY KEY, Name TEXT, Grp TEXT, Notes TEXT);"
+        "INSERT INTO products VALUES (0, 'Zero', 'Z', 'none'), (1, 'Pen \xF0\x9F\x98\x80', 'A', "
+        "'cr' || char(13) || 'lf' || char(10) || 'tab' || char(9) || 'end'), (2, 'Cup''s', 'A', NULL),"
+        " (3, 'Ink', 'B', 'x'), (4, 'Pad', 'A', 'y');"
+        "CREATE TABLE codes (Code TEXT PRIMARY KEY, Label TEXT);"
+        "INSERT INTO codes VALUES ('a''b', 'apostrophe'), ('x;y', 'semicolon'), ('100%', 'percent'),"
+        " ('back\\slash', 'backslash'), ('q\"uote', 'quote'), ('\xF0\x9F\x98\x80', 'emoji'),"
+        " ('plain', 'plain');"
+        "CREATE TABLE wide (ID INTEGER PRIMARY KEY, Body TEXT);"
+        "INSERT INTO wide VALUES (1, printf('%.6000c', '7'));",
         nullptr, nullptr, &error);
     if (result != SQLITE_OK)
         m_problem = error ? error : "sqlite3_exec failed";

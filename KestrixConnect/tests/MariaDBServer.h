@@ -1,6 +1,7 @@
 // A private MariaDB server for the tests: a temporary data folder, a free port on 127.0.0.1,
 // a user "kx" with a password, and the database "kxtest" seeded with the test tables. Private
-// odbc.ini and odbcinst.ini name it (DSN "kxmaria") and a SQLite file database ("kxsqlite").
+// odbc.ini and odbcinst.ini name it (DSN "kxmaria") and a SQLite file database ("kxsqlite")
+// that holds the same tables.
 #pragma once
 
 #include <string>

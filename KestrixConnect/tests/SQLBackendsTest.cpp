@@ -3,6 +3,8 @@
 #include "ConnectorFixture.h"
 #include "MariaDBServer.h"
 
+#include <functional>
+
 using namespace kxco::test;
 
 namespace
@@ -48,7 +50,8 @@ protected:
         return s.Text();
     }
     std::string ODBC(const std::string& dsn, const std::string& table, const std::string& id = "ID",
-                     const std::string& group = "", const std::string& contents = "") const
+                     const std::string& group = "", const std::string& contents = "",
+                     const std::string& list = "Name", const std::string& query = "") const
     {
         SettingsValues s;
         s[3] = MariaDBServer::kUser;
@@ -59,7 +62,8 @@ protected:
         s[11] = dsn;
         s[14] = group;
         s[15] = contents;
-        s[21] = "Name";
+        s[16] = query;
+        s[21] = list;
         return s.Text();
     }
     int32 Update(const std::string& type, const std::string& dsn, const std::string& table,
@@ -75,9 +79,7 @@ protected:
 };
 
 const char* const kPen = "Pen \xF0\x9F\x98\x80";
-// The SQLite data source ("kxsqlite") is seeded too, but its driver lists no tables through
-// SQLTables yet: it joins this list once that is solved.
-const char* const kDataSources[] = {"kxmaria"};
+const char* const kDataSources[] = {"kxmaria", "kxsqlite"};
 
 } // namespace
 
@@ -114,6 +116,14 @@ TEST_F(SQLBase, MySQLRecordsKeepEveryCharacter)
         WideString record;
         EXPECT_EQ(Remote()->GetSpecificRecord(MySQL("products"), c.key, WideString(), record), 0);
         EXPECT_EQ(U8(record), c.record) << c.key;
+    }
+    // A table or key field that the database lacks is a failure, never an empty record.
+    for (const auto& [table, id] : {std::pair{"nothing", "ID"}, std::pair{"products", "Nothing"},
+                                    std::pair{"products` --", "ID"}})
+    {
+        WideString record;
+        EXPECT_EQ(Remote()->GetSpecificRecord(MySQL(table, id), "1", WideString(), record), 1) << table;
+        EXPECT_EQ(U8(record), "") << table;
     }
     WideString grouped;
     Remote()->GetSpecificRecord(MySQL("products", "ID", "Grp", "[Name]"), "2", WideString(), grouped);
@@ -179,7 +189,7 @@ TEST_F(SQLBase, MySQLUpdatesWriteExactlyThatValue)
     EXPECT_EQ(Alerts().size(), 2u);
     other.clear();
     Remote()->GetSpecificRecord(MySQL("codes", "Code"), "plain", WideString(), other);
-    EXPECT_EQ(U8(other), "plain\rplain\r");
+    EXPECT_EQ(U8(other), "plain\rplain\r");    EXPECT_EQ(Update("mySQL", "", "codes", "Label", "a'b", WideString("apostrophe")), 0);
 }
 
 TEST_F(SQLBase, MySQLServerThatCannotBeReached)
@@ -196,45 +206,114 @@ TEST_F(SQLBase, MySQLServerThatCannotBeReached)
     EXPECT_EQ(U8(answer), "kept");
 }
 
-TEST_F(SQLBase, ODBCBothDrivers)
+// Every operation of the interface against the ODBC back end, on both drivers: the two data
+// sources hold the same tables, so every answer is the same.
+TEST_F(SQLBase, ODBCOperationsOnBothDrivers)
 {
-    for (const char* dsn : kDataSources)
+    using Call = std::function<int32(IKXCORemote&, const std::string& dsn, WideString& answer)>;
+    const std::string penRecord = std::string("1\r") + kPen + "\rA\rcr<br>lf<sr>tab<tb>end\r";
+    const struct
     {
-        const bool maria = std::string(dsn) == "kxmaria";
-        const std::string table = maria ? "products" : "items";
-        WideString tables, columns, record, grouped, list;
-        EXPECT_EQ(Remote()->GetTableList(ODBC(dsn, table), tables), 0) << dsn;
-        EXPECT_NE(U8(tables).find(table + "\r"), std::string::npos) << dsn << U8(tables);
-        EXPECT_EQ(Remote()->GetColumnList(ODBC(dsn, table), WideString(), columns), 0);
-        EXPECT_EQ(U8(columns), "ID\rName\rGrp\rNotes") << dsn;
-        Remote()->GetSpecificRecord(ODBC(dsn, table), "1", WideString(), record);
-        EXPECT_EQ(U8(record), std::string("1\r") + kPen + "\rA\rcr<br>lf<sr>tab<tb>end\r") << dsn;
-        Remote()->GetSpecificRecord(ODBC(dsn, table), "abc", WideString(), record);
-        EXPECT_EQ(U8(record), "") << dsn;
-        Remote()->GetSpecificRecord(ODBC(dsn, table, "ID", "Grp", "[Name]"), "2", WideString(), grouped);
-        EXPECT_EQ(U8(grouped), std::string("1\r") + kPen + "\rA\rcr<br>lf<sr>tab<tb>end\r<pstyle:LineDark>" +
-                                   kPen + "<br><pstyle:LineLight>Cup's<br><pstyle:LineDark>Pad")
-            << dsn;
-        EXPECT_EQ(Remote()->GetRecordList(ODBC(dsn, table), list, "Cup's", 0), 0);
-        EXPECT_EQ(U8(list), "2\tCup's\t\r") << dsn;
-    }
-    EXPECT_TRUE(Alerts().empty());
+        const char* what;
+        Call call;
+        int32 status;
+        std::string answer;
+    } cases[] = {
+        {"column list", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetColumnList(ODBC(dsn, "products"), WideString(), a); }, 0, "ID\rName\rGrp\rNotes"},
+        {"column list of an unknown table", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetColumnList(ODBC(dsn, "products --"), WideString(), a); }, 1, ""},
+        {"record list", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products"), a, "", 0); },
+         0, std::string("2\tCup's\t\r3\tInk\t\r4\tPad\t\r1\t") + kPen + "\t\r0\tZero\t\r"},
+        {"record list, free text", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products"), a, "Cup's", 0); }, 0, "2\tCup's\t\r"},
+        {"record list, clause", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products"), a, "WHERE Grp = 'B'", 0); }, 0, "3\tInk\t\r"},
+        {"record list, own statement", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products"), a, "SELECT Name, Grp FROM products WHERE ID = 4", 0); },
+         0, "Pad\tA\t\r"},
+        {"record list, grouped", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products", "ID", "Grp"), a, "WHERE Grp = 'B'", 0); },
+         0, "3\tInk\t\r"},
+        {"record list, grouping field that names no column", [this](IKXCORemote& r, const std::string& dsn,
+                                                                    WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products", "ID", "Nothing"), a, "", 0); }, 1, ""},
+        {"record list, \"%\" is no wildcard", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "codes", "Code", "", "", "Label"), a, "%", 0); },
+         0, "100%\tpercent\t\r"},
+        {"record list, \"_\" is no wildcard", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "codes", "Code", "", "", "Label"), a, "_", 0); }, 0, ""},
+        {"record list, \"!\" (the escape) is a letter", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "codes", "Code", "", "", "Label"), a, "!", 0); }, 0, ""},
+        {"record list, \"\\\"", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "codes", "Code", "", "", "Label"), a, "\\", 0); },
+         0, "back\\slash\tbackslash\t\r"},
+        {"record list, unknown list field", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetRecordList(ODBC(dsn, "products", "ID", "", "", "Name FROM codes --"), a, "", 0); },
+         1, ""},
+        {"record loop is not offered", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             a = WideString("kept");
+             return r.GetRecordLoop(ODBC(dsn, "products"), a, ""); }, 1, "kept"},
+        {"specific record", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetSpecificRecord(ODBC(dsn, "products"), "1", WideString(), a); }, 0, penRecord},
+        {"specific record, NULL value", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetSpecificRecord(ODBC(dsn, "products"), "2", WideString(), a); }, 0, "2\rCup's\rA\r\r"},
+        {"specific record, key compared as text", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetSpecificRecord(ODBC(dsn, "products"), "abc", WideString(), a); }, 0, ""},
+        {"specific record, key is a value", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetSpecificRecord(ODBC(dsn, "products"), "1' OR '1'='1", WideString(), a); }, 0, ""},
+        {"specific record with its group", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             return r.GetSpecificRecord(ODBC(dsn, "products", "ID", "Grp", "[Name]"), "2", WideString(), a); },
+         0, penRecord + "<pstyle:LineDark>" + kPen + "<br><pstyle:LineLight>Cup's<br><pstyle:LineDark>Pad"},
+        {"grouped loop", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             r.GetGroupDataLoop(ODBC(dsn, "products", "ID", "Grp", "[Name]"), WideString(), a, "WHERE ID > 0");
+             return 0; },
+         0, std::string("1\t") + kPen + "\tA\tcr<br>lf<sr>tab<tb>end\t<pstyle:LineDark>" + kPen +
+                "<br><pstyle:LineLight>Cup's\t2\r3\tInk\tB\tx\t<pstyle:LineDark>Ink\t1\r"
+                "4\tPad\tA\ty\t<pstyle:LineLight>Pad\t1"},
+        {"grouped loop, data query of the settings", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             r.GetGroupDataLoop(ODBC(dsn, "products", "ID", "", "", "Name", "WHERE Grp = 'B'"), WideString(), a,
+                                "WHERE ID = 1");
+             return 0; }, 0, "3\tInk\tB\tx\t\r"},
+        {"grouped loop, grouping field that names no column", [this](IKXCORemote& r, const std::string& dsn,
+                                                                     WideString& a) {
+             r.GetGroupDataLoop(ODBC(dsn, "products", "ID", "Nothing", "[Name]"), WideString(), a, "WHERE ID = 3");
+             return 0; }, 0, "3\tInk\tB\tx\t\r"},
+        {"grouped loop, free text", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             r.GetGroupDataLoop(ODBC(dsn, "products"), WideString(), a, "Pad");
+             return 0; }, 0, "4\tPad\tA\ty\t\r"},
+        {"a value over 4 KB comes back whole", [this](IKXCORemote& r, const std::string& dsn, WideString& a) {
+             const int32 status = r.GetSpecificRecord(ODBC(dsn, "wide"), "1", WideString(), a);
+             a = WideString(std::to_string(a.CharCount()));
+             return status; }, 0, "6003"},
+    };
+    WideString tables;
+    EXPECT_EQ(Remote()->GetTableList(ODBC("kxmaria", "products"), tables), 0);
+    EXPECT_NE(U8(tables).find("\rcodes\rproducts\rwide\r"), std::string::npos) << U8(tables);
+    tables.clear();
+    EXPECT_EQ(Remote()->GetTableList(ODBC("kxsqlite", "products"), tables), 0);
+    EXPECT_EQ(U8(tables), "products\rcodes\rwide\r");
+    for (const char* dsn : kDataSources)
+        for (const auto& c : cases)
+        {
+            WideString answer;
+            EXPECT_EQ(c.call(*Remote(), dsn, answer), c.status) << dsn << ": " << c.what;
+            EXPECT_EQ(U8(answer), c.answer) << dsn << ": " << c.what;
+        }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
-TEST_F(SQLBase, ODBCGroupedLoopAndWideValues)
+TEST_F(SQLBase, ODBCInjectionProbesInKeys)
 {
-    WideString answer;
-    Remote()->GetGroupDataLoop(ODBC("kxmaria", "products", "ID", "Grp", "[Name]"), WideString(), answer,
-                               "WHERE ID > 0");
-    EXPECT_EQ(U8(answer), std::string("1\t") + kPen + "\tA\tcr<br>lf<sr>tab<tb>end\t<pstyle:LineDark>" +
-                              kPen + "<br><pstyle:LineLight>Cup's\t2\r3\tInk\tB\tx\t<pstyle:LineDark>Ink\t1\r"
-                              "4\tPad\tA\ty\t<pstyle:LineLight>Pad\t1");
     for (const char* dsn : kDataSources)
-    {
-        WideString record;
-        Remote()->GetSpecificRecord(ODBC(dsn, "wide"), "1", WideString(), record);
-        EXPECT_EQ(record.CharCount(), 2 + 6000 + 1) << dsn << " a value over 4 KB comes back whole";
-    }
+        for (const char* key : {"a'b", "x;y", "100%", "back\\slash", "q\"uote", "\xF0\x9F\x98\x80"})
+        {
+            WideString record;
+            Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), key, WideString(), record);
+            EXPECT_EQ(U8(record).substr(0, std::string(key).size() + 1), std::string(key) + "\r")
+                << dsn << ": " << key;
+        }
 }
 
 TEST_F(SQLBase, ODBCUpdatesAndProbes)
@@ -242,25 +321,35 @@ TEST_F(SQLBase, ODBCUpdatesAndProbes)
     const WideString probe("it's; \"%_\\ \xF0\x9F\x98\x80");
     for (const char* dsn : kDataSources)
     {
-        const std::string table = std::string(dsn) == "kxmaria" ? "codes" : "items";
-        const std::string id = std::string(dsn) == "kxmaria" ? "Code" : "ID";
-        const std::string field = std::string(dsn) == "kxmaria" ? "Label" : "Name";
-        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(probe, field.c_str(), "x;y", "", 0,
-                                                        MariaDBServer::kUser, MariaDBServer::kPassword,
-                                                        "", table.c_str(), id.c_str(), "ODBC", dsn, ""),
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(probe, "Label", "x;y", "", 0, MariaDBServer::kUser,
+                                                        MariaDBServer::kPassword, "", "codes", "Code", "ODBC",
+                                                        dsn, ""),
                   0)
             << dsn;
         WideString record, other;
-        Remote()->GetSpecificRecord(ODBC(dsn, table, id), "x;y", WideString(), record);
-        EXPECT_NE(U8(record).find("it's; \"%_\\ \xF0\x9F\x98\x80\r"), std::string::npos) << dsn;
-        Remote()->GetSpecificRecord(ODBC(dsn, table, id), "plain", WideString(), other);
-        EXPECT_EQ(U8(other).substr(0, 12), "plain\rplain\r") << dsn;
+        Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), "x;y", WideString(), record);
+        EXPECT_EQ(U8(record), "x;y\rit's; \"%_\\ \xF0\x9F\x98\x80\r") << dsn;
+        Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), "plain", WideString(), other);
+        EXPECT_EQ(U8(other), "plain\rplain\r") << dsn;
         kx::ClearRecordedAlerts();
-        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(probe, field.c_str(), "nothing", "", 0,
-                                                        MariaDBServer::kUser, MariaDBServer::kPassword,
-                                                        "", table.c_str(), id.c_str(), "ODBC", dsn, ""),
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(probe, "Label", "nothing", "", 0, MariaDBServer::kUser,
+                                                        MariaDBServer::kPassword, "", "codes", "Code", "ODBC",
+                                                        dsn, ""),
                   1);
-        EXPECT_EQ(Alerts(), std::vector<std::string>{"No record with the key nothing"});
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"No record with the key nothing"}) << dsn;
+        kx::ClearRecordedAlerts();
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(probe, "Label = 'x' --", "plain", "", 0,
+                                                        MariaDBServer::kUser, MariaDBServer::kPassword, "",
+                                                        "codes", "Code", "ODBC", dsn, ""),
+                  1);
+        EXPECT_EQ(Alerts().size(), 1u) << dsn;
+        other.clear();
+        Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), "plain", WideString(), other);
+        EXPECT_EQ(U8(other), "plain\rplain\r") << dsn;
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("semicolon"), "Label", "x;y", "", 0,
+                                                        MariaDBServer::kUser, MariaDBServer::kPassword, "",
+                                                        "codes", "Code", "ODBC", dsn, ""),
+                  0);
     }
 }
 
@@ -274,4 +363,22 @@ TEST_F(SQLBase, ODBCBadDataSource)
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
     EXPECT_NE(diagnostics.find("1: SQLDriverConnect = "), std::string::npos) << diagnostics;
     EXPECT_NE(diagnostics.find("SQLSTATE=IM002"), std::string::npos) << diagnostics;
+
+    // A data source name cannot bring attributes of its own into the connection string.
+    kx::ClearRecordedAlerts();
+    testing::internal::CaptureStderr();
+    const std::string other = server->Folder() + "/other.db";
+    for (const std::string& dsn : {"kxsqlite;Database=" + other, std::string("kxsqlite}"),
+                                  std::string(33, 'k')})
+    {
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("x"), "Label", "plain", "", 0, "", "", "",
+                                                        "codes", "Code", "ODBC", dsn.c_str(), ""),
+                  1);
+    }
+    const std::string injected = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Alerts(), std::vector<std::string>(3, "Unable to connect to the data source!"));
+    EXPECT_NE(injected.find("1: SQLDriverConnect = not a data source name: kxsqlite;Database="),
+              std::string::npos)
+        << injected;
+    EXPECT_FALSE(std::filesystem::exists(other));
 }

@@ -180,6 +180,15 @@ inline constexpr PMIID IID_IPANELMGR{kHostReservedPrefix + 0x104};
 inline constexpr PMIID IID_ITEXTVALUE{kHostReservedPrefix + 0x105};
 inline constexpr PMIID IID_ITREEVIEWHIERARCHYADAPTER{kHostReservedPrefix + 0x106};
 inline constexpr PMIID IID_IFONTFAMILY{kHostReservedPrefix + 0x107};
+// Selection, drag and drop (host/src/ui, block 0x1A0).
+inline constexpr PMIID IID_ISELECTIONMANAGER{kHostReservedPrefix + 0x1A0};
+inline constexpr PMIID IID_IDRAGDROPSOURCE{kHostReservedPrefix + 0x1A1};
+inline constexpr PMIID IID_IDRAGDROPTARGET{kHostReservedPrefix + 0x1A2};
+inline constexpr PMIID IID_IDRAGDROPCONTROLLER{kHostReservedPrefix + 0x1A3};
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{kHostReservedPrefix + 0x1A4};
+inline constexpr PMIID IID_IDRAGDROPTARGETFLAVORHELPER{kHostReservedPrefix + 0x1A5};
+inline constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
+inline constexpr PMIID IID_ILAYOUTUTILS{0x2C3B};
 
 // Documents: the database, layout, page items, graphic attributes, styles and commands.
 inline constexpr PMIID IID_IPERSISTUIDDATA{0x133};         // a swatch UID held by an attribute object
@@ -195,6 +204,16 @@ inline constexpr PMIID IID_IDOCFILEHANDLER{kHostReservedPrefix + 0x305};
 inline constexpr PMIID IID_ISWATCHDATA{kHostReservedPrefix + 0x306};
 inline constexpr PMIID IID_ITABLESTYLEINFO{kHostReservedPrefix + 0x308};
 inline constexpr PMIID IID_IPAGESETUPPREFSDATA{kHostReservedPrefix + 0x309};
+// Transforms, placed images, fitting and buttons (reserved sub-block 0x400..0x43F).
+inline constexpr PMIID IID_IRESIZEITEMSCMDDATA{kHostReservedPrefix + 0x400};
+inline constexpr PMIID IID_IIMAGEATTRIBUTES{kHostReservedPrefix + 0x401};
+inline constexpr PMIID IID_IFRAMECONTENTFACADE{kHostReservedPrefix + 0x402};
+inline constexpr PMIID IID_IBUTTONTEXTS{kHostReservedPrefix + 0x403};
+inline constexpr PMIID IID_INEWBUTTONCMDDATA{kHostReservedPrefix + 0x404};
+inline constexpr PMIID IID_IIMPORTDEFAULTS{0x7309};
+inline constexpr PMIID IID_IBUTTONSTATELIST{0x15601};
+inline constexpr PMIID IID_IBUTTONSTATE{0x15607};
+inline constexpr PMIID IID_IBUTTONTEXTUTILS{0x14534};
 
 // Rendering and output (host/src/render): the reserved sub-block 0xA00.
 inline constexpr PMIID IID_ISHAPE{kHostReservedPrefix + 0xA00};
@@ -308,6 +327,14 @@ inline constexpr ClassID kFalseStateMessage{0x769};
 inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
 inline constexpr ClassID kPopupChangeStateMessage{kHostReservedPrefix + 0x181};
 inline constexpr ClassID kListDataChangedMessage{kHostReservedPrefix + 0x182};
+// Selection, drag and drop (block 0x1A0).
+inline constexpr ClassID kAbstractSelectionBoss{kHostReservedPrefix + 0x1A0}; // the active selection: abstract suites
+inline constexpr ClassID kLayoutSelectionBoss{kHostReservedPrefix + 0x1A1};   // concrete: page items
+inline constexpr ClassID kTextSelectionBoss{kHostReservedPrefix + 0x1A2};     // concrete: a text range
+inline constexpr ClassID kDragDropControllerBoss{kHostReservedPrefix + 0x1A3};
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{kHostReservedPrefix + 0x1A4};
+inline constexpr ClassID kSelectionChangedMessage{kHostReservedPrefix + 0x1A5};
+inline constexpr ClassID kSelectionAttributeChangedMessage{kHostReservedPrefix + 0x1A6};
 
 // Documents (reserved block).
 inline constexpr ClassID kCommandBoss{kHostReservedPrefix + 0x3FF};   // parent of host commands: integer and UID data;
@@ -330,6 +357,19 @@ inline constexpr ClassID kCreateObjectStyleCmdBoss{kHostReservedPrefix + 0x30F};
 inline constexpr ClassID kNewSplineItemCmdBoss{kHostReservedPrefix + 0x310};
 inline constexpr ClassID kNewLayerCmdBoss{kHostReservedPrefix + 0x311};
 inline constexpr ClassID kSetVerticalJustificationCmdBoss{kHostReservedPrefix + 0x312};
+// Transforms, placed images, fitting and buttons (reserved sub-block 0x400..0x43F).
+inline constexpr ClassID kImageItemBoss{kHostReservedPrefix + 0x400};
+inline constexpr ClassID kImportManagerBoss{kHostReservedPrefix + 0x401};
+inline constexpr ClassID kResizeItemsCmdBoss{kHostReservedPrefix + 0x402};
+inline constexpr ClassID kFitContentPropCmdBoss{kHostReservedPrefix + 0x403};
+inline constexpr ClassID kFillFrameWithContentCmdBoss{kHostReservedPrefix + 0x404};
+inline constexpr ClassID kFitContentToFrameCmdBoss{kHostReservedPrefix + 0x405};
+inline constexpr ClassID kCenterContentInFrameCmdBoss{kHostReservedPrefix + 0x406};
+inline constexpr ClassID kNewButtonCmdBoss{kHostReservedPrefix + 0x407};
+inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
+inline constexpr ClassID kButtonStateBoss{0x1561B};
+inline constexpr ClassID kPNGImportProviderBoss{kHostReservedPrefix + 0x408};
+inline constexpr ClassID kJPEGImportProviderBoss{kHostReservedPrefix + 0x409};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
@@ -376,6 +416,20 @@ inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x
 inline constexpr ImplementationID kFontMgrImpl{kHostReservedPrefix + 0x11A};
 inline constexpr ImplementationID kCursorMgrImpl{kHostReservedPrefix + 0x11B};
 inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x11C};
+// Selection, drag and drop (block 0x1A0).
+inline constexpr ImplementationID kSelectionManagerImpl{kHostReservedPrefix + 0x1A0};
+inline constexpr ImplementationID kSelectionUtilsImpl{kHostReservedPrefix + 0x1A1};
+inline constexpr ImplementationID kLayoutTargetImpl{kHostReservedPrefix + 0x1A2};
+inline constexpr ImplementationID kSelectionTextTargetImpl{kHostReservedPrefix + 0x1A5};
+inline constexpr ImplementationID kDragDropControllerImpl{kHostReservedPrefix + 0x1A6};
+inline constexpr ImplementationID kPageItemDataExchangeHandlerImpl{kHostReservedPrefix + 0x1A7};
+inline constexpr ImplementationID kPageItemScrapDataImpl{kHostReservedPrefix + 0x1A8};
+inline constexpr ImplementationID kLayoutDragDropSourceImpl{kHostReservedPrefix + 0x1A9};
+inline constexpr ImplementationID kLayoutDragDropTargetImpl{kHostReservedPrefix + 0x1AA};
+inline constexpr ImplementationID kLayoutUtilsImpl{kHostReservedPrefix + 0x1AB};
+inline constexpr ImplementationID kFlavorHelperProviderImpl{kHostReservedPrefix + 0x1AC};
+inline constexpr ImplementationID kSetSpreadCmdImpl{kHostReservedPrefix + 0x1AD};
+inline constexpr ImplementationID kLayoutCmdDataImpl{kHostReservedPrefix + 0x1AE};
 
 // Documents.
 inline constexpr ImplementationID kDocumentSubjectImpl{kHostReservedPrefix + 0x300};
@@ -393,6 +447,20 @@ inline constexpr ImplementationID kTransformCmdImpl{kHostReservedPrefix + 0x3C9}
 inline constexpr ImplementationID kMoveToSpreadCmdImpl{kHostReservedPrefix + 0x3CA};
 inline constexpr ImplementationID kMakeCompoundPathCmdImpl{kHostReservedPrefix + 0x3CB};
 inline constexpr ImplementationID kSetVerticalJustificationCmdImpl{kHostReservedPrefix + 0x3D0};
+// Page set-up, copy, hierarchy and layer commands.
+inline constexpr ImplementationID kPageSizeCmdDataImpl{kHostReservedPrefix + 0x380};
+inline constexpr ImplementationID kMarginCmdDataImpl{kHostReservedPrefix + 0x381};
+inline constexpr ImplementationID kMarginPrefsCmdDataImpl{kHostReservedPrefix + 0x382};
+inline constexpr ImplementationID kSetPageSizeCmdImpl{kHostReservedPrefix + 0x384};
+inline constexpr ImplementationID kSetPageMarginsCmdImpl{kHostReservedPrefix + 0x385};
+inline constexpr ImplementationID kSetMarginPrefsCmdImpl{kHostReservedPrefix + 0x386};
+inline constexpr ImplementationID kCopyCmdDataImpl{kHostReservedPrefix + 0x388};
+inline constexpr ImplementationID kCopyCmdImpl{kHostReservedPrefix + 0x389};
+inline constexpr ImplementationID kDuplicateCmdImpl{kHostReservedPrefix + 0x38A};
+inline constexpr ImplementationID kHierarchyCmdDataImpl{kHostReservedPrefix + 0x38C};
+inline constexpr ImplementationID kAddToHierarchyCmdImpl{kHostReservedPrefix + 0x38D};
+inline constexpr ImplementationID kRemoveFromHierarchyCmdImpl{kHostReservedPrefix + 0x38E};
+inline constexpr ImplementationID kNewLayerCmdImpl{kHostReservedPrefix + 0x38F};
 inline constexpr ImplementationID kIntDataImpl{kHostReservedPrefix + 0x301};
 inline constexpr ImplementationID kBoolDataImpl{kHostReservedPrefix + 0x302};
 inline constexpr ImplementationID kRealDataImpl{kHostReservedPrefix + 0x303};
@@ -455,6 +523,39 @@ inline constexpr ImplementationID kGraphicAttributeUtilsImpl{kHostReservedPrefix
 inline constexpr ImplementationID kSwatchUtilsImpl{kHostReservedPrefix + 0x33C};
 inline constexpr ImplementationID kObjectStylesUtilsImpl{kHostReservedPrefix + 0x33D};
 inline constexpr ImplementationID kGraphicFrameDataImpl{kHostReservedPrefix + 0x33E};
+// Transforms, placed images, fitting and buttons (reserved sub-block 0x400..0x43F).
+inline constexpr ImplementationID kTransformFacadeImpl{kHostReservedPrefix + 0x400};
+inline constexpr ImplementationID kResizeItemsCmdImpl{kHostReservedPrefix + 0x401};
+inline constexpr ImplementationID kResizeItemsCmdDataImpl{kHostReservedPrefix + 0x402};
+inline constexpr ImplementationID kImageAttributesImpl{kHostReservedPrefix + 0x403};
+inline constexpr ImplementationID kLinkImpl{kHostReservedPrefix + 0x404};
+inline constexpr ImplementationID kLinkResourceImpl{kHostReservedPrefix + 0x405};
+inline constexpr ImplementationID kLinkManagerImpl{kHostReservedPrefix + 0x406};
+inline constexpr ImplementationID kLinkUtilsImpl{kHostReservedPrefix + 0x407};
+inline constexpr ImplementationID kURIUtilsImpl{kHostReservedPrefix + 0x408};
+inline constexpr ImplementationID kPlaceGunImpl{kHostReservedPrefix + 0x409};
+inline constexpr ImplementationID kImportManagerProviderImpl{kHostReservedPrefix + 0x40A};
+inline constexpr ImplementationID kImportDefaultsImpl{kHostReservedPrefix + 0x40B};
+inline constexpr ImplementationID kImportAndPlaceCmdImpl{kHostReservedPrefix + 0x40C};
+inline constexpr ImplementationID kPlacementDataImpl{kHostReservedPrefix + 0x40D};
+inline constexpr ImplementationID kImportCmdDataImpl{kHostReservedPrefix + 0x40E};
+inline constexpr ImplementationID kClearPlaceGunCmdImpl{kHostReservedPrefix + 0x40F};
+inline constexpr ImplementationID kFrameContentFacadeImpl{kHostReservedPrefix + 0x410};
+inline constexpr ImplementationID kFitContentPropCmdImpl{kHostReservedPrefix + 0x411};
+inline constexpr ImplementationID kFillFrameWithContentCmdImpl{kHostReservedPrefix + 0x412};
+inline constexpr ImplementationID kFitContentToFrameCmdImpl{kHostReservedPrefix + 0x413};
+inline constexpr ImplementationID kCenterContentInFrameCmdImpl{kHostReservedPrefix + 0x414};
+inline constexpr ImplementationID kButtonStateListImpl{kHostReservedPrefix + 0x415};
+inline constexpr ImplementationID kButtonStateImpl{kHostReservedPrefix + 0x416};
+inline constexpr ImplementationID kButtonTextsImpl{kHostReservedPrefix + 0x417};
+inline constexpr ImplementationID kButtonTextUtilsImpl{kHostReservedPrefix + 0x418};
+inline constexpr ImplementationID kNewButtonCmdImpl{kHostReservedPrefix + 0x419};
+inline constexpr ImplementationID kNewButtonCmdDataImpl{kHostReservedPrefix + 0x41A};
+inline constexpr ImplementationID kPNGImportProviderImpl{kHostReservedPrefix + 0x41B};
+inline constexpr ImplementationID kJPEGImportProviderImpl{kHostReservedPrefix + 0x41C};
+inline constexpr ImplementationID kImageImportServiceImpl{kHostReservedPrefix + 0x41D};
+inline constexpr ImplementationID kPNGImportPreviewImpl{kHostReservedPrefix + 0x41E};
+inline constexpr ImplementationID kJPEGImportPreviewImpl{kHostReservedPrefix + 0x41F};
 
 // Rendering and output (host/src/render).
 inline constexpr ImplementationID kShapeImpl{kHostReservedPrefix + 0xA00};
@@ -488,6 +589,8 @@ inline constexpr ServiceID kImportProviderService{0x7301};
 inline constexpr ServiceID kImportManagerService{0x7303};
 inline constexpr ServiceID kOpenFileService{0x7304};
 inline constexpr ServiceID kStartupShutdownService{kHostReservedPrefix + 0x01};
+// IK2ServiceProvider answering it: kFlavorHelperProviderImpl, beside IDragDropTargetFlavorHelper.
+inline constexpr ServiceID kDragDropTargetFlavorHelperService{kHostReservedPrefix + 0x1A0};
 
 // ---- Widgets ---------------------------------------------------------------------------------
 inline constexpr WidgetID kOKButtonWidgetID{0x602};

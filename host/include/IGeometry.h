@@ -31,7 +31,10 @@ public:
     virtual PMMatrix GetInnerToParentMatrix() const = 0;
     // For commands.
     virtual void SetInnerToParentMatrix(const PMMatrix& matrix) = 0;
-    // Angles in degrees, from the matrix to the pasteboard; 0 for a degenerate matrix (never NaN).
+    // The matrix to the pasteboard read as scale, then skew, then rotation: angles in degrees as
+    // PMMatrix::Rotate and PMMatrix::Skew count them, so that rotating (skewing) an item by its
+    // own angle negated makes it upright (unskewed). What a degenerate or non-finite matrix
+    // cannot tell is 0; never NaN.
     virtual PMReal GetItemRotationAngle() const = 0;
     virtual PMReal GetItemSkewAngle() const = 0;
     virtual PMReal GetItemScaleX() const = 0;

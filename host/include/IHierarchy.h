@@ -20,10 +20,11 @@ public:
     // -1 when `child` is no child of this object.
     virtual int32 GetChildIndex(const IHierarchy* child) const = 0;
     virtual int32 GetChildIndex(UID child) const = 0;
-    // The spread, the spread layer and the document layer this object lies in (kInvalidUID
-    // when none).
+    // The spread and the spread layer this object lies in (kInvalidUID when none).
     virtual UID GetSpreadUID() const = 0;
     virtual UID GetSpreadLayerUID() const = 0;
+    // The layer that holds the object: its spread layer, under which new items of that layer
+    // are made; ISpreadLayer on it gives the document layer and its name.
     virtual UID GetLayerUID() const = 0;
     // Appends the UIDs of all descendants, depth first.
     virtual void GetDescendents(UIDList* list) const = 0;

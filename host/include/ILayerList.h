@@ -29,4 +29,8 @@ public:
     // The document layer; kInvalidUID for the pages layer.
     virtual UID GetDocLayerUID() const = 0;
     virtual void SetDocLayerUID(UID layer) = 0;
+    // The name of its document layer; empty for the pages layer.
+    virtual PMString GetName() const = 0;
+    // The pages layer holds the spread's pages and no page items: walks over items skip it.
+    virtual bool16 IsPagesLayer() const = 0;
 };

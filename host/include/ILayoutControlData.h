@@ -3,6 +3,7 @@
 // Headless, a view is the state a layout window would have: current spread, page and layer.
 
 #include "IPMUnknown.h"
+#include "PMPoint.h"
 #include "UIDRef.h"
 
 class IDocument;
@@ -32,4 +33,8 @@ public:
     // Opens (or brings to the front) a layout window on the document.
     virtual void OpenLayoutWindow(IDocument* document) = 0;
     virtual void CloseLayoutWindows(IDocument* document) = 0;
+    // A point of a layout view's window in pasteboard coordinates. A headless view shows the
+    // pasteboard at 100 % with the pasteboard's origin at the window's top left, so the
+    // coordinates agree.
+    virtual PMPoint GlobalToPasteboard(const IPMUnknown* layoutView, const PMPoint& globalPoint) = 0;
 };

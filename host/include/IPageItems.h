@@ -23,15 +23,14 @@ public:
     static constexpr PMIID kDefaultIID = IID_IGRAPHICFRAMEDATA;
     virtual bool16 IsGraphicFrame() const = 0;
     virtual bool16 IsTextFrame() const = 0;
-    // A graphic frame holding an image.
+    // A graphic frame holding content: a placed image (IPlacedImages.h), its first child.
     virtual bool16 HasContent() const = 0;
-    // The linked image file; empty without content.
+    // The path of the file the content is linked to; empty without content.
     virtual PMString GetImagePath() const = 0;
-    // The image's size in points (its pixels at 72 pixels per inch unless it says otherwise).
+    // The content's box in the frame's inner coordinates; empty without content.
     virtual PMRect GetContentBounds() const = 0;
     // For commands.
     virtual void SetFrameType(int32 frameType) = 0;
-    virtual void SetContent(const PMString& imagePath, const PMRect& contentBounds) = 0;
 };
 
 // On the multi-column item, the first child of a text frame (also answered under 0x256).
@@ -85,6 +84,14 @@ public:
     // The union of the items' bounds in pasteboard coordinates (selectors accepted, ignored);
     // an empty rectangle for an empty list.
     virtual PMRect GetItemsBounds(const UIDList& items, int32 coordinateSpace = 0, int32 boundsKind = 0) = 0;
+    // Resizes each item of the list, by itself, so that its bounds (as GetItemsBounds gives them
+    // for the item alone) become `width` by `height` with `referencePoint` (pasteboard) held
+    // fixed. A spline item that is not rotated or skewed gets a new path (its stroke and content
+    // keep their size); any other item is scaled. One undoable command ("Resize"); kFailure, with
+    // nothing changed, for an empty list, a size that is not finite or leaves no room inside the
+    // stroke, or an item without bounds.
+    virtual ErrorCode ResizeItems(const UIDList& items, int32 coordinateSpace, int32 boundsKind,
+        const PMPoint& referencePoint, PMReal width, PMReal height) = 0;
 };
 
 // Data of the new-page-item command: the parent, the class, the path in pasteboard
@@ -108,10 +115,22 @@ public:
     virtual UIDList GetItemList() const = 0;
 };
 
-// Data of the transform command: a matrix applied in pasteboard coordinates.
+// The coordinates in which a transform's matrix and reference point are given.
+enum TransformCoordinateSpace : int32 {
+    kInnerCoordinates = 0,      // each item's own inner coordinates
+    kParentCoordinates = 1,     // each item's parent's coordinates
+    kPasteboardCoordinates = 2, // the pasteboard
+};
+
+// Data of the transform command (class 0x2C44): a matrix applied about a reference point.
 class ITransformCmdData : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_ITRANSFORMCMDDATA;
+    // About the point (0, 0) of the pasteboard.
     virtual void SetTransformData(const PMMatrix& pasteboardMatrix) = 0;
+    // `coordinateSpace` is a TransformCoordinateSpace; the command refuses any other value.
+    virtual void SetTransformData(const PMMatrix& matrix, const PMPoint& referencePoint, int32 coordinateSpace) = 0;
     virtual PMMatrix GetTransformMatrix() const = 0;
+    virtual PMPoint GetReferencePoint() const = 0;
+    virtual int32 GetCoordinateSpace() const = 0;
 };

@@ -19,7 +19,9 @@ import threading
 import urllib.parse
 
 GROUPS = ["GroupA", "GroupB"]
-SUBFOLDERS = {"GroupA": ["Jobs", "Proofs"], "GroupB": ["Jobs"]}
+SUBFOLDERS = {"GroupA": ["Jobs", "Proofs"], "GroupB": ["Jobs"],
+              # a list of some 40 KB, sent in many pieces
+              "Large": ["Folder%04d" % i for i in range(3000)]}
 
 
 def read_request(conn):

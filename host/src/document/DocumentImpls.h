@@ -30,6 +30,8 @@ UID AddPage(const UIDRef& spread, int32 position);
 // Creates a new spread (or master spread) with `pages` pages at `position` (-1 appends) in the
 // document's spread list (or master list), with one spread layer per document layer.
 UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master);
+// Appends to the spread a new spread layer of `documentLayer` (kInvalidUID: the pages layer).
+UID NewSpreadLayer(IDataBase* dataBase, const UIDRef& spread, UID documentLayer);
 // Places the pages of every spread side by side and the spreads one under another.
 void LayoutSpreads(IDataBase* dataBase);
 // Adds `child` under `parent` at `index` (-1 appends).

@@ -12,6 +12,7 @@
 #include "document/LayoutModel.h"
 #include "document/StyleModel.h"
 #include "document/UndoRecorder.h"
+#include "ui/Selection.h"
 
 #include <fstream>
 #include <iterator>
@@ -158,6 +159,7 @@ public:
         auto& documents = OpenDocuments();
         for (auto it = documents.begin(); it != documents.end(); ++it) {
             if (it->dataBase.get() == document.GetDataBase()) {
+                ForgetSelectionIn(it->dataBase.get());
                 std::unique_ptr<DocumentDataBase> closing = std::move(it->dataBase);
                 documents.erase(it);
                 return kSuccess;
@@ -323,6 +325,7 @@ public:
         if (OpenDocument* open = Find(::GetDataBase(document)))
             open->hasWindow = false;
     }
+    PMPoint GlobalToPasteboard(const IPMUnknown*, const PMPoint& globalPoint) override { return globalPoint; }
 };
 
 class PageItemTypeUtils : public CPMUnknown<IPageItemTypeUtils> {
@@ -334,17 +337,21 @@ public:
         InterfacePtr<IPMUnknown> path(item, IID_IPATHGEOMETRY);
         return path != nullptr;
     }
+    // A frame (spline item) that is not a text frame.
     bool16 IsGraphicFrame(const UIDRef& item) override
     {
         InterfacePtr<IPMUnknown> frame(item, IID_IGRAPHICFRAMEDATA);
-        return frame != nullptr;
+        return frame != nullptr && !IsTextFrame(item);
     }
+    // A text frame's first child is its multi-column item.
     bool16 IsTextFrame(const UIDRef& item) override
     {
-        InterfacePtr<IPMUnknown> frame(item, IID_ITEXTFRAMEPARENT);
-        return frame != nullptr;
+        InterfacePtr<IHierarchy> node(item, UseDefaultIID());
+        InterfacePtr<IHierarchy> columns(node != nullptr && node->GetChildCount() > 0 ? node->QueryChild(0) : nullptr);
+        InterfacePtr<IPMUnknown> parent(columns.get(), IID_ITEXTFRAMEPARENT);
+        return parent != nullptr;
     }
-    bool16 IsGroup(const UIDRef&) override { return kFalse; }
+    bool16 IsGroup(const UIDRef& item) override { return Is(item, kGroupItemBoss); }
 
 private:
     static bool16 Is(const UIDRef& item, ClassID classID)
@@ -371,6 +378,8 @@ const std::vector<ImplementationFactory>& DocumentFactories()
 
 void CloseAllDocuments()
 {
+    for (const OpenDocument& open : OpenDocuments())
+        ForgetSelectionIn(open.dataBase.get());
     OpenDocuments().clear();
 }
 

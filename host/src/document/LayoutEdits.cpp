@@ -146,8 +146,6 @@ void DeleteItemTree(const UIDRef& item)
     dataBase->DeleteUID(item.GetUID());
 }
 
-namespace {
-
 UID NewSpreadLayer(IDataBase* dataBase, const UIDRef& spread, UID documentLayer)
 {
     const UID layer = dataBase->NewUID(kSpreadLayerBoss);
@@ -157,8 +155,6 @@ UID NewSpreadLayer(IDataBase* dataBase, const UIDRef& spread, UID documentLayer)
     AttachChild(spread, layer);
     return layer;
 }
-
-} // namespace
 
 UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
 {

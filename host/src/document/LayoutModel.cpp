@@ -174,11 +174,7 @@ UID HierarchyImpl::AncestorOfClass(ClassID a, ClassID b) const
 
 UID HierarchyImpl::GetSpreadUID() const { return AncestorOfClass(kSpreadBoss, kMasterPagesBoss); }
 UID HierarchyImpl::GetSpreadLayerUID() const { return AncestorOfClass(kSpreadLayerBoss, kSpreadLayerBoss); }
-UID HierarchyImpl::GetLayerUID() const
-{
-    InterfacePtr<ISpreadLayer> spreadLayer(::GetDataBase(this), GetSpreadLayerUID(), UseDefaultIID());
-    return spreadLayer != nullptr ? spreadLayer->GetDocLayerUID() : kInvalidUID;
-}
+UID HierarchyImpl::GetLayerUID() const { return GetSpreadLayerUID(); }
 void HierarchyImpl::GetDescendents(UIDList* list) const
 {
     if (list == nullptr)
@@ -224,10 +220,22 @@ void HierarchyImpl::SetParent(UID parent)
     PreDirty();
     m_parent = parent;
 }
+void HierarchyImpl::SetLinks(UID parent, std::vector<UID> children)
+{
+    PreDirty();
+    m_parent = parent;
+    m_children = std::move(children);
+}
 void HierarchyImpl::ReadWrite(IPMStream* stream, ImplementationID)
 {
     XferUID(stream, m_parent);
     XferUIDs(stream, m_children);
+}
+
+PMString SpreadLayerImpl::GetName() const
+{
+    InterfacePtr<IDocumentLayer> layer(::GetDataBase(this), m_value, UseDefaultIID());
+    return layer != nullptr ? layer->GetName() : PMString();
 }
 
 // ---- Geometry and transform ----------------------------------------------------------------
@@ -276,33 +284,32 @@ void TransformImpl::SetInnerToParentMatrix(const PMMatrix& matrix)
 namespace {
 PMReal Finite(PMReal value) { return std::isfinite(value) ? value : PMReal(0); }
 constexpr PMReal kDegrees = 180 / std::numbers::pi;
+// The matrix to the pasteboard read as scale, then skew, then rotation (then translation):
+// m = Scale(sx, sy) * Skew(skew) * Rotate(rotation). A degenerate matrix gives 0 for what it
+// cannot tell (never NaN, never a division by zero).
+struct Decomposition {
+    PMReal scaleX = 0, scaleY = 0, skew = 0, rotation = 0;
+};
+Decomposition Decompose(const PMMatrix& m)
+{
+    Decomposition parts;
+    if (!std::isfinite(m.A()) || !std::isfinite(m.B()) || !std::isfinite(m.C()) || !std::isfinite(m.D()))
+        return parts;
+    parts.scaleX = std::hypot(m.A(), m.B());
+    if (parts.scaleX == 0)
+        return parts;
+    parts.rotation = Finite(std::atan2(m.B(), m.A()) * kDegrees);
+    const PMReal determinant = m.Determinant();
+    parts.scaleY = Finite(determinant / parts.scaleX);
+    if (determinant != 0)
+        parts.skew = Finite(std::atan((m.A() * m.C() + m.B() * m.D()) / determinant) * kDegrees);
+    return parts;
+}
 } // namespace
-PMReal TransformImpl::GetItemRotationAngle() const
-{
-    const PMMatrix m = InnerToPasteboardMatrix(this);
-    // y is down on the page: a positive angle turns counter-clockwise as seen.
-    return Finite(std::atan2(-m.B(), m.A()) * kDegrees);
-}
-PMReal TransformImpl::GetItemSkewAngle() const
-{
-    const PMMatrix m = InnerToPasteboardMatrix(this);
-    const PMReal scaleX = std::hypot(m.A(), m.B());
-    if (scaleX == 0)
-        return 0;
-    const PMReal shear = (m.A() * m.C() + m.B() * m.D()) / (scaleX * scaleX);
-    return Finite(std::atan(shear) * kDegrees);
-}
-PMReal TransformImpl::GetItemScaleX() const
-{
-    const PMMatrix m = InnerToPasteboardMatrix(this);
-    return Finite(std::hypot(m.A(), m.B()));
-}
-PMReal TransformImpl::GetItemScaleY() const
-{
-    const PMMatrix m = InnerToPasteboardMatrix(this);
-    const PMReal scaleX = std::hypot(m.A(), m.B());
-    return scaleX == 0 ? PMReal(0) : Finite(m.Determinant() / scaleX);
-}
+PMReal TransformImpl::GetItemRotationAngle() const { return Decompose(InnerToPasteboardMatrix(this)).rotation; }
+PMReal TransformImpl::GetItemSkewAngle() const { return Decompose(InnerToPasteboardMatrix(this)).skew; }
+PMReal TransformImpl::GetItemScaleX() const { return Decompose(InnerToPasteboardMatrix(this)).scaleX; }
+PMReal TransformImpl::GetItemScaleY() const { return Decompose(InnerToPasteboardMatrix(this)).scaleY; }
 void TransformImpl::ReadWrite(IPMStream* stream, ImplementationID) { XferMatrix(stream, m_matrix); }
 
 // ---- Path ------------------------------------------------------------------------------------

@@ -133,6 +133,8 @@ public:
     void AddChild(UID child, int32 index) override;
     void RemoveChild(UID child) override;
     void SetParent(UID parent);
+    // For copies, whose links first name the original's parent and children.
+    void SetLinks(UID parent, std::vector<UID> children);
     void ReadWrite(IPMStream* stream, ImplementationID);
 
 private:
@@ -226,6 +228,8 @@ public:
     using PersistentValue::PersistentValue;
     UID GetDocLayerUID() const override { return m_value; }
     void SetDocLayerUID(UID layer) override { Store(layer); }
+    PMString GetName() const override;
+    bool16 IsPagesLayer() const override { return m_value == kInvalidUID; }
     void ReadWrite(IPMStream* stream, ImplementationID) { XferUID(stream, m_value); }
 };
 

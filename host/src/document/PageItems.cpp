@@ -8,6 +8,7 @@
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
+#include "document/TransformCommands.h"
 #include "document/LayoutModel.h"
 
 #include <cmath>
@@ -21,38 +22,6 @@ void Fail()
 {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
-
-class GraphicFrameDataImpl : public CPMUnknown<IGraphicFrameData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    bool16 IsGraphicFrame() const override { return m_frameType == IPathUtils::kGraphicFrame; }
-    bool16 IsTextFrame() const override { return m_frameType == IPathUtils::kTextFrame; }
-    bool16 HasContent() const override { return IsGraphicFrame() && !m_imagePath.empty(); }
-    PMString GetImagePath() const override { return m_imagePath; }
-    PMRect GetContentBounds() const override { return m_content; }
-    void SetFrameType(int32 frameType) override
-    {
-        PreDirty();
-        m_frameType = frameType;
-    }
-    void SetContent(const PMString& imagePath, const PMRect& contentBounds) override
-    {
-        PreDirty();
-        m_imagePath = imagePath;
-        m_content = contentBounds;
-    }
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        stream->XferInt32(m_frameType);
-        stream->XferString(m_imagePath);
-        XferRect(stream, m_content);
-    }
-
-private:
-    int32 m_frameType = IPathUtils::kUnassigned;
-    PMString m_imagePath;
-    PMRect m_content;
-};
 
 class NewPageItemCmdData : public CPMUnknown<INewPageItemCmdData> {
 public:
@@ -82,16 +51,6 @@ public:
 
 private:
     UIDList m_items;
-};
-
-class TransformCmdData : public CPMUnknown<ITransformCmdData> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void SetTransformData(const PMMatrix& matrix) override { m_matrix = matrix; }
-    PMMatrix GetTransformMatrix() const override { return m_matrix; }
-
-private:
-    PMMatrix m_matrix;
 };
 
 PMRect BoundsOf(const std::vector<std::vector<PMPoint>>& paths)
@@ -247,38 +206,6 @@ protected:
     PMString* CreateName() override { return new PMString("Ungroup"); }
 };
 
-// Applies a pasteboard matrix to each item of the list.
-class TransformCmd : public Command {
-public:
-    using Command::Command;
-
-protected:
-    void Do() override
-    {
-        InterfacePtr<ITransformCmdData> data(this, UseDefaultIID());
-        if (data == nullptr)
-            return Fail();
-        const PMMatrix change = data->GetTransformMatrix();
-        PMMatrix unused;
-        if (!change.Invert(unused))
-            return Fail();
-        const UIDList* items = GetItemList();
-        for (int32 i = 0; i < items->Length(); ++i) {
-            InterfacePtr<ITransform> transform(items->GetRef(i), UseDefaultIID());
-            InterfacePtr<IHierarchy> node(transform, UseDefaultIID());
-            InterfacePtr<IHierarchy> parent(node != nullptr ? node->QueryParent() : nullptr);
-            if (transform == nullptr || parent == nullptr)
-                return Fail();
-            const PMMatrix parentToPasteboard = InnerToPasteboardMatrix(parent);
-            PMMatrix pasteboardToParent;
-            parentToPasteboard.Invert(pasteboardToParent);
-            transform->SetInnerToParentMatrix(
-                transform->GetInnerToParentMatrix() * parentToPasteboard * change * pasteboardToParent);
-        }
-    }
-    PMString* CreateName() override { return new PMString("Transform"); }
-};
-
 // Moves the items to the spread named by its UID data, onto the spread layer of their layer,
 // keeping their position on the spread.
 class MoveToSpreadCmd : public Command {
@@ -300,7 +227,8 @@ protected:
             InterfacePtr<IHierarchy> parent(item != nullptr ? item->QueryParent() : nullptr);
             if (parent == nullptr || dataBase->GetClass(::GetUID(parent)) != kSpreadLayerBoss)
                 return Fail();
-            const UID layer = item->GetLayerUID();
+            InterfacePtr<ISpreadLayer> itemLayer(dataBase, item->GetSpreadLayerUID(), UseDefaultIID());
+            const UID layer = itemLayer != nullptr ? itemLayer->GetDocLayerUID() : kInvalidUID;
             UID destination = kInvalidUID;
             for (int32 i = 1; i < spreadNode->GetChildCount() && destination == kInvalidUID; ++i) {
                 InterfacePtr<ISpreadLayer> spreadLayer(dataBase, spreadNode->GetChildUID(i), UseDefaultIID());
@@ -357,31 +285,6 @@ protected:
     }
     PMString* CreateName() override { return new PMString("Make Compound Path"); }
 
-};
-
-// Resizes a graphic frame with content to the content's size, keeping its top-left corner.
-class FitFrameToContentCmd : public Command {
-public:
-    using Command::Command;
-
-protected:
-    void Do() override
-    {
-        const UIDList* items = GetItemList();
-        for (int32 i = 0; i < items->Length(); ++i) {
-            InterfacePtr<IGraphicFrameData> frame(items->GetRef(i), UseDefaultIID());
-            InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
-            if (frame == nullptr || geometry == nullptr)
-                return Fail();
-            if (!frame->HasContent())
-                continue;
-            const PMRect bounds = geometry->GetPathBoundingBox();
-            const PMRect content = frame->GetContentBounds();
-            geometry->SetPathBoundingBox(PMRect(bounds.Left(), bounds.Top(), bounds.Left() + content.Width(),
-                bounds.Top() + content.Height()));
-        }
-    }
-    PMString* CreateName() override { return new PMString("Fit Frame to Content"); }
 };
 
 // Sets the vertical justification (integer data, 0 to 3) of the multi-column items of its list.
@@ -471,6 +374,11 @@ public:
         }
         return bounds;
     }
+    ErrorCode ResizeItems(const UIDList& items, int32, int32, const PMPoint& referencePoint, PMReal width,
+        PMReal height) override
+    {
+        return ResizeItemsByCommand(items, referencePoint, width, height);
+    }
 };
 
 } // namespace
@@ -478,17 +386,13 @@ public:
 const std::vector<ImplementationFactory>& PageItemFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
-        MakePersistentFactory<GraphicFrameDataImpl>(kGraphicFrameDataImpl),
         MakeFactory<NewPageItemCmdData>(kNewPageItemCmdDataImpl),
         MakeFactory<GroupCmdData>(kGroupCmdDataImpl),
-        MakeFactory<TransformCmdData>(kTransformCmdDataImpl),
         MakeFactory<NewSplineItemCmd>(kNewSplineItemCmdImpl),
         MakeFactory<GroupCmd>(kGroupCmdImpl),
         MakeFactory<UngroupCmd>(kUngroupCmdImpl),
-        MakeFactory<TransformCmd>(kTransformCmdImpl),
         MakeFactory<MoveToSpreadCmd>(kMoveToSpreadCmdImpl),
         MakeFactory<MakeCompoundPathCmd>(kMakeCompoundPathCmdImpl),
-        MakeFactory<FitFrameToContentCmd>(kFitFrameToContentCmdImpl),
         MakeFactory<SetVerticalJustificationCmd>(kSetVerticalJustificationCmdImpl),
         MakeFactory<PathUtils>(kPathUtilsImpl),
         MakeFactory<GeometryFacade>(kGeometryFacadeImpl),

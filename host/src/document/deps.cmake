@@ -10,4 +10,19 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_test(NAME document_reader_fuzz_briefly
     COMMAND document_reader_fuzzer -runs=3000 -max_len=4096
             ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
+  # The image header reader alone, seeded with the image fixtures.
+  add_executable(image_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/ImageHeaderFuzzer.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/src/document/ImageHeader.cpp)
+  target_include_directories(image_header_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_compile_options(image_header_fuzzer PRIVATE -fsanitize=fuzzer)
+  target_link_options(image_header_fuzzer PRIVATE -fsanitize=fuzzer)
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus)
+  add_test(NAME image_header_fuzz_briefly
+    COMMAND image_header_fuzzer -runs=20000 -max_len=4096
+            ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/images)
 endif()
+
+# Placed images: the import providers decode PNG (libpng) and JPEG (libjpeg-turbo) previews.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(pagehost_host PRIVATE PNG::PNG JPEG::JPEG)

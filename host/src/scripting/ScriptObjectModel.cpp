@@ -89,6 +89,7 @@ void InstallScriptObjectModel(duk_context* ctx)
     PutMethods(ctx, app, kAppMethods);
     InstallScriptArgs(ctx, app);
     InstallDocumentModel(ctx, app);
+    InstallUIBinding(ctx, app);
     duk_put_prop_string(ctx, global, "app");
 
     const duk_idx_t dollar = duk_push_object(ctx);

@@ -26,4 +26,7 @@ void InstallScriptArgs(duk_context* ctx, duk_idx_t app);
 // Installs app.documents, app.activeDocument and app.open on the app object at `app`.
 void InstallDocumentModel(duk_context* ctx, duk_idx_t app);
 
+// Installs `app.ui` (ScriptUIBinding.cpp) on the app object at `app`.
+void InstallUIBinding(duk_context* ctx, duk_idx_t app);
+
 } // namespace kx

@@ -10,14 +10,26 @@
 
 #include <duktape.h>
 
+#include <functional>
 #include <vector>
 
 namespace kx {
 
 struct ScriptRunObjects {
+    ScriptRunObjects() = default;
+    ScriptRunObjects(const ScriptRunObjects&) = delete;
+    ScriptRunObjects& operator=(const ScriptRunObjects&) = delete;
+    // Runs what the run asked to undo at its end (responders it installed, ...), last first.
+    ~ScriptRunObjects()
+    {
+        for (auto undo = atEnd.rbegin(); undo != atEnd.rend(); ++undo)
+            (*undo)();
+    }
+
     std::vector<InterfacePtr<IPMUnknown>> held;
     // The properties the loaded plug-ins declare, as the run started.
     std::vector<ScriptPropertyDescription> properties;
+    std::vector<std::function<void()>> atEnd;
 };
 
 // The objects of the run in progress; nullptr outside a run.

@@ -5,6 +5,9 @@
 #include "IActionIDToUIDData.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
+#include "ILayoutControlData.h"
+#include "ISelectionManager.h"
+#include "Utils.h"
 #include "IMenuManager.h"
 
 #include "CPMUnknown.h"
@@ -280,6 +283,16 @@ class ActiveContext : public CPMUnknown<IActiveContext>
 {
 public:
     using CPMUnknown::CPMUnknown;
+    IDocument* GetContextDocument() const override
+    {
+        Utils<ILayoutUIUtils> layout;
+        return layout ? layout->GetFrontDocument() : nullptr;
+    }
+    ISelectionManager* GetContextSelection() const override
+    {
+        Utils<ISelectionUtils> selection;
+        return selection ? selection->GetActiveSelection() : nullptr;
+    }
 };
 
 } // namespace

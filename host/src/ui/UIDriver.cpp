@@ -8,6 +8,7 @@
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
+#include "IDragDropSource.h"
 #include "IDropDownListController.h"
 #include "IDynamicMenu.h"
 #include "IMenuManager.h"
@@ -19,6 +20,7 @@
 #include "ITreeViewMgr.h"
 #include "ITriStateControlData.h"
 #include "IWidgetParent.h"
+#include "ui/DragDrop.h"
 
 #include <cstdio>
 
@@ -304,6 +306,51 @@ void ForgetClosedDialogs()
 {
     InterfacePtr<IDialogMgr> dialogs = QueryDialogMgr();
     PurgeClosedDialogs(dialogs);
+}
+
+DragResult DragAndDrop(const IPMUnknown* source, const IPMUnknown* target, const PMPoint& where, bool drop)
+{
+    DragResult result;
+    // A person can drag only from and onto what is shown and enabled.
+    InterfacePtr<IControlView> sourceView(source, IID_ICONTROLVIEW);
+    InterfacePtr<IControlView> targetView(target, IID_ICONTROLVIEW);
+    if (sourceView == nullptr || targetView == nullptr ||
+        Usable(sourceView, sourceView->GetWidgetID()) == nullptr ||
+        Usable(targetView, targetView->GetWidgetID()) == nullptr)
+        return result;
+    InterfacePtr<IDragDropSource> dragSource(source, IID_IDRAGDROPSOURCE);
+    InterfacePtr<IDragDropTarget> dropTarget(target, IID_IDRAGDROPTARGET);
+    InterfacePtr<IDragDropController> controller(
+        CreateObject2<IDragDropController>(kDragDropControllerBoss));
+    auto* location = dynamic_cast<DragLocation*>(controller.get());
+    if (dragSource == nullptr || controller == nullptr || location == nullptr)
+        return result;
+    // Sources and targets are plug-in code: a failure ends the drag, not the host.
+    try
+    {
+        if (!dragSource->WillDrag(nullptr) || !dragSource->DoAddDragContent(controller))
+            return result;
+        result.started = true;
+        if (dropTarget == nullptr)
+            return result;
+        location->SetDragMouseLocation(where);
+        DataObjectIterator iterator = controller->GetDataObjectIterator();
+        result.response = dropTarget->CouldAcceptTypes(&iterator, dragSource, controller);
+        if (!result.response.CanDo())
+            return result;
+        result.accepted = true;
+        dropTarget->DoDragEnter();
+        if (drop)
+            result.dropResult = dropTarget->ProcessDragDropCommand(controller, DragDrop::kDropCommand);
+        else
+            dropTarget->DoDragLeave();
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "pagehost: a drag source or drop target failed\n");
+        result.dropResult = kFailure;
+    }
+    return result;
 }
 
 } // namespace kx::ui

@@ -10,10 +10,12 @@
 //   kx::ui::ChooseMenuItem("Main:&Window:My Plug-In:Open My Dialog...");
 
 #include "IActionComponent.h"
+#include "IDragDropController.h"
 #include "IPanelControlData.h"
 #include "InterfacePtr.h"
 #include "PMString.h"
 
+#include <array>
 #include <vector>
 
 class IActionManager;
@@ -83,5 +85,36 @@ bool PressOK(IDialog& dialog);
 bool PressCancel(IDialog& dialog);
 // Forgets closed dialogs (call where no dialog code runs, e.g. between test steps).
 void ForgetClosedDialogs();
+
+// ---- Drag and drop -----------------------------------------------------------------------------
+
+struct DragResult
+{
+    bool started = false;  // the source gave content
+    bool accepted = false; // the target took the flavours
+    DragDrop::TargetResponse response;
+    ErrorCode dropResult = kFailure; // what the drop answered (kFailure when it did not happen)
+};
+// Drags from `source` (an object with IDragDropSource: a widget, a layout view) onto `target`
+// (IDragDropTarget) and releases the mouse at `where`, in the target window's coordinates
+// (a layout view's are pasteboard coordinates). With `drop` false the mouse leaves the target
+// instead. Both must be shown and enabled.
+DragResult DragAndDrop(const IPMUnknown* source, const IPMUnknown* target, const PMPoint& where,
+                       bool drop = true);
+
+// ---- Custom views ------------------------------------------------------------------------------
+
+// A widget as drawn: rows top to bottom, three bytes (red, green, blue) a pixel.
+struct ViewPicture
+{
+    int32 width = 0;
+    int32 height = 0;
+    std::vector<uint8> rgb;
+    // Black outside the picture.
+    std::array<uint8, 3> At(int32 x, int32 y) const;
+};
+// Draws the widget (its IControlView::Draw) on a white ground at one pixel per point, its frame
+// moved to (0, 0); an empty picture when the widget is missing or hidden.
+ViewPicture DrawWidget(const IPMUnknown* root, const WidgetID& widgetId);
 
 } // namespace kx::ui

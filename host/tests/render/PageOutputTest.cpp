@@ -67,12 +67,8 @@ protected:
         const UIDRef outer = Rectangle(PMRect(300, 300, 500, 500));
         const UIDRef inner = Rectangle(PMRect(350, 350, 450, 450));
         Paint(CompoundOf(outer, inner, true), black);
-        const UIDRef picture = Rectangle(PMRect(50, 550, 250, 650), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGeometry> pictureGeometry(picture, UseDefaultIID());
-        Place(picture, MakePng(), pictureGeometry->GetPathBoundingBox()); // the frame's own coordinates
-        const UIDRef photo = Rectangle(PMRect(300, 550, 400, 650), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGeometry> photoGeometry(photo, UseDefaultIID());
-        Place(photo, MakeJpeg(), photoGeometry->GetPathBoundingBox());
+        Place(MakePng(), PMPoint(50, 550));   // 40 × 20 points
+        Place(MakeJpeg(), PMPoint(300, 550)); // 30 × 30 points
         Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(0), OnPage(kTextArea), WideString("Spring catalogue 2026"));
     }
 
@@ -102,9 +98,10 @@ TEST_F(PageOutputTest, OwnRasterShowsEveryItemInPlace)
         {150, 291, 0x009900, "rotated corner beyond the square's top"},
         {320, 320, 0x000000, "compound path ring"},
         {400, 400, 0xFFFFFF, "compound path hole (even-odd)"},
-        {100, 600, 0xFFFF00, "PNG left half"},
-        {200, 600, 0xFF00FF, "PNG right half"},
-        {350, 600, 0x00FFFF, "JPEG"},
+        {60, 560, 0xFFFF00, "PNG left half"},
+        {80, 560, 0xFF00FF, "PNG right half"},
+        {95, 560, 0xFFFFFF, "beside the PNG"},
+        {315, 565, 0x00FFFF, "JPEG"},
         {580, 790, 0xFFFFFF, "paper"},
     };
     for (const auto& probe : probes)

@@ -7,6 +7,7 @@
 #include "IGeometry.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
+#include "IPlacedImages.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
 #include "Utils.h"
@@ -146,10 +147,18 @@ protected:
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
     }
-    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect& contentInFrame)
+    // Places the image file in a new graphic frame at `topLeft` (page coordinates), at the
+    // image's own size.
+    UIDRef Place(const std::string& imagePath, const PMPoint& topLeft)
     {
-        InterfacePtr<IGraphicFrameData> data(frame, UseDefaultIID());
-        data->SetContent(PMString(imagePath), contentInFrame);
+        URI uri;
+        Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri);
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        const PMRect at = OnPage(PMRect(topLeft.X(), topLeft.Y(), topLeft.X(), topLeft.Y()));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(LayerOfSpread(0), at.LeftTop(), at.LeftTop());
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
+        EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        return place->GetItemList()->GetRef(0);
     }
     void RotateAboutCentre(const UIDRef& item, PMReal degrees)
     {

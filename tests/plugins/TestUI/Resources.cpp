@@ -10,13 +10,24 @@ constexpr InterfaceEntry kActionComponentInterfaces[] = {
     {IID_IDYNAMICMENU, kTestUIDynamicMenuImpl},
     {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
 };
-constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kTestUIPanelObserverImpl}};
+constexpr InterfaceEntry kPanelInterfaces[] = {
+    {IID_IOBSERVER, kTestUIPanelObserverImpl},
+    {IID_IDRAGDROPTARGET, kTestUIPaletteDropTargetImpl},
+};
 constexpr InterfaceEntry kDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kTestUIDialogControllerImpl}};
 constexpr InterfaceEntry kListInterfaces[] = {
     {IID_IOBSERVER, kTestUIListObserverImpl},
     {IID_ITREEVIEWHIERARCHYADAPTER, kTestUIListAdapterImpl},
     {IID_ITREEVIEWWIDGETMGR, kTestUIListWidgetMgrImpl},
+    {IID_IDRAGDROPSOURCE, kTestUIListDragSourceImpl},
+};
+constexpr InterfaceEntry kSelectionTextInterfaces[] = {
+    {IID_IOBSERVER, kTestUISelectionObserverImpl}};
+constexpr InterfaceEntry kCustomViewInterfaces[] = {{IID_ICONTROLVIEW, kTestUICustomViewImpl}};
+constexpr InterfaceEntry kFlavorHelperInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kFlavorHelperProviderImpl},
+    {IID_IDRAGDROPTARGETFLAVORHELPER, kTestUIFlavorHelperImpl},
 };
 
 // class, parent, interfaces, name
@@ -26,10 +37,24 @@ constexpr ClassDescription kClasses[] = {
     {kTestUIPanelBoss, kPalettePanelWidgetBoss, kPanelInterfaces, "kTestUIPanelBoss"},
     {kTestUIDialogBoss, kDialogBoss, kDialogInterfaces, "kTestUIDialogBoss"},
     {kTestUIListBoss, kTreeViewWidgetBoss, kListInterfaces, "kTestUIListBoss"},
+    {kTestUISelectionTextBoss, kStaticTextWidgetBoss, kSelectionTextInterfaces,
+     "kTestUISelectionTextBoss"},
+    {kTestUIFlavorHelperBoss, kInvalidClass, kFlavorHelperInterfaces, "kTestUIFlavorHelperBoss"},
+    {kTestUICustomViewBoss, kBaseWidgetBoss, kCustomViewInterfaces, "kTestUICustomViewBoss"},
 };
 
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ITESTUISTATE, kTestUIStateImpl}};
-constexpr AddInDescription kAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+// The selection suite: abstract on the active selection, concrete on each kind of selection.
+constexpr InterfaceEntry kAbstractSelectionAddIns[] = {{IID_ITESTUISUITE, kTestUISuiteASBImpl}};
+constexpr InterfaceEntry kLayoutSelectionAddIns[] = {
+    {IID_ITESTUISUITE, kTestUILayoutSuiteCSBImpl}};
+constexpr InterfaceEntry kTextSelectionAddIns[] = {{IID_ITESTUISUITE, kTestUITextSuiteCSBImpl}};
+constexpr AddInDescription kAddIns[] = {
+    {kUtilsBoss, kUtilsAddIns},
+    {kAbstractSelectionBoss, kAbstractSelectionAddIns},
+    {kLayoutSelectionBoss, kLayoutSelectionAddIns},
+    {kTextSelectionBoss, kTextSelectionAddIns},
+};
 
 constexpr std::string_view kDropDownItems[] = {"Alpha", "Beta", "Gamma"};
 
@@ -43,6 +68,12 @@ constexpr WidgetDescription kGroupWidgets[] = {
      .widgetID = kTestUICheckBoxWidgetID,
      .frame = {0, 30, 150, 50},
      .text = "Highlight"},
+    {.widgetClass = kTestUISelectionTextBoss,
+     .widgetID = kTestUISelectionWidgetID,
+     .frame = {0, 50, 150, 60}},
+    {.widgetClass = kTestUICustomViewBoss,
+     .widgetID = kTestUICustomViewWidgetID,
+     .frame = {150, 0, 190, 30}},
 };
 
 constexpr WidgetDescription kPanelWidgets[] = {
@@ -119,6 +150,7 @@ constexpr ActionDefinition kActions[] = {
     {kTestUIActionComponentBoss, kTestUIDialogActionID, "Open Test Dialog...", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIPaletteActionID, "Show Test Palette", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIDisabledActionID, "Never Enabled", "Test UI"},
+    {kTestUIActionComponentBoss, kTestUITaskActionID, "Run Task", "Test UI"},
     {kTestUIActionComponentBoss, kTestUIProjectsMenuActionID, "Projects", "Test UI"},
 };
 

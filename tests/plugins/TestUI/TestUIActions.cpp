@@ -6,6 +6,8 @@
 #include "IDynamicMenu.h"
 #include "IMenuManager.h"
 #include "IPanelMgr.h"
+#include "KeyStates.h"
+#include "ProgressBar.h"
 #include "TestUIHelpers.h"
 
 namespace
@@ -58,6 +60,10 @@ public:
             if (panels != nullptr)
                 panels->ShowPanelByWidgetID(kTestUIPanelWidgetID);
         }
+        else if (actionID == kTestUITaskActionID)
+        {
+            RunTask();
+        }
         else
         {
             InterfacePtr<IActionIDToUIDData> table(this, UseDefaultIID());
@@ -69,6 +75,24 @@ public:
             TestUIValue("project") = projects[number - 1];
             TestUILog("action project " + projects[number - 1]);
         }
+    }
+
+    // Five steps under a progress bar; a cancel is seen before the next step.
+    static void RunTask()
+    {
+        TestUILog(IsShiftKeyPressed() ? "task with shift" : "task");
+        RangeProgressBar progress("Test task", 0, 5, kTrue);
+        for (int32 step = 0; step < 5; ++step)
+        {
+            progress.SetTaskText(PMString("Step " + std::to_string(step + 1)));
+            progress.SetPosition(step);
+            if (progress.WasCancelled())
+            {
+                TestUILog("task cancelled at " + std::to_string(step));
+                return;
+            }
+        }
+        TestUILog("task done");
     }
 
     void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,

@@ -28,6 +28,7 @@ constexpr std::array kObserved = {
     Observed{kTestUIDropDownWidgetID, IID_ISTRINGLISTCONTROLDATA},
     Observed{kTestUICheckBoxWidgetID, IID_ITRISTATECONTROLDATA},
     Observed{kTestUIOpenDialogButtonWidgetID, IID_ITRISTATECONTROLDATA},
+    Observed{kTestUISelectionWidgetID, IID_ITEXTCONTROLDATA},
 };
 
 std::string MessageName(const ClassID& change)

@@ -1,0 +1,265 @@
+// The active selection (ISelectionManager), its concrete layout and text selections, and the
+// selection utilities that reach it.
+
+#include "ui/Selection.h"
+
+#include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "IDataBase.h"
+#include "ISelectionManager.h"
+#include "ISubject.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
+#include "InterfacePtr.h"
+#include "Utils.h"
+#include "objectmodel/HostModules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kx {
+
+namespace {
+
+class SelectionMessage final : public ISelectionMessage {
+public:
+    SelectionMessage(MessageType type, const ISelectionManager* manager) : m_type(type), m_manager(manager) {}
+    MessageType GetMessageType() const override { return m_type; }
+    const ISelectionManager* GetSelectionManager() const override { return m_manager; }
+
+private:
+    MessageType m_type;
+    const ISelectionManager* m_manager;
+};
+
+bool Exists(IDataBase* dataBase, UID uid)
+{
+    return dataBase != nullptr && dataBase->GetClass(uid) != kInvalidClass;
+}
+
+// A selection never covers the story's closing character.
+RangeData ClipToStory(const ITextModel& story, const RangeData& range)
+{
+    const TextIndex last = std::max(story.TotalLength() - 1, int32(0));
+    return RangeData(std::clamp(range.Start(), int32(0), last), std::clamp(range.End(), int32(0), last), range.GetLean());
+}
+
+// The page items of `items` that still exist.
+UIDList Living(const UIDList& items)
+{
+    UIDList living(items.GetDataBase());
+    for (UID uid : items)
+        if (Exists(items.GetDataBase(), uid) && !living.Contains(uid))
+            living.Append(uid);
+    return living;
+}
+
+class LayoutTarget : public CPMUnknown<ILayoutTarget>, public LayoutSelectionData {
+public:
+    using CPMUnknown::CPMUnknown;
+    UIDList GetUIDList(StandoffSelectionFilter, LockedSelectionFilter) const override { return Living(m_items); }
+    IDataBase* GetDataBase() const override { return m_items.GetDataBase(); }
+    void SetItems(const UIDList& items) override { m_items = items; }
+
+private:
+    UIDList m_items;
+};
+
+// The text target of a text selection.
+class SelectionTextTarget : public CPMUnknown<ITextTarget> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetTextFocus(const UIDRef& story, const RangeData& range, int32) override
+    {
+        m_story = story;
+        m_range = range;
+    }
+    void ClearTextFocus() override { SetTextFocus(UIDRef(), RangeData(), 1); }
+    bool16 HasTextFocus() const override { return Exists(m_story.GetDataBase(), m_story.GetUID()); }
+    UIDRef GetTextModelRef() const override { return HasTextFocus() ? m_story : UIDRef(); }
+    ITextModel* QueryTextModel() const override
+    {
+        return HasTextFocus() ? static_cast<ITextModel*>(m_story.Instantiate(IID_ITEXTMODEL)) : nullptr;
+    }
+    RangeData GetRange() const override
+    {
+        InterfacePtr<ITextModel> story(QueryTextModel());
+        return story != nullptr ? ClipToStory(*story, m_range) : RangeData();
+    }
+    InDesign::TextRange GetTextRange() const override
+    {
+        InterfacePtr<ITextModel> story(QueryTextModel());
+        // The story stays alive while its document is open; the range borrows it.
+        return story != nullptr ? InDesign::TextRange(story.get(), ClipToStory(*story, m_range))
+                                : InDesign::TextRange();
+    }
+
+private:
+    UIDRef m_story;
+    RangeData m_range;
+};
+
+class SelectionManager : public CPMUnknown<ISelectionManager> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void SelectPageItems(const UIDList& items) override
+    {
+        m_kind = items.GetDataBase() != nullptr ? Kind::Layout : Kind::None;
+        m_dataBase = items.GetDataBase();
+        if (LayoutSelectionData* layout = Layout())
+            layout->SetItems(Living(items));
+        Tell(ISelectionMessage::kSelectionChanged);
+    }
+
+    void SelectTextRange(const UIDRef& story, int32 start, int32 end) override
+    {
+        if (!Exists(story.GetDataBase(), story.GetUID())) {
+            DeselectAll();
+            return;
+        }
+        m_kind = Kind::Text;
+        m_dataBase = story.GetDataBase();
+        if (ITextTarget* text = Text())
+            text->SetTextFocus(story, RangeData(start, end), 1);
+        if (LayoutSelectionData* layout = Layout())
+            layout->SetItems(UIDList(m_dataBase));
+        Tell(ISelectionMessage::kSelectionChanged);
+    }
+
+    void DeselectAll() override
+    {
+        if (!HasLayoutSelection() && !HasTextSelection())
+            return;
+        m_kind = Kind::Layout;
+        if (LayoutSelectionData* layout = Layout())
+            layout->SetItems(UIDList(m_dataBase));
+        Tell(ISelectionMessage::kSelectionChanged);
+    }
+
+    bool16 HasLayoutSelection() const override
+    {
+        InterfacePtr<ILayoutTarget> target(m_layout, IID_ILAYOUTTARGET);
+        return m_kind == Kind::Layout && target != nullptr && !target->GetUIDList().IsEmpty();
+    }
+    bool16 HasTextSelection() const override { return m_kind == Kind::Text; }
+    IDataBase* GetDataBase() const override { return m_kind == Kind::None ? nullptr : m_dataBase; }
+
+    int32 GetConcreteSelectionCount() const override { return m_kind == Kind::None ? 0 : 1; }
+    IPMUnknown* QueryConcreteSelection(int32 index) const override
+    {
+        if (index != 0 || m_kind == Kind::None)
+            return nullptr;
+        IPMUnknown* concrete = m_kind == Kind::Layout ? m_layout.get() : m_text.get();
+        if (concrete != nullptr)
+            concrete->AddRef();
+        return concrete;
+    }
+
+    void ForgetDataBase(const IDataBase* dataBase) override
+    {
+        if (dataBase == nullptr || dataBase != m_dataBase)
+            return;
+        const bool hadSelection = m_kind != Kind::None;
+        m_kind = Kind::None;
+        m_dataBase = nullptr;
+        if (LayoutSelectionData* layout = Layout())
+            layout->SetItems(UIDList());
+        if (ITextTarget* text = Text())
+            text->ClearTextFocus();
+        if (hadSelection)
+            Tell(ISelectionMessage::kSelectionChanged);
+    }
+
+private:
+    enum class Kind { None, Layout, Text };
+
+    LayoutSelectionData* Layout()
+    {
+        if (m_layout == nullptr)
+            m_layout.reset(CreateObject(kLayoutSelectionBoss, IID_IUNKNOWN));
+        InterfacePtr<ILayoutTarget> target(m_layout, IID_ILAYOUTTARGET);
+        return dynamic_cast<LayoutSelectionData*>(target.get());
+    }
+    ITextTarget* Text()
+    {
+        if (m_text == nullptr)
+            m_text.reset(CreateObject(kTextSelectionBoss, IID_IUNKNOWN));
+        InterfacePtr<ITextTarget> target(m_text, IID_ITEXTTARGET);
+        return target.get(); // the object keeps it alive
+    }
+
+    void Tell(ISelectionMessage::MessageType type)
+    {
+        InterfacePtr<ISubject> subject(this, IID_ISUBJECT);
+        if (subject == nullptr)
+            return;
+        SelectionMessage message(type, this);
+        subject->Change(type == ISelectionMessage::kSelectionChanged ? kSelectionChangedMessage
+                                                                     : kSelectionAttributeChangedMessage,
+            IID_ISELECTIONMANAGER, &message);
+    }
+
+    Kind m_kind = Kind::None;
+    IDataBase* m_dataBase = nullptr;
+    InterfacePtr<IPMUnknown> m_layout;
+    InterfacePtr<IPMUnknown> m_text;
+};
+
+class SelectionUtils : public CPMUnknown<ISelectionUtils> {
+public:
+    using CPMUnknown::CPMUnknown;
+
+    ISelectionManager* GetActiveSelection() override
+    {
+        if (m_active == nullptr)
+            m_active.reset(CreateObject2<ISelectionManager>(kAbstractSelectionBoss));
+        return m_active.get();
+    }
+    IPMUnknown* QuerySuite(const PMIID& suiteIID, ISelectionManager* manager) override
+    {
+        if (manager == nullptr)
+            manager = GetActiveSelection();
+        return manager != nullptr ? manager->QueryInterface(suiteIID) : nullptr;
+    }
+
+private:
+    InterfacePtr<ISelectionManager> m_active;
+};
+
+constexpr std::array kSelectionFactories = {
+    MakeFactory<SelectionManager>(kSelectionManagerImpl),
+    MakeFactory<SelectionUtils>(kSelectionUtilsImpl),
+    MakeFactory<LayoutTarget>(kLayoutTargetImpl),
+    MakeFactory<SelectionTextTarget>(kSelectionTextTargetImpl),
+};
+
+constexpr InterfaceEntry kAbstractSelection[] = {
+    {IID_ISELECTIONMANAGER, kSelectionManagerImpl},
+    {IID_ISUBJECT, kCSubjectImpl},
+};
+constexpr InterfaceEntry kLayoutSelection[] = {{IID_ILAYOUTTARGET, kLayoutTargetImpl}};
+constexpr InterfaceEntry kTextSelection[] = {{IID_ITEXTTARGET, kSelectionTextTargetImpl}};
+
+constexpr ClassDescription kSelectionClasses[] = {
+    {kAbstractSelectionBoss, kInvalidClass, kAbstractSelection, "kAbstractSelectionBoss"},
+    {kLayoutSelectionBoss, kInvalidClass, kLayoutSelection, "kLayoutSelectionBoss"},
+    {kTextSelectionBoss, kInvalidClass, kTextSelection, "kTextSelectionBoss"},
+};
+
+constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ISELECTIONUTILS, kSelectionUtilsImpl}};
+constexpr AddInDescription kSelectionAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+
+const HostModuleRegistration registration{{kSelectionFactories, kSelectionClasses, kSelectionAddIns}};
+
+} // namespace
+
+void ForgetSelectionIn(const IDataBase* dataBase)
+{
+    InterfacePtr<ISelectionUtils> utils(static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(IID_ISELECTIONUTILS)));
+    if (utils != nullptr)
+        if (ISelectionManager* active = utils->GetActiveSelection())
+            active->ForgetDataBase(dataBase);
+}
+
+} // namespace kx

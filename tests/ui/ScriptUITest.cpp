@@ -1,0 +1,203 @@
+// TestUI driven from JavaScript: app.ui chooses the menu item, the script's responder fills the
+// dialog and presses OK, the controller applies the fields; palettes, selection and the
+// responders a script installs, which hold until it ends.
+
+#include "ui/UIFixture.h"
+
+#include "CAlert.h"
+#include "IScriptRunner.h"
+#include "ISelectionManager.h"
+#include "objectmodel/ProcessOutput.h"
+#include "scripting/ScriptEngine.h"
+#include "ui/AlertCenter.h"
+#include "ui/Responders.h"
+#include "ui/UIDriver.h"
+
+namespace kx::test
+{
+namespace
+{
+
+class ScriptUITest : public UIPlugInTest
+{
+protected:
+    ScriptOutcome Run(const std::string& source)
+    {
+        ScriptRunOptions options;
+        options.name = "ui.jsx";
+        return RunJavaScript(source, options);
+    }
+};
+
+TEST_F(ScriptUITest, AMenuChoiceOpensTheDialogWhichTheScriptFillsAndConfirms)
+{
+    const ScriptOutcome outcome = Run(R"(
+        var seen = [];
+        app.ui.setDialogResponder(function (dialog) {
+            seen.push(dialog.getText(0xF1211));
+            dialog.typeText(0xF1211, "Catalogue");
+            dialog.typeText(0xF1212, "36");
+            dialog.click(0xF1213);
+            seen.push(dialog.isChecked(0xF1213));
+            seen.push(dialog.pressOK());
+            seen.push(dialog.isOpen());
+        });
+        var chosen = app.ui.chooseMenuItem("Main:Test UI:Open Test Dialog...");
+        chosen + " " + seen.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true |false|true|false");
+    EXPECT_EQ(Values()["name"], "Catalogue");
+    EXPECT_EQ(Values()["number"], "36");
+    EXPECT_EQ(Values()["checked"], "no");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"action dialog", "dialog initialize",
+                                               "dialog validate", "dialog apply"}));
+    ASSERT_EQ(RecordedDialogs().size(), 1u);
+    EXPECT_EQ(RecordedDialogs().back().outcome, DialogOutcome::OK);
+}
+
+TEST_F(ScriptUITest, RespondersOfAScriptHoldUntilItEndsAndAFailingOneCancels)
+{
+    // The test's own responder answers before and after the script.
+    int answeredByTest = 0;
+    ScopedDialogResponder testResponder([&](IDialog& dialog)
+                                        {
+                                            ++answeredByTest;
+                                            ui::PressCancel(dialog);
+                                        });
+    ScopedAlertResponder alerts([](const AlertRecord&) { return int16(1); });
+    const ScriptOutcome outcome = Run(R"(
+        app.ui.setDialogResponder(function (dialog) {
+            dialog.typeText(0xF1211, "from script");
+            throw new Error("changed my mind");
+        });
+        app.ui.runAction(0xF1201);
+        var kept;
+        app.ui.setDialogResponder(function (dialog) {
+            kept = dialog;
+            dialog.typeText(0xF1211, "second");
+            dialog.pressOK();
+        });
+        app.ui.runAction(0xF1201);
+        var late = "";
+        try { kept.getText(0xF1211); } catch (e) { late = e.message; }
+        app.ui.setAlertResponder(function (message, buttons) { return buttons.length; });
+        late;
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "the dialog is no longer being answered");
+    // The failing responder left the dialog open: cancelled, nothing applied; the second pressed OK.
+    ASSERT_EQ(RecordedDialogs().size(), 2u);
+    EXPECT_EQ(RecordedDialogs()[0].outcome, DialogOutcome::Cancel);
+    EXPECT_EQ(RecordedDialogs()[1].outcome, DialogOutcome::OK);
+    EXPECT_EQ(Values()["name"], "second");
+    EXPECT_EQ(answeredByTest, 0);
+
+    ASSERT_TRUE(ui::RunAction(kTestUIDialogActionID));
+    EXPECT_EQ(answeredByTest, 1);
+    EXPECT_EQ(CAlert::ModalAlert("Go on?", "Yes", "No", "Maybe", 1, 0), 1);
+}
+
+TEST_F(ScriptUITest, AScriptCancelsATaskAndHoldsKeysUntilItEnds)
+{
+    const ScriptOutcome outcome = Run(R"(
+        var seen = [];
+        app.ui.setProgressResponder(function (progress) {
+            seen.push(progress.taskText + "@" + progress.position + "/" + progress.maximum);
+            return progress.position >= 2;
+        });
+        app.ui.setModifierKeys({shift: true});
+        app.ui.runAction(0xF1204);
+        seen.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    // Asked at the bar's opening and at each change of task text and position.
+    EXPECT_EQ(std::string(outcome.value.GrabCString()),
+              "@0/5|Step 1@0/5|Step 1@0/5|Step 2@0/5|Step 2@1/5|Step 3@1/5|Step 3@2/5");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"task with shift", "task cancelled at 2"}));
+    // After the script: no keys held, nobody cancels.
+    ASSERT_TRUE(ui::RunAction(kTestUITaskActionID));
+    EXPECT_EQ(Log().back(), "task done");
+    EXPECT_EQ(Log()[2], "task");
+    EXPECT_EQ(GetModifierKeys(), uint32(kNoModifierKeys));
+}
+
+TEST_F(ScriptUITest, PalettesAndTheSelectionFromAScript)
+{
+    NewDocumentInWindow();
+    AddRectangle(PMRect(10, 10, 110, 60));
+    AddRectangle(PMRect(200, 10, 300, 60));
+    const ScriptOutcome outcome = Run(R"(
+        var out = [];
+        out.push(app.ui.panel(0x4242) === null);
+        out.push(app.ui.showPanel(0xF1200));
+        var palette = app.ui.panel(0xF1200);
+        palette.typeText(0xF1201, "Kx");
+        out.push(palette.getText(0xF1202));
+        out.push(palette.chooseEntry(0xF1203, "Gamma"));
+        var items = app.activeDocument.allPageItems;
+        app.ui.select([items[1], items[0]]);
+        out.push(palette.getText(0xF1208));
+        var selected = app.ui.selection();
+        out.push(selected.length + ":" + (selected[0].id === items[1].id));
+        app.ui.deselectAll();
+        out.push(palette.getText(0xF1208) === "");
+        out.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true|true|echo: Kx|true|2 items|2:true|true");
+    EXPECT_FALSE(Utils<ISelectionUtils>()->GetActiveSelection()->HasLayoutSelection());
+}
+
+TEST_F(ScriptUITest, BadArgumentsAreScriptErrors)
+{
+    struct Case
+    {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"app.ui.showPanel('palette');", "Error: a widget ID must be a number"},
+        {"app.ui.setDialogResponder(42);", "Error: a responder must be a function or null"},
+        {"app.ui.select([{}]);", "Error: select takes page items of one document"},
+        {"app.ui.select('all');", "Error: select takes an array of page items"},
+        {"app.ui.panel(0xF1200).getText.call(null, 1);", "Error: not a dialog or palette"},
+        {"app.ui.panel(0xF1200).getText.call({}, 1);", "Error: not a dialog or palette"},
+    };
+    for (const Case& c : cases)
+    {
+        const ScriptOutcome outcome = Run(c.source);
+        EXPECT_EQ(outcome.result, kScriptRuntimeError) << c.source;
+        EXPECT_EQ(outcome.errorMessage, c.message) << c.source;
+    }
+}
+
+TEST_F(ScriptUITest, PagehostRunsAScriptThatDrivesTheDialog)
+{
+    const std::filesystem::path script = m_userFolder.Path() / "dialog.jsx";
+    WriteTextFile(script, R"(#target indesign
+var runs = 0;
+app.ui.setDialogResponder(function (dialog) {
+    runs++;
+    if (runs == 1) {
+        dialog.typeText(0xF1211, "Catalogue");
+        dialog.pressOK();
+    } else {
+        $.writeln("opened again with " + dialog.getText(0xF1211));
+        dialog.pressCancel();
+    }
+});
+app.ui.chooseMenuItem("Main:Test UI:Open Test Dialog...");
+app.ui.chooseMenuItem("Main:Test UI:Open Test Dialog...");
+$.writeln(runs + " dialogs answered");
+)");
+    const CommandResult run = RunCommand(
+        ShellQuote(KX_PAGEHOST_PROGRAM) + " --plugins " + ShellQuote(KX_TEST_UI_PLUGINS_DIR) +
+        " --user-folder " + ShellQuote((m_userFolder.Path() / "user").string()) + " run " +
+        ShellQuote(script.string()));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "opened again with Catalogue\n2 dialogs answered\n");
+}
+
+} // namespace
+} // namespace kx::test
