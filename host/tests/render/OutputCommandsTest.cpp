@@ -20,7 +20,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 
 namespace kx::test {
 namespace {
@@ -173,9 +172,9 @@ TEST_F(OutputCommandsTest, PdfExportWritesTheOutputPagesWithThePresetsVersion)
         ASSERT_EQ(ExportPDF(pdf, c.preset, {Page(1)}), kSuccess);
         std::string info;
         ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
-        EXPECT_TRUE(std::regex_search(info, std::regex(std::string("PDF version:\\s+") + c.version))) << info;
-        EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
-        EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Spring catalogue\n"))) << info;
+        EXPECT_EQ(FieldOf(info, "PDF version:"), c.version) << info;
+        EXPECT_EQ(FieldOf(info, "Pages:"), "1") << info;
+        EXPECT_EQ(FieldOf(info, "Title:"), "Spring catalogue") << info;
     }
     // The page exported is page 2: red all over.
     ASSERT_EQ(RunTool("pdftoppm -r 9 -png -singlefile '" + m_folder.file("out.pdf") + "' '" + m_folder.file("p") + "'"), 0);

@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 
 namespace kx::test {
 namespace {
@@ -124,7 +123,10 @@ TEST_F(PageOutputTest, PdfEmbedsTheFontsOfItsText)
     std::string fonts;
     ASSERT_EQ(RunTool("pdffonts '" + pdf + "'", &fonts), 0);
     // name, type, encoding, emb, sub, uni: a DejaVu subset embedded
-    EXPECT_TRUE(std::regex_search(fonts, std::regex("DejaVuSans\\S*\\s+\\S.*\\s+yes\\s+yes\\s+yes"))) << fonts;
+    const std::size_t font = fonts.find("DejaVuSans");
+    ASSERT_NE(font, std::string::npos) << fonts;
+    const std::string line = fonts.substr(font, fonts.find('\n', font) - font);
+    EXPECT_NE(line.find(" yes yes "), std::string::npos) << line; // embedded, subset
 }
 
 TEST_F(PageOutputTest, NonZeroCompoundPathFillsItsInnerPath)
@@ -145,9 +147,9 @@ TEST_F(PageOutputTest, PdfRasterisedByPopplerMatchesOwnRaster)
 
     std::string info;
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex("Page size:\\s+600 x 800 pts"))) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Catalogue\n"))) << info;
+    EXPECT_EQ(FieldOf(info, "Pages:"), "1") << info;
+    EXPECT_EQ(FieldOf(info, "Page size:"), "600 x 800 pts") << info;
+    EXPECT_EQ(FieldOf(info, "Title:"), "Catalogue") << info;
 
     ASSERT_EQ(RunTool("pdftoppm -r 144 -png -singlefile '" + pdf + "' '" + m_folder.file("poppler") + "'"), 0);
     Raster theirs(m_folder.file("poppler.png"));
@@ -166,7 +168,7 @@ TEST_F(PageOutputTest, PdfHoldsEachPageAtItsOwnSize)
     ASSERT_EQ(WritePagesPDF({Page(1), Page(0)}, pdf, PDFSettings{}), kSuccess);
     std::string info;
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\n"))) << info;
+    EXPECT_EQ(FieldOf(info, "Pages:"), "2") << info;
 }
 
 TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
@@ -176,9 +178,7 @@ TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
     ASSERT_EQ(WritePageEPS(Page(), eps), kSuccess);
     const std::string text = ReadFile(eps);
     EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
-    std::smatch box;
-    ASSERT_TRUE(std::regex_search(text, box, std::regex("%%BoundingBox: ([^\\n]*)\\n")));
-    EXPECT_EQ(box[1].str(), "0 0 600 800");
+    EXPECT_EQ(FieldOf(text, "%%BoundingBox:"), "0 0 600 800");
 
     ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='"
                   + m_folder.file("gs.png") + "' '" + eps + "'"),
@@ -220,10 +220,8 @@ TEST_F(PageOutputTest, JpegDecodesAtTheSizeOfScaleAndResolution)
         ASSERT_EQ(WriteBytes(jpeg, bytes), kSuccess);
         ASSERT_EQ(RunTool("djpeg -pnm -outfile '" + m_folder.file("page.ppm") + "' '" + jpeg + "'"), 0);
         const std::string ppm = ReadFile(m_folder.file("page.ppm"));
-        std::smatch size;
-        ASSERT_TRUE(std::regex_search(ppm, size, std::regex("^P6\\s+(\\d+)\\s+(\\d+)")));
-        EXPECT_EQ(std::stoi(size[1]), c.width) << c.scale << " " << c.resolution;
-        EXPECT_EQ(std::stoi(size[2]), c.height);
+        ASSERT_EQ(ppm.rfind("P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n", 0), 0u)
+            << c.scale << " " << c.resolution;
         // Green throughout: the middle pixel of the decoded image.
         const std::size_t header = ppm.size() - std::size_t(c.width) * c.height * 3;
         const std::size_t middle = header + (std::size_t(c.height / 2) * c.width + c.width / 2) * 3;

@@ -48,6 +48,19 @@ inline std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The value after `key` on its line of a "Key: value" listing (pdfinfo), spaces trimmed.
+inline std::string FieldOf(const std::string& listing, const std::string& key)
+{
+    const std::size_t at = listing.find("\n" + key) != std::string::npos ? listing.find("\n" + key) + 1 : listing.rfind(key, 0);
+    if (at == std::string::npos)
+        return {};
+    std::size_t start = at + key.size();
+    const std::size_t end = listing.find('\n', start);
+    while (start < end && start < listing.size() && listing[start] == ' ')
+        ++start;
+    return listing.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 // A raster read from a PNG file (our own or a peer's), destroyed with the object.
