@@ -38,6 +38,9 @@ public:
     static ErrorCode ProcessCommand(ICommand* command);
     // ProcessCommand, then releases the caller's reference.
     static ErrorCode ProcessCommandAndRelease(ICommand* command);
+    // Runs a command that leaves the documents as they are (output: print, export) the way
+    // ProcessCommand does; its result.
+    static ErrorCode ExecuteCommand(ICommand* command);
 
     // A new sequence, owned by the command processor until EndCommandSequence or
     // AbortCommandSequence; sequences nest.

@@ -117,6 +117,11 @@ ErrorCode CmdUtils::ProcessCommandAndRelease(ICommand* command)
     return ProcessCommand(command);
 }
 
+ErrorCode CmdUtils::ExecuteCommand(ICommand* command)
+{
+    return ProcessCommand(command);
+}
+
 ICommandSequence* CmdUtils::BeginCommandSequence()
 {
     InterfacePtr<ICommandSequence> sequence(CreateObject2<ICommandSequence>(kCommandSequenceBoss));

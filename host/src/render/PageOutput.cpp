@@ -57,6 +57,24 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page)
     return drawn;
 }
 
+// Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
+// anything that is not a page.
+bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
+    void (*setSize)(cairo_surface_t*, double, double), PMString* reason)
+{
+    for (const UIDRef& page : pages) {
+        const PMRect bounds = PageBoundsOnPasteboard(page);
+        if (bounds.Width() <= 0 || bounds.Height() <= 0) {
+            cairo_surface_destroy(surface);
+            SetReason(reason, "not a page");
+            return false;
+        }
+        setSize(surface, bounds.Width(), bounds.Height());
+        DrawOnePage(surface, page);
+    }
+    return true;
+}
+
 cairo_surface_t* NewRaster(const PMRect& area, double pixelsPerPoint)
 {
     if (!std::isfinite(pixelsPerPoint) || pixelsPerPoint <= 0)
@@ -128,16 +146,8 @@ ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, 
     if (!settings.title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.GrabCString());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pagehost");
-    for (const UIDRef& page : pages) {
-        const PMRect bounds = PageBoundsOnPasteboard(page);
-        if (bounds.Width() <= 0 || bounds.Height() <= 0) {
-            cairo_surface_destroy(surface);
-            SetReason(reason, "not a page");
-            return kFailure;
-        }
-        cairo_pdf_surface_set_size(surface, bounds.Width(), bounds.Height());
-        DrawOnePage(surface, page);
-    }
+    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason))
+        return kFailure;
     if (Finish(surface, reason) != kSuccess)
         return kFailure;
     return WriteBytes(path, bytes, reason);
@@ -187,16 +197,8 @@ ErrorCode PagesPostScript(const std::vector<UIDRef>& pages, std::string& bytes, 
     }
     cairo_surface_t* surface = cairo_ps_surface_create_for_stream(AppendBytes, &bytes, 612, 792);
     cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
-    for (const UIDRef& page : pages) {
-        const PMRect bounds = PageBoundsOnPasteboard(page);
-        if (bounds.Width() <= 0 || bounds.Height() <= 0) {
-            cairo_surface_destroy(surface);
-            SetReason(reason, "not a page");
-            return kFailure;
-        }
-        cairo_ps_surface_set_size(surface, bounds.Width(), bounds.Height());
-        DrawOnePage(surface, page);
-    }
+    if (!DrawPages(surface, pages, cairo_ps_surface_set_size, reason))
+        return kFailure;
     return Finish(surface, reason);
 }
 

@@ -8,10 +8,13 @@
 #include "IHierarchy.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
+#include "IPlacedImages.h"
+#include "Utils.h"
 #include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "render/CairoGraphicsPort.h"
+#include "render/ItemPaint.h"
 #include "render/TextDrawing.h"
 
 #include <cmath>
@@ -20,34 +23,6 @@
 namespace kx {
 
 namespace {
-
-struct Colour {
-    double red, green, blue;
-};
-
-// The colour of a swatch; none for "None", a missing swatch or an unknown colour space.
-std::optional<Colour> SwatchColour(IDataBase* dataBase, UID swatch)
-{
-    if (dataBase == nullptr || swatch == kInvalidUID)
-        return std::nullopt;
-    InterfacePtr<ISwatchData> data(dataBase, swatch, UseDefaultIID());
-    if (data == nullptr)
-        return std::nullopt;
-    const std::vector<PMReal> c = data->GetComponents();
-    auto unit = [](PMReal v) { return std::isfinite(v) ? std::fmin(1.0, std::fmax(0.0, v)) : 0.0; };
-    switch (c.size()) {
-    case 1:
-        return Colour{unit(c[0]), unit(c[0]), unit(c[0])};
-    case 3:
-        return Colour{unit(c[0]), unit(c[1]), unit(c[2])};
-    case 4: { // process colour: cyan, magenta, yellow, black
-        const double k = 1 - unit(c[3]);
-        return Colour{(1 - unit(c[0])) * k, (1 - unit(c[1])) * k, (1 - unit(c[2])) * k};
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 void SetMatrix(cairo_t* cairo, const PMMatrix& m)
 {
@@ -220,7 +195,9 @@ void PageRenderer::DrawItem(const UIDRef& item)
     if (itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
         return;
     InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
-    if (path != nullptr)
+    if (itemClass == kImageItemBoss)
+        DrawImageItem(item);
+    else if (path != nullptr)
         DrawSplineItem(item);
     else
         DrawChildren(item);
@@ -263,27 +240,6 @@ void PageRenderer::DrawSplineItem(const UIDRef& item)
             cairo_fill(m_cairo);
         }
     }
-    // The placed image shows inside the frame's path only.
-    cairo_save(m_cairo);
-    AddPaths(m_cairo, path, bounds);
-    cairo_clip(m_cairo);
-    if (frame != nullptr && frame->HasContent()) {
-        const PMRect content = frame->GetContentBounds();
-        cairo_surface_t* image = m_images.Get(frame->GetImagePath().GrabCString());
-        const int width = image != nullptr ? cairo_image_surface_get_width(image) : 0;
-        const int height = image != nullptr ? cairo_image_surface_get_height(image) : 0;
-        if (width > 0 && height > 0 && content.Width() > 0 && content.Height() > 0) {
-            cairo_save(m_cairo);
-            cairo_translate(m_cairo, content.Left(), content.Top());
-            cairo_scale(m_cairo, content.Width() / width, content.Height() / height);
-            cairo_set_source_surface(m_cairo, image, 0, 0);
-            cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
-            cairo_rectangle(m_cairo, 0, 0, width, height);
-            cairo_fill(m_cairo);
-            cairo_restore(m_cairo);
-        }
-    }
-    cairo_restore(m_cairo);
     cairo_restore(m_cairo);
 
     if (frame != nullptr && frame->IsTextFrame()) {
@@ -313,6 +269,32 @@ void PageRenderer::DrawSplineItem(const UIDRef& item)
             cairo_restore(m_cairo);
         }
     }
+}
+
+// A placed image fills its inner bounds (0, 0, width, height), placed by its matrix.
+void PageRenderer::DrawImageItem(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<ILinkResource> resource(item, UseDefaultIID());
+    IDFile file;
+    if (geometry == nullptr || resource == nullptr || !Utils<IURIUtils>()->URIToIDFile(resource->GetURI(), file))
+        return;
+    const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
+    const PMRect bounds = geometry->GetPathBoundingBox();
+    cairo_surface_t* image = m_images.Get(file.GetString().GetUTF8String());
+    const int width = image != nullptr ? cairo_image_surface_get_width(image) : 0;
+    const int height = image != nullptr ? cairo_image_surface_get_height(image) : 0;
+    if (width <= 0 || height <= 0 || bounds.Width() <= 0 || bounds.Height() <= 0 || !Invertible(toPasteboard))
+        return; // a missing or unreadable file draws nothing
+    cairo_save(m_cairo);
+    SetMatrix(m_cairo, toPasteboard);
+    cairo_translate(m_cairo, bounds.Left(), bounds.Top());
+    cairo_scale(m_cairo, bounds.Width() / width, bounds.Height() / height);
+    cairo_set_source_surface(m_cairo, image, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
+    cairo_rectangle(m_cairo, 0, 0, width, height);
+    cairo_fill(m_cairo);
+    cairo_restore(m_cairo);
 }
 
 void PageRenderer::DrawAdornments(const UIDRef& item)

@@ -38,6 +38,7 @@ private:
     void DrawSpreadItems(const UIDRef& spread);
     void DrawItem(const UIDRef& item);
     void DrawSplineItem(const UIDRef& item);
+    void DrawImageItem(const UIDRef& item);
     void DrawAdornments(const UIDRef& item);
     void DrawChildren(const UIDRef& item);
 

@@ -1,13 +1,14 @@
 // Pages drawn by the renderer and written as PDF, EPS, PostScript, PNG and JPEG, checked by
 // independent readers: pdftoppm, pdfinfo, djpeg, Ghostscript.
 #include "render/PageOutput.h"
+#include "ITextFrameData.h"
+#include "WideString.h"
 #include "render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <regex>
 
 namespace kx::test {
 namespace {
@@ -65,13 +66,12 @@ protected:
         const UIDRef outer = Rectangle(PMRect(300, 300, 500, 500));
         const UIDRef inner = Rectangle(PMRect(350, 350, 450, 450));
         Paint(CompoundOf(outer, inner, true), black);
-        const UIDRef picture = Rectangle(PMRect(50, 550, 250, 650), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGeometry> pictureGeometry(picture, UseDefaultIID());
-        Place(picture, MakePng(), pictureGeometry->GetPathBoundingBox()); // the frame's own coordinates
-        const UIDRef photo = Rectangle(PMRect(300, 550, 400, 650), IPathUtils::kGraphicFrame);
-        InterfacePtr<IGeometry> photoGeometry(photo, UseDefaultIID());
-        Place(photo, MakeJpeg(), photoGeometry->GetPathBoundingBox());
+        Place(MakePng(), PMPoint(50, 550));   // 40 × 20 points
+        Place(MakeJpeg(), PMPoint(300, 550)); // 30 × 30 points
+        Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(0), OnPage(kTextArea), WideString("Spring catalogue 2026"));
     }
+
+    static constexpr PMRect kTextArea{50, 700, 550, 780};
 
     UID red, green, blue, black;
 };
@@ -97,14 +97,36 @@ TEST_F(PageOutputTest, OwnRasterShowsEveryItemInPlace)
         {150, 291, 0x009900, "rotated corner beyond the square's top"},
         {320, 320, 0x000000, "compound path ring"},
         {400, 400, 0xFFFFFF, "compound path hole (even-odd)"},
-        {100, 600, 0xFFFF00, "PNG left half"},
-        {200, 600, 0xFF00FF, "PNG right half"},
-        {350, 600, 0x00FFFF, "JPEG"},
-        {550, 750, 0xFFFFFF, "paper"},
+        {60, 560, 0xFFFF00, "PNG left half"},
+        {80, 560, 0xFF00FF, "PNG right half"},
+        {95, 560, 0xFFFFFF, "beside the PNG"},
+        {315, 565, 0x00FFFF, "JPEG"},
+        {580, 790, 0xFFFFFF, "paper"},
     };
     for (const auto& probe : probes)
         EXPECT_TRUE(Near(page.Pixel(probe.x, probe.y), probe.colour))
             << probe.what << ": " << std::hex << page.Pixel(probe.x, probe.y);
+    // The text's glyphs: dark pixels on the frame's first line only.
+    int inkFirstLine = 0, inkBelow = 0;
+    for (int y = 700; y < 780; ++y)
+        for (int x = 50; x < 550; ++x)
+            (y < 730 ? inkFirstLine : inkBelow) += page.Pixel(x, y) != 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(inkFirstLine, 200);
+    EXPECT_EQ(inkBelow, 0);
+}
+
+TEST_F(PageOutputTest, PdfEmbedsTheFontsOfItsText)
+{
+    BuildPage();
+    const std::string pdf = m_folder.file("text.pdf");
+    ASSERT_EQ(WritePagesPDF({Page()}, pdf, PDFSettings{}), kSuccess);
+    std::string fonts;
+    ASSERT_EQ(RunTool("pdffonts '" + pdf + "'", &fonts), 0);
+    // name, type, encoding, emb, sub, uni: a DejaVu subset embedded
+    const std::size_t font = fonts.find("DejaVuSans");
+    ASSERT_NE(font, std::string::npos) << fonts;
+    const std::string line = fonts.substr(font, fonts.find('\n', font) - font);
+    EXPECT_NE(line.find(" yes yes "), std::string::npos) << line; // embedded, subset
 }
 
 TEST_F(PageOutputTest, NonZeroCompoundPathFillsItsInnerPath)
@@ -125,9 +147,9 @@ TEST_F(PageOutputTest, PdfRasterisedByPopplerMatchesOwnRaster)
 
     std::string info;
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+1\n"))) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex("Page size:\\s+600 x 800 pts"))) << info;
-    EXPECT_TRUE(std::regex_search(info, std::regex("Title:\\s+Catalogue\n"))) << info;
+    EXPECT_EQ(FieldOf(info, "Pages:"), "1") << info;
+    EXPECT_EQ(FieldOf(info, "Page size:"), "600 x 800 pts") << info;
+    EXPECT_EQ(FieldOf(info, "Title:"), "Catalogue") << info;
 
     ASSERT_EQ(RunTool("pdftoppm -r 144 -png -singlefile '" + pdf + "' '" + m_folder.file("poppler") + "'"), 0);
     Raster theirs(m_folder.file("poppler.png"));
@@ -146,7 +168,7 @@ TEST_F(PageOutputTest, PdfHoldsEachPageAtItsOwnSize)
     ASSERT_EQ(WritePagesPDF({Page(1), Page(0)}, pdf, PDFSettings{}), kSuccess);
     std::string info;
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
-    EXPECT_TRUE(std::regex_search(info, std::regex("Pages:\\s+2\n"))) << info;
+    EXPECT_EQ(FieldOf(info, "Pages:"), "2") << info;
 }
 
 TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
@@ -156,9 +178,7 @@ TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
     ASSERT_EQ(WritePageEPS(Page(), eps), kSuccess);
     const std::string text = ReadFile(eps);
     EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
-    std::smatch box;
-    ASSERT_TRUE(std::regex_search(text, box, std::regex("%%BoundingBox: ([^\\n]*)\\n")));
-    EXPECT_EQ(box[1].str(), "0 0 600 800");
+    EXPECT_EQ(FieldOf(text, "%%BoundingBox:"), "0 0 600 800");
 
     ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 -sOutputFile='"
                   + m_folder.file("gs.png") + "' '" + eps + "'"),
@@ -200,10 +220,8 @@ TEST_F(PageOutputTest, JpegDecodesAtTheSizeOfScaleAndResolution)
         ASSERT_EQ(WriteBytes(jpeg, bytes), kSuccess);
         ASSERT_EQ(RunTool("djpeg -pnm -outfile '" + m_folder.file("page.ppm") + "' '" + jpeg + "'"), 0);
         const std::string ppm = ReadFile(m_folder.file("page.ppm"));
-        std::smatch size;
-        ASSERT_TRUE(std::regex_search(ppm, size, std::regex("^P6\\s+(\\d+)\\s+(\\d+)")));
-        EXPECT_EQ(std::stoi(size[1]), c.width) << c.scale << " " << c.resolution;
-        EXPECT_EQ(std::stoi(size[2]), c.height);
+        ASSERT_EQ(ppm.rfind("P6\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n", 0), 0u)
+            << c.scale << " " << c.resolution;
         // Green throughout: the middle pixel of the decoded image.
         const std::size_t header = ppm.size() - std::size_t(c.width) * c.height * 3;
         const std::size_t middle = header + (std::size_t(c.height / 2) * c.width + c.width / 2) * 3;

@@ -4,12 +4,10 @@
 
 #include "CmdUtils.h"
 #include "ICommandData.h"
-#include "IFrameContentFacade.h"
 #include "IGeometry.h"
-#include "IHierarchy.h"
-#include "IPlacedImages.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
+#include "IPlacedImages.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
 #include "Utils.h"
@@ -48,6 +46,19 @@ inline std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The value after `key` on its line of a "Key: value" listing (pdfinfo), spaces trimmed.
+inline std::string FieldOf(const std::string& listing, const std::string& key)
+{
+    const std::size_t at = listing.find("\n" + key) != std::string::npos ? listing.find("\n" + key) + 1 : listing.rfind(key, 0);
+    if (at == std::string::npos)
+        return {};
+    std::size_t start = at + key.size();
+    const std::size_t end = listing.find('\n', start);
+    while (start < end && start < listing.size() && listing[start] == ' ')
+        ++start;
+    return listing.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
@@ -149,25 +160,18 @@ protected:
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
     }
-    // The image placed where `frame` is, as a new graphic frame whose content is scaled to the
-    // frame's box; `frame` goes.
-    void Place(const UIDRef& frame, const std::string& imagePath, const PMRect&)
+    // Places the image file in a new graphic frame at `topLeft` (page coordinates), at the
+    // image's own size.
+    UIDRef Place(const std::string& imagePath, const PMPoint& topLeft)
     {
         URI uri;
-        ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri));
-        InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
-        const PMRect bounds = PasteboardBounds(node);
+        Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri);
         InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
-        InterfacePtr<IPlacementData>(place, UseDefaultIID())
-            ->Set(UIDRef(DataBase(), node->GetParentUID()), bounds.LeftTop(), bounds.RightBottom());
+        const PMRect at = OnPage(PMRect(topLeft.X(), topLeft.Y(), topLeft.X(), topLeft.Y()));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(LayerOfSpread(0), at.LeftTop(), at.LeftTop());
         InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
-        ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
-        InterfacePtr<IHierarchy> placed(place->GetItemList()->GetRef(0), UseDefaultIID());
-        ASSERT_EQ(Utils<IFrameContentFacade>()->FitContentToFrame(UIDList(DataBase(), placed->GetChildUID(0))),
-            kSuccess);
-        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
-        remove->SetItemList(UIDList(frame));
-        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+        EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        return place->GetItemList()->GetRef(0);
     }
     void RotateAboutCentre(const UIDRef& item, PMReal degrees)
     {

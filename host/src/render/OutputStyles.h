@@ -1,0 +1,41 @@
+#pragma once
+// Settings objects of the output styles and commands (host internal): the values behind
+// IPDFExportPrefs, IPrintData and ISWFExportPreferences, shared by the styles in the preferences
+// and by the commands.
+
+#include "IExportCmdData.h"
+#include "IOutputStyles.h"
+
+namespace kx {
+
+struct PDFExportValues {
+    int32 version = 15;
+};
+
+struct PrintValues {
+    int32 output = IPrintData::kToPrinter;
+    PMString outputFile;
+    PMString printerName;
+};
+
+struct SWFExportValues {
+    int32 sizeKind = ISWFExportPreferences::kScale;
+    int32 fitToIndex = 0;
+    int32 width = 0, height = 0;
+    PMReal scalePercent = 100;
+    int16 facingPages = 0, option2 = 0, option3 = 1;
+    PMReal frameRate = 20;
+    int32 furtherOption = 0;
+};
+
+// The width and height of the listed SWF screen size `index` (0 to 6); false outside the list.
+bool SWFFitToSize(int32 index, int32* width, int32* height);
+
+PDFExportValues ValuesOf(const IPDFExportPrefs* prefs);
+PrintValues ValuesOf(const IPrintData* data);
+SWFExportValues ValuesOf(const ISWFExportPreferences* prefs);
+
+// The spooler command of the print styles ("lp" unless changed); empty without a host.
+PMString SpoolerCommand();
+
+} // namespace kx
