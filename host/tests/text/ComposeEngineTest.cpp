@@ -226,10 +226,3 @@ TEST(ComposeEngineTest, LineTallerThanEveryColumnLeavesTheRestOverset)
 }
 
 } // namespace kx::test
-
-// fontconfig keeps what it reads of its configuration for the life of the process (Pango loads
-// it on a thread of its own); the leak checker is told so, and nothing else is suppressed.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
