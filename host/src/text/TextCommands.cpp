@@ -187,6 +187,18 @@ bool FitsStrand(const TextStory* story, const TextEdit& edit)
     return edit.strand == kCharAttrStrandBoss;
 }
 
+// Calls change(style, overrides) on each paragraph or character run the edit covers, then tells
+// the story what changed.
+template <class Change>
+void ChangeAttributes(TextStory* story, const TextEdit& edit, Change change)
+{
+    if (edit.strand == kParaAttrStrandBoss)
+        story->Edit().ChangeParagraphs(edit.position, edit.length, [&](ParaAttrs& p) { change(p.style, p.overrides); });
+    else if (edit.length > 0)
+        story->Edit().ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { change(r.style, r.overrides); });
+    story->Changed(edit.position, edit.length, edit.length);
+}
+
 class ApplyTextAttrCmd : public TextCommand {
 public:
     using TextCommand::TextCommand;
@@ -210,15 +222,10 @@ protected:
         }
         if (images.empty() || (edit.strand == kCharAttrStrandBoss && edit.length == 0))
             return;
-        auto apply = [&](AttrSet& overrides) {
+        ChangeAttributes(story, edit, [&](auto&, AttrSet& overrides) {
             for (const AttrImage& image : images)
                 SetAttribute(overrides, image);
-        };
-        if (edit.strand == kParaAttrStrandBoss)
-            story->Edit().ChangeParagraphs(edit.position, edit.length, [&](ParaAttrs& p) { apply(p.overrides); });
-        else
-            story->Edit().ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { apply(r.overrides); });
-        story->Changed(edit.position, edit.length, edit.length);
+        });
     }
     PMString* CreateName() override { return new PMString("Apply Attributes"); }
 };
@@ -234,17 +241,12 @@ protected:
         const TextEdit edit = Data();
         if (story == nullptr || Locked(story, true) || !FitsStrand(story, edit))
             return Fail();
-        auto clear = [&](AttrSet& overrides) {
+        ChangeAttributes(story, edit, [&](auto&, AttrSet& overrides) {
             if (edit.attributeClass == kInvalidClass)
                 overrides.clear();
             else
                 RemoveAttribute(overrides, edit.attributeClass);
-        };
-        if (edit.strand == kParaAttrStrandBoss)
-            story->Edit().ChangeParagraphs(edit.position, edit.length, [&](ParaAttrs& p) { clear(p.overrides); });
-        else if (edit.length > 0)
-            story->Edit().ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { clear(r.overrides); });
-        story->Changed(edit.position, edit.length, edit.length);
+        });
     }
     PMString* CreateName() override { return new PMString("Clear Attributes"); }
 };
@@ -274,12 +276,7 @@ protected:
                     || (edit.removeOverrides && FindAttribute(styleAttributes, image.classID) != nullptr);
             });
         };
-        if (edit.strand == kParaAttrStrandBoss)
-            story->Edit().ChangeParagraphs(
-                edit.position, edit.length, [&](ParaAttrs& p) { restyle(p.style, p.overrides); });
-        else if (edit.length > 0)
-            story->Edit().ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { restyle(r.style, r.overrides); });
-        story->Changed(edit.position, edit.length, edit.length);
+        ChangeAttributes(story, edit, restyle);
     }
     PMString* CreateName() override { return new PMString("Apply Style"); }
 };
