@@ -748,3 +748,7 @@ inline constexpr ImplementationID kInsetFrameCmdImpl{kHostReservedPrefix + 0x90E
 inline constexpr ImplementationID kTextOnPathImpl{kHostReservedPrefix + 0x90F};
 inline constexpr ImplementationID kTOPFrameDataImpl{kHostReservedPrefix + 0x910};
 inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x911};
+
+// ---- Rendering: fonts for drawing, text adornments (adorn block: +0xC00..0xC3F) ---------------
+inline constexpr PMIID IID_IPMFONT{kHostReservedPrefix + 0xC00};
+inline constexpr PMIID IID_IFONTINSTANCE{kHostReservedPrefix + 0xC01};

@@ -9,6 +9,7 @@
 //       ... family->GetFamilyName(), family->GetNthFontStyleName(j) ...
 //   }
 
+#include "IPMFont.h"
 #include "IPMUnknown.h"
 #include "PMString.h"
 
@@ -35,4 +36,11 @@ public:
     // The family of that name (case-insensitive), with a reference for the caller; nil when it
     // is not installed.
     virtual IFontFamily* QueryFontFamily(const PMString& familyName) const = 0;
+
+    // The name of the font that text falls back on when its own is missing.
+    virtual PMString GetDefaultFontName() const = 0;
+    // The font of that name: a family ("DejaVu Sans", its regular style) or a family and a style
+    // ("DejaVu Sans Bold"), case-insensitive. With a reference for the caller; nil when no
+    // installed font has the name.
+    virtual IPMFont* QueryFont(const PMString& fontName) const = 0;
 };

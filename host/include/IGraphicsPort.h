@@ -17,12 +17,43 @@
 //       port->show(left + 2, bottom - 2, label);
 //   port->grestore();
 //
+// A picture in memory (the caller's pixels, 24-bit RGB rows), centred in a 200 × 100 view:
+//
+//   AGMImageRecord picture{};
+//   picture.bounds = {0, 0, 40, 30};
+//   picture.pixels = pixels.data();               // 30 rows of 40 × 3 bytes
+//   picture.bytesPerRow = 40 * 3;
+//   picture.colorSpace = kAGMImageRGB;
+//   picture.bitsPerPixel = 24;
+//   port->translate(100 - 20, 50 - 15);
+//   port->image(&picture, PMMatrix(), 0);
+//
 // Painting consumes the current path (as in PostScript); gsave/grestore keep the path as well as
 // colour, line width, font, clip and transformation. An unbalanced grestore does nothing.
 #include "IPMUnknown.h"
 #include "PMMatrix.h"
 #include "PMReal.h"
 #include "PMString.h"
+
+class IPMFont;
+
+// A picture in memory for IGraphicsPort::image, filled in by the caller (zero-filled first, e.g.
+// `AGMImageRecord picture{};` or memset):
+// `bounds` in pixels (the picture is right - left pixels wide and bottom - top high), rows of
+// `bytesPerRow` bytes from the top row down, each pixel three bytes red, green, blue
+// (colorSpace kAGMImageRGB, bitsPerPixel 24). The caller owns the pixels.
+struct AGMImageBounds {
+    int16 left, top, right, bottom;
+};
+inline constexpr int16 kAGMImageRGB = 1;
+struct AGMImageRecord {
+    AGMImageBounds bounds;
+    void* pixels;
+    int32 bytesPerRow;
+    int16 colorSpace;
+    int16 bitsPerPixel;
+    int32 reserved[3];
+};
 
 class IGraphicsPort : public IPMUnknown
 {
@@ -42,6 +73,8 @@ public:
     virtual void setgray(PMReal gray) = 0;
     virtual void setopacity(PMReal alpha) = 0;
     virtual void setlinewidth(PMReal width) = 0;
+    // How far a mitred corner may reach, in line widths (at least 1; 10 at first).
+    virtual void setmiterlimit(PMReal limit) = 0;
 
     // ---- Path
     virtual void newpath() = 0;
@@ -65,9 +98,18 @@ public:
     // fontconfig reads them) at `size` points. kFalse, and the previous font kept, when the name
     // is empty or the size is not a positive finite number.
     virtual bool16 selectfont(const PMString& fontName, PMReal size) = 0;
+    // The same for a font of the font manager (IFontMgr::QueryFont); kFalse for nil.
+    virtual bool16 selectfont(const IPMFont* font, PMReal size) = 0;
     // Shows `text` (UTF-8 as PMString holds it) in the selected font and colour, its baseline
     // starting at (x, y). Does nothing when no font is selected.
     virtual void show(PMReal x, PMReal y, const PMString& text) = 0;
     // The advance width of `text` in the selected font; 0 without a font.
     virtual PMReal stringwidth(const PMString& text) = 0;
+
+    // ---- Images
+    // Paints the picture with its top-left pixel at the origin, one unit per pixel, first mapped by
+    // `matrix` (the identity paints it at the current origin). `drawFlags` as in GraphicsData.h.
+    // Draws nothing for a record it cannot read (no pixels, an empty or over-large picture, rows
+    // shorter than the picture, another colour space or depth).
+    virtual void image(const AGMImageRecord* picture, const PMMatrix& matrix, int32 drawFlags) = 0;
 };

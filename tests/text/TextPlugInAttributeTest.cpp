@@ -18,10 +18,16 @@
 #include "document/DocumentDataBase.h"
 #include "document/DocumentFile.h"
 #include "objectmodel/Host.h"
+#include "render/PageOutput.h"
+#include "render/PageRenderer.h"
 #include "text/StoryAccess.h"
+#include "text/TextFrameModel.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace kx {
@@ -165,6 +171,64 @@ TEST_F(TextPlugInAttributeTest, ReportIsAskedAndTheRunSurvivesSaveAndOpen)
     ASSERT_EQ(CmdUtils::ProcessCommand(typed), kSuccess);
     story.reset();
     Utils<IDocumentCommands>()->Close(opened);
+}
+
+// The plug-in's adornment draws its green box behind "12.50" on the screen raster, where the
+// composer put those characters, and neither the output raster nor the PDF shows it.
+TEST_F(TextPlugInAttributeTest, AdornmentDrawsOnScreenOnly)
+{
+    Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
+    ASSERT_TRUE(host.Loader().Problems().empty());
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    const UIDRef page(document.GetDataBase(), pages->GetNthPageUID(0));
+    const PMRect onPasteboard = PageBoundsOnPasteboard(page);
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(FirstLayer(document),
+        PMRect(onPasteboard.Left() + 100, onPasteboard.Top() + 100, onPasteboard.Left() + 400, onPasteboard.Top() + 200),
+        WideString("Price 12.50 each"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    ASSERT_EQ(ApplyTag(story, 6, 5, "price"), kSuccess);
+    const ComposedLine line = ComposedFrameOf(MultiColumnItemOf(frame))->lines.at(0);
+    const double left = 100 + line.CharacterX(6), right = 100 + line.CharacterX(11);
+    EXPECT_NEAR(right - left, (4 * 0.636 + 0.318) * 12, 0.05); // "12.50" in 12-point DejaVu Sans
+
+    // Green pixels (one pixel per point) in columns [from, to) of the first line's band.
+    const auto greenIn = [](cairo_surface_t* image, double from, double to) {
+        int count = 0;
+        cairo_surface_flush(image);
+        for (int y = 100; y < 114; ++y)
+            for (int x = int(from); x < int(to); ++x) {
+                const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+                const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+                count += pixel == 0x00CC00 ? 1 : 0;
+            }
+        return count;
+    };
+    cairo_surface_t* screen = RenderPageImage(page, 1, true);
+    cairo_surface_t* output = RenderPageImage(page, 1, false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(output, nullptr);
+    EXPECT_GT(greenIn(screen, left + 1, right - 1), 150);
+    EXPECT_EQ(greenIn(screen, 90, left - 1), 0);
+    EXPECT_EQ(greenIn(screen, right + 1, 410), 0);
+    EXPECT_EQ(greenIn(output, 90, 410), 0);
+    cairo_surface_destroy(screen);
+    cairo_surface_destroy(output);
+
+    const fs::path pdf = fs::path(m_file).replace_extension(".pdf");
+    ASSERT_EQ(WritePagesPDF({page}, PMString(pdf.string()), PDFSettings{}), kSuccess);
+    const fs::path png = fs::path(m_file).replace_extension("");
+    ASSERT_EQ(std::system(("pdftoppm -png -r 72 -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()), 0);
+    cairo_surface_t* printed = cairo_image_surface_create_from_png((png.string() + ".png").c_str());
+    ASSERT_EQ(cairo_surface_status(printed), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(greenIn(printed, 90, 410), 0);
+    cairo_surface_destroy(printed);
+    fs::remove(pdf);
+    fs::remove(png.string() + ".png");
+
+    story.reset();
+    Utils<IDocumentCommands>()->Close(document);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "render/CairoGraphicsPort.h"
 
+#include "render/DrawingFonts.h"
 #include "render/TextLayout.h"
 
 #include <pango/pangocairo.h>
@@ -108,6 +109,12 @@ void CairoGraphicsPort::setlinewidth(PMReal width)
         cairo_set_line_width(m_context, width);
 }
 
+void CairoGraphicsPort::setmiterlimit(PMReal limit)
+{
+    if (std::isfinite(limit) && limit >= 1)
+        cairo_set_miter_limit(m_context, limit);
+}
+
 void CairoGraphicsPort::newpath() { cairo_new_path(m_context); }
 
 void CairoGraphicsPort::moveto(PMReal x, PMReal y) { cairo_move_to(m_context, x, y); }
@@ -162,10 +169,23 @@ bool16 CairoGraphicsPort::selectfont(const PMString& fontName, PMReal size)
     if (font == nullptr)
         return kFalse;
     pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    SetFont(font);
+    return kTrue;
+}
+
+bool16 CairoGraphicsPort::selectfont(const IPMFont* font, PMReal size)
+{
+    if (font == nullptr || !std::isfinite(size) || size <= 0)
+        return kFalse;
+    SetFont(FontDescriptionOf(*font, size));
+    return kTrue;
+}
+
+void CairoGraphicsPort::SetFont(PangoFontDescription* font)
+{
     if (m_state.font != nullptr)
         pango_font_description_free(m_state.font);
     m_state.font = font;
-    return kTrue;
 }
 
 void CairoGraphicsPort::show(PMReal x, PMReal y, const PMString& text)
@@ -189,6 +209,61 @@ PMReal CairoGraphicsPort::stringwidth(const PMString& text)
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
     return logical.width / static_cast<double>(PANGO_SCALE);
+}
+
+} // namespace kx
+
+namespace kx {
+
+// The picture is copied into a cairo image (cairo keeps its own row layout) and painted through
+// the matrix; a record that does not describe readable 24-bit RGB rows paints nothing.
+void CairoGraphicsPort::image(const AGMImageRecord* picture, const PMMatrix& matrix, int32)
+{
+    if (picture == nullptr || picture->pixels == nullptr || picture->colorSpace != kAGMImageRGB
+        || picture->bitsPerPixel != 24)
+        return;
+    const int width = picture->bounds.right - picture->bounds.left;
+    const int height = picture->bounds.bottom - picture->bounds.top;
+    constexpr int kMaxSide = 32767;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || picture->bytesPerRow < width * 3)
+        return;
+    if (!std::isfinite(matrix.Determinant()) || std::abs(matrix.Determinant()) < 1e-12 || !std::isfinite(matrix.Tx())
+        || !std::isfinite(matrix.Ty()))
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* target = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto* source = static_cast<const unsigned char*>(picture->pixels);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = source + static_cast<std::ptrdiff_t>(y) * picture->bytesPerRow;
+        auto* out = reinterpret_cast<uint32*>(target + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = 0xFF000000u | (uint32(in[0]) << 16) | (uint32(in[1]) << 8) | uint32(in[2]);
+    }
+    cairo_surface_mark_dirty(surface);
+
+    // Painting a picture leaves the current path as it was.
+    cairo_path_t* path = cairo_copy_path(m_context);
+    cairo_save(m_context);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, matrix.A(), matrix.B(), matrix.C(), matrix.D(), matrix.Tx(), matrix.Ty());
+    cairo_transform(m_context, &m);
+    cairo_set_source_surface(m_context, surface, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(m_context), CAIRO_EXTEND_PAD);
+    cairo_new_path(m_context);
+    cairo_rectangle(m_context, 0, 0, width, height);
+    cairo_fill(m_context);
+    cairo_restore(m_context);
+    cairo_surface_destroy(surface);
+    cairo_new_path(m_context);
+    if (path->status == CAIRO_STATUS_SUCCESS)
+        cairo_append_path(m_context, path);
+    cairo_path_destroy(path);
 }
 
 } // namespace kx

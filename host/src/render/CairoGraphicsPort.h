@@ -39,6 +39,7 @@ public:
     void setgray(PMReal gray) override;
     void setopacity(PMReal alpha) override;
     void setlinewidth(PMReal width) override;
+    void setmiterlimit(PMReal limit) override;
 
     void newpath() override;
     void moveto(PMReal x, PMReal y) override;
@@ -54,8 +55,11 @@ public:
     void eoclip() override;
 
     bool16 selectfont(const PMString& fontName, PMReal size) override;
+    bool16 selectfont(const IPMFont* font, PMReal size) override;
     void show(PMReal x, PMReal y, const PMString& text) override;
     PMReal stringwidth(const PMString& text) override;
+
+    void image(const AGMImageRecord* picture, const PMMatrix& matrix, int32 drawFlags) override;
 
     cairo_t* Context() const { return m_context; }
     // Nesting depth of gsave.
@@ -67,6 +71,7 @@ private:
         PangoFontDescription* font = nullptr; // owned
     };
     void ApplyColour();
+    void SetFont(PangoFontDescription* font);
     static State Copy(const State& state);
 
     cairo_t* m_context;

@@ -243,7 +243,7 @@ void PageRenderer::DrawSplineItem(const UIDRef& item)
     cairo_restore(m_cairo);
 
     if (frame != nullptr && frame->IsTextFrame()) {
-        DrawFrameText(m_cairo, item);
+        DrawFrameText(m_cairo, item, m_target == Target::kScreen);
     } else {
         // Child items (placed content) show inside the frame's path only.
         cairo_save(m_cairo);

@@ -2,14 +2,17 @@
 
 #include "IGeometry.h"
 #include "InterfacePtr.h"
+#include "render/TextAdornments.h"
 #include "text/ComposeLines.h"
 #include "text/TextFrameModel.h"
 
 #include <pango/pangocairo.h>
 
+#include <optional>
+
 namespace kx {
 
-void DrawFrameText(cairo_t* cairo, const UIDRef& frame)
+void DrawFrameText(cairo_t* cairo, const UIDRef& frame, bool forScreen)
 {
     const ComposedFrame* composed = ComposedFrameOf(MultiColumnItemOf(frame));
     InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
@@ -24,6 +27,11 @@ void DrawFrameText(cairo_t* cairo, const UIDRef& frame)
     cairo_transform(cairo, &matrix);
     // Lines stand in the frame's inner space from the top left corner of its path's box.
     cairo_translate(cairo, bounds.Left(), bounds.Top());
+    std::optional<FrameTextAdornments> adornments;
+    if (forScreen)
+        adornments.emplace(frame, *composed);
+    if (adornments)
+        adornments->Draw(cairo, FrameTextAdornments::Pass::kBehindText);
     cairo_set_source_rgb(cairo, 0, 0, 0);
     for (const ComposedLine& line : composed->lines) {
         if (line.layout == nullptr)
@@ -32,6 +40,8 @@ void DrawFrameText(cairo_t* cairo, const UIDRef& frame)
         pango_cairo_show_layout_line(cairo, line.PangoLine());
     }
     cairo_new_path(cairo);
+    if (adornments)
+        adornments->Draw(cairo, FrameTextAdornments::Pass::kOverText);
     cairo_restore(cairo);
 }
 

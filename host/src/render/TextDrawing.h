@@ -8,7 +8,8 @@
 namespace kx {
 
 // Draws the composed lines of the text frame `frame`; the context's matrix maps pasteboard
-// coordinates. Draws nothing for a frame without composed text.
-void DrawFrameText(cairo_t* cairo, const UIDRef& frame);
+// coordinates. Draws nothing for a frame without composed text. For the screen, the text
+// adornments of its runs draw too (TextAdornments.h), output leaves them out.
+void DrawFrameText(cairo_t* cairo, const UIDRef& frame, bool forScreen);
 
 } // namespace kx

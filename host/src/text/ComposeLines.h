@@ -20,15 +20,23 @@
 
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace kx {
 
 // One paragraph (or the rest of one) laid out by Pango at one column width; owns the layout.
+// With the text map it also finds a story index in the layout's UTF-8 text.
 class ComposeParagraphLayout {
 public:
     explicit ComposeParagraphLayout(PangoLayout* layout) : m_layout(layout) {}
+    // `byteOfUnit`: the layout's UTF-8 offset of each UTF-16 unit from story index `textStart`,
+    // one more for the end of the layout's text.
+    ComposeParagraphLayout(PangoLayout* layout, int32 textStart, std::vector<int32> byteOfUnit)
+        : m_layout(layout), m_textStart(textStart), m_byteOfUnit(std::move(byteOfUnit))
+    {
+    }
     ~ComposeParagraphLayout()
     {
         if (m_layout != nullptr)
@@ -38,9 +46,21 @@ public:
     ComposeParagraphLayout& operator=(const ComposeParagraphLayout&) = delete;
 
     PangoLayout* Layout() const { return m_layout; }
+    // The layout's byte offset of story index `index`, held within the layout's text (0 without
+    // a text map).
+    int32 ByteOf(int32 index) const
+    {
+        if (m_byteOfUnit.empty())
+            return 0;
+        const std::size_t offset = static_cast<std::size_t>(std::clamp<int64>(
+            int64(index) - m_textStart, 0, static_cast<int64>(m_byteOfUnit.size()) - 1));
+        return m_byteOfUnit[offset];
+    }
 
 private:
     PangoLayout* m_layout;
+    int32 m_textStart = 0;
+    std::vector<int32> m_byteOfUnit;
 };
 
 // A composed line. Coordinates are points in the frame's inner coordinates (0, 0 is the
@@ -61,6 +81,17 @@ struct ComposedLine {
 
     // The Pango line to draw at (originX, baseline); borrowed from the layout.
     PangoLayoutLine* PangoLine() const { return pango_layout_get_line_readonly(layout->Layout(), layoutLine); }
+    // Where the character at story index `index` starts on this line (its leading edge), in the
+    // frame's inner coordinates; indices outside the line give the nearer end of the line.
+    double CharacterX(int32 index) const
+    {
+        if (layout == nullptr)
+            return originX;
+        const int32 clamped = std::clamp(index, textStart, textStart + span);
+        int x = 0;
+        pango_layout_line_index_to_x(PangoLine(), layout->ByteOf(clamped), FALSE, &x);
+        return originX + static_cast<double>(x) / PANGO_SCALE;
+    }
 };
 
 // Where an inline object stands: its box, its bottom on the line's baseline.

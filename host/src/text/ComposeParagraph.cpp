@@ -176,7 +176,7 @@ ComposeParagraphLines LayOutParagraph(const ComposeText& text, int32 start, doub
     const std::string utf8 = LayoutText(text.story->text, start, end, result.byteOfUnit);
 
     PangoLayout* layout = pango_layout_new(ComposeContext());
-    result.layout = std::make_shared<const ComposeParagraphLayout>(layout);
+    result.layout = std::make_shared<const ComposeParagraphLayout>(layout, start, result.byteOfUnit);
     const ComposeCharStyle& first = text.chars.At(start);
     PangoFontDescription* description = ComposeFontDescription(first.family, first.style, first.pointSize);
     pango_layout_set_font_description(layout, description);

@@ -7,6 +7,7 @@
 #include "IWaxRun.h"
 #include "document/Persist.h"
 #include "text/ComposeStoryInput.h"
+#include "text/LooseObject.h"
 #include "text/StoryAccess.h"
 #include "text/TextFrameColumns.h"
 #include "text/TextFrameModel.h"
@@ -17,30 +18,6 @@
 namespace kx {
 
 namespace {
-
-// A reference-counted object of its own, outside any document (wax lines, composition styles).
-template <class I> class LooseObject : public I {
-public:
-    IPMUnknown* QueryInterface(PMIID interfaceID) const override
-    {
-        if (interfaceID != IID_IUNKNOWN && interfaceID != I::kDefaultIID)
-            return nullptr;
-        AddRef();
-        return const_cast<LooseObject*>(this);
-    }
-    void AddRef() const override { ++m_count; }
-    void Release() const override
-    {
-        if (--m_count == 0)
-            delete this;
-    }
-
-protected:
-    virtual ~LooseObject() = default;
-
-private:
-    mutable std::atomic<int32> m_count{1};
-};
 
 class WaxLineObject : public LooseObject<IWaxLine> {
 public:
@@ -336,6 +313,11 @@ const ComposedFrame* ComposedFrameOf(const UIDRef& multiColumnItem)
     if (it == uids.end() || static_cast<std::size_t>(it - uids.begin()) >= composer.Frames().size())
         return nullptr;
     return &composer.Frames()[static_cast<std::size_t>(it - uids.begin())];
+}
+
+IWaxLine* NewWaxLine(IDataBase* dataBase, UID story, const ComposedLine& line)
+{
+    return new WaxLineObject(dataBase, story, line);
 }
 
 ICompositionStyle* NewCompositionStyle(PMReal pointSize, PMReal leading, ParagraphAlignment alignment)

@@ -11,6 +11,7 @@
 #include "IDataBase.h"
 #include "IPMStream.h"
 #include "IFrameList.h"
+#include "IWaxRun.h"
 #include "InterfacePtr.h"
 #include "text/ComposeEngine.h"
 
@@ -78,6 +79,9 @@ public:
 // The composed frame of a multi-column item, brought up to date; nil when the frame shows no
 // story. Borrowed: valid until the story or a frame of it changes.
 const ComposedFrame* ComposedFrameOf(const UIDRef& multiColumnItem);
+
+// The composed line as a wax line of the story `story`, with one reference.
+IWaxLine* NewWaxLine(IDataBase* dataBase, UID story, const ComposedLine& line);
 
 // A composition style over fixed values (for attribute reports), with one reference.
 ICompositionStyle* NewCompositionStyle(PMReal pointSize, PMReal leading, ParagraphAlignment alignment);

@@ -3,6 +3,9 @@
 #include "IFontMgr.h"
 
 #include "CPMUnknown.h"
+#include "InterfacePtr.h"
+#include "render/DrawingFonts.h"
+#include "text/ComposeFonts.h"
 #include "ui/UIImplementations.h"
 
 #include <fontconfig/fontconfig.h>
@@ -117,6 +120,16 @@ std::vector<std::shared_ptr<const FamilyData>> ReadInstalledFamilies()
     return result;
 }
 
+// "Regular" when the family has it, else "Book" (as DejaVu names its regular), else its first.
+PMString RegularStyleOf(const FamilyData& family)
+{
+    for (const char* name : {"Regular", "Book"})
+        for (const PMString& style : family.styles)
+            if (style == PMString(name))
+                return style;
+    return family.styles.front();
+}
+
 class FontMgr : public CPMUnknown<IFontMgr>
 {
 public:
@@ -130,6 +143,42 @@ public:
         if (index < 0 || std::size_t(index) >= families.size())
             return nullptr;
         return new FontFamily(families[std::size_t(index)]);
+    }
+
+    PMString GetDefaultFontName() const override
+    {
+        InterfacePtr<IFontFamily> preferred(QueryFontFamily(PMString(std::string(kComposeDefaultFamily))));
+        if (preferred != nullptr || Families().empty())
+            return PMString(std::string(kComposeDefaultFamily));
+        return Families().front()->name;
+    }
+
+    // The family whose name begins `fontName` (the longest such), the rest naming the style.
+    IPMFont* QueryFont(const PMString& fontName) const override
+    {
+        const std::string wanted = Lower(fontName.GrabCString());
+        const FamilyData* best = nullptr;
+        std::size_t bestLength = 0;
+        std::string style;
+        for (const auto& family : Families())
+        {
+            const std::string name = Lower(family->name.GrabCString());
+            if (wanted.compare(0, name.size(), name) != 0 ||
+                (wanted.size() > name.size() && wanted[name.size()] != ' ') ||
+                (best != nullptr && bestLength >= name.size()))
+                continue;
+            best = family.get();
+            bestLength = name.size();
+            style = wanted.size() > name.size() ? wanted.substr(name.size() + 1) : std::string();
+        }
+        if (best == nullptr || best->styles.empty())
+            return nullptr;
+        if (style.empty())
+            return NewPMFont(best->name, RegularStyleOf(*best));
+        for (const PMString& candidate : best->styles)
+            if (Lower(candidate.GrabCString()) == style)
+                return NewPMFont(best->name, candidate);
+        return nullptr;
     }
 
     IFontFamily* QueryFontFamily(const PMString& familyName) const override

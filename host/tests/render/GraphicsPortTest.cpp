@@ -4,11 +4,13 @@
 #include "IGraphicsPort.h"
 #include "InterfacePtr.h"
 #include "render/CairoGraphicsPort.h"
+#include "render/DrawingFonts.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -120,6 +122,105 @@ TEST(GraphicsPort, ShowsTextOnItsBaselineInTheSelectedFont)
     EXPECT_GT(raster.InkedPixels(10, 20, 10 + static_cast<int>(width), 40), 50); // glyphs above the baseline
     EXPECT_EQ(raster.InkedPixels(0, 45, 200, 60), 0);                           // no descenders
     EXPECT_EQ(raster.InkedPixels(static_cast<int>(width) + 12, 0, 200, 60), 0);
+}
+
+// A font of the font manager draws as the same font selected by name.
+TEST(GraphicsPort, SelectsAFontObjectAsItsName)
+{
+    Raster byName(200, 40), byFont(200, 40);
+    kx::CairoGraphicsPort namePort(byName.context), fontPort(byFont.context);
+    InterfacePtr<IPMFont> font(kx::NewPMFont("DejaVu Sans", "Bold"));
+    EXPECT_FALSE(fontPort.selectfont(static_cast<const IPMFont*>(nullptr), 12));
+    EXPECT_FALSE(fontPort.selectfont(font.get(), -1));
+    ASSERT_TRUE(namePort.selectfont("DejaVu Sans Bold", 14));
+    ASSERT_TRUE(fontPort.selectfont(font.get(), 14));
+    EXPECT_NEAR(fontPort.stringwidth("Shirt-Red/XL"), namePort.stringwidth("Shirt-Red/XL"), 0.01);
+    InterfacePtr<IFontInstance> instance(font->QueryFontInstance(PMMatrix(14, 0, 0, 14, 0, 0)));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NEAR(instance->MeasureWidth("Shirt-Red/XL"), fontPort.stringwidth("Shirt-Red/XL"), 0.01);
+    namePort.show(5, 30, "Shirt-Red/XL");
+    fontPort.show(5, 30, "Shirt-Red/XL");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(byName.Pixel(x, y), byFont.Pixel(x, y)) << x << ", " << y;
+}
+
+// 24-bit RGB rows of the caller: 3 × 2 pixels, each row padded to 12 bytes.
+struct Picture {
+    unsigned char bytes[24] = {
+        0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xEE, 0xEE, 0xEE, // red green blue, padding
+        0x10, 0x20, 0x30, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xEE, 0xEE, 0xEE, // dark, yellow, black
+    };
+    AGMImageRecord record{};
+    Picture()
+    {
+        record.bounds = {0, 0, 3, 2};
+        record.pixels = bytes;
+        record.bytesPerRow = 12;
+        record.colorSpace = kAGMImageRGB;
+        record.bitsPerPixel = 24;
+    }
+};
+
+TEST(GraphicsPort, PaintsAPictureAtTheCurrentOriginThroughTheMatrix)
+{
+    Raster raster(20, 20);
+    kx::CairoGraphicsPort port(raster.context);
+    Picture picture;
+    port.translate(2, 3);
+    port.image(&picture.record, PMMatrix(), 0);
+    const std::uint32_t expected[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x102030, 0xFFFF00, 0x000000}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(raster.Pixel(2 + x, 3 + y), expected[y][x]) << x << ", " << y;
+    EXPECT_EQ(raster.InkedPixels(0, 0, 20, 3), 0);
+    EXPECT_EQ(raster.InkedPixels(5, 0, 20, 20), 0);
+
+    // Twice the size, further right (still moved by 2, 3): the outer corners of the picture's
+    // corner pixels keep their colours (smoothing blends the inner ones).
+    port.image(&picture.record, PMMatrix(2, 0, 0, 2, 10, 0), 0);
+    EXPECT_EQ(raster.Pixel(12, 3), 0xFF0000u);
+    EXPECT_EQ(raster.Pixel(17, 3), 0x0000FFu);
+    EXPECT_EQ(raster.Pixel(12, 6), 0x102030u);
+    EXPECT_EQ(raster.Pixel(17, 6), 0x000000u);
+    EXPECT_EQ(raster.InkedPixels(18, 0, 20, 20), 0);
+
+    // The port's colour and path are as they were.
+    port.newpath();
+    port.rectpath(0, 15, 4, 4);
+    port.image(&picture.record, PMMatrix(), 0);
+    port.fill();
+    EXPECT_EQ(raster.Pixel(3, 19), 0x000000u);
+    EXPECT_EQ(cairo_status(raster.context), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(GraphicsPort, PaintsNothingForARecordItCannotRead)
+{
+    const auto spoil = std::initializer_list<void (*)(AGMImageRecord&)>{
+        [](AGMImageRecord& r) { r.pixels = nullptr; },
+        [](AGMImageRecord& r) { r.bytesPerRow = 8; }, // shorter than 3 pixels
+        [](AGMImageRecord& r) { r.colorSpace = 0; },
+        [](AGMImageRecord& r) { r.bitsPerPixel = 32; },
+        [](AGMImageRecord& r) { r.bounds = {0, 0, 0, 2}; },
+        [](AGMImageRecord& r) { r.bounds = {3, 0, 0, 2}; },
+    };
+    int n = 0;
+    for (auto change : spoil) {
+        SCOPED_TRACE(n++);
+        Raster raster(20, 20);
+        kx::CairoGraphicsPort port(raster.context);
+        Picture picture;
+        change(picture.record);
+        port.image(&picture.record, PMMatrix(), 0);
+        EXPECT_EQ(raster.InkedPixels(0, 0, 20, 20), 0);
+    }
+    Raster raster(20, 20);
+    kx::CairoGraphicsPort port(raster.context);
+    Picture picture;
+    port.image(nullptr, PMMatrix(), 0);
+    port.image(&picture.record, PMMatrix(0, 0, 0, 0, 0, 0), 0); // flat
+    EXPECT_EQ(raster.InkedPixels(0, 0, 20, 20), 0);
+    EXPECT_EQ(cairo_status(raster.context), CAIRO_STATUS_SUCCESS);
 }
 
 TEST(GraphicsPort, AnswersItsInterfaceAndLivesWithItsOwner)

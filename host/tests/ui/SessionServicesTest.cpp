@@ -2,6 +2,7 @@
 
 #include "ICursorMgr.h"
 #include "IFontMgr.h"
+#include "IPMFont.h"
 #include "IInterfaceColors.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
@@ -50,6 +51,53 @@ TEST_F(SessionServicesTest, FontManagerListsTheInstalledFamiliesAndTheirStyles)
     EXPECT_NE(std::find(names.begin(), names.end(), "DejaVu Sans"), names.end());
     EXPECT_EQ(fontMgr->QueryFontFamily(fontMgr->GetNumFontFamilies()), nullptr);
     EXPECT_EQ(fontMgr->QueryFontFamily(PMString("No Such Family")), nullptr);
+}
+
+// Drawers (page-item adornments) take the default font and measure text in an instance of it.
+TEST_F(SessionServicesTest, FontManagerFindsFontsByNameForDrawing)
+{
+    InterfacePtr<IFontMgr> fontMgr(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_NE(fontMgr, nullptr);
+    EXPECT_EQ(fontMgr->GetDefaultFontName(), "DejaVu Sans");
+    struct Case
+    {
+        const char* name;
+        const char* family; // nullptr: no font
+        const char* style;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", "DejaVu Sans", "Book"},
+        {"dejavu sans bold", "DejaVu Sans", "Bold"},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono", "Book"}, // the longer family wins
+        {"DejaVu Sans Heavy", nullptr, nullptr},          // no such style
+        {"DejaVu", nullptr, nullptr},                     // part of a family's name only
+        {"", nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InterfacePtr<IPMFont> font(fontMgr->QueryFont(PMString(c.name)));
+        if (c.family == nullptr)
+        {
+            EXPECT_EQ(font, nullptr);
+            continue;
+        }
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->GetFamilyName(), c.family);
+        EXPECT_EQ(font->GetStyleName(), c.style);
+    }
+
+    InterfacePtr<IPMFont> font(fontMgr->QueryFont(fontMgr->GetDefaultFontName()));
+    ASSERT_NE(font, nullptr);
+    InterfacePtr<IFontInstance> instance(font->QueryFontInstance(PMMatrix(12, 0, 0, 12, 0, 0)));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetSize(), 12);
+    // DejaVu Sans: ascent 0.928 em, descent 0.236 em; "0" is 0.636 em wide.
+    EXPECT_NEAR(instance->GetAscent(), 11.14, 0.2);
+    EXPECT_NEAR(instance->GetDescent(), 2.83, 0.2);
+    EXPECT_NEAR(instance->MeasureWidth(PMString("0000")), 4 * 0.636 * 12, 0.05);
+    EXPECT_EQ(instance->MeasureWidth(PMString()), 0);
+    EXPECT_EQ(InterfacePtr<IFontInstance>(font->QueryFontInstance(PMMatrix(0, 0, 0, 0, 0, 0))), nullptr);
 }
 
 TEST_F(SessionServicesTest, CursorAndInterfaceColours)

@@ -1,6 +1,7 @@
 #include "TestTextAttr.h"
 
 #include "CPMUnknown.h"
+#include "GraphicsData.h"
 #include "IAttrReport.h"
 #include "ICompositionStyle.h"
 #include "IPMStream.h"
@@ -59,7 +60,22 @@ public:
     using CPMUnknown::CPMUnknown;
     Text::DrawPriority GetDrawPriority() const override { return Text::kTAPassPriBackground - 0.5; }
     void GetInkBounds(PMRect*, const IWaxRun*, const IPMUnknown*) const override {}
-    void Draw(GraphicsData*, int32, const IWaxRun*, IWaxRenderData*, const IWaxGlyphs*, const IPMUnknown*) override {}
+    // Fills the run's box from the line's top to its bottom in green, behind the glyphs. It draws
+    // whatever the flags say, so a test sees whether the host calls it for output.
+    void Draw(GraphicsData* graphics, int32, const IWaxRun* run, IWaxRenderData*, const IWaxGlyphs*,
+        const IPMUnknown*) override
+    {
+        IGraphicsPort* port = graphics != nullptr ? graphics->GetGraphicsPort() : nullptr;
+        InterfacePtr<IWaxLine> line(run != nullptr ? run->QueryWaxLine() : nullptr);
+        if (port == nullptr || line == nullptr)
+            return;
+        port->gsave();
+        port->setrgbcolor(0, 0.8, 0);
+        port->newpath();
+        port->rectpath(run->GetXPosition(), line->GetTop(), run->GetWidth(), line->GetBottom() - line->GetTop());
+        port->fill();
+        port->grestore();
+    }
     IPMUnknown* SplitAt(TextIndex, const IWaxRun*, const IPMUnknown*) override { return nullptr; }
 };
 CREATE_PMINTERFACE(TestTextAdornment, kTestTextAdornmentImpl)

@@ -2,7 +2,8 @@
 // TestTextAttr: a plug-in that only tests load. It declares a persistent text attribute class
 // with a report and a text adornment, as the suite's data tag does.
 //  - AppendDescription appends "Tag: " and the tag.
-//  - TellComposition asks for kTestTextAdornmentBoss when the tag is not empty.
+//  - TellComposition asks for kTestTextAdornmentBoss when the tag is not empty; that adornment
+//    fills the run's box (line top to bottom) in green (0, 0.8, 0) behind the glyphs.
 //  - AutomaticContinuation refuses when the tag is "stop".
 
 #include "IPMUnknown.h"

@@ -1,0 +1,187 @@
+#include "render/TextAdornments.h"
+
+#include "CreateObject.h"
+#include "GraphicsData.h"
+#include "IPageItems.h"
+#include "ITextAdornment.h"
+#include "IWaxRun.h"
+#include "render/CairoGraphicsPort.h"
+#include "text/LooseObject.h"
+#include "text/TextFrameModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kx {
+
+namespace {
+
+template <class I> InterfacePtr<I> Shared(I* object)
+{
+    if (object != nullptr)
+        object->AddRef();
+    return InterfacePtr<I>(object);
+}
+
+struct GlyphPlace {
+    uint32 id = 0;
+    double x = 0;     // left edge, relative to the run's left edge
+    double rise = 0;  // upwards shift of the glyph's baseline
+    double width = 0; // advance
+};
+
+class WaxGlyphsObject : public LooseObject<IWaxGlyphs> {
+public:
+    explicit WaxGlyphsObject(std::vector<GlyphPlace> glyphs) : m_glyphs(std::move(glyphs)) {}
+    int32 GetGlyphCount() const override { return static_cast<int32>(m_glyphs.size()); }
+    uint32 GetGlyphID(int32 index) const override { return Valid(index) ? At(index).id : kInvisibleGlyph; }
+    PMReal GetGlyphWidth(int32 index) const override { return Valid(index) ? At(index).width : 0.0; }
+    PMReal GetTotalWidth() const override
+    {
+        double total = 0;
+        for (const GlyphPlace& glyph : m_glyphs)
+            total += glyph.width;
+        return total;
+    }
+    PMMatrix GetGlyphMatrix(int32 index) const override
+    {
+        return Valid(index) ? PMMatrix(1, 0, 0, 1, At(index).x, -At(index).rise) : PMMatrix();
+    }
+
+private:
+    bool Valid(int32 index) const { return index >= 0 && index < GetGlyphCount(); }
+    const GlyphPlace& At(int32 index) const { return m_glyphs[static_cast<std::size_t>(index)]; }
+    std::vector<GlyphPlace> m_glyphs;
+};
+
+class WaxRunObject : public LooseObject<IWaxRun> {
+public:
+    WaxRunObject(IWaxLine* line, TextIndex origin, int32 span, double x, double baseline, double width)
+        : m_line(Shared(line)), m_origin(origin), m_span(span), m_x(x), m_baseline(baseline), m_width(width)
+    {
+    }
+    IWaxLine* QueryWaxLine() const override
+    {
+        if (m_line != nullptr)
+            m_line->AddRef();
+        return m_line.get();
+    }
+    TextIndex GetTextOrigin() const override { return m_origin; }
+    int32 GetTextSpan() const override { return m_span; }
+    PMReal GetXPosition() const override { return m_x; }
+    PMReal GetYPosition() const override { return m_baseline; }
+    PMReal GetWidth() const override { return m_width; }
+
+private:
+    InterfacePtr<IWaxLine> m_line;
+    TextIndex m_origin;
+    int32 m_span;
+    double m_x, m_baseline, m_width;
+};
+
+// The glyphs of the line whose characters lie in [startByte, endByte) of its layout, with their
+// places relative to `runLeft` (frame inner coordinates). Pango keeps the runs in visual order.
+std::vector<GlyphPlace> GlyphsOf(const ComposedLine& line, int32 startByte, int32 endByte, double runLeft)
+{
+    std::vector<GlyphPlace> result;
+    double x = line.originX;
+    for (GSList* node = line.PangoLine()->runs; node != nullptr; node = node->next) {
+        const auto* run = static_cast<const PangoGlyphItem*>(node->data);
+        const int offset = run->item->offset;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+            const double width = static_cast<double>(info.geometry.width) / PANGO_SCALE;
+            const int byte = offset + run->glyphs->log_clusters[i];
+            if (byte >= startByte && byte < endByte) {
+                const bool invisible = info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+                result.push_back(GlyphPlace{invisible ? IWaxGlyphs::kInvisibleGlyph : info.glyph, x - runLeft,
+                    -static_cast<double>(info.geometry.y_offset) / PANGO_SCALE, width});
+            }
+            x += width;
+        }
+    }
+    return result;
+}
+
+double PassPriority(PMReal priority)
+{
+    if (!std::isfinite(static_cast<double>(priority)))
+        return Text::kTAMaxPassPri;
+    return std::clamp(static_cast<double>(priority), Text::kTAMinPassPri, Text::kTAMaxPassPri);
+}
+
+} // namespace
+
+FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFrame& composed)
+{
+    const UIDRef columnsRef = MultiColumnItemOf(frame);
+    InterfacePtr<IMultiColumnTextFrame> columns(columnsRef, UseDefaultIID());
+    if (columns == nullptr || columns->GetTextModelUID() == kInvalidUID)
+        return;
+    IDataBase* dataBase = columnsRef.GetDataBase();
+    const UID story = columns->GetTextModelUID();
+    InterfacePtr<ICompositionState> state(dataBase, story, UseDefaultIID());
+    if (state == nullptr || state->DrawingStyles().empty())
+        return;
+    const std::vector<DrawingStyleRun>& styles = state->DrawingStyles();
+
+    std::map<ClassID, InterfacePtr<ITextAdornment>> adornments; // one object per class and frame
+    for (const ComposedLine& line : composed.lines) {
+        if (line.layout == nullptr)
+            continue;
+        const int32 lineEnd = line.textStart + line.span;
+        InterfacePtr<IWaxLine> waxLine;
+        for (const DrawingStyleRun& styled : styles) {
+            const int32 start = std::max(styled.start, line.textStart);
+            const int32 end = std::min(styled.start + styled.length, lineEnd);
+            if (start >= end || styled.style == nullptr || styled.style->CountTextAdornments() == 0)
+                continue;
+            const double from = line.CharacterX(start), to = line.CharacterX(end);
+            const double left = std::min(from, to);
+            if (waxLine == nullptr)
+                waxLine.reset(NewWaxLine(dataBase, story, line));
+            InterfacePtr<IWaxRun> run(new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline,
+                std::abs(to - from)));
+            std::vector<GlyphPlace> places =
+                GlyphsOf(line, line.layout->ByteOf(start), line.layout->ByteOf(end), left);
+            InterfacePtr<IWaxGlyphs> glyphs(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
+            for (int32 n = 0; n < styled.style->CountTextAdornments(); ++n) {
+                const ClassID adornmentClass = styled.style->GetNthAdornmentClass(n);
+                auto found = adornments.find(adornmentClass);
+                if (found == adornments.end())
+                    found = adornments
+                                .emplace(adornmentClass, InterfacePtr<ITextAdornment>(static_cast<ITextAdornment*>(
+                                                             CreateObject(adornmentClass, IID_ITEXTADORNMENT))))
+                                .first;
+                if (found->second == nullptr)
+                    continue; // the adornment's plug-in is not installed
+                m_calls.push_back(Call{PassPriority(found->second->GetDrawPriority()), Shared(found->second.get()),
+                    Shared(run.get()), Shared(glyphs.get()),
+                    InterfacePtr<IPMUnknown>(styled.style->QueryNthAdornmentData(n))});
+            }
+        }
+    }
+    std::stable_sort(m_calls.begin(), m_calls.end(),
+        [](const Call& a, const Call& b) { return a.priority < b.priority; });
+}
+
+FrameTextAdornments::~FrameTextAdornments() = default;
+
+void FrameTextAdornments::Draw(cairo_t* cairo, Pass pass) const
+{
+    for (const Call& call : m_calls) {
+        if ((call.priority < Text::kTAPassPriText) != (pass == Pass::kBehindText))
+            continue;
+        cairo_save(cairo);
+        {
+            CairoGraphicsPort port(cairo);
+            GraphicsData data(&port);
+            call.adornment->Draw(&data, kDrawFlagForScreen, call.run.get(), nullptr, call.glyphs.get(), call.data.get());
+        }
+        cairo_new_path(cairo);
+        cairo_restore(cairo);
+    }
+}
+
+} // namespace kx
