@@ -22,8 +22,10 @@ public:
     static constexpr PMIID kDefaultIID = IID_ISHAPE;
 };
 
-// Draw orders (bits) at which an adornment may be called; the host calls DrawAdornment once for
-// each order the adornment asks for, after the item's own drawing.
+// Draw orders (bits) at which an adornment may be called. The host draws an item's shape and
+// frame in one go, so it calls DrawAdornment once per drawing of the item, after the item's own
+// drawing, with the first of these orders that the adornment asks for; an adornment that asks for
+// neither is not drawn.
 enum AdornmentDrawOrder : int32 {
     kAfterShape = 0x1,
     kAfterFrame = 0x2,

@@ -312,14 +312,19 @@ void PageRenderer::DrawAdornments(const UIDRef& item)
     for (ClassID adornmentClass : adornments->GetAdornmentClasses()) {
         InterfacePtr<IAdornmentShape> adornment(
             static_cast<IAdornmentShape*>(CreateObject(adornmentClass, IID_IADORNMENTSHAPE)));
-        if (adornment == nullptr || (adornment->GetDrawOrderBits() & kAfterShape) == 0)
+        if (adornment == nullptr)
             continue; // the adornment's plug-in is not installed
+        // Shape and frame are drawn as one: one call, at the first of the orders it asks for.
+        const int32 orders = adornment->GetDrawOrderBits();
+        if ((orders & (kAfterShape | kAfterFrame)) == 0)
+            continue;
+        const AdornmentDrawOrder order = (orders & kAfterShape) != 0 ? kAfterShape : kAfterFrame;
         cairo_save(m_cairo);
         SetMatrix(m_cairo, toPasteboard);
         {
             CairoGraphicsPort port(m_cairo);
             GraphicsData data(&port);
-            adornment->DrawAdornment(shape, kAfterShape, &data, kDrawFlagForScreen);
+            adornment->DrawAdornment(shape, order, &data, kDrawFlagForScreen);
         }
         cairo_new_path(m_cairo);
         cairo_restore(m_cairo);

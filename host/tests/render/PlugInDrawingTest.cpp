@@ -23,17 +23,23 @@
 namespace kx::test {
 namespace {
 
-// A label adornment: a black box 14 points high along the item's bottom edge, "Label 7" in white
+// Label adornments: a black box 14 points high along the item's bottom edge, "Label 7" in white
 // in the default font at 9 points, 3 points in and 4 up from the box's bottom.
+// The same label asking only for the frame's draw order, 30 points higher.
 constexpr ClassID kTestLabelAdornmentBoss{0x7E0101};
+constexpr ClassID kTestFrameLabelAdornmentBoss{0x7E0102};
 constexpr ImplementationID kTestLabelAdornmentImpl{0x7E0101};
+constexpr ImplementationID kTestFrameLabelAdornmentImpl{0x7E0102};
 
-class TestLabelAdornment : public CPMUnknown<IAdornmentShape> {
+std::vector<AdornmentDrawOrder> g_orders; // of every call
+
+template <int32 Orders> class TestLabelAdornment : public CPMUnknown<IAdornmentShape> {
 public:
     using CPMUnknown::CPMUnknown;
-    int32 GetDrawOrderBits() override { return kAllDrawOrders; }
-    void DrawAdornment(IShape* shape, AdornmentDrawOrder, GraphicsData* data, int32 flags) override
+    int32 GetDrawOrderBits() override { return Orders; }
+    void DrawAdornment(IShape* shape, AdornmentDrawOrder order, GraphicsData* data, int32 flags) override
     {
+        g_orders.push_back(order);
         if ((flags & kDrawFlagForScreen) == 0 || (flags & kDrawFlagForOutput) != 0 || data == nullptr)
             return;
         InterfacePtr<IFontMgr> fontMgr(GetExecutionContextSession(), UseDefaultIID());
@@ -42,7 +48,9 @@ public:
         IGraphicsPort* port = data->GetGraphicsPort();
         if (font == nullptr || geometry == nullptr || port == nullptr)
             return;
-        const PMRect box = geometry->GetPathBoundingBox();
+        PMRect box = geometry->GetPathBoundingBox();
+        if (Orders == kAfterFrame)
+            box.MoveRel(0, -30);
         port->gsave();
         port->setrgbcolor(0, 0, 0);
         port->selectfont(font, 9);
@@ -62,10 +70,16 @@ public:
     bool16 HitTest(IShape*, AdornmentDrawOrder, IControlView*, const PMRect&) override { return kFalse; }
 };
 
-const ImplementationFactory kTestFactories[] = {MakeFactory<TestLabelAdornment>(kTestLabelAdornmentImpl)};
+const ImplementationFactory kTestFactories[] = {
+    MakeFactory<TestLabelAdornment<kAllDrawOrders>>(kTestLabelAdornmentImpl),
+    MakeFactory<TestLabelAdornment<kAfterFrame>>(kTestFrameLabelAdornmentImpl),
+};
 constexpr InterfaceEntry kTestInterfaces[] = {{IID_IADORNMENTSHAPE, kTestLabelAdornmentImpl}};
+constexpr InterfaceEntry kTestFrameInterfaces[] = {{IID_IADORNMENTSHAPE, kTestFrameLabelAdornmentImpl}};
 constexpr ClassDescription kTestClasses[] = {
-    {kTestLabelAdornmentBoss, kInvalidClass, kTestInterfaces, "kTestLabelAdornmentBoss"}};
+    {kTestLabelAdornmentBoss, kInvalidClass, kTestInterfaces, "kTestLabelAdornmentBoss"},
+    {kTestFrameLabelAdornmentBoss, kInvalidClass, kTestFrameInterfaces, "kTestFrameLabelAdornmentBoss"},
+};
 const HostModuleRegistration testRegistration{{kTestFactories, kTestClasses, {}}};
 
 using PlugInDrawingTest = RenderFixture;
@@ -85,21 +99,27 @@ int Count(const Raster& raster, int x0, int y0, int x1, int y1, std::uint32_t co
 TEST_F(PlugInDrawingTest, LabelInTheDefaultFontShowsOnScreenOnly)
 {
     const UIDRef item = Rectangle(PMRect(100, 100, 300, 200));
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
-    command->SetItemList(UIDList(item));
-    InterfacePtr<IClassIDData>(command, UseDefaultIID())->Set(kTestLabelAdornmentBoss);
-    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+    for (ClassID adornment : {kTestLabelAdornmentBoss, kTestFrameLabelAdornmentBoss}) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddPageItemAdornmentCmdBoss));
+        command->SetItemList(UIDList(item));
+        InterfacePtr<IClassIDData>(command, UseDefaultIID())->Set(adornment);
+        ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+    }
 
+    g_orders.clear();
     Raster screen(RenderPageImage(Page(), 1.0, true));
+    // Once each per drawing: the first order each asks for.
+    EXPECT_EQ(g_orders, (std::vector<AdornmentDrawOrder>{kAfterShape, kAfterFrame}));
     Raster output(RenderPageImage(Page(), 1.0, false));
     ASSERT_TRUE(screen.Valid());
+    EXPECT_GT(Count(screen, 100, 156, 300, 170, 0x000000), 2000); // the frame-order label
     // The box fills the item's width along its bottom; white text in it, about as wide as the
     // port measures "Label 7" (9-point DejaVu Sans: some 32 points), nothing white beyond.
     EXPECT_GT(Count(screen, 100, 186, 300, 200, 0x000000), 2000);
     EXPECT_GT(Count(screen, 103, 188, 136, 196, 0xFFFFFF, 160), 20); // light glyph pixels
     EXPECT_EQ(Count(screen, 140, 186, 300, 200, 0xFFFFFF, 160), 0);
-    EXPECT_EQ(Count(screen, 100, 100, 300, 185, 0x000000), 0);
-    EXPECT_EQ(Count(output, 100, 186, 300, 200, 0x000000), 0);
+    EXPECT_EQ(Count(screen, 100, 100, 300, 155, 0x000000), 0);
+    EXPECT_EQ(Count(output, 100, 100, 300, 200, 0x000000), 0);
 }
 
 // As a design preview view does it: the provider paints the file into an RGB buffer of the view's
