@@ -144,7 +144,7 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
             InterfacePtr<IWaxRun> run(new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline,
                 std::abs(to - from)));
             std::vector<GlyphPlace> places =
-                GlyphsOf(line, line.layout->ByteOf(start), line.layout->ByteOf(end), left);
+                GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
             InterfacePtr<IWaxGlyphs> glyphs(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
             for (int32 n = 0; n < styled.style->CountTextAdornments(); ++n) {
                 const ClassID adornmentClass = styled.style->GetNthAdornmentClass(n);

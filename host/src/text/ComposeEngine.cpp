@@ -321,8 +321,10 @@ void StoryComposer::Compose(ComposeStory story, std::vector<ComposeFrameShape> f
                 for (std::size_t g = f; g < old.size(); ++g) {
                     ComposedFrame frame = std::move(old[g]);
                     frame.textStart += delta;
-                    for (ComposedLine& line : frame.lines)
+                    for (ComposedLine& line : frame.lines) {
                         line.textStart += delta;
+                        line.textShift += delta;
+                    }
                     for (ComposedInline& object : frame.inlines)
                         object.index += delta;
                     m_frames.push_back(std::move(frame));

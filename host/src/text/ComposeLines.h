@@ -78,6 +78,7 @@ struct ComposedLine {
     double width = 0;    // the width of the line's text
     std::shared_ptr<const ComposeParagraphLayout> layout;
     int32 layoutLine = 0; // index of the line in `layout`
+    int32 textShift = 0;  // how far the story's text moved since the layout was made (reused lines)
 
     // The Pango line to draw at (originX, baseline); borrowed from the layout.
     PangoLayoutLine* PangoLine() const { return pango_layout_get_line_readonly(layout->Layout(), layoutLine); }
@@ -89,9 +90,11 @@ struct ComposedLine {
             return originX;
         const int32 clamped = std::clamp(index, textStart, textStart + span);
         int x = 0;
-        pango_layout_line_index_to_x(PangoLine(), layout->ByteOf(clamped), FALSE, &x);
+        pango_layout_line_index_to_x(PangoLine(), ByteOf(clamped), FALSE, &x);
         return originX + static_cast<double>(x) / PANGO_SCALE;
     }
+    // The layout's byte offset of story index `index` (0 without a layout).
+    int32 ByteOf(int32 index) const { return layout != nullptr ? layout->ByteOf(index - textShift) : 0; }
 };
 
 // Where an inline object stands: its box, its bottom on the line's baseline.

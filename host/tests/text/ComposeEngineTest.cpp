@@ -56,6 +56,19 @@ std::string Facts(const StoryComposer& composer)
     return facts;
 }
 
+// Where each line's first, middle and last characters stand, for comparing two compositions.
+std::string CharacterPositions(const StoryComposer& composer)
+{
+    std::string positions;
+    for (const ComposedFrame& frame : composer.Frames())
+        for (const ComposedLine& line : frame.lines) {
+            for (int32 at : {line.textStart, line.textStart + line.span / 2, line.textStart + line.span - 1})
+                positions += std::to_string(static_cast<int>(line.CharacterX(at) * 100)) + " ";
+            positions += "\n";
+        }
+    return positions;
+}
+
 } // namespace
 
 TEST(ComposeEngineTest, OneLineTakesTheAutomaticLeadingAndTheWholeText)
@@ -208,6 +221,8 @@ TEST(ComposeEngineTest, EditRecomposesFromTheDamagedFrameOnAndMatchesAFullCompos
     fresh.Invalidate();
     fresh.Compose(story, frames);
     EXPECT_EQ(Facts(composer), Facts(fresh));
+    // Lines taken over still find their characters in their layouts.
+    EXPECT_EQ(CharacterPositions(composer), CharacterPositions(fresh));
 
     // Nothing changed: nothing composed.
     composer.Compose(story, frames);
