@@ -183,6 +183,50 @@ TEST_F(TextFrameCopyTest, AnchoredItemsAndTablesAreCopiedAsNewObjectsOfTheNewSto
     EXPECT_EQ(TextOf(copy), "\x16\xEF\xBF\xBC" "end\r");
 }
 
+TEST_F(TextFrameCopyTest, AnAnchoredTextFrameIsCopiedWithAStoryOfItsOwn)
+{
+    const UIDRef frame = FrameOn(0, 0, "ab");
+    const UIDRef note = FrameOn(0, 0, "note", PMRect(0, 0, 80, 40));
+    ASSERT_EQ(Anchor(Story(frame), 1, note), kSuccess);
+    const UIDList copies = CopyItems(kDuplicateCmdBoss, UIDList(frame), UIDRef(), PMPoint(0, 300));
+    ASSERT_EQ(copies.Length(), 1);
+    InterfacePtr<IHierarchy> copiedAnchor(DataBase(), OwnedItems(copies.GetRef(0)).at(0).uid, UseDefaultIID());
+    ASSERT_NE(copiedAnchor, nullptr);
+    const UIDRef copiedNote(DataBase(), copiedAnchor->GetChildUID(0));
+    EXPECT_NE(copiedNote.GetUID(), note.GetUID());
+    EXPECT_NE(StoryUID(copiedNote), StoryUID(note));
+    EXPECT_TRUE(Listed(StoryUID(copiedNote)));
+    EXPECT_EQ(Thread(StoryUID(copiedNote)), std::vector<UID>{copiedNote.GetUID()});
+    EXPECT_EQ(TextOf(copiedNote), "note\r");
+
+    // Deleting the copy takes its anchored frame and that frame's story.
+    const UID noteStory = StoryUID(copiedNote);
+    ExpectExactUndoRedo([&] { return Delete(copies.GetRef(0)); });
+    EXPECT_FALSE(DataBase()->IsValidUID(noteStory));
+    EXPECT_FALSE(Listed(noteStory));
+    EXPECT_EQ(TextOf(note), "note\r");
+}
+
+TEST_F(TextFrameCopyTest, MovingAThreadedFrameToAnotherSpreadKeepsItsStoryAndThread)
+{
+    const UIDRef first = FrameOn(0, 0, "One two three four five six", PMRect(36, 36, 136, 60));
+    const UIDRef second = FrameOn(0, 0, "", PMRect(36, 136, 136, 160));
+    ASSERT_EQ(Link(first, second), kSuccess);
+    const UID story = StoryUID(first);
+    const std::vector<UID> stories = Stories();
+    ExpectExactUndoRedo([&] {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToSpreadCmdBoss));
+        InterfacePtr<IUIDData> spread(command, UseDefaultIID());
+        spread->Set(SpreadRef(1));
+        command->SetItemList(UIDList(second));
+        return CmdUtils::ProcessCommand(command);
+    });
+    EXPECT_EQ(ParentOf(second), SpreadLayer(1, 0).GetUID());
+    EXPECT_EQ(StoryUID(second), story);
+    EXPECT_EQ(Thread(story), (std::vector<UID>{first.GetUID(), second.GetUID()}));
+    EXPECT_EQ(Stories(), stories);
+}
+
 TEST_F(TextFrameCopyTest, UndoAndRedoOfCopyAndDeleteGiveTheExactDocuments)
 {
     const UIDRef frame = FrameOn(0, 0, "Tables and chairs");
