@@ -3,7 +3,6 @@
 
 #include "CreateObject.h"
 #include "IInlineData.h"
-#include "IWorkspace.h"
 #include "IPageItems.h"
 #include "ITextAttributes.h"
 #include "ITextFrameData.h"
@@ -11,6 +10,7 @@
 #include "ITextModelCmds.h"
 #include "ITextStrand.h"
 #include "ITextStyles.h"
+#include "IWorkspace.h"
 #include "document/DocumentFixture.h"
 
 #include <string>
