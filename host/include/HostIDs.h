@@ -336,7 +336,7 @@ inline constexpr ClassID kAbstractSelectionBoss{kHostReservedPrefix + 0x1A0}; //
 inline constexpr ClassID kLayoutSelectionBoss{kHostReservedPrefix + 0x1A1};   // concrete: page items
 inline constexpr ClassID kTextSelectionBoss{kHostReservedPrefix + 0x1A2};     // concrete: a text range
 inline constexpr ClassID kDragDropControllerBoss{kHostReservedPrefix + 0x1A3};
-inline constexpr ClassID kPageItemDataExchangeHandlerBoss{0xF01}; // the page-item handler the copy commands take
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{0xF01};
 inline constexpr ClassID kSelectionChangedMessage{kHostReservedPrefix + 0x1A5};
 inline constexpr ClassID kSelectionAttributeChangedMessage{kHostReservedPrefix + 0x1A6};
 
