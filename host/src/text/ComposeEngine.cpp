@@ -324,7 +324,7 @@ void StoryComposer::Compose(ComposeStory story, std::vector<ComposeFrameShape> f
     if (!m_frames.empty()) {
         const ComposedFrame& last = m_frames.back();
         position = last.textStart + last.textSpan;
-        previousPage = last.lines.empty() ? last.previousPage : m_shapes[m_frames.size() - 1].page;
+        previousPage = last.lines.empty() && last.tables.empty() ? last.previousPage : m_shapes[m_frames.size() - 1].page;
     }
     Pass pass(text, m_shapes);
     if (!m_frames.empty())
