@@ -357,10 +357,7 @@ protected:
         }
         if (width < 1 || height < 1 || width > 20000 || height > 20000)
             return Fail("frame size out of range");
-        std::vector<SwfFrame> frames;
-        for (const UIDRef& page : pages)
-            frames.push_back(PageFrame(page, scale, width, height));
-        std::string bytes = WriteSwf(width, height, settings.frameRate, frames);
+        std::string bytes = WriteSwf(PagesMovie(pages, scale, width, height, settings.frameRate));
         IPMStream* stream = data->GetStream();
         const int32 written = stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), static_cast<int32>(bytes.size()));
         stream->Flush();
