@@ -124,7 +124,8 @@ std::vector<SwfContour> TextContours(const UIDRef& frame, const PMMatrix& pasteb
         return {};
     const PMMatrix toFrame = InnerToPasteboardMatrix(geometry) * pasteboardToFrame;
     const PMRect bounds = geometry->GetPathBoundingBox();
-    std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    // Unbounded: Pango leaves out glyphs outside the surface's clip.
+    std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr));
     std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, toFrame.A(), toFrame.B(), toFrame.C(), toFrame.D(), toFrame.Tx(), toFrame.Ty());
@@ -148,6 +149,11 @@ std::vector<SwfContour> TextContours(const UIDRef& frame, const PMMatrix& pasteb
 SwfBitmap BitmapOf(cairo_surface_t* image)
 {
     SwfBitmap bitmap;
+    const unsigned char* jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_JPEG, &jpeg, &jpegSize);
+    if (jpeg != nullptr)
+        bitmap.jpeg.assign(reinterpret_cast<const char*>(jpeg), jpegSize);
     cairo_surface_flush(image);
     const cairo_format_t format = cairo_image_surface_get_format(image);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
@@ -167,11 +173,6 @@ SwfBitmap BitmapOf(cairo_surface_t* image)
             bitmap.argb += static_cast<char>(p & 0xFF);
         }
     }
-    const unsigned char* jpeg = nullptr;
-    unsigned long jpegSize = 0;
-    cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_JPEG, &jpeg, &jpegSize);
-    if (jpeg != nullptr)
-        bitmap.jpeg.assign(reinterpret_cast<const char*>(jpeg), jpegSize);
     return bitmap;
 }
 
