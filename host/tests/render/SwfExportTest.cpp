@@ -1,8 +1,10 @@
 // SWF export read back by the test reader: text as glyph outlines where the text stands, placed
 // images as bitmap fills, the frame size of the size options, and the frame painted from the file
 // matching the renderer's own raster of the page.
+#include "CreateObject.h"
 #include "FileUtils.h"
 #include "IExportCmdData.h"
+#include "IOutputStyles.h"
 #include "ITextFrameData.h"
 #include "StreamUtil.h"
 #include "WideString.h"
@@ -47,7 +49,7 @@ protected:
         Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(0), OnPage(kTextArea), WideString("Spring catalogue 2026"));
     }
 
-    SwfFile Export(const UIDList& pages, int32 kind, int32 index, PMReal scale)
+    SwfFile Export(const UIDList& pages, int32 kind, int32 index, PMReal scale, int32 width = 0, int32 height = 0)
     {
         const std::string path = m_folder.file("pages.swf");
         IDFile file;
@@ -59,7 +61,7 @@ protected:
             InterfacePtr<ISWFExportCmdData>(command, UseDefaultIID())->Set(stream, 0);
             InterfacePtr<ISWFExportPreferences> prefs(command, UseDefaultIID());
             prefs->SetPageOptions(0, 0, 1, 20.0);
-            prefs->SetSizeOptions(kind, index, 0, 0, scale);
+            prefs->SetSizeOptions(kind, index, width, height, scale);
             prefs->SetFurtherOption(2);
             EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
             stream->Close();
@@ -204,19 +206,26 @@ TEST_F(SwfExportTest, SizeOptionsSetTheFrameAndPlaceThePageInIt)
     const struct {
         int32 kind, index;
         PMReal scale;
-        int width, height; // frame, pixels
+        int32 otherWidth, otherHeight; // of the size options
+        int width, height;               // frame, pixels
         double left, top, right, bottom; // where the page lands, pixels
     } cases[] = {
-        {ISWFExportPreferences::kScale, 0, 50, 300, 400, 0, 0, 300, 400},
-        {ISWFExportPreferences::kScale, 0, 125, 750, 1000, 0, 0, 750, 1000},
+        {ISWFExportPreferences::kScale, 0, 50, 0, 0, 300, 400, 0, 0, 300, 400},
+        {ISWFExportPreferences::kScale, 0, 125, 0, 0, 750, 1000, 0, 0, 750, 1000},
+        {ISWFExportPreferences::kScale, 3, 50, 100, 100, 300, 400, 0, 0, 300, 400}, // the kind decides
         // Fit to a listed size: the page keeps its proportions, centred.
-        {ISWFExportPreferences::kFitTo, 3, 0, 984, 588, 492 - 220.5, 0, 492 + 220.5, 588},
-        {ISWFExportPreferences::kFitTo, 0, 0, 1280, 800, 340, 0, 940, 800},
-        {ISWFExportPreferences::kFitTo, 6, 0, 640, 480, 320 - 180, 0, 320 + 180, 480},
-        {ISWFExportPreferences::kFitTo, 7, 0, 600, 800, 0, 0, 600, 800}, // not a listed size
+        {ISWFExportPreferences::kFitTo, 3, 0, 0, 0, 984, 588, 492 - 220.5, 0, 492 + 220.5, 588},
+        {ISWFExportPreferences::kFitTo, 0, 0, 0, 0, 1280, 800, 340, 0, 940, 800},
+        {ISWFExportPreferences::kFitTo, 6, 0, 0, 0, 640, 480, 320 - 180, 0, 320 + 180, 480},
+        {ISWFExportPreferences::kFitTo, 6, 0, 100, 100, 640, 480, 320 - 180, 0, 320 + 180, 480}, // listed wins
+        // Not a listed size: the other size of the options, else the page's own.
+        {ISWFExportPreferences::kFitTo, 7, 0, 500, 500, 500, 500, 62.5, 0, 437.5, 500},
+        {ISWFExportPreferences::kFitTo, 7, 0, 1200, 400, 1200, 400, 450, 0, 750, 400},
+        {ISWFExportPreferences::kFitTo, 7, 0, 0, 0, 600, 800, 0, 0, 600, 800},
+        {ISWFExportPreferences::kFitTo, -1, 0, 0, 500, 600, 800, 0, 0, 600, 800},
     };
     for (const auto& c : cases) {
-        const SwfFile swf = Export(UIDList(Page()), c.kind, c.index, c.scale);
+        const SwfFile swf = Export(UIDList(Page()), c.kind, c.index, c.scale, c.otherWidth, c.otherHeight);
         ASSERT_TRUE(swf.valid) << c.width;
         EXPECT_EQ(swf.xMax, c.width * 20);
         EXPECT_EQ(swf.yMax, c.height * 20);
@@ -229,6 +238,35 @@ TEST_F(SwfExportTest, SizeOptionsSetTheFrameAndPlaceThePageInIt)
         EXPECT_NEAR(x1, c.right * 20, 1) << c.width;
         EXPECT_NEAR(y1, c.bottom * 20, 1) << c.width;
     }
+}
+
+TEST_F(SwfExportTest, PreferencesCopyEveryValue)
+{
+    InterfacePtr<ISWFExportPreferences> workspace(QuerySessionPreferences<ISWFExportPreferences>());
+    ASSERT_NE(workspace, nullptr);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSWFExportCmdBoss));
+    InterfacePtr<ISWFExportPreferences> prefs(command, UseDefaultIID());
+    ASSERT_NE(prefs, nullptr);
+    InterfacePtr<ISWFExportPreferences> saved(static_cast<ISWFExportPreferences*>(
+        CreateObject(kSWFExportCmdBoss, IID_ISWFEXPORTPREFS)));
+    saved->CopyPrefs(workspace);
+    workspace->SetSizeOptions(ISWFExportPreferences::kFitTo, 4, 640, 360, 75);
+    workspace->SetPageOptions(1, 3, 5, 12.5);
+    workspace->SetFurtherOption(2);
+    prefs->CopyPrefs(workspace);
+    workspace->CopyPrefs(saved); // the session's settings as they were
+    int32 kind = -1, index = -1, width = -1, height = -1;
+    PMReal scale = -1, rate = -1;
+    int16 facing = -1, option2 = -1, option3 = -1;
+    prefs->GetSizeOptions(&kind, &index, &width, &height, &scale);
+    prefs->GetPageOptions(&facing, &option2, &option3, &rate);
+    EXPECT_EQ(std::vector<int32>({kind, index, width, height}), std::vector<int32>({0, 4, 640, 360}));
+    EXPECT_EQ(scale, 75);
+    EXPECT_EQ(std::vector<int16>({facing, option2, option3}), std::vector<int16>({1, 3, 5}));
+    EXPECT_EQ(rate, 12.5);
+    EXPECT_EQ(prefs->GetFacingPages(), 1);
+    EXPECT_EQ(prefs->GetFrameRate(), 12.5);
+    EXPECT_EQ(prefs->GetFurtherOption(), 2);
 }
 
 TEST_F(SwfExportTest, EachPageIsAFrameOfItsOwnItemsAndMasterItems)
