@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace kx::test {
 namespace {
@@ -293,6 +294,99 @@ TEST_F(SwfExportTest, EachPageIsAFrameOfItsOwnItemsAndMasterItems)
     int x0, y0, x1, y1;
     third.EdgeBounds(&x0, &y0, &x1, &y1);
     EXPECT_EQ(std::vector<int>({x0, y0, x1, y1}), std::vector<int>({2000, 2000, 6000, 6000})); // on its own page
+}
+
+// python3-yaswfp's parser, another reader of the file format, finds the same tags and shapes.
+TEST_F(SwfExportTest, AnotherParserReadsTheSameTagsAndShapes)
+{
+    BuildPage();
+    const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
+    ASSERT_TRUE(swf.valid);
+    const std::string script = m_folder.file("dump.py");
+    std::ofstream(script) << R"(import sys
+from yaswfp import swfparser
+swf = swfparser.parsefile(sys.argv[1])
+print('frame', *swf.header.FrameSize, swf.header.FrameCount)
+for tag in swf.tags:
+    print('tag', tag.name)
+    if tag.name != 'DefineShape':
+        continue
+    fills = tag.Shapes.FillStyles.FillStyles
+    x = y = 0
+    start = None
+    closed = 1
+    points = []
+    for r in tag.Shapes.ShapeRecords:
+        if r.TypeFlag == 0:
+            if start is not None and (x, y) != start:
+                closed = 0
+            if r.StateMoveTo:
+                x, y = r.MoveDeltaX, r.MoveDeltaY
+            start = (x, y)
+        elif r.StraightFlag:
+            x += getattr(r, 'DeltaX', None) or 0
+            y += getattr(r, 'DeltaY', None) or 0
+        else:
+            x += r.ControlDeltaX
+            y += r.ControlDeltaY
+            points.append((x, y))
+            x += r.AnchorDeltaX
+            y += r.AnchorDeltaY
+        points.append((x, y))
+    if start is not None and (x, y) != start:
+        closed = 0
+    print('shape', tag.ShapeId, *tag.ShapeBounds, fills[0].FillStyleType, getattr(fills[0], 'BitmapId', 0),
+          min(p[0] for p in points), min(p[1] for p in points), max(p[0] for p in points), max(p[1] for p in points),
+          closed)
+)";
+    std::string listing;
+    ASSERT_EQ(RunTool("/usr/bin/python3 '" + script + "' '" + m_folder.file("pages.swf") + "'", &listing), 0)
+        << "python3-yaswfp is needed";
+    const std::map<std::string, int> codes{{"FileAttributes", 69}, {"SetBackgroundColor", 9}, {"DefineShape", 2},
+        {"PlaceObject2", 26}, {"DefineBitsLossless2", 36}, {"DefineBitsJPEG2", 21}, {"ShowFrame", 1},
+        {"RemoveObject2", 28}};
+    std::vector<int> theirTags;
+    std::map<int, std::vector<int>> theirShapes;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "frame") {
+            int x0, x1, y0, y1, frames;
+            words >> x0 >> x1 >> y0 >> y1 >> frames;
+            EXPECT_EQ(std::vector<int>({x0, x1, y0, y1, frames}), std::vector<int>({0, 12000, 0, 16000, 1}));
+        } else if (kind == "tag") {
+            std::string name;
+            words >> name;
+            theirTags.push_back(codes.count(name) != 0 ? codes.at(name) : -1);
+        } else if (kind == "shape") {
+            int id;
+            words >> id;
+            for (int value; words >> value;)
+                theirShapes[id].push_back(value);
+        }
+    }
+    std::vector<int> ourTags;
+    std::map<int, std::vector<int>> ourShapes;
+    for (const SwfTagInfo& tag : swf.tags) {
+        if (tag.code == 0)
+            continue; // the end tag, which the other parser does not list
+        ourTags.push_back(tag.code);
+        if (tag.code != 2)
+            continue;
+        const SwfShapeInfo shape = ReadShape(tag.body);
+        int x0, y0, x1, y1;
+        shape.EdgeBounds(&x0, &y0, &x1, &y1);
+        bool closed = true;
+        for (const SwfSubpath& subpath : shape.subpaths)
+            closed = closed && subpath.Closed();
+        ourShapes[shape.id] = {shape.xMin, shape.xMax, shape.yMin, shape.yMax, shape.fills.at(0).type,
+            shape.fills.at(0).bitmapId, x0, y0, x1, y1, closed ? 1 : 0};
+    }
+    EXPECT_EQ(theirTags, ourTags);
+    EXPECT_EQ(theirShapes, ourShapes);
+    EXPECT_EQ(theirShapes.size(), 6u);
 }
 
 // ---- The writer alone ---------------------------------------------------------------------------
