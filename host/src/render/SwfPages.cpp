@@ -12,6 +12,7 @@
 #include "Utils.h"
 #include "render/ImageSurfaces.h"
 #include "render/PageRenderer.h"
+#include "render/SpreadItems.h"
 #include "text/ComposeLines.h"
 #include "text/TextFrameModel.h"
 
@@ -181,29 +182,16 @@ public:
     explicit MovieBuilder(SwfMovie& movie) : m_movie(movie) {}
 
     // The items of the spread that overlap `area` (pasteboard), mapped by `pasteboardToFrame`.
-    void SpreadItems(const UIDRef& spreadRef, const PMRect& area, const PMMatrix& pasteboardToFrame, SwfFrame& frame)
+    void SpreadItemsIn(const UIDRef& spread, const PMRect& area, const PMMatrix& pasteboardToFrame, SwfFrame& frame)
     {
-        IDataBase* dataBase = spreadRef.GetDataBase();
-        InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
-        InterfacePtr<IHierarchy> spreadNode(spread, UseDefaultIID());
-        if (spread == nullptr || spreadNode == nullptr)
-            return;
-        InterfacePtr<IHierarchy> pagesLayer(spread->QueryPagesLayer());
-        for (int32 layer = 0; layer < spreadNode->GetChildCount(); ++layer) {
-            const UID layerUID = spreadNode->GetChildUID(layer);
-            if (layerUID == ::GetUID(pagesLayer))
+        for (const UIDRef& item : SpreadItems(spread)) {
+            InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+            if (geometry == nullptr)
                 continue;
-            InterfacePtr<IHierarchy> layerNode(dataBase, layerUID, UseDefaultIID());
-            for (int32 i = 0; layerNode != nullptr && i < layerNode->GetChildCount(); ++i) {
-                const UIDRef item(dataBase, layerNode->GetChildUID(i));
-                InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
-                if (geometry == nullptr)
-                    continue;
-                const PMRect b = PasteboardBounds(geometry);
-                if (b.Right() < area.Left() || b.Left() > area.Right() || b.Bottom() < area.Top() || b.Top() > area.Bottom())
-                    continue;
-                Item(item, pasteboardToFrame, nullptr, frame.shapes);
-            }
+            const PMRect b = PasteboardBounds(geometry);
+            if (b.Right() < area.Left() || b.Left() > area.Right() || b.Bottom() < area.Top() || b.Top() > area.Bottom())
+                continue;
+            Item(item, pasteboardToFrame, nullptr, frame.shapes);
         }
     }
 
@@ -341,25 +329,18 @@ SwfMovie PagesMovie(const std::vector<UIDRef>& pages, double scale, int32 width,
         InterfacePtr<IHierarchy> node(page, UseDefaultIID());
         if (node == nullptr || bounds.Width() <= 0)
             continue;
-        IDataBase* dataBase = page.GetDataBase();
         // Pasteboard to frame: the page's corner to the origin, scaled, centred in the frame.
         PMMatrix toFrame;
         toFrame.Translate(-bounds.Left(), -bounds.Top());
         toFrame.Scale(scale, scale);
         toFrame.Translate((width - bounds.Width() * scale) / 2, (height - bounds.Height() * scale) / 2);
-        // The master spread's page at the same position, moved onto the page.
-        InterfacePtr<IMasterPage> masterPage(page, UseDefaultIID());
-        InterfacePtr<ISpread> spread(dataBase, node->GetSpreadUID(), UseDefaultIID());
-        const UID masterUID = masterPage != nullptr ? masterPage->GetMasterSpreadUID() : kInvalidUID;
-        InterfacePtr<ISpread> master(dataBase, masterUID, UseDefaultIID());
-        if (master != nullptr && spread != nullptr && master->GetNumPages() > 0 && masterUID != node->GetSpreadUID()) {
-            const int32 index = std::min(spread->GetPageIndex(page.GetUID()), master->GetNumPages() - 1);
-            const PMRect from = PageBoundsOnPasteboard(UIDRef(dataBase, master->GetNthPageUID(std::max(index, 0))));
+        const PageMaster master = MasterOfPage(page);
+        if (master.spread.GetDataBase() != nullptr) {
             PMMatrix masterToFrame;
-            masterToFrame.Translate(bounds.Left() - from.Left(), bounds.Top() - from.Top());
-            builder.SpreadItems(UIDRef(dataBase, masterUID), from, masterToFrame * toFrame, frame);
+            masterToFrame.Translate(bounds.Left() - master.page.Left(), bounds.Top() - master.page.Top());
+            builder.SpreadItemsIn(master.spread, master.page, masterToFrame * toFrame, frame);
         }
-        builder.SpreadItems(UIDRef(dataBase, node->GetSpreadUID()), bounds, toFrame, frame);
+        builder.SpreadItemsIn(UIDRef(page.GetDataBase(), node->GetSpreadUID()), bounds, toFrame, frame);
     }
     return movie;
 }

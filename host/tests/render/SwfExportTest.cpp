@@ -276,6 +276,21 @@ TEST_F(SwfExportTest, EachPageIsAFrameOfItsOwnItemsAndMasterItems)
     ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess);
     Paint(Rectangle(PMRect(100, 100, 200, 200), IPathUtils::kUnassigned, 0), red);
     Paint(Rectangle(PMRect(100, 100, 300, 300), IPathUtils::kUnassigned, 2), blue);
+    // A black square 10 points into the master page, shown on the middle page only.
+    InterfacePtr<IMasterSpreadList> masters(m_document, UseDefaultIID());
+    ASSERT_GT(masters->GetMasterSpreadCount(), 0);
+    const UIDRef master(DataBase(), masters->GetNthMasterSpreadUID(0));
+    InterfacePtr<ISpread> masterSpread(master, UseDefaultIID());
+    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+    InterfacePtr<IHierarchy> masterLayer(masterSpread->QueryLayer(layer));
+    const PMRect masterPage = PageBoundsOnPasteboard(UIDRef(DataBase(), masterSpread->GetNthPageUID(0)));
+    Paint(Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(masterLayer),
+              PMRect(masterPage.Left() + 10, masterPage.Top() + 10, masterPage.Left() + 60, masterPage.Top() + 60),
+              IPathUtils::kUnassigned),
+        black);
+    for (int32 i = 0; i < 3; ++i)
+        InterfacePtr<IMasterPage>(Page(i), UseDefaultIID())->SetMasterSpreadUID(i == 1 ? master.GetUID() : kInvalidUID);
     UIDList pages(Page(0));
     pages.Append(Page(1));
     pages.Append(Page(2));
@@ -286,9 +301,14 @@ TEST_F(SwfExportTest, EachPageIsAFrameOfItsOwnItemsAndMasterItems)
     const auto lists = DisplayLists(swf);
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0].size(), 1u);
-    EXPECT_EQ(lists[1].size(), 0u);
+    ASSERT_EQ(lists[1].size(), 1u);
     ASSERT_EQ(lists[2].size(), 1u);
     const auto shapes = Shapes(swf);
+    const SwfShapeInfo& fromMaster = shapes.at(lists[1][0].characterId);
+    EXPECT_EQ(fromMaster.fills.at(0).rgb, 0x000000u);
+    int mx0, my0, mx1, my1;
+    fromMaster.EdgeBounds(&mx0, &my0, &mx1, &my1);
+    EXPECT_EQ(std::vector<int>({mx0, my0, mx1, my1}), std::vector<int>({200, 200, 1200, 1200}));
     const SwfShapeInfo& third = shapes.at(lists[2][0].characterId);
     EXPECT_EQ(third.fills.at(0).rgb, 0x0000FFu);
     int x0, y0, x1, y1;

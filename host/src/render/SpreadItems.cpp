@@ -1,0 +1,54 @@
+#include "render/SpreadItems.h"
+
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPageItems.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "render/PageRenderer.h"
+
+#include <algorithm>
+
+namespace kx {
+
+std::vector<UIDRef> SpreadItems(const UIDRef& spreadRef)
+{
+    std::vector<UIDRef> items;
+    IDataBase* dataBase = spreadRef.GetDataBase();
+    InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
+    InterfacePtr<IHierarchy> spreadNode(spread, UseDefaultIID());
+    if (spread == nullptr || spreadNode == nullptr)
+        return items;
+    InterfacePtr<IHierarchy> pagesLayer(spread->QueryPagesLayer());
+    const UID pagesLayerUID = ::GetUID(pagesLayer);
+    for (int32 layer = 0; layer < spreadNode->GetChildCount(); ++layer) {
+        const UID layerUID = spreadNode->GetChildUID(layer);
+        if (layerUID == pagesLayerUID)
+            continue;
+        InterfacePtr<IHierarchy> layerNode(dataBase, layerUID, UseDefaultIID());
+        for (int32 i = 0; layerNode != nullptr && i < layerNode->GetChildCount(); ++i) {
+            const UID child = layerNode->GetChildUID(i);
+            if (dataBase->GetClass(child) != kGuideItemBoss)
+                items.emplace_back(dataBase, child);
+        }
+    }
+    return items;
+}
+
+PageMaster MasterOfPage(const UIDRef& pageRef)
+{
+    IDataBase* dataBase = pageRef.GetDataBase();
+    InterfacePtr<IMasterPage> masterPage(pageRef, UseDefaultIID());
+    InterfacePtr<IHierarchy> node(pageRef, UseDefaultIID());
+    if (masterPage == nullptr || node == nullptr || masterPage->GetMasterSpreadUID() == kInvalidUID)
+        return {};
+    const UIDRef masterRef(dataBase, masterPage->GetMasterSpreadUID());
+    InterfacePtr<ISpread> master(masterRef, UseDefaultIID());
+    InterfacePtr<ISpread> spread(dataBase, node->GetSpreadUID(), UseDefaultIID());
+    if (master == nullptr || spread == nullptr || master->GetNumPages() == 0 || masterRef.GetUID() == node->GetSpreadUID())
+        return {};
+    const int32 index = std::min(spread->GetPageIndex(pageRef.GetUID()), master->GetNumPages() - 1);
+    return {masterRef, PageBoundsOnPasteboard(UIDRef(dataBase, master->GetNthPageUID(std::max(index, 0))))};
+}
+
+} // namespace kx
