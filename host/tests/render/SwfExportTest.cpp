@@ -438,6 +438,35 @@ TEST(SwfWriterTest, LongEdgesAreSplitToFitTheirRecords)
     EXPECT_EQ(read.yMax, 160000);
 }
 
+TEST(SwfWriterTest, OnlyBaselineJpegFilesGoInAsTheyAre)
+{
+    TempFolder folder;
+    const std::string ppm = folder.file("grey.ppm");
+    std::ofstream out(ppm, std::ios::binary);
+    out << "P6\n8 8\n255\n" << std::string(8 * 8 * 3, '\x80');
+    out.close();
+    const struct {
+        const char* options;
+        int tag; // 21: the file's own bytes, 36: the decoded pixels
+    } cases[] = {{"", 21}, {"-grayscale", 21}, {"-progressive", 36}};
+    for (const auto& c : cases) {
+        const std::string jpeg = folder.file("picture.jpg");
+        ASSERT_EQ(RunTool(std::string("cjpeg ") + c.options + " -outfile '" + jpeg + "' '" + ppm + "'"), 0);
+        SwfMovie movie;
+        movie.width = movie.height = 8;
+        movie.bitmaps.push_back({8, 8, std::string(8 * 8 * 4, '\x7F'), ReadFile(jpeg)});
+        SwfShape shape;
+        shape.bitmap = 0;
+        shape.contours.push_back({PMPoint(0, 0), {{false, {}, PMPoint(8, 0)}, {false, {}, PMPoint(8, 8)}}});
+        movie.frames.push_back({{shape, shape}});
+        const SwfFile swf = ReadSwf(WriteSwf(movie));
+        ASSERT_TRUE(swf.valid) << c.options;
+        EXPECT_EQ(swf.Count(c.tag), 1) << c.options; // once for both shapes
+        EXPECT_EQ(swf.Count(21) + swf.Count(36), 1) << c.options;
+        EXPECT_EQ(swf.Count(2), 2) << c.options;
+    }
+}
+
 TEST(SwfWriterTest, CubicCurvesBecomeQuadraticsWithinTheTolerance)
 {
     const struct {
