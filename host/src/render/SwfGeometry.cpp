@@ -28,6 +28,30 @@ void AddCubic(const PMPoint& p0, const PMPoint& p1, const PMPoint& p2, const PMP
     AddCubic(middle, bc, c, p3, tolerance, depth + 1, edges);
 }
 
+double SignedArea(const std::vector<PMPoint>& polygon)
+{
+    double area = 0;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const PMPoint& a = polygon[i];
+        const PMPoint& b = polygon[(i + 1) % polygon.size()];
+        area += a.X() * b.Y() - b.X() * a.Y();
+    }
+    return area / 2;
+}
+
+bool Inside(const PMPoint& p, const std::vector<PMPoint>& polygon)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const PMPoint& a = polygon[i];
+        const PMPoint& b = polygon[j];
+        if ((a.Y() > p.Y()) != (b.Y() > p.Y())
+            && p.X() < (b.X() - a.X()) * (p.Y() - a.Y()) / (b.Y() - a.Y()) + a.X())
+            inside = !inside;
+    }
+    return inside;
+}
+
 double Cross(const PMPoint& a, const PMPoint& b, const PMPoint& p)
 {
     return (b.X() - a.X()) * (p.Y() - a.Y()) - (b.Y() - a.Y()) * (p.X() - a.X());
@@ -44,12 +68,7 @@ void AddCubicAsQuadratics(const PMPoint& from, const PMPoint& c1, const PMPoint&
 // Sutherland–Hodgman: the polygon cut by each edge of the convex one in turn.
 std::vector<PMPoint> ClipToConvex(const std::vector<PMPoint>& polygon, const std::vector<PMPoint>& convex)
 {
-    double area = 0;
-    for (std::size_t i = 0; i < convex.size(); ++i) {
-        const PMPoint& a = convex[i];
-        const PMPoint& b = convex[(i + 1) % convex.size()];
-        area += a.X() * b.Y() - b.X() * a.Y();
-    }
+    const double area = SignedArea(convex);
     if (convex.size() < 3 || area == 0 || !std::isfinite(area))
         return {};
     const double side = area > 0 ? 1 : -1; // inside is to this side of every edge
@@ -74,6 +93,40 @@ std::vector<PMPoint> ClipToConvex(const std::vector<PMPoint>& polygon, const std
     if (result.size() < 3)
         result.clear();
     return result;
+}
+
+std::vector<std::vector<std::size_t>> NonZeroGroups(const std::vector<std::vector<PMPoint>>& polygons)
+{
+    const std::size_t n = polygons.size();
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // Each polygon's parent: the smallest polygon holding its first point.
+    std::vector<std::size_t> parent(n, kNone);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (polygons[i].empty())
+            continue;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i && polygons[j].size() >= 3 && Inside(polygons[i].front(), polygons[j])
+                && (parent[i] == kNone || std::abs(SignedArea(polygons[j])) < std::abs(SignedArea(polygons[parent[i]]))))
+                parent[i] = j;
+    }
+    // The winding inside a polygon: its own turn and its ancestors' (parents hold larger areas, so
+    // the chain ends).
+    std::vector<int> winding(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = i; k != kNone; k = parent[k]) {
+            const double area = SignedArea(polygons[k]);
+            winding[i] += area > 0 ? 1 : area < 0 ? -1 : 0;
+        }
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (winding[i] == 0)
+            continue;
+        std::vector<std::size_t>& group = groups.emplace_back(1, i);
+        for (std::size_t j = 0; j < n; ++j)
+            if (parent[j] == i)
+                group.push_back(j);
+    }
+    return groups;
 }
 
 } // namespace kx

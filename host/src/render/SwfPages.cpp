@@ -5,6 +5,7 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IPageItems.h"
+#include "IPathFillRule.h"
 #include "IPlacedImages.h"
 #include "ISpreadList.h"
 #include "ISwatchList.h"
@@ -222,7 +223,7 @@ private:
     }
 
     // Fill, then the text or the placed content, then the stroke; one shape for fill and stroke
-    // when nothing lies between them.
+    // when the fill is one shape and nothing lies between them.
     void Spline(const UIDRef& item, const PMMatrix& pasteboardToFrame, std::vector<SwfShape>& shapes)
     {
         IDataBase* dataBase = item.GetDataBase();
@@ -245,9 +246,23 @@ private:
             if (style->GetStrokeWeight() > 0)
                 stroke = SwatchColour(dataBase, style->GetStrokeSwatch());
         }
-        if (fill) {
+        // SWF fills a shape even-odd: a path filled by the non-zero rule goes in as one shape per
+        // region that winds.
+        InterfacePtr<IPathFillRule> fillRule(item, UseDefaultIID());
+        const bool nonZero = polygons.size() > 1 && (fillRule == nullptr || !fillRule->IsEvenOdd());
+        std::size_t fillShapes = 0;
+        if (fill && nonZero) {
+            for (const std::vector<std::size_t>& group : NonZeroGroups(polygons)) {
+                SwfShape& region = shapes.emplace_back();
+                for (std::size_t index : group)
+                    region.contours.push_back(outline.contours[index]);
+                region.fill = fill;
+                ++fillShapes;
+            }
+        } else if (fill) {
             shapes.push_back(outline);
             shapes.back().fill = fill;
+            ++fillShapes;
         }
         const std::size_t contentAt = shapes.size();
         if (frameData != nullptr && frameData->IsTextFrame()) {
@@ -263,7 +278,7 @@ private:
             return;
         const PMPoint unit = toFrame.TransformDistance(PMPoint(1, 0));
         const double width = style->GetStrokeWeight() * std::hypot(unit.X(), unit.Y());
-        if (!fill || shapes.size() != contentAt)
+        if (fillShapes != 1 || shapes.size() != contentAt)
             shapes.push_back(std::move(outline)); // the stroke over the content
         shapes.back().line = stroke;
         shapes.back().lineWidth = width;

@@ -73,4 +73,9 @@ void AddCubicAsQuadratics(const PMPoint& from, const PMPoint& c1, const PMPoint&
 // nothing is left.
 std::vector<PMPoint> ClipToConvex(const std::vector<PMPoint>& polygon, const std::vector<PMPoint>& convex);
 
+// The polygons of a path filled by the non-zero rule, as groups that each fill even-odd (as SWF
+// fills a shape) and together cover what the path covers: a polygon whose inside winds, with the
+// polygons directly inside it. Polygons are taken not to cross one another.
+std::vector<std::vector<std::size_t>> NonZeroGroups(const std::vector<std::vector<PMPoint>>& polygons);
+
 } // namespace kx

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -94,6 +95,9 @@ TEST_F(SwfExportTest, PageFrameMatchesTheRenderersRaster)
         LayerOfSpread(0), OnPage(PMRect(100, 220, 280, 260)), WideString("Turned text"));
     RotateAboutCentre(turnedText, -30);
     RotateAboutCentre(Place(m_folder.file("picture.jpg"), PMPoint(450, 600)), 30);
+    // A compound path filled by the non-zero rule: its inner path, turning the same way, is filled.
+    const UIDRef outer = Rectangle(PMRect(50, 330, 150, 430));
+    Paint(CompoundOf(outer, Rectangle(PMRect(75, 355, 125, 405)), false), blue);
     const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
     ASSERT_TRUE(swf.valid);
     EXPECT_EQ(swf.Count(21), 1); // one definition for both placements of the JPEG
@@ -118,6 +122,8 @@ TEST_F(SwfExportTest, PageFrameMatchesTheRenderersRaster)
         {305, 55, 0xFFFFFF, "outside the oval's curve"},
         {320, 320, 0x000000, "compound path ring"},
         {400, 400, 0xFFFFFF, "compound path hole"},
+        {60, 340, 0x0000FF, "non-zero compound path"},
+        {100, 380, 0x0000FF, "non-zero compound path's inner path"},
         {60, 560, 0xFFFF00, "PNG left half"},
         {75, 560, 0xFF00FF, "PNG right half within the frame"},
         {85, 560, 0xFFFFFF, "PNG beyond its frame"},
@@ -464,6 +470,56 @@ TEST(SwfWriterTest, OnlyBaselineJpegFilesGoInAsTheyAre)
         EXPECT_EQ(swf.Count(c.tag), 1) << c.options; // once for both shapes
         EXPECT_EQ(swf.Count(21) + swf.Count(36), 1) << c.options;
         EXPECT_EQ(swf.Count(2), 2) << c.options;
+    }
+}
+
+TEST(SwfWriterTest, NonZeroPathsBecomeGroupsThatFillEvenOdd)
+{
+    auto square = [](double left, double top, double side, bool clockwise) {
+        std::vector<PMPoint> p{{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}};
+        if (!clockwise)
+            std::reverse(p.begin(), p.end());
+        return p;
+    };
+    // The winding number of the path at a point, counted directly.
+    auto winding = [](const std::vector<std::vector<PMPoint>>& polygons, const PMPoint& p) {
+        int w = 0;
+        for (const auto& polygon : polygons)
+            for (std::size_t i = 0; i < polygon.size(); ++i) {
+                const PMPoint& a = polygon[i];
+                const PMPoint& b = polygon[(i + 1) % polygon.size()];
+                const double cross = (b.X() - a.X()) * (p.Y() - a.Y()) - (p.X() - a.X()) * (b.Y() - a.Y());
+                if (a.Y() <= p.Y() && b.Y() > p.Y() && cross > 0)
+                    ++w;
+                else if (a.Y() > p.Y() && b.Y() <= p.Y() && cross < 0)
+                    --w;
+            }
+        return w;
+    };
+    const std::vector<std::vector<std::vector<PMPoint>>> paths = {
+        {square(0, 0, 100, true), square(25, 25, 50, true)},                         // inner filled
+        {square(0, 0, 100, true), square(25, 25, 50, false)},                        // a hole
+        {square(0, 0, 40, true), square(60, 60, 40, false)},                         // apart
+        {square(0, 0, 100, true), square(10, 10, 80, true), square(30, 30, 40, false)}, // three deep
+        {square(0, 0, 100, false), square(10, 10, 30, false), square(60, 60, 30, true)},
+    };
+    for (std::size_t n = 0; n < paths.size(); ++n) {
+        const auto groups = NonZeroGroups(paths[n]);
+        for (double x = 5; x < 100; x += 10)
+            for (double y = 5; y < 100; y += 10) {
+                // Even-odd within each group, any group filling.
+                bool filled = false;
+                for (const auto& group : groups) {
+                    std::vector<std::vector<PMPoint>> members;
+                    for (std::size_t index : group)
+                        members.push_back(paths[n][index]);
+                    int crossings = 0;
+                    for (const auto& polygon : members)
+                        crossings += std::abs(winding({polygon}, PMPoint(x, y)));
+                    filled = filled || crossings % 2 == 1;
+                }
+                EXPECT_EQ(filled, winding(paths[n], PMPoint(x, y)) != 0) << n << " at " << x << ", " << y;
+            }
     }
 }
 
