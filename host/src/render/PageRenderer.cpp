@@ -32,12 +32,6 @@ void SetMatrix(cairo_t* cairo, const PMMatrix& m)
     cairo_transform(cairo, &matrix);
 }
 
-bool Invertible(const PMMatrix& m)
-{
-    return std::isfinite(m.Determinant()) && std::abs(m.Determinant()) > 1e-12 && std::isfinite(m.Tx())
-        && std::isfinite(m.Ty());
-}
-
 void AddPaths(cairo_t* cairo, const IPathGeometry* path, const PMRect& bounds)
 {
     cairo_new_path(cairo);
@@ -163,17 +157,19 @@ void PageRenderer::DrawSpreadItems(const UIDRef& spreadRef)
 
 void PageRenderer::DrawItem(const UIDRef& item)
 {
-    IDataBase* dataBase = item.GetDataBase();
-    const ClassID itemClass = dataBase->GetClass(item.GetUID());
-    if (itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
+    switch (ItemKindOf(item)) {
+    case ItemKind::kNone:
         return;
-    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
-    if (itemClass == kImageItemBoss)
+    case ItemKind::kImage:
         DrawImageItem(item);
-    else if (path != nullptr)
+        break;
+    case ItemKind::kPath:
         DrawSplineItem(item);
-    else
+        break;
+    case ItemKind::kChildren:
         DrawChildren(item);
+        break;
+    }
     DrawAdornments(item);
 }
 

@@ -1,6 +1,7 @@
 #include "render/SpreadItems.h"
 
 #include "IDataBase.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
@@ -8,6 +9,7 @@
 #include "render/PageRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -49,6 +51,24 @@ PageMaster MasterOfPage(const UIDRef& pageRef)
         return {};
     const int32 index = std::min(spread->GetPageIndex(pageRef.GetUID()), master->GetNumPages() - 1);
     return {masterRef, PageBoundsOnPasteboard(UIDRef(dataBase, master->GetNthPageUID(std::max(index, 0))))};
+}
+
+ItemKind ItemKindOf(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    const ClassID itemClass = dataBase != nullptr ? dataBase->GetClass(item.GetUID()) : kInvalidClass;
+    if (dataBase == nullptr || itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
+        return ItemKind::kNone;
+    if (itemClass == kImageItemBoss)
+        return ItemKind::kImage;
+    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
+    return path != nullptr ? ItemKind::kPath : ItemKind::kChildren;
+}
+
+bool Invertible(const PMMatrix& m)
+{
+    return std::isfinite(m.Determinant()) && std::abs(m.Determinant()) > 1e-12 && std::isfinite(m.Tx())
+        && std::isfinite(m.Ty());
 }
 
 } // namespace kx

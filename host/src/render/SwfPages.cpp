@@ -33,12 +33,6 @@ constexpr double kCurveTolerance = 0.025; // frame pixels: half a twip
 
 using Polygon = std::vector<PMPoint>;
 
-bool Invertible(const PMMatrix& m)
-{
-    return std::isfinite(m.Determinant()) && std::abs(m.Determinant()) > 1e-12 && std::isfinite(m.Tx())
-        && std::isfinite(m.Ty());
-}
-
 std::vector<PMPoint> Corners(const PMRect& r, const PMMatrix& m)
 {
     return {m.TransformPoint(r.LeftTop()), m.TransformPoint(PMPoint(r.Right(), r.Top())),
@@ -201,17 +195,19 @@ private:
     void Item(const UIDRef& item, const PMMatrix& pasteboardToFrame, const std::vector<Polygon>* clip,
         std::vector<SwfShape>& shapes)
     {
-        IDataBase* dataBase = item.GetDataBase();
-        const ClassID itemClass = dataBase->GetClass(item.GetUID());
-        if (itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
-            return;
-        InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
-        if (itemClass == kImageItemBoss)
+        switch (ItemKindOf(item)) {
+        case ItemKind::kNone:
+            break;
+        case ItemKind::kImage:
             Image(item, pasteboardToFrame, clip, shapes);
-        else if (path != nullptr)
+            break;
+        case ItemKind::kPath:
             Spline(item, pasteboardToFrame, shapes);
-        else
+            break;
+        case ItemKind::kChildren:
             Children(item, pasteboardToFrame, clip, shapes);
+            break;
+        }
     }
 
     void Children(const UIDRef& item, const PMMatrix& pasteboardToFrame, const std::vector<Polygon>* clip,
