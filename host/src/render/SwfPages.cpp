@@ -20,6 +20,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -268,7 +269,18 @@ private:
             if (!text.contours.empty())
                 shapes.push_back(std::move(text));
         } else {
+            // What the frame holds shows inside its path: images are cut to it, anything else
+            // goes under a mask of the path.
+            const std::size_t maskAt = shapes.size();
+            shapes.push_back(outline);
+            shapes.back().fill = RGBColour{0, 0, 0};
             Children(item, pasteboardToFrame, &polygons, shapes);
+            const auto held = static_cast<int32>(shapes.size() - maskAt - 1);
+            if (std::all_of(shapes.begin() + static_cast<std::ptrdiff_t>(maskAt) + 1, shapes.end(),
+                    [](const SwfShape& shape) { return shape.bitmap >= 0; }))
+                shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(maskAt));
+            else
+                shapes[maskAt].clips = held;
         }
         if (!stroke)
             return;

@@ -353,42 +353,60 @@ std::string WriteSwf(const SwfMovie& movie)
         Tag(tags, kSetBackgroundColor, background.Bytes());
     }
     uint16 nextId = 1;
-    // Each bitmap is defined before the first shape that fills with it (0: not yet, or unwritable).
+    // Each bitmap is defined once, before the first frame that fills with it (0: unwritable).
     std::vector<uint16> bitmapIds(movie.bitmaps.size(), 0);
     std::vector<bool> bitmapTried(movie.bitmaps.size(), false);
     for (const SwfFrame& frame : movie.frames) {
-        uint16 depth = 1;
-        for (const SwfShape& shape : frame.shapes) {
-            uint16 bitmapId = 0;
-            if (shape.bitmap >= 0) {
-                const auto index = static_cast<std::size_t>(shape.bitmap);
-                if (index >= movie.bitmaps.size())
-                    continue;
-                if (!bitmapTried[index]) {
-                    bitmapTried[index] = true;
-                    auto [code, body] = DefineBitmap(nextId, movie.bitmaps[index]);
-                    if (!body.empty()) {
-                        Tag(tags, code, body);
-                        bitmapIds[index] = nextId++;
-                    }
+        const std::size_t count = frame.shapes.size();
+        std::vector<uint16> bitmapOf(count, 0);
+        std::vector<bool> drawn(count, false);
+        for (std::size_t i = 0; i < count; ++i) {
+            const SwfShape& shape = frame.shapes[i];
+            drawn[i] = shape.bitmap < 0;
+            const auto index = static_cast<std::size_t>(shape.bitmap);
+            if (shape.bitmap < 0 || index >= movie.bitmaps.size())
+                continue;
+            if (!bitmapTried[index] && nextId < 0xFFFF) {
+                bitmapTried[index] = true;
+                auto [code, body] = DefineBitmap(nextId, movie.bitmaps[index]);
+                if (!body.empty()) {
+                    Tag(tags, code, body);
+                    bitmapIds[index] = nextId++;
                 }
-                bitmapId = bitmapIds[index];
-                if (bitmapId == 0)
-                    continue;
             }
-            if (nextId == 0xFFFF || depth == 0xFFFF)
-                break; // the file's limit of characters and depths
+            bitmapOf[i] = bitmapIds[index];
+            drawn[i] = bitmapOf[i] != 0;
+        }
+        // Depths from 1 in drawing order; a mask clips up to the depth of the last shape it covers.
+        std::vector<uint16> depthOf(count, 0);
+        uint16 depth = 0;
+        for (std::size_t i = 0; i < count && depth < 0xFFFE; ++i)
+            if (drawn[i])
+                depthOf[i] = ++depth;
+        std::vector<uint16> placed;
+        for (std::size_t i = 0; i < count; ++i) {
+            const SwfShape& shape = frame.shapes[i];
+            if (depthOf[i] == 0 || nextId == 0xFFFF)
+                continue; // not drawn, or past the file's limit of characters and depths
+            uint16 clipDepth = 0;
+            for (std::size_t j = i + 1; j < count && j <= i + static_cast<std::size_t>(std::max(shape.clips, 0)); ++j)
+                clipDepth = std::max(clipDepth, depthOf[j]);
+            if (shape.clips > 0 && clipDepth == 0)
+                continue; // a mask over nothing
             const uint16 id = nextId++;
-            Tag(tags, kDefineShape, DefineShape(id, shape, bitmapId));
+            Tag(tags, kDefineShape, DefineShape(id, shape, bitmapOf[i]));
             BitWriter place;
-            place.Byte(0x06); // has a matrix, has a character
-            place.U16(depth++);
+            place.Byte(clipDepth != 0 ? 0x46 : 0x06); // has a matrix, has a character, (has a clip depth)
+            place.U16(depthOf[i]);
             place.U16(id);
             Matrix(place, PMMatrix());
+            if (clipDepth != 0)
+                place.U16(clipDepth);
             Tag(tags, kPlaceObject2, place.Bytes());
+            placed.push_back(depthOf[i]);
         }
         Tag(tags, kShowFrame, "");
-        for (uint16 d = 1; d < depth; ++d) {
+        for (uint16 d : placed) {
             BitWriter remove;
             remove.U16(d);
             Tag(tags, kRemoveObject2, remove.Bytes());

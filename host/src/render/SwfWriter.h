@@ -2,9 +2,10 @@
 // A small SWF (Flash) writer of our own (host internal): an uncompressed file ("FWS", version 10)
 // with a frame size, a frame rate, and one frame per page holding the page's items as shapes
 // (DefineShape with a solid or bitmap fill and a line style, straight and quadratic edges), placed
-// by PlaceObject2 and removed before the next frame. Text is drawn as the outlines of its glyphs;
-// placed images are bitmaps (DefineBitsLossless2, or DefineBitsJPEG2 for baseline JPEG files)
-// filling the part of their frame that they cover.
+// by PlaceObject2 and removed before the next frame; a mask (a clip depth) keeps what a frame holds
+// inside its path. Text is drawn as the outlines of its glyphs; placed images are bitmaps
+// (DefineBitsLossless2, or DefineBitsJPEG2 for baseline JPEG files) filling the part of their frame
+// that they cover.
 
 #include "BaseTypes.h"
 #include "PMMatrix.h"
@@ -45,6 +46,7 @@ struct SwfShape {
     double lineWidth = 0; // pixels
     int32 bitmap = -1;      // index into the movie's bitmaps: the shape is filled with it (not `fill`)
     PMMatrix bitmapToFrame; // bitmap pixels to frame pixels
+    int32 clips = 0;        // more than 0: a mask, not drawn, that clips this many shapes after it
 };
 
 struct SwfFrame {

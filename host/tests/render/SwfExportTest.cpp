@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "FileUtils.h"
 #include "IExportCmdData.h"
+#include "IHierarchyCmdData.h"
 #include "IOutputStyles.h"
 #include "ITextFrameData.h"
 #include "StreamUtil.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace kx::test {
 namespace {
@@ -320,6 +322,38 @@ TEST_F(SwfExportTest, EachPageIsAFrameOfItsOwnItemsAndMasterItems)
     int x0, y0, x1, y1;
     third.EdgeBounds(&x0, &y0, &x1, &y1);
     EXPECT_EQ(std::vector<int>({x0, y0, x1, y1}), std::vector<int>({2000, 2000, 6000, 6000})); // on its own page
+}
+
+// What a frame holds shows inside the frame's path only: a mask clips it, as the renderer clips.
+TEST_F(SwfExportTest, ContentOfAFrameStaysInsideIt)
+{
+    const UIDRef frame = Rectangle(PMRect(100, 100, 200, 200), IPathUtils::kGraphicFrame);
+    Paint(frame, blue);
+    const UIDRef bar = Rectangle(PMRect(50, 140, 250, 160));
+    Paint(bar, red);
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+    InterfacePtr<IHierarchyCmdData> data(add, UseDefaultIID());
+    data->SetParentList(UIDList(frame));
+    data->SetIndexList(K2Vector<int32>{0});
+    add->SetItemList(UIDList(bar));
+    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+
+    const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
+    ASSERT_TRUE(swf.valid);
+    const auto lists = DisplayLists(swf);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 3u); // the frame's fill, the mask, the bar
+    EXPECT_EQ(lists[0][0].clipDepth, 0);
+    EXPECT_EQ(lists[0][1].clipDepth, lists[0][2].depth);
+    EXPECT_EQ(lists[0][2].clipDepth, 0);
+    Raster own(RenderPageImage(Page(), 1.0));
+    Raster fromSwf(PaintSwfFrame(swf, 0, [](const std::string&) { return nullptr; }));
+    for (const auto& [x, y, colour] : std::vector<std::tuple<int, int, std::uint32_t>>{
+             {150, 150, 0xFF0000}, {150, 120, 0x0000FF}, {60, 150, 0xFFFFFF}, {240, 150, 0xFFFFFF}}) {
+        EXPECT_TRUE(Near(own.Pixel(x, y), colour)) << x << ", " << y;
+        EXPECT_TRUE(Near(fromSwf.Pixel(x, y), colour)) << x << ", " << y;
+    }
+    EXPECT_LT(DifferingShare(own, fromSwf, 96), 0.001);
 }
 
 // python3-yaswfp's parser, another reader of the file format, finds the same tags and shapes.

@@ -52,7 +52,12 @@ inline cairo_surface_t* PaintSwfFrame(const SwfFile& file, std::size_t index, co
     }
     const auto lists = DisplayLists(file);
     cairo_scale(cairo, 1 / 20.0, 1 / 20.0); // twips
+    std::vector<int> masks; // clip depths of the masks in force, innermost last
     for (const SwfPlacement& place : index < lists.size() ? lists[index] : std::vector<SwfPlacement>()) {
+        while (!masks.empty() && place.depth > masks.back()) {
+            cairo_restore(cairo);
+            masks.pop_back();
+        }
         auto found = shapes.find(place.characterId);
         if (found == shapes.end() || !found->second.valid)
             continue;
@@ -78,6 +83,16 @@ inline cairo_surface_t* PaintSwfFrame(const SwfFile& file, std::size_t index, co
                 }
             }
         };
+        if (place.clipDepth > 0) {
+            // A mask: its filled area clips the depths up to its clip depth.
+            addPath(true);
+            cairo_restore(cairo);
+            cairo_save(cairo);
+            cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cairo);
+            masks.push_back(place.clipDepth);
+            continue;
+        }
         if (!shape.fills.empty()) {
             const SwfFillStyle& fill = shape.fills.front();
             addPath(true);
@@ -107,6 +122,8 @@ inline cairo_surface_t* PaintSwfFrame(const SwfFile& file, std::size_t index, co
         }
         cairo_restore(cairo);
     }
+    for (; !masks.empty(); masks.pop_back())
+        cairo_restore(cairo);
     for (auto& [id, surface] : bitmaps)
         cairo_surface_destroy(surface);
     cairo_destroy(cairo);
