@@ -360,6 +360,16 @@ TEST_F(SwfExportTest, ContentOfAFrameStaysInsideIt)
 TEST_F(SwfExportTest, AnotherParserReadsTheSameTagsAndShapes)
 {
     BuildPage();
+    // A frame holding a bar: a mask with a clip depth.
+    const UIDRef frame = Rectangle(PMRect(100, 250, 200, 280), IPathUtils::kGraphicFrame);
+    const UIDRef bar = Rectangle(PMRect(50, 260, 250, 270));
+    Paint(bar, red);
+    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+    InterfacePtr<IHierarchyCmdData> data(add, UseDefaultIID());
+    data->SetParentList(UIDList(frame));
+    data->SetIndexList(K2Vector<int32>{0});
+    add->SetItemList(UIDList(bar));
+    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
     const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
     ASSERT_TRUE(swf.valid);
     const std::string script = m_folder.file("dump.py");
@@ -369,6 +379,8 @@ swf = swfparser.parsefile(sys.argv[1])
 print('frame', *swf.header.FrameSize, swf.header.FrameCount)
 for tag in swf.tags:
     print('tag', tag.name)
+    if tag.name == 'PlaceObject2':
+        print('place', tag.Depth, getattr(tag, 'ClipDepth', None) or 0)
     if tag.name != 'DefineShape':
         continue
     fills = tag.Shapes.FillStyles.FillStyles
@@ -407,6 +419,7 @@ for tag in swf.tags:
         {"RemoveObject2", 28}};
     std::vector<int> theirTags;
     std::map<int, std::vector<int>> theirShapes;
+    std::vector<std::pair<int, int>> theirPlacements;
     std::istringstream lines(listing);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -420,6 +433,10 @@ for tag in swf.tags:
             std::string name;
             words >> name;
             theirTags.push_back(codes.count(name) != 0 ? codes.at(name) : -1);
+        } else if (kind == "place") {
+            int depth, clipDepth;
+            words >> depth >> clipDepth;
+            theirPlacements.emplace_back(depth, clipDepth);
         } else if (kind == "shape") {
             int id;
             words >> id;
@@ -429,10 +446,15 @@ for tag in swf.tags:
     }
     std::vector<int> ourTags;
     std::map<int, std::vector<int>> ourShapes;
+    std::vector<std::pair<int, int>> ourPlacements;
     for (const SwfTagInfo& tag : swf.tags) {
         if (tag.code == 0)
             continue; // the end tag, which the other parser does not list
         ourTags.push_back(tag.code);
+        if (tag.code == 26) {
+            const SwfPlacement place = ReadPlacement(tag.body);
+            ourPlacements.emplace_back(place.depth, place.clipDepth);
+        }
         if (tag.code != 2)
             continue;
         const SwfShapeInfo shape = ReadShape(tag.body);
@@ -446,7 +468,9 @@ for tag in swf.tags:
     }
     EXPECT_EQ(theirTags, ourTags);
     EXPECT_EQ(theirShapes, ourShapes);
-    EXPECT_EQ(theirShapes.size(), 6u);
+    EXPECT_EQ(theirShapes.size(), 8u); // with the frame's mask and the bar
+    EXPECT_EQ(theirPlacements, ourPlacements);
+    EXPECT_EQ(std::count_if(ourPlacements.begin(), ourPlacements.end(), [](auto p) { return p.second != 0; }), 1);
 }
 
 // ---- The writer alone ---------------------------------------------------------------------------
