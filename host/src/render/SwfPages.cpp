@@ -7,7 +7,6 @@
 #include "IPageItems.h"
 #include "IPathFillRule.h"
 #include "IPlacedImages.h"
-#include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "InterfacePtr.h"
 #include "Utils.h"
