@@ -214,5 +214,43 @@ TEST(ComposeTable, ColumnWidthsOfTheTableAreKeptAndAnEditBeforeItMovesIt)
     EXPECT_NEAR(composer.Frames()[0].tables[0].top, before + 2 * kLeading, kTolerance);
 }
 
+// An edit after a table that continues in the next frame composes that frame again from the
+// table's next row, the same as a composition from scratch.
+TEST(ComposeTable, EditAfterAContinuedTableRecomposesOnlyTheLaterFrame)
+{
+    ComposeStory story;
+    story.text = u"\x16tail\r";
+    story.charRuns.push_back({0, int32(story.text.size()), {}});
+    ComposeTable table;
+    table.headerRows = 1;
+    for (char16_t row = u'0'; row <= u'6'; ++row)
+        table.rows.push_back({std::u16string(1, row), u"x"});
+    story.tables.push_back(table);
+    ComposeFrameShape a, b;
+    a.key = 1, a.width = 300, a.height = 100;
+    b.key = 2, b.width = 300, b.height = 300, b.page = 1;
+    const auto rowsOf = [](const ComposedFrame& frame) {
+        std::string rows;
+        for (const ComposedTable& piece : frame.tables)
+            for (const ComposedTableRow& row : piece.rows)
+                rows += std::to_string(row.row);
+        return rows;
+    };
+    StoryComposer composer;
+    composer.Compose(story, {a, b});
+    EXPECT_EQ(rowsOf(composer.Frames()[0]), "0123");
+    EXPECT_EQ(rowsOf(composer.Frames()[1]), "0456");
+
+    story.text.insert(5, u"s");
+    story.charRuns[0].length += 1;
+    composer.Compose(story, {a, b});
+    EXPECT_EQ(composer.LastPass().firstFrame, 1);
+    EXPECT_EQ(rowsOf(composer.Frames()[0]), "0123");
+    EXPECT_EQ(rowsOf(composer.Frames()[1]), "0456");
+    ASSERT_EQ(composer.Frames()[1].lines.size(), 1u);
+    EXPECT_EQ(composer.Frames()[1].lines[0].span, 6);
+    EXPECT_FALSE(composer.IsOverset());
+}
+
 } // namespace
 } // namespace kx::test
