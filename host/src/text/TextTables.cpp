@@ -11,6 +11,7 @@
 #include "document/Persist.h"
 #include "text/TextCommands.h"
 #include "text/TextStory.h"
+#include "text/TextTables.h"
 
 namespace kx {
 
@@ -67,6 +68,11 @@ public:
         m_rows = std::move(rows), m_style = style, m_story = story, m_header = m_footer = 0;
     }
     const std::vector<std::vector<WideString>>& Rows() const { return m_rows; }
+    void SetStory(UID story)
+    {
+        PreDirty();
+        m_story = story;
+    }
     bool SetRowKind(const RowRange& rows, int32 kind)
     {
         if (kind == kHeaderRows && CanConvertToHeaderRows(rows)) {
@@ -85,6 +91,7 @@ public:
         } else {
             return false;
         }
+        TellStory(GetAnchorIndex());
         return true;
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
@@ -106,9 +113,20 @@ public:
         XferUID(stream, m_story);
         if (stream->IsReading() && (m_header < 0 || m_footer < 0 || m_header + m_footer > rows))
             stream->SetStreamState(kStreamStateFailure);
+        // Undo and redo bring rows back: the story composes its table again.
+        if (stream->IsReading() && stream->GetStreamState() == kStreamStateGood)
+            TellStory(0);
     }
 
 private:
+    // The story's composition takes the table's rows anew (an attribute-like change at `at`).
+    void TellStory(TextIndex at) const
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        if (dataBase != nullptr && m_story != kInvalidUID && dataBase->IsValidUID(m_story))
+            NotifyStoryChange(StoryChange{UIDRef(dataBase, m_story), std::max(at, 0), 1, 1});
+    }
+
     std::vector<std::vector<WideString>> m_rows;
     int32 m_header = 0;
     int32 m_footer = 0;
@@ -362,6 +380,15 @@ public:
 };
 
 } // namespace
+
+bool SetTableStory(const UIDRef& table, UID story)
+{
+    TableModelImpl* model = TableOf(table);
+    if (model == nullptr)
+        return false;
+    model->SetStory(story);
+    return true;
+}
 
 const std::vector<ImplementationFactory>& TextTableFactories()
 {
