@@ -188,7 +188,7 @@ inline constexpr PMIID IID_ISELECTIONMANAGER{kHostReservedPrefix + 0x1A0};
 inline constexpr PMIID IID_IDRAGDROPSOURCE{kHostReservedPrefix + 0x1A1};
 inline constexpr PMIID IID_IDRAGDROPTARGET{kHostReservedPrefix + 0x1A2};
 inline constexpr PMIID IID_IDRAGDROPCONTROLLER{kHostReservedPrefix + 0x1A3};
-inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{kHostReservedPrefix + 0x1A4};
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{0x7505};
 inline constexpr PMIID IID_IDRAGDROPTARGETFLAVORHELPER{kHostReservedPrefix + 0x1A5};
 inline constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
 inline constexpr PMIID IID_ILAYOUTUTILS{0x2C3B};
@@ -336,7 +336,7 @@ inline constexpr ClassID kAbstractSelectionBoss{kHostReservedPrefix + 0x1A0}; //
 inline constexpr ClassID kLayoutSelectionBoss{kHostReservedPrefix + 0x1A1};   // concrete: page items
 inline constexpr ClassID kTextSelectionBoss{kHostReservedPrefix + 0x1A2};     // concrete: a text range
 inline constexpr ClassID kDragDropControllerBoss{kHostReservedPrefix + 0x1A3};
-inline constexpr ClassID kPageItemDataExchangeHandlerBoss{kHostReservedPrefix + 0x1A4};
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{0xF01};
 inline constexpr ClassID kSelectionChangedMessage{kHostReservedPrefix + 0x1A5};
 inline constexpr ClassID kSelectionAttributeChangedMessage{kHostReservedPrefix + 0x1A6};
 
