@@ -38,17 +38,6 @@ std::string PdfField(const std::string& pdf, const std::string& key)
     return FieldOf(info, key);
 }
 
-// Pages that Ghostscript renders of a PostScript file.
-int PostScriptPages(const std::string& ps)
-{
-    std::string boxes;
-    RunTool("{ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + ps + "' 2>&1; }", &boxes);
-    int pages = 0;
-    for (std::size_t at = 0; (at = boxes.find("%%HiResBoundingBox", at)) != std::string::npos; ++at)
-        ++pages;
-    return pages;
-}
-
 class OutputCallSequencesTest : public RenderFixture {
 protected:
     void SetUp() override

@@ -220,13 +220,7 @@ TEST_F(PrintStyleSettingsTest, TheStylesCopiesRepeatTheJobsPages)
         SCOPED_TRACE(c.style);
         const std::string ps = m_folder.file("job.ps");
         ASSERT_EQ(PrintToFile(c.style, ps), kSuccess);
-        // Ghostscript's bounding-box device reports each page it renders.
-        std::string boxes;
-        RunTool("{ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + ps + "' 2>&1; }", &boxes);
-        int pages = 0;
-        for (std::size_t at = 0; (at = boxes.find("%%HiResBoundingBox", at)) != std::string::npos; ++at)
-            ++pages;
-        EXPECT_EQ(pages, c.pages) << boxes;
+        EXPECT_EQ(PostScriptPages(ps), c.pages);
     }
 }
 
