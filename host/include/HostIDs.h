@@ -752,3 +752,11 @@ inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x
 // ---- Rendering: fonts for drawing, text adornments (adorn block: +0xC00..0xC3F) ---------------
 inline constexpr PMIID IID_IPMFONT{kHostReservedPrefix + 0xC00};
 inline constexpr PMIID IID_IFONTINSTANCE{kHostReservedPrefix + 0xC01};
+
+// ---- Output preferences and commands (outprefs block: +0xC40..0xC7F) ---------------------------
+// On the PDF export command: a stream that takes the PDF in place of the command's file.
+inline constexpr PMIID IID_IOUTPUTSTREAMDATA{0x10014};
+// On a document's workspace: the workspace as the print object takes it (the job's document).
+inline constexpr PMIID IID_IPRINTWORKSPACE{0x1F05};
+inline constexpr ImplementationID kOutputStreamDataImpl{kHostReservedPrefix + 0xC40};
+inline constexpr ImplementationID kPrintWorkspaceImpl{kHostReservedPrefix + 0xC41};

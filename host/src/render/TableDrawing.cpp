@@ -4,13 +4,6 @@
 
 namespace kx {
 
-namespace {
-
-// Width of the cell rules when the table gives none.
-constexpr double kDefaultRuleWeight = 0.5;
-
-} // namespace
-
 void DrawComposedTables(cairo_t* cairo, const ComposedFrame& frame)
 {
     if (frame.tables.empty())
@@ -28,7 +21,7 @@ void DrawComposedTables(cairo_t* cairo, const ComposedFrame& frame)
                 }
     cairo_new_path(cairo);
     for (const ComposedTable& table : frame.tables) {
-        cairo_set_line_width(cairo, table.strokeWeight > 0 ? table.strokeWeight : kDefaultRuleWeight);
+        cairo_set_line_width(cairo, table.strokeWeight > 0 ? table.strokeWeight : kDefaultTableRuleWeight);
         for (const ComposedTableRow& row : table.rows)
             for (const ComposedTableCell& cell : row.cells)
                 cairo_rectangle(cairo, cell.left, row.top, cell.width, row.height);
