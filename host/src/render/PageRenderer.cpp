@@ -16,6 +16,7 @@
 #include "render/CairoGraphicsPort.h"
 #include "render/ItemPaint.h"
 #include "render/TextDrawing.h"
+#include "render/TextDrawingOnPath.h"
 
 #include <cmath>
 #include <optional>
@@ -197,9 +198,10 @@ void PageRenderer::DrawItem(const UIDRef& item)
     InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
     if (itemClass == kImageItemBoss)
         DrawImageItem(item);
-    else if (path != nullptr)
+    else if (path != nullptr) {
         DrawSplineItem(item);
-    else
+        DrawTextOnPath(m_cairo, item);
+    } else
         DrawChildren(item);
     DrawAdornments(item);
 }
