@@ -146,4 +146,11 @@ std::vector<PathGlyph> PlaceLineOnPath(const ComposedLine& line, const FlatPath&
     return placed;
 }
 
+PMMatrix PathGlyphMatrix(const PathGlyph& glyph, double baseline, double runX)
+{
+    // (u, y) -> origin + R (u, y - baseline) - (runX, 0), R the turn by the glyph's angle.
+    const double c = std::cos(glyph.angle), s = std::sin(glyph.angle);
+    return PMMatrix(c, s, -s, c, glyph.x + s * baseline - runX, glyph.y - c * baseline);
+}
+
 } // namespace kx

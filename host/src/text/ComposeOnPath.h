@@ -17,6 +17,7 @@
 // its first point. Text that the line does not show (beyond the path's length) is overset.
 
 #include "BaseTypes.h"
+#include "PMMatrix.h"
 #include "PMPoint.h"
 #include "UIDRef.h"
 #include "text/ComposeLines.h"
@@ -66,6 +67,12 @@ struct PathGlyph {
 // at its distance on the straight line, its baseline runs to the point one advance further on.
 // Clusters that would run past the path's end are left out.
 std::vector<PathGlyph> PlaceLineOnPath(const ComposedLine& line, const FlatPath& path);
+
+// The glyph matrix of `glyph` for text adornments: maps the glyph's own space (x from its
+// origin along its baseline, y as on the straight line, whose baseline is at `baseline`) onto the
+// path, less `runX` across (the adornment adds its run's x position): (0, baseline) goes to the
+// glyph's origin, (advance, baseline) to the end of its baseline on the path.
+PMMatrix PathGlyphMatrix(const PathGlyph& glyph, double baseline, double runX);
 
 // The clusters of the text on the path of `item` (a page item carrying text on its path, or the
 // text-on-path object itself), composed and set on the item's path; empty without text on a path.

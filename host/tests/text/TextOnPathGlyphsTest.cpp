@@ -141,6 +141,28 @@ TEST_F(TextOnPathGlyphsTest, ClusterIndicesCountStoryUnits)
     }
 }
 
+TEST(PathGlyphMatrixTest, MapsTheGlyphsBaselineOntoThePath)
+{
+    PathGlyph glyph;
+    glyph.x = 50, glyph.y = 80, glyph.angle = std::numbers::pi / 6, glyph.advance = 10, glyph.lineX = 30;
+    const double baseline = 14, runX = 20;
+    const PMMatrix m = PathGlyphMatrix(glyph, baseline, runX);
+    const double c = std::cos(glyph.angle), s = std::sin(glyph.angle);
+    const struct {
+        double u, y, x0, y0; // glyph space -> expected, the run's x position added back
+    } cases[] = {
+        {0, baseline, 50, 80},
+        {10, baseline, 50 + 10 * c, 80 + 10 * s},
+        {0, baseline - 9, 50 + 9 * s, 80 - 9 * c}, // above the baseline: to the path's left
+        {10, baseline + 3, 50 + 10 * c - 3 * s, 80 + 10 * s + 3 * c},
+    };
+    for (const auto& k : cases) {
+        const PMPoint p = m.TransformPoint(PMPoint(k.u, k.y));
+        EXPECT_NEAR(p.X() + runX, k.x0, 1e-9) << k.u << " " << k.y;
+        EXPECT_NEAR(p.Y(), k.y0, 1e-9) << k.u << " " << k.y;
+    }
+}
+
 TEST(FlatPathTest, MeasuresAndFindsPointsAndDirections)
 {
     const FlatPath open({PMPoint(0, 0), PMPoint(30, 40), PMPoint(30, 40), PMPoint(30, 100)}, false);
