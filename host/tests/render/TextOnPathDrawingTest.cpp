@@ -1,13 +1,9 @@
 // Text on a path on the page: drawn glyph by glyph along the item's path, in our own raster and
 // in PDF (read back by pdftotext and pdftoppm).
 
-#include "IFrameList.h"
-#include "ITextModel.h"
-#include "ITextModelCmds.h"
-#include "ITextOnPath.h"
-#include "WideString.h"
 #include "render/PageOutput.h"
 #include "render/RenderFixture.h"
+#include "text/TextFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +13,8 @@
 namespace kx::test {
 namespace {
 
-class TextOnPathDrawingTest : public RenderFixture {
+class TextOnPathDrawingTest : public TextFixtureOn<RenderFixture> {
 protected:
-    void PutText(const UIDRef& item, const char* text)
-    {
-        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddTextOnPathCmdBoss));
-        add->SetItemList(UIDList(item));
-        ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
-        InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
-        InterfacePtr<ITextFrameColumn> top(static_cast<ITextFrameColumn*>(onPath->QueryTextOnPath(IID_ITEXTFRAMECOLUMN)));
-        ASSERT_NE(top, nullptr);
-        InterfacePtr<ITextModel> story(top->QueryTextModel());
-        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
-        InterfacePtr<ICommand> insert(cmds->InsertCmd(0, std::make_shared<WideString>(text)));
-        ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
-    }
     static bool Ink(std::uint32_t pixel) { return !Near(pixel, 0xFFFFFF, 64); }
 };
 
@@ -39,7 +22,7 @@ TEST_F(TextOnPathDrawingTest, InkFollowsACircleAndNotAStraightBaseline)
 {
     // A circle of radius 100 around (300, 300) on the page, unpainted: only its text shows. The
     // text starts at the circle's rightmost point and runs clockwise, standing outside it.
-    PutText(Oval(PMRect(200, 200, 400, 400)), "Round and round the catalogue goes");
+    ASSERT_NE(NewTextOnPath(Oval(PMRect(200, 200, 400, 400)), u"Round and round the catalogue goes"), nullptr);
     Raster page(RenderPageImage(Page(), 1.0));
     ASSERT_TRUE(page.Valid());
     int ink = 0, strayInk = 0;
@@ -71,7 +54,7 @@ TEST_F(TextOnPathDrawingTest, TextTurnsTheCornerOfARectangle)
 {
     // 100 points of top edge, then the right edge downwards: the text's rest stands to the
     // right of that edge, turned a quarter.
-    PutText(Rectangle(PMRect(100, 100, 200, 300)), "Autumn catalogue with lamps");
+    ASSERT_NE(NewTextOnPath(Rectangle(PMRect(100, 100, 200, 300)), u"Autumn catalogue with lamps"), nullptr);
     Raster page(RenderPageImage(Page(), 1.0));
     int aboveTop = 0, rightOfRight = 0, elsewhere = 0;
     for (int y = 0; y < page.Height(); ++y)
@@ -92,8 +75,8 @@ TEST_F(TextOnPathDrawingTest, TextTurnsTheCornerOfARectangle)
 
 TEST_F(TextOnPathDrawingTest, PdfShowsTheTextAlongThePath)
 {
-    PutText(Rectangle(PMRect(100, 100, 400, 160)), "Spring catalogue");
-    PutText(Oval(PMRect(200, 300, 400, 500)), "Round and round the catalogue goes");
+    ASSERT_NE(NewTextOnPath(Rectangle(PMRect(100, 100, 400, 160)), u"Spring catalogue"), nullptr);
+    ASSERT_NE(NewTextOnPath(Oval(PMRect(200, 300, 400, 500)), u"Round and round the catalogue goes"), nullptr);
     const std::string pdf = m_folder.file("path.pdf");
     ASSERT_EQ(WritePagesPDF({Page()}, pdf, PDFSettings{}), kSuccess);
     std::string text;

@@ -1,10 +1,7 @@
 // Text on a path glyph by glyph: on a straight stretch the clusters stand where the straight
 // line puts them; on a round path each origin lies on the path and turns with it.
 
-#include "CmdUtils.h"
-#include "IFrameList.h"
 #include "IGeometry.h"
-#include "ITextOnPath.h"
 #include "text/ComposeOnPath.h"
 #include "text/TextFixture.h"
 #include "text/TextFrameModel.h"
@@ -20,19 +17,6 @@ namespace {
 
 class TextOnPathGlyphsTest : public TextFixture {
 protected:
-    // Text on the path of `item`, holding `text`; its story in `story`.
-    static void PutText(const UIDRef& item, const char16_t* text, InterfacePtr<ITextModel>& story)
-    {
-        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddTextOnPathCmdBoss));
-        add->SetItemList(UIDList(item));
-        ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
-        InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
-        InterfacePtr<ITextFrameColumn> top(static_cast<ITextFrameColumn*>(onPath->QueryTextOnPath(IID_ITEXTFRAMECOLUMN)));
-        ASSERT_NE(top, nullptr);
-        story.reset(top->QueryTextModel());
-        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
-        ASSERT_EQ(Process(cmds->InsertCmd(0, std::make_shared<WideString>(text))), kSuccess);
-    }
     static UIDRef TextOnPathObject(const UIDRef& item)
     {
         InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
@@ -44,8 +28,7 @@ TEST_F(TextOnPathGlyphsTest, StraightStretchKeepsTheStraightLayout)
 {
     // The rectangle's path starts at its top left corner and runs right along its 300 pt top.
     const UIDRef item = Utils<IPathUtils>()->CreateRectangleSpline(LayerOfSpread(0), PMRect(100, 200, 400, 260));
-    InterfacePtr<ITextModel> story;
-    PutText(item, u"Wavy sale", story);
+    ASSERT_NE(NewTextOnPath(item, u"Wavy sale"), nullptr);
     const std::vector<PathGlyph> glyphs = GlyphsOnPathOf(item);
     ASSERT_EQ(glyphs.size(), 9u);
     EXPECT_EQ(GlyphsOnPathOf(TextOnPathObject(item)).size(), 9u); // the text-on-path object answers the same
@@ -82,8 +65,7 @@ TEST_F(TextOnPathGlyphsTest, RoundPathCarriesEachOriginOnItAndTurnsWithIt)
 {
     // A circle of radius 100 around (300, 300), drawn from its rightmost point clockwise on the page.
     const UIDRef item = Utils<IPathUtils>()->CreateOvalSpline(LayerOfSpread(0), PMRect(200, 200, 400, 400));
-    InterfacePtr<ITextModel> story;
-    PutText(item, u"Round and round the catalogue goes", story);
+    ASSERT_NE(NewTextOnPath(item, u"Round and round the catalogue goes"), nullptr);
     const std::vector<PathGlyph> glyphs = GlyphsOnPathOf(item);
     ASSERT_EQ(glyphs.size(), 34u);
     InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
@@ -111,8 +93,7 @@ TEST_F(TextOnPathGlyphsTest, RoundPathCarriesEachOriginOnItAndTurnsWithIt)
 TEST_F(TextOnPathGlyphsTest, TextBeyondThePathsEndIsOversetAndNotPlaced)
 {
     const UIDRef item = Utils<IPathUtils>()->CreateOvalSpline(LayerOfSpread(0), PMRect(200, 200, 240, 240));
-    InterfacePtr<ITextModel> story;
-    PutText(item, u"A circle of 40 points cannot carry this whole sentence around it", story);
+    ASSERT_NE(NewTextOnPath(item, u"A circle of 40 points cannot carry this whole sentence around it"), nullptr);
     InterfacePtr<ITOPFrameData> data(DataBase(), TextOnPathObject(item).GetUID(), UseDefaultIID());
     InterfacePtr<IFrameList> frames(InterfacePtr<ITextFrameColumn>(data, UseDefaultIID())->QueryFrameList());
     EXPECT_TRUE(frames->IsOverset());
@@ -128,9 +109,8 @@ TEST_F(TextOnPathGlyphsTest, TextBeyondThePathsEndIsOversetAndNotPlaced)
 TEST_F(TextOnPathGlyphsTest, ClusterIndicesCountStoryUnits)
 {
     const UIDRef item = Utils<IPathUtils>()->CreateRectangleSpline(LayerOfSpread(0), PMRect(100, 200, 400, 260));
-    InterfacePtr<ITextModel> story;
     // é as one unit, a mathematical bold A as a pair of units.
-    PutText(item, u"x\u00E9\U0001D400y", story);
+    ASSERT_NE(NewTextOnPath(item, u"x\u00E9\U0001D400y"), nullptr);
     const std::vector<PathGlyph> glyphs = GlyphsOnPathOf(item);
     ASSERT_EQ(glyphs.size(), 4u);
     const int32 indices[] = {0, 1, 2, 4};
