@@ -2,11 +2,10 @@
 
 #include "IGeometry.h"
 #include "InterfacePtr.h"
+#include "render/SpreadItems.h"
 #include "text/ComposeOnPath.h"
 
 #include <pango/pangocairo.h>
-
-#include <cmath>
 
 namespace kx {
 
@@ -17,8 +16,8 @@ void DrawTextOnPath(cairo_t* cairo, const UIDRef& item)
     if (glyphs.empty() || geometry == nullptr)
         return;
     const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
-    if (!std::isfinite(toPasteboard.Determinant()) || std::abs(toPasteboard.Determinant()) < 1e-12)
-        return; // an item squashed flat shows no text
+    if (!Invertible(toPasteboard))
+        return;
     cairo_save(cairo);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, toPasteboard.A(), toPasteboard.B(), toPasteboard.C(), toPasteboard.D(),
