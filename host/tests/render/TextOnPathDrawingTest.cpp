@@ -73,6 +73,28 @@ TEST_F(TextOnPathDrawingTest, TextTurnsTheCornerOfARectangle)
     EXPECT_EQ(elsewhere, 0);
 }
 
+TEST_F(TextOnPathDrawingTest, TextTurnsWithItsItem)
+{
+    // The top edge (200 points) of a flat rectangle, turned a quarter about its centre (200, 120):
+    // the text runs upright along x = 180 or x = 220 instead of along y = 100.
+    const UIDRef item = Rectangle(PMRect(100, 100, 300, 140));
+    RotateAboutCentre(item, 90);
+    ASSERT_NE(NewTextOnPath(item, u"Lamps and chairs for the autumn"), nullptr);
+    Raster page(RenderPageImage(Page(), 1.0));
+    int alongTurnedEdge = 0, elsewhere = 0;
+    for (int y = 0; y < page.Height(); ++y)
+        for (int x = 0; x < page.Width(); ++x) {
+            if (!Ink(page.Pixel(x, y)))
+                continue;
+            if (x >= 164 && x < 236 && y >= 18 && y < 222)
+                ++alongTurnedEdge;
+            else if (elsewhere++ == 0)
+                ADD_FAILURE() << "first stray ink at " << x << ", " << y;
+        }
+    EXPECT_GT(alongTurnedEdge, 300);
+    EXPECT_EQ(elsewhere, 0);
+}
+
 TEST_F(TextOnPathDrawingTest, PdfShowsTheTextAlongThePath)
 {
     ASSERT_NE(NewTextOnPath(Rectangle(PMRect(100, 100, 400, 160)), u"Spring catalogue"), nullptr);
