@@ -748,3 +748,11 @@ inline constexpr ImplementationID kInsetFrameCmdImpl{kHostReservedPrefix + 0x90E
 inline constexpr ImplementationID kTextOnPathImpl{kHostReservedPrefix + 0x90F};
 inline constexpr ImplementationID kTOPFrameDataImpl{kHostReservedPrefix + 0x910};
 inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x911};
+
+// ---- Output preferences and commands (outprefs block: +0xC40..0xC7F) ---------------------------
+// On the PDF export command: a stream that takes the PDF in place of the command's file.
+inline constexpr PMIID IID_IOUTPUTSTREAMDATA{0x10014};
+// On a document's workspace: the workspace as the print object takes it (the job's document).
+inline constexpr PMIID IID_IPRINTWORKSPACE{0x1F05};
+inline constexpr ImplementationID kOutputStreamDataImpl{kHostReservedPrefix + 0xC40};
+inline constexpr ImplementationID kPrintWorkspaceImpl{kHostReservedPrefix + 0xC41};
