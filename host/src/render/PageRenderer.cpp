@@ -166,7 +166,7 @@ void PageRenderer::DrawItem(const UIDRef& item)
         break;
     case ItemKind::kPath:
         DrawSplineItem(item);
-        DrawTextOnPath(m_cairo, item);
+        DrawTextOnPath(m_cairo, item, m_target == Target::kScreen);
         break;
     case ItemKind::kChildren:
         DrawChildren(item);

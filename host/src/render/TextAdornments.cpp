@@ -6,12 +6,14 @@
 #include "ITextAdornment.h"
 #include "IWaxRun.h"
 #include "render/CairoGraphicsPort.h"
+#include "render/TextAdornmentsOnPath.h"
 #include "text/LooseObject.h"
 #include "text/TextFrameModel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace kx {
 
@@ -126,6 +128,10 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
         return;
     const std::vector<DrawingStyleRun>& styles = state->DrawingStyles();
 
+    // Text on a path: its runs' glyphs stand where the line is set on the path.
+    std::optional<std::vector<PathGlyph>> onPath;
+    if (dataBase->GetClass(columnsRef.GetUID()) == kTOPFrameItemBoss)
+        onPath = GlyphsOnPathOf(columnsRef);
     std::map<ClassID, InterfacePtr<ITextAdornment>> adornments; // one object per class and frame
     for (const ComposedLine& line : composed.lines) {
         if (line.layout == nullptr)
@@ -137,15 +143,23 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
             const int32 end = std::min(styled.start + styled.length, lineEnd);
             if (start >= end || styled.style == nullptr || styled.style->CountTextAdornments() == 0)
                 continue;
-            const double from = line.CharacterX(start), to = line.CharacterX(end);
-            const double left = std::min(from, to);
             if (waxLine == nullptr)
                 waxLine.reset(NewWaxLine(dataBase, story, line));
-            InterfacePtr<IWaxRun> run(new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline,
-                std::abs(to - from)));
-            std::vector<GlyphPlace> places =
-                GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
-            InterfacePtr<IWaxGlyphs> glyphs(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
+            InterfacePtr<IWaxRun> run;
+            InterfacePtr<IWaxGlyphs> glyphs;
+            if (onPath) {
+                PathRun pathRun = NewPathRun(waxLine.get(), line, *onPath, start, end, columnsRef);
+                if (pathRun.run == nullptr)
+                    continue; // overset on the path
+                run = std::move(pathRun.run);
+                glyphs = std::move(pathRun.glyphs);
+            } else {
+                const double from = line.CharacterX(start), to = line.CharacterX(end);
+                const double left = std::min(from, to);
+                run.reset(new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline, std::abs(to - from)));
+                std::vector<GlyphPlace> places = GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
+                glyphs.reset(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
+            }
             for (int32 n = 0; n < styled.style->CountTextAdornments(); ++n) {
                 const ClassID adornmentClass = styled.style->GetNthAdornmentClass(n);
                 auto found = adornments.find(adornmentClass);

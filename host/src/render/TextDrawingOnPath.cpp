@@ -1,15 +1,20 @@
 #include "render/TextDrawingOnPath.h"
 
 #include "IGeometry.h"
+#include "ITextOnPath.h"
 #include "InterfacePtr.h"
 #include "render/SpreadItems.h"
+#include "render/TextAdornments.h"
 #include "text/ComposeOnPath.h"
+#include "text/TextFrameModel.h"
 
 #include <pango/pangocairo.h>
 
+#include <optional>
+
 namespace kx {
 
-void DrawTextOnPath(cairo_t* cairo, const UIDRef& item)
+void DrawTextOnPath(cairo_t* cairo, const UIDRef& item, bool forScreen)
 {
     const std::vector<PathGlyph> glyphs = GlyphsOnPathOf(item);
     InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
@@ -23,6 +28,15 @@ void DrawTextOnPath(cairo_t* cairo, const UIDRef& item)
     cairo_matrix_init(&matrix, toPasteboard.A(), toPasteboard.B(), toPasteboard.C(), toPasteboard.D(),
         toPasteboard.Tx(), toPasteboard.Ty());
     cairo_transform(cairo, &matrix);
+    // Adornments draw in the item's inner space too: their glyph matrices set each box on the path.
+    std::optional<FrameTextAdornments> adornments;
+    InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
+    const UIDRef textOnPath(item.GetDataBase(), onPath != nullptr ? onPath->GetTextOnPathUID() : kInvalidUID);
+    const ComposedFrame* composed = ComposedFrameOf(textOnPath);
+    if (forScreen && composed != nullptr)
+        adornments.emplace(textOnPath, *composed);
+    if (adornments)
+        adornments->Draw(cairo, FrameTextAdornments::Pass::kBehindText);
     cairo_set_source_rgb(cairo, 0, 0, 0);
     for (const PathGlyph& glyph : glyphs) {
         if (glyph.run == nullptr || glyph.glyphCount <= 0)
@@ -40,6 +54,8 @@ void DrawTextOnPath(cairo_t* cairo, const UIDRef& item)
         cairo_restore(cairo);
     }
     cairo_new_path(cairo);
+    if (adornments)
+        adornments->Draw(cairo, FrameTextAdornments::Pass::kOverText);
     cairo_restore(cairo);
 }
 

@@ -8,7 +8,8 @@
 namespace kx {
 
 // Draws the text on the path of the page item `item`; the context's matrix maps pasteboard
-// coordinates. Draws nothing for an item without text on its path.
-void DrawTextOnPath(cairo_t* cairo, const UIDRef& item);
+// coordinates. Draws nothing for an item without text on its path. For the screen, the text
+// adornments of its runs draw too, one glyph box at a time along the path (TextAdornments.h).
+void DrawTextOnPath(cairo_t* cairo, const UIDRef& item, bool forScreen);
 
 } // namespace kx
