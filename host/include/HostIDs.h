@@ -188,7 +188,7 @@ inline constexpr PMIID IID_ISELECTIONMANAGER{kHostReservedPrefix + 0x1A0};
 inline constexpr PMIID IID_IDRAGDROPSOURCE{kHostReservedPrefix + 0x1A1};
 inline constexpr PMIID IID_IDRAGDROPTARGET{kHostReservedPrefix + 0x1A2};
 inline constexpr PMIID IID_IDRAGDROPCONTROLLER{kHostReservedPrefix + 0x1A3};
-inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{kHostReservedPrefix + 0x1A4};
+inline constexpr PMIID IID_IDATAEXCHANGEHANDLER{0x7505};
 inline constexpr PMIID IID_IDRAGDROPTARGETFLAVORHELPER{kHostReservedPrefix + 0x1A5};
 inline constexpr PMIID IID_IPAGEITEMSCRAPDATA{0xF03};
 inline constexpr PMIID IID_ILAYOUTUTILS{0x2C3B};
@@ -336,7 +336,7 @@ inline constexpr ClassID kAbstractSelectionBoss{kHostReservedPrefix + 0x1A0}; //
 inline constexpr ClassID kLayoutSelectionBoss{kHostReservedPrefix + 0x1A1};   // concrete: page items
 inline constexpr ClassID kTextSelectionBoss{kHostReservedPrefix + 0x1A2};     // concrete: a text range
 inline constexpr ClassID kDragDropControllerBoss{kHostReservedPrefix + 0x1A3};
-inline constexpr ClassID kPageItemDataExchangeHandlerBoss{kHostReservedPrefix + 0x1A4};
+inline constexpr ClassID kPageItemDataExchangeHandlerBoss{0xF01};
 inline constexpr ClassID kSelectionChangedMessage{kHostReservedPrefix + 0x1A5};
 inline constexpr ClassID kSelectionAttributeChangedMessage{kHostReservedPrefix + 0x1A6};
 
@@ -748,3 +748,15 @@ inline constexpr ImplementationID kInsetFrameCmdImpl{kHostReservedPrefix + 0x90E
 inline constexpr ImplementationID kTextOnPathImpl{kHostReservedPrefix + 0x90F};
 inline constexpr ImplementationID kTOPFrameDataImpl{kHostReservedPrefix + 0x910};
 inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x911};
+
+// ---- Opening documents by command, page-item utilities (docaudit block: +0xB40..0xB7F) -------
+// The change and protocol that page-item changes are told to a document's observers with.
+inline constexpr ClassID kPageItemChangedMessage{0x2CCF};
+inline constexpr PMIID IID_IPAGEITEMCHANGEPROTOCOL{0x2C1F};
+inline constexpr ClassID kOpenFileManagerBoss{kHostReservedPrefix + 0xB40}; // provider of the open-file service
+inline constexpr ImplementationID kOpenFileCmdImpl{kHostReservedPrefix + 0xB40};
+inline constexpr ImplementationID kOpenFileCmdDataImpl{kHostReservedPrefix + 0xB41};
+inline constexpr ImplementationID kOpenLayoutWindowCmdImpl{kHostReservedPrefix + 0xB42};
+inline constexpr ImplementationID kOpenFileProviderImpl{kHostReservedPrefix + 0xB43};
+inline constexpr ImplementationID kOpenManagerImpl{kHostReservedPrefix + 0xB44};
+inline constexpr ImplementationID kPageItemUtilsImpl{kHostReservedPrefix + 0xB45};

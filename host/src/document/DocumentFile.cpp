@@ -217,4 +217,12 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
     return dataBase;
 }
 
+bool HasDocumentHeader(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, kMagic.size()> head{};
+    return in && in.read(head.data(), std::streamsize(head.size()))
+        && std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
+}
+
 } // namespace kx

@@ -19,5 +19,7 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase);
 bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error);
 // A database read from the bytes; nullptr and `error` for a foreign or damaged image.
 std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error);
+// Whether the file begins like a document file (its contents are not checked).
+bool HasDocumentHeader(const std::string& path);
 
 } // namespace kx
