@@ -13,6 +13,9 @@
 
 namespace kx {
 
+// The checksum that ends a document image (CRC-32 of everything before it).
+uint32 Crc32(const uint8* data, std::size_t size);
+
 std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase);
 // Writes to a temporary file beside `path`, then renames it; false (and `error`) on failure,
 // leaving an existing file untouched.

@@ -16,7 +16,7 @@ target_link_libraries(document_reader_fuzzer PRIVATE pagehost_host)
 # New inputs go to the first folder, in the build; the committed seeds stay as they are.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus)
 add_test(NAME document_reader_fuzz_briefly
-  COMMAND document_reader_fuzzer -runs=3000 -max_len=4096
+  COMMAND document_reader_fuzzer -runs=20000 -max_len=4096
           ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
 # The image header reader alone, seeded with the image fixtures.
 add_executable(image_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/ImageHeaderFuzzer.cpp
