@@ -760,3 +760,6 @@ inline constexpr ImplementationID kOpenLayoutWindowCmdImpl{kHostReservedPrefix +
 inline constexpr ImplementationID kOpenFileProviderImpl{kHostReservedPrefix + 0xB43};
 inline constexpr ImplementationID kOpenManagerImpl{kHostReservedPrefix + 0xB44};
 inline constexpr ImplementationID kPageItemUtilsImpl{kHostReservedPrefix + 0xB45};
+// Single or facing pages of a document (IIntData 1 or 2, item list: the document).
+inline constexpr ClassID kSetPagesPerSpreadCmdBoss{kHostReservedPrefix + 0xB41};
+inline constexpr ImplementationID kSetPagesPerSpreadCmdImpl{kHostReservedPrefix + 0xB46};
