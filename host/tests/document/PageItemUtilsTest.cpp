@@ -3,10 +3,10 @@
 
 #include "Arranger.h"
 #include "IDragDropController.h"
-#include "IObserver.h"
 #include "IPageItemUtils.h"
 #include "ISubject.h"
 #include "document/LayoutCommandFixture.h"
+#include "document/PlainObserver.h"
 
 #include <string>
 
@@ -62,13 +62,8 @@ TEST_F(PageItemUtilsTest, DeletedAndRepeatedEntriesAreRemovedInOrder)
     EXPECT_EQ(std::vector<UID>(items.begin(), items.end()), (std::vector<UID>{b.GetUID(), a.GetUID()}));
 }
 
-class ChangeLog : public IObserver {
+class ChangeLog : public PlainObserver {
 public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    void AutoAttach() override {}
-    void AutoDetach() override {}
     void Update(const ClassID& theChange, ISubject*, const PMIID& protocol, void* changedBy) override
     {
         log += std::to_string(theChange.Get()) + "/" + std::to_string(protocol.Get())
