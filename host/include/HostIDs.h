@@ -763,3 +763,7 @@ inline constexpr ImplementationID kPageItemUtilsImpl{kHostReservedPrefix + 0xB45
 // Single or facing pages of a document (IIntData 1 or 2, item list: the document).
 inline constexpr ClassID kSetPagesPerSpreadCmdBoss{kHostReservedPrefix + 0xB41};
 inline constexpr ImplementationID kSetPagesPerSpreadCmdImpl{kHostReservedPrefix + 0xB46};
+// Text frames to outlines (IOutlineUtils, 0x13B02).
+inline constexpr ClassID kCreateOutlinesCmdBoss{kHostReservedPrefix + 0xB42};
+inline constexpr ImplementationID kCreateOutlinesCmdImpl{kHostReservedPrefix + 0xB47};
+inline constexpr ImplementationID kOutlineUtilsImpl{kHostReservedPrefix + 0xB48};
