@@ -102,7 +102,8 @@ public:
     static constexpr PMIID kDefaultIID = IID_ISWFEXPORTPREFS;
     // Kind of size: kFitTo one of the listed screen sizes, kScale the pages at a percentage.
     enum SizeKind : int32 { kFitTo = 0, kScale = 2 };
-    // The listed screen sizes, by index (an index outside them keeps the pages' own size).
+    // The listed screen sizes, by index. An index outside them fits the pages into the width and
+    // height of the size options when both are set, and keeps the pages' own size otherwise.
     static constexpr int32 kNumFitToSizes = 7;
     virtual void SetSizeOptions(int32 kind, int32 fitToIndex, int32 width, int32 height, PMReal scalePercent) = 0;
     virtual void GetSizeOptions(int32* kind, int32* fitToIndex, int32* width, int32* height,
@@ -110,6 +111,7 @@ public:
     // `facingPages` 1 when some page exported is a left or right page; the frame rate in frames
     // per second (one frame per page).
     virtual void SetPageOptions(int16 facingPages, int16 option2, int16 option3, PMReal frameRate) = 0;
+    virtual void GetPageOptions(int16* facingPages, int16* option2, int16* option3, PMReal* frameRate) const = 0;
     virtual int16 GetFacingPages() const = 0;
     virtual PMReal GetFrameRate() const = 0;
     virtual void SetFurtherOption(int32 value) = 0;

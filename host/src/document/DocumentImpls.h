@@ -38,5 +38,10 @@ void LayoutSpreads(IDataBase* dataBase);
 void AttachChild(const UIDRef& parent, UID child, int32 index = -1);
 // Removes `item` and its descendants from the document.
 void DeleteItemTree(const UIDRef& item);
+// Runs in DeleteItemTree before the tree (the item and its descendants) is deleted, within the
+// same command: another module lets go of what only the tree used (the story of a deleted text
+// frame, for one).
+using DeleteFixup = void (*)(IDataBase* dataBase, const UIDList& tree);
+void AddDeleteFixup(DeleteFixup fixup);
 
 } // namespace kx

@@ -4,6 +4,7 @@
 #include "IDataBase.h"
 
 #include <map>
+#include <vector>
 
 namespace kx {
 
@@ -19,5 +20,9 @@ void AddCopyFixup(CopyFixup fixup);
 // that are not loaded. The copy has no parent; references to shared objects (swatches, styles)
 // stay as they are. Within a command. kInvalidUID when an object cannot be copied.
 UID CopyItemTree(IDataBase* dataBase, UID item, CopyMap* copies = nullptr);
+// The same for several trees copied together: the fix-ups see all of them at once (frames of one
+// text thread stay threaded among their copies). The copies in the order of `items`; empty
+// when one of them cannot be copied.
+std::vector<UID> CopyItemTrees(IDataBase* dataBase, const std::vector<UID>& items, CopyMap* copies = nullptr);
 
 } // namespace kx

@@ -9,6 +9,7 @@
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -30,47 +31,85 @@ void AddCopyFixup(CopyFixup fixup)
         CopyFixups().push_back(fixup);
 }
 
-UID CopyItemTree(IDataBase* dataBase, UID item, CopyMap* copies)
+namespace {
+
+// Copies one tree into `map` without running the fix-ups; false when it cannot be copied.
+bool CopyTree(IDataBase* dataBase, UID item, CopyMap& map)
 {
     DocumentDataBase* documentDataBase = DocumentDataBase::Of(dataBase);
     InterfacePtr<IHierarchy> root(dataBase, item, UseDefaultIID());
     if (documentDataBase == nullptr || root == nullptr)
-        return kInvalidUID;
+        return false;
     UIDList tree(dataBase, item);
     root->GetDescendents(&tree);
 
-    CopyMap map;
+    CopyMap treeMap;
     for (UID original : tree) {
-        if (map.contains(original))
-            return kInvalidUID; // a tree that names an object twice is damaged
+        if (treeMap.contains(original))
+            return false; // a tree that names an object twice is damaged
         const UID copy = dataBase->NewUID(dataBase->GetClass(original));
         if (copy == kInvalidUID || !documentDataBase->Restore(copy, documentDataBase->Capture(original)))
-            return kInvalidUID;
-        map.emplace(original, copy);
+            return false;
+        treeMap.emplace(original, copy);
     }
     // The copies' links still name the originals' parent and children.
-    for (const auto& [original, copy] : map) {
+    for (const auto& [original, copy] : treeMap) {
         InterfacePtr<IHierarchy> node(dataBase, copy, UseDefaultIID());
         auto* links = dynamic_cast<HierarchyImpl*>(node.get());
         if (links == nullptr)
             continue;
         std::vector<UID> children;
         for (int32 i = 0; i < node->GetChildCount(); ++i) {
-            auto found = map.find(node->GetChildUID(i));
-            if (found != map.end())
+            auto found = treeMap.find(node->GetChildUID(i));
+            if (found != treeMap.end())
                 children.push_back(found->second);
         }
-        auto parent = map.find(node->GetParentUID());
-        if (original != item && parent == map.end())
-            return kInvalidUID;
+        auto parent = treeMap.find(node->GetParentUID());
+        if (original != item && parent == treeMap.end())
+            return false;
         links->SetLinks(original == item ? kInvalidUID : parent->second, std::move(children));
     }
+    map.merge(treeMap);
+    return true;
+}
+
+void RunCopyFixups(IDataBase* dataBase, const CopyMap& map)
+{
     for (CopyFixup fixup : CopyFixups())
         fixup(dataBase, map);
-    const UID copy = map.at(item);
+}
+
+} // namespace
+
+UID CopyItemTree(IDataBase* dataBase, UID item, CopyMap* copies)
+{
+    const std::vector<UID> copy = CopyItemTrees(dataBase, {item}, copies);
+    return copy.empty() ? kInvalidUID : copy.front();
+}
+
+std::vector<UID> CopyItemTrees(IDataBase* dataBase, const std::vector<UID>& items, CopyMap* copies)
+{
+    std::vector<UID> result;
+    CopyMap batch, all;
+    for (UID item : items) {
+        CopyMap tree;
+        if (!CopyTree(dataBase, item, tree))
+            return {};
+        // An object named again (an item listed twice, or inside another listed item) is copied
+        // again; its copies make a batch of their own, so each map names one copy per object.
+        if (std::any_of(tree.begin(), tree.end(), [&](const auto& entry) { return batch.contains(entry.first); })) {
+            RunCopyFixups(dataBase, batch);
+            all.insert(batch.begin(), batch.end());
+            batch.clear();
+        }
+        result.push_back(tree.at(item));
+        batch.merge(tree);
+    }
+    RunCopyFixups(dataBase, batch);
+    all.insert(batch.begin(), batch.end());
     if (copies != nullptr)
-        copies->merge(map);
-    return copy;
+        copies->merge(all);
+    return result;
 }
 
 namespace {
@@ -169,7 +208,9 @@ protected:
         if (dataBase == nullptr || items.IsEmpty() || !std::isfinite(offset.X()) || !std::isfinite(offset.Y()))
             return Fail();
         const PMMatrix move(1, 0, 0, 1, offset.X(), offset.Y());
-        UIDList copies(dataBase);
+        std::vector<UID> originals;
+        std::vector<InterfacePtr<IHierarchy>> parents;
+        std::vector<PMMatrix> placements;
         for (UID uid : items) {
             InterfacePtr<IHierarchy> item(dataBase, uid, UseDefaultIID());
             if (item == nullptr || !IsPageItem(dataBase, uid))
@@ -182,16 +223,21 @@ protected:
             PMMatrix spreadToPasteboard, pasteboardToSpread;
             SpreadToPasteboard(dataBase, item->GetSpreadUID()).Invert(pasteboardToSpread);
             spreadToPasteboard = SpreadToPasteboard(dataBase, parent->GetSpreadUID());
-            const PMMatrix toPasteboard = InnerToPasteboardMatrix(item) * pasteboardToSpread * spreadToPasteboard * move;
-
-            const UID copy = CopyItemTree(dataBase, uid);
-            InterfacePtr<ITransform> transform(dataBase, copy, UseDefaultIID());
-            if (copy == kInvalidUID)
-                return Fail();
-            parent->AddChild(copy, -1);
+            placements.push_back(InnerToPasteboardMatrix(item) * pasteboardToSpread * spreadToPasteboard * move);
+            originals.push_back(uid);
+            parents.push_back(std::move(parent));
+        }
+        // Copied together, so that the copies of threaded text frames share one new story.
+        const std::vector<UID> copied = CopyItemTrees(dataBase, originals);
+        if (copied.size() != originals.size())
+            return Fail();
+        UIDList copies(dataBase);
+        for (std::size_t i = 0; i < copied.size(); ++i) {
+            parents[i]->AddChild(copied[i], -1);
+            InterfacePtr<ITransform> transform(dataBase, copied[i], UseDefaultIID());
             if (transform != nullptr)
-                transform->SetInnerToParentMatrix(toPasteboard * PasteboardToInnerMatrix(parent));
-            copies.Append(copy);
+                transform->SetInnerToParentMatrix(placements[i] * PasteboardToInnerMatrix(parents[i]));
+            copies.Append(copied[i]);
         }
         *GetItemListReference() = copies;
     }

@@ -6,6 +6,8 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -126,6 +128,22 @@ void AttachChild(const UIDRef& parent, UID child, int32 index)
         hierarchy->AddChild(child, index);
 }
 
+namespace {
+
+std::vector<DeleteFixup>& DeleteFixups()
+{
+    static std::vector<DeleteFixup> fixups;
+    return fixups;
+}
+
+} // namespace
+
+void AddDeleteFixup(DeleteFixup fixup)
+{
+    if (fixup != nullptr && std::find(DeleteFixups().begin(), DeleteFixups().end(), fixup) == DeleteFixups().end())
+        DeleteFixups().push_back(fixup);
+}
+
 void DeleteItemTree(const UIDRef& item)
 {
     IDataBase* dataBase = item.GetDataBase();
@@ -137,6 +155,11 @@ void DeleteItemTree(const UIDRef& item)
     }
     UIDList descendants(dataBase);
     node->GetDescendents(&descendants);
+    UIDList tree(item);
+    for (UID uid : descendants)
+        tree.Append(uid);
+    for (DeleteFixup fixup : DeleteFixups())
+        fixup(dataBase, tree);
     InterfacePtr<IHierarchy> parent(node->QueryParent());
     if (parent != nullptr)
         parent->RemoveChild(item.GetUID());

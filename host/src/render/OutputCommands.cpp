@@ -343,13 +343,17 @@ protected:
             const PMRect bounds = PageBoundsOnPasteboard(page);
             pageWidth = std::max(pageWidth, double(bounds.Width())), pageHeight = std::max(pageHeight, double(bounds.Height()));
         }
-        // Fit to a listed size (the pages scaled into it), a percentage, or the pages' own size.
+        // Fit to a listed size or to the other size of the options (the pages scaled into it), a
+        // percentage, or the pages' own size.
         double scale = 1;
         int32 width = 0, height = 0;
         if (settings.sizeKind == ISWFExportPreferences::kScale) {
             scale = std::isfinite(settings.scalePercent) && settings.scalePercent > 0 ? settings.scalePercent / 100 : 1;
-        } else if (SWFFitToSize(settings.fitToIndex, &width, &height)) {
-            scale = std::min(width / pageWidth, height / pageHeight);
+        } else {
+            if (!SWFFitToSize(settings.fitToIndex, &width, &height) && settings.width > 0 && settings.height > 0)
+                width = settings.width, height = settings.height;
+            if (width > 0)
+                scale = std::min(width / pageWidth, height / pageHeight);
         }
         if (width == 0) {
             width = static_cast<int32>(std::lround(pageWidth * scale));
@@ -357,10 +361,7 @@ protected:
         }
         if (width < 1 || height < 1 || width > 20000 || height > 20000)
             return Fail("frame size out of range");
-        std::vector<SwfFrame> frames;
-        for (const UIDRef& page : pages)
-            frames.push_back(PageFrame(page, scale, width, height));
-        std::string bytes = WriteSwf(width, height, settings.frameRate, frames);
+        std::string bytes = WriteSwf(PagesMovie(pages, scale, width, height, settings.frameRate));
         IPMStream* stream = data->GetStream();
         const int32 written = stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), static_cast<int32>(bytes.size()));
         stream->Flush();

@@ -121,6 +121,18 @@ public:
         auto& v = this->m_values;
         v.facingPages = facingPages, v.option2 = option2, v.option3 = option3, v.frameRate = frameRate;
     }
+    void GetPageOptions(int16* facingPages, int16* option2, int16* option3, PMReal* frameRate) const override
+    {
+        const auto& v = this->m_values;
+        if (facingPages)
+            *facingPages = v.facingPages;
+        if (option2)
+            *option2 = v.option2;
+        if (option3)
+            *option3 = v.option3;
+        if (frameRate)
+            *frameRate = v.frameRate;
+    }
     int16 GetFacingPages() const override { return this->m_values.facingPages; }
     PMReal GetFrameRate() const override { return this->m_values.frameRate; }
     void SetFurtherOption(int32 value) override { this->m_values.furtherOption = value; }
@@ -347,8 +359,7 @@ SWFExportValues ValuesOf(const ISWFExportPreferences* prefs)
     SWFExportValues v;
     if (prefs != nullptr) {
         prefs->GetSizeOptions(&v.sizeKind, &v.fitToIndex, &v.width, &v.height, &v.scalePercent);
-        v.facingPages = prefs->GetFacingPages();
-        v.frameRate = prefs->GetFrameRate();
+        prefs->GetPageOptions(&v.facingPages, &v.option2, &v.option3, &v.frameRate);
         v.furtherOption = prefs->GetFurtherOption();
     }
     return v;

@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "render/CairoGraphicsPort.h"
 #include "render/ItemPaint.h"
+#include "render/SpreadItems.h"
 #include "render/TextDrawing.h"
 
 #include <cmath>
@@ -29,12 +30,6 @@ void SetMatrix(cairo_t* cairo, const PMMatrix& m)
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, m.A(), m.B(), m.C(), m.D(), m.Tx(), m.Ty());
     cairo_transform(cairo, &matrix);
-}
-
-bool Invertible(const PMMatrix& m)
-{
-    return std::isfinite(m.Determinant()) && std::abs(m.Determinant()) > 1e-12 && std::isfinite(m.Tx())
-        && std::isfinite(m.Ty());
 }
 
 void AddPaths(cairo_t* cairo, const IPathGeometry* path, const PMRect& bounds)
@@ -54,8 +49,6 @@ void AddPaths(cairo_t* cairo, const IPathGeometry* path, const PMRect& bounds)
         cairo_close_path(cairo);
     }
 }
-
-bool IsGuide(IDataBase* dataBase, UID uid) { return dataBase->GetClass(uid) == kGuideItemBoss; }
 
 } // namespace
 
@@ -143,64 +136,40 @@ void PageRenderer::DrawPaper(const PMRect& r)
 // The master spread's page at the same position is drawn moved onto the page.
 void PageRenderer::DrawMasterItems(const UIDRef& pageRef)
 {
-    IDataBase* dataBase = pageRef.GetDataBase();
-    InterfacePtr<IMasterPage> masterPage(pageRef, UseDefaultIID());
-    InterfacePtr<IHierarchy> node(pageRef, UseDefaultIID());
-    if (masterPage == nullptr || node == nullptr || masterPage->GetMasterSpreadUID() == kInvalidUID)
+    const PageMaster master = MasterOfPage(pageRef);
+    if (master.spread.GetDataBase() == nullptr)
         return;
-    const UIDRef masterRef(dataBase, masterPage->GetMasterSpreadUID());
-    InterfacePtr<ISpread> master(masterRef, UseDefaultIID());
-    InterfacePtr<ISpread> spread(dataBase, node->GetSpreadUID(), UseDefaultIID());
-    if (master == nullptr || spread == nullptr || master->GetNumPages() == 0 || masterRef.GetUID() == node->GetSpreadUID())
-        return;
-    const int32 index = std::min(spread->GetPageIndex(pageRef.GetUID()), master->GetNumPages() - 1);
-    const PMRect from = PageBoundsOnPasteboard(UIDRef(dataBase, master->GetNthPageUID(std::max(index, 0))));
+    const PMRect& from = master.page;
     const PMRect to = PageBoundsOnPasteboard(pageRef);
     cairo_save(m_cairo);
     cairo_translate(m_cairo, to.Left() - from.Left(), to.Top() - from.Top());
     cairo_rectangle(m_cairo, from.Left(), from.Top(), from.Width(), from.Height());
     cairo_clip(m_cairo);
-    DrawSpreadItems(masterRef);
+    DrawSpreadItems(master.spread);
     cairo_restore(m_cairo);
 }
 
 void PageRenderer::DrawSpreadItems(const UIDRef& spreadRef)
 {
-    IDataBase* dataBase = spreadRef.GetDataBase();
-    InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
-    InterfacePtr<IHierarchy> spreadNode(spread, UseDefaultIID());
-    if (spread == nullptr || spreadNode == nullptr)
-        return;
-    InterfacePtr<IHierarchy> pagesLayer(spread->QueryPagesLayer());
-    const UID pagesLayerUID = ::GetUID(pagesLayer);
-    for (int32 layer = 0; layer < spreadNode->GetChildCount(); ++layer) {
-        const UID layerUID = spreadNode->GetChildUID(layer);
-        if (layerUID == pagesLayerUID)
-            continue;
-        InterfacePtr<IHierarchy> layerNode(dataBase, layerUID, UseDefaultIID());
-        if (layerNode == nullptr)
-            continue;
-        for (int32 i = 0; i < layerNode->GetChildCount(); ++i) {
-            const UID child = layerNode->GetChildUID(i);
-            if (!IsGuide(dataBase, child))
-                DrawItem(UIDRef(dataBase, child));
-        }
-    }
+    for (const UIDRef& item : SpreadItems(spreadRef))
+        DrawItem(item);
 }
 
 void PageRenderer::DrawItem(const UIDRef& item)
 {
-    IDataBase* dataBase = item.GetDataBase();
-    const ClassID itemClass = dataBase->GetClass(item.GetUID());
-    if (itemClass == kGuideItemBoss || itemClass == kMultiColumnItemBoss)
+    switch (ItemKindOf(item)) {
+    case ItemKind::kNone:
         return;
-    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
-    if (itemClass == kImageItemBoss)
+    case ItemKind::kImage:
         DrawImageItem(item);
-    else if (path != nullptr)
+        break;
+    case ItemKind::kPath:
         DrawSplineItem(item);
-    else
+        break;
+    case ItemKind::kChildren:
         DrawChildren(item);
+        break;
+    }
     DrawAdornments(item);
 }
 

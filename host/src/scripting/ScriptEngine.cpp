@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <random>
 
 namespace kx {
 
@@ -82,6 +83,15 @@ private:
     duk_context* m_ctx;
 };
 
+// The engine seeds its own Math.random from the clock and the heap, so two runs in the same
+// millisecond could draw the same numbers; every run draws from one well-seeded generator instead.
+duk_ret_t RandomNumber(duk_context* ctx)
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    duk_push_number(ctx, std::uniform_real_distribution<double>(0.0, 1.0)(generator));
+    return 1;
+}
+
 duk_ret_t InstallGlobals(duk_context* ctx, void* data)
 {
     const ScriptRunOptions& options = *static_cast<const ScriptRunOptions*>(data);
@@ -96,7 +106,10 @@ duk_ret_t InstallGlobals(duk_context* ctx, void* data)
         duk_put_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
     }
     duk_put_prop_string(ctx, -2, "arguments");
-    duk_pop(ctx);
+    duk_get_prop_string(ctx, -1, "Math");
+    duk_push_c_function(ctx, RandomNumber, 0);
+    duk_put_prop_string(ctx, -2, "random");
+    duk_pop_2(ctx);
     InstallScriptObjectModel(ctx);
     if (options.prepare)
         options.prepare(ctx);

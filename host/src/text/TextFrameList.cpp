@@ -317,6 +317,12 @@ void FrameListImpl::Remove(UID frame)
     m_frames.erase(it);
 }
 
+void FrameListImpl::SetFrames(std::vector<UID> frames)
+{
+    PreDirty();
+    m_frames = std::move(frames);
+}
+
 void FrameListImpl::ReadWrite(IPMStream* stream, ImplementationID)
 {
     XferUIDs(stream, m_frames);

@@ -52,6 +52,8 @@ public:
     // it is in the list already.
     void Insert(UID frame, int32 position);
     void Remove(UID frame);
+    // Within a command: the thread becomes `frames`, in order (a copied story's new thread).
+    void SetFrames(std::vector<UID> frames);
     void ReadWrite(IPMStream* stream, ImplementationID);
 
 private:

@@ -11,6 +11,7 @@
 #include "document/Persist.h"
 #include "text/TextCommands.h"
 #include "text/TextStory.h"
+#include "text/TextTables.h"
 
 namespace kx {
 
@@ -67,6 +68,11 @@ public:
         m_rows = std::move(rows), m_style = style, m_story = story, m_header = m_footer = 0;
     }
     const std::vector<std::vector<WideString>>& Rows() const { return m_rows; }
+    void SetStory(UID story)
+    {
+        PreDirty();
+        m_story = story;
+    }
     bool SetRowKind(const RowRange& rows, int32 kind)
     {
         if (kind == kHeaderRows && CanConvertToHeaderRows(rows)) {
@@ -362,6 +368,15 @@ public:
 };
 
 } // namespace
+
+bool SetTableStory(const UIDRef& table, UID story)
+{
+    TableModelImpl* model = TableOf(table);
+    if (model == nullptr)
+        return false;
+    model->SetStory(story);
+    return true;
+}
 
 const std::vector<ImplementationFactory>& TextTableFactories()
 {

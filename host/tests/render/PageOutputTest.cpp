@@ -24,36 +24,6 @@ protected:
         black = Swatch("Ink", {0, 0, 0});
     }
 
-    // A PNG of 40 × 20 pixels: left half yellow, right half magenta.
-    std::string MakePng()
-    {
-        const std::string path = m_folder.file("picture.png");
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 20);
-        cairo_t* cairo = cairo_create(surface);
-        cairo_set_source_rgb(cairo, 1, 1, 0);
-        cairo_rectangle(cairo, 0, 0, 20, 20);
-        cairo_fill(cairo);
-        cairo_set_source_rgb(cairo, 1, 0, 1);
-        cairo_rectangle(cairo, 20, 0, 20, 20);
-        cairo_fill(cairo);
-        cairo_destroy(cairo);
-        cairo_surface_write_to_png(surface, path.c_str());
-        cairo_surface_destroy(surface);
-        return path;
-    }
-    // A JPEG made by cjpeg (libjpeg-turbo's encoder) from a PPM: all cyan, 30 × 30.
-    std::string MakeJpeg()
-    {
-        const std::string ppm = m_folder.file("picture.ppm"), jpeg = m_folder.file("picture.jpg");
-        std::ofstream out(ppm, std::ios::binary);
-        out << "P6\n30 30\n255\n";
-        for (int i = 0; i < 900; ++i)
-            out << char(0) << char(255) << char(255);
-        out.close();
-        EXPECT_EQ(RunTool("cjpeg -quality 95 -outfile '" + jpeg + "' '" + ppm + "'"), 0);
-        return jpeg;
-    }
-
     // The page of the demonstration: filled and stroked rectangle, oval, rotated square, compound
     // path with a hole, PNG and JPEG images.
     void BuildPage()

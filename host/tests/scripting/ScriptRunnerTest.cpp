@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 namespace {
 
@@ -174,3 +175,18 @@ TEST_F(ScriptRunnerTest, ArgumentsArrayAndPreprocessorLines)
 }
 
 } // namespace
+
+TEST_F(ScriptRunnerTest, RunsStartedInTheSameMillisecondDrawDifferentRandomNumbers)
+{
+    Utils<IScriptArgs> args;
+    const auto script = m_host.WriteScript("draw.jsx",
+        "var r = Math.random();\n"
+        "if (!(r >= 0 && r < 1)) throw new Error('out of range: ' + r);\n"
+        "app.scriptArgs.set('ProductionData', String(r));\n");
+    std::set<std::string> draws;
+    for (int run = 0; run < 40; ++run) {
+        ASSERT_EQ(RunFile(script), kSuccess);
+        draws.insert(args->Get("ProductionData").GetUTF8String());
+    }
+    EXPECT_EQ(draws.size(), 40u);
+}

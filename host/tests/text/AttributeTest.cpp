@@ -11,28 +11,7 @@
 namespace kx::test {
 namespace {
 
-class AttributeTest : public TextFixture {
-protected:
-    UIDRef Workspace() const
-    {
-        InterfacePtr<IDocument> document = Document();
-        return document->GetDocWorkSpace();
-    }
-    UID NewStyle(ClassID command, const char* name, const IPMUnknown* attribute, UID basedOn = kInvalidUID)
-    {
-        InterfacePtr<ICommand> create(CmdUtils::CreateCommand(command));
-        InterfacePtr<IStyleInfo> info(create, UseDefaultIID());
-        InterfacePtr<ITextAttributes> attributes(create, UseDefaultIID());
-        info->SetName(name);
-        info->SetBasedOn(basedOn);
-        if (attribute != nullptr)
-            attributes->ApplyAttribute(attribute);
-        create->SetItemList(UIDList(Workspace()));
-        if (CmdUtils::ProcessCommand(create) != kSuccess)
-            return kInvalidUID;
-        return create->GetItemList()->At(0);
-    }
-};
+using AttributeTest = TextFixture;
 
 TEST_F(AttributeTest, DefaultsAndAutomaticLeading)
 {

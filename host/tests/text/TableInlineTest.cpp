@@ -118,22 +118,6 @@ TEST_F(TableTest, DeletingTheAnchorDeletesTheTable)
     EXPECT_EQ(model->GetCellText(0, 1).GetUTF8String(), "y");
 }
 
-// Anchors `item` at `at` the way plug-ins do: the anchor character, then change-to-inline.
-ErrorCode Anchor(ITextModel* story, TextIndex at, const UIDRef& item)
-{
-    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
-    InterfacePtr<ICommand> insert(cmds->InsertCmd(at, std::make_shared<WideString>(std::u16string(1, u'\uFFFC'))));
-    if (CmdUtils::ProcessCommand(insert) != kSuccess)
-        return kFailure;
-    InterfacePtr<ICommand> change(CmdUtils::CreateCommand(kChangeToInlineCmdBoss));
-    InterfacePtr<IRangeData> range(change, UseDefaultIID());
-    InterfacePtr<IUIDData> uid(change, UseDefaultIID());
-    range->Set(at, at);
-    uid->Set(item);
-    change->SetItemList(UIDList(::GetUIDRef(story)));
-    return CmdUtils::ProcessCommand(change);
-}
-
 TEST_F(InlineTest, AnchoredItemKnowsItsStoryAndIndex)
 {
     InterfacePtr<ITextModel> story;

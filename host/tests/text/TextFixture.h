@@ -2,26 +2,75 @@
 // A document with text frames, and helpers to edit and read their stories.
 
 #include "CreateObject.h"
+#include "IInlineData.h"
 #include "IPageItems.h"
 #include "ITextAttributes.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "ITextStrand.h"
+#include "ITextStyles.h"
+#include "IWorkspace.h"
 #include "document/DocumentFixture.h"
 
 #include <string>
 
 namespace kx::test {
 
-class TextFixture : public DocumentFixture {
+// The text helpers over a document fixture (`Base`: DocumentFixture or one derived from it).
+template <class Base> class TextFixtureOn : public Base {
 protected:
     // A text frame on the first spread holding `text`; its story in `story`.
     UIDRef NewFrame(const char* text, InterfacePtr<ITextModel>& story, PMRect bounds = PMRect(36, 36, 336, 236))
     {
-        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(0), bounds, WideString(text));
+        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(this->LayerOfSpread(0), bounds, WideString(text));
         story.reset(Utils<ITextUtils>()->QueryTextModel(frame));
         return frame;
+    }
+    UIDRef Workspace() const
+    {
+        InterfacePtr<IDocument> document = this->Document();
+        return document->GetDocWorkSpace();
+    }
+    // A paragraph or character style (by its create command) with one attribute; kInvalidUID
+    // when the command refuses.
+    UID NewStyle(ClassID command, const char* name, const IPMUnknown* attribute, UID basedOn = kInvalidUID)
+    {
+        InterfacePtr<ICommand> create(CmdUtils::CreateCommand(command));
+        InterfacePtr<IStyleInfo> info(create, UseDefaultIID());
+        InterfacePtr<ITextAttributes> attributes(create, UseDefaultIID());
+        info->SetName(name);
+        info->SetBasedOn(basedOn);
+        if (attribute != nullptr)
+            attributes->ApplyAttribute(attribute);
+        create->SetItemList(UIDList(Workspace()));
+        if (CmdUtils::ProcessCommand(create) != kSuccess)
+            return kInvalidUID;
+        return create->GetItemList()->At(0);
+    }
+    // Threads text frame `to` after text frame `from`.
+    static ErrorCode Link(const UIDRef& from, const UIDRef& to)
+    {
+        InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
+        UIDList items(from);
+        items.Append(to.GetUID());
+        link->SetItemList(items);
+        return CmdUtils::ProcessCommand(link);
+    }
+    // Anchors `item` at `at` the way plug-ins do: the anchor character, then change-to-inline.
+    static ErrorCode Anchor(ITextModel* story, TextIndex at, const UIDRef& item)
+    {
+        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+        InterfacePtr<ICommand> insert(cmds->InsertCmd(at, std::make_shared<WideString>(std::u16string(1, u'\uFFFC'))));
+        if (CmdUtils::ProcessCommand(insert) != kSuccess)
+            return kFailure;
+        InterfacePtr<ICommand> change(CmdUtils::CreateCommand(kChangeToInlineCmdBoss));
+        InterfacePtr<IRangeData> range(change, UseDefaultIID());
+        InterfacePtr<IUIDData> uid(change, UseDefaultIID());
+        range->Set(at, at);
+        uid->Set(item);
+        change->SetItemList(UIDList(::GetUIDRef(story)));
+        return CmdUtils::ProcessCommand(change);
     }
     static std::string Text(const ITextModel* story)
     {
@@ -61,5 +110,7 @@ protected:
         return size != nullptr ? size->GetRealNumber() : -1;
     }
 };
+
+using TextFixture = TextFixtureOn<DocumentFixture>;
 
 } // namespace kx::test

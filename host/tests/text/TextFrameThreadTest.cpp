@@ -48,14 +48,6 @@ protected:
         InterfacePtr<IHierarchy> node(frame, UseDefaultIID());
         return InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(), node->GetChildUID(0), UseDefaultIID());
     }
-    static ErrorCode Link(const UIDRef& from, const UIDRef& to)
-    {
-        InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
-        UIDList items(from);
-        items.Append(to.GetUID());
-        link->SetItemList(items);
-        return CmdUtils::ProcessCommand(link);
-    }
     static ErrorCode Unlink(const UIDRef& frame)
     {
         InterfacePtr<ICommand> unlink(CmdUtils::CreateCommand(kTextUnlinkCmdBoss));
