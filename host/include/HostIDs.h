@@ -767,3 +767,11 @@ inline constexpr ImplementationID kSetPagesPerSpreadCmdImpl{kHostReservedPrefix 
 inline constexpr ClassID kCreateOutlinesCmdBoss{kHostReservedPrefix + 0xB42};
 inline constexpr ImplementationID kCreateOutlinesCmdImpl{kHostReservedPrefix + 0xB47};
 inline constexpr ImplementationID kOutlineUtilsImpl{kHostReservedPrefix + 0xB48};
+
+// ---- Output preferences and commands (outprefs block: +0xC40..0xC7F) ---------------------------
+// On the PDF export command: a stream that takes the PDF in place of the command's file.
+inline constexpr PMIID IID_IOUTPUTSTREAMDATA{0x10014};
+// On a document's workspace: the workspace as the print object takes it (the job's document).
+inline constexpr PMIID IID_IPRINTWORKSPACE{0x1F05};
+inline constexpr ImplementationID kOutputStreamDataImpl{kHostReservedPrefix + 0xC40};
+inline constexpr ImplementationID kPrintWorkspaceImpl{kHostReservedPrefix + 0xC41};

@@ -30,6 +30,16 @@ public:
     virtual const IDFile* GetSysFile() const = 0;
 };
 
+// The stream an export writes to in place of its file (borrowed; the caller closes and releases
+// it). Without a stream (nil, the default) the export writes its file.
+class IOutputStreamData : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IOUTPUTSTREAMDATA;
+    virtual void Set(IPMStream* stream) = 0;
+    virtual IPMStream* GetStream() const = 0;
+};
+
 // How much user interface a command shows (0 none, 2 full); headless, it is kept only.
 class IUIFlagData : public IPMUnknown
 {
@@ -70,7 +80,17 @@ public:
     virtual int32 GetPageRange() const = 0;
 };
 
-// The print object: what a print job prints from (the document's workspace).
+// A document's workspace as printing takes it (on the document's workspace):
+//   InterfacePtr<IPrintWorkspace> workspace(document->GetDocWorkSpace(), UseDefaultIID());
+class IPrintWorkspace : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IPRINTWORKSPACE;
+    // The database of the workspace's document.
+    virtual IDataBase* GetDocumentDataBase() const = 0;
+};
+
+// The print object: what a print job prints from (the document's workspace, an IPrintWorkspace).
 class IPrintObject : public IPMUnknown
 {
 public:
@@ -91,6 +111,7 @@ public:
     virtual void Set(IPrintData* printData, IPrintObject* printObject, int32 uiFlags) = 0;
     // Borrowed.
     virtual IPrintData* GetPrintData() const = 0;
+    virtual IPrintObject* GetPrintObject() const = 0;
     virtual IDocument* GetDocument() const = 0;
     virtual UIDRef GetPrintStyle() const = 0;
 };

@@ -1,6 +1,10 @@
 #pragma once
 // Output styles in the application's preferences (on the session workspace): PDF export presets,
 // print styles and preflight profiles, each a list of named entries with a default (the first).
+// A host started with a user folder reads each list from its file there at start-up and saves it
+// (atomically) after every change: "PDF Export Presets.prefs", "Print Styles.prefs" and
+// "Preflight Profiles.prefs". Without a file, or when the file is damaged, the built-in list is
+// used (a damaged file is reported in the log and kept beside the new one as "<name>.damaged").
 //
 //   InterfacePtr<IPDFExportStyleListMgr> presets(QuerySessionPreferences<IPDFExportStyleListMgr>());
 //   int32 index = presets->GetStyleIndexByName("[High Quality Print]");
@@ -31,6 +35,18 @@ public:
     // 14 for PDF 1.4 (no object streams), 15 for PDF 1.5.
     virtual int32 GetPDFVersion() const = 0;
     virtual void SetPDFVersion(int32 version) = 0;
+    // Placed images above this resolution (pixels per inch at their placed size) are downsampled
+    // to it; 0 keeps every image's own pixels. Set clamps to 0 or kMinImageResolution to
+    // kMaxImageResolution.
+    static constexpr int32 kMinImageResolution = 9;
+    static constexpr int32 kMaxImageResolution = 2400;
+    virtual int32 GetImageResolution() const = 0;
+    virtual void SetImageResolution(int32 pixelsPerInch) = 0;
+    // 1 to 100: every opaque placed image is stored as JPEG of that quality. 0: images are kept
+    // as placed (a JPEG file's own bytes, other images and downsampled ones without loss).
+    // Images with transparency are always stored without loss. Set clamps to 0..100.
+    virtual int32 GetJPEGQuality() const = 0;
+    virtual void SetJPEGQuality(int32 quality) = 0;
     virtual void CopyPrefs(const IPDFExportPrefs* from) = 0;
 };
 
@@ -46,8 +62,10 @@ public:
     virtual int32 GetStyleIndexByName(const PMString& name) const = 0;
     // The preset's settings, with a reference for the caller; nil outside the list.
     virtual IPDFExportPrefs* QueryNthStyle(int32 index) const = 0;
-    // Adds a preset (or replaces the one of that name); kFailure for an empty name.
+    // Adds a preset (or replaces the one of that name) with the default settings and the PDF
+    // version, or with a copy of `settings`; kFailure for an empty name or nil settings.
     virtual ErrorCode AddStyle(const PMString& name, int32 pdfVersion) = 0;
+    virtual ErrorCode AddStyle(const PMString& name, const IPDFExportPrefs* settings) = 0;
 };
 
 // What a print job does: where the PostScript goes.
@@ -63,6 +81,10 @@ public:
     // The spooler's destination (lp -d); empty for the spooler's default printer.
     virtual PMString GetPrinterName() const = 0;
     virtual void SetPrinterName(const PMString& printer) = 0;
+    // Collated copies: the job holds the pages this many times (Set clamps to 1..kMaxCopies).
+    static constexpr int32 kMaxCopies = 999;
+    virtual int32 GetCopies() const = 0;
+    virtual void SetCopies(int32 copies) = 0;
     virtual void CopyData(const IPrintData* from) = 0;
 };
 
@@ -81,9 +103,12 @@ public:
     virtual UIDRef GetNthStyleRef(int32 index) const = 0;
     // The style's print settings, with a reference for the caller; nil for an unknown reference.
     virtual IPrintData* QueryStyle(const UIDRef& style) const = 0;
+    // Adds a style (or replaces the one of that name) printing to `printerName` with the default
+    // settings, or with a copy of `settings`; kFailure for an empty name or nil settings.
     virtual ErrorCode AddStyle(const PMString& name, const PMString& printerName) = 0;
+    virtual ErrorCode AddStyle(const PMString& name, const IPrintData* settings) = 0;
     // The command that the spooler runs to print (default "lp"); empty when no spooler is
-    // configured, and printing to a printer then fails.
+    // configured, and printing to a printer then fails. Kept with the print styles.
     virtual PMString GetSpoolerCommand() const = 0;
     virtual void SetSpoolerCommand(const PMString& command) = 0;
 };

@@ -57,6 +57,23 @@ private:
     bool m_set = false;
 };
 
+class OutputStreamData : public CPMUnknown<IOutputStreamData> {
+public:
+    using CPMUnknown::CPMUnknown;
+    void Set(IPMStream* stream) override { m_stream = stream; }
+    IPMStream* GetStream() const override { return m_stream; }
+
+private:
+    IPMStream* m_stream = nullptr; // borrowed for the command's life
+};
+
+// On the document's workspace, which lives in the document's database.
+class PrintWorkspace : public CPMUnknown<IPrintWorkspace> {
+public:
+    using CPMUnknown::CPMUnknown;
+    IDataBase* GetDocumentDataBase() const override { return ::GetDataBase(this); }
+};
+
 class UIFlagData : public CPMUnknown<IUIFlagData> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -128,18 +145,19 @@ private:
 class PrintCmdData : public CPMUnknown<IPrintCmdData> {
 public:
     using CPMUnknown::CPMUnknown;
-    void Set(IPrintObject*, IDocument* document, IPMUnknown*, int32 uiFlags, IPrintData* printData,
+    void Set(IPrintObject* printObject, IDocument* document, IPMUnknown*, int32 uiFlags, IPrintData* printData,
         const UIDRef& printStyle) override
     {
-        m_document = document, m_uiFlags = uiFlags, m_printStyle = printStyle;
+        m_printObject = printObject, m_document = document, m_uiFlags = uiFlags, m_printStyle = printStyle;
         Hold(printData);
     }
-    void Set(IPrintData* printData, IPrintObject*, int32 uiFlags) override
+    void Set(IPrintData* printData, IPrintObject* printObject, int32 uiFlags) override
     {
-        m_uiFlags = uiFlags;
+        m_printObject = printObject, m_uiFlags = uiFlags;
         Hold(printData);
     }
     IPrintData* GetPrintData() const override { return m_printData.get(); }
+    IPrintObject* GetPrintObject() const override { return m_printObject; }
     IDocument* GetDocument() const override { return m_document; }
     UIDRef GetPrintStyle() const override { return m_printStyle; }
 
@@ -151,6 +169,7 @@ private:
         m_printData.reset(printData);
     }
     InterfacePtr<IPrintData> m_printData;
+    IPrintObject* m_printObject = nullptr; // borrowed for the command's life
     IDocument* m_document = nullptr;
     int32 m_uiFlags = 0;
     UIDRef m_printStyle;
@@ -214,16 +233,30 @@ protected:
     {
         LastFailure() = PMString();
         InterfacePtr<ISysFileData> file(this, UseDefaultIID());
-        if (file == nullptr || file->GetSysFile() == nullptr)
+        InterfacePtr<IOutputStreamData> toStream(this, UseDefaultIID());
+        if ((file == nullptr || file->GetSysFile() == nullptr) && (toStream == nullptr || toStream->GetStream() == nullptr))
             return Fail("no file");
         const std::vector<UIDRef> pages = CommandPages(this);
         PDFSettings settings;
         InterfacePtr<IPDFExportPrefs> prefs(this, UseDefaultIID());
-        settings.version = ValuesOf(prefs.get()).version;
+        const PDFExportValues values = ValuesOf(prefs.get());
+        settings.version = values.version;
+        settings.images = {values.imageResolution, values.jpegQuality};
         InterfacePtr<IOutputPages> output(this, UseDefaultIID());
         if (output != nullptr)
             settings.title = output->GetName();
         PMString reason;
+        InterfacePtr<IOutputStreamData> streamData(this, UseDefaultIID());
+        if (IPMStream* stream = streamData != nullptr ? streamData->GetStream() : nullptr) {
+            std::string bytes;
+            if (PagesPDF(pages, bytes, settings, &reason) != kSuccess)
+                return Fail(reason);
+            const int32 written = stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), static_cast<int32>(bytes.size()));
+            stream->Flush();
+            if (written != static_cast<int32>(bytes.size()) || stream->GetStreamState() != kStreamStateGood)
+                Fail("the stream cannot be written");
+            return;
+        }
         if (WritePagesPDF(pages, FileUtils::IDFileToPMString(*file->GetSysFile()), settings, &reason) != kSuccess)
             Fail(reason);
     }
@@ -265,10 +298,11 @@ PrintValues JobSettings(const IPrintCmdData* data)
 {
     PrintValues job;
     InterfacePtr<IPrintStyleListMgr> styles(QuerySessionPreferences<IPrintStyleListMgr>());
-    if (styles != nullptr) {
-        InterfacePtr<IPrintData> style(styles->QueryStyle(data->GetPrintStyle()));
+    InterfacePtr<IPrintData> style(styles != nullptr ? styles->QueryStyle(data->GetPrintStyle()) : nullptr);
+    if (style != nullptr)
         job = ValuesOf(style.get());
-    }
+    else if (data->GetPrintData() != nullptr)
+        job = ValuesOf(data->GetPrintData()); // no style: the print data's own settings
     if (const IPrintData* own = data->GetPrintData()) {
         job.output = own->GetOutput();
         job.outputFile = own->GetOutputFile();
@@ -276,6 +310,24 @@ PrintValues JobSettings(const IPrintCmdData* data)
             job.printerName = own->GetPrinterName();
     }
     return job;
+}
+
+// The job's document: the print data's, else the one whose workspace the print object holds.
+InterfacePtr<IDocument> JobDocument(const IPrintCmdData* data)
+{
+    if (IDocument* document = data->GetDocument()) {
+        document->AddRef();
+        return InterfacePtr<IDocument>(document);
+    }
+    IPrintObject* printObject = data->GetPrintObject();
+    InterfacePtr<IPrintWorkspace> workspace(
+        printObject != nullptr && printObject->GetWorkspace() != nullptr
+            ? static_cast<IPrintWorkspace*>(printObject->GetWorkspace()->QueryInterface(IID_IPRINTWORKSPACE))
+            : nullptr);
+    IDataBase* dataBase = workspace != nullptr ? workspace->GetDocumentDataBase() : nullptr;
+    if (dataBase == nullptr)
+        return InterfacePtr<IDocument>();
+    return InterfacePtr<IDocument>(dataBase, dataBase->GetRootUID(), UseDefaultIID());
 }
 
 class PrintCmd : public OutputCommand {
@@ -291,11 +343,15 @@ protected:
             return Fail("no print data");
         std::vector<UIDRef> pages = CommandPages(this);
         if (pages.empty())
-            pages = DocumentPages(data->GetDocument());
+            pages = DocumentPages(JobDocument(data).get());
         const PrintValues job = JobSettings(data);
+        // Collated copies: the whole run of pages once per copy.
+        std::vector<UIDRef> copies;
+        for (int32 n = 0; n < job.copies; ++n)
+            copies.insert(copies.end(), pages.begin(), pages.end());
         PMString reason;
         std::string postScript;
-        if (PagesPostScript(pages, postScript, &reason) != kSuccess)
+        if (PagesPostScript(copies, postScript, &reason) != kSuccess)
             return Fail(reason);
         if (job.output == IPrintData::kToPostScriptFile) {
             if (WriteBytes(job.outputFile, postScript, &reason) != kSuccess)
@@ -374,6 +430,8 @@ protected:
 const ImplementationFactory kFactories[] = {
     MakeFactory<SysFileData>(kSysFileDataImpl),
     MakeFactory<UIFlagData>(kUIFlagDataImpl),
+    MakeFactory<OutputStreamData>(kOutputStreamDataImpl),
+    MakeFactory<PrintWorkspace>(kPrintWorkspaceImpl),
     MakeFactory<OutputPages>(kOutputPagesImpl),
     MakeFactory<EPSExportCmdData>(kEPSExportCmdDataImpl),
     MakeFactory<PrintObject>(kPrintObjectImpl),
@@ -389,6 +447,7 @@ const ImplementationFactory kFactories[] = {
 constexpr InterfaceEntry kPDFExportCmdInterfaces[] = {
     {IID_ICOMMAND, kPDFExportCmdImpl},
     {IID_ISYSFILEDATA, kSysFileDataImpl},
+    {IID_IOUTPUTSTREAMDATA, kOutputStreamDataImpl},
     {IID_IUIFLAGDATA, kUIFlagDataImpl},
     {IID_IOUTPUTPAGES, kOutputPagesImpl},
     {IID_IPDFEXPORTPREFS, kPDFExportPrefsImpl},
@@ -415,7 +474,10 @@ constexpr ClassDescription kClasses[] = {
     {kSWFExportCmdBoss, kCommandBoss, kSWFExportCmdInterfaces, "kSWFExportCmdBoss"},
 };
 
-const HostModuleRegistration registration{{kFactories, kClasses, {}}};
+constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IPRINTWORKSPACE, kPrintWorkspaceImpl}};
+constexpr AddInDescription kAddIns[] = {{kDocWorkspaceBoss, kDocWorkspaceAddIns}};
+
+const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
 
 } // namespace
 

@@ -1,5 +1,5 @@
-// Output styles of the application's preferences (PDF export presets, print styles, preflight
-// profiles) and the settings objects of the output commands.
+// The settings objects of the output styles and commands: PDF export, print and SWF export
+// settings, on their own (a style's) or on a boss (a command's, the workspace's).
 
 #include "render/OutputStyles.h"
 
@@ -7,6 +7,7 @@
 #include "Utils.h"
 #include "objectmodel/HostModules.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <utility>
@@ -26,16 +27,6 @@ constexpr std::array<std::pair<int32, int32>, ISWFExportPreferences::kNumFitToSi
     {760, 420},  // 5
     {640, 480},  // 6 "640 x 480 (Full Screen)"
 }};
-
-// Built-in presets and styles; the first of each list is its default.
-constexpr std::array<std::pair<const char*, int32>, 3> kDefaultPDFPresets = {{
-    {"[High Quality Print]", 15},
-    {"[Press Quality]", 15},
-    {"[Smallest File Size]", 14},
-}};
-constexpr const char* kDefaultPrintStyle = "[Default]";
-constexpr std::array<const char*, 2> kDefaultPreflightProfiles = {"[Basic]", "[Digital Publishing]"};
-constexpr const char* kDefaultSpooler = "lp";
 
 // A settings object of its own (not part of a boss), reference-counted, deleted at zero.
 template <class I, class Values>
@@ -68,7 +59,11 @@ class PDFExportPrefsOf : public Base {
 public:
     using Base::Base;
     int32 GetPDFVersion() const override { return this->m_values.version; }
-    void SetPDFVersion(int32 version) override { this->m_values.version = version <= 14 ? 14 : 15; }
+    void SetPDFVersion(int32 version) override { this->m_values.version = PDFVersionOf(version); }
+    int32 GetImageResolution() const override { return this->m_values.imageResolution; }
+    void SetImageResolution(int32 pixelsPerInch) override { this->m_values.imageResolution = ImageResolutionOf(pixelsPerInch); }
+    int32 GetJPEGQuality() const override { return this->m_values.jpegQuality; }
+    void SetJPEGQuality(int32 quality) override { this->m_values.jpegQuality = JPEGQualityOf(quality); }
     void CopyPrefs(const IPDFExportPrefs* from) override
     {
         if (from != nullptr)
@@ -86,6 +81,8 @@ public:
     void SetOutputFile(const PMString& path) override { this->m_values.outputFile = path; }
     PMString GetPrinterName() const override { return this->m_values.printerName; }
     void SetPrinterName(const PMString& printer) override { this->m_values.printerName = printer; }
+    int32 GetCopies() const override { return this->m_values.copies; }
+    void SetCopies(int32 copies) override { this->m_values.copies = CopiesOf(copies); }
     void CopyData(const IPrintData* from) override
     {
         if (from != nullptr)
@@ -160,156 +157,13 @@ using PDFExportPrefsImpl = PDFExportPrefsOf<BossSettings<IPDFExportPrefs, PDFExp
 using PrintDataImpl = PrintDataOf<BossSettings<IPrintData, PrintValues>>;
 using SWFExportPrefsImpl = SWFExportPrefsOf<BossSettings<ISWFExportPreferences, SWFExportValues>>;
 
-template <class Entry>
-int32 IndexByName(const std::vector<std::pair<PMString, Entry>>& entries, const PMString& name)
-{
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].first == name)
-            return static_cast<int32>(i);
-    return -1;
-}
-
-template <class Entry>
-ErrorCode NameAt(const std::vector<std::pair<PMString, Entry>>& entries, int32 index, PMString* name)
-{
-    if (index < 0 || index >= static_cast<int32>(entries.size()) || name == nullptr)
-        return kFailure;
-    *name = entries[static_cast<std::size_t>(index)].first;
-    return kSuccess;
-}
-
-class PDFExportStyleList : public CPMUnknown<IPDFExportStyleListMgr> {
-public:
-    explicit PDFExportStyleList(IPMUnknown* boss) : CPMUnknown(boss)
-    {
-        for (const auto& [name, version] : kDefaultPDFPresets)
-            m_styles.emplace_back(name, PDFExportValues{version});
-    }
-    int32 GetNumStyles() const override { return static_cast<int32>(m_styles.size()); }
-    ErrorCode GetNthStyleName(int32 index, PMString* name) const override { return NameAt(m_styles, index, name); }
-    int32 GetStyleIndexByName(const PMString& name) const override { return IndexByName(m_styles, name); }
-    IPDFExportPrefs* QueryNthStyle(int32 index) const override
-    {
-        if (index < 0 || index >= GetNumStyles())
-            return nullptr;
-        return new PDFExportPreset(m_styles[static_cast<std::size_t>(index)].second);
-    }
-    ErrorCode AddStyle(const PMString& name, int32 pdfVersion) override
-    {
-        if (name.empty())
-            return kFailure;
-        const PDFExportValues values{pdfVersion <= 14 ? 14 : 15};
-        const int32 index = IndexByName(m_styles, name);
-        if (index >= 0)
-            m_styles[static_cast<std::size_t>(index)].second = values;
-        else
-            m_styles.emplace_back(name, values);
-        return kSuccess;
-    }
-
-private:
-    std::vector<std::pair<PMString, PDFExportValues>> m_styles;
-};
-
-class PrintStyleList : public CPMUnknown<IPrintStyleListMgr> {
-public:
-    explicit PrintStyleList(IPMUnknown* boss) : CPMUnknown(boss) { m_styles.emplace_back(kDefaultPrintStyle, PrintValues{}); }
-    int32 GetNumStyles() const override { return static_cast<int32>(m_styles.size()); }
-    ErrorCode GetNthStyleName(int32 index, PMString* name) const override { return NameAt(m_styles, index, name); }
-    int32 GetStyleIndexByName(const PMString& name) const override { return IndexByName(m_styles, name); }
-    UIDRef GetNthStyleRef(int32 index) const override
-    {
-        if (index < 0 || index >= GetNumStyles())
-            return UIDRef();
-        return UIDRef(nullptr, UID(static_cast<uint32>(index + 1)));
-    }
-    IPrintData* QueryStyle(const UIDRef& style) const override
-    {
-        const int32 index = static_cast<int32>(style.GetUID().Get()) - 1;
-        if (style.GetDataBase() != nullptr || index < 0 || index >= GetNumStyles())
-            return nullptr;
-        return new PrintStyle(m_styles[static_cast<std::size_t>(index)].second);
-    }
-    ErrorCode AddStyle(const PMString& name, const PMString& printerName) override
-    {
-        if (name.empty())
-            return kFailure;
-        PrintValues values;
-        values.printerName = printerName;
-        const int32 index = IndexByName(m_styles, name);
-        if (index >= 0)
-            m_styles[static_cast<std::size_t>(index)].second = values;
-        else
-            m_styles.emplace_back(name, values);
-        return kSuccess;
-    }
-    PMString GetSpoolerCommand() const override { return m_spooler; }
-    void SetSpoolerCommand(const PMString& command) override { m_spooler = command; }
-
-private:
-    std::vector<std::pair<PMString, PrintValues>> m_styles;
-    PMString m_spooler = kDefaultSpooler;
-};
-
-// The profiles live in the session workspace's preferences; the facade reads them there.
-class PreflightProfiles : public CPMUnknown<IPreflightFacade> {
-public:
-    explicit PreflightProfiles(IPMUnknown* boss) : CPMUnknown(boss)
-    {
-        for (const char* name : kDefaultPreflightProfiles)
-            m_profiles.push_back(name);
-    }
-    void GetAllProfiles(K2Vector<PMString>& names) const override
-    {
-        for (const PMString& name : m_profiles)
-            names.push_back(name);
-    }
-    ErrorCode AddProfile(const PMString& name) override
-    {
-        if (name.empty())
-            return kFailure;
-        for (const PMString& existing : m_profiles)
-            if (existing == name)
-                return kSuccess;
-        m_profiles.push_back(name);
-        return kSuccess;
-    }
-
-private:
-    std::vector<PMString> m_profiles;
-};
-
-// On the utilities object: answers the workspace's profiles.
-class PreflightFacade : public CPMUnknown<IPreflightFacade> {
-public:
-    using CPMUnknown::CPMUnknown;
-    void GetAllProfiles(K2Vector<PMString>& names) const override
-    {
-        InterfacePtr<IPreflightFacade> profiles(QuerySessionPreferences<IPreflightFacade>());
-        if (profiles != nullptr && profiles.get() != this)
-            profiles->GetAllProfiles(names);
-    }
-    ErrorCode AddProfile(const PMString& name) override
-    {
-        InterfacePtr<IPreflightFacade> profiles(QuerySessionPreferences<IPreflightFacade>());
-        return profiles != nullptr && profiles.get() != this ? profiles->AddProfile(name) : kFailure;
-    }
-};
-
 const ImplementationFactory kFactories[] = {
-    MakeFactory<PDFExportStyleList>(kPDFExportStyleListImpl),
-    MakeFactory<PrintStyleList>(kPrintStyleListImpl),
-    MakeFactory<PreflightProfiles>(kPreflightProfileListImpl),
-    MakeFactory<PreflightFacade>(kPreflightFacadeImpl),
     MakeFactory<PDFExportPrefsImpl>(kPDFExportPrefsImpl),
     MakeFactory<PrintDataImpl>(kPrintDataImpl),
     MakeFactory<SWFExportPrefsImpl>(kSWFExportPrefsImpl),
 };
 
 constexpr InterfaceEntry kWorkspaceAddIns[] = {
-    {IID_IPDFEXPORTSTYLELIST, kPDFExportStyleListImpl},
-    {IID_IPRINTSTYLELIST, kPrintStyleListImpl},
-    {IID_IPREFLIGHTFACADE, kPreflightProfileListImpl},
     {IID_ISWFEXPORTPREFS, kSWFExportPrefsImpl},
 };
 
@@ -318,9 +172,7 @@ constexpr ClassDescription kClasses[] = {
     {kPrintDataBoss, kInvalidClass, kPrintDataInterfaces, "kPrintDataBoss"},
 };
 
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPREFLIGHTFACADE, kPreflightFacadeImpl}};
-
-constexpr AddInDescription kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}, {kUtilsBoss, kUtilsAddIns}};
+constexpr AddInDescription kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}};
 
 const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
 
@@ -335,11 +187,31 @@ bool SWFFitToSize(int32 index, int32* width, int32* height)
     return true;
 }
 
+int32 PDFVersionOf(int32 version) { return version <= 14 ? 14 : 15; }
+
+int32 ImageResolutionOf(int32 pixelsPerInch)
+{
+    if (pixelsPerInch <= 0)
+        return 0;
+    return std::clamp(pixelsPerInch, IPDFExportPrefs::kMinImageResolution, IPDFExportPrefs::kMaxImageResolution);
+}
+
+int32 JPEGQualityOf(int32 quality) { return std::clamp(quality, 0, 100); }
+
+int32 CopiesOf(int32 copies) { return std::clamp(copies, 1, IPrintData::kMaxCopies); }
+
+IPDFExportPrefs* NewPDFExportSettings(const PDFExportValues& values) { return new PDFExportPreset(values); }
+
+IPrintData* NewPrintSettings(const PrintValues& values) { return new PrintStyle(values); }
+
 PDFExportValues ValuesOf(const IPDFExportPrefs* prefs)
 {
     PDFExportValues values;
-    if (prefs != nullptr)
+    if (prefs != nullptr) {
         values.version = prefs->GetPDFVersion();
+        values.imageResolution = prefs->GetImageResolution();
+        values.jpegQuality = prefs->GetJPEGQuality();
+    }
     return values;
 }
 
@@ -350,6 +222,7 @@ PrintValues ValuesOf(const IPrintData* data)
         values.output = data->GetOutput();
         values.outputFile = data->GetOutputFile();
         values.printerName = data->GetPrinterName();
+        values.copies = data->GetCopies();
     }
     return values;
 }

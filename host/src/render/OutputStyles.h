@@ -10,12 +10,15 @@ namespace kx {
 
 struct PDFExportValues {
     int32 version = 15;
+    int32 imageResolution = 0; // pixels per inch; 0 keeps the images' own
+    int32 jpegQuality = 0;     // 1 to 100, or 0 for images kept as placed
 };
 
 struct PrintValues {
     int32 output = IPrintData::kToPrinter;
     PMString outputFile;
     PMString printerName;
+    int32 copies = 1;
 };
 
 struct SWFExportValues {
@@ -30,6 +33,16 @@ struct SWFExportValues {
 
 // The width and height of the listed SWF screen size `index` (0 to 6); false outside the list.
 bool SWFFitToSize(int32 index, int32* width, int32* height);
+
+// The values as the settings objects keep them (each clamped to its range).
+int32 PDFVersionOf(int32 version);
+int32 ImageResolutionOf(int32 pixelsPerInch);
+int32 JPEGQualityOf(int32 quality);
+int32 CopiesOf(int32 copies);
+
+// New settings objects of their own (not part of a boss), with one reference for the caller.
+IPDFExportPrefs* NewPDFExportSettings(const PDFExportValues& values);
+IPrintData* NewPrintSettings(const PrintValues& values);
 
 PDFExportValues ValuesOf(const IPDFExportPrefs* prefs);
 PrintValues ValuesOf(const IPrintData* data);

@@ -47,10 +47,11 @@ ErrorCode Finish(cairo_surface_t* surface, PMString* reason)
     return kFailure;
 }
 
-bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page)
+bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, OutputImages* images)
 {
     cairo_t* cairo = cairo_create(surface);
     PageRenderer renderer(cairo, PageRenderer::Target::kOutput);
+    renderer.SetOutputImages(images);
     const bool drawn = renderer.DrawPage(page);
     cairo_show_page(cairo);
     cairo_destroy(cairo);
@@ -60,7 +61,7 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page)
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
 // anything that is not a page.
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
-    void (*setSize)(cairo_surface_t*, double, double), PMString* reason)
+    void (*setSize)(cairo_surface_t*, double, double), PMString* reason, OutputImages* images = nullptr)
 {
     for (const UIDRef& page : pages) {
         const PMRect bounds = PageBoundsOnPasteboard(page);
@@ -70,7 +71,7 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
             return false;
         }
         setSize(surface, bounds.Width(), bounds.Height());
-        DrawOnePage(surface, page);
+        DrawOnePage(surface, page, images);
     }
     return true;
 }
@@ -136,21 +137,29 @@ ErrorCode WriteBytes(const PMString& path, const std::string& bytes, PMString* r
 
 ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, const PDFSettings& settings, PMString* reason)
 {
+    std::string bytes;
+    if (PagesPDF(pages, bytes, settings, reason) != kSuccess)
+        return kFailure;
+    return WriteBytes(path, bytes, reason);
+}
+
+ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const PDFSettings& settings, PMString* reason)
+{
+    bytes.clear();
     if (pages.empty()) {
         SetReason(reason, "no pages");
         return kFailure;
     }
-    std::string bytes;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, 612, 792);
     cairo_pdf_surface_restrict_to_version(surface, settings.version <= 14 ? CAIRO_PDF_VERSION_1_4 : CAIRO_PDF_VERSION_1_5);
     if (!settings.title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.GrabCString());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pagehost");
-    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason))
+    // The prepared images live until the surface is finished: cairo writes them at the end.
+    OutputImages images(settings.images);
+    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason, &images))
         return kFailure;
-    if (Finish(surface, reason) != kSuccess)
-        return kFailure;
-    return WriteBytes(path, bytes, reason);
+    return Finish(surface, reason);
 }
 
 ErrorCode WritePageEPS(const UIDRef& page, const PMString& path, PMString* reason)

@@ -11,6 +11,7 @@
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "render/OutputImages.h"
 
 #include <cairo.h>
 
@@ -22,10 +23,13 @@ namespace kx {
 struct PDFSettings {
     int32 version = 15;      // 14 for PDF 1.4, 15 for PDF 1.5
     PMString title;          // the document's name in the file's information
+    OutputImageSettings images; // resolution and compression of placed images
 };
 
 // One PDF page per page, each the size of its page.
 ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, const PDFSettings& settings,
+    PMString* reason = nullptr);
+ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const PDFSettings& settings,
     PMString* reason = nullptr);
 // One EPS file of one page; its %%BoundingBox is the page (0 0 width height).
 ErrorCode WritePageEPS(const UIDRef& page, const PMString& path, PMString* reason = nullptr);

@@ -259,7 +259,10 @@ void PageRenderer::DrawImageItem(const UIDRef& item)
     SetMatrix(m_cairo, toPasteboard);
     cairo_translate(m_cairo, bounds.Left(), bounds.Top());
     cairo_scale(m_cairo, bounds.Width() / width, bounds.Height() / height);
-    cairo_set_source_surface(m_cairo, image, 0, 0);
+    if (m_outputImages != nullptr)
+        m_outputImages->SetSource(m_cairo, image);
+    else
+        cairo_set_source_surface(m_cairo, image, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
     cairo_rectangle(m_cairo, 0, 0, width, height);
     cairo_fill(m_cairo);

@@ -10,6 +10,7 @@
 #include "PMRect.h"
 #include "UIDRef.h"
 #include "render/ImageSurfaces.h"
+#include "render/OutputImages.h"
 
 #include <cairo.h>
 
@@ -31,6 +32,8 @@ public:
     // One page item with its children and nothing else, its pasteboard bounds' top-left at the
     // origin. false when `item` is not a page item.
     bool DrawItemAlone(const UIDRef& item);
+    // Placed images go through `images` (borrowed; nullptr draws them as placed).
+    void SetOutputImages(OutputImages* images) { m_outputImages = images; }
 
 private:
     void DrawPaper(const PMRect& pasteboardRect);
@@ -45,6 +48,7 @@ private:
     cairo_t* m_cairo;
     Target m_target;
     ImageSurfaceCache m_images;
+    OutputImages* m_outputImages = nullptr;
 };
 
 // The page's bounds in pasteboard coordinates; an empty rectangle for anything but a page.

@@ -13,6 +13,7 @@
 #include "render/ImageSurfaces.h"
 #include "render/PageRenderer.h"
 #include "render/SpreadItems.h"
+#include "render/TableDrawing.h"
 #include "text/ComposeLines.h"
 #include "text/TextFrameModel.h"
 
@@ -111,12 +112,13 @@ struct CairoDeleter {
     void operator()(cairo_path_t* path) const { cairo_path_destroy(path); }
 };
 
-// The outlines of the glyphs of the text frame's composed lines, laid out as on screen.
-std::vector<SwfContour> TextContours(const UIDRef& frame, const PMMatrix& pasteboardToFrame)
+// The path that `addToPath` adds in the text frame's inner space, as contours in frame pixels.
+template <typename AddToPath>
+std::vector<SwfContour> FrameInnerContours(const UIDRef& frame, const PMMatrix& pasteboardToFrame, AddToPath addToPath)
 {
     const ComposedFrame* composed = ComposedFrameOf(MultiColumnItemOf(frame));
     InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
-    if (composed == nullptr || geometry == nullptr || composed->lines.empty())
+    if (composed == nullptr || geometry == nullptr)
         return {};
     const PMMatrix toFrame = InnerToPasteboardMatrix(geometry) * pasteboardToFrame;
     const PMRect bounds = geometry->GetPathBoundingBox();
@@ -128,17 +130,46 @@ std::vector<SwfContour> TextContours(const UIDRef& frame, const PMMatrix& pasteb
     cairo_transform(cairo.get(), &matrix);
     // Lines stand in the frame's inner space from the top left corner of its path's box.
     cairo_translate(cairo.get(), bounds.Left(), bounds.Top());
-    for (const ComposedLine& line : composed->lines) {
-        if (line.layout == nullptr)
-            continue;
-        cairo_move_to(cairo.get(), line.originX, line.baseline);
-        pango_cairo_layout_line_path(cairo.get(), line.PangoLine());
-    }
+    addToPath(cairo.get(), *composed);
     cairo_identity_matrix(cairo.get()); // the path in frame pixels
     std::unique_ptr<cairo_path_t, CairoDeleter> path(cairo_copy_path(cairo.get()));
     if (path == nullptr || path->status != CAIRO_STATUS_SUCCESS)
         return {};
     return ContoursOf(path.get());
+}
+
+void AddLinePaths(cairo_t* cairo, const std::vector<ComposedLine>& lines)
+{
+    for (const ComposedLine& line : lines) {
+        if (line.layout == nullptr)
+            continue;
+        cairo_move_to(cairo, line.originX, line.baseline);
+        pango_cairo_layout_line_path(cairo, line.PangoLine());
+    }
+}
+
+// The outlines of the glyphs of the text frame's composed lines and table cells, laid out as on screen.
+std::vector<SwfContour> TextContours(const UIDRef& frame, const PMMatrix& pasteboardToFrame)
+{
+    return FrameInnerContours(frame, pasteboardToFrame, [](cairo_t* cairo, const ComposedFrame& composed) {
+        AddLinePaths(cairo, composed.lines);
+        for (const ComposedTable& table : composed.tables)
+            for (const ComposedTableRow& row : table.rows)
+                for (const ComposedTableCell& cell : row.cells)
+                    AddLinePaths(cairo, cell.lines);
+    });
+}
+
+// The rules around the cells of one of the frame's composed tables.
+std::vector<SwfContour> TableRuleContours(const UIDRef& frame, const PMMatrix& pasteboardToFrame, std::size_t tableIndex)
+{
+    return FrameInnerContours(frame, pasteboardToFrame, [tableIndex](cairo_t* cairo, const ComposedFrame& composed) {
+        if (tableIndex >= composed.tables.size())
+            return;
+        for (const ComposedTableRow& row : composed.tables[tableIndex].rows)
+            for (const ComposedTableCell& cell : row.cells)
+                cairo_rectangle(cairo, cell.left, row.top, cell.width, row.height);
+    });
 }
 
 // The pixels of an image surface as premultiplied alpha, red, green, blue bytes.
@@ -220,6 +251,26 @@ private:
 
     // Fill, then the text or the placed content, then the stroke; one shape for fill and stroke
     // when the fill is one shape and nothing lies between them.
+    // The cell rules of the text frame's tables, stroked as the screen draws them.
+    static void TableRules(const UIDRef& item, const PMMatrix& toFrame, const PMMatrix& pasteboardToFrame,
+        std::vector<SwfShape>& shapes)
+    {
+        const ComposedFrame* composed = ComposedFrameOf(MultiColumnItemOf(item));
+        if (composed == nullptr)
+            return;
+        const PMPoint unit = toFrame.TransformDistance(PMPoint(1, 0));
+        for (std::size_t index = 0; index < composed->tables.size(); ++index) {
+            SwfShape rules;
+            rules.contours = TableRuleContours(item, pasteboardToFrame, index);
+            if (rules.contours.empty())
+                continue;
+            const double weight = composed->tables[index].strokeWeight;
+            rules.line = RGBColour{0, 0, 0};
+            rules.lineWidth = (weight > 0 ? weight : kDefaultTableRuleWeight) * std::hypot(unit.X(), unit.Y());
+            shapes.push_back(std::move(rules));
+        }
+    }
+
     void Spline(const UIDRef& item, const PMMatrix& pasteboardToFrame, std::vector<SwfShape>& shapes)
     {
         IDataBase* dataBase = item.GetDataBase();
@@ -267,6 +318,7 @@ private:
             text.fill = RGBColour{0, 0, 0};
             if (!text.contours.empty())
                 shapes.push_back(std::move(text));
+            TableRules(item, toFrame, pasteboardToFrame, shapes);
         } else {
             // What the frame holds shows inside its path: images are cut to it, anything else
             // goes under a mask of the path.

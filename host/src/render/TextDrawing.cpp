@@ -2,6 +2,7 @@
 
 #include "IGeometry.h"
 #include "InterfacePtr.h"
+#include "render/TableDrawing.h"
 #include "text/ComposeLines.h"
 #include "text/TextFrameModel.h"
 
@@ -13,7 +14,7 @@ void DrawFrameText(cairo_t* cairo, const UIDRef& frame)
 {
     const ComposedFrame* composed = ComposedFrameOf(MultiColumnItemOf(frame));
     InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
-    if (composed == nullptr || geometry == nullptr || composed->lines.empty())
+    if (composed == nullptr || geometry == nullptr || (composed->lines.empty() && composed->tables.empty()))
         return;
     const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
     const PMRect bounds = geometry->GetPathBoundingBox();
@@ -32,6 +33,7 @@ void DrawFrameText(cairo_t* cairo, const UIDRef& frame)
         pango_cairo_show_layout_line(cairo, line.PangoLine());
     }
     cairo_new_path(cairo);
+    DrawComposedTables(cairo, *composed);
     cairo_restore(cairo);
 }
 

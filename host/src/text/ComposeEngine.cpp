@@ -1,6 +1,7 @@
 #include "text/ComposeEngine.h"
 
 #include "text/ComposeParagraph.h"
+#include "text/ComposeTable.h"
 
 #include <algorithm>
 
@@ -52,7 +53,11 @@ void Justify(std::vector<ComposedLine>& lines, std::size_t first, const ColumnBo
 // The pass over the frames from one frame on.
 class Pass {
 public:
-    Pass(const ComposeText& text, const std::vector<ComposeFrameShape>& shapes) : m_text(text), m_shapes(shapes) {}
+    Pass(const ComposeText& text, const std::vector<ComposeFrameShape>& shapes)
+        : m_text(text), m_shapes(shapes), m_tables(text)
+    {
+    }
+    ComposeTableFlow& Tables() { return m_tables; }
 
     // Composes frame `index` starting at `position` after content on page `previousPage`.
     ComposedFrame ComposeFrame(std::size_t index, int32& position, int32& previousPage)
@@ -85,6 +90,12 @@ public:
                     nextFrame = true;
                     break;
                 }
+                if (const ComposeTable* table = m_tables.TableAt(position)) {
+                    if (!m_tables.Place(*table, static_cast<int32>(c), column.left, column.width, y, column.bottom, frame))
+                        break;
+                    position += 1, previousPage = shape.page, frameUsed = true;
+                    continue;
+                }
                 const ComposeLineInfo& info = LineAt(position, column.width);
                 double leading = 0, inlineHeight = 0;
                 m_text.LineMeasures(info.textStart, info.textStart + info.span, leading, inlineHeight);
@@ -111,7 +122,8 @@ public:
                 previousPage = shape.page;
                 frameUsed = true;
             }
-            Justify(frame.lines, firstLine, column, shape.verticalJustification);
+            if (!HasTableInColumn(frame, static_cast<int32>(c)))
+                Justify(frame.lines, firstLine, column, shape.verticalJustification);
             if (nextFrame)
                 break;
         }
@@ -159,6 +171,7 @@ private:
     const std::vector<ComposeFrameShape>& m_shapes;
     ComposeParagraphLines m_lines;
     std::size_t m_cursor = 0;
+    ComposeTableFlow m_tables;
 };
 
 template <class Style>
@@ -253,6 +266,7 @@ int32 StoryComposer::FirstDamagedFrame(const ComposeStory& story, const std::vec
         tail = std::min(tail, newLength - a->index - 1);
     if (b != m_story.inlines.rend())
         tail = std::min(tail, oldLength - b->index - 1);
+    LimitDamageByTables(story, m_story, changed, tail);
     tailLength = std::max(tail, 0);
 
     int32 first = static_cast<int32>(frames.size());
@@ -310,12 +324,15 @@ void StoryComposer::Compose(ComposeStory story, std::vector<ComposeFrameShape> f
     if (!m_frames.empty()) {
         const ComposedFrame& last = m_frames.back();
         position = last.textStart + last.textSpan;
-        previousPage = last.lines.empty() ? last.previousPage : m_shapes[m_frames.size() - 1].page;
+        previousPage = last.lines.empty() && last.tables.empty() ? last.previousPage : m_shapes[m_frames.size() - 1].page;
     }
     Pass pass(text, m_shapes);
+    if (!m_frames.empty())
+        pass.Tables().Resume(m_frames.back());
     for (std::size_t f = m_frames.size(); f < m_shapes.size(); ++f) {
         if (hadPass && f > static_cast<std::size_t>(first) && f >= sameFrom && f < old.size() &&
-            position == old[f].textStart + delta && position >= length - tail && previousPage == old[f].previousPage) {
+            position == old[f].textStart + delta && position >= length - tail && previousPage == old[f].previousPage &&
+            pass.Tables().TableAt(position) == nullptr) {
             const int32 paragraph = text.ParagraphStart(std::min(position, std::max(length - 1, 0)));
             if (paragraph == 0 || paragraph - 1 >= length - tail) {
                 for (std::size_t g = f; g < old.size(); ++g) {
@@ -325,6 +342,7 @@ void StoryComposer::Compose(ComposeStory story, std::vector<ComposeFrameShape> f
                         line.textStart += delta;
                     for (ComposedInline& object : frame.inlines)
                         object.index += delta;
+                    ShiftTables(frame, delta);
                     m_frames.push_back(std::move(frame));
                     ++m_facts.framesReused;
                 }

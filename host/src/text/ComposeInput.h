@@ -21,6 +21,7 @@ inline constexpr char16_t kComposeColumnBreak = 0x001D; // ends the paragraph; t
 inline constexpr char16_t kComposeFrameBreak = 0x001C;  // ... in the next frame
 inline constexpr char16_t kComposePageBreak = 0x0018;   // ... in the next frame on a later page
 inline constexpr char16_t kComposeInlineAnchor = 0xFFFC; // an inline object stands here
+inline constexpr char16_t kComposeTableAnchor = 0x0016;  // a table stands here, between the lines before and after it
 
 enum class ComposePosition : int32 { Normal = 0, Superscript = 1, Subscript = 2 };
 enum class ComposeAlignment : int32 { Left = 0, Center = 1, Right = 2, Justify = 3 };
@@ -64,11 +65,25 @@ struct ComposeInline {
     bool operator==(const ComposeInline&) const = default;
 };
 
+// The table anchored at a kComposeTableAnchor character: rows of cells of plain text, header
+// rows first and footer rows last. Cell text takes the style of the anchor character.
+struct ComposeTable {
+    int32 index = 0;
+    int32 headerRows = 0;
+    int32 footerRows = 0;
+    std::vector<std::vector<std::u16string>> rows; // every row has the same number of cells
+    std::vector<double> columnWidths; // points; empty: the frame column's width divided evenly
+    double insetLeft = 4, insetTop = 4, insetRight = 4, insetBottom = 4; // of every cell
+    double strokeWeight = 0.5; // cell rules, points
+    bool operator==(const ComposeTable&) const = default;
+};
+
 struct ComposeStory {
     std::u16string text; // ends with the end-of-story character (kComposeParagraphEnd)
     std::vector<ComposeRun<ComposeCharStyle>> charRuns;
     std::vector<ComposeRun<ComposeParaStyle>> paraRuns;
     std::vector<ComposeInline> inlines; // sorted by index
+    std::vector<ComposeTable> tables;   // sorted by index
 };
 
 // One frame of a thread, in the frame's inner coordinates (its top left corner is 0, 0).

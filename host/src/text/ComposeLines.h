@@ -72,12 +72,40 @@ struct ComposedInline {
     double height = 0;
 };
 
+// The part of a table that one frame column shows: its header rows, the body rows that fit, its
+// footer rows. Coordinates as for lines; cell lines are ComposedLines whose textStart counts
+// in the cell's text.
+struct ComposedTableCell {
+    int32 column = 0;
+    double left = 0;
+    double width = 0;
+    std::vector<ComposedLine> lines;
+};
+
+struct ComposedTableRow {
+    int32 row = 0; // row of the table model, from 0
+    double top = 0;
+    double height = 0; // the tallest cell's text plus the cell insets
+    std::vector<ComposedTableCell> cells;
+};
+
+struct ComposedTable {
+    int32 index = 0;  // the anchor character's index in the story
+    int32 column = 0; // column of the frame
+    double left = 0, top = 0, width = 0, height = 0;
+    double strokeWeight = 0;
+    std::vector<ComposedTableRow> rows;
+    int32 nextRow = 0;     // the first body row left for the next column (composer state)
+    bool finished = false; // the table's last body row is here
+};
+
 struct ComposedFrame {
     uint64 key = 0;
     int32 textStart = 0; // the first character the frame shows (where its text would start when empty)
     int32 textSpan = 0;  // characters shown by the frame
     std::vector<ComposedLine> lines; // column by column, top to bottom
     std::vector<ComposedInline> inlines;
+    std::vector<ComposedTable> tables;
     int32 previousPage = -1; // page of the last line before this frame (-1: none); composer state
 };
 

@@ -233,9 +233,12 @@ ComposeParagraphLines LayOutParagraph(const ComposeText& text, int32 start, doub
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
 
-    // Each line runs to the next line's start; the last one takes the paragraph's end character.
+    // Each line runs to the next line's start; the last one takes the paragraph's end character,
+    // except a table anchor after text: the table stands below the line.
+    const bool tableFollows = end >= 0 && end < text.Length() && text.story->text[static_cast<std::size_t>(end)] == kComposeTableAnchor
+                              && result.lines.back().textStart < end;
     for (std::size_t i = 0; i < result.lines.size(); ++i) {
-        const int32 next = i + 1 < result.lines.size() ? result.lines[i + 1].textStart : end + 1;
+        const int32 next = i + 1 < result.lines.size() ? result.lines[i + 1].textStart : end + (tableFollows ? 0 : 1);
         result.lines[i].span = std::max(next - result.lines[i].textStart, 0);
     }
     return result;

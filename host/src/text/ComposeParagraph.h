@@ -37,7 +37,7 @@ struct ComposeText {
     static bool EndsParagraph(char16_t c)
     {
         return c == kComposeParagraphEnd || c == kComposeColumnBreak || c == kComposeFrameBreak ||
-               c == kComposePageBreak;
+               c == kComposePageBreak || c == kComposeTableAnchor;
     }
     // Index of the character that ends the paragraph holding `index` (the last index at most).
     int32 ParagraphEnd(int32 index) const;

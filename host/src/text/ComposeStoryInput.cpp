@@ -13,7 +13,6 @@
 #include "text/StoryAccess.h"
 #include "text/TextFrameColumns.h"
 
-#include <pango/pango.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +20,6 @@
 namespace kx {
 
 namespace {
-
-// A table is composed as one block: each row as high as its tallest cell, a cell's text in the
-// default font with this padding above and below it and on each side.
-constexpr double kCellPadding = 4;
-constexpr double kCellLeading = 14.4;
-// Width given to a table's columns before its frame is known.
-constexpr double kTableWidth = 400;
 
 ComposeAlignment AlignmentOf(ParagraphAlignment alignment)
 {
@@ -46,35 +38,23 @@ double Finite(PMReal value, double fallback)
     return std::isfinite(static_cast<double>(value)) ? static_cast<double>(value) : fallback;
 }
 
-int32 LinesOf(const WideString& text, double width)
+// The table at `at` as the composer takes it; false when there is no such table.
+bool ReadTable(IDataBase* dataBase, UID uid, int32 at, ComposeTable& table)
 {
-    PangoLayout* layout = pango_layout_new(ComposeContext());
-    PangoFontDescription* font = ComposeFontDescription(kComposeDefaultFamily, "Regular", 12);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_width(layout, std::max(1, static_cast<int>(width * PANGO_SCALE)));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    const std::string utf8 = PMString(text).GrabCString();
-    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
-    const int32 lines = pango_layout_get_line_count(layout);
-    g_object_unref(layout);
-    return std::max(lines, 1);
-}
-
-double TableHeight(IDataBase* dataBase, UID table)
-{
-    InterfacePtr<ITableModel> model(dataBase, table, UseDefaultIID());
-    if (model == nullptr || model->GetTotalCols() < 1)
-        return 0;
-    const double cellWidth = kTableWidth / model->GetTotalCols() - 2 * kCellPadding;
-    double height = 0;
-    for (int32 row = 0; row < model->GetTotalRows(); ++row) {
-        int32 lines = 1;
-        for (int32 column = 0; column < model->GetTotalCols(); ++column)
-            lines = std::max(lines, LinesOf(model->GetCellText(row, column), cellWidth));
-        height += lines * kCellLeading + 2 * kCellPadding;
+    InterfacePtr<ITableModel> model(dataBase, uid, UseDefaultIID());
+    if (model == nullptr)
+        return false;
+    table.index = at;
+    table.headerRows = model->GetHeaderRows();
+    table.footerRows = model->GetFooterRows();
+    const int32 columns = model->GetTotalCols();
+    for (int32 row = 0; columns > 0 && row < model->GetTotalRows(); ++row) {
+        std::vector<std::u16string> cells;
+        for (int32 column = 0; column < columns; ++column)
+            cells.push_back(model->GetCellText(row, column).GetUTF16String());
+        table.rows.push_back(std::move(cells));
     }
-    return height;
+    return true;
 }
 
 void AddOwnedItems(const ITextModel* story, ComposeStory& input)
@@ -104,9 +84,12 @@ void AddOwnedItems(const ITextModel* story, ComposeStory& input)
             // The anchor character stands for the object in the line.
             input.text[static_cast<std::size_t>(item.fAt)] = kComposeInlineAnchor;
         } else if (item.fClassID == kTableModelBoss) {
-            object.width = kTableWidth;
-            object.height = TableHeight(dataBase, item.fUID);
-            input.text[static_cast<std::size_t>(item.fAt)] = kComposeInlineAnchor;
+            ComposeTable table;
+            if (ReadTable(dataBase, item.fUID, item.fAt, table)) {
+                input.text[static_cast<std::size_t>(item.fAt)] = kComposeTableAnchor;
+                input.tables.push_back(std::move(table));
+            }
+            continue;
         } else {
             continue;
         }
@@ -114,6 +97,8 @@ void AddOwnedItems(const ITextModel* story, ComposeStory& input)
     }
     std::sort(input.inlines.begin(), input.inlines.end(),
         [](const ComposeInline& a, const ComposeInline& b) { return a.index < b.index; });
+    std::sort(input.tables.begin(), input.tables.end(),
+        [](const ComposeTable& a, const ComposeTable& b) { return a.index < b.index; });
 }
 
 // The page of a frame: its spread's pages counted over the document, the page under the

@@ -1,6 +1,6 @@
 #pragma once
 // The composer's input read from a story (internal): its text, its character and paragraph
-// values run by run, its inline objects and tables with their heights; the attribute reports of
+// values run by run, its inline objects with their sizes and its tables; the attribute reports of
 // runs that carry plug-in attributes are told about the composition on the way.
 
 #include "text/ComposeInput.h"

@@ -62,6 +62,8 @@ struct StoryChange {
 using StoryChangeListener = std::function<void(const StoryChange&)>;
 // Returns a key for RemoveStoryChangeListener.
 int AddStoryChangeListener(StoryChangeListener listener);
+// Runs the listeners (the story's text and its tables call it when they change).
+void NotifyStoryChange(const StoryChange& change);
 void RemoveStoryChangeListener(int key);
 
 } // namespace kx

@@ -91,6 +91,7 @@ public:
         } else {
             return false;
         }
+        TellStory(GetAnchorIndex());
         return true;
     }
     void ReadWrite(IPMStream* stream, ImplementationID)
@@ -112,9 +113,20 @@ public:
         XferUID(stream, m_story);
         if (stream->IsReading() && (m_header < 0 || m_footer < 0 || m_header + m_footer > rows))
             stream->SetStreamState(kStreamStateFailure);
+        // Undo and redo bring rows back: the story composes its table again.
+        if (stream->IsReading() && stream->GetStreamState() == kStreamStateGood)
+            TellStory(0);
     }
 
 private:
+    // The story's composition takes the table's rows anew (an attribute-like change at `at`).
+    void TellStory(TextIndex at) const
+    {
+        IDataBase* dataBase = ::GetDataBase(this);
+        if (dataBase != nullptr && m_story != kInvalidUID && dataBase->IsValidUID(m_story))
+            NotifyStoryChange(StoryChange{UIDRef(dataBase, m_story), std::max(at, 0), 1, 1});
+    }
+
     std::vector<std::vector<WideString>> m_rows;
     int32 m_header = 0;
     int32 m_footer = 0;

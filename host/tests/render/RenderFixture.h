@@ -63,6 +63,17 @@ inline std::string FieldOf(const std::string& listing, const std::string& key)
 
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
+// The pages Ghostscript renders of a PostScript file (its bounding-box device reports each).
+inline int PostScriptPages(const std::string& ps)
+{
+    std::string boxes;
+    RunTool("{ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + ps + "' 2>&1; }", &boxes);
+    int pages = 0;
+    for (std::size_t at = 0; (at = boxes.find("%%HiResBoundingBox", at)) != std::string::npos; ++at)
+        ++pages;
+    return pages;
+}
+
 // A raster read from a PNG file (our own or a peer's), destroyed with the object.
 class Raster {
 public:

@@ -6,6 +6,8 @@
 #include "IExportCmdData.h"
 #include "IHierarchyCmdData.h"
 #include "IOutputStyles.h"
+#include "ITableModel.h"
+#include "ITextModel.h"
 #include "ITextFrameData.h"
 #include "StreamUtil.h"
 #include "WideString.h"
@@ -15,6 +17,7 @@
 #include "render/SwfRaster.h"
 #include "render/SwfReader.h"
 #include "render/SwfWriter.h"
+#include "text/TextFrameModel.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +360,42 @@ TEST_F(SwfExportTest, ContentOfAFrameStaysInsideIt)
 }
 
 // python3-yaswfp's parser, another reader of the file format, finds the same tags and shapes.
+TEST_F(SwfExportTest, TablesShowTheirCellTextAndRules)
+{
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
+        LayerOfSpread(0), OnPage(PMRect(50, 50, 350, 250)), WideString("Article\tPrice\rLantern\t12.50"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    ASSERT_NE(Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(0, story->TotalLength() - 1),
+                  WideString("\t"), WideString("\r"), 1, kInvalidUID),
+        UIDRef());
+    const ComposedFrame* composed = ComposedFrameOf(MultiColumnItemOf(frame));
+    ASSERT_NE(composed, nullptr);
+    ASSERT_EQ(composed->tables.size(), 1u);
+    const ComposedTable& table = composed->tables[0];
+
+    constexpr double kScale = 4; // the 0.5 pt rules are two pixels wide
+    const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100 * kScale);
+    ASSERT_TRUE(swf.valid);
+    Raster own(RenderPageImage(Page(), kScale));
+    Raster fromSwf(PaintSwfFrame(swf, 0, [](const std::string&) { return nullptr; }));
+    ASSERT_TRUE(own.Valid());
+    ASSERT_TRUE(fromSwf.Valid());
+    const auto px = [](double points) { return int(points * kScale); };
+    // Frame inner (0, 0) stands at page (50, 50).
+    const double left = 50 + table.left, top = 50 + table.top, bottom = top + table.height;
+    for (double y : {top + 3, bottom - 3})
+        EXPECT_TRUE(Near(fromSwf.Pixel(px(left), px(y)), 0x000000, 96)) << "left rule at " << y;
+    for (const ComposedTableRow& row : table.rows)
+        for (const ComposedTableCell& cell : row.cells) {
+            int ink = 0;
+            for (int y = px(50 + row.top + 4); y < px(50 + row.top + row.height - 4); ++y)
+                for (int x = px(50 + cell.left + 4); x < px(50 + cell.left + 4 + cell.lines[0].width); ++x)
+                    ink += fromSwf.Pixel(x, y) != 0xFFFFFF ? 1 : 0;
+            EXPECT_GT(ink, 200) << "row " << row.row << " column " << cell.column;
+        }
+    EXPECT_LT(DifferingShare(own, fromSwf, 96), 0.0005);
+}
+
 TEST_F(SwfExportTest, AnotherParserReadsTheSameTagsAndShapes)
 {
     BuildPage();
