@@ -38,3 +38,17 @@ public:
     // Within a command.
     virtual void SetMainItemUID(UID item) = 0;
 };
+
+// On a composed run (IWaxRun) of text on a path: the run's glyphs stand along the path, each
+// turned by its own glyph matrix (IWaxGlyphs::GetGlyphMatrix); a run of a straight line has no
+// such interface.
+class IPathText : public IPMUnknown {
+public:
+    static constexpr PMIID kDefaultIID = IID_IPATHTEXT;
+    // Whether the run is set on a path.
+    virtual bool16 IsOnPath() const = 0;
+    // The text-on-path object and the page item whose path the run follows, asked for
+    // `interfaceID`, with a reference for the caller; nil when gone.
+    virtual IPMUnknown* QueryTextOnPath(PMIID interfaceID) const = 0;
+    virtual IPMUnknown* QueryPathItem(PMIID interfaceID) const = 0;
+};

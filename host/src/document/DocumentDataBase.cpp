@@ -118,6 +118,12 @@ void DocumentDataBase::WillChange(UID uid)
     UndoRecorder::Instance().WillChange(this, uid);
 }
 
+void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
+{
+    m_modified = true;
+    UndoRecorder::Instance().WillChangePart(this, uid, implementation);
+}
+
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
 {
     return CaptureImage(uid, nullptr);
@@ -204,6 +210,62 @@ bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
     return ok;
 }
 
+std::optional<ObjectImage> DocumentDataBase::CapturePart(
+    UID uid, const std::vector<ImplementationID>& implementations) const
+{
+    auto found = m_records.find(uid);
+    if (found == m_records.end())
+        return std::nullopt;
+    const auto wanted = [&](ImplementationID id) {
+        return std::find(implementations.begin(), implementations.end(), id) != implementations.end();
+    };
+    ObjectImage image{found->second.boss->GetClassID(), {}};
+    found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+        if (factory.readWrite == nullptr || !wanted(factory.implementationID))
+            return;
+        std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
+        image.blobs.push_back({factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
+    });
+    for (const ImplementationBlob& foreign : found->second.foreign)
+        if (wanted(foreign.implementation))
+            image.blobs.push_back(foreign);
+    std::stable_sort(image.blobs.begin(), image.blobs.end(),
+        [](const ImplementationBlob& a, const ImplementationBlob& b) { return a.implementation < b.implementation; });
+    return image;
+}
+
+bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
+{
+    auto found = m_records.find(uid);
+    if (found == m_records.end() || found->second.boss->GetClassID() != part.classID)
+        return false;
+    Record& record = found->second;
+    bool ok = true;
+    std::vector<bool> used(part.blobs.size(), false);
+    record.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+        if (factory.readWrite == nullptr)
+            return;
+        for (std::size_t i = 0; i < part.blobs.size(); ++i) {
+            if (!used[i] && part.blobs[i].implementation == factory.implementationID) {
+                used[i] = true;
+                ok = ReadImplementation(factory, impl, part.blobs[i].bytes) && ok;
+                return;
+            }
+        }
+    });
+    for (std::size_t i = 0; i < part.blobs.size(); ++i) {
+        if (used[i])
+            continue;
+        auto foreign = std::find_if(record.foreign.begin(), record.foreign.end(),
+            [&](const ImplementationBlob& blob) { return blob.implementation == part.blobs[i].implementation; });
+        if (foreign != record.foreign.end())
+            *foreign = part.blobs[i];
+        else
+            record.foreign.push_back(part.blobs[i]);
+    }
+    return ok;
+}
+
 std::vector<UID> DocumentDataBase::UIDs() const
 {
     std::vector<UID> uids;
@@ -222,6 +284,13 @@ std::optional<UIDRef> DocumentDataBase::Locate(const IPMUnknown* anyInterface)
     if (found == ObjectLocations().end())
         return std::nullopt;
     return found->second;
+}
+
+void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation)
+{
+    auto location = DocumentDataBase::Locate(anyInterface);
+    if (location)
+        DocumentDataBase::Of(location->GetDataBase())->WillChangePart(location->GetUID(), implementation);
 }
 
 } // namespace kx

@@ -57,8 +57,17 @@ public:
     // Puts the UID into the state of `image` (deleting the object for nothing), reusing the
     // object when it exists with the same class. False when the image cannot be read back.
     bool Restore(UID uid, const std::optional<ObjectImage>& image);
+    // The image of only the given implementations of the object (blobs in implementation
+    // order); nothing when the UID holds no object.
+    std::optional<ObjectImage> CapturePart(UID uid, const std::vector<ImplementationID>& implementations) const;
+    // Reads the blobs of `part` back into their implementations, leaving the others as they
+    // are. False when the object is missing or of another class, or a blob cannot be read.
+    bool RestorePart(UID uid, const ObjectImage& part);
     // Called by PreDirty: records the earlier state for undo and marks the database modified.
     void WillChange(UID uid);
+    // The same for one implementation whose persistent data changes alone: undo keeps the
+    // earlier image of that implementation only.
+    void WillChangePart(UID uid, ImplementationID implementation);
 
     // UIDs in use, ascending.
     std::vector<UID> UIDs() const;
@@ -82,5 +91,10 @@ private:
     bool m_modified = false;
     PMString m_filePath;
 };
+
+// PreDirty for an implementation whose ReadWrite streams only its own fields and that changes
+// without the other implementations of its object (a long story's frame list, say): undo then
+// saves the earlier image of that implementation alone, not of the whole object.
+void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation);
 
 } // namespace kx

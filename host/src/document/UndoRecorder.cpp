@@ -1,5 +1,6 @@
 #include "document/UndoRecorder.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace kx {
@@ -22,8 +23,14 @@ void UndoRecorder::Commit(const PMString& stepName)
     m_levels.pop_back();
     if (!m_levels.empty()) {
         Level& parent = m_levels.back();
-        for (auto& [dataBase, images] : level.before)
-            parent.before[dataBase].merge(images); // keeps the parent's earlier images
+        for (auto& [dataBase, images] : level.before) {
+            Images& earlier = parent.before[dataBase];
+            for (auto& [uid, image] : images) {
+                auto [found, added] = earlier.try_emplace(uid, std::move(image));
+                if (!added)
+                    KeepEarlier(found->second, std::move(image));
+            }
+        }
         parent.nextUID.merge(level.nextUID);
         return;
     }
@@ -44,12 +51,20 @@ void UndoRecorder::Rollback()
     Restore(level);
 }
 
+void UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
+{
+    if (image.part)
+        dataBase->RestorePart(uid, *image.object);
+    else
+        dataBase->Restore(uid, image.object);
+}
+
 void UndoRecorder::Restore(const Level& level)
 {
     m_replaying = true;
     for (const auto& [dataBase, images] : level.before) {
         for (const auto& [uid, image] : images)
-            dataBase->Restore(uid, image);
+            Put(dataBase, uid, image);
         dataBase->SetNextUID(level.nextUID.at(dataBase));
     }
     m_replaying = false;
@@ -69,8 +84,66 @@ void UndoRecorder::WillChange(DocumentDataBase* dataBase, UID uid)
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, dataBase->NextUID());
     Images& images = level.before[dataBase];
-    if (!images.contains(uid))
-        images.emplace(uid, dataBase->Capture(uid));
+    auto found = images.find(uid);
+    if (found == images.end())
+        images.emplace(uid, Image{dataBase->Capture(uid), false});
+    else if (found->second.part)
+        KeepEarlier(found->second, Image{dataBase->Capture(uid), false});
+}
+
+void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, ImplementationID implementation)
+{
+    if (m_replaying || m_levels.empty()) {
+        WillChange(dataBase, uid);
+        return;
+    }
+    Level& level = m_levels.back();
+    level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    Images& images = level.before[dataBase];
+    auto found = images.find(uid);
+    if (found != images.end()
+        && (!found->second.part
+            || std::any_of(found->second.object->blobs.begin(), found->second.object->blobs.end(),
+                [&](const ImplementationBlob& blob) { return blob.implementation == implementation; })))
+        return; // recorded already
+    std::optional<ObjectImage> part = dataBase->CapturePart(uid, {implementation});
+    if (!part)
+        return; // not in the database: nothing to undo
+    if (found == images.end())
+        images.emplace(uid, Image{std::move(part), true});
+    else
+        KeepEarlier(found->second, Image{std::move(part), true});
+}
+
+void UndoRecorder::KeepEarlier(Image& earlier, Image later)
+{
+    if (!earlier.part || !later.object)
+        return; // a whole image (or the object's absence) says all
+    std::vector<ImplementationBlob>& kept = earlier.object->blobs;
+    std::vector<ImplementationBlob>& added = later.object->blobs;
+    const auto byImplementation = [](const ImplementationBlob& a, const ImplementationBlob& b) {
+        return a.implementation < b.implementation;
+    };
+    if (!later.part) {
+        // The whole object from now, with the parts as they were before.
+        for (ImplementationBlob& blob : kept) {
+            auto same = std::find_if(added.begin(), added.end(),
+                [&](const ImplementationBlob& other) { return other.implementation == blob.implementation; });
+            if (same != added.end())
+                *same = std::move(blob);
+            else
+                added.push_back(std::move(blob));
+        }
+        std::stable_sort(added.begin(), added.end(), byImplementation);
+        earlier = std::move(later);
+        return;
+    }
+    for (ImplementationBlob& blob : added) {
+        if (std::none_of(kept.begin(), kept.end(),
+                [&](const ImplementationBlob& other) { return other.implementation == blob.implementation; }))
+            kept.push_back(std::move(blob));
+    }
+    std::stable_sort(kept.begin(), kept.end(), byImplementation);
 }
 
 void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore)
@@ -79,7 +152,7 @@ void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUI
         return;
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, nextUIDBefore);
-    level.before[dataBase].try_emplace(uid, std::nullopt);
+    level.before[dataBase].try_emplace(uid, Image{});
 }
 
 void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
@@ -94,10 +167,18 @@ void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
 UndoRecorder::Step UndoRecorder::Replay(DocumentDataBase* dataBase, const Step& step)
 {
     Step opposite{step.name, {}, dataBase->NextUID()};
+    for (const auto& [uid, image] : step.images) {
+        if (!image.part) {
+            opposite.images.emplace(uid, Image{dataBase->Capture(uid), false});
+            continue;
+        }
+        std::vector<ImplementationID> implementations;
+        for (const ImplementationBlob& blob : image.object->blobs)
+            implementations.push_back(blob.implementation);
+        opposite.images.emplace(uid, Image{dataBase->CapturePart(uid, implementations), true});
+    }
     for (const auto& [uid, image] : step.images)
-        opposite.images.emplace(uid, dataBase->Capture(uid));
-    for (const auto& [uid, image] : step.images)
-        dataBase->Restore(uid, image);
+        Put(dataBase, uid, image);
     dataBase->SetNextUID(step.nextUID);
     dataBase->SetModified(true);
     return opposite;
@@ -153,6 +234,19 @@ PMString UndoRecorder::RedoName(DocumentDataBase* dataBase) const
 {
     auto found = m_histories.find(dataBase);
     return found == m_histories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().name;
+}
+
+std::size_t UndoRecorder::UndoImageBytes(DocumentDataBase* dataBase) const
+{
+    auto found = m_histories.find(dataBase);
+    if (found == m_histories.end() || found->second.undo.empty())
+        return 0;
+    std::size_t bytes = 0;
+    for (const auto& [uid, image] : found->second.undo.back().images)
+        if (image.object)
+            for (const ImplementationBlob& blob : image.object->blobs)
+                bytes += blob.bytes.size();
+    return bytes;
 }
 
 void UndoRecorder::ClearHistory(DocumentDataBase* dataBase)

@@ -2,11 +2,13 @@
 // Generic undo. While commands run, the recorder keeps the earlier image of every object that
 // is changed (PreDirty), created or deleted, once per object and level; a level is a command or
 // a command sequence, and levels nest. Committing the outermost level makes one undo step per
-// database touched; rolling a level back restores its images at once.
+// database touched; rolling a level back restores its images at once. An implementation that
+// changes alone (PreDirtyPart) has only its own image kept, until the whole object changes.
 //
 // Invariants:
-//  1. Only the first change of an object within a level records its image.
-//  2. Undo and redo steps of a database hold images of the same objects, taken before and after.
+//  1. Only the first change of an object (or of a part of it) within a level records its image.
+//  2. Undo and redo steps of a database hold images of the same objects and parts, taken before
+//     and after.
 //  3. A new step clears the database's redo steps; so does a change made outside any command.
 //  4. Restoring images records nothing.
 
@@ -30,6 +32,7 @@ public:
     int Depth() const { return static_cast<int>(m_levels.size()); }
 
     void WillChange(DocumentDataBase* dataBase, UID uid);
+    void WillChangePart(DocumentDataBase* dataBase, UID uid, ImplementationID implementation);
     void WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore);
     void ForgetDataBase(DocumentDataBase* dataBase);
 
@@ -41,10 +44,18 @@ public:
     // Name of the step that Undo (Redo) would undo (redo); empty when none.
     PMString UndoName(DocumentDataBase* dataBase) const;
     PMString RedoName(DocumentDataBase* dataBase) const;
+    // Bytes of the images that Undo would put back (what the step costs in memory).
+    std::size_t UndoImageBytes(DocumentDataBase* dataBase) const;
     void ClearHistory(DocumentDataBase* dataBase);
 
 private:
-    using Images = std::map<UID, std::optional<ObjectImage>>;
+    // The earlier image of an object (nothing: it did not exist), or of some of its
+    // implementations only (`part`).
+    struct Image {
+        std::optional<ObjectImage> object;
+        bool part = false;
+    };
+    using Images = std::map<UID, Image>;
     struct Level {
         std::map<DocumentDataBase*, Images> before;
         std::map<DocumentDataBase*, uint32> nextUID;
@@ -59,6 +70,10 @@ private:
         std::vector<Step> redo;
     };
 
+    // Keeps in `earlier` what it has and takes from `later` (of the same object, recorded after
+    // it) what it lacks.
+    static void KeepEarlier(Image& earlier, Image later);
+    static void Put(DocumentDataBase* dataBase, UID uid, const Image& image);
     static Step Replay(DocumentDataBase* dataBase, const Step& step);
     void Restore(const Level& level);
 

@@ -17,6 +17,7 @@
 #include "render/ItemPaint.h"
 #include "render/SpreadItems.h"
 #include "render/TextDrawing.h"
+#include "render/TextDrawingOnPath.h"
 
 #include <cmath>
 #include <optional>
@@ -165,6 +166,7 @@ void PageRenderer::DrawItem(const UIDRef& item)
         break;
     case ItemKind::kPath:
         DrawSplineItem(item);
+        DrawTextOnPath(m_cairo, item);
         break;
     case ItemKind::kChildren:
         DrawChildren(item);

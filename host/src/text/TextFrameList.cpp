@@ -5,6 +5,7 @@
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "IWaxRun.h"
+#include "document/DocumentDataBase.h"
 #include "document/Persist.h"
 #include "text/ComposeStoryInput.h"
 #include "text/StoryAccess.h"
@@ -299,7 +300,7 @@ void FrameListImpl::Insert(UID frame, int32 position)
 {
     if (std::find(m_frames.begin(), m_frames.end(), frame) != m_frames.end())
         return;
-    PreDirty();
+    PreDirtyPart(this, kFrameListImpl);
     // Positions count live frames; entries of deleted frames are dropped on the way.
     std::vector<UID> frames = LiveFrames();
     if (position < 0 || position > static_cast<int32>(frames.size()))
@@ -313,13 +314,13 @@ void FrameListImpl::Remove(UID frame)
     const auto it = std::find(m_frames.begin(), m_frames.end(), frame);
     if (it == m_frames.end())
         return;
-    PreDirty();
+    PreDirtyPart(this, kFrameListImpl);
     m_frames.erase(it);
 }
 
 void FrameListImpl::SetFrames(std::vector<UID> frames)
 {
-    PreDirty();
+    PreDirtyPart(this, kFrameListImpl);
     m_frames = std::move(frames);
 }
 

@@ -8,6 +8,7 @@
 #include "IStoryList.h"
 #include "ITextOnPath.h"
 #include "document/Persist.h"
+#include "text/ComposeOnPath.h"
 #include "text/TextFrameColumns.h"
 #include "text/TextFrameModel.h"
 
@@ -113,6 +114,28 @@ double PathLength(const std::vector<PMPoint>& points, bool closed)
     if (closed && points.size() > 2)
         length += std::hypot(points.front().X() - points.back().X(), points.front().Y() - points.back().Y());
     return std::isfinite(length) ? length : 0;
+}
+
+std::vector<PathGlyph> GlyphsOnPathOf(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    if (dataBase == nullptr)
+        return {};
+    UIDRef textOnPath = item;
+    if (dataBase->GetClass(item.GetUID()) != kTOPFrameItemBoss) {
+        InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
+        textOnPath = UIDRef(dataBase, onPath != nullptr ? onPath->GetTextOnPathUID() : kInvalidUID);
+    }
+    InterfacePtr<ITOPFrameData> data(textOnPath, UseDefaultIID());
+    if (data == nullptr)
+        return {};
+    InterfacePtr<IPathGeometry> path(dataBase, data->GetMainItemUID(), UseDefaultIID());
+    const ComposedFrame* composed = ComposedFrameOf(textOnPath);
+    if (path == nullptr || path->GetNumPaths() < 1 || composed == nullptr || composed->lines.empty())
+        return {};
+    const std::vector<PMPoint> points = path->GetPath(0);
+    // Closed as GetPathLength measures it: the line is as long as that.
+    return PlaceLineOnPath(composed->lines.front(), FlatPath(points, points.size() > 2));
 }
 
 const std::vector<ImplementationFactory>& TextOnPathFactories()

@@ -1,13 +1,16 @@
 #pragma once
 // A document with text frames, and helpers to edit and read their stories.
 
+#include "CmdUtils.h"
 #include "CreateObject.h"
+#include "IFrameList.h"
 #include "IInlineData.h"
 #include "IPageItems.h"
 #include "ITextAttributes.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
+#include "ITextOnPath.h"
 #include "ITextStrand.h"
 #include "ITextStyles.h"
 #include "IWorkspace.h"
@@ -83,6 +86,11 @@ protected:
         InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
         return cmds->InsertCmd(at, std::make_shared<WideString>(text));
     }
+    static ICommand* Insert(ITextModel* story, TextIndex at, const char16_t* text)
+    {
+        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+        return cmds->InsertCmd(at, std::make_shared<WideString>(text));
+    }
     static ErrorCode Process(ICommand* command)
     {
         InterfacePtr<ICommand> owned(command);
@@ -108,6 +116,20 @@ protected:
         InterfacePtr<ITextAttrRealNumber> size(static_cast<ITextAttrRealNumber*>(
             Strand(story, kCharAttrStrandBoss)->QueryAttributeAt(at, kTextAttrPointSizeBoss, IID_ITEXTATTRREALNUMBER)));
         return size != nullptr ? size->GetRealNumber() : -1;
+    }
+    // Puts text on the path of `item` (one that has none yet), holding `text`; its story, nil on failure.
+    static InterfacePtr<ITextModel> NewTextOnPath(const UIDRef& item, const char16_t* text)
+    {
+        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddTextOnPathCmdBoss));
+        add->SetItemList(UIDList(item));
+        InterfacePtr<ITextOnPath> onPath(item, UseDefaultIID());
+        if (CmdUtils::ProcessCommand(add) != kSuccess || onPath == nullptr)
+            return InterfacePtr<ITextModel>();
+        InterfacePtr<ITextFrameColumn> top(static_cast<ITextFrameColumn*>(onPath->QueryTextOnPath(IID_ITEXTFRAMECOLUMN)));
+        InterfacePtr<ITextModel> story(top != nullptr ? top->QueryTextModel() : nullptr);
+        if (story == nullptr || Process(Insert(story, 0, text)) != kSuccess)
+            return InterfacePtr<ITextModel>();
+        return story;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "IInlineData.h"
 #include "IStoryList.h"
 #include "IWaxRun.h"
+#include "document/UndoRecorder.h"
 #include "text/TextFixture.h"
 
 namespace kx::test {
@@ -166,6 +167,73 @@ TEST_F(TextFrameThreadTest, LinkAndUnlinkUndoAndRedo)
     ASSERT_TRUE(Undo());
     EXPECT_EQ(Spans(story), linked);
     EXPECT_EQ(Columns(b)->GetTextModelUID(), ::GetUID(story));
+}
+
+TEST_F(TextFrameThreadTest, ThreadingFrameAfterFrameUndoesAndRedoesExactly)
+{
+    InterfacePtr<ITextModel> story, other;
+    std::vector<UIDRef> frames = {FrameOn(0, Body(30).c_str(), story)};
+    for (int32 i = 1; i < 6; ++i)
+        frames.push_back(FrameOn(i % 3, "", other, PMRect(36, 36 + 100 * (i / 3), 336, 126 + 100 * (i / 3))));
+    std::vector<std::vector<uint8>> states = {Image()};
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        ASSERT_EQ(Link(frames[i - 1], frames[i]), kSuccess);
+        states.push_back(Image());
+    }
+    ASSERT_EQ(Unlink(frames[2]), kSuccess);
+    states.push_back(Image());
+    // Steps that change the thread and the text, in either order.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Link(frames[2], frames[3]), kSuccess);
+    ASSERT_EQ(Process(Insert(story, 5, "Sofas. ")), kSuccess);
+    ASSERT_EQ(Unlink(frames[2]), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    states.push_back(Image());
+    sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Process(Insert(story, 0, "Rugs. ")), kSuccess);
+    ASSERT_EQ(Link(frames[2], frames[3]), kSuccess);
+    ASSERT_EQ(Unlink(frames[2]), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    states.push_back(Image());
+    // A failing step after a link leaves the document as it was.
+    sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Link(frames[2], frames[3]), kSuccess);
+    EXPECT_NE(Link(frames[3], frames[0]), kSuccess);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kFailure);
+    EXPECT_EQ(Image(), states.back());
+    EXPECT_EQ(InterfacePtr<IFrameList>(story->QueryFrameList())->GetFrameCount(), 3);
+
+    for (std::size_t i = states.size() - 1; i-- > 0;) {
+        ASSERT_TRUE(Undo());
+        EXPECT_EQ(Image(), states[i]) << "undone to state " << i;
+    }
+    EXPECT_EQ(InterfacePtr<IFrameList>(story->QueryFrameList())->GetFrameCount(), 1);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(Image(), states[i]) << "redone to state " << i;
+    }
+}
+
+TEST_F(TextFrameThreadTest, LinkKeepsNoUndoImageOfTheStoryText)
+{
+    InterfacePtr<ITextModel> story, other;
+    const UIDRef a = FrameOn(0, Body(60).c_str(), story);
+    const UIDRef b = FrameOn(1, "", other);
+    const UIDRef c = FrameOn(2, "", other);
+    other.reset();
+    UndoRecorder& recorder = UndoRecorder::Instance();
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    const std::size_t text = static_cast<std::size_t>(story->TotalLength());
+
+    ASSERT_EQ(Process(Insert(story, 0, "Lamps. ")), kSuccess);
+    EXPECT_GT(recorder.UndoImageBytes(dataBase), text); // a text edit keeps the story's image
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}}) {
+        ASSERT_EQ(Link(from, to), kSuccess);
+        // The frame list, the frame and the emptied story are kept, not the story's text.
+        EXPECT_LT(recorder.UndoImageBytes(dataBase), text / 4);
+    }
+    ASSERT_EQ(Unlink(a), kSuccess);
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), text / 4);
 }
 
 TEST_F(TextFrameThreadTest, LinkRefusesAFrameWithTextAndLoops)

@@ -1,6 +1,7 @@
 // Composition figures (reported, not tested): a 200-page threaded story of body text composed
 // whole, then recomposed after a one-character edit on page 1 and on page 199; once on the
 // composer alone and once in a document (200 threaded text frames, edits by story commands).
+// In the document also the time to thread the 200 frames link by link, and to undo and redo that.
 //
 //   build/bin/host_text_benchmark
 
@@ -94,6 +95,9 @@ void DocumentFigures(const kx::ComposeStory& body, int pages)
         frames.push_back(Utils<ITextUtils>()->CreateTextFrame(LayerOf(document, page), frameBounds,
             page == 0 ? WideString(body.text.substr(0, body.text.size() - 1)) : WideString(""), 2, 12));
     }
+    std::printf("document set-up (%d spreads, frames): %.1f ms\n", pages, Milliseconds(start));
+    // Threading frame after frame, the way a catalogue build does it page after page.
+    start = Clock::now();
     for (int page = 1; page < pages; ++page) {
         InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
         UIDList items(frames[static_cast<std::size_t>(page - 1)]);
@@ -101,7 +105,17 @@ void DocumentFigures(const kx::ComposeStory& body, int pages)
         link->SetItemList(items);
         CmdUtils::ProcessCommand(link);
     }
-    std::printf("document set-up (%d spreads, frames, links): %.1f ms\n", pages, Milliseconds(start));
+    std::printf("threading %d frames one link at a time (%zu characters): %.1f ms\n", pages, body.text.size() - 1,
+        Milliseconds(start));
+    InterfacePtr<IDocument> open(document, UseDefaultIID());
+    start = Clock::now();
+    for (int page = 1; page < pages; ++page)
+        CmdUtils::UndoLastStep(open);
+    std::printf("undoing the %d links one by one: %.1f ms\n", pages - 1, Milliseconds(start));
+    start = Clock::now();
+    for (int page = 1; page < pages; ++page)
+        CmdUtils::RedoLastStep(open);
+    std::printf("redoing them: %.1f ms\n", Milliseconds(start));
 
     InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frames.front()));
     InterfacePtr<IFrameList> list(story->QueryFrameList());
