@@ -227,7 +227,8 @@ TEST_F(DorvelLayoutHandlers, PageNumbersMastersAndSizes)
     EXPECT_EQ(centreX, 186);
     InterfacePtr<ISpread> second(m_ref.GetDataBase(), SpreadUID(1), UseDefaultIID());
     EXPECT_EQ(spreadTop, second->GetPagesBounds(0).Top());
-    EXPECT_EQ(spreadLeft, 0);
+    EXPECT_EQ(spreadLeft, second->GetPagesBounds(0).Left());
+    EXPECT_EQ(spreadLeft, -186); // a single page lies centred on its spread's origin
 }
 
 } // namespace

@@ -753,6 +753,25 @@ inline constexpr ImplementationID kAddTextOnPathCmdImpl{kHostReservedPrefix + 0x
 inline constexpr PMIID IID_IPMFONT{kHostReservedPrefix + 0xC00};
 inline constexpr PMIID IID_IFONTINSTANCE{kHostReservedPrefix + 0xC01};
 
+// ---- Opening documents by command, page-item utilities (docaudit block: +0xB40..0xB7F) -------
+// The change and protocol that page-item changes are told to a document's observers with.
+inline constexpr ClassID kPageItemChangedMessage{0x2CCF};
+inline constexpr PMIID IID_IPAGEITEMCHANGEPROTOCOL{0x2C1F};
+inline constexpr ClassID kOpenFileManagerBoss{kHostReservedPrefix + 0xB40}; // provider of the open-file service
+inline constexpr ImplementationID kOpenFileCmdImpl{kHostReservedPrefix + 0xB40};
+inline constexpr ImplementationID kOpenFileCmdDataImpl{kHostReservedPrefix + 0xB41};
+inline constexpr ImplementationID kOpenLayoutWindowCmdImpl{kHostReservedPrefix + 0xB42};
+inline constexpr ImplementationID kOpenFileProviderImpl{kHostReservedPrefix + 0xB43};
+inline constexpr ImplementationID kOpenManagerImpl{kHostReservedPrefix + 0xB44};
+inline constexpr ImplementationID kPageItemUtilsImpl{kHostReservedPrefix + 0xB45};
+// Single or facing pages of a document (IIntData 1 or 2, item list: the document).
+inline constexpr ClassID kSetPagesPerSpreadCmdBoss{kHostReservedPrefix + 0xB41};
+inline constexpr ImplementationID kSetPagesPerSpreadCmdImpl{kHostReservedPrefix + 0xB46};
+// Text frames to outlines (IOutlineUtils, 0x13B02).
+inline constexpr ClassID kCreateOutlinesCmdBoss{kHostReservedPrefix + 0xB42};
+inline constexpr ImplementationID kCreateOutlinesCmdImpl{kHostReservedPrefix + 0xB47};
+inline constexpr ImplementationID kOutlineUtilsImpl{kHostReservedPrefix + 0xB48};
+
 // ---- Output preferences and commands (outprefs block: +0xC40..0xC7F) ---------------------------
 // On the PDF export command: a stream that takes the PDF in place of the command's file.
 inline constexpr PMIID IID_IOUTPUTSTREAMDATA{0x10014};

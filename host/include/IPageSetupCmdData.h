@@ -1,6 +1,7 @@
 #pragma once
 // Data of the page set-up commands: page size (kSetPageSizeCmdBoss), page margins
-// (kSetPageMarginsCmdBoss) and margin preferences (kSetMarginPrefsCmdBoss).
+// (kSetPageMarginsCmdBoss) and margin preferences (kSetMarginPrefsCmdBoss). Single or facing
+// pages: kSetPagesPerSpreadCmdBoss with 1 or 2 in its IIntData and the document as item list.
 //
 //   InterfacePtr<ICommand> cmd(CmdUtils::CreateCommand(kSetPageMarginsCmdBoss));
 //   InterfacePtr<IMarginCmdData> data(cmd, UseDefaultIID());

@@ -13,11 +13,6 @@
 
 namespace kx {
 
-namespace {
-
-constexpr std::array<uint8, 8> kMagic = {'P', 'G', 'H', 'D', 'O', 'C', 0, 1};
-constexpr uint32 kVersion = 1;
-
 uint32 Crc32(const uint8* data, std::size_t size)
 {
     uint32 crc = 0xFFFFFFFFu;
@@ -28,6 +23,11 @@ uint32 Crc32(const uint8* data, std::size_t size)
     }
     return ~crc;
 }
+
+namespace {
+
+constexpr std::array<uint8, 8> kMagic = {'P', 'G', 'H', 'D', 'O', 'C', 0, 1};
+constexpr uint32 kVersion = 1;
 
 void Put(std::vector<uint8>& out, uint32 value)
 {
@@ -215,6 +215,14 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
     }
     dataBase->SetModified(false);
     return dataBase;
+}
+
+bool HasDocumentHeader(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, kMagic.size()> head{};
+    return in && in.read(head.data(), std::streamsize(head.size()))
+        && std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 } // namespace kx

@@ -197,15 +197,21 @@ public:
         OpenDocument* open = Find(document.GetDataBase());
         return open != nullptr && open->dataBase->IsModified() && !open->dataBase->GetFilePath().empty();
     }
-    void Save(const UIDRef& document, UIFlags flags) override { Commands()->Save(document, flags); }
+    // Each operation leaves its result in the global error code, which callers read afterwards.
+    void Save(const UIDRef& document, UIFlags flags) override
+    {
+        ErrorUtils::PMSetGlobalErrorCode(Commands()->Save(document, flags));
+    }
     bool16 CanSaveAs(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
     void SaveAs(const UIDRef& document, const IDFile* file, UIFlags flags, int32, uint32) override
     {
-        if (file != nullptr)
-            Commands()->SaveAs(document, *file, flags);
+        ErrorUtils::PMSetGlobalErrorCode(file != nullptr ? Commands()->SaveAs(document, *file, flags) : kFailure);
     }
     bool16 CanClose(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
-    void Close(const UIDRef& document, UIFlags flags, bool16, int32) override { Commands()->Close(document, flags); }
+    void Close(const UIDRef& document, UIFlags flags, bool16, int32) override
+    {
+        ErrorUtils::PMSetGlobalErrorCode(Commands()->Close(document, flags));
+    }
 
 private:
     InterfacePtr<IDocumentCommands> Commands() { return InterfacePtr<IDocumentCommands>(this, UseDefaultIID()); }

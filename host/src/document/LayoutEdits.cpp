@@ -255,17 +255,24 @@ void LayoutSpreads(IDataBase* dataBase)
         if (spread == nullptr)
             continue;
         const bool isMaster = s >= spreadCount;
-        PMReal height = 0, width = 0;
+        PMReal height = 0, totalWidth = 0, firstWidth = 0;
         for (int32 p = 0; p < spread->GetNumPages(); ++p) {
             InterfacePtr<IGeometry> page(dataBase, spread->GetNthPageUID(p), UseDefaultIID());
             if (page != nullptr) {
                 height = std::max(height, page->GetPathBoundingBox().Height());
-                width = std::max(width, page->GetPathBoundingBox().Width());
+                totalWidth += page->GetPathBoundingBox().Width();
+                if (p == 0)
+                    firstWidth = page->GetPathBoundingBox().Width();
             }
         }
-        // The spine is at x = 0: a spread that starts with a left page starts left of it.
-        const bool startsLeft = facing && (isMaster || pageNumber % 2 == 1) && spread->GetNumPages() > 1;
-        PMReal x = startsLeft ? -width : 0;
+        // Facing pages: the spine is at x = 0, and a spread that starts with a left page (every
+        // spread after the one of page 1) has that page end at it. Single pages: the spread's
+        // pages are centred on x = 0.
+        PMReal x = -totalWidth / 2;
+        if (facing) {
+            const bool startsLeft = isMaster ? spread->GetNumPages() > 1 : pageNumber % 2 == 1;
+            x = startsLeft ? -firstWidth : 0;
+        }
         for (int32 p = 0; p < spread->GetNumPages(); ++p) {
             InterfacePtr<ITransform> page(dataBase, spread->GetNthPageUID(p), UseDefaultIID());
             InterfacePtr<IGeometry> pageGeometry(page.get(), UseDefaultIID());

@@ -199,6 +199,28 @@ protected:
     PMString* CreateName() override { return new PMString("Margin Preferences"); }
 };
 
+// Single pages (1) or facing pages (2), from the command's IIntData, for the document of the
+// item list. The spreads keep their pages; the pages are placed again, and items keep their
+// place on their spread.
+class SetPagesPerSpreadCmd : public Command {
+public:
+    using Command::Command;
+
+protected:
+    void Do() override
+    {
+        InterfacePtr<IIntData> data(this, UseDefaultIID());
+        IDataBase* dataBase = GetItemList()->GetDataBase();
+        InterfacePtr<IPageSetupPrefs> setup = SetupOf(dataBase);
+        if (data == nullptr || setup == nullptr || (data->Get() != 1 && data->Get() != 2))
+            return Fail();
+        if (setup->GetPagesPerSpread() != data->Get())
+            setup->SetPagesPerSpread(data->Get());
+        LayoutSpreads(dataBase);
+    }
+    PMString* CreateName() override { return new PMString("Pages per Spread"); }
+};
+
 const std::vector<ImplementationFactory>& Factories()
 {
     static const std::vector<ImplementationFactory> factories = {
@@ -208,6 +230,7 @@ const std::vector<ImplementationFactory>& Factories()
         MakeFactory<SetPageSizeCmd>(kSetPageSizeCmdImpl),
         MakeFactory<SetPageMarginsCmd>(kSetPageMarginsCmdImpl),
         MakeFactory<SetMarginPrefsCmd>(kSetMarginPrefsCmdImpl),
+        MakeFactory<SetPagesPerSpreadCmd>(kSetPagesPerSpreadCmdImpl),
     };
     return factories;
 }
@@ -219,10 +242,13 @@ constexpr InterfaceEntry kSetPageMarginsCmdInterfaces[] = {
 constexpr InterfaceEntry kSetMarginPrefsCmdInterfaces[] = {
     {IID_ICOMMAND, kSetMarginPrefsCmdImpl}, {IID_IMARGINPREFSCMDDATA, kMarginPrefsCmdDataImpl}};
 
+constexpr InterfaceEntry kSetPagesPerSpreadCmdInterfaces[] = {{IID_ICOMMAND, kSetPagesPerSpreadCmdImpl}};
+
 constexpr ClassDescription kClasses[] = {
     {kSetPageSizeCmdBoss, kCommandBoss, kSetPageSizeCmdInterfaces, "kSetPageSizeCmdBoss"},
     {kSetPageMarginsCmdBoss, kCommandBoss, kSetPageMarginsCmdInterfaces, "kSetPageMarginsCmdBoss"},
     {kSetMarginPrefsCmdBoss, kCommandBoss, kSetMarginPrefsCmdInterfaces, "kSetMarginPrefsCmdBoss"},
+    {kSetPagesPerSpreadCmdBoss, kCommandBoss, kSetPagesPerSpreadCmdInterfaces, "kSetPagesPerSpreadCmdBoss"},
 };
 
 const HostModuleRegistration registration{{Factories(), kClasses}};

@@ -1,26 +1,33 @@
-# The document reader's fuzz target, built with clang only; its short run is a test.
+# The document reader's fuzz target; its short run is a test. Under clang it is built with
+# libFuzzer; with other compilers with the seeded mutating driver of host/tests/fuzz.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(document_reader_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/DocumentReaderFuzzer.cpp)
-  target_include_directories(document_reader_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_compile_options(document_reader_fuzzer PRIVATE -fsanitize=fuzzer)
-  target_link_options(document_reader_fuzzer PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(document_reader_fuzzer PRIVATE pagehost_host)
-  # New inputs go to the first folder, in the build; the committed seeds stay as they are.
-  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus)
-  add_test(NAME document_reader_fuzz_briefly
-    COMMAND document_reader_fuzzer -runs=3000 -max_len=4096
-            ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
-  # The image header reader alone, seeded with the image fixtures.
-  add_executable(image_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/ImageHeaderFuzzer.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/src/document/ImageHeader.cpp)
-  target_include_directories(image_header_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/include)
-  target_compile_options(image_header_fuzzer PRIVATE -fsanitize=fuzzer)
-  target_link_options(image_header_fuzzer PRIVATE -fsanitize=fuzzer)
-  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus)
-  add_test(NAME image_header_fuzz_briefly
-    COMMAND image_header_fuzzer -runs=20000 -max_len=4096
-            ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/images)
+  set(kx_document_fuzz_driver)
+  set(kx_document_fuzz_options -fsanitize=fuzzer)
+else()
+  set(kx_document_fuzz_driver ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/MutatingFuzzDriver.cpp)
+  set(kx_document_fuzz_options)
 endif()
+add_executable(document_reader_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/DocumentReaderFuzzer.cpp
+               ${kx_document_fuzz_driver})
+target_include_directories(document_reader_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_compile_options(document_reader_fuzzer PRIVATE ${kx_document_fuzz_options})
+target_link_options(document_reader_fuzzer PRIVATE ${kx_document_fuzz_options})
+target_link_libraries(document_reader_fuzzer PRIVATE pagehost_host)
+# New inputs go to the first folder, in the build; the committed seeds stay as they are.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus)
+add_test(NAME document_reader_fuzz_briefly
+  COMMAND document_reader_fuzzer -runs=20000 -max_len=4096
+          ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
+# The image header reader alone, seeded with the image fixtures.
+add_executable(image_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/ImageHeaderFuzzer.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/src/document/ImageHeader.cpp ${kx_document_fuzz_driver})
+target_include_directories(image_header_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/include)
+target_compile_options(image_header_fuzzer PRIVATE ${kx_document_fuzz_options})
+target_link_options(image_header_fuzzer PRIVATE ${kx_document_fuzz_options})
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus)
+add_test(NAME image_header_fuzz_briefly
+  COMMAND image_header_fuzzer -runs=20000 -max_len=4096
+          ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/images)
 
 # Placed images: the import providers decode PNG (libpng) and JPEG (libjpeg-turbo) previews.
 find_package(PNG REQUIRED)

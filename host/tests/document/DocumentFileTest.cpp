@@ -1,5 +1,9 @@
 // Saving and opening documents: round trips, atomic replacement, damaged and foreign files.
 
+#include "IApplication.h"
+#include "IK2ServiceRegistry.h"
+#include "IOpenFileCmdData.h"
+#include "ISession.h"
 #include "document/DocumentFixture.h"
 
 #include <filesystem>
@@ -116,6 +120,87 @@ TEST_F(DocumentFileTest, DamagedAndForeignFilesAreRefusedWithAReason)
     }
     UIDRef missing;
     EXPECT_EQ(Utils<IDocumentCommands>()->Open(&missing, File("absent.pgdoc")), kFailure);
+}
+
+// Opening as a plug-in does it: the open-file service, the open-file command, then a layout
+// window on the command's item list.
+TEST_F(DocumentFileTest, OpenFileCommandThenLayoutWindow)
+{
+    const IDFile file = File("by-command.pgdoc");
+    ASSERT_EQ(AddSpread(), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_document, file), kSuccess);
+    const std::vector<uint8> saved = Image();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_document), kSuccess);
+    m_document = UIDRef();
+    WriteAll(File("note.txt"), {'n', 'o', 't', 'e'});
+
+    InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
+    ASSERT_NE(registry, nullptr);
+    InterfacePtr<IK2ServiceProvider> provider(registry->QueryDefaultServiceProvider(kOpenFileService));
+    InterfacePtr<IImportManager> manager(provider, UseDefaultIID());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->CanOpen(file));
+    EXPECT_FALSE(manager->CanOpen(File("note.txt")));
+    EXPECT_FALSE(manager->CanOpen(File("absent.pgdoc")));
+
+    InterfacePtr<ICommand> open(CmdUtils::CreateCommand(kOpenFileCmdBoss));
+    InterfacePtr<IOpenFileCmdData> data(open, UseDefaultIID());
+    ASSERT_NE(data, nullptr);
+    data->Set(file, kFullUI, 0, 0, 0);
+    ASSERT_EQ(CmdUtils::ProcessCommand(open), kSuccess);
+    ASSERT_EQ(open->GetItemList()->Length(), 1);
+    m_document = open->GetItemList()->GetRef(0);
+    EXPECT_EQ(Image(), saved);
+    EXPECT_EQ(CmdUtils::UndoStepCount(Document()), 0); // opening is no step of the document
+    EXPECT_EQ(Utils<ILayoutUIUtils>()->GetFrontDocument(), nullptr);
+
+    InterfacePtr<ICommand> window(CmdUtils::CreateCommand(kOpenLayoutWindowCmdBoss));
+    window->SetItemList(*open->GetItemList());
+    ASSERT_EQ(CmdUtils::ProcessCommand(window), kSuccess);
+    EXPECT_EQ(Utils<ILayoutUIUtils>()->GetFrontDocument(), Document().get());
+    EXPECT_FALSE(Document()->IsModified());
+}
+
+TEST_F(DocumentFileTest, OpenFileCommandRefusesWhatItCannotOpen)
+{
+    WriteAll(File("text.pgdoc"), {'h', 'e', 'l', 'l', 'o'});
+    InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
+    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+    const int32 before = documents->GetDocCount();
+    for (const char* name : {"text.pgdoc", "absent.pgdoc"}) {
+        SCOPED_TRACE(name);
+        InterfacePtr<ICommand> open(CmdUtils::CreateCommand(kOpenFileCmdBoss));
+        InterfacePtr<IOpenFileCmdData> data(open, UseDefaultIID());
+        data->Set(File(name));
+        EXPECT_EQ(CmdUtils::ProcessCommand(open), kFailure);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+        EXPECT_TRUE(open->GetItemList()->IsEmpty());
+        EXPECT_FALSE(data->GetOpenError().empty());
+    }
+    EXPECT_EQ(documents->GetDocCount(), before);
+
+    // A window needs a document.
+    InterfacePtr<ICommand> window(CmdUtils::CreateCommand(kOpenLayoutWindowCmdBoss));
+    EXPECT_EQ(CmdUtils::ProcessCommand(window), kFailure);
+}
+
+// Callers read the global error code after the file handler's save and close.
+TEST_F(DocumentFileTest, FileHandlerLeavesItsResultInTheErrorCode)
+{
+    InterfacePtr<IDocFileHandler> handler(Utils<IDocumentUtils>()->QueryDocFileHandler(m_document));
+    ASSERT_NE(handler, nullptr);
+    const IDFile file = File("handled.pgdoc");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure); // left over from an earlier failure
+    handler->SaveAs(m_document, &file, kSuppressUI, 0, kInvalidFileTypeInfoID);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_FALSE(handler->CanSave(m_document));
+    handler->SaveAs(m_document, nullptr, kSuppressUI, 0, kInvalidFileTypeInfoID);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    ASSERT_TRUE(handler->CanClose(m_document));
+    handler->Close(m_document, kSuppressUI, kFalse, 1);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_FALSE(handler->CanClose(m_document));
+    m_document = UIDRef();
 }
 
 } // namespace

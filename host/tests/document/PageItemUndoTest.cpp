@@ -108,6 +108,12 @@ TEST_F(PageItemUndoTest, EachCommandUndoesAndRedoesToTheExactSavedFile)
              data->SetMarginPrefsCmdData(m_document, 9, 9, 9, 9);
              return CmdUtils::ProcessCommand(command);
          }},
+        {"facing pages", [&] {
+             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetPagesPerSpreadCmdBoss));
+             InterfacePtr<IIntData>(command, UseDefaultIID())->Set(2);
+             command->SetItemList(UIDList(m_document));
+             return CmdUtils::ProcessCommand(command);
+         }},
         {"delete", [&] { return RunWithItems(kDeleteCmdBoss, UIDList(m_a)); }},
     };
     InterfacePtr<IDocument> document = Document();

@@ -192,5 +192,40 @@ TEST_F(PageSetupCommandsTest, MarginsThenSizeAsOneUndoStepEach)
     }
 }
 
+TEST_F(PageSetupCommandsTest, PagesPerSpreadPlacesThePagesAgainAndIsOneUndoStep)
+{
+    ASSERT_EQ(AddSpread(), kSuccess);
+    ASSERT_EQ(AddPage(SpreadRef(1)), kSuccess);
+    const UIDRef item = Rectangle(SpreadLayer(1, 0), PMRect(10, 10, 50, 50));
+    const PMRect itemOnSpread = SpreadBoundsOf(item);
+    const std::vector<uint8> single = Image();
+    auto pageOnSpread = [&](int32 spread, int32 page) {
+        InterfacePtr<ISpread> data(SpreadRef(spread), UseDefaultIID());
+        return SpreadBoundsOf(UIDRef(DataBase(), data->GetNthPageUID(page)));
+    };
+    auto run = [&](int32 pages) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetPagesPerSpreadCmdBoss));
+        InterfacePtr<IIntData>(command, UseDefaultIID())->Set(pages);
+        command->SetItemList(UIDList(m_document));
+        return CmdUtils::ProcessCommand(command);
+    };
+
+    ASSERT_EQ(run(2), kSuccess);
+    EXPECT_EQ(Setup()->GetPagesPerSpread(), 2);
+    EXPECT_EQ(pageOnSpread(0, 0), PMRect(0, -400, 600, 400));
+    EXPECT_EQ(pageOnSpread(1, 0), PMRect(-600, -400, 0, 400));
+    EXPECT_EQ(pageOnSpread(1, 1), PMRect(0, -400, 600, 400));
+    EXPECT_EQ(SpreadBoundsOf(item), itemOnSpread);
+    const std::vector<uint8> facing = Image();
+
+    for (int32 bad : {0, 3, -1})
+        EXPECT_EQ(run(bad), kFailure) << bad;
+    EXPECT_EQ(Image(), facing);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    EXPECT_EQ(Image(), single);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
+    EXPECT_EQ(Image(), facing);
+}
+
 } // namespace
 } // namespace kx::test

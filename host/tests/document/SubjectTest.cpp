@@ -4,20 +4,15 @@
 #include "IObserver.h"
 #include "ISubject.h"
 #include "document/DocumentFixture.h"
+#include "document/PlainObserver.h"
 
 #include <string>
 
 namespace kx::test {
 namespace {
 
-// A plain observer object outside the object model.
-class RecordingObserver : public IObserver {
+class RecordingObserver : public PlainObserver {
 public:
-    IPMUnknown* QueryInterface(PMIID) const override { return nullptr; }
-    void AddRef() const override {}
-    void Release() const override {}
-    void AutoAttach() override {}
-    void AutoDetach() override {}
     void Update(const ClassID& theChange, ISubject* subject, const PMIID& protocol, void*) override
     {
         log += std::to_string(theChange.Get()) + ":" + std::to_string(protocol.Get()) + name + " ";
