@@ -43,5 +43,7 @@ void DeleteItemTree(const UIDRef& item);
 // frame, for one).
 using DeleteFixup = void (*)(IDataBase* dataBase, const UIDList& tree);
 void AddDeleteFixup(DeleteFixup fixup);
+// The box around every point of the paths; the empty box for none.
+PMRect BoundsOf(const std::vector<std::vector<PMPoint>>& paths);
 
 } // namespace kx

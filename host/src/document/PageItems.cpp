@@ -53,22 +53,6 @@ private:
     UIDList m_items;
 };
 
-PMRect BoundsOf(const std::vector<std::vector<PMPoint>>& paths)
-{
-    bool first = true;
-    PMRect bounds;
-    for (const auto& path : paths)
-        for (const PMPoint& point : path) {
-            const PMRect dot(point.X(), point.Y(), point.X(), point.Y());
-            if (first)
-                bounds = dot, first = false;
-            else
-                bounds = PMRect(std::min(bounds.Left(), dot.Left()), std::min(bounds.Top(), dot.Top()),
-                    std::max(bounds.Right(), dot.Right()), std::max(bounds.Bottom(), dot.Bottom()));
-        }
-    return bounds;
-}
-
 bool Finite(const std::vector<std::vector<PMPoint>>& paths)
 {
     for (const auto& path : paths)
@@ -382,6 +366,22 @@ public:
 };
 
 } // namespace
+
+PMRect BoundsOf(const std::vector<std::vector<PMPoint>>& paths)
+{
+    bool first = true;
+    PMRect bounds;
+    for (const auto& path : paths)
+        for (const PMPoint& point : path) {
+            const PMRect dot(point.X(), point.Y(), point.X(), point.Y());
+            if (first)
+                bounds = dot, first = false;
+            else
+                bounds = PMRect(std::min(bounds.Left(), dot.Left()), std::min(bounds.Top(), dot.Top()),
+                    std::max(bounds.Right(), dot.Right()), std::max(bounds.Bottom(), dot.Bottom()));
+        }
+    return bounds;
+}
 
 const std::vector<ImplementationFactory>& PageItemFactories()
 {

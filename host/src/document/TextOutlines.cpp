@@ -86,17 +86,6 @@ Paths GlyphOutlines(const UIDRef& frame)
     return paths;
 }
 
-PMRect BoundsOfPaths(const Paths& paths)
-{
-    PMReal left = paths.front().front().X(), right = left, top = paths.front().front().Y(), bottom = top;
-    for (const auto& polygon : paths)
-        for (const PMPoint& point : polygon) {
-            left = std::min(left, point.X()), right = std::max(right, point.X());
-            top = std::min(top, point.Y()), bottom = std::max(bottom, point.Y());
-        }
-    return PMRect(left, top, right, bottom);
-}
-
 class CreateOutlinesCmd : public Command {
 public:
     using Command::Command;
@@ -130,7 +119,7 @@ protected:
             if (parent == nullptr)
                 return Fail();
             const Paths& paths = outlines[static_cast<std::size_t>(i)];
-            const UIDRef outline = pathUtils->CreateRectangleSpline(::GetUIDRef(parent), BoundsOfPaths(paths),
+            const UIDRef outline = pathUtils->CreateRectangleSpline(::GetUIDRef(parent), BoundsOf(paths),
                 IPathUtils::kUnassigned, kFalse);
             InterfacePtr<IPathGeometry> path(outline, UseDefaultIID());
             InterfacePtr<IGeometry> geometry(path, UseDefaultIID());
@@ -142,7 +131,7 @@ protected:
             for (auto& polygon : inner)
                 for (PMPoint& point : polygon)
                     point = toInner.TransformPoint(point);
-            geometry->SetPathBoundingBox(BoundsOfPaths(inner));
+            geometry->SetPathBoundingBox(BoundsOf(inner));
             path->SetPaths(inner);
             InterfacePtr<IPathFillRule> fillRule(path, UseDefaultIID());
             if (fillRule != nullptr && fillRule->IsEvenOdd())

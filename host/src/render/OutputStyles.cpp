@@ -6,10 +6,10 @@
 #include "CPMUnknown.h"
 #include "Utils.h"
 #include "objectmodel/HostModules.h"
+#include "text/LooseObject.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -30,28 +30,12 @@ constexpr std::array<std::pair<int32, int32>, ISWFExportPreferences::kNumFitToSi
 
 // A settings object of its own (not part of a boss), reference-counted, deleted at zero.
 template <class I, class Values>
-class StandaloneSettings : public I {
+class StandaloneSettings : public LooseObject<I> {
 public:
     explicit StandaloneSettings(Values values) : m_values(std::move(values)) {}
-    IPMUnknown* QueryInterface(PMIID interfaceID) const override
-    {
-        if (interfaceID != I::kDefaultIID && interfaceID != IID_IUNKNOWN)
-            return nullptr;
-        AddRef();
-        return const_cast<StandaloneSettings*>(this);
-    }
-    void AddRef() const override { ++m_count; }
-    void Release() const override
-    {
-        if (--m_count == 0)
-            delete this;
-    }
 
 protected:
     Values m_values;
-
-private:
-    mutable std::atomic<int32> m_count{1};
 };
 
 template <class Base>

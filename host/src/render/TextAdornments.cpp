@@ -7,6 +7,7 @@
 #include "IWaxRun.h"
 #include "render/CairoGraphicsPort.h"
 #include "render/TextAdornmentsOnPath.h"
+#include "render/WaxObjects.h"
 #include "text/LooseObject.h"
 #include "text/TextFrameModel.h"
 
@@ -26,67 +27,11 @@ template <class I> InterfacePtr<I> Shared(I* object)
     return InterfacePtr<I>(object);
 }
 
-struct GlyphPlace {
-    uint32 id = 0;
-    double x = 0;     // left edge, relative to the run's left edge
-    double rise = 0;  // upwards shift of the glyph's baseline
-    double width = 0; // advance
-};
-
-class WaxGlyphsObject : public LooseObject<IWaxGlyphs> {
-public:
-    explicit WaxGlyphsObject(std::vector<GlyphPlace> glyphs) : m_glyphs(std::move(glyphs)) {}
-    int32 GetGlyphCount() const override { return static_cast<int32>(m_glyphs.size()); }
-    uint32 GetGlyphID(int32 index) const override { return Valid(index) ? At(index).id : kInvisibleGlyph; }
-    PMReal GetGlyphWidth(int32 index) const override { return Valid(index) ? At(index).width : 0.0; }
-    PMReal GetTotalWidth() const override
-    {
-        double total = 0;
-        for (const GlyphPlace& glyph : m_glyphs)
-            total += glyph.width;
-        return total;
-    }
-    PMMatrix GetGlyphMatrix(int32 index) const override
-    {
-        return Valid(index) ? PMMatrix(1, 0, 0, 1, At(index).x, -At(index).rise) : PMMatrix();
-    }
-
-private:
-    bool Valid(int32 index) const { return index >= 0 && index < GetGlyphCount(); }
-    const GlyphPlace& At(int32 index) const { return m_glyphs[static_cast<std::size_t>(index)]; }
-    std::vector<GlyphPlace> m_glyphs;
-};
-
-class WaxRunObject : public LooseObject<IWaxRun> {
-public:
-    WaxRunObject(IWaxLine* line, TextIndex origin, int32 span, double x, double baseline, double width)
-        : m_line(Shared(line)), m_origin(origin), m_span(span), m_x(x), m_baseline(baseline), m_width(width)
-    {
-    }
-    IWaxLine* QueryWaxLine() const override
-    {
-        if (m_line != nullptr)
-            m_line->AddRef();
-        return m_line.get();
-    }
-    TextIndex GetTextOrigin() const override { return m_origin; }
-    int32 GetTextSpan() const override { return m_span; }
-    PMReal GetXPosition() const override { return m_x; }
-    PMReal GetYPosition() const override { return m_baseline; }
-    PMReal GetWidth() const override { return m_width; }
-
-private:
-    InterfacePtr<IWaxLine> m_line;
-    TextIndex m_origin;
-    int32 m_span;
-    double m_x, m_baseline, m_width;
-};
-
 // The glyphs of the line whose characters lie in [startByte, endByte) of its layout, with their
 // places relative to `runLeft` (frame inner coordinates). Pango keeps the runs in visual order.
-std::vector<GlyphPlace> GlyphsOf(const ComposedLine& line, int32 startByte, int32 endByte, double runLeft)
+std::vector<WaxGlyph> GlyphsOf(const ComposedLine& line, int32 startByte, int32 endByte, double runLeft)
 {
-    std::vector<GlyphPlace> result;
+    std::vector<WaxGlyph> result;
     double x = line.originX;
     for (GSList* node = line.PangoLine()->runs; node != nullptr; node = node->next) {
         const auto* run = static_cast<const PangoGlyphItem*>(node->data);
@@ -97,8 +42,10 @@ std::vector<GlyphPlace> GlyphsOf(const ComposedLine& line, int32 startByte, int3
             const int byte = offset + run->glyphs->log_clusters[i];
             if (byte >= startByte && byte < endByte) {
                 const bool invisible = info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
-                result.push_back(GlyphPlace{invisible ? IWaxGlyphs::kInvisibleGlyph : info.glyph, x - runLeft,
-                    -static_cast<double>(info.geometry.y_offset) / PANGO_SCALE, width});
+                // Pango's offset points down; the glyph rises by its negative.
+                const double down = static_cast<double>(info.geometry.y_offset) / PANGO_SCALE;
+                result.push_back(WaxGlyph{invisible ? IWaxGlyphs::kInvisibleGlyph : info.glyph, width,
+                    PMMatrix(1, 0, 0, 1, x - runLeft, down)});
             }
             x += width;
         }
@@ -157,7 +104,7 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
                 const double from = line.CharacterX(start), to = line.CharacterX(end);
                 const double left = std::min(from, to);
                 run.reset(new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline, std::abs(to - from)));
-                std::vector<GlyphPlace> places = GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
+                std::vector<WaxGlyph> places = GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
                 glyphs.reset(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
             }
             for (int32 n = 0; n < styled.style->CountTextAdornments(); ++n) {

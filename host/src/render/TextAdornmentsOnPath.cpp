@@ -2,40 +2,13 @@
 
 #include "IDataBase.h"
 #include "ITextOnPath.h"
-#include "text/LooseObject.h"
+#include "render/WaxObjects.h"
 
 #include <algorithm>
 
 namespace kx {
 
 namespace {
-
-struct PathGlyphBox {
-    uint32 id = IWaxGlyphs::kInvisibleGlyph;
-    double width = 0;
-    PMMatrix matrix;
-};
-
-class PathWaxGlyphs : public LooseObject<IWaxGlyphs> {
-public:
-    explicit PathWaxGlyphs(std::vector<PathGlyphBox> glyphs) : m_glyphs(std::move(glyphs)) {}
-    int32 GetGlyphCount() const override { return static_cast<int32>(m_glyphs.size()); }
-    uint32 GetGlyphID(int32 index) const override { return Valid(index) ? At(index).id : kInvisibleGlyph; }
-    PMReal GetGlyphWidth(int32 index) const override { return Valid(index) ? At(index).width : 0.0; }
-    PMReal GetTotalWidth() const override
-    {
-        double total = 0;
-        for (const PathGlyphBox& glyph : m_glyphs)
-            total += glyph.width;
-        return total;
-    }
-    PMMatrix GetGlyphMatrix(int32 index) const override { return Valid(index) ? At(index).matrix : PMMatrix(); }
-
-private:
-    bool Valid(int32 index) const { return index >= 0 && index < GetGlyphCount(); }
-    const PathGlyphBox& At(int32 index) const { return m_glyphs[static_cast<std::size_t>(index)]; }
-    std::vector<PathGlyphBox> m_glyphs;
-};
 
 class PathTextFacts : public LooseObject<IPathText> {
 public:
@@ -57,41 +30,23 @@ private:
     UIDRef m_textOnPath;
 };
 
-class PathWaxRun : public LooseObject<IWaxRun> {
+// A run on a path also answers the path-text interface.
+class PathWaxRun : public WaxRunObject {
 public:
     PathWaxRun(IWaxLine* line, TextIndex origin, int32 span, double x, double baseline, double width,
         const UIDRef& textOnPath)
-        : m_origin(origin), m_span(span), m_x(x), m_baseline(baseline), m_width(width),
-          m_facts(new PathTextFacts(textOnPath))
+        : WaxRunObject(line, origin, span, x, baseline, width), m_facts(new PathTextFacts(textOnPath))
     {
-        if (line != nullptr)
-            line->AddRef();
-        m_line.reset(line);
     }
     IPMUnknown* QueryInterface(PMIID interfaceID) const override
     {
         if (interfaceID != IID_IPATHTEXT)
-            return LooseObject<IWaxRun>::QueryInterface(interfaceID);
+            return WaxRunObject::QueryInterface(interfaceID);
         m_facts->AddRef();
         return m_facts.get();
     }
-    IWaxLine* QueryWaxLine() const override
-    {
-        if (m_line != nullptr)
-            m_line->AddRef();
-        return m_line.get();
-    }
-    TextIndex GetTextOrigin() const override { return m_origin; }
-    int32 GetTextSpan() const override { return m_span; }
-    PMReal GetXPosition() const override { return m_x; }
-    PMReal GetYPosition() const override { return m_baseline; }
-    PMReal GetWidth() const override { return m_width; }
 
 private:
-    InterfacePtr<IWaxLine> m_line;
-    TextIndex m_origin;
-    int32 m_span;
-    double m_x, m_baseline, m_width;
     InterfacePtr<IPathText> m_facts;
 };
 
@@ -111,7 +66,7 @@ PathRun NewPathRun(IWaxLine* waxLine, const ComposedLine& line, const std::vecto
         runX = std::min(runX, cluster->lineX);
         width += cluster->advance;
     }
-    std::vector<PathGlyphBox> boxes;
+    std::vector<WaxGlyph> boxes;
     for (const PathGlyph* cluster : clusters) {
         const PMMatrix onPath = PathGlyphMatrix(*cluster, line.baseline, runX);
         const double rise = cluster->run != nullptr ? static_cast<double>(cluster->run->y_offset) / PANGO_SCALE : 0;
@@ -121,14 +76,14 @@ PathRun NewPathRun(IWaxLine* waxLine, const ComposedLine& line, const std::vecto
             const double glyphWidth = static_cast<double>(info.geometry.width) / PANGO_SCALE;
             const PMPoint at = onPath.TransformPoint(PMPoint(offset, -rise));
             const bool invisible = info.glyph == PANGO_GLYPH_EMPTY || (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
-            boxes.push_back(PathGlyphBox{invisible ? IWaxGlyphs::kInvisibleGlyph : info.glyph, glyphWidth,
+            boxes.push_back(WaxGlyph{invisible ? IWaxGlyphs::kInvisibleGlyph : info.glyph, glyphWidth,
                 PMMatrix(onPath.A(), onPath.B(), onPath.C(), onPath.D(), at.X(), at.Y())});
             offset += glyphWidth;
         }
     }
     PathRun result;
     result.run.reset(new PathWaxRun(waxLine, std::max(start, clusters.front()->index), end - std::max(start, clusters.front()->index), runX, line.baseline, width, textOnPath));
-    result.glyphs.reset(boxes.empty() ? nullptr : new PathWaxGlyphs(std::move(boxes)));
+    result.glyphs.reset(boxes.empty() ? nullptr : new WaxGlyphsObject(std::move(boxes)));
     return result;
 }
 
