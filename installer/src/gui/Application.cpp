@@ -30,8 +30,9 @@ bool OpenDisplay()
         displayState = probe ? 1 : 0;
         if (probe)
         {
-            XCloseDisplay(probe);
-            fl_open_display();
+            // FLTK keeps this connection: closing it and opening another could meet a server
+            // that resets after its last client left.
+            fl_open_display(probe);
             // The desktop's usual system font size; widgets made from now on take it.
             FL_NORMAL_SIZE = 12;
         }
