@@ -16,6 +16,7 @@
 #include "document/ImageHeader.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
+#include "objectmodel/HexID.h"
 #include "objectmodel/HostModules.h"
 
 #include <cmath>
@@ -37,17 +38,6 @@ bool Unreserved(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
         || c == '_' || c == '~' || c == '/';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 bool FileToURI(const IDFile& file, URI& uri)
@@ -87,8 +77,8 @@ bool URIToFile(const URI& uri, IDFile& file)
             path += text[i];
             continue;
         }
-        const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         path += static_cast<char>(high * 16 + low);

@@ -5,6 +5,7 @@
 
 #include "HostIDs.h"
 #include "objectmodel/ClassRegistry.h"
+#include "objectmodel/HexID.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -184,17 +185,6 @@ ClassID InstalledClass(const xmlNode* node)
     return classID;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::vector<uint8> Bytes(const xmlNode* node)
 {
     xmlChar* content = xmlNodeGetContent(node);
@@ -205,7 +195,7 @@ std::vector<uint8> Bytes(const xmlNode* node)
         Refuse(node, "the data has an odd number of hexadecimal digits");
     std::vector<uint8> bytes(text.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]), low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             Refuse(node, "the data holds a character that is not a hexadecimal digit");
         bytes[i] = static_cast<uint8>(high << 4 | low);
