@@ -5,6 +5,7 @@
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IGeometry.h"
+#include "IHierarchyCmdData.h"
 #include "IPageItems.h"
 #include "IPathFillRule.h"
 #include "IPlacedImages.h"
@@ -170,6 +171,16 @@ protected:
         style->SetFillSwatch(fill);
         style->SetStrokeSwatch(stroke);
         style->SetStrokeWeight(weight);
+    }
+    // Makes `item` the first thing `frame` holds.
+    static ErrorCode PutInFrame(const UIDRef& item, const UIDRef& frame)
+    {
+        InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+        InterfacePtr<IHierarchyCmdData> data(add, UseDefaultIID());
+        data->SetParentList(UIDList(frame));
+        data->SetIndexList(K2Vector<int32>{0});
+        add->SetItemList(UIDList(item));
+        return CmdUtils::ProcessCommand(add);
     }
     // Places the image file in a new graphic frame at `topLeft` (page coordinates), at the
     // image's own size.

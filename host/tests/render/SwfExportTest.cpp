@@ -4,7 +4,6 @@
 #include "CreateObject.h"
 #include "FileUtils.h"
 #include "IExportCmdData.h"
-#include "IHierarchyCmdData.h"
 #include "IOutputStyles.h"
 #include "ITableModel.h"
 #include "ITextModel.h"
@@ -334,12 +333,7 @@ TEST_F(SwfExportTest, ContentOfAFrameStaysInsideIt)
     Paint(frame, blue);
     const UIDRef bar = Rectangle(PMRect(50, 140, 250, 160));
     Paint(bar, red);
-    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
-    InterfacePtr<IHierarchyCmdData> data(add, UseDefaultIID());
-    data->SetParentList(UIDList(frame));
-    data->SetIndexList(K2Vector<int32>{0});
-    add->SetItemList(UIDList(bar));
-    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+    ASSERT_EQ(PutInFrame(bar, frame), kSuccess);
 
     const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
     ASSERT_TRUE(swf.valid);
@@ -403,12 +397,7 @@ TEST_F(SwfExportTest, AnotherParserReadsTheSameTagsAndShapes)
     const UIDRef frame = Rectangle(PMRect(100, 250, 200, 280), IPathUtils::kGraphicFrame);
     const UIDRef bar = Rectangle(PMRect(50, 260, 250, 270));
     Paint(bar, red);
-    InterfacePtr<ICommand> add(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
-    InterfacePtr<IHierarchyCmdData> data(add, UseDefaultIID());
-    data->SetParentList(UIDList(frame));
-    data->SetIndexList(K2Vector<int32>{0});
-    add->SetItemList(UIDList(bar));
-    ASSERT_EQ(CmdUtils::ProcessCommand(add), kSuccess);
+    ASSERT_EQ(PutInFrame(bar, frame), kSuccess);
     const SwfFile swf = Export(UIDList(Page()), ISWFExportPreferences::kScale, 0, 100);
     ASSERT_TRUE(swf.valid);
     const std::string script = m_folder.file("dump.py");
