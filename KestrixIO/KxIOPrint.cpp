@@ -145,6 +145,14 @@ int32 CreateAndProcessExportEPSCmd(IDocument* document, const PMString& path, co
     return 0;
 }
 
+int16 FacingPagesFlag(IPageList* pageList, const UIDList& pages)
+{
+    for (UID page : pages)
+        if (pageList->GetPageType(page) != kUnisexPage)
+            return 1;
+    return 0;
+}
+
 int32 SWFSizeIndex(const PMString& sizeName)
 {
     const std::string name = sizeName.GetUTF8String();
@@ -171,10 +179,7 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     const UIDList selected = SelectedPages(document, pageList, pages);
     if (selected.IsEmpty())
         return Failed(logPath, "Flash no pages selected");
-    int16 facingPages = 0;
-    for (UID page : selected)
-        if (pageList->GetPageType(page) != kUnisexPage)
-            facingPages = 1;
+    const int16 facingPages = FacingPagesFlag(pageList, selected);
 
     InterfacePtr<ISWFExportCmdData> data(command, IID_ISWFEXPORTCMDDATA);
     InterfacePtr<ISWFExportPreferences> prefs(command, IID_ISWFEXPORTPREFS);

@@ -42,7 +42,7 @@ inline kx::HostOptions PlugInsOfTheBuild()
 // Runs a command line; its exit status, and its standard output in *output when given.
 inline int RunTool(const std::string& commandLine, std::string* output = nullptr)
 {
-    FILE* pipe = ::popen((commandLine + " 2>/dev/null").c_str(), "r");
+    FILE* pipe = ::popen(("(" + commandLine + ") 2>/dev/null").c_str(), "r");
     if (pipe == nullptr)
         return -1;
     std::string text;
