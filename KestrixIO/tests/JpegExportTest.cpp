@@ -9,7 +9,7 @@ namespace kxio::test
 namespace
 {
 
-class JpegExportTest : public KxIOFixture
+class KxIOJpegExportTest : public KxIOFixture
 {
 protected:
     int32 ExportPages(const UIDRef& document, const std::string& path, PMReal scale, bool allPages,
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(JpegExportTest, ScaleZeroFitsTheFirstPageIntoTheBounds)
+TEST_F(KxIOJpegExportTest, ScaleZeroFitsTheFirstPageIntoTheBounds)
 {
     const UIDRef document = NewDocument(1, 400, 800);
     // 200 / 800 = 0.25 is below 200 / 400 = 0.5: 25 percent.
@@ -43,7 +43,7 @@ TEST_F(JpegExportTest, ScaleZeroFitsTheFirstPageIntoTheBounds)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(JpegExportTest, OneFilePerPageOfTheSelection)
+TEST_F(KxIOJpegExportTest, OneFilePerPageOfTheSelection)
 {
     const UIDRef document = NewDocument(3, 400, 800);
     const struct
@@ -76,7 +76,7 @@ TEST_F(JpegExportTest, OneFilePerPageOfTheSelection)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(JpegExportTest, PageImageFailuresAreLoggedAndAnsweredWithOne)
+TEST_F(KxIOJpegExportTest, PageImageFailuresAreLoggedAndAnsweredWithOne)
 {
     const UIDRef document = NewDocument(3, 400, 800);
     const PMReal nan = std::numeric_limits<double>::quiet_NaN();
@@ -108,7 +108,7 @@ TEST_F(JpegExportTest, PageImageFailuresAreLoggedAndAnsweredWithOne)
     EXPECT_EQ(Log(), "Error:JPG Page List");
 }
 
-TEST_F(JpegExportTest, AnItemWholeAtItsScaleWhateverTheBounds)
+TEST_F(KxIOJpegExportTest, AnItemWholeAtItsScaleWhateverTheBounds)
 {
     const UIDRef document = NewDocument(1);
     const UIDRef frame = WriteOnPage(document, 1, "Item");
@@ -122,7 +122,7 @@ TEST_F(JpegExportTest, AnItemWholeAtItsScaleWhateverTheBounds)
     EXPECT_TRUE(kx::RecordedAlerts().empty());
 }
 
-TEST_F(JpegExportTest, ASpreadsRectangleAsTheUploadPassesIt)
+TEST_F(KxIOJpegExportTest, ASpreadsRectangleAsTheUploadPassesIt)
 {
     const UIDRef document = NewDocument(1);
     const UIDRef page = PageRef(document, 1);
@@ -141,7 +141,7 @@ TEST_F(JpegExportTest, ASpreadsRectangleAsTheUploadPassesIt)
     EXPECT_EQ(JpegSize(File("area.jpg")), "100 200");
 }
 
-TEST_F(JpegExportTest, AFailedItemImageLeavesNoFile)
+TEST_F(KxIOJpegExportTest, AFailedItemImageLeavesNoFile)
 {
     const UIDRef document = NewDocument(1);
     const UIDRef frame = WriteOnPage(document, 1, "Item");

@@ -10,7 +10,7 @@ namespace kxio::test
 namespace
 {
 
-class OpenSaveCloseTest : public KxIOFixture
+class KxIOOpenSaveCloseTest : public KxIOFixture
 {
 protected:
     // The texts of the document's stories, in list order.
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(OpenSaveCloseTest, SavedDocumentReopensWithAndWithoutAWindowWithTheSameContent)
+TEST_F(KxIOOpenSaveCloseTest, SavedDocumentReopensWithAndWithoutAWindowWithTheSameContent)
 {
     const UIDRef original = NewDocument(2);
     const std::vector<std::string> texts = StoryTexts(original);
@@ -69,7 +69,7 @@ TEST_F(OpenSaveCloseTest, SavedDocumentReopensWithAndWithoutAWindowWithTheSameCo
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(OpenSaveCloseTest, AFileThatIsNoDocumentLeavesTheReferenceEmpty)
+TEST_F(KxIOOpenSaveCloseTest, AFileThatIsNoDocumentLeavesTheReferenceEmpty)
 {
     std::ofstream(File("notes.indd")) << "not a document";
     for (const std::string& name : {std::string("notes.indd"), std::string("missing.indd")})
@@ -89,7 +89,7 @@ TEST_F(OpenSaveCloseTest, AFileThatIsNoDocumentLeavesTheReferenceEmpty)
     EXPECT_TRUE(kx::RecordedAlerts().empty());
 }
 
-TEST_F(OpenSaveCloseTest, SaveToAnUnwritablePlaceIsALoggedFailure)
+TEST_F(KxIOOpenSaveCloseTest, SaveToAnUnwritablePlaceIsALoggedFailure)
 {
     const UIDRef document = NewDocument(1);
     EXPECT_EQ(Service()->SaveDocAs(document, Path("no-such-folder/cat.indd"), LogPath()), 1);
@@ -100,7 +100,7 @@ TEST_F(OpenSaveCloseTest, SaveToAnUnwritablePlaceIsALoggedFailure)
     EXPECT_TRUE(kx::RecordedAlerts().empty());
 }
 
-TEST_F(OpenSaveCloseTest, ADocumentAtWorkIsNotClosed)
+TEST_F(KxIOOpenSaveCloseTest, ADocumentAtWorkIsNotClosed)
 {
     const UIDRef document = NewDocument(1);
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -117,7 +117,7 @@ TEST_F(OpenSaveCloseTest, ADocumentAtWorkIsNotClosed)
     EXPECT_EQ(kx::RecordedAlerts().size(), 1u);
 }
 
-TEST_F(OpenSaveCloseTest, ShowMsgAndSaveDocChangeNothing)
+TEST_F(KxIOOpenSaveCloseTest, ShowMsgAndSaveDocChangeNothing)
 {
     const UIDRef document = NewDocument(1);
     InterfacePtr<IDocument> doc = DocumentOf(document);

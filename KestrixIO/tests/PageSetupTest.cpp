@@ -11,7 +11,7 @@ namespace kxio::test
 namespace
 {
 
-using PageSetupTest = KxIOFixture;
+using KxIOPageSetupTest = KxIOFixture;
 
 PMRect PageMargins(const UIDRef& page)
 {
@@ -38,7 +38,7 @@ std::vector<std::string> AlertTexts()
     return texts;
 }
 
-TEST_F(PageSetupTest, NewSizeReachesTheExportAndMarginsOnlyThePreferencesAndTheFirstPage)
+TEST_F(KxIOPageSetupTest, NewSizeReachesTheExportAndMarginsOnlyThePreferencesAndTheFirstPage)
 {
     const UIDRef document = NewDocument(2);
     const PMRect secondPageBefore = PageMargins(PageRef(document, 2));
@@ -55,7 +55,7 @@ TEST_F(PageSetupTest, NewSizeReachesTheExportAndMarginsOnlyThePreferencesAndTheF
     EXPECT_EQ(PdfInfo(File("letter.pdf"), "Pages:"), "2");
 }
 
-TEST_F(PageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAlert)
+TEST_F(KxIOPageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAlert)
 {
     const PMReal nan = std::numeric_limits<double>::quiet_NaN();
     const PMReal infinity = std::numeric_limits<double>::infinity();
@@ -98,14 +98,14 @@ TEST_F(PageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAlert)
     }
 }
 
-TEST_F(PageSetupTest, WithoutADocumentNothingHappens)
+TEST_F(KxIOPageSetupTest, WithoutADocumentNothingHappens)
 {
     UIDRef none;
     EXPECT_EQ(Service()->ModifyPageAndMarginsDoc(none, 10, 20, 30, 40, 792, 612), 1);
     EXPECT_TRUE(AlertTexts().empty());
 }
 
-TEST_F(PageSetupTest, StyleListsByKind)
+TEST_F(KxIOPageSetupTest, StyleListsByKind)
 {
     InterfacePtr<IPrintStyleListMgr> printStyles(QuerySessionPreferences<IPrintStyleListMgr>());
     ASSERT_EQ(printStyles->AddStyle("Proofs", "proofer"), kSuccess);

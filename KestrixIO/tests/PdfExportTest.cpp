@@ -6,7 +6,7 @@ namespace kxio::test
 namespace
 {
 
-class PdfExportTest : public KxIOFixture
+class KxIOPdfExportTest : public KxIOFixture
 {
 protected:
     void SetUp() override
@@ -45,7 +45,7 @@ protected:
     UIDRef m_catalogue;
 };
 
-TEST_F(PdfExportTest, OneFileHoldsTheSelectedPages)
+TEST_F(KxIOPdfExportTest, OneFileHoldsTheSelectedPages)
 {
     const struct
     {
@@ -68,7 +68,7 @@ TEST_F(PdfExportTest, OneFileHoldsTheSelectedPages)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(PdfExportTest, OneFilePerPageHoldsItsOwnPage)
+TEST_F(KxIOPdfExportTest, OneFilePerPageHoldsItsOwnPage)
 {
     const struct
     {
@@ -96,7 +96,7 @@ TEST_F(PdfExportTest, OneFilePerPageHoldsItsOwnPage)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(PdfExportTest, OnlyTheFileNameLosesItsExtension)
+TEST_F(KxIOPdfExportTest, OnlyTheFileNameLosesItsExtension)
 {
     const std::filesystem::path folder = m_folder.path() / "a.b";
     std::filesystem::create_directories(folder);
@@ -105,7 +105,7 @@ TEST_F(PdfExportTest, OnlyTheFileNameLosesItsExtension)
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
 }
 
-TEST_F(PdfExportTest, AnUnknownPresetIsLoggedAndWritesNothing)
+TEST_F(KxIOPdfExportTest, AnUnknownPresetIsLoggedAndWritesNothing)
 {
     EXPECT_EQ(Export(File("cat.pdf"), "ALL", false, "X"), 1);
     EXPECT_EQ(Export(File("cat.pdf"), "ALL", true, "X"), 1);
@@ -118,7 +118,7 @@ TEST_F(PdfExportTest, AnUnknownPresetIsLoggedAndWritesNothing)
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
 }
 
-TEST_F(PdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
+TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
 {
     EXPECT_EQ(Export(File("no-folder/cat.pdf"), "ALL", false), 1);
     EXPECT_EQ(Export("", "ALL", false), 1);

@@ -24,7 +24,7 @@ std::string PnmSize(const std::string& header)
     return "";
 }
 
-class PrintExportTest : public KxIOFixture
+class KxIOPrintExportTest : public KxIOFixture
 {
 protected:
     int32 Print(const UIDRef& document, const std::string& path, const PMString& style, const PMString& pages,
@@ -70,7 +70,7 @@ protected:
     }
 };
 
-TEST_F(PrintExportTest, OneJobPerPageWritesEachPagesPostScript)
+TEST_F(KxIOPrintExportTest, OneJobPerPageWritesEachPagesPostScript)
 {
     const UIDRef document = NewDocument(3);
     const std::string path = File("cat.ps");
@@ -95,7 +95,7 @@ TEST_F(PrintExportTest, OneJobPerPageWritesEachPagesPostScript)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(PrintExportTest, JobsWithoutAPathGoToTheStylesPrinter)
+TEST_F(KxIOPrintExportTest, JobsWithoutAPathGoToTheStylesPrinter)
 {
     const std::string spool = File("spool");
     std::filesystem::create_directories(spool);
@@ -125,7 +125,7 @@ TEST_F(PrintExportTest, JobsWithoutAPathGoToTheStylesPrinter)
     EXPECT_EQ(Log(), "");
 }
 
-TEST_F(PrintExportTest, AnUnknownStyleIsLoggedAndNothingPrinted)
+TEST_F(KxIOPrintExportTest, AnUnknownStyleIsLoggedAndNothingPrinted)
 {
     const UIDRef document = NewDocument(2);
     EXPECT_EQ(Print(document, File("cat.ps"), "No such style", "ALL", false), 1);
@@ -138,7 +138,7 @@ TEST_F(PrintExportTest, AnUnknownStyleIsLoggedAndNothingPrinted)
     EXPECT_FALSE(Exists(File("cat.ps-1.ps")));
 }
 
-TEST_F(PrintExportTest, EpsOfEveryPageWithThePageAsBoundingBox)
+TEST_F(KxIOPrintExportTest, EpsOfEveryPageWithThePageAsBoundingBox)
 {
     const UIDRef document = NewDocument(2, 400, 300);
     // The selection and the int32 are not passed on.
@@ -158,7 +158,7 @@ TEST_F(PrintExportTest, EpsOfEveryPageWithThePageAsBoundingBox)
     EXPECT_EQ(Log(), "Error:EPS Export");
 }
 
-TEST_F(PrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
+TEST_F(KxIOPrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
 {
     const UIDRef document = NewDocument(3, 600, 800);
     auto swf = [&](const char* name, PMReal scale, const char* size, const char* pages) {
@@ -178,7 +178,7 @@ TEST_F(PrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
     EXPECT_EQ(Log(), "Flash filename is empty");
 }
 
-TEST_F(PrintExportTest, SwfOfFacingPagesSetsThePageOptionsFlag)
+TEST_F(KxIOPrintExportTest, SwfOfFacingPagesSetsThePageOptionsFlag)
 {
     const UIDRef single = NewDocument(2, 600, 800, 1);
     const UIDRef facing = NewDocument(1, 600, 800, 2);
@@ -194,7 +194,7 @@ TEST_F(PrintExportTest, SwfOfFacingPagesSetsThePageOptionsFlag)
     EXPECT_EQ(SwfFrame(File("facing.swf")), "frame 0 19680 0 11760 1");
 }
 
-TEST_F(PrintExportTest, SwfSizeNamesAreTheHostsFitToIndices)
+TEST_F(KxIOPrintExportTest, SwfSizeNamesAreTheHostsFitToIndices)
 {
     const std::pair<const char*, int32> cases[] = {
         {"1280 x 800 (Full Screen)", 0}, {"1240 x 620", 1}, {"1024 x 768 (Full Screen)", 2}, {"984 x 588", 3},
