@@ -6,6 +6,7 @@
 #include "IGeometry.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "KxIOFiles.h"
 #include "KxIOPages.h"
 #include "SnapshotUtils.h"
 
@@ -97,12 +98,6 @@ void DeleteStaleFile(const PMString& path)
         FileUtils::DeleteFile(file);
 }
 
-int32 Failed(const PMString& logPath, const char* entry)
-{
-    DorvelLogFile(logPath, PMString(entry));
-    return 1;
-}
-
 } // namespace
 
 void CleanUp()
@@ -138,18 +133,18 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
     if (std::abs(scale) < 1e-8)
         scale = 100;
     if (!FinitePositive(scale))
-        return Failed(logPath, "Error:JPG Scale");
+        return LogFailure(logPath, "Error:JPG Scale");
     if (!FinitePositive(resolution))
-        return Failed(logPath, "Error:JPG Resolution");
+        return LogFailure(logPath, "Error:JPG Resolution");
 
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (document == nullptr || pageList == nullptr)
-        return Failed(logPath, "Error:JPG Page List");
+        return LogFailure(logPath, "Error:JPG Page List");
     IDataBase* dataBase = document->GetDocumentDataBase();
     if (dataBase == nullptr)
-        return Failed(logPath, "Error:JPG DB");
+        return LogFailure(logPath, "Error:JPG DB");
     if (path.empty())
-        return Failed(logPath, "Error:JPG Export");
+        return LogFailure(logPath, "Error:JPG Export");
 
     const int32 pageCount = pageList->GetPageCount();
     std::vector<int32> numbers;
@@ -160,16 +155,16 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
     else if (pageCount > 0)
         numbers.push_back(1);
     if (numbers.empty())
-        return Failed(logPath, "Error:JPG Snapshot");
+        return LogFailure(logPath, "Error:JPG Snapshot");
 
     const PMString base = PerPageBase(path);
     for (int32 number : numbers)
     {
         const UIDRef page(dataBase, pageList->GetNthPageUID(number - 1));
         if (SetPageToSnapshot(page, scale / 100, resolution) != 0)
-            return Failed(logPath, "Error:JPG Snapshot");
+            return LogFailure(logPath, "Error:JPG Snapshot");
         if (ExportImageToJPEG(PerPagePath(base, number, ".jpg")) != 0)
-            return Failed(logPath, "Error:JPG Export");
+            return LogFailure(logPath, "Error:JPG Export");
     }
     return 0;
 }

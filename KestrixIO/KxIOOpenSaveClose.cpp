@@ -1,5 +1,7 @@
 #include "KxIOOpenSaveClose.h"
 
+#include "KxIOFiles.h"
+
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
@@ -16,19 +18,6 @@
 namespace
 {
 
-int32 Failed(const PMString& logPath, const char* entry)
-{
-    DorvelLogFile(logPath, PMString(entry));
-    return 1;
-}
-
-IDFile FileOf(const PMString& path)
-{
-    IDFile file;
-    FileUtils::PMStringToIDFile(path, file);
-    return file;
-}
-
 InterfacePtr<IDocFileHandler> FileHandlerOf(const UIDRef& document)
 {
     InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
@@ -39,7 +28,7 @@ InterfacePtr<IDocFileHandler> FileHandlerOf(const UIDRef& document)
 
 int32 CreateAndProcessOpenFileCmd(UIDRef& document, const PMString& path)
 {
-    const IDFile file = FileOf(path);
+    const IDFile file = FileOfPath(path);
     InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
     InterfacePtr<IK2ServiceProvider> provider(registry != nullptr
                                                   ? registry->QueryDefaultServiceProvider(kOpenFileService)
@@ -81,28 +70,28 @@ int32 DoOpen(UIDRef& document, const PMString& path, const PMString& logPath)
     UIDRef opened;
     Utils<IDocumentCommands> commands;
     if (static_cast<IDocumentCommands*>(commands) == nullptr ||
-        commands->Open(&opened, FileOf(path), kSuppressUI, 0, nullptr) != kSuccess ||
+        commands->Open(&opened, FileOfPath(path), kSuppressUI, 0, nullptr) != kSuccess ||
         opened.GetDataBase() == nullptr)
-        return Failed(logPath, "Error:Open Document");
+        return LogFailure(logPath, "Error:Open Document");
     InterfacePtr<IDocument> instantiated(opened, IID_IDOCUMENT);
     if (instantiated == nullptr)
-        return Failed(logPath, "Error:Open Document");
+        return LogFailure(logPath, "Error:Open Document");
     document = opened;
     return 0;
 }
 
 int32 DoSave(const UIDRef& document, const PMString& path, const PMString& logPath)
 {
-    const IDFile file = FileOf(path);
+    const IDFile file = FileOfPath(path);
     InterfacePtr<IDocFileHandler> handler = FileHandlerOf(document);
     if (handler == nullptr || file.IsEmpty())
-        return Failed(logPath, "Error:Save Document");
+        return LogFailure(logPath, "Error:Save Document");
     handler->SaveAs(document, &file, kSuppressUI, 0, kInvalidFileTypeInfoID);
     if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
-        return Failed(logPath, "Error:Save Document");
+        return LogFailure(logPath, "Error:Save Document");
     // Saving again with the full interface would ask the user; report what is left instead.
     if (handler->CanSave(document))
-        return Failed(logPath, "Error:Save Changes Left Unsaved");
+        return LogFailure(logPath, "Error:Save Changes Left Unsaved");
     return 0;
 }
 
@@ -110,18 +99,18 @@ int32 CreateAndProcessCloseDocCmd(const UIDRef& document, const PMString& logPat
 {
     InterfacePtr<IDocFileHandler> handler = FileHandlerOf(document);
     if (handler == nullptr)
-        return Failed(logPath, "Error:Close Document");
+        return LogFailure(logPath, "Error:Close Document");
     if (!handler->CanClose(document))
     {
         CAlert::ErrorAlert(PMString("CANT DO THIS FAILED PROCESS Close"));
-        return Failed(logPath, "CANT DO THIS FAILED PROCESS Close");
+        return LogFailure(logPath, "CANT DO THIS FAILED PROCESS Close");
     }
     handler->Close(document, kSuppressUI, kFalse, 1);
     const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
     if (result != kSuccess && result != kCancel)
     {
         CAlert::ErrorAlert(PMString("FAILED PROCESS Close"));
-        return Failed(logPath, "FAILED PROCESS Close");
+        return LogFailure(logPath, "FAILED PROCESS Close");
     }
     return result == kSuccess ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "KxIOExport.h"
+#include "KxIOFiles.h"
 #include "KxIOPages.h"
 #include "Utils.h"
 
@@ -19,12 +20,6 @@ namespace
 {
 
 const PlatformChar kCR('\r');
-
-int32 Failed(const PMString& logPath, const PMString& entry)
-{
-    DorvelLogFile(logPath, entry);
-    return 1;
-}
 
 bool ListHolds(const PMString& names, const PMString& name)
 {
@@ -98,32 +93,32 @@ int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString
                        const PMString& pages, const PMString& logPath)
 {
     if (preset.empty())
-        return Failed(logPath, PMString("Error: No PDF Style choosen"));
+        return LogFailure(logPath, PMString("Error: No PDF Style choosen"));
     if (!ListHolds(names, preset))
-        return Failed(logPath, PMString("Error: ") + preset + PMString("PDF Style does not exist"));
+        return LogFailure(logPath, PMString("Error: ") + preset + PMString("PDF Style does not exist"));
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (document == nullptr || pageList == nullptr)
-        return Failed(logPath, PMString("Error:PDF Page List"));
+        return LogFailure(logPath, PMString("Error:PDF Page List"));
     IDataBase* dataBase = document->GetDocumentDataBase();
     if (dataBase == nullptr)
-        return Failed(logPath, PMString("Error:PDF DB"));
+        return LogFailure(logPath, PMString("Error:PDF DB"));
     const UID first = pageList->GetPageCount() > 0 ? pageList->GetNthPageUID(0) : kInvalidUID;
     if (first == kInvalidUID || dataBase->GetClass(first) == kInvalidClass)
-        return Failed(logPath, PMString("Error:PDF Page"));
+        return LogFailure(logPath, PMString("Error:PDF Page"));
     UIDList all(dataBase);
     GetPageList(document, all);
     const std::vector<int32> selected = SelectedPageNumbers(pages, pageList->GetPageCount());
     if (path.empty() || all.IsEmpty() || selected.empty())
-        return Failed(logPath, PMString("Error:PDF Name or Page Length"));
+        return LogFailure(logPath, PMString("Error:PDF Name or Page Length"));
 
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdBoss));
     InterfacePtr<IPDFExportPrefs> prefs(command, IID_IPDFEXPORTPREFS);
     InterfacePtr<IPDFExportStyleListMgr> styles(QuerySessionPreferences<IPDFExportStyleListMgr>());
     if (styles == nullptr)
-        return Failed(logPath, PMString("Error:PDF Style List"));
+        return LogFailure(logPath, PMString("Error:PDF Style List"));
     InterfacePtr<IPDFExportPrefs> style(styles->QueryNthStyle(styles->GetStyleIndexByName(preset)));
     if (command == nullptr || prefs == nullptr || style == nullptr)
-        return Failed(logPath, PMString("Error:PDF Export"));
+        return LogFailure(logPath, PMString("Error:PDF Export"));
     prefs->CopyPrefs(style);
 
     PMString fileName(path);
@@ -148,7 +143,7 @@ int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString
 
     const ErrorCode result = CmdUtils::ProcessCommand(command);
     CleanUp();
-    return result == kSuccess ? 0 : Failed(logPath, PMString("Error:PDF Export"));
+    return result == kSuccess ? 0 : LogFailure(logPath, PMString("Error:PDF Export"));
 }
 
 int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString& preset, const PMString& pages,
@@ -162,7 +157,7 @@ int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString
     GetPageList(document, all);
     const std::vector<int32> numbers = SelectedPageNumbers(pages, all.Length());
     if (numbers.empty())
-        return Failed(logPath, PMString("Error:PDF Name or Page Length"));
+        return LogFailure(logPath, PMString("Error:PDF Name or Page Length"));
     const PMString base = PerPageBase(path);
     int32 status = 0;
     for (int32 number : numbers)

@@ -12,6 +12,7 @@
 #include "ISpreadList.h"
 #include "IWorkspace.h"
 #include "InterfacePtr.h"
+#include "KxIOFiles.h"
 #include "KxIOPages.h"
 #include "StreamUtil.h"
 
@@ -33,19 +34,6 @@ static_assert(kSWFSizeNames.size() == kOtherSWFSize);
 // Scales up to this count as "no scale": the size name decides.
 constexpr PMReal kSWFScaleThreshold = 1.00000001;
 
-int32 Failed(const PMString& logPath, const char* entry)
-{
-    DorvelLogFile(logPath, PMString(entry));
-    return 1;
-}
-
-IDFile FileOf(const PMString& path)
-{
-    IDFile file;
-    FileUtils::PMStringToIDFile(path, file);
-    return file;
-}
-
 // The pages of the selection on the document's database, in selection order.
 UIDList SelectedPages(IDocument* document, IPageList* pageList, const PMString& pages)
 {
@@ -62,13 +50,13 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
 {
     InterfacePtr<IPrintData> printData(CreateObject2<IPrintData>(kPrintDataBoss, IID_IPRINTDATA));
     if (printData == nullptr)
-        return Failed(logPath, "Error:Print Print Info");
+        return LogFailure(logPath, "Error:Print Print Info");
     InterfacePtr<IPrintStyleListMgr> styles(QuerySessionPreferences<IPrintStyleListMgr>());
     if (styles == nullptr)
-        return Failed(logPath, "Error:Print Style List");
+        return LogFailure(logPath, "Error:Print Style List");
     const int32 styleIndex = styles->GetStyleIndexByName(styleName);
     if (styleIndex < 0)
-        return Failed(logPath, "Error:Print Style does not exist");
+        return LogFailure(logPath, "Error:Print Style does not exist");
     const UIDRef style = styles->GetNthStyleRef(styleIndex);
     if (!path.empty())
     {
@@ -78,11 +66,11 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
 
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (document == nullptr || pageList == nullptr || document->GetDocumentDataBase() == nullptr)
-        return Failed(logPath, "Error:Print Document");
+        return LogFailure(logPath, "Error:Print Document");
     const UIDList selected = SelectedPages(document, pageList, pages);
     // An empty list of output pages would print the whole document.
     if (selected.IsEmpty())
-        return Failed(logPath, "Error:Print Pages");
+        return LogFailure(logPath, "Error:Print Pages");
 
     InterfacePtr<ICommand> print(CmdUtils::CreateCommand(kPrintCmdBoss));
     InterfacePtr<IPMUnknown> workspace(document->GetDocWorkSpace(), IID_IPRINTWORKSPACE);
@@ -94,7 +82,7 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
     InterfacePtr<IPrintCmdData> setupData(setup, IID_IPRINTCMDDATA);
     if (workspace == nullptr || printObject == nullptr || outputPages == nullptr || printCmdData == nullptr ||
         setupPages == nullptr || setupData == nullptr)
-        return Failed(logPath, "Error:Print Command");
+        return LogFailure(logPath, "Error:Print Command");
     printObject->SetWorkspace(workspace);
 
     outputPages->Clear();
@@ -106,7 +94,7 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
     setupPages->CopyFrom(outputPages);
     setupData->Set(printData, printObject, 4);
     if (CmdUtils::ProcessCommand(setup) != kSuccess || CmdUtils::ExecuteCommand(print) != kSuccess)
-        return Failed(logPath, "Error:Print Job");
+        return LogFailure(logPath, "Error:Print Job");
     return 0;
 }
 
@@ -120,7 +108,7 @@ int32 PrintPages(IDocument* document, const PMString& path, const PMString& styl
     GetPageList(document, all);
     const std::vector<int32> numbers = SelectedPageNumbers(pages, all.Length());
     if (numbers.empty())
-        return Failed(logPath, "Error:Print Pages");
+        return LogFailure(logPath, "Error:Print Pages");
     int32 status = 0;
     for (int32 number : numbers)
     {
@@ -138,10 +126,10 @@ int32 CreateAndProcessExportEPSCmd(IDocument* document, const PMString& path, co
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kEPSExportCmdBoss));
     InterfacePtr<IEPSExportCmdData> data(command, IID_IEPSEXPORTCMDDATA);
     if (data == nullptr || document == nullptr || path.empty())
-        return Failed(logPath, "Error:EPS Export");
-    data->Set(FileOf(path), document, 1, 0);
+        return LogFailure(logPath, "Error:EPS Export");
+    data->Set(FileOfPath(path), document, 1, 0);
     if (CmdUtils::ProcessCommand(command) != kSuccess)
-        return Failed(logPath, "Error:EPS Export");
+        return LogFailure(logPath, "Error:EPS Export");
     return 0;
 }
 
@@ -166,19 +154,19 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
                                    const PMString& sizeName, const PMString& pages, const PMString& logPath)
 {
     if (path.empty())
-        return Failed(logPath, "Flash filename is empty");
+        return LogFailure(logPath, "Flash filename is empty");
     if (!std::isfinite(scale))
-        return Failed(logPath, "Flash scale is not a number");
+        return LogFailure(logPath, "Flash scale is not a number");
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (document == nullptr || pageList == nullptr || document->GetDocumentDataBase() == nullptr)
-        return Failed(logPath, "Flash document has no pages");
+        return LogFailure(logPath, "Flash document has no pages");
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSWFExportCmdBoss));
     if (command == nullptr)
-        return Failed(logPath, "Flash swfExportCmd is nil");
+        return LogFailure(logPath, "Flash swfExportCmd is nil");
 
     const UIDList selected = SelectedPages(document, pageList, pages);
     if (selected.IsEmpty())
-        return Failed(logPath, "Flash no pages selected");
+        return LogFailure(logPath, "Flash no pages selected");
     const int16 facingPages = FacingPagesFlag(pageList, selected);
 
     InterfacePtr<ISWFExportCmdData> data(command, IID_ISWFEXPORTCMDDATA);
@@ -186,12 +174,12 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     InterfacePtr<IWorkspace> workspace(GetExecutionContextSession()->QueryWorkspace());
     InterfacePtr<ISWFExportPreferences> workspacePrefs(workspace, IID_ISWFEXPORTPREFS);
     if (data == nullptr || prefs == nullptr || workspacePrefs == nullptr)
-        return Failed(logPath, "Flash swfExportCmd is nil");
+        return LogFailure(logPath, "Flash swfExportCmd is nil");
 
     IPMStreamPtr stream(
-        StreamUtil::CreateFileStreamWriteLazy(FileOf(path), kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
+        StreamUtil::CreateFileStreamWriteLazy(FileOfPath(path), kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
     if (stream == nullptr)
-        return Failed(logPath, "Flash file cannot be written");
+        return LogFailure(logPath, "Flash file cannot be written");
     command->SetItemList(selected);
     data->Set(stream.get(), 0);
     prefs->CopyPrefs(workspacePrefs);
@@ -208,6 +196,6 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     const ErrorCode result = CmdUtils::ProcessCommand(command);
     stream->Close();
     if (result != kSuccess || stream->GetStreamState() != kStreamStateGood)
-        return Failed(logPath, "Flash export failed");
+        return LogFailure(logPath, "Flash export failed");
     return 0;
 }

@@ -19,15 +19,9 @@ protected:
                                       false, pages, heightBound, widthBound, LogPath());
     }
 
-    // The JPEG files in a folder, by name.
-    static std::vector<std::string> JpegFiles(const std::filesystem::path& folder)
+    std::vector<std::string> JpegFiles(const std::filesystem::path& folder) const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".jpg")
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return FilesWithExtension(folder, ".jpg");
     }
 };
 

@@ -17,11 +17,12 @@
 #include "WideString.h"
 #include "base/TempFolder.h"
 #include "objectmodel/Host.h"
+#include "render/RenderFixture.h"
 #include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,32 +40,9 @@ inline kx::HostOptions PlugInsOfTheBuild()
     return options;
 }
 
-// Runs a command line; its exit status, and its standard output in *output when given.
-inline int RunTool(const std::string& commandLine, std::string* output = nullptr)
-{
-    FILE* pipe = ::popen(("(" + commandLine + ") 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline bool Exists(const std::string& path)
-{
-    return std::filesystem::exists(path);
-}
+using kx::test::Exists;
+using kx::test::ReadFile;
+using kx::test::RunTool;
 
 // "width height" of a JPEG as djpeg decodes it; empty when it cannot.
 inline std::string JpegSize(const std::string& path)
@@ -177,6 +155,17 @@ protected:
     static InterfacePtr<IDocument> DocumentOf(const UIDRef& document)
     {
         return InterfacePtr<IDocument>(document, UseDefaultIID());
+    }
+
+    // The names of the files in the folder that end with the extension, in order.
+    static std::vector<std::string> FilesWithExtension(const std::filesystem::path& folder, const char* extension)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == extension)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::string File(const std::string& name) const { return m_folder.file(name); }

@@ -31,15 +31,9 @@ protected:
         return text;
     }
 
-    // The PDF files in the folder, by name.
     std::vector<std::string> PdfFiles(const std::filesystem::path& folder) const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".pdf")
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return FilesWithExtension(folder, ".pdf");
     }
 
     UIDRef m_catalogue;

@@ -34,17 +34,8 @@ protected:
                                         LogPath());
     }
 
-    // Pages Ghostscript renders from a PostScript file; -1 when it cannot.
-    static int RenderedPages(const std::string& ps)
-    {
-        std::string listing;
-        if (RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox '" + ps + "' 2>&1", &listing) != 0)
-            return -1;
-        int pages = 0;
-        for (std::size_t at = 0; (at = listing.find("%%HiResBoundingBox", at)) != std::string::npos; ++at)
-            ++pages;
-        return pages;
-    }
+    // Pages Ghostscript renders from a PostScript file.
+    static int RenderedPages(const std::string& ps) { return kx::test::PostScriptPages(ps); }
 
     // The text Ghostscript extracts from a PostScript file.
     static std::string RenderedText(const std::string& ps)
