@@ -153,10 +153,13 @@ int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString
     if (!onePerPage)
         return OutputPagesToPDF(path, document, names, preset, pages, logPath);
 
-    UIDList all(document != nullptr ? document->GetDocumentDataBase() : nullptr);
+    if (document == nullptr)
+        return LogFailure(logPath, PMString("Error:PDF Page List"));
+    UIDList all(document->GetDocumentDataBase());
     GetPageList(document, all);
     const std::vector<int32> numbers = SelectedPageNumbers(pages, all.Length());
-    if (numbers.empty())
+    // Without a path the files would be "-1.pdf" ... in whatever the working folder is.
+    if (path.empty() || numbers.empty())
         return LogFailure(logPath, PMString("Error:PDF Name or Page Length"));
     const PMString base = PerPageBase(path);
     int32 status = 0;

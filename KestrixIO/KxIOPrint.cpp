@@ -104,7 +104,9 @@ int32 PrintPages(IDocument* document, const PMString& path, const PMString& styl
     if (!onePerPage)
         return CreateAndProcessPrintCmd(path, document, styleName, pages, logPath);
 
-    UIDList all(document != nullptr ? document->GetDocumentDataBase() : nullptr);
+    if (document == nullptr)
+        return LogFailure(logPath, "Error:Print Document");
+    UIDList all(document->GetDocumentDataBase());
     GetPageList(document, all);
     const std::vector<int32> numbers = SelectedPageNumbers(pages, all.Length());
     if (numbers.empty())

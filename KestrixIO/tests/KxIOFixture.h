@@ -69,6 +69,22 @@ inline std::string PdfInfo(const std::string& pdf, const std::string& key)
     return listing.substr(start, listing.find('\n', start) - start);
 }
 
+// Makes a folder the working folder for its lifetime, where relative paths would land.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { std::filesystem::current_path(m_previous); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
+
 class KxIOFixture : public ::testing::Test
 {
 protected:

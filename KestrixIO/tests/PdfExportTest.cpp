@@ -114,12 +114,15 @@ TEST_F(KxIOPdfExportTest, AnUnknownPresetIsLoggedAndWritesNothing)
 
 TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
 {
+    const ScopedWorkingFolder working(m_folder.path()); // where "-1.pdf" would land
     EXPECT_EQ(Export(File("no-folder/cat.pdf"), "ALL", false), 1);
     EXPECT_EQ(Export("", "ALL", false), 1);
+    EXPECT_EQ(Export("", "ALL", true), 1);
     EXPECT_EQ(Export(File("cat.pdf"), "0,x", false), 1);
     EXPECT_EQ(Export(File("cat.pdf"), "9", true), 1);
     EXPECT_EQ(Service()->ExportAsPDF(nullptr, Path("cat.pdf"), "[Press Quality]", "ALL", false, LogPath()), 1);
     EXPECT_EQ(Log(), "Error:PDF Export;Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
+                     "Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;Error:PDF Page List");
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
 }

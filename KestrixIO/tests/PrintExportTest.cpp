@@ -96,11 +96,11 @@ TEST_F(KxIOPrintExportTest, JobsWithoutAPathGoToTheStylesPrinter)
     ASSERT_EQ(styles->AddStyle("Proofs", "proofer"), kSuccess);
 
     const UIDRef document = NewDocument(2);
-    const std::filesystem::path working = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder.path());
-    EXPECT_EQ(Print(document, "", "Proofs", "ALL", true), 0);
-    EXPECT_EQ(Print(document, "", "Proofs", "", false), 0);
-    std::filesystem::current_path(working);
+    {
+        const ScopedWorkingFolder working(m_folder.path());
+        EXPECT_EQ(Print(document, "", "Proofs", "ALL", true), 0);
+        EXPECT_EQ(Print(document, "", "Proofs", "", false), 0);
+    }
 
     // Two jobs of one page each, then one of both pages; no "-1.ps" in the working folder.
     const int expectedPages[] = {1, 1, 2};
