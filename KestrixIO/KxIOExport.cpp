@@ -1,6 +1,5 @@
 #include "KxIOExport.h"
 
-#include "DorvelFileHandlers.h"
 #include "FileUtils.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -81,8 +80,8 @@ int32 ExportImageToJPEG(const PMString& path)
 {
     if (fSnapshotUtils == nullptr)
         return 1;
-    IDFile file;
-    const bool named = FileUtils::PMStringToIDFile(path, file) && !file.IsEmpty();
+    const IDFile file = FileOfPath(path);
+    const bool named = !file.IsEmpty();
     const ErrorCode written =
         named ? fSnapshotUtils->ExportImageToJPEG(file, SnapshotUtils::kSSJPEGBaseline,
                                                   SnapshotUtils::kSSJPEGHighQuality)
@@ -93,8 +92,8 @@ int32 ExportImageToJPEG(const PMString& path)
 
 void DeleteStaleFile(const PMString& path)
 {
-    IDFile file;
-    if (FileUtils::PMStringToIDFile(path, file) && !file.IsEmpty())
+    const IDFile file = FileOfPath(path);
+    if (!file.IsEmpty())
         FileUtils::DeleteFile(file);
 }
 

@@ -1,18 +1,15 @@
 #include "KxIOOpenSaveClose.h"
 
-#include "KxIOFiles.h"
-
 #include "CAlert.h"
 #include "CmdUtils.h"
-#include "DorvelFileHandlers.h"
 #include "ErrorUtils.h"
-#include "FileUtils.h"
 #include "ICommand.h"
 #include "IDocument.h"
 #include "IK2ServiceRegistry.h"
 #include "IOpenFileCmdData.h"
 #include "ISession.h"
 #include "InterfacePtr.h"
+#include "KxIOFiles.h"
 #include "Utils.h"
 
 namespace

@@ -4,7 +4,6 @@
 #include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
-#include "FileUtils.h"
 #include "ICommand.h"
 #include "IDocument.h"
 #include "IExportCmdData.h"
@@ -123,9 +122,7 @@ int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString
 
     PMString fileName(path);
     fileName.SetTranslatable(kFalse);
-    IDFile file;
-    FileUtils::PMStringToIDFile(fileName, file);
-    InterfacePtr<ISysFileData>(command, IID_ISYSFILEDATA)->Set(file);
+    InterfacePtr<ISysFileData>(command, IID_ISYSFILEDATA)->Set(FileOfPath(fileName));
     InterfacePtr<IOutputStreamData>(command, IID_IOUTPUTSTREAMDATA)->Set(nullptr);
     InterfacePtr<IUIFlagData>(command, IID_IUIFLAGDATA)->Set(0);
     command->SetItemList(all);

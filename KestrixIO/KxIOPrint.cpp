@@ -2,8 +2,6 @@
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
-#include "DorvelFileHandlers.h"
-#include "FileUtils.h"
 #include "ICommand.h"
 #include "IDocument.h"
 #include "IExportCmdData.h"
