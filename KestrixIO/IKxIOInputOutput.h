@@ -33,8 +33,8 @@ public:
     virtual int32 ExportAsSWF(IDocument* document, PMString path, PMReal scale, PMString sizeName,
                               PMString pages, PMString logPath) = 0;
     // The pages to one PDF file with the named preset, or one file "<base>-<n>.pdf" per page.
-    virtual int32 ExportAsPDF(IDocument* document, PMString path, PMString presetName, PMString pages,
-                              bool onePerPage, PMString logPath) = 0;
+    virtual int32 ExportAsPDF(IDocument* document, PMString path, PMString presetName,
+                              PMString pages, bool onePerPage, PMString logPath) = 0;
     // Prints the pages with the named print style, as one job or one job per page; a job with a
     // path writes PostScript to it (per page "<path>-<n>.ps"), without one it goes to the printer.
     virtual int32 ExportAsPRINT(IDocument* document, PMString path, PMString printStyleName,

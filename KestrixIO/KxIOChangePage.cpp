@@ -44,8 +44,8 @@ int32 Process(ICommand* command, bool acceptable, const char* alert)
 
 } // namespace
 
-int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3, PMReal margin4,
-                           PMReal height, PMReal width)
+int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3,
+                           PMReal margin4, PMReal height, PMReal width)
 {
     IDataBase* dataBase = document.GetDataBase();
     InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
@@ -60,14 +60,16 @@ int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin
     // Judged against the new size, which the last step sets: margins that would leave no page
     // area are refused, whatever the page measures now.
     const bool sizeUsable = UsableSize(height, width);
-    const bool marginsUsable = MarginsLeaveArea(margins, sizeUsable ? height : PMReal(0), sizeUsable ? width : 0);
+    const bool marginsUsable =
+        MarginsLeaveArea(margins, sizeUsable ? height : PMReal(0), sizeUsable ? width : 0);
 
     int32 status = 0;
     InterfacePtr<ICommand> marginPrefs(CmdUtils::CreateCommand(kSetMarginPrefsCmdBoss));
     InterfacePtr<IMarginPrefsCmdData> prefsData(marginPrefs, IID_IMARGINPREFSCMDDATA);
     if (prefsData != nullptr)
         prefsData->SetMarginPrefsCmdData(document, margin1, margin2, margin3, margin4, -1);
-    status |= Process(prefsData != nullptr ? marginPrefs.get() : nullptr, marginsUsable, "Error: setMarginPrefsCmd");
+    status |= Process(prefsData != nullptr ? marginPrefs.get() : nullptr, marginsUsable,
+                      "Error: setMarginPrefsCmd");
 
     InterfacePtr<ICommand> pageMargins(CmdUtils::CreateCommand(kSetPageMarginsCmdBoss));
     InterfacePtr<IMarginCmdData> marginData(pageMargins, IID_IMARGINCMDDATA);
@@ -76,13 +78,14 @@ int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin
         marginData->SetMarginCmdData(margin1, margin2, margin3, margin4, 1);
         pageMargins->SetItemList(pages);
     }
-    status |= Process(marginData != nullptr ? pageMargins.get() : nullptr, marginsUsable && !pages.IsEmpty(),
-                      "Error: setPageMarginsCmd");
+    status |= Process(marginData != nullptr ? pageMargins.get() : nullptr,
+                      marginsUsable && !pages.IsEmpty(), "Error: setPageMarginsCmd");
 
     InterfacePtr<ICommand> setSize(CmdUtils::CreateCommand(kSetPageSizeCmdBoss));
     InterfacePtr<IPageSizeCmdData> sizeData(setSize, IID_IPAGESIZECMDDATA);
     if (sizeData != nullptr)
         sizeData->SetPageSizeCmdData(pageSize, document);
-    status |= Process(sizeData != nullptr ? setSize.get() : nullptr, sizeUsable, "Error: setPageSizeCmd");
+    status |=
+        Process(sizeData != nullptr ? setSize.get() : nullptr, sizeUsable, "Error: setPageSizeCmd");
     return status;
 }

@@ -8,5 +8,5 @@
 // first page, then the page size. Each step that fails shows its alert ("Error:
 // setMarginPrefsCmd", "Error: setPageMarginsCmd", "Error: setPageSizeCmd") and the next still
 // runs. 0, or 1 when a step failed; nothing happens (1) without a document.
-int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3, PMReal margin4,
-                           PMReal height, PMReal width);
+int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3,
+                           PMReal margin4, PMReal height, PMReal width);

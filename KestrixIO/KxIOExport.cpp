@@ -39,9 +39,9 @@ int32 MakeSnapshot(const UIDRef& ref, PMReal scale, PMReal resolution)
     fSnapshotUtils.reset();
     if (!NamesAnObject(ref))
         return 1;
-    fSnapshotUtils = std::make_unique<SnapshotUtils>(ref, scale, scale, resolution, resolution, 0, kDrawForOutput,
-                                                     kTrue, kFalse, kFalse, SnapshotUtils::kXPMaximum, 7.0, kTrue,
-                                                     kFalse);
+    fSnapshotUtils = std::make_unique<SnapshotUtils>(ref, scale, scale, resolution, resolution, 0,
+                                                     kDrawForOutput, kTrue, kFalse, kFalse,
+                                                     SnapshotUtils::kXPMaximum, 7.0, kTrue, kFalse);
     if (!fSnapshotUtils->IsValid())
     {
         fSnapshotUtils.reset();
@@ -104,7 +104,8 @@ void CleanUp()
     fSnapshotUtils.reset();
 }
 
-void CalculatePreviewScale(IDocument* document, PMReal heightBound, PMReal widthBound, PMReal& scale)
+void CalculatePreviewScale(IDocument* document, PMReal heightBound, PMReal widthBound,
+                           PMReal& scale)
 {
     IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
@@ -123,9 +124,9 @@ void CalculatePreviewScale(IDocument* document, PMReal heightBound, PMReal width
     scale = a <= b + 1e-8 ? 100 * a : 100 * b;
 }
 
-int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal scale, PMReal resolution,
-                             bool allPages, const PMString& pages, PMReal heightBound, PMReal widthBound,
-                             const PMString& logPath)
+int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal scale,
+                             PMReal resolution, bool allPages, const PMString& pages,
+                             PMReal heightBound, PMReal widthBound, const PMString& logPath)
 {
     if (std::abs(scale) < 1e-8 && std::abs(heightBound) >= 1e-8 && std::abs(widthBound) >= 1e-8)
         CalculatePreviewScale(document, heightBound, widthBound, scale);
@@ -168,8 +169,8 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
     return 0;
 }
 
-int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal left, PMReal top, PMReal right,
-                        PMReal bottom, PMReal scale)
+int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal left, PMReal top,
+                        PMReal right, PMReal bottom, PMReal scale)
 {
     int32 status = 1;
     if (FinitePositive(scale))
@@ -177,8 +178,8 @@ int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal left, P
         InterfacePtr<ISpread> spread(item, IID_ISPREAD);
         if (spread == nullptr)
             status = SetElementsToSnapshot(item, scale);
-        else if (std::isfinite(top) && std::isfinite(left) && std::isfinite(bottom) && std::isfinite(right) &&
-                 right > left && bottom > top)
+        else if (std::isfinite(top) && std::isfinite(left) && std::isfinite(bottom) &&
+                 std::isfinite(right) && right > left && bottom > top)
             status = SetSpreadAreaToSnapshot(item, PMRect(left, top, right, bottom), scale);
         if (status == 0)
             status = ExportImageToJPEG(path);

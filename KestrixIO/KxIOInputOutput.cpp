@@ -16,19 +16,20 @@ public:
 
     int32 ShowMsg() override { return 0; }
 
-    int32 ExportAsEPS(IDocument* document, PMString path, PMString, int32, PMString logPath) override
+    int32 ExportAsEPS(IDocument* document, PMString path, PMString, int32,
+                      PMString logPath) override
     {
         return CreateAndProcessExportEPSCmd(document, path, logPath);
     }
 
-    int32 ExportAsSWF(IDocument* document, PMString path, PMReal scale, PMString sizeName, PMString pages,
-                      PMString logPath) override
+    int32 ExportAsSWF(IDocument* document, PMString path, PMReal scale, PMString sizeName,
+                      PMString pages, PMString logPath) override
     {
         return CreateAndProcessExportSWFCmd(document, path, scale, sizeName, pages, logPath);
     }
 
-    int32 ExportAsPDF(IDocument* document, PMString path, PMString presetName, PMString pages, bool onePerPage,
-                      PMString logPath) override
+    int32 ExportAsPDF(IDocument* document, PMString path, PMString presetName, PMString pages,
+                      bool onePerPage, PMString logPath) override
     {
         return ExportPagesAsPDF(document, path, presetName, pages, onePerPage, logPath);
     }
@@ -40,11 +41,11 @@ public:
     }
 
     int32 ExportAsJPG(IDocument* document, PMString path, const PMReal& scale, const PMReal&,
-                      const PMReal& resolution, bool allPages, bool, PMString pages, PMReal heightBound,
-                      PMReal widthBound, PMString logPath) override
+                      const PMReal& resolution, bool allPages, bool, PMString pages,
+                      PMReal heightBound, PMReal widthBound, PMString logPath) override
     {
-        return CreateFirstPagePreview(document, path, scale, resolution, allPages, pages, heightBound, widthBound,
-                                      logPath);
+        return CreateFirstPagePreview(document, path, scale, resolution, allPages, pages,
+                                      heightBound, widthBound, logPath);
     }
 
     int32 ExportItemsAsJPG(PMString path, const UIDRef& item, PMReal left, PMReal top, PMReal right,
@@ -84,8 +85,8 @@ public:
         return GetPDFStyles(PMString());
     }
 
-    int32 ModifyPageAndMarginsDoc(UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3, PMReal margin4,
-                                  PMReal height, PMReal width) override
+    int32 ModifyPageAndMarginsDoc(UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3,
+                                  PMReal margin4, PMReal height, PMReal width) override
     {
         return ModifyPageAndMargins(document, margin1, margin2, margin3, margin4, height, width);
     }

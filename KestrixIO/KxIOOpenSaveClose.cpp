@@ -18,7 +18,8 @@ namespace
 InterfacePtr<IDocFileHandler> FileHandlerOf(const UIDRef& document)
 {
     InterfacePtr<IDocumentUtils> utils(GetExecutionContextSession(), IID_IDOCUMENTUTILS);
-    return InterfacePtr<IDocFileHandler>(utils != nullptr ? utils->QueryDocFileHandler(document) : nullptr);
+    return InterfacePtr<IDocFileHandler>(utils != nullptr ? utils->QueryDocFileHandler(document)
+                                                          : nullptr);
 }
 
 } // namespace
@@ -27,9 +28,8 @@ int32 CreateAndProcessOpenFileCmd(UIDRef& document, const PMString& path)
 {
     const IDFile file = FileOfPath(path);
     InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
-    InterfacePtr<IK2ServiceProvider> provider(registry != nullptr
-                                                  ? registry->QueryDefaultServiceProvider(kOpenFileService)
-                                                  : nullptr);
+    InterfacePtr<IK2ServiceProvider> provider(
+        registry != nullptr ? registry->QueryDefaultServiceProvider(kOpenFileService) : nullptr);
     InterfacePtr<IImportManager> importManager(provider, IID_IIMPORTMANAGER);
     if (importManager == nullptr)
         return 1;

@@ -88,13 +88,14 @@ PMString GetPreflightStyles()
     return names;
 }
 
-int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString& names, const PMString& preset,
-                       const PMString& pages, const PMString& logPath)
+int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString& names,
+                       const PMString& preset, const PMString& pages, const PMString& logPath)
 {
     if (preset.empty())
         return LogFailure(logPath, PMString("Error: No PDF Style choosen"));
     if (!ListHolds(names, preset))
-        return LogFailure(logPath, PMString("Error: ") + preset + PMString("PDF Style does not exist"));
+        return LogFailure(logPath,
+                          PMString("Error: ") + preset + PMString("PDF Style does not exist"));
     InterfacePtr<IPageList> pageList(document, IID_IPAGELIST);
     if (document == nullptr || pageList == nullptr)
         return LogFailure(logPath, PMString("Error:PDF Page List"));
@@ -143,8 +144,8 @@ int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString
     return result == kSuccess ? 0 : LogFailure(logPath, PMString("Error:PDF Export"));
 }
 
-int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString& preset, const PMString& pages,
-                       bool onePerPage, const PMString& logPath)
+int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString& preset,
+                       const PMString& pages, bool onePerPage, const PMString& logPath)
 {
     const PMString names = GetPDFStyles(logPath);
     if (!onePerPage)
@@ -164,7 +165,8 @@ int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString
     {
         PMString selection;
         selection.AppendNumber(number);
-        status |= OutputPagesToPDF(PerPagePath(base, number, ".pdf"), document, names, preset, selection, logPath);
+        status |= OutputPagesToPDF(PerPagePath(base, number, ".pdf"), document, names, preset,
+                                   selection, logPath);
     }
     return status;
 }

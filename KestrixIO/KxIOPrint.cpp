@@ -72,14 +72,15 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
 
     InterfacePtr<ICommand> print(CmdUtils::CreateCommand(kPrintCmdBoss));
     InterfacePtr<IPMUnknown> workspace(document->GetDocWorkSpace(), IID_IPRINTWORKSPACE);
-    InterfacePtr<IPrintObject> printObject(CreateObject2<IPrintObject>(kPrintObjectBoss, IID_IPRINTOBJECT));
+    InterfacePtr<IPrintObject> printObject(
+        CreateObject2<IPrintObject>(kPrintObjectBoss, IID_IPRINTOBJECT));
     InterfacePtr<ICommand> setup(CmdUtils::CreateCommand(kPrintSetupCmdBoss));
     InterfacePtr<IOutputPages> outputPages(print, IID_IOUTPUTPAGES);
     InterfacePtr<IPrintCmdData> printCmdData(print, IID_IPRINTCMDDATA);
     InterfacePtr<IOutputPages> setupPages(setup, IID_IOUTPUTPAGES);
     InterfacePtr<IPrintCmdData> setupData(setup, IID_IPRINTCMDDATA);
-    if (workspace == nullptr || printObject == nullptr || outputPages == nullptr || printCmdData == nullptr ||
-        setupPages == nullptr || setupData == nullptr)
+    if (workspace == nullptr || printObject == nullptr || outputPages == nullptr ||
+        printCmdData == nullptr || setupPages == nullptr || setupData == nullptr)
         return LogFailure(logPath, "Error:Print Command");
     printObject->SetWorkspace(workspace);
 
@@ -96,8 +97,8 @@ int32 CreateAndProcessPrintCmd(const PMString& path, IDocument* document, const 
     return 0;
 }
 
-int32 PrintPages(IDocument* document, const PMString& path, const PMString& styleName, const PMString& pages,
-                 bool onePerPage, const PMString& logPath)
+int32 PrintPages(IDocument* document, const PMString& path, const PMString& styleName,
+                 const PMString& pages, bool onePerPage, const PMString& logPath)
 {
     if (!onePerPage)
         return CreateAndProcessPrintCmd(path, document, styleName, pages, logPath);
@@ -121,7 +122,8 @@ int32 PrintPages(IDocument* document, const PMString& path, const PMString& styl
     return status;
 }
 
-int32 CreateAndProcessExportEPSCmd(IDocument* document, const PMString& path, const PMString& logPath)
+int32 CreateAndProcessExportEPSCmd(IDocument* document, const PMString& path,
+                                   const PMString& logPath)
 {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kEPSExportCmdBoss));
     InterfacePtr<IEPSExportCmdData> data(command, IID_IEPSEXPORTCMDDATA);
@@ -151,7 +153,8 @@ int32 SWFSizeIndex(const PMString& sizeName)
 }
 
 int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PMReal scale,
-                                   const PMString& sizeName, const PMString& pages, const PMString& logPath)
+                                   const PMString& sizeName, const PMString& pages,
+                                   const PMString& logPath)
 {
     if (path.empty())
         return LogFailure(logPath, "Flash filename is empty");
@@ -176,8 +179,8 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     if (data == nullptr || prefs == nullptr || workspacePrefs == nullptr)
         return LogFailure(logPath, "Flash swfExportCmd is nil");
 
-    IPMStreamPtr stream(
-        StreamUtil::CreateFileStreamWriteLazy(FileOfPath(path), kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
+    IPMStreamPtr stream(StreamUtil::CreateFileStreamWriteLazy(
+        FileOfPath(path), kOpenOut | kOpenTrunc, kAnyFileType, kAnyFileType));
     if (stream == nullptr)
         return LogFailure(logPath, "Flash file cannot be written");
     command->SetItemList(selected);
@@ -190,7 +193,8 @@ int32 CreateAndProcessExportSWFCmd(IDocument* document, const PMString& path, PM
     if (scale > kSWFScaleThreshold)
         prefs->SetSizeOptions(ISWFExportPreferences::kScale, index, width, height, scale);
     else
-        prefs->SetSizeOptions(ISWFExportPreferences::kFitTo, SWFSizeIndex(sizeName), width, height, percent);
+        prefs->SetSizeOptions(ISWFExportPreferences::kFitTo, SWFSizeIndex(sizeName), width, height,
+                              percent);
     prefs->SetFurtherOption(2);
 
     const ErrorCode result = CmdUtils::ProcessCommand(command);

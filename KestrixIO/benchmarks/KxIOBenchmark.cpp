@@ -1,17 +1,17 @@
 // Speed of KestrixIO's output on a 100-page catalogue: the PDF of every page, page JPEGs at 72
 // and 300 pixels per inch, and the item JPEG that the design upload waits on. Prints figures;
 // run by hand (bin/KxIOBenchmark), never a test.
+#include "CmdUtils.h"
 #include "CreateObject.h"
+#include "ICommandData.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IKxIOInputOutput.h"
-#include "ICommandData.h"
 #include "ILayerList.h"
 #include "ISpreadList.h"
 #include "ITextFrameData.h"
 #include "InterfacePtr.h"
-#include "CmdUtils.h"
 #include "Utils.h"
 #include "WideString.h"
 #include "objectmodel/Host.h"
@@ -59,7 +59,8 @@ UIDRef MakeCatalogue(std::vector<UIDRef>& items)
     while (pages->GetPageCount() < kPages)
     {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
-        InterfacePtr<INewSpreadCmdData>(command, UseDefaultIID())->Set(document.GetDataBase(), 1, -1, 1);
+        InterfacePtr<INewSpreadCmdData>(command, UseDefaultIID())
+            ->Set(document.GetDataBase(), 1, -1, 1);
         CmdUtils::ProcessCommand(command);
     }
     for (int32 p = 0; p < kPages; ++p)
@@ -72,11 +73,11 @@ UIDRef MakeCatalogue(std::vector<UIDRef>& items)
             const PMReal left = onPage.Left() + 36 + (i % 2) * 270;
             const PMReal top = onPage.Top() + 36 + (i / 2) * 250;
             const std::string text = "Article " + std::to_string(p * kItemsPerPage + i + 1) +
-                                     "\rStainless steel kettle, 1.7 l\rOrder number 4711-" + std::to_string(i) +
-                                     "\rPrice 24.95 EUR";
-            items.push_back(Utils<ITextUtils>()->CreateTextFrame(SpreadLayerOf(document.GetDataBase(), page),
-                                                                 PMRect(left, top, left + 250, top + 230),
-                                                                 WideString(text.c_str())));
+                                     "\rStainless steel kettle, 1.7 l\rOrder number 4711-" +
+                                     std::to_string(i) + "\rPrice 24.95 EUR";
+            items.push_back(Utils<ITextUtils>()->CreateTextFrame(
+                SpreadLayerOf(document.GetDataBase(), page),
+                PMRect(left, top, left + 250, top + 230), WideString(text.c_str())));
         }
     }
     return document;
@@ -104,24 +105,29 @@ int main()
     Clock::time_point start = Clock::now();
     const UIDRef catalogue = MakeCatalogue(items);
     InterfacePtr<IDocument> document(catalogue, UseDefaultIID());
-    std::printf("catalogue of %d pages, %zu text frames built in %.2f s\n", kPages, items.size(), SecondsSince(start));
+    std::printf("catalogue of %d pages, %zu text frames built in %.2f s\n", kPages, items.size(),
+                SecondsSince(start));
 
     start = Clock::now();
-    const int32 pdf = io->ExportAsPDF(document, path("catalogue.pdf"), "[High Quality Print]", "ALL", false, "");
+    const int32 pdf =
+        io->ExportAsPDF(document, path("catalogue.pdf"), "[High Quality Print]", "ALL", false, "");
     const double pdfSeconds = SecondsSince(start);
-    std::printf("PDF of %d pages:            %7.2f s  (status %d, %ju bytes; target under 10 s: %s)\n", kPages,
-                pdfSeconds, pdf, std::uintmax_t(std::filesystem::file_size(folder / "catalogue.pdf")),
-                pdfSeconds < 10 ? "met" : "MISSED");
+    std::printf(
+        "PDF of %d pages:            %7.2f s  (status %d, %ju bytes; target under 10 s: %s)\n",
+        kPages, pdfSeconds, pdf,
+        std::uintmax_t(std::filesystem::file_size(folder / "catalogue.pdf")),
+        pdfSeconds < 10 ? "met" : "MISSED");
 
     for (const auto& [resolution, selection, count] :
          {std::tuple{72.0, "", kPages}, std::tuple{300.0, "1,2,3,4,5,6,7,8,9,10", 10}})
     {
         start = Clock::now();
-        const int32 status = io->ExportAsJPG(document, path("page.indd"), 100, 0, resolution, true, false,
-                                             selection, 0, 0, "");
+        const int32 status = io->ExportAsJPG(document, path("page.indd"), 100, 0, resolution, true,
+                                             false, selection, 0, 0, "");
         const double seconds = SecondsSince(start);
-        std::printf("page JPEGs at %3.0f ppi:      %7.2f s for %d pages, %6.1f ms a page (status %d)\n", resolution,
-                    seconds, count, 1000 * seconds / count, status);
+        std::printf(
+            "page JPEGs at %3.0f ppi:      %7.2f s for %d pages, %6.1f ms a page (status %d)\n",
+            resolution, seconds, count, 1000 * seconds / count, status);
     }
 
     constexpr int kItemRuns = 50;
@@ -133,8 +139,10 @@ int main()
         itemMs.push_back(1000 * SecondsSince(start));
     }
     std::sort(itemMs.begin(), itemMs.end());
-    std::printf("item JPEG at 72 ppi:        median %6.2f ms, slowest %6.2f ms over %d (target under 100 ms: %s)\n",
-                itemMs[itemMs.size() / 2], itemMs.back(), kItemRuns, itemMs.back() < 100 ? "met" : "MISSED");
+    std::printf("item JPEG at 72 ppi:        median %6.2f ms, slowest %6.2f ms over %d (target "
+                "under 100 ms: %s)\n",
+                itemMs[itemMs.size() / 2], itemMs.back(), kItemRuns,
+                itemMs.back() < 100 ? "met" : "MISSED");
 
     Utils<IDocumentCommands>()->Close(catalogue);
     std::filesystem::remove_all(folder);

@@ -13,10 +13,12 @@ class KxIOJpegExportTest : public KxIOFixture
 {
 protected:
     int32 ExportPages(const UIDRef& document, const std::string& path, PMReal scale, bool allPages,
-                      const PMString& pages, PMReal resolution = 72, PMReal heightBound = 0, PMReal widthBound = 0)
+                      const PMString& pages, PMReal resolution = 72, PMReal heightBound = 0,
+                      PMReal widthBound = 0)
     {
-        return Service()->ExportAsJPG(DocumentOf(document), PMString(path.c_str()), scale, 0, resolution, allPages,
-                                      false, pages, heightBound, widthBound, LogPath());
+        return Service()->ExportAsJPG(DocumentOf(document), PMString(path.c_str()), scale, 0,
+                                      resolution, allPages, false, pages, heightBound, widthBound,
+                                      LogPath());
     }
 
     std::vector<std::string> JpegFiles(const std::filesystem::path& folder) const
@@ -59,10 +61,13 @@ TEST_F(KxIOJpegExportTest, OneFilePerPageOfTheSelection)
     int n = 0;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(std::string("selection \"") + c.selection + "\"" + (c.allPages ? " all pages" : ""));
-        const std::filesystem::path folder = m_folder.path() / ("case" + std::to_string(++n) + ".d");
+        SCOPED_TRACE(std::string("selection \"") + c.selection + "\"" +
+                     (c.allPages ? " all pages" : ""));
+        const std::filesystem::path folder =
+            m_folder.path() / ("case" + std::to_string(++n) + ".d");
         std::filesystem::create_directories(folder);
-        ASSERT_EQ(ExportPages(document, (folder / "cat.indd").string(), 10, c.allPages, c.selection), 0);
+        ASSERT_EQ(
+            ExportPages(document, (folder / "cat.indd").string(), 10, c.allPages, c.selection), 0);
         EXPECT_EQ(JpegFiles(folder), c.files);
         for (const std::string& name : c.files)
             EXPECT_EQ(JpegSize((folder / name).string()), "40 80") << name;
@@ -98,7 +103,9 @@ TEST_F(KxIOJpegExportTest, PageImageFailuresAreLoggedAndAnsweredWithOne)
         EXPECT_TRUE(JpegFiles(m_folder.path()).empty());
     }
     std::filesystem::remove(File("log.txt"));
-    EXPECT_EQ(Service()->ExportAsJPG(nullptr, Path("a.jpg"), 100, 0, 72, true, false, "", 0, 0, LogPath()), 1);
+    EXPECT_EQ(Service()->ExportAsJPG(nullptr, Path("a.jpg"), 100, 0, 72, true, false, "", 0, 0,
+                                     LogPath()),
+              1);
     EXPECT_EQ(Log(), "Error:JPG Page List");
 }
 
@@ -124,8 +131,9 @@ TEST_F(KxIOJpegExportTest, ASpreadsRectangleAsTheUploadPassesIt)
     const UIDRef spread(document.GetDataBase(), hierarchy->GetSpreadUID());
     const PMRect onPage = PageOnPasteboard(page);
     // left, top, right, bottom: the 300 x 100 area of the page's text frame, at half size.
-    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Left() + 36, onPage.Top() + 36,
-                                          onPage.Left() + 336, onPage.Top() + 136, 0.5),
+    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Left() + 36,
+                                          onPage.Top() + 36, onPage.Left() + 336,
+                                          onPage.Top() + 136, 0.5),
               0);
     EXPECT_EQ(JpegSize(File("area.jpg")), "150 50");
     // An older image at the path is replaced.
@@ -161,7 +169,8 @@ TEST_F(KxIOJpegExportTest, AFailedItemImageLeavesNoFile)
         SCOPED_TRACE(c.name);
         // A stale preview of an earlier run must not be taken for this one.
         std::ofstream(File("item.jpg")) << "stale";
-        EXPECT_EQ(Service()->ExportItemsAsJPG(Path("item.jpg"), c.item, c.left, c.top, c.right, c.bottom, c.scale),
+        EXPECT_EQ(Service()->ExportItemsAsJPG(Path("item.jpg"), c.item, c.left, c.top, c.right,
+                                              c.bottom, c.scale),
                   1);
         EXPECT_FALSE(Exists(File("item.jpg")));
     }

@@ -48,7 +48,8 @@ using kx::test::RunTool;
 inline std::string JpegSize(const std::string& path)
 {
     std::string header;
-    if (RunTool("djpeg -pnm '" + path + "' | head -c 20", &header) != 0 || header.rfind("P6\n", 0) != 0)
+    if (RunTool("djpeg -pnm '" + path + "' | head -c 20", &header) != 0 ||
+        header.rfind("P6\n", 0) != 0)
         return "";
     const std::size_t end = header.find('\n', 3);
     return header.substr(3, end - 3);
@@ -73,7 +74,8 @@ inline std::string PdfInfo(const std::string& pdf, const std::string& key)
 class ScopedWorkingFolder
 {
 public:
-    explicit ScopedWorkingFolder(const std::filesystem::path& folder) : m_previous(std::filesystem::current_path())
+    explicit ScopedWorkingFolder(const std::filesystem::path& folder)
+        : m_previous(std::filesystem::current_path())
     {
         std::filesystem::current_path(folder);
     }
@@ -91,7 +93,8 @@ protected:
     void SetUp() override
     {
         kx::ClearRecordedAlerts();
-        ASSERT_NE(Service(), nullptr) << "KestrixIO.pln is not in " << std::getenv("KX_PLUGINS_DIR");
+        ASSERT_NE(Service(), nullptr)
+            << "KestrixIO.pln is not in " << std::getenv("KX_PLUGINS_DIR");
     }
     void TearDown() override
     {
@@ -103,11 +106,13 @@ protected:
     // A new service object, as a caller makes it for one use.
     static InterfacePtr<IKxIOInputOutput> Service()
     {
-        return InterfacePtr<IKxIOInputOutput>(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+        return InterfacePtr<IKxIOInputOutput>(
+            CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
     }
 
     // A document of `pages` pages of width x height; page n holds a text frame "Page n".
-    UIDRef NewDocument(int32 pages, PMReal width = 600, PMReal height = 800, int32 pagesPerSpread = 1)
+    UIDRef NewDocument(int32 pages, PMReal width = 600, PMReal height = 800,
+                       int32 pagesPerSpread = 1)
     {
         const PMRect size(0, 0, width, height);
         UIDRef document;
@@ -145,8 +150,10 @@ protected:
     static UIDRef SpreadLayerOfPage(const UIDRef& page)
     {
         InterfacePtr<IHierarchy> hierarchy(page, UseDefaultIID());
-        InterfacePtr<ISpread> spread(page.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
-        InterfacePtr<IDocument> document(page.GetDataBase(), page.GetDataBase()->GetRootUID(), UseDefaultIID());
+        InterfacePtr<ISpread> spread(page.GetDataBase(), hierarchy->GetSpreadUID(),
+                                     UseDefaultIID());
+        InterfacePtr<IDocument> document(page.GetDataBase(), page.GetDataBase()->GetRootUID(),
+                                         UseDefaultIID());
         InterfacePtr<ILayerList> layers(document, UseDefaultIID());
         InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
         InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
@@ -157,14 +164,17 @@ protected:
     {
         const UIDRef page = PageRef(document, number);
         const PMRect onPage = PageOnPasteboard(page);
-        const PMRect bounds(onPage.Left() + 36, onPage.Top() + 36, onPage.Left() + 336, onPage.Top() + 136);
-        return Utils<ITextUtils>()->CreateTextFrame(SpreadLayerOfPage(page), bounds, WideString(text.c_str()));
+        const PMRect bounds(onPage.Left() + 36, onPage.Top() + 36, onPage.Left() + 336,
+                            onPage.Top() + 136);
+        return Utils<ITextUtils>()->CreateTextFrame(SpreadLayerOfPage(page), bounds,
+                                                    WideString(text.c_str()));
     }
 
     // The host answers a file handler for open documents only.
     static bool IsOpen(const UIDRef& document)
     {
-        InterfacePtr<IDocFileHandler> handler(Utils<IDocumentUtils>()->QueryDocFileHandler(document));
+        InterfacePtr<IDocFileHandler> handler(
+            Utils<IDocumentUtils>()->QueryDocFileHandler(document));
         return handler != nullptr;
     }
 
@@ -174,7 +184,8 @@ protected:
     }
 
     // The names of the files in the folder that end with the extension, in order.
-    static std::vector<std::string> FilesWithExtension(const std::filesystem::path& folder, const char* extension)
+    static std::vector<std::string> FilesWithExtension(const std::filesystem::path& folder,
+                                                       const char* extension)
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))

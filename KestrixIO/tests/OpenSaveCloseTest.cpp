@@ -1,7 +1,7 @@
 // Opening, saving and closing documents through the service.
 #include "ErrorUtils.h"
-#include "IStoryList.h"
 #include "ILayoutControlData.h"
+#include "IStoryList.h"
 #include "ITextModel.h"
 #include "KxIOFixture.h"
 
@@ -20,7 +20,8 @@ protected:
         InterfacePtr<IStoryList> stories(document, UseDefaultIID());
         for (int32 i = 0; stories != nullptr && i < stories->GetUserAccessibleStoryCount(); ++i)
         {
-            InterfacePtr<ITextModel> story(stories->GetNthUserAccessibleStoryUID(i), UseDefaultIID());
+            InterfacePtr<ITextModel> story(stories->GetNthUserAccessibleStoryUID(i),
+                                           UseDefaultIID());
             WideString text;
             story->CopyRange(0, story->TotalLength() - 1, text);
             texts.push_back(text.GetUTF8String());

@@ -42,14 +42,16 @@ TEST_F(KxIOPageSetupTest, NewSizeReachesTheExportAndMarginsOnlyThePreferencesAnd
 {
     const UIDRef document = NewDocument(2);
     const PMRect secondPageBefore = PageMargins(PageRef(document, 2));
-    ASSERT_EQ(Service()->ModifyPageAndMarginsDoc(const_cast<UIDRef&>(document), 10, 20, 30, 40, 792, 612), 0);
+    ASSERT_EQ(
+        Service()->ModifyPageAndMarginsDoc(const_cast<UIDRef&>(document), 10, 20, 30, 40, 792, 612),
+        0);
     EXPECT_TRUE(AlertTexts().empty());
     EXPECT_EQ(PreferredMargins(document), PMRect(10, 20, 30, 40));
     EXPECT_EQ(PageMargins(PageRef(document, 1)), PMRect(10, 20, 30, 40));
     EXPECT_EQ(PageMargins(PageRef(document, 2)), secondPageBefore);
 
-    ASSERT_EQ(Service()->ExportAsPDF(DocumentOf(document), Path("letter.pdf"), "[High Quality Print]", "ALL",
-                                     false, LogPath()),
+    ASSERT_EQ(Service()->ExportAsPDF(DocumentOf(document), Path("letter.pdf"),
+                                     "[High Quality Print]", "ALL", false, LogPath()),
               0);
     EXPECT_EQ(PdfInfo(File("letter.pdf"), "Page size:"), "612 x 792 pts (letter)");
     EXPECT_EQ(PdfInfo(File("letter.pdf"), "Pages:"), "2");
@@ -66,16 +68,56 @@ TEST_F(KxIOPageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAler
         std::vector<std::string> alerts;
         bool marginsSet, sizeSet;
     } cases[] = {
-        {"margin not a number", nan, 20, 30, 40, 792, 612,
-         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"}, false, true},
-        {"margins wider than the new page", 300, 20, 320, 40, 792, 612,
-         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"}, false, true},
-        {"negative margin", -5, 20, 30, 40, 792, 612,
-         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"}, false, true},
-        {"height infinite", 10, 20, 30, 40, infinity, 612,
-         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd", "Error: setPageSizeCmd"}, false, false},
-        {"width zero", 10, 20, 30, 40, 792, 0,
-         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd", "Error: setPageSizeCmd"}, false, false},
+        {"margin not a number",
+         nan,
+         20,
+         30,
+         40,
+         792,
+         612,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"},
+         false,
+         true},
+        {"margins wider than the new page",
+         300,
+         20,
+         320,
+         40,
+         792,
+         612,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"},
+         false,
+         true},
+        {"negative margin",
+         -5,
+         20,
+         30,
+         40,
+         792,
+         612,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"},
+         false,
+         true},
+        {"height infinite",
+         10,
+         20,
+         30,
+         40,
+         infinity,
+         612,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd", "Error: setPageSizeCmd"},
+         false,
+         false},
+        {"width zero",
+         10,
+         20,
+         30,
+         40,
+         792,
+         0,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd", "Error: setPageSizeCmd"},
+         false,
+         false},
     };
     for (const auto& c : cases)
     {
@@ -83,11 +125,12 @@ TEST_F(KxIOPageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAler
         kx::ClearRecordedAlerts();
         UIDRef document = NewDocument(1);
         const PMRect marginsBefore = PageMargins(PageRef(document, 1));
-        EXPECT_EQ(Service()->ModifyPageAndMarginsDoc(document, c.margin1, c.margin2, c.margin3, c.margin4, c.height,
-                                                     c.width),
+        EXPECT_EQ(Service()->ModifyPageAndMarginsDoc(document, c.margin1, c.margin2, c.margin3,
+                                                     c.margin4, c.height, c.width),
                   1);
         EXPECT_EQ(AlertTexts(), c.alerts);
-        EXPECT_EQ(PageMargins(PageRef(document, 1)) == PMRect(c.margin1, c.margin2, c.margin3, c.margin4),
+        EXPECT_EQ(PageMargins(PageRef(document, 1)) ==
+                      PMRect(c.margin1, c.margin2, c.margin3, c.margin4),
                   c.marginsSet);
         if (!c.marginsSet)
         {
@@ -111,7 +154,8 @@ TEST_F(KxIOPageSetupTest, StyleListsByKind)
     ASSERT_EQ(printStyles->AddStyle("Proofs", "proofer"), kSuccess);
     ASSERT_EQ(printStyles->AddStyle("Press", ""), kSuccess);
     EXPECT_EQ(Service()->GetStyleList("PRINT").GetUTF8String(), "[Default]\rProofs\rPress\r");
-    EXPECT_EQ(Service()->GetStyleList("PREFLIGHT").GetUTF8String(), "[Basic]\r[Digital Publishing]\r");
+    EXPECT_EQ(Service()->GetStyleList("PREFLIGHT").GetUTF8String(),
+              "[Basic]\r[Digital Publishing]\r");
     const std::string presets = "[High Quality Print]\r[Press Quality]\r[Smallest File Size]\r";
     for (const char* kind : {"PDF", "", "print", "Preflight"})
     {

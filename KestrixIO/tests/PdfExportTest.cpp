@@ -18,8 +18,8 @@ protected:
     int32 Export(const std::string& path, const PMString& pages, bool onePerPage,
                  const PMString& preset = "[Press Quality]")
     {
-        return Service()->ExportAsPDF(DocumentOf(m_catalogue), PMString(path.c_str()), preset, pages, onePerPage,
-                                      LogPath());
+        return Service()->ExportAsPDF(DocumentOf(m_catalogue), PMString(path.c_str()), preset,
+                                      pages, onePerPage, LogPath());
     }
 
     static std::string Text(const std::string& pdf)
@@ -46,8 +46,8 @@ TEST_F(KxIOPdfExportTest, OneFileHoldsTheSelectedPages)
         const char* selection;
         const char* pages;
         const char* firstText;
-    } cases[] = {{"ALL", "4", "Page 1"}, {"", "4", "Page 1"},      {"2,4", "2", "Page 2"},
-                 {"1,9", "1", "Page 1"}, {"1,2,", "2", "Page 1"},  {"3", "1", "Page 3"},
+    } cases[] = {{"ALL", "4", "Page 1"},    {"", "4", "Page 1"},     {"2,4", "2", "Page 2"},
+                 {"1,9", "1", "Page 1"},    {"1,2,", "2", "Page 1"}, {"3", "1", "Page 3"},
                  {"x, 3 ,0", "1", "Page 3"}};
     for (const auto& c : cases)
     {
@@ -120,7 +120,9 @@ TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
     EXPECT_EQ(Export("", "ALL", true), 1);
     EXPECT_EQ(Export(File("cat.pdf"), "0,x", false), 1);
     EXPECT_EQ(Export(File("cat.pdf"), "9", true), 1);
-    EXPECT_EQ(Service()->ExportAsPDF(nullptr, Path("cat.pdf"), "[Press Quality]", "ALL", false, LogPath()), 1);
+    EXPECT_EQ(Service()->ExportAsPDF(nullptr, Path("cat.pdf"), "[Press Quality]", "ALL", false,
+                                     LogPath()),
+              1);
     EXPECT_EQ(Log(), "Error:PDF Export;Error:PDF Name or Page Length;Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;Error:PDF Page List");

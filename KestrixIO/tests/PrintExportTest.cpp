@@ -27,11 +27,11 @@ std::string PnmSize(const std::string& header)
 class KxIOPrintExportTest : public KxIOFixture
 {
 protected:
-    int32 Print(const UIDRef& document, const std::string& path, const PMString& style, const PMString& pages,
-                bool onePerPage)
+    int32 Print(const UIDRef& document, const std::string& path, const PMString& style,
+                const PMString& pages, bool onePerPage)
     {
-        return Service()->ExportAsPRINT(DocumentOf(document), PMString(path.c_str()), style, pages, onePerPage,
-                                        LogPath());
+        return Service()->ExportAsPRINT(DocumentOf(document), PMString(path.c_str()), style, pages,
+                                        onePerPage, LogPath());
     }
 
     // Pages Ghostscript renders from a PostScript file.
@@ -41,7 +41,8 @@ protected:
     static std::string RenderedText(const std::string& ps)
     {
         std::string text;
-        RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + ps + "'", &text);
+        RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + ps + "'",
+                &text);
         return text;
     }
 
@@ -139,21 +140,28 @@ TEST_F(KxIOPrintExportTest, EpsOfEveryPageWithThePageAsBoundingBox)
         SCOPED_TRACE(name);
         // Cropped to its bounding box at 18 pixels per inch, a 400 x 300 page is 100 x 75 pixels.
         std::string header;
-        ASSERT_EQ(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r18 -sOutputFile=- '" +
-                              File(name) + "' | head -c 100",
-                          &header),
-                  0);
+        ASSERT_EQ(
+            RunTool(
+                "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r18 -sOutputFile=- '" +
+                    File(name) + "' | head -c 100",
+                &header),
+            0);
         EXPECT_EQ(PnmSize(header), "100 75");
     }
-    EXPECT_EQ(Service()->ExportAsEPS(DocumentOf(document), Path("no-folder/cat.eps"), "", 0, LogPath()), 1);
+    EXPECT_EQ(
+        Service()->ExportAsEPS(DocumentOf(document), Path("no-folder/cat.eps"), "", 0, LogPath()),
+        1);
     EXPECT_EQ(Log(), "Error:EPS Export");
 }
 
 TEST_F(KxIOPrintExportTest, SwfFitsTheNamedSizeUnlessAScaleIsGiven)
 {
     const UIDRef document = NewDocument(3, 600, 800);
-    auto swf = [&](const char* name, PMReal scale, const char* size, const char* pages) {
-        EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(document), Path(name), scale, size, pages, LogPath()), 0);
+    auto swf = [&](const char* name, PMReal scale, const char* size, const char* pages)
+    {
+        EXPECT_EQ(
+            Service()->ExportAsSWF(DocumentOf(document), Path(name), scale, size, pages, LogPath()),
+            0);
         return SwfFrame(File(name));
     };
     // "984 x 588" is fit-to index 3: the frame is that screen size, one frame per selected page.
@@ -181,16 +189,23 @@ TEST_F(KxIOPrintExportTest, SwfOfFacingPagesSetsThePageOptionsFlag)
             pages.Append(pageList->GetNthPageUID(i));
         EXPECT_EQ(FacingPagesFlag(pageList, pages), flag);
     }
-    EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(facing), Path("facing.swf"), 0, "984 x 588", "ALL", LogPath()), 0);
+    EXPECT_EQ(Service()->ExportAsSWF(DocumentOf(facing), Path("facing.swf"), 0, "984 x 588", "ALL",
+                                     LogPath()),
+              0);
     EXPECT_EQ(SwfFrame(File("facing.swf")), "frame 0 19680 0 11760 1");
 }
 
 TEST_F(KxIOPrintExportTest, SwfSizeNamesAreTheHostsFitToIndices)
 {
-    const std::pair<const char*, int32> cases[] = {
-        {"1280 x 800 (Full Screen)", 0}, {"1240 x 620", 1}, {"1024 x 768 (Full Screen)", 2}, {"984 x 588", 3},
-        {"800 x 600 (Full Screen)", 4},  {"760 x 420", 5},  {"640 x 480 (Full Screen)", 6}, {"984x588", 7},
-        {"", 7}};
+    const std::pair<const char*, int32> cases[] = {{"1280 x 800 (Full Screen)", 0},
+                                                   {"1240 x 620", 1},
+                                                   {"1024 x 768 (Full Screen)", 2},
+                                                   {"984 x 588", 3},
+                                                   {"800 x 600 (Full Screen)", 4},
+                                                   {"760 x 420", 5},
+                                                   {"640 x 480 (Full Screen)", 6},
+                                                   {"984x588", 7},
+                                                   {"", 7}};
     for (const auto& [name, index] : cases)
         EXPECT_EQ(SWFSizeIndex(name), index) << name;
 }
