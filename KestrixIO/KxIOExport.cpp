@@ -148,10 +148,9 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
 
     const int32 pageCount = pageList->GetPageCount();
     std::vector<int32> numbers;
-    if (!SelectsEveryPage(pages))
+    // A selection ("ALL" included) names the pages; without one, allPages decides.
+    if (!pages.empty() || allPages)
         numbers = SelectedPageNumbers(pages, pageCount);
-    else if (allPages)
-        numbers = SelectedPageNumbers(PMString("ALL"), pageCount);
     else if (pageCount > 0)
         numbers.push_back(1);
     if (numbers.empty())

@@ -8,8 +8,8 @@
 
 class IDocument;
 
-// Writes "<base>-<n>.jpg" for the first page, every page (allPages) or the pages of the
-// selection (any text but "ALL" and ""). scale is a percentage (0: the first page fitted into
+// Writes "<base>-<n>.jpg" for the pages of the selection ("ALL" or page numbers), or without
+// a selection for every page (allPages) or the first. scale is a percentage (0: the first page fitted into
 // the bounds, else 100); resolution in pixels per inch. 0, or 1 after a logged failure.
 int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal scale,
                              PMReal resolution, bool allPages, const PMString& pages,

@@ -50,7 +50,7 @@ TEST_F(KxIOJpegExportTest, OneFilePerPageOfTheSelection)
     } cases[] = {
         {"", false, {"cat-1.jpg"}},
         {"", true, {"cat-1.jpg", "cat-2.jpg", "cat-3.jpg"}},
-        {"ALL", false, {"cat-1.jpg"}},
+        {"ALL", false, {"cat-1.jpg", "cat-2.jpg", "cat-3.jpg"}},
         {"2,3", false, {"cat-2.jpg", "cat-3.jpg"}},
         {"2,3", true, {"cat-2.jpg", "cat-3.jpg"}},
         {"3", false, {"cat-3.jpg"}},
