@@ -33,7 +33,16 @@ bool NamesAnObject(const UIDRef& ref)
            ref.GetDataBase()->GetClass(ref.GetUID()) != kInvalidClass;
 }
 
-// 0 when the snapshot is made (and valid: the host refuses images beyond its size limit).
+// 0 when the new snapshot could be drawn; the host refuses images beyond its size limit, and
+// such a snapshot is deleted (1).
+int32 KeepSnapshotIfValid()
+{
+    if (fSnapshotUtils->IsValid())
+        return 0;
+    fSnapshotUtils.reset();
+    return 1;
+}
+
 int32 MakeSnapshot(const UIDRef& ref, PMReal scale, PMReal resolution)
 {
     fSnapshotUtils.reset();
@@ -42,17 +51,12 @@ int32 MakeSnapshot(const UIDRef& ref, PMReal scale, PMReal resolution)
     fSnapshotUtils = std::make_unique<SnapshotUtils>(ref, scale, scale, resolution, resolution, 0,
                                                      kDrawForOutput, kTrue, kFalse, kFalse,
                                                      SnapshotUtils::kXPMaximum, 7.0, kTrue, kFalse);
-    if (!fSnapshotUtils->IsValid())
-    {
-        fSnapshotUtils.reset();
-        return 1;
-    }
-    return 0;
+    return KeepSnapshotIfValid();
 }
 
-int32 SetPageToSnapshot(const UIDRef& page, PMReal xScale, PMReal resolution)
+int32 SetPageToSnapshot(const UIDRef& page, PMReal scale, PMReal resolution)
 {
-    return MakeSnapshot(page, xScale, resolution);
+    return MakeSnapshot(page, scale, resolution);
 }
 
 int32 SetElementsToSnapshot(const UIDRef& item, PMReal scale)
@@ -66,12 +70,7 @@ int32 SetSpreadAreaToSnapshot(const UIDRef& spread, const PMRect& area, PMReal s
     if (!NamesAnObject(spread))
         return 1;
     fSnapshotUtils = std::make_unique<SnapshotUtils>(spread, area, scale, scale, kItemResolution);
-    if (!fSnapshotUtils->IsValid())
-    {
-        fSnapshotUtils.reset();
-        return 1;
-    }
-    return 0;
+    return KeepSnapshotIfValid();
 }
 
 // Writes the current snapshot to path, replacing the file atomically, and deletes the
