@@ -46,11 +46,10 @@ public:
                               bool unused2, PMString pages, PMReal heightBound, PMReal widthBound,
                               PMString logPath) = 0;
     // A JPEG at 72 pixels per inch, scaled by scale: of a page item whole (the four values are
-    // not used), or of the rectangle of a spread given by its left, top, right and bottom in
-    // pasteboard coordinates, in the order the design upload passes them. Nothing is left at
-    // path when it fails.
-    virtual int32 ExportItemsAsJPG(PMString path, const UIDRef& item, PMReal left, PMReal top,
-                                   PMReal right, PMReal bottom, PMReal scale) = 0;
+    // not used), or of the rectangle of a spread given by its top, left, bottom and right in
+    // pasteboard coordinates. Nothing is left at path when it fails.
+    virtual int32 ExportItemsAsJPG(PMString path, const UIDRef& item, PMReal top, PMReal left,
+                                   PMReal bottom, PMReal right, PMReal scale) = 0;
     // Opens the document file without a window and without any dialog; document receives it
     // and is left as it was on failure.
     virtual int32 OpenDocWithOutWindow(UIDRef& document, PMString path, PMString logPath) = 0;

@@ -167,8 +167,8 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
     return 0;
 }
 
-int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal left, PMReal top,
-                        PMReal right, PMReal bottom, PMReal scale)
+int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal top, PMReal left,
+                        PMReal bottom, PMReal right, PMReal scale)
 {
     int32 status = 1;
     if (FinitePositive(scale))

@@ -16,10 +16,10 @@ int32 CreateFirstPagePreview(IDocument* document, const PMString& path, PMReal s
                              PMReal heightBound, PMReal widthBound, const PMString& logPath);
 
 // A JPEG of the item at scale (1 is full size) and 72 pixels per inch: a page item whole, a
-// spread's rectangle (left, top, right, bottom in pasteboard coordinates). 0, or 1 with no
+// spread's rectangle (top, left, bottom, right in pasteboard coordinates). 0, or 1 with no
 // file left at path.
-int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal left, PMReal top,
-                        PMReal right, PMReal bottom, PMReal scale);
+int32 CreateItemPreview(const PMString& path, const UIDRef& item, PMReal top, PMReal left,
+                        PMReal bottom, PMReal right, PMReal scale);
 
 // The percentage that fits the document's first page into the bounds; scale is left as it was
 // when the document has no first page.

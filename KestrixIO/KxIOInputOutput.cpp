@@ -48,10 +48,10 @@ public:
                                       heightBound, widthBound, logPath);
     }
 
-    int32 ExportItemsAsJPG(PMString path, const UIDRef& item, PMReal left, PMReal top, PMReal right,
-                           PMReal bottom, PMReal scale) override
+    int32 ExportItemsAsJPG(PMString path, const UIDRef& item, PMReal top, PMReal left, PMReal bottom,
+                           PMReal right, PMReal scale) override
     {
-        return CreateItemPreview(path, item, left, top, right, bottom, scale);
+        return CreateItemPreview(path, item, top, left, bottom, right, scale);
     }
 
     int32 OpenDocWithOutWindow(UIDRef& document, PMString path, PMString logPath) override

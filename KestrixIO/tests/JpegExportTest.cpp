@@ -130,15 +130,15 @@ TEST_F(KxIOJpegExportTest, ASpreadsRectangleAsTheUploadPassesIt)
     InterfacePtr<IHierarchy> hierarchy(page, UseDefaultIID());
     const UIDRef spread(document.GetDataBase(), hierarchy->GetSpreadUID());
     const PMRect onPage = PageOnPasteboard(page);
-    // left, top, right, bottom: the 300 x 100 area of the page's text frame, at half size.
-    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Left() + 36,
-                                          onPage.Top() + 36, onPage.Left() + 336,
-                                          onPage.Top() + 136, 0.5),
+    // top, left, bottom, right: the 300 x 100 area of the page's text frame, at half size.
+    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Top() + 36,
+                                          onPage.Left() + 36, onPage.Top() + 136,
+                                          onPage.Left() + 336, 0.5),
               0);
     EXPECT_EQ(JpegSize(File("area.jpg")), "150 50");
     // An older image at the path is replaced.
-    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Left(), onPage.Top(),
-                                          onPage.Left() + 100, onPage.Top() + 200, 1),
+    ASSERT_EQ(Service()->ExportItemsAsJPG(Path("area.jpg"), spread, onPage.Top(), onPage.Left(),
+                                          onPage.Top() + 200, onPage.Left() + 100, 1),
               0);
     EXPECT_EQ(JpegSize(File("area.jpg")), "100 200");
 }
@@ -154,14 +154,14 @@ TEST_F(KxIOJpegExportTest, AFailedItemImageLeavesNoFile)
     {
         const char* name;
         UIDRef item;
-        PMReal left, top, right, bottom, scale;
+        PMReal top, left, bottom, right, scale;
     } cases[] = {
         {"no item", UIDRef(document.GetDataBase(), kInvalidUID), 0, 0, 10, 10, 1},
         {"scale zero", frame, 0, 0, 10, 10, 0},
         {"scale not a number", frame, 0, 0, 10, 10, nan},
         {"image beyond the host's size", frame, 0, 0, 10, 10, 100000},
         {"empty rectangle", spread, 10, 10, 10, 50, 1},
-        {"rectangle upside down", spread, 10, 50, 50, 10, 1},
+        {"rectangle upside down", spread, 50, 10, 10, 50, 1},
         {"rectangle not a number", spread, nan, 10, 50, 50, 1},
     };
     for (const auto& c : cases)
@@ -169,8 +169,8 @@ TEST_F(KxIOJpegExportTest, AFailedItemImageLeavesNoFile)
         SCOPED_TRACE(c.name);
         // A stale preview of an earlier run must not be taken for this one.
         std::ofstream(File("item.jpg")) << "stale";
-        EXPECT_EQ(Service()->ExportItemsAsJPG(Path("item.jpg"), c.item, c.left, c.top, c.right,
-                                              c.bottom, c.scale),
+        EXPECT_EQ(Service()->ExportItemsAsJPG(Path("item.jpg"), c.item, c.top, c.left, c.bottom,
+                                              c.right, c.scale),
                   1);
         EXPECT_FALSE(Exists(File("item.jpg")));
     }
