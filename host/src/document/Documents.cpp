@@ -2,6 +2,7 @@
 // layout view.
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
@@ -207,7 +208,12 @@ public:
     {
         ErrorUtils::PMSetGlobalErrorCode(file != nullptr ? Commands()->SaveAs(document, *file, flags) : kFailure);
     }
-    bool16 CanClose(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
+    // A document cannot close while a command or command sequence is at work: closing would
+    // delete the database under it.
+    bool16 CanClose(const UIDRef& document) override
+    {
+        return Find(document.GetDataBase()) != nullptr && !CmdUtils::IsProcessing();
+    }
     void Close(const UIDRef& document, UIFlags flags, bool16, int32) override
     {
         ErrorUtils::PMSetGlobalErrorCode(Commands()->Close(document, flags));
