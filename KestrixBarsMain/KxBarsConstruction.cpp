@@ -200,7 +200,7 @@ void ComputeSizes(KxBarCodeData& data, bool useGivenSize, PMReal areaWidth)
         break;
     }
     data.leftMargin = options.placeTextLeft && !data.InGeneralGroup() ? TEXT_MARGIN_MODULES * mw : 0;
-    data.barReduction = mw - options.barReductionInProcens * mw / 100;
+    data.barReduction = mw * (100 - options.barReductionInProcens) / 100;
 }
 
 PMString CheckArea(const KxBarCodeData& data, bool useGivenSize, PMReal left, PMReal top,
