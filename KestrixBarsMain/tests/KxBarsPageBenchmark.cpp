@@ -5,12 +5,10 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "IDocument.h"
-#include "IHierarchy.h"
 #include "IKxBarsRemote.h"
-#include "ILayerList.h"
-#include "ISpreadList.h"
 #include "Utils.h"
 #include "objectmodel/Host.h"
+#include "plugin/SpreadLayer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,16 +37,6 @@ void Report(const char* what, std::vector<double> times)
     std::printf("%-34s %6zu  median %7.3f ms  mean %7.3f ms  p90 %7.3f ms  total %8.1f ms\n", what,
                 times.size(), times[times.size() / 2], total / double(times.size()),
                 times[times.size() * 9 / 10], total);
-}
-
-UIDRef FirstSpreadLayer(const UIDRef& document)
-{
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
-    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    return ::GetUIDRef(spreadLayer.get());
 }
 
 // Draws `count` barcodes in a grid; the time of each, or an empty list when one is refused.

@@ -1,4 +1,5 @@
 #include "BarsHost.h"
+#include "SpreadLayer.h"
 
 #include "../BarPeers.h"
 #include "CmdUtils.h"
@@ -64,12 +65,7 @@ UIDRef BarsHostTest::Spread() const
 
 UIDRef BarsHostTest::Layer() const
 {
-    InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
-    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    return ::GetUIDRef(spreadLayer.get());
+    return FirstSpreadLayer(m_document);
 }
 
 std::vector<uint8> BarsHostTest::SavedBytes() const
