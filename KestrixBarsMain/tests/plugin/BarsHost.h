@@ -2,6 +2,7 @@
 // other plug-ins reach it: CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE).
 #pragma once
 
+#include "../PMStringPrinter.h"
 #include "IKxBarsRemote.h"
 #include "InterfacePtr.h"
 #include "PMRect.h"

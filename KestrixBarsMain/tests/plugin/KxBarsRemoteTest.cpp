@@ -152,6 +152,19 @@ TEST_F(KxBarsRemoteTest, Ean13WithoutTextIsThirtyRectanglesFromTopToBottom)
     EXPECT_NEAR(right->X(), 101, 1e-9);
 }
 
+TEST_F(KxBarsRemoteTest, ABarcodeFromCreateBarCodeAloneIsBlackWithoutStroke)
+{
+    const UIDRef barcode = Create(Settings("Code 128", true), "Kestrix 2026");
+    ASSERT_NE(barcode.GetDataBase(), nullptr);
+    InterfacePtr<IDocument> document(Document(), UseDefaultIID());
+    PMString fill, stroke, style;
+    PMReal weight = -1;
+    GetBasicElementStyle(document, barcode, fill, stroke, weight, style);
+    EXPECT_EQ(fill, PMString("Black"));
+    EXPECT_EQ(stroke, PMString("None"));
+    EXPECT_EQ(weight, 0);
+}
+
 TEST_F(KxBarsRemoteTest, GuardBarsReachAQuarterTextSizeAboveTheBottom)
 {
     // 95 modules of 1 pt: the text size is 95 / 12 points.
@@ -293,7 +306,8 @@ TEST_F(KxBarsRemoteTest, UpdateTurnsTheNewBarcodeLikeTheOldAndGivesItsLook)
     ASSERT_NE(old.GetDataBase(), nullptr);
     InterfacePtr<IDocument> document(Document(), UseDefaultIID());
     CreateColors(document, "Red", 1, 0, 0);
-    SetBasicElementStyle(document, old, "Red", "Black", 2, "");
+    SetObjectStyle(document, old, "Barcodes"); // made when missing
+    SetBasicElementStyle(document, old, "Red", "Black", 2, "Barcodes");
     const PMPoint centre = Bounds(old).GetCenter();
     Utils<ITransformFacade>()->RotateItems(UIDList(old), 30, centre);
     ASSERT_NEAR(InterfacePtr<ITransform>(old, UseDefaultIID())->GetItemRotationAngle(), 30, 1e-9);
@@ -318,6 +332,7 @@ TEST_F(KxBarsRemoteTest, UpdateTurnsTheNewBarcodeLikeTheOldAndGivesItsLook)
     EXPECT_EQ(fill, PMString("Red"));
     EXPECT_EQ(stroke, PMString("Black"));
     EXPECT_EQ(weight, 2);
+    EXPECT_EQ(style, PMString("Barcodes"));
     EXPECT_EQ(BarData(item), Settings("EAN-13") + "978030640615");
 }
 
