@@ -35,9 +35,9 @@ struct GroupLayout
 
 // Rows by placeTextLeft, placeTextRight: off off, off on, on off, on on.
 constexpr GroupLayout EAN8_LAYOUT[4] = {{"llllr"}, {"llllrrrR-"}, {"olllr"}, {"olllrrrR-"}};
-constexpr GroupLayout UPCE_LAYOUT[4] = {{"l"}, {"lllllllR-"}, {"ol"}, {"olllllllR-"}};
-constexpr GroupLayout EAN13_LAYOUT[4] = {{"lllllllr"}, {"lllllllrrrrrR-"}, {"olllllllr"},
-                                         {"olllllllrrrrrR-"}};
+constexpr GroupLayout UPCE_LAYOUT[4] = {{"l"}, {"lllllllR-"}, {"ol"}, {"ollllllR-"}};
+constexpr GroupLayout EAN13_LAYOUT[4] = {{"lllllllr"}, {"lllllllrrrrrR-"}, {"ollllllr"},
+                                         {"ollllllrrrrrR-"}};
 constexpr GroupLayout UPCA_LAYOUT[4] = {{"-llllllr"}, {"-llllllrrrrrR-"}, {"-olllllr"},
                                         {"-olllllrrrrrR-"}};
 
