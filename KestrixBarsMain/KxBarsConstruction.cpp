@@ -151,11 +151,6 @@ void AppendAddOn(KxBarCodeData& data)
     data.pattern += KxBars::EnCodeCodeAddOn(KxBars::Utf8(data.addOnText), data.options.addOn2);
 }
 
-PMReal OneLineBaseSize(const KxBarCodeData& data)
-{
-    return data.symbology->textBaseSize;
-}
-
 // Modules, module width, text size and margins.
 void ComputeSizes(KxBarCodeData& data, bool useGivenSize, PMReal areaWidth)
 {
@@ -193,7 +188,7 @@ void ComputeSizes(KxBarCodeData& data, bool useGivenSize, PMReal areaWidth)
         break;
     case KxBars::HumanReadable::OneLine:
         if (options.placeText)
-            data.textSize = OneLineBaseSize(data) * data.barsWidth /
+            data.textSize = data.symbology->textBaseSize * data.barsWidth /
                             (data.totalModules * kNaturalModuleWidth);
         break;
     case KxBars::HumanReadable::None:
@@ -238,7 +233,8 @@ bool KxBarCodeData::InEanUpcGroup() const
 
 bool KxBarCodeData::InEan13Family() const
 {
-    return InEanUpcGroup() && symbology->mainModules == 95;
+    return symbology != nullptr && (symbology->text == KxBars::HumanReadable::EAN13Layout ||
+                                    symbology->text == KxBars::HumanReadable::EAN13LayoutWithCaption);
 }
 
 bool KxBarCodeData::InGeneralGroup() const

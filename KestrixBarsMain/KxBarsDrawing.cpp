@@ -8,6 +8,7 @@
 #include "KxBarsConstruction.h"
 #include "KxBarsHumanReadable.h"
 #include "KxBarsPersist.h"
+#include "KxBarsText.h"
 #include "PMRect.h"
 #include "Utils.h"
 
@@ -189,9 +190,8 @@ private:
         const PMReal size = m_data.textSize;
         PMString digits = m_data.digits;
         PMString outerLeft, left, right, outerRight;
-        TextUnderBarSeparation(PMString(std::u16string(m_data.symbology->name.begin(),
-                                                       m_data.symbology->name.end())),
-                               digits, outerLeft, left, right, outerRight, options.placeTextLeft,
+        TextUnderBarSeparation(KxBars::FromAscii(std::string(m_data.symbology->name)), digits,
+                               outerLeft, left, right, outerRight, options.placeTextLeft,
                                options.placeTextRight);
         const bool upcE = m_data.Is(Symbology::UPCE);
         const int n = m_data.InEan13Family() ? 7 : (upcE ? 0 : 5);
