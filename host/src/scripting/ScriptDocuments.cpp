@@ -253,6 +253,22 @@ duk_ret_t DocumentClose(duk_context* ctx)
     return 0;
 }
 
+// document.undo() and document.redo(): the last step of the document's undo stack; false when
+// there is none.
+duk_ret_t DocumentUndo(duk_context* ctx)
+{
+    InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
+    duk_push_boolean(ctx, document != nullptr && CmdUtils::UndoLastStep(document));
+    return 1;
+}
+
+duk_ret_t DocumentRedo(duk_context* ctx)
+{
+    InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
+    duk_push_boolean(ctx, document != nullptr && CmdUtils::RedoLastStep(document));
+    return 1;
+}
+
 // ---- spreads and pages -------------------------------------------------------------------
 
 duk_ret_t ObjectID(duk_context* ctx)
@@ -454,6 +470,8 @@ constexpr Accessor kDocumentAccessors[] = {
 constexpr NativeMethod kDocumentMethods[] = {
     {"save", Native<DocumentSave>, DUK_VARARGS},
     {"close", Native<DocumentClose>, 0},
+    {"undo", Native<DocumentUndo>, 0},
+    {"redo", Native<DocumentRedo>, 0},
 };
 constexpr Accessor kSpreadAccessors[] = {
     {"id", Native<ObjectID>}, {"pages", Native<SpreadPages>}, {"allPageItems", Native<AllPageItems>},

@@ -57,6 +57,19 @@ TEST_F(ScriptDocumentsTest, ScriptMakesADocumentWithItemsAndReadsThemBack)
     EXPECT_EQ(OpenDocuments(), 1);
 }
 
+TEST_F(ScriptDocumentsTest, UndoAndRedoTakeTheLastStepOfTheDocument)
+{
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var page = doc.pages[0];\n"
+                  "var before = [doc.undo(), doc.redo()];\n"
+                  "page.rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
+                  "var counts = [page.allPageItems.length];\n"
+                  "counts.push(doc.undo(), page.allPageItems.length, doc.undo());\n"
+                  "counts.push(doc.redo(), page.allPageItems.length, doc.redo());\n"
+                  "before.concat(counts).join(',')"),
+              "false,false,1,true,0,false,true,1,false");
+}
+
 TEST_F(ScriptDocumentsTest, SavedDocumentOpensWithTheSameItems)
 {
     const std::string path = (m_host.Folder() / "saved.pgdoc").string();
