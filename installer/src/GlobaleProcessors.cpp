@@ -1,6 +1,7 @@
 // Package processors: documentation tree, instructions, plug-ins and preference files.
 #include "Globale.h"
 
+#include "DorvelXMLEntities.h"
 #include "GlobaleInternal.h"
 #include "gui/Text.h"
 #include "gui/TextFile.h"
@@ -78,14 +79,14 @@ std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
     const std::vector<std::string> lines = SplitLines(gui::DecodeToUtf8(bytes, encoding), lineEnd);
     if (lineEnd.empty())
         lineEnd = "\r";
-    // The files are XML: the path is escaped as XML text.
-    const std::string docsPath =
-        gui::XmlEscape(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
+    // Values in the suite's preference files carry the five XML entities (DorvelXMLEntities.h).
+    const std::string docsPath = DorvelXMLEntities::Encode<char>(
+        DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
     std::string text;
     for (const std::string& line : lines)
     {
         std::string filled = gui::ReplaceAllB(line, "DORVEL_DOCS_PATH", docsPath);
-        filled = gui::ReplaceAllB(filled, "PATH_DELIMITER", Delimiter);
+        filled = gui::ReplaceAllB(filled, "PATH_DELIMITER", DorvelXMLEntities::Encode<char>(Delimiter));
         text += filled + lineEnd;
     }
     return gui::EncodeFromUtf8(text, encoding);
