@@ -69,6 +69,8 @@ std::error_code CopyTree(const fs::path& source, const fs::path& target)
         if (ec)
             return ec;
     }
+    else if (!fs::is_regular_file(status))
+        return std::make_error_code(std::errc::operation_not_supported); // a FIFO, a device
     else
     {
         fs::copy_file(source, target, fs::copy_options::none, ec);
