@@ -50,7 +50,6 @@ public:
 
     int Port() const { return m_port; }
     std::size_t BytesSent() const { return m_sent; }
-    std::string LastRequest() const { return m_request; }
 
     // Sends all of data; false once the client has gone.
     bool Send(int client, std::string_view data)
@@ -92,7 +91,6 @@ private:
                     break;
                 request.append(buffer, std::size_t(n));
             }
-            m_request = request;
             m_answer(*this, client);
             close(client);
         }
@@ -102,7 +100,6 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<std::size_t> m_sent{0};
-    std::string m_request;
     std::thread m_thread;
 };
 
