@@ -23,8 +23,7 @@ inline constexpr std::array<Entity, 5> kEntities = {
 
 // The value with each of the five characters written as its entity. Works on UTF-8, UTF-16
 // and UTF-32 text alike: the five characters are ASCII.
-template <class Char>
-std::basic_string<Char> Encode(std::basic_string_view<Char> value)
+template <class Char> std::basic_string<Char> Encode(std::basic_string_view<Char> value)
 {
     std::basic_string<Char> out;
     out.reserve(value.size());
@@ -49,8 +48,7 @@ std::basic_string<Char> Encode(std::basic_string_view<Char> value)
 
 // The value with each of the five entities turned back into its character, in one pass (so
 // "&amp;lt;" reads as "&lt;"); anything else, another "&" included, stays as it is.
-template <class Char>
-std::basic_string<Char> Decode(std::basic_string_view<Char> value)
+template <class Char> std::basic_string<Char> Decode(std::basic_string_view<Char> value)
 {
     std::basic_string<Char> out;
     out.reserve(value.size());

@@ -1,8 +1,8 @@
 // The escaping contract of preference and settings files, and the trusted-script check that
 // reads its folders through it.
+#include "DorvelXMLEntities.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelXML.h"
-#include "DorvelXMLEntities.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>

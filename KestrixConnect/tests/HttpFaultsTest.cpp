@@ -199,8 +199,8 @@ TEST_F(HttpFaults, TricklingUploadAnswerEndsAtTheDeadline)
         kx::ClearRecordedAlerts();
         LoopbackServer server(c.answer);
         const auto start = std::chrono::steady_clock::now();
-        runHTTPclient("http://127.0.0.1/up.php", server.Port(), folder.Text("f.txt").c_str(),
-                      "A", "f.txt");
+        runHTTPclient("http://127.0.0.1/up.php", server.Port(), folder.Text("f.txt").c_str(), "A",
+                      "f.txt");
         EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
         EXPECT_EQ(Alerts(), c.alerts);
     }
@@ -211,7 +211,8 @@ TEST_F(HttpFaults, FloodingServerIsCutOffAtTheListLimit)
     LoopbackServer server(Flood);
     const WideString answer = List(server);
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"The job server's answer is larger than 1048576 bytes."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"The job server's answer is larger than 1048576 bytes."});
     EXPECT_LT(elapsed, kBound);
     // The client stopped reading at the limit: what the server got rid of is the limit plus
     // what the two ends' socket buffers hold, not the gigabyte it had to send.
@@ -226,10 +227,12 @@ TEST_F(HttpFaults, AnswersThatAreNoListAreRefused)
         std::string reply;
         const char* alert;
     } cases[] = {
-        {"no status line", "GroupA<br>GroupB<br>", "The job server's answer has no HTTP status line."},
+        {"no status line", "GroupA<br>GroupB<br>",
+         "The job server's answer has no HTTP status line."},
         {"status line without code", "HTTP/1.0 OK\r\n\r\nGroupA<br>",
          "The job server's answer has no HTTP status line."},
-        {"status line cut off", "HTTP/1.0 200 OK", "The job server's answer has no HTTP status line."},
+        {"status line cut off", "HTTP/1.0 200 OK",
+         "The job server's answer has no HTTP status line."},
         {"headers cut off", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n",
          "The job server's answer ends inside its headers."},
         {"body shorter than announced", "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nGroupA<br>",
@@ -275,8 +278,9 @@ TEST_F(HttpFaults, UploadingAFolderOrAPipeIsRefusedWithItsReason)
     Remote()->SendUsingHttpPost("http://127.0.0.1/up.php", server.Port(),
                                 folder.Text("pipe").c_str(), "A", "pipe");
 
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{
-                            "Cannot upload \"" + folder.Text("Designs") + "\": is a folder",
-                            "Cannot upload \"" + folder.Text("pipe") + "\": is not a regular file"}));
+    EXPECT_EQ(Alerts(),
+              (std::vector<std::string>{
+                  "Cannot upload \"" + folder.Text("Designs") + "\": is a folder",
+                  "Cannot upload \"" + folder.Text("pipe") + "\": is not a regular file"}));
     EXPECT_FALSE(contacted);
 }

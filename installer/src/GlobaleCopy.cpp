@@ -131,8 +131,7 @@ void ReportFailure(const std::string& action, const std::string& name, int error
 {
     const std::string reason = errorCode != 0 ? std::generic_category().message(errorCode)
                                               : "the copy differs from the original";
-    Status("An error occured while trying to " + action + " " + Quoted(name) + ": " + reason +
-           ".");
+    Status("An error occured while trying to " + action + " " + Quoted(name) + ": " + reason + ".");
     Failures.push_back(Quoted(name) + ": " + reason);
 }
 

@@ -190,8 +190,8 @@ void WriteInstallationLog()
 // The items that failed, once more at the end of the run, in the log and in an alert.
 void ReportFailures()
 {
-    const std::string count = std::to_string(Failures.size()) +
-                              (Failures.size() == 1 ? " item" : " items");
+    const std::string count =
+        std::to_string(Failures.size()) + (Failures.size() == 1 ? " item" : " items");
     Status("Installation incomplete: " + count + " could not be installed.");
 }
 

@@ -81,13 +81,14 @@ std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
     if (lineEnd.empty())
         lineEnd = "\r";
     // Values in the suite's preference files carry the five XML entities (DorvelXMLEntities.h).
-    const std::string docsPath = DorvelXMLEntities::Encode<char>(
-        DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
+    const std::string docsPath =
+        DorvelXMLEntities::Encode<char>(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
     std::string text;
     for (const std::string& line : lines)
     {
         std::string filled = gui::ReplaceAllB(line, "DORVEL_DOCS_PATH", docsPath);
-        filled = gui::ReplaceAllB(filled, "PATH_DELIMITER", DorvelXMLEntities::Encode<char>(Delimiter));
+        filled =
+            gui::ReplaceAllB(filled, "PATH_DELIMITER", DorvelXMLEntities::Encode<char>(Delimiter));
         text += filled + lineEnd;
     }
     return gui::EncodeFromUtf8(text, encoding);

@@ -62,8 +62,7 @@ TEST_F(FullDiskTest, CopyThatDoesNotFitIsAFailureWithItsReason)
         w.ContinueBTN.Push();
 
     EXPECT_FALSE(Globale::stop);
-    EXPECT_EQ(Globale::Failures,
-              std::vector<std::string>{"\"Big.pdf\": No space left on device"});
+    EXPECT_EQ(Globale::Failures, std::vector<std::string>{"\"Big.pdf\": No space left on device"});
     EXPECT_NE(Globale::StatusLog.find("An error occured while trying to install \"Big.pdf\": "
                                       "No space left on device.\r\n"),
               std::string::npos);

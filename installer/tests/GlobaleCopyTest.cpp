@@ -210,11 +210,13 @@ TEST_F(GlobaleCopyTest, FailedCopyKeepsTheExistingItemAndIsLogged)
 
     EXPECT_EQ(ReadFile(destination / "Bundle.app" / "file"), "old");
     EXPECT_FALSE(fs::exists(destination / "lonely"));
-    EXPECT_EQ(Globale::StatusLog,
-              "An error occured while trying to install \"Bundle.app\": Operation not supported.\r\n"
-              "An error occured while trying to install \"lonely\": Operation not supported.\r\n");
-    EXPECT_EQ(Globale::Failures, (std::vector<std::string>{"\"Bundle.app\": Operation not supported",
-                                                          "\"lonely\": Operation not supported"}));
+    EXPECT_EQ(
+        Globale::StatusLog,
+        "An error occured while trying to install \"Bundle.app\": Operation not supported.\r\n"
+        "An error occured while trying to install \"lonely\": Operation not supported.\r\n");
+    EXPECT_EQ(Globale::Failures,
+              (std::vector<std::string>{"\"Bundle.app\": Operation not supported",
+                                        "\"lonely\": Operation not supported"}));
     EXPECT_FALSE(Globale::stop);
     ExpectNoStagedCopies();
 }

@@ -57,17 +57,17 @@ TEST_F(GlobaleFaultsTest, LinksInThePackageAreNeitherFollowedNorInstalled)
 
     EXPECT_FALSE(Globale::stop);
     EXPECT_TRUE(Globale::Failures.empty());
-    EXPECT_EQ(Tree(DocsFolder()),
-              (std::vector<std::string>{"Guide.pdf", "Instructions", "Instructions/Manual.pdf",
-                                        "Tool.app", "Tool.app/Contents",
-                                        "Tool.app/Contents/Info.plist", "Tutorials",
-                                        "Tutorials/Lesson 1.txt", "Tutorials/Viewer.app",
-                                        "Tutorials/Viewer.app/Contents",
-                                        "Tutorials/Viewer.app/Contents/MacOS",
-                                        "Tutorials/Viewer.app/Contents/MacOS/Viewer"}));
+    EXPECT_EQ(
+        Tree(DocsFolder()),
+        (std::vector<std::string>{
+            "Guide.pdf", "Instructions", "Instructions/Manual.pdf", "Tool.app", "Tool.app/Contents",
+            "Tool.app/Contents/Info.plist", "Tutorials", "Tutorials/Lesson 1.txt",
+            "Tutorials/Viewer.app", "Tutorials/Viewer.app/Contents",
+            "Tutorials/Viewer.app/Contents/MacOS", "Tutorials/Viewer.app/Contents/MacOS/Viewer"}));
     EXPECT_FALSE(fs::exists(fs::symlink_status(hostFolder / "Plug-Ins" / "Dorvel" / "Linked.pln")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(PreferenceFolder() / "Linked.xml")));
-    for (const char* name : {"passwd", "self", "up", "Tree", "Linked.pdf", "Linked.pln", "Linked.xml"})
+    for (const char* name :
+         {"passwd", "self", "up", "Tree", "Linked.pdf", "Linked.pln", "Linked.xml"})
         EXPECT_TRUE(Logged("Skipping \"" + std::string(name) +
                            "\": links in the package are not installed."))
             << name;
@@ -108,8 +108,7 @@ TEST_P(LongNameTest, NameIsInstalledAndReplacedUnderItself)
     Globale::Installer();
     replaceAnswers = {{"Replace", true}, {"Replace", true}}; // the docs, the preference files
     Globale::Installer();
-    EXPECT_EQ(ReadFile(PreferenceFolder() / name),
-              "<Path>" + DocsFolder().string() + "/</Path>\r");
+    EXPECT_EQ(ReadFile(PreferenceFolder() / name), "<Path>" + DocsFolder().string() + "/</Path>\r");
 
     EXPECT_TRUE(Globale::Failures.empty()) << Globale::StatusLog;
     EXPECT_EQ(Tree(root / "target"), std::vector<std::string>{name});
@@ -132,7 +131,8 @@ TEST_F(GlobaleFaultsTest, FailedCopyEndsTheRunAsIncompleteWithItsReason)
 
     EXPECT_FALSE(Globale::stop);
     EXPECT_EQ(Globale::Failures, std::vector<std::string>{"\"pipe\": Operation not supported"});
-    EXPECT_TRUE(Logged("An error occured while trying to install \"pipe\": Operation not supported."));
+    EXPECT_TRUE(
+        Logged("An error occured while trying to install \"pipe\": Operation not supported."));
     EXPECT_TRUE(Logged("Installation incomplete: 1 item could not be installed."));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].message, "The installation is incomplete.");

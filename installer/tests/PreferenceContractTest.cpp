@@ -42,8 +42,7 @@ TEST_F(PreferenceContractTest, PathsWithXMLCharactersComeBackThroughTheSuitesRea
     ReadUnicodeFileUTF8(PMString((prefs / "Dorvel Kestrix Prefs.xml").string()), settings);
     ASSERT_EQ(CountElementDepth(settings, "BaseSettings"), 1);
     const WideString record = GetElementNumber(settings, "BaseSettings", 1);
-    EXPECT_EQ(DecodeXMLEntities(GetField(record, "DocsPath")).GetUTF8String(),
-              docs.string() + "/");
+    EXPECT_EQ(DecodeXMLEntities(GetField(record, "DocsPath")).GetUTF8String(), docs.string() + "/");
 
     // A script in the installed docs folder's Scripts folder is trusted, one beside it is not.
     WriteFile(docs / "Scripts" / "build.jsx", "// build");

@@ -53,7 +53,9 @@ std::error_code CopyRegularFile(const fs::path& source, const fs::path& target)
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return failure();
-    struct stat info{};
+    struct stat info
+    {
+    };
     std::error_code ec;
     int out = -1;
     if (fstat(in, &info) != 0)
