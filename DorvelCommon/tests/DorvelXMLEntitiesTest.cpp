@@ -89,11 +89,16 @@ TEST_F(TrustedScriptsTest, FolderWithEntitiesInItsNameIsTrusted)
     EXPECT_FALSE(IsTrustedScript(beside, PrefFolder()));
 }
 
-TEST_F(TrustedScriptsTest, FolderWrittenBeforeTheContractIsStillTrusted)
+TEST_F(TrustedScriptsTest, ScriptInRAndDScriptsIsTrustedWrittenEitherWay)
 {
     const PMString inside = Script("R&D/Scripts/build.jsx");
-    WriteSettings(folder.Path("R&D/Scripts/").string());
-    EXPECT_TRUE(IsTrustedScript(inside, PrefFolder()));
+    const std::string path = folder.Path("R&D/Scripts/").string();
+    // As the contract writes it, and as a file written before the contract holds it.
+    for (const std::string& written : {Encode(path), path})
+    {
+        WriteSettings(written);
+        EXPECT_TRUE(IsTrustedScript(inside, PrefFolder())) << written;
+    }
 }
 
 TEST_F(TrustedScriptsTest, EntityTextInAFolderNameIsNotDecodedTwice)
