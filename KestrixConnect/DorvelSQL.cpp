@@ -2,8 +2,10 @@
 
 #include "CAlert.h"
 #include "DorvelUniCode.h"
+#include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOText.h"
+#include "KXCOValueText.h"
 #include "StringUtils.h"
 
 #include <mysql.h>
@@ -17,7 +19,7 @@
 namespace
 {
 using namespace KXCOSearch;
-using KXCOText::EscapeValue;
+using KXCOKeyLookup::ColumnKind;
 using Value = std::optional<std::string>;
 using Row = std::vector<Value>;
 
@@ -118,6 +120,7 @@ public:
         }
         if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
             return Fail(stmt.get());
+        m_affected = mysql_stmt_affected_rows(stmt.get());
         ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
         if (!meta || rows == nullptr)
             return true;
@@ -163,8 +166,10 @@ public:
         }
     }
 
-    // The field names of table (which must be on the database's table list).
-    std::optional<std::vector<std::string>> Fields(const std::string& table)
+    // The field names of table (which must be on the database's table list); kinds, when
+    // given, receives what each field holds.
+    std::optional<std::vector<std::string>> Fields(const std::string& table,
+                                                   std::vector<ColumnKind>* kinds = nullptr)
     {
         ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
         if (!result)
@@ -173,8 +178,27 @@ public:
         const unsigned int columns = mysql_num_fields(result.get());
         MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
         for (unsigned int c = 0; c < columns; ++c)
+        {
             names.emplace_back(fields[c].name, fields[c].name_length);
+            if (kinds != nullptr)
+                kinds->push_back(KindOf(fields[c].type));
+        }
         return names;
+    }
+
+    // Runs sql (no parameters) and hands every row of its whole result to eachRow(values,
+    // lengths, columns) as the library delivers it (a null value is SQL NULL), without a copy.
+    template <class EachRow> bool ForEachRow(const std::string& sql, EachRow&& eachRow)
+    {
+        if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
+            return false;
+        ResultPtr result(mysql_store_result(m_handle));
+        if (!result)
+            return mysql_field_count(m_handle) == 0;
+        const unsigned int columns = mysql_num_fields(result.get());
+        while (MYSQL_ROW values = mysql_fetch_row(result.get()))
+            eachRow(values, mysql_fetch_lengths(result.get()), columns);
+        return true;
     }
 
     bool HasTable(const std::string& table)
@@ -220,6 +244,24 @@ private:
         if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
             m_statementError = mysql_stmt_error(stmt);
         return false;
+    }
+
+    static ColumnKind KindOf(enum_field_types type)
+    {
+        switch (type)
+        {
+        case MYSQL_TYPE_VARCHAR:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+            return ColumnKind::Text;
+        default:
+            return IS_NUM(type) && type != MYSQL_TYPE_NULL ? ColumnKind::Number
+                                                           : ColumnKind::Other;
+        }
     }
 
     MYSQL* m_handle = nullptr;
@@ -280,10 +322,30 @@ std::u16string RowText(const Row& row, char16_t separator)
     std::u16string text;
     for (const Value& value : row)
     {
-        text += EscapeValue(DecodeValue(value), true, false);
+        if (value)
+            KXCOValueText::AppendEscaped(text, *value);
         text += separator;
     }
     return text;
+}
+
+// " WHERE " and the condition that finds the key in the column id (of the given kind).
+Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key)
+{
+    int parameters = 0;
+    Condition condition;
+    condition.sql = " WHERE " + KXCOKeyLookup::Condition(Quote(id), kind, key, parameters);
+    condition.params.assign(std::size_t(parameters), key);
+    return condition;
+}
+
+// The kind of the field named name (Other when it is not there).
+ColumnKind KindOfField(const std::vector<std::string>& names,
+                       const std::vector<ColumnKind>& kinds, const std::string& name)
+{
+    const auto at = std::find(names.begin(), names.end(), name);
+    const std::size_t index = std::size_t(at - names.begin());
+    return index < kinds.size() ? kinds[index] : ColumnKind::Other;
 }
 
 } // namespace
@@ -426,7 +488,8 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
         return 1;
     const std::string tableName = table.GetUTF8String();
     const bool knownTable = connection.HasTable(tableName);
-    auto fields = knownTable ? connection.Fields(tableName) : std::nullopt;
+    std::vector<ColumnKind> kinds;
+    auto fields = knownTable ? connection.Fields(tableName, &kinds) : std::nullopt;
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     int groupColumn = -1;
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
@@ -435,10 +498,11 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     // An unknown table or key field, or a failed statement, still gives the answer of a record
     // without values, but the status tells the caller that nothing was looked up.
     Rows rows;
-    bool found = Contains(names, idField.GetUTF8String()) &&
-                 connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE CAST(" +
-                                    Quote(idField.GetUTF8String()) + " AS CHAR) = ?",
-                                {key.GetUTF8String()}, &rows);
+    const std::string id = idField.GetUTF8String();
+    const Condition match = KeyMatch(id, KindOfField(names, kinds, id), key.GetUTF8String());
+    bool found = Contains(names, id) &&
+                 connection.Run("SELECT * FROM " + Quote(tableName) + match.sql, match.params,
+                                &rows);
     std::u16string record;
     Value groupValue;
     for (const Row& row : rows.rows)
@@ -494,24 +558,25 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     }
     const std::string tableName = table.GetUTF8String();
-    Rows rows;
-    // The loop clause is the caller's own SQL condition, run as given.
-    if (!connection.HasTable(tableName) ||
-        !connection.Run("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
-                        {}, &rows))
-        return 1;
     std::u16string text;
-    for (const Row& row : rows.rows)
+    // The rows go straight from the library's buffers into the answer.
+    const auto appendRow = [&text](MYSQL_ROW values, const unsigned long* lengths,
+                                   unsigned int columns)
     {
-        for (const Value& value : row)
+        for (unsigned int c = 0; c < columns; ++c)
         {
-            for (char16_t c : DecodeValue(value))
-                if (c != kCR)
-                    text += c;
+            if (values[c] != nullptr)
+                KXCOValueText::AppendWithoutCR(text, std::string_view(values[c], lengths[c]));
             text += kTab;
         }
         text += kCR;
-    }
+    };
+    // The loop clause is the caller's own SQL condition, run as given.
+    if (!connection.HasTable(tableName) ||
+        !connection.ForEachRow("SELECT * FROM " + Quote(tableName) + " " +
+                                   loopClause.GetUTF8String(),
+                               appendRow))
+        return 1;
     answer = WideString(std::move(text));
     return 0;
 }
@@ -603,46 +668,39 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
                                  const PMString& key, const PMString& host, int32 port,
                                  const PMString& user, const PMString& password,
                                  const PMString& database, const PMString& table,
-                                 const PMString& idField)
+                                 const PMString& idField, bool alertWhenNotConnected)
 {
     // Found rows, not changed rows: writing a value a record already holds is no failure.
     Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
     if (!connection.IsOpen())
     {
-        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        if (alertWhenNotConnected)
+            CAlert::InformationAlert("NOT CONNECTED TO BASE");
         return 1;
     }
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
-                      id = idField.GetUTF8String();
-    auto fields = connection.HasTable(tableName) ? connection.Fields(tableName) : std::nullopt;
+                      id = idField.GetUTF8String(), keyText = key.GetUTF8String();
+    std::vector<ColumnKind> kinds;
+    auto fields =
+        connection.HasTable(tableName) ? connection.Fields(tableName, &kinds) : std::nullopt;
     if (!fields || !Contains(*fields, fieldName) || !Contains(*fields, id))
     {
         ShowError("Unknown table or field: " + tableName + " " + fieldName + " " + id);
         return 1;
     }
-    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(connection.Handle()));
-    const std::string sql = "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) +
-                            " = ? WHERE CAST(" + Quote(id) + " AS CHAR) = ?";
-    const std::string params[2] = {StringUtils::ConvertWideStringToUTF8(value),
-                                   key.GetUTF8String()};
-    MYSQL_BIND binds[2] = {};
-    unsigned long lengths[2] = {params[0].size(), params[1].size()};
-    for (int i = 0; i < 2; ++i)
+    const Condition match = KeyMatch(id, KindOfField(*fields, kinds, id), keyText);
+    const std::string sql =
+        "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
+    std::vector<std::string> params = {StringUtils::ConvertWideStringToUTF8(value)};
+    params.insert(params.end(), match.params.begin(), match.params.end());
+    if (!connection.Run(sql, params, nullptr))
     {
-        binds[i].buffer_type = MYSQL_TYPE_STRING;
-        binds[i].buffer = const_cast<char*>(params[i].data());
-        binds[i].buffer_length = lengths[i];
-        binds[i].length = &lengths[i];
-    }
-    if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) ||
-        mysql_stmt_bind_param(stmt.get(), binds) || mysql_stmt_execute(stmt.get()))
-    {
-        ShowError(stmt ? mysql_stmt_error(stmt.get()) : connection.Error());
+        ShowError(connection.LastError());
         return 1;
     }
-    if (mysql_stmt_affected_rows(stmt.get()) == 0)
+    if (connection.AffectedRows() == 0)
     {
-        ShowError("No record with the key " + params[1]);
+        ShowError("No record with the key " + keyText);
         return 1;
     }
     return 0;

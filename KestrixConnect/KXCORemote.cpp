@@ -148,8 +148,9 @@ public:
                                                table, keyField);
         if (connectionType == kFile)
             return updateBaseFieldWithInfoFile(value, field, keyField, key, fileBase);
+        // "Custom", an empty type and any other go to the MySQL update as well.
         return updateBaseFieldWithInfoSQL(value, field, key, server, port, user, password,
-                                          database, table, keyField);
+                                          database, table, keyField, connectionType == kMySQL);
     }
 
     int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
