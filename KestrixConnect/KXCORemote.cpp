@@ -87,6 +87,7 @@ public:
             return fetchRecordListODBC(s[3], s[4], s[11], s[6], s[21], s[7], search, s[14],
                                        answer);
         WideString header, data;
+        const OneUntrustedScriptAlert oneAlert;
         GetData(data, header, search, settings, WideString());
         const int32 k = GetIndexOfHeaderField(header, WideString(s[7]));
         const int32 l = GetIndexOfHeaderField(header, WideString(s[21]));
