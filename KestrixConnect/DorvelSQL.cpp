@@ -11,6 +11,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <numeric>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,8 +85,9 @@ public:
                                database ? databaseText.c_str() : nullptr,
                                static_cast<unsigned int>(port), nullptr, flags) == nullptr)
             return;
+        // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
+        // reads and answers utf8mb4 without a SET NAMES round trip.
         m_connected = true;
-        mysql_query(m_handle, "SET NAMES utf8mb4");
     }
     ~Connection()
     {
@@ -166,8 +168,8 @@ public:
         }
     }
 
-    // The field names of table (which must be on the database's table list); kinds, when
-    // given, receives what each field holds.
+    // The field names of table; nullopt when the database has no such table (or view). kinds,
+    // when given, receives what each field holds.
     std::optional<std::vector<std::string>> Fields(const std::string& table,
                                                    std::vector<ColumnKind>* kinds = nullptr)
     {
@@ -188,6 +190,7 @@ public:
 
     // Runs sql (no parameters) and hands every row of its whole result to eachRow(values,
     // lengths, columns) as the library delivers it (a null value is SQL NULL), without a copy.
+    // ResultRows() tells the rows of the result while they are handed on.
     template <class EachRow> bool ForEachRow(const std::string& sql, EachRow&& eachRow)
     {
         if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
@@ -196,21 +199,14 @@ public:
         if (!result)
             return mysql_field_count(m_handle) == 0;
         const unsigned int columns = mysql_num_fields(result.get());
+        m_resultRows = mysql_num_rows(result.get());
         while (MYSQL_ROW values = mysql_fetch_row(result.get()))
             eachRow(values, mysql_fetch_lengths(result.get()), columns);
         return true;
     }
 
-    bool HasTable(const std::string& table)
-    {
-        Rows tables;
-        if (!RunText("SHOW TABLES", &tables))
-            return false;
-        return std::any_of(tables.rows.begin(), tables.rows.end(),
-                           [&](const Row& row) { return !row.empty() && row[0] == table; });
-    }
-
     my_ulonglong AffectedRows() const { return m_affected; }
+    my_ulonglong ResultRows() const { return m_resultRows; }
 
 private:
     bool RunText(const std::string& sql, Rows* rows)
@@ -267,6 +263,7 @@ private:
     MYSQL* m_handle = nullptr;
     bool m_connected = false;
     my_ulonglong m_affected = 0;
+    my_ulonglong m_resultRows = 0;
     std::string m_statementError;
 
 public:
@@ -441,7 +438,7 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
 {
     Connection connection(host, port, user, password, &database);
     const std::string tableName = table.GetUTF8String();
-    if (!connection.IsOpen() || !connection.HasTable(tableName))
+    if (!connection.IsOpen())
         return 1;
     auto fields = connection.Fields(tableName);
     const std::string id = idField.GetUTF8String(), list = listField.GetUTF8String(),
@@ -487,9 +484,8 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     if (!connection.IsOpen())
         return 1;
     const std::string tableName = table.GetUTF8String();
-    const bool knownTable = connection.HasTable(tableName);
     std::vector<ColumnKind> kinds;
-    auto fields = knownTable ? connection.Fields(tableName, &kinds) : std::nullopt;
+    auto fields = connection.Fields(tableName, &kinds);
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     int groupColumn = -1;
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
@@ -559,10 +555,15 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
     }
     const std::string tableName = table.GetUTF8String();
     std::u16string text;
-    // The rows go straight from the library's buffers into the answer.
-    const auto appendRow = [&text](MYSQL_ROW values, const unsigned long* lengths,
-                                   unsigned int columns)
+    // The rows go straight from the library's buffers into the answer, whose size the first
+    // row foretells.
+    const auto appendRow = [&](MYSQL_ROW values, const unsigned long* lengths,
+                               unsigned int columns)
     {
+        if (text.empty())
+            text.reserve(std::size_t(connection.ResultRows()) *
+                         (std::accumulate(lengths, lengths + columns, std::size_t(columns + 1)) +
+                          std::size_t(columns)));
         for (unsigned int c = 0; c < columns; ++c)
         {
             if (values[c] != nullptr)
@@ -571,9 +572,9 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         }
         text += kCR;
     };
-    // The loop clause is the caller's own SQL condition, run as given.
-    if (!connection.HasTable(tableName) ||
-        !connection.ForEachRow("SELECT * FROM " + Quote(tableName) + " " +
+    // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
+    // the statement.
+    if (!connection.ForEachRow("SELECT * FROM " + Quote(tableName) + " " +
                                    loopClause.GetUTF8String(),
                                appendRow))
         return 1;
@@ -593,9 +594,9 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
     const std::string tableName = table.GetUTF8String();
     const std::string queryText = query.GetUTF8String();
     const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
-    if (!ownStatement && !connection.HasTable(tableName))
-        return 1;
     auto fields = connection.Fields(tableName);
+    if (!ownStatement && !fields)
+        return 1;
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     Rows rows;
     const Condition condition = SearchCondition(queryText, names, '`');
@@ -681,8 +682,7 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
                       id = idField.GetUTF8String(), keyText = key.GetUTF8String();
     std::vector<ColumnKind> kinds;
-    auto fields =
-        connection.HasTable(tableName) ? connection.Fields(tableName, &kinds) : std::nullopt;
+    auto fields = connection.Fields(tableName, &kinds);
     if (!fields || !Contains(*fields, fieldName) || !Contains(*fields, id))
     {
         ShowError("Unknown table or field: " + tableName + " " + fieldName + " " + id);

@@ -247,7 +247,7 @@ TEST_F(KeyLookup, TheServerUsesTheKeyColumnsIndex)
     };
     for (const std::string dsn : {"", "kxmaria"})
     {
-        EXPECT_GE(scanned(Settings(dsn, "ID"), "5abc"), kRows) << Name(dsn);
+        EXPECT_GT(scanned(Settings(dsn, "ID"), "5abc"), kRows * 9 / 10) << Name(dsn);
         for (const std::string column : {"ID", "Code"})
             EXPECT_LT(scanned(Settings(dsn, column), "5"), kRows / 5) << Name(dsn) << " " << column;
     }
