@@ -1,6 +1,7 @@
 #include "DorvelSQL.h"
 
 #include "CAlert.h"
+#include "DorvelStringBridge.h"
 #include "DorvelUniCode.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
@@ -308,9 +309,11 @@ WideString HeaderOf(const std::vector<std::string>& fields, const PMString& grou
     return text;
 }
 
-void SwitchLineStyle(std::u16string& style)
+constexpr std::u16string_view kLineLight = u"<pstyle:LineLight>", kLineDark = u"<pstyle:LineDark>";
+
+void SwitchLineStyle(std::u16string_view& style)
 {
-    style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
+    style = style == kLineLight ? kLineDark : kLineLight;
 }
 
 // Record text of a row: each value with CR and TAB as markers, followed by separator.
@@ -324,6 +327,27 @@ std::u16string RowText(const Row& row, char16_t separator)
         text += separator;
     }
     return text;
+}
+
+// A row's text (values ended by TAB) as a record text of the text core: every TAB a CR. Lone
+// surrogates stay as they are, as WideString::GetUTF32String leaves them.
+DorvelCore::Text RecordForm(std::u16string_view row)
+{
+    DorvelCore::Text record;
+    record.reserve(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+    {
+        const char16_t c = row[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < row.size() && row[i + 1] >= 0xDC00 &&
+            row[i + 1] <= 0xDFFF)
+        {
+            record += char32_t(0x10000 + ((c - 0xD800) << 10) + (row[i + 1] - 0xDC00));
+            ++i;
+        }
+        else
+            record += c == kTab ? char32_t(kCR) : char32_t(c);
+    }
+    return record;
 }
 
 // " WHERE " and the condition that finds the key in the column id (of the given kind).
@@ -517,7 +541,7 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
                                        Quote(groupField.GetUTF8String()) + " = ?",
                                    {groupValue.value_or("")}, &groupRows) &&
                     found;
-        std::u16string style = u"<pstyle:LineLight>";
+        std::u16string_view style = kLineLight;
         int32 count = 0;
         for (const Row& row : groupRows.rows)
         {
@@ -611,36 +635,40 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
 
     std::u16string text = answer.GetUTF16String();
     std::u16string previous = kNoGroupYet;
-    std::u16string style = u"<pstyle:LineLight>";
+    std::u16string_view style = kLineLight;
     int32 count = 0;
     const bool styling = !wordStyling.empty();
+    const DorvelCore::Text headerText = DorvelBridge::ToCore(header);
+    const DorvelCore::Text contents = DorvelBridge::ToCore(groupContents);
     for (const Row& row : rows.rows)
     {
-        WideString rowText(RowText(row, kTab));
+        std::u16string rowText = RowText(row, kTab);
         if (styling)
         {
-            HandleWordStyling(wordStyling, header, rowText);
-            SearchReplaceUnicode(rowText, "\r", "\t");
+            WideString styled(std::move(rowText));
+            HandleWordStyling(wordStyling, header, styled);
+            SearchReplaceUnicode(styled, "\r", "\t");
+            rowText = styled.GetUTF16String();
         }
         if (groupColumn < 0)
         {
-            text += rowText.GetUTF16String();
+            text += rowText;
             text += kCR;
             continue;
         }
         const std::u16string value = std::size_t(groupColumn) < row.size()
                                          ? DecodeValue(row[std::size_t(groupColumn)])
                                          : std::u16string();
-        WideString record(rowText);
-        SearchReplaceUnicode(record, "\t", "\r");
-        WideString filled(groupContents);
-        MergeContentToString(filled, header, record);
+        // MergeContentToString on the text core's strings, with the header and the contents
+        // converted once for the loop, not once per row.
+        DorvelCore::Text filled = contents;
+        DorvelCore::MergeContentToString(filled, headerText, RecordForm(rowText));
         SwitchLineStyle(style);
         if (value == previous)
         {
             text += u"<br>";
             text += style;
-            text += filled.GetUTF16String();
+            text += DorvelBridge::ToUTF16(filled);
             ++count;
             continue;
         }
@@ -650,9 +678,9 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
             text += GetNumberAsWideString(count + 1).GetUTF16String();
             text += kCR;
         }
-        text += rowText.GetUTF16String();
+        text += rowText;
         text += style;
-        text += filled.GetUTF16String();
+        text += DorvelBridge::ToUTF16(filled);
         previous = value;
         count = 0;
     }
