@@ -24,8 +24,9 @@ enum class ColumnKind
     Other   // dates, times, bit fields, ...: compared as text only
 };
 
-// A key that the server reads as a number without rounding it or warning about it: an optional
-// sign, digits, optionally a point and more digits, at most 80 characters.
+// A key that the server reads as a number without a warning (a warning would fail an update in
+// strict mode): an optional sign, digits, optionally a point and more digits, at most 80
+// characters.
 bool IsPlainNumber(std::string_view key);
 
 // Whether the column itself can be compared with key (and so its index used).
