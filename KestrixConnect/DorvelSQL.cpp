@@ -189,25 +189,17 @@ public:
         return names;
     }
 
-    // Runs sql (no parameters) and hands every row of its whole result to eachRow(values,
-    // lengths, columns) as the library delivers it (a null value is SQL NULL), without a copy.
-    // ResultRows() tells the rows of the result while they are handed on.
-    template <class EachRow> bool ForEachRow(const std::string& sql, EachRow&& eachRow)
+    // Runs sql (no parameters) and keeps its whole result; false on failure. A statement
+    // without a result leaves result empty.
+    bool Store(const std::string& sql, ResultPtr& result)
     {
         if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
             return false;
-        ResultPtr result(mysql_store_result(m_handle));
-        if (!result)
-            return mysql_field_count(m_handle) == 0;
-        const unsigned int columns = mysql_num_fields(result.get());
-        m_resultRows = mysql_num_rows(result.get());
-        while (MYSQL_ROW values = mysql_fetch_row(result.get()))
-            eachRow(values, mysql_fetch_lengths(result.get()), columns);
-        return true;
+        result.reset(mysql_store_result(m_handle));
+        return result != nullptr || mysql_field_count(m_handle) == 0;
     }
 
     my_ulonglong AffectedRows() const { return m_affected; }
-    my_ulonglong ResultRows() const { return m_resultRows; }
 
 private:
     bool RunText(const std::string& sql, Rows* rows)
@@ -264,7 +256,6 @@ private:
     MYSQL* m_handle = nullptr;
     bool m_connected = false;
     my_ulonglong m_affected = 0;
-    my_ulonglong m_resultRows = 0;
     std::string m_statementError;
 
 public:
@@ -326,6 +317,36 @@ std::u16string RowText(const Row& row, char16_t separator)
             KXCOValueText::AppendEscaped(text, *value);
         text += separator;
     }
+    return text;
+}
+
+// The record loop's answer: every value without its CRs and followed by TAB, CR after each
+// row, written straight from the library's buffers into a text sized once (a value never
+// takes more units than bytes).
+std::u16string LoopText(MYSQL_RES* result)
+{
+    const unsigned int columns = mysql_num_fields(result);
+    std::size_t bound = 0;
+    while (mysql_fetch_row(result) != nullptr)
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        bound = std::accumulate(lengths, lengths + columns, bound) + columns + 1;
+    }
+    mysql_data_seek(result, 0);
+    std::u16string text(bound, u'\0');
+    char16_t* out = text.data();
+    while (MYSQL_ROW values = mysql_fetch_row(result))
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned int c = 0; c < columns; ++c)
+        {
+            if (values[c] != nullptr)
+                out = KXCOValueText::WriteWithoutCR(out, std::string_view(values[c], lengths[c]));
+            *out++ = kTab;
+        }
+        *out++ = kCR;
+    }
+    text.resize(std::size_t(out - text.data()));
     return text;
 }
 
@@ -578,30 +599,13 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     }
     const std::string tableName = table.GetUTF8String();
-    std::u16string text;
-    // The rows go straight from the library's buffers into the answer, whose size the first
-    // row foretells.
-    const auto appendRow = [&](MYSQL_ROW values, const unsigned long* lengths,
-                               unsigned int columns)
-    {
-        if (text.empty())
-            text.reserve(std::size_t(connection.ResultRows()) *
-                         (std::accumulate(lengths, lengths + columns, std::size_t(columns + 1)) +
-                          std::size_t(columns)));
-        for (unsigned int c = 0; c < columns; ++c)
-        {
-            if (values[c] != nullptr)
-                KXCOValueText::AppendWithoutCR(text, std::string_view(values[c], lengths[c]));
-            text += kTab;
-        }
-        text += kCR;
-    };
+    ResultPtr result;
     // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
     // the statement.
-    if (!connection.ForEachRow("SELECT * FROM " + Quote(tableName) + " " +
-                                   loopClause.GetUTF8String(),
-                               appendRow))
+    if (!connection.Store("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
+                          result))
         return 1;
+    std::u16string text = result ? LoopText(result.get()) : std::u16string();
     answer = WideString(std::move(text));
     return 0;
 }

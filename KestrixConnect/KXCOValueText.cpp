@@ -37,15 +37,22 @@ void AppendDecoded(std::u16string& text, std::string_view value)
         text += Decoded(value.substr(plain));
 }
 
-void AppendWithoutCR(std::u16string& text, std::string_view value)
+char16_t* WriteWithoutCR(char16_t* out, std::string_view value)
 {
-    if (!Holds(value, '\r'))
-        return AppendDecoded(text, value);
-    // Decoded first, then the CRs dropped: a CR between two bytes of a broken sequence keeps
-    // them apart, as in the decoded text.
-    for (char16_t c : Decoded(value))
-        if (c != u'\r')
-            text += c;
+    // Plain ASCII (most values, whole) is its own UTF-16; anything else takes the full decoder.
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+        const auto byte = static_cast<unsigned char>(value[i]);
+        if (byte >= 0x80 || byte == '\0' || byte == '\r')
+        {
+            // Decoded first, then the CRs dropped: a CR between two bytes of a broken sequence
+            // keeps them apart, as in the decoded text.
+            const std::u16string decoded = Decoded(value.substr(i));
+            return std::remove_copy(decoded.begin(), decoded.end(), out + i, u'\r');
+        }
+        out[i] = byte;
+    }
+    return out + value.size();
 }
 
 void AppendEscaped(std::u16string& text, std::string_view value)

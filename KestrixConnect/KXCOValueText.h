@@ -11,8 +11,9 @@ namespace KXCOValueText
 // Appends value decoded as StringUtils::ConvertUTF8RangeToWideString decodes it (an invalid
 // sequence becomes U+FFFD, a NUL byte ends the value).
 void AppendDecoded(std::u16string& text, std::string_view value);
-// The same, without the value's CRs.
-void AppendWithoutCR(std::u16string& text, std::string_view value);
+// Writes value without its CRs, decoded as AppendDecoded decodes it, at out: never more units
+// than value has bytes. Returns the end of what it wrote.
+char16_t* WriteWithoutCR(char16_t* out, std::string_view value);
 // The same, with CR written as "<br>" and TAB as "<tb>" (KXCOText::EscapeValue).
 void AppendEscaped(std::u16string& text, std::string_view value);
 
