@@ -3,9 +3,10 @@
 //
 // What is measured, each the median of repetitions:
 // - in a running host: the connector's record loop over 10,000 rows (as other plug-ins call it,
-//   through CreateObject on the loaded plug-in: connection, table check, rows, the answer text)
-//   against a bare libmariadb loop in the same process (connection, SELECT *, store the result,
-//   read every value, close), and against the mariadb client's loop less its start-up;
+//   through CreateObject on the loaded plug-in: connection, rows, the answer text) against a
+//   bare libmariadb loop in the same process (connection, SELECT *, store the result, read every
+//   value, close), also as the median ratio of alternating pairs, and against the mariadb
+//   client's loop less its start-up;
 // - whole processes: a new process that starts a host, loads the plug-ins and runs the same loop,
 //   against `mariadb --batch` running the same SELECT;
 // - one record by key from 100,000 rows: the connector against a bare libmariadb lookup and
@@ -21,6 +22,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +131,16 @@ InterfacePtr<IKXCORemote> Remote()
     return InterfacePtr<IKXCORemote>(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
 }
 
+// One record loop through the connector; false when it failed.
+bool OneConnectorLoop(const PMString& settings, WideString& answer)
+{
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString fresh;
+    const bool ok = remote && remote->GetRecordLoop(settings, fresh, "") == 0;
+    answer = std::move(fresh);
+    return ok;
+}
+
 void ConnectorRecordLoop(benchmark::State& state)
 {
     if (!Ready(state))
@@ -136,13 +148,8 @@ void ConnectorRecordLoop(benchmark::State& state)
     const PMString settings(Settings(kTable, ""));
     WideString last;
     for (auto _ : state)
-    {
-        InterfacePtr<IKXCORemote> remote = Remote();
-        WideString answer;
-        if (!remote || remote->GetRecordLoop(settings, answer, "") != 0)
+        if (!OneConnectorLoop(settings, last))
             return state.SkipWithError("the connector gave no loop");
-        last = std::move(answer);
-    }
     state.counters["rows"] = double(Lines(last.GetUTF16String()));
 }
 
@@ -182,31 +189,69 @@ ConnectionPtr Connect()
 }
 
 // The protocol's floor: connect, run the SELECT, store the result, read every value, close.
+// The rows read, or -1 when it failed.
+int64_t OneBareLoop()
+{
+    static const std::string sql = std::string("SELECT * FROM ") + kTable;
+    ConnectionPtr connection = Connect();
+    if (!connection || mysql_real_query(connection.get(), sql.data(), sql.size()) != 0)
+        return -1;
+    MYSQL_RES* result = mysql_store_result(connection.get());
+    if (result == nullptr)
+        return -1;
+    const unsigned int columns = mysql_num_fields(result);
+    int64_t rows = 0, bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned int c = 0; c < columns; ++c)
+            bytes += row[c] ? int64_t(lengths[c]) : 0;
+        ++rows;
+    }
+    mysql_free_result(result);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
 void BareLibmariadbLoop(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const std::string sql = std::string("SELECT * FROM ") + kTable;
-    int64_t rows = 0, bytes = 0;
+    int64_t rows = 0;
     for (auto _ : state)
-    {
-        ConnectionPtr connection = Connect();
-        if (!connection || mysql_real_query(connection.get(), sql.data(), sql.size()) != 0)
+        if ((rows = OneBareLoop()) < 0)
             return state.SkipWithError("the bare loop failed");
-        MYSQL_RES* result = mysql_store_result(connection.get());
-        const unsigned int columns = mysql_num_fields(result);
-        rows = bytes = 0;
-        while (MYSQL_ROW row = mysql_fetch_row(result))
-        {
-            const unsigned long* lengths = mysql_fetch_lengths(result);
-            for (unsigned int c = 0; c < columns; ++c)
-                bytes += row[c] ? int64_t(lengths[c]) : 0;
-            ++rows;
-        }
-        mysql_free_result(result);
-        benchmark::DoNotOptimize(bytes);
-    }
     state.counters["rows"] = double(rows);
+}
+
+// The ratio of the record loop to the bare loop as the median of pairs run back to back (the
+// order alternating), which a loaded machine disturbs less than two separate runs.
+double PairedLoopRatio(int pairs)
+{
+    if (!Shared().problem.empty())
+        return 0;
+    const PMString settings(Settings(kTable, ""));
+    const auto seconds = [](auto&& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    WideString answer;
+    for (int i = 0; i < pairs; ++i)
+    {
+        double own = 0, bare = 0;
+        const auto connector = [&] { own = seconds([&] { OneConnectorLoop(settings, answer); }); };
+        const auto floor = [&] { bare = seconds([] { OneBareLoop(); }); };
+        if (i % 2 == 0)
+            connector(), floor();
+        else
+            floor(), connector();
+        ratios.push_back(own / bare);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+    return ratios[std::size_t(pairs / 2)];
 }
 
 std::vector<std::string> ClientArguments(const std::string& query)
@@ -382,6 +427,9 @@ int main(int argc, char** argv)
     std::printf("In a running host:\n");
     PrintRatio("record loop / bare libmariadb loop", m["ConnectorRecordLoop"],
                m["BareLibmariadbLoop"], "at most 1.3x");
+    constexpr int kPairs = 51;
+    const std::string paired = "the same, median of " + std::to_string(kPairs) + " alternating pairs";
+    PrintRatio(paired.c_str(), PairedLoopRatio(kPairs), 1, "at most 1.3x");
     PrintRatio("record loop / the client's loop less its start-up", m["ConnectorRecordLoop"],
                clientLoopNet, "at most 1x");
     PrintRatio("grouped loop / bare libmariadb loop", m["ConnectorGroupedLoop"],
