@@ -87,6 +87,7 @@ public:
             return fetchRecordListODBC(s[3], s[4], s[11], s[6], s[21], s[7], search, s[14],
                                        answer);
         WideString header, data;
+        const OneUntrustedScriptAlert oneAlert;
         GetData(data, header, search, settings, WideString());
         const int32 k = GetIndexOfHeaderField(header, WideString(s[7]));
         const int32 l = GetIndexOfHeaderField(header, WideString(s[21]));
@@ -148,8 +149,9 @@ public:
                                                table, keyField);
         if (connectionType == kFile)
             return updateBaseFieldWithInfoFile(value, field, keyField, key, fileBase);
+        // "Custom", an empty type and any other go to the MySQL update as well.
         return updateBaseFieldWithInfoSQL(value, field, key, server, port, user, password,
-                                          database, table, keyField);
+                                          database, table, keyField, connectionType == kMySQL);
     }
 
     int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
