@@ -6,6 +6,8 @@
 #include "document/DocumentFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,6 +180,38 @@ TEST_F(DocumentFileSafetyTest, PlantedNamesAreLeftAloneAndStaleTemporariesRemove
     std::vector<std::string> expected = {"doc.pgdoc", oldStyle, running, staleLink, "victim"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(), expected);
+}
+
+// A save killed while its temporary exists leaves the document whole, and the next save
+// removes what the killed one left.
+TEST_F(DocumentFileSafetyTest, ASaveKilledPartWayLeavesAWholeDocument)
+{
+    const fs::path path = Path("killed.pgdoc");
+    ASSERT_EQ(SaveAs(path), kSuccess);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(AddSpread(), kSuccess);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            SaveAs(path);
+    }
+    const std::string mark = "killed.pgdoc.saving-" + std::to_string(child) + "-";
+    bool seen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen && std::chrono::steady_clock::now() < giveUp)
+        for (const std::string& name : FolderNames())
+            seen = seen || name.starts_with(mark);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seen);
+
+    std::vector<uint8> bytes;
+    std::string error;
+    ASSERT_TRUE(ReadDocumentFile(path.string(), bytes, error)) << error;
+    EXPECT_NE(ReadDocumentImage(bytes, error), nullptr) << error;
+    ASSERT_EQ(SaveAs(path), kSuccess);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"killed.pgdoc"});
 }
 
 } // namespace
