@@ -20,6 +20,7 @@
 #include "Utils.h"
 #include "objectmodel/ClassRegistry.h"
 
+#include "document/DocumentFile.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptObjectModel.h"
 #include "scripting/ScriptObjects.h"
@@ -241,7 +242,7 @@ duk_ret_t DocumentSave(duk_context* ctx)
         result = commands->Save(document);
     }
     if (result != kSuccess)
-        throw std::runtime_error("the document could not be saved");
+        throw std::runtime_error("the document could not be saved: " + LastDocumentSaveError());
     return 0;
 }
 

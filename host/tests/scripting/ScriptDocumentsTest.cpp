@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class ScriptDocumentsTest : public ::testing::Test {
@@ -101,6 +103,16 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
     EXPECT_EQ(Run("var doc = app.documents.add(); var r = doc.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
                   "r.remove(); doc.allPageItems.length + ',' + (function () { try { return r.kind; } catch (e) { return 'gone'; } })()"),
         "0,gone");
+}
+
+TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
+{
+    const std::string folder = (m_host.Folder() / "a-folder.pgdoc").string();
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Run("app.documents.add().save('" + folder + "')"),
+        "error: Error: the document could not be saved: \"" + folder + "\" is a folder, not a file");
+    EXPECT_EQ(Run("app.open('" + folder + "')"),
+        "error: Error: the document " + folder + " could not be opened: \"" + folder + "\" is a folder, not a file");
 }
 
 } // namespace
