@@ -1,0 +1,145 @@
+// A running host with the build's plug-ins (Quillmark and the connector among them), a private
+// user folder, and helpers for documents and page items.
+#pragma once
+
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IKXSQLData.h"
+#include "IKXSQLRemote.h"
+#include "ILayerList.h"
+#include "IPageItems.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "Utils.h"
+#include "document/DocumentDataBase.h"
+#include "document/DocumentFile.h"
+#include "objectmodel/Host.h"
+#include "ui/AlertCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kxsql::test
+{
+
+namespace fs = std::filesystem;
+
+class TempFolder
+{
+public:
+    TempFolder()
+    {
+        std::random_device seed;
+        m_path = fs::temp_directory_path() /
+                 ("kxsql-test-" + std::to_string(seed()) + std::to_string(seed()));
+        fs::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    fs::path Path(const std::string& name) const { return m_path / name; }
+    std::string Text(const std::string& name) const { return (m_path / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        fs::create_directories(Path(name).parent_path());
+        std::ofstream(Path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
+    static std::string ReadFile(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    fs::path m_path;
+};
+
+// The 22 values of a database settings string, each followed by ";".
+struct SettingsValues
+{
+    std::string values[22];
+    std::string& operator[](int n) { return values[n - 1]; } // n counted from 1
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& value : values)
+            text += value + ";";
+        return text;
+    }
+};
+
+inline std::vector<fs::path> BuildPlugInFolders()
+{
+    std::vector<fs::path> folders;
+    if (const char* plugins = std::getenv("KX_PLUGINS_DIR"))
+        folders.emplace_back(plugins);
+    return folders;
+}
+
+class QuillmarkTest : public testing::Test
+{
+protected:
+    TempFolder folder;
+    kx::Host host{kx::HostOptions{BuildPlugInFolders(), folder.Path("user")}};
+
+    void SetUp() override { kx::ClearRecordedAlerts(); }
+
+    static InterfacePtr<IKXSQLRemote> Remote()
+    {
+        return InterfacePtr<IKXSQLRemote>(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    }
+    static std::vector<std::string> Alerts()
+    {
+        std::vector<std::string> texts;
+        for (const kx::AlertRecord& alert : kx::RecordedAlerts())
+            texts.push_back(alert.message);
+        return texts;
+    }
+
+    static UIDRef NewDocument(int32 pagesPerSpread = 1)
+    {
+        UIDRef document;
+        EXPECT_EQ(Utils<IDocumentCommands>()->New(document, pagesPerSpread), kSuccess);
+        return document;
+    }
+    static UIDRef SpreadLayer(const UIDRef& document, int32 spreadIndex = 0)
+    {
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(spreadIndex));
+        InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+        InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+        return ::GetUIDRef(spreadLayer.get());
+    }
+    static UIDRef NewFrame(const UIDRef& document, const PMRect& bounds,
+                           int32 type = IPathUtils::kGraphicFrame, int32 spreadIndex = 0)
+    {
+        return Utils<IPathUtils>()->CreateRectangleSpline(SpreadLayer(document, spreadIndex),
+                                                          bounds, type);
+    }
+    static std::vector<uint8> Image(const UIDRef& document)
+    {
+        return kx::WriteDocumentImage(*kx::DocumentDataBase::Of(document.GetDataBase()));
+    }
+    static std::string RawData(const UIDRef& item)
+    {
+        InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
+        return data != nullptr ? data->Get().GetUTF8String() : std::string("<none>");
+    }
+};
+
+} // namespace kxsql::test
