@@ -148,6 +148,7 @@ void GetSnippetPositionOnPage(const UIDList& items, PMReal& left, PMReal& top, i
     const PMRect bounds = geometry->GetItemsBounds(items, 1, 0);
     const int32 spreadIndex = std::max(spreads->GetSpreadIndex(spread), int32(0));
     const PMReal width = page.Right() - page.Left();
+
     if (pagesPerSpread <= 1)
         left = (width * 0.5 + page.Left() - leftMargin) + bounds.Left();
     else if (spreadIndex == 0 || pageMode == 2)
