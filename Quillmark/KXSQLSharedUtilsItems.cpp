@@ -48,6 +48,16 @@ bool IsGroup(const UIDRef& item)
     return types != nullptr && types->IsGroup(item);
 }
 
+// The multi-column item of a text frame: its first hierarchy child.
+InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame)
+{
+    InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
+    if (hierarchy == nullptr || hierarchy->GetChildCount() == 0)
+        return InterfacePtr<IMultiColumnTextFrame>();
+    return InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(), hierarchy->GetChildUID(0),
+                                               UseDefaultIID());
+}
+
 } // namespace
 
 void GetPageItemList(IDataBase* db, UIDList& items)
@@ -145,11 +155,7 @@ void FindInlineGroups(ITextModel* story, UIDList& items)
 
 ITextModel* GetTextModelFromFrame(UIDRef frame)
 {
-    InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
-    if (hierarchy == nullptr || hierarchy->GetChildCount() == 0)
-        return nullptr;
-    InterfacePtr<IMultiColumnTextFrame> columns(
-        frame.GetDataBase(), hierarchy->GetChildUID(0), UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(frame);
     if (columns == nullptr)
         return nullptr;
     // Borrowed: the document keeps the story alive.
@@ -178,11 +184,7 @@ bool hasTextOnPath(UIDRef item)
 
 bool IsFirstFrameInTextThread(UIDRef frame)
 {
-    InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
-    if (hierarchy == nullptr || hierarchy->GetChildCount() == 0)
-        return false;
-    InterfacePtr<IMultiColumnTextFrame> columns(
-        frame.GetDataBase(), hierarchy->GetChildUID(0), UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(frame);
     if (columns == nullptr)
         return false;
     InterfacePtr<IFrameList> frames(columns->QueryFrameList());

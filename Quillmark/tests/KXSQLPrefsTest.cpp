@@ -32,7 +32,7 @@ protected:
     }
     std::string ReadPrefs(const std::string& file) const
     {
-        return TempFolder::ReadFile(PrefsFolder() + file);
+        return ReadFile(PrefsFolder() + file);
     }
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CmdUtils.h"
+#include "ConnectorFixture.h"
 #include "ICommandData.h"
 #include "IInlineData.h"
 #include "ITextFrameData.h"
@@ -37,55 +38,14 @@ namespace kxsql::test
 
 namespace fs = std::filesystem;
 
-class TempFolder
+using kxco::test::SettingsValues;
+using kxco::test::TempFolder;
+
+inline std::string ReadFile(const fs::path& path)
 {
-public:
-    TempFolder()
-    {
-        std::random_device seed;
-        m_path = fs::temp_directory_path() /
-                 ("kxsql-test-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    fs::path Path(const std::string& name) const { return m_path / name; }
-    std::string Text(const std::string& name) const { return (m_path / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        fs::create_directories(Path(name).parent_path());
-        std::ofstream(Path(name), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
-    static std::string ReadFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    fs::path m_path;
-};
-
-// The 22 values of a database settings string, each followed by ";".
-struct SettingsValues
-{
-    std::string values[22];
-    std::string& operator[](int n) { return values[n - 1]; } // n counted from 1
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& value : values)
-            text += value + ";";
-        return text;
-    }
-};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 inline std::vector<fs::path> BuildPlugInFolders()
 {
