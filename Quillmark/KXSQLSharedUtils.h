@@ -7,7 +7,10 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+#include "InterfacePtr.h"
+
 class IDataBase;
+class IMultiColumnTextFrame;
 class ITextModel;
 
 // --- The page-item data string (KXSQLSharedUtilsData.cpp) ---------------------------------
@@ -73,6 +76,8 @@ void GetParentRef(UIDRef item, UIDRef& parent);
 void FindSpreadUID(UID& uid, IDataBase* db);
 // Appends the page item of every inline anchored in the story, in story order.
 void FindInlineGroups(ITextModel* story, UIDList& items);
+// The multi-column item of a text frame (its first hierarchy child); nil for other items.
+InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame);
 // The story of a text frame, or of the text on an item's path (borrowed); nil when none.
 ITextModel* GetTextModelFromFrame(UIDRef frame);
 ITextModel* GetTextModelFromTOP(UIDRef item);
@@ -104,6 +109,14 @@ void GetUpdateStatusList(IDataBase* db, UIDList& items);
 // Appends one line per linked item whose stored date differs from its record's date now:
 // key TAB current date TAB stored date TAB UID TAB hex UID TAB list value CR.
 void GetObjectUpdateInfo(UIDList items, PMString& report);
+
+// --- Continuation of overset text (KXSQLSharedUtilsDuplicate.cpp) --------------------------
+
+// When one of the items (groups flattened, from the last) asks for continuation (object setting
+// 21) and its frame is overset while showing text, duplicates the items in place, empties the
+// copy's story and threads the frame into it, as one undoable step: newItems = the copies, true.
+// Otherwise false and newItems unchanged. The flag is not read.
+bool HandleDuplicationOfItem(UIDList items, UIDList& newItems, bool);
 
 // --- Items on a page (KXSQLSharedUtilsPages.cpp) --------------------------------------------
 

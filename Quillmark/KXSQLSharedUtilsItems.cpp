@@ -48,7 +48,8 @@ bool IsGroup(const UIDRef& item)
     return types != nullptr && types->IsGroup(item);
 }
 
-// The multi-column item of a text frame: its first hierarchy child.
+} // namespace
+
 InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame)
 {
     InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
@@ -57,8 +58,6 @@ InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame)
     return InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(), hierarchy->GetChildUID(0),
                                                UseDefaultIID());
 }
-
-} // namespace
 
 void GetPageItemList(IDataBase* db, UIDList& items)
 {
