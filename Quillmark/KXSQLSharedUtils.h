@@ -16,7 +16,8 @@ class ITextModel;
 // --- The page-item data string (KXSQLSharedUtilsData.cpp) ---------------------------------
 
 // Writes the six fields as the item's data string (object settings and database settings
-// stored swapped). "a" followed by U+0314 in the settings becomes U+00E5. An equal text leaves
+// stored swapped). The settings are stored without their password (value 4), and "a" followed
+// by U+0314 in them becomes U+00E5. An equal text leaves
 // the document untouched; an item without IKXSQLData is left alone.
 void SetKXSQLData(UIDRef item, PMString carried, PMString key, PMString settings,
                   PMString objectSettings, PMString buildOrder, PMString dateStamp);

@@ -39,7 +39,9 @@ void SetKXSQLData(UIDRef item, PMString carried, PMString key, PMString settings
     for (const PMString* field : {&carried, &key, &objectSettings, &settings, &buildOrder,
                                   &dateStamp})
     {
-        text.Append(field == &settings ? CombineMarks(settings) : *field);
+        // Documents never hold a connection's password: connections take it from the user's
+        // project settings.
+        text.Append(field == &settings ? CombineMarks(WithoutStoredPassword(settings)) : *field);
         text.Append(separator);
     }
     text.SetTranslatable(kFalse);

@@ -71,6 +71,9 @@ TEST_F(KXSQLDataTest, WrittenFieldsReadBackInParameterOrderAndAreStoredSwapped)
          "c\tx" + D + "k" + D + "o" + D + "s" + D + "b" + D + "d" + D,
          {"c", "x", "o", "k", "s", "b"}},
         {"empty fields", {"", "", "", "", "", ""}, D + D + D + D + D + D, {"", "", "", "", "", ""}},
+        {"no password is stored", {"c", "k", "h;3306;kx;secret;db;", "o", "", ""},
+         "c" + D + "k" + D + "o" + D + "h;3306;kx;;db;" + D + D + D,
+         {"c", "k", "h;3306;kx;;db;", "o", "", ""}},
     };
     InterfacePtr<IKXSQLRemote> remote = Remote();
     ASSERT_NE(remote, nullptr);
