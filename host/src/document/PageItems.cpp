@@ -343,19 +343,14 @@ private:
     }
 };
 
-// Pasteboard to the coordinates of the spread that holds the item (identity without one): the
-// pasteboard keeps the spine of every spread at x = 0 and stacks the spreads downwards, so the
-// spread's own coordinates measure y from the vertical centre of its pages.
+// Pasteboard to the coordinates of the spread that holds the item (identity without one).
 PMMatrix PasteboardToSpreadMatrix(const UIDRef& item)
 {
     InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
     if (hierarchy == nullptr || hierarchy->GetSpreadUID() == kInvalidUID)
         return PMMatrix();
-    InterfacePtr<ISpread> spread(item.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
-    if (spread == nullptr || spread->GetNumPages() == 0)
-        return PMMatrix();
-    const PMRect pages = spread->GetPagesBounds(0);
-    return PMMatrix(1, 0, 0, 1, 0, -(pages.Top() + pages.Bottom()) / 2);
+    InterfacePtr<IHierarchy> spread(item.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
+    return PasteboardToInnerMatrix(spread);
 }
 
 class GeometryFacade : public CPMUnknown<IGeometryFacade> {
