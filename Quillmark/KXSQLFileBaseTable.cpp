@@ -45,7 +45,7 @@ KXSQLFileBaseTable::KXSQLFileBaseTable(const WideString& data) : m_text(data.Get
     }
 }
 
-const std::unordered_map<std::u16string_view, int32>& KXSQLFileBaseTable::IndexOf(int32 column)
+const std::unordered_map<std::u16string_view, int32>& KXSQLFileBaseTable::IndexOf(int32 column) const
 {
     auto [entry, made] = m_indexes.try_emplace(column);
     if (made)
@@ -57,7 +57,7 @@ const std::unordered_map<std::u16string_view, int32>& KXSQLFileBaseTable::IndexO
     return entry->second;
 }
 
-WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key)
+WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key) const
 {
     if (column < 1 || column > m_columns)
         return WideString();

@@ -23,14 +23,15 @@ public:
     // The record text (every cell of the row, each followed by CR) of the first row whose
     // cell in `column` (from 1) equals key; empty when none does or the column is not in the
     // table.
-    WideString Record(int32 column, const PMString& key);
+    WideString Record(int32 column, const PMString& key) const;
 
 private:
     using Row = std::vector<std::u16string_view>;
-    const std::unordered_map<std::u16string_view, int32>& IndexOf(int32 column);
+    const std::unordered_map<std::u16string_view, int32>& IndexOf(int32 column) const;
 
     std::u16string m_text;
     int32 m_columns = 0;
     std::vector<Row> m_rows;
-    std::unordered_map<int32, std::unordered_map<std::u16string_view, int32>> m_indexes;
+    // Built on the first lookup of a column.
+    mutable std::unordered_map<int32, std::unordered_map<std::u16string_view, int32>> m_indexes;
 };

@@ -41,16 +41,20 @@ FileBaseKey KeyOf(const PMString& settings)
     return key;
 }
 
-LoadedFileBase& Load(const PMString& settings, const WideString& wordStyling)
+// The table of the settings' file base, loaded through the connector on first use in the
+// pass; nil when the connector is not installed.
+const LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
 {
-    auto [entry, made] = LoadedFileBases().try_emplace(KeyOf(settings));
-    if (made)
-    {
-        WideString data;
-        GetData(data, entry->second.header, PMString(), settings, wordStyling);
-        entry->second.table = std::make_unique<KXSQLFileBaseTable>(data);
-    }
-    return entry->second;
+    const FileBaseKey key = KeyOf(settings);
+    if (auto found = LoadedFileBases().find(key); found != LoadedFileBases().end())
+        return &found->second;
+    if (InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss)); remote == nullptr)
+        return nullptr;
+    LoadedFileBase loaded;
+    WideString data;
+    GetData(data, loaded.header, PMString(), settings, wordStyling);
+    loaded.table = std::make_unique<KXSQLFileBaseTable>(data);
+    return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
 
 } // namespace
@@ -63,12 +67,11 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     if ((product == PMString("Kestrix") || product == PMString("Quillmark")) &&
         type == PMString("File"))
     {
-        if (InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-            remote == nullptr)
+        const LoadedFileBase* loaded = Load(settings, wordStyling);
+        if (loaded == nullptr)
             return;
-        LoadedFileBase& loaded = Load(settings, wordStyling);
-        header = loaded.header;
-        record = loaded.table->Record(FindIndexInLineHeader(header, idField), key);
+        header = loaded->header;
+        record = loaded->table->Record(FindIndexInLineHeader(header, idField), key);
         return;
     }
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
