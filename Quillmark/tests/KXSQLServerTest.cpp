@@ -3,6 +3,7 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelFilenameHandlers.h"
+#include "IKXCORemote.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "MariaDBServer.h"
@@ -106,6 +107,21 @@ TEST_F(KXSQLServerTest, WriteBackWithoutStoredPasswordUsesTheProjectSettings)
                             "", "kxtest", "qm_items", "Code", "mySQL", "", "");
     EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), "B2\rInk 2\r2024-02-03 04:05:06\rblack\r");
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_items SET Name = 'Ink' WHERE Code = 'B2';"));
+}
+
+TEST_F(KXSQLServerTest, TheConnectorItselfFillsAnEmptyPassword)
+{
+    WriteProjectSettings();
+    InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->SendUpdateBaseFieldWithInfo(WideString("Pen 2"), "Name", "A1", "127.0.0.1",
+                                                     server->Port(), "kx", "", "kxtest", "qm_items",
+                                                     "Code", "mySQL", "", ""),
+              0);
+    WideString record;
+    EXPECT_EQ(connector->GetSpecificRecord(Settings("qm_items").c_str(), "A1", WideString(), record), 0);
+    EXPECT_EQ(record.GetUTF8String(), "A1\rPen 2\r2024-01-02 03:04:05\rred<tb>blue\r");
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_items SET Name = 'Pen' WHERE Code = 'A1';"));
 }
 
 TEST_F(KXSQLServerTest, StatusReportShowsAnItemOnceItsDateColumnChanges)
