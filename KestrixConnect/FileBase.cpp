@@ -4,6 +4,7 @@
 #include "DorvelFileHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
+#include "FindIndexInLineHeader.h"
 #include "KXCOText.h"
 #include "StringUtils.h"
 
@@ -44,23 +45,6 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
         start = end + 1;
         ++position;
     }
-}
-
-int32 FindIndex(const WideString& header, char16_t separator, const PMString& name)
-{
-    const std::u16string& text = header.GetUTF16String();
-    const std::u16string& wanted = name.GetUTF16String();
-    int32 position = 1;
-    std::size_t start = 0;
-    for (std::size_t end = text.find(separator); end != std::u16string::npos;
-         end = text.find(separator, start))
-    {
-        if (std::u16string_view(text).substr(start, end - start) == wanted)
-            return position;
-        start = end + 1;
-        ++position;
-    }
-    return position;
 }
 
 WideString HeaderText(std::u16string_view headerLine)
@@ -222,12 +206,7 @@ bool16 SaveFileData(const PMString& path, WideString table)
 
 int32 FindIndexInHeader(const WideString& headerLine, const PMString& name)
 {
-    return FindIndex(headerLine, kTab, name);
-}
-
-int32 FindIndexInLineHeader(const WideString& headerText, const PMString& name)
-{
-    return FindIndex(headerText, kCR, name);
+    return FindIndexInSeparatedList(headerLine, kTab, name);
 }
 
 int32 fetchColumnListFile(const PMString& path, WideString& out)

@@ -3,6 +3,7 @@
 // update rewrites it whole, in its own form, encoding and line ends.
 #pragma once
 
+#include "FindIndexInLineHeader.h"
 #include "PMString.h"
 #include "WideString.h"
 
@@ -14,10 +15,9 @@ bool16 SaveFileData(const PMString& path, WideString table);
 // delimiter = TAB, "," or ";" when its count in line exceeds both others; else unchanged.
 void GetMergeDelimiter(const WideString& line, PMString& delimiter);
 
-// Position (from 1) of name among the TAB-separated (CR-separated) items of a header before
-// its last separator; one past them when none is equal (see the file base's lookup rules).
+// Position (from 1) of name among the TAB-separated items of a header line before its last
+// TAB; one past them when none is equal (FindIndexInLineHeader.h has the CR form).
 int32 FindIndexInHeader(const WideString& headerLine, const PMString& name);
-int32 FindIndexInLineHeader(const WideString& headerText, const PMString& name);
 
 int32 fetchColumnListFile(const PMString& path, WideString& out);
 int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,

@@ -2,13 +2,14 @@
 // and hands the request to the back end of the connection type (value 10). Holds no state.
 #include "CPMUnknown.h"
 #include "CustomBase.h"
+#include "DorvelProjectPassword.h"
 #include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "FileBase.h"
 #include "IKXCORemote.h"
 #include "ImplementationFactory.h"
-#include "KXSQLDataGateway.h"
+#include "KXSQLSharedConnect.h"
 #include "httpPOSTMac.h"
 #include "iODBCConnecter.h"
 
@@ -18,9 +19,10 @@ namespace
 {
 
 // The database settings string, value by value (n counted from 1; a missing value is empty).
+// An empty password is taken from the user's own project settings.
 struct Settings
 {
-    explicit Settings(const PMString& text) : m_text(text) {}
+    explicit Settings(const PMString& text) : m_text(FillPasswordFromProjectSettings(text)) {}
     PMString operator[](int32 n) const { return myGetLine(m_text, ';', n); }
     int32 Port() const { return (*this)[2].GetAsNumber(); }
     PMString Type() const { return (*this)[10]; }
@@ -144,6 +146,9 @@ public:
                                       PMString keyField, PMString connectionType,
                                       PMString odbcSource, PMString fileBase) override
     {
+        if (password.empty())
+            password = ProjectSettingsPassword(connectionType, server, port, user, database,
+                                               odbcSource);
         if (connectionType == kODBC)
             return updateBaseFieldWithInfoODBC(value, field, key, user, password, odbcSource,
                                                table, keyField);
@@ -158,6 +163,8 @@ public:
                                  PMString user, PMString password, PMString database,
                                  PMString unused) override
     {
+        if (password.empty())
+            password = ProjectSettingsPassword(kMySQL, server, port, user, database, PMString());
         return ConnectWithInfoSQL(statement, server, port, user, password, database, unused);
     }
 
