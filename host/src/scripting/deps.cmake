@@ -36,7 +36,7 @@ foreach(script ${kx_runaway_scripts})
   get_filename_component(script_name ${script} NAME_WE)
   add_test(NAME pagehost_stops_runaway_script_${script_name}
     COMMAND pagehost --plugins ${kx_runaway_dir}/no-plugins --user-folder ${kx_runaway_dir}/user
-            --script-timeout 2 run ${script})
+            --script-timeout 2 --script-memory 64 run ${script})
   set_tests_properties(pagehost_stops_runaway_script_${script_name} PROPERTIES
     PASS_REGULAR_EXPRESSION "${expectation}" TIMEOUT 60)
 endforeach()
