@@ -1,0 +1,424 @@
+// The file base reader: bounded block reads, a one-pass decoder, the in-place delimited
+// conversion and the line index (see DorvelTableText.h).
+#include "DorvelTableText.h"
+
+#include "DorvelFileBytes.h"
+#include "DorvelTableDecoder.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DorvelTable
+{
+
+namespace
+{
+constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+
+// Positions of CR in units, by words of four units.
+void IndexLines(std::u16string_view text, std::vector<uint32_t>& starts)
+{
+    starts.clear();
+    if (text.empty())
+        return;
+    starts.push_back(0);
+    const char16_t* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull,
+                       kCRs = 0x000D000D000D000Dull;
+    for (;;)
+    {
+        while (i + 4 <= n)
+        {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            const uint64_t x = w ^ kCRs;
+            if (((x - kOnes) & ~x & kHigh) != 0)
+                break;
+            i += 4;
+        }
+        const std::size_t stop = std::min(n, i + 4);
+        for (; i < stop; ++i)
+            if (p[i] == u'\r' && i + 1 < n)
+                starts.push_back(uint32_t(i + 1));
+        if (i >= n)
+            return;
+    }
+}
+
+// A record value's character that would end its field or record, as a value marker.
+std::u16string_view ValueMarker(char16_t c)
+{
+    return c == u'\r' ? u"<br>" : c == u'\n' ? u"<sr>" : c == u'\t' ? u"<tb>" : u"";
+}
+
+bool IsRegularFileError(const struct stat& info, const PMString& path, PMString& reason)
+{
+    if (S_ISREG(info.st_mode))
+        return false;
+    reason = path;
+    reason.Append(S_ISDIR(info.st_mode)    ? " is a folder, not a file"
+                  : S_ISFIFO(info.st_mode) ? " is a FIFO, not a file"
+                                           : " is not a regular file");
+    return true;
+}
+
+PMString SystemReason(const PMString& path, int error)
+{
+    PMString reason(path);
+    reason.Append(" could not be read: ");
+    reason.Append(std::strerror(error));
+    return reason;
+}
+} // namespace
+
+// Builds the text of a TableText: growable buffer, delimited conversion, XML rows, index.
+struct TableBuilder
+{
+    TableText& table;
+
+    void Assign(std::u16string_view text)
+    {
+        table._text.SetSize(0);
+        std::memcpy(table._text.Reserve(text.size()), text.data(), text.size() * sizeof(char16_t));
+        table._text.SetSize(text.size());
+    }
+
+    // Delimited text to result text in the buffer itself: the result is never longer than
+    // what has been read, except for value markers, so the rest of the source moves aside
+    // only if a marker would overtake the reading position.
+    void ConvertDelimited(char16_t delimiter)
+    {
+        constexpr char16_t qualifier = u'"';
+        std::u16string spill;
+        UnitBuffer& buffer = table._text;
+        const char16_t* source = buffer.Data();
+        std::size_t size = buffer.Size(), pos = 0, written = 0;
+        bool spilled = false;
+        auto put = [&](std::u16string_view units)
+        {
+            if (!spilled && written + units.size() > pos)
+            {
+                spill.assign(source + pos, size - pos);
+                source = spill.data();
+                size = spill.size();
+                pos = 0;
+                spilled = true;
+            }
+            if (spilled)
+            {
+                buffer.SetSize(written);
+                buffer.Reserve(units.size());
+            }
+            std::memcpy(buffer.Data() + written, units.data(), units.size() * sizeof(char16_t));
+            written += units.size();
+        };
+        auto putValueChar = [&](char16_t c)
+        {
+            const std::u16string_view marker = ValueMarker(c);
+            put(marker.empty() ? std::u16string_view(&c, 1) : marker);
+        };
+        while (pos < size)
+        {
+            if (source[pos] == qualifier)
+            {
+                if (pos + 1 == size)
+                    break; // a qualifier that ends the text opens nothing
+                ++pos;
+                for (bool ended = false; pos < size && !ended;)
+                {
+                    const char16_t c = source[pos];
+                    if (c != qualifier)
+                    {
+                        ++pos;
+                        putValueChar(c);
+                        continue;
+                    }
+                    if (pos + 1 == size)
+                    {
+                        pos = size;
+                        ended = true;
+                    }
+                    else if (source[pos + 1] == delimiter || source[pos + 1] == u'\r')
+                    {
+                        const char16_t end = source[pos + 1] == u'\r' ? u'\r' : u'\t';
+                        pos += 2;
+                        put(std::u16string_view(&end, 1));
+                        ended = true;
+                    }
+                    else if (source[pos + 1] == qualifier)
+                    {
+                        pos += 2; // a doubled qualifier stands for one
+                        put(u"\"");
+                    }
+                    else
+                    {
+                        ++pos;
+                        put(u"\"");
+                    }
+                }
+                continue;
+            }
+            // Unquoted field: up to the next delimiter or line end.
+            while (pos < size)
+            {
+                const char16_t c = source[pos++];
+                if (c == delimiter)
+                {
+                    put(u"\t");
+                    break;
+                }
+                if (c == u'\r')
+                {
+                    put(u"\r");
+                    break;
+                }
+                putValueChar(c);
+            }
+        }
+        buffer.SetSize(written);
+    }
+
+    // The row reader gives the last record one empty value per field too many: a record never
+    // holds more values than the header has names.
+    static void TrimXMLRows(std::u16string& text)
+    {
+        std::u16string trimmed;
+        trimmed.reserve(text.size());
+        const std::u16string_view source(text);
+        std::size_t tabs = 0;
+        bool first = true;
+        for (std::size_t start = 0; start < source.size();)
+        {
+            const std::size_t cr = source.find(u'\r', start);
+            std::u16string_view line =
+                source.substr(start, cr == std::u16string_view::npos ? cr : cr - start);
+            if (first)
+                tabs = std::size_t(std::count(line.begin(), line.end(), u'\t'));
+            first = false;
+            std::size_t end = 0;
+            for (std::size_t seen = 0; end < line.size() && seen < tabs; ++end)
+                seen += line[end] == u'\t';
+            if (line.substr(end).find_first_not_of(u'\t') == std::u16string_view::npos)
+                line = line.substr(0, end);
+            trimmed += line;
+            if (cr == std::u16string_view::npos)
+                break;
+            trimmed += u'\r';
+            start = cr + 1;
+        }
+        text = std::move(trimmed);
+    }
+
+    void ConvertXML()
+    {
+        WideString text(std::u16string(table.Text()));
+        table.Release();
+        ParseXML(text);
+        CorrectMarkersInXML(text);
+        SearchReplaceUnicode(text, "&lt;", "<");
+        SearchReplaceUnicode(text, "&gt;", ">");
+        SearchReplaceUnicode(text, "&quot;", "\"");
+        SearchReplaceUnicode(text, "&apos;", "'");
+        SearchReplaceUnicode(text, "&amp;", "&");
+        std::u16string units = text.GetUTF16String();
+        text.clear();
+        TrimXMLRows(units);
+        Assign(units);
+    }
+
+    void Finish()
+    {
+        const std::u16string_view text = table.Text();
+        const std::u16string_view firstLine = text.substr(0, text.find(u'\r'));
+        if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
+            ConvertXML();
+        else if (const char16_t delimiter = TableDelimiter(firstLine); delimiter != u'\t')
+            ConvertDelimited(delimiter);
+        IndexLines(table.Text(), table._lineStarts);
+    }
+};
+
+char16_t TableDelimiter(std::u16string_view firstLine)
+{
+    int tabs = 0, commas = 0, semicolons = 0;
+    for (char16_t c : firstLine)
+    {
+        tabs += c == u'\t';
+        commas += c == u',';
+        semicolons += c == u';';
+    }
+    if (commas > tabs && commas > semicolons)
+        return u',';
+    if (semicolons > tabs && semicolons > commas)
+        return u';';
+    return u'\t';
+}
+
+std::u16string_view TableField(std::u16string_view line, int n)
+{
+    if (n < 1)
+        return {};
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        const std::size_t tab = line.find(u'\t', start);
+        if (tab == std::u16string_view::npos)
+            return {};
+        start = tab + 1;
+    }
+    const std::size_t end = line.find(u'\t', start);
+    return line.substr(start, end == std::u16string_view::npos ? end : end - start);
+}
+
+void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>& fields)
+{
+    fields.clear();
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = line.find(u'\t', start);
+        if (end == std::u16string_view::npos)
+        {
+            fields.push_back(line.substr(start));
+            return;
+        }
+        fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::u16string_view TableText::Line(std::size_t i) const
+{
+    const std::size_t start = _lineStarts[i];
+    std::size_t end = i + 1 < _lineStarts.size() ? _lineStarts[i + 1] - 1 : _text.Size();
+    if (i + 1 == _lineStarts.size() && end > start && _text.Data()[end - 1] == u'\r')
+        --end;
+    return std::u16string_view(_text.Data() + start, end - start);
+}
+
+WideString TableText::TakeText()
+{
+    WideString text{std::u16string(Text())};
+    Release();
+    return text;
+}
+
+void TableText::Release()
+{
+    _text.Release();
+    std::vector<uint32_t>().swap(_lineStarts);
+}
+
+void TableText::Decode(std::string_view bytes)
+{
+    Release();
+    TableDecoder decoder(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)), bytes.size());
+    const std::size_t skip = std::min(decoder.MarkLength(), bytes.size());
+    decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()) + skip, bytes.size() - skip, true,
+                 _text);
+    TableBuilder{*this}.Finish();
+}
+
+ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
+{
+    Release();
+    _reason.clear();
+    // Non-blocking, so that a FIFO named as a file base never holds the caller.
+    const int fd = ::open(path.GetUTF8String().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return ReadStatus::Missing;
+        _reason = SystemReason(path, errno);
+        return ReadStatus::Unreadable;
+    }
+    struct FileCloser
+    {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+    {
+        _reason = SystemReason(path, errno);
+        return ReadStatus::Unreadable;
+    }
+    if (IsRegularFileError(info, path, _reason))
+        return ReadStatus::Refused;
+    const uint64_t fileSize = uint64_t(info.st_size);
+    if (fileSize > maxBytes)
+    {
+        _reason = path;
+        _reason.Append(" is larger than the file base limit of ");
+        _reason.AppendNumber(int32(maxBytes >> 20));
+        _reason.Append(" MB");
+        return ReadStatus::Refused;
+    }
+    if (fileSize < 3)
+        return ReadStatus::TooShort;
+
+    TableBuilder builder{*this};
+    std::unique_ptr<char[]> block(new char[kBlockBytes + TableDecoder::kCarryBytes]);
+    std::size_t held = 0; // bytes carried over from the previous block
+    uint64_t total = 0;
+    std::optional<TableDecoder> decoder;
+    for (;;)
+    {
+        const ssize_t got = ::read(fd, block.get() + held, kBlockBytes);
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            _reason = SystemReason(path, errno);
+            Release();
+            return ReadStatus::Unreadable;
+        }
+        total += uint64_t(got);
+        if (total > fileSize)
+        {
+            _reason = path;
+            _reason.Append(" changed while it was read");
+            Release();
+            return ReadStatus::Unreadable;
+        }
+        const bool last = got == 0 || total == fileSize;
+        std::size_t available = held + std::size_t(got);
+        const auto* p = reinterpret_cast<const uint8_t*>(block.get());
+        std::size_t start = 0;
+        if (!decoder)
+        {
+            // The first block holds the mark and the sample that tell the encoding.
+            decoder.emplace(std::string_view(block.get(), std::min<std::size_t>(available, 4096)),
+                            std::size_t(fileSize));
+            start = std::min(decoder->MarkLength(), available);
+            _text.Reserve(std::size_t(fileSize));
+        }
+        const std::size_t used = decoder->Feed(p + start, available - start, last, _text);
+        held = available - start - used;
+        std::memmove(block.get(), block.get() + start + used, held);
+        if (last)
+            break;
+    }
+    if (total != fileSize)
+    {
+        _reason = path;
+        _reason.Append(" changed while it was read");
+        Release();
+        return ReadStatus::Unreadable;
+    }
+    builder.Finish();
+    return ReadStatus::Read;
+}
+
+} // namespace DorvelTable
