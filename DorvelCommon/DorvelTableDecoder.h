@@ -45,7 +45,6 @@ public:
     // Decodes bytes[0, n) into out; returns the bytes used (all of them when last).
     std::size_t Feed(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
 
-private:
     enum class Coding
     {
         MarkedUTF8,
@@ -53,6 +52,9 @@ private:
         UTF16LE,
         UTF16BE
     };
+    Coding GetCoding() const { return _coding; }
+
+private:
     std::size_t FeedBytes(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
     std::size_t FeedUnits(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
 

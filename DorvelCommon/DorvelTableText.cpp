@@ -247,7 +247,7 @@ struct TableBuilder
     }
 };
 
-char16_t TableDelimiter(std::u16string_view firstLine)
+char16_t TableDelimiter(std::u16string_view firstLine, char16_t whenNoneWins)
 {
     int tabs = 0, commas = 0, semicolons = 0;
     for (char16_t c : firstLine)
@@ -260,7 +260,9 @@ char16_t TableDelimiter(std::u16string_view firstLine)
         return u',';
     if (semicolons > tabs && semicolons > commas)
         return u';';
-    return u'\t';
+    if (tabs > commas && tabs > semicolons)
+        return u'\t';
+    return whenNoneWins;
 }
 
 std::u16string_view TableField(std::u16string_view line, int n)
@@ -328,79 +330,140 @@ void TableText::Decode(std::string_view bytes)
     TableBuilder{*this}.Finish();
 }
 
+namespace
+{
+// An open table file, checked to be a regular file within the size limit.
+struct TableFile
+{
+    int fd = -1;
+    uint64_t size = 0;
+    TableFile() = default;
+    TableFile(const TableFile&) = delete;
+    TableFile& operator=(const TableFile&) = delete;
+    ~TableFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    ReadStatus Open(const PMString& path, uint64_t maxBytes, PMString& reason)
+    {
+        // Non-blocking, so that a FIFO named as a file base never holds the caller.
+        fd = ::open(path.GetUTF8String().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return ReadStatus::Missing;
+            reason = SystemReason(path, errno);
+            return ReadStatus::Unreadable;
+        }
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) != 0)
+        {
+            reason = SystemReason(path, errno);
+            return ReadStatus::Unreadable;
+        }
+        if (IsRegularFileError(info, path, reason))
+            return ReadStatus::Refused;
+        size = uint64_t(info.st_size);
+        if (size > maxBytes)
+        {
+            reason = path;
+            reason.Append(" is larger than the file base limit of ");
+            reason.AppendNumber(int32(maxBytes >> 20));
+            reason.Append(" MB");
+            return ReadStatus::Refused;
+        }
+        return size < 3 ? ReadStatus::TooShort : ReadStatus::Read;
+    }
+
+    // Up to n bytes; -1 with reason on an error.
+    ssize_t ReadSome(char* into, std::size_t n, const PMString& path, PMString& reason)
+    {
+        for (;;)
+        {
+            const ssize_t got = ::read(fd, into, n);
+            if (got >= 0)
+                return got;
+            if (errno != EINTR)
+            {
+                reason = SystemReason(path, errno);
+                return -1;
+            }
+        }
+    }
+};
+
+PMString ChangedWhileRead(const PMString& path)
+{
+    PMString reason(path);
+    reason.Append(" changed while it was read");
+    return reason;
+}
+} // namespace
+
+ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& reason,
+                          uint64_t maxBytes)
+{
+    bytes.clear();
+    TableFile file;
+    const ReadStatus status = file.Open(path, maxBytes, reason);
+    if (status != ReadStatus::Read)
+        return status;
+    bytes.resize(std::size_t(file.size));
+    std::size_t total = 0;
+    while (total < bytes.size())
+    {
+        const ssize_t got = file.ReadSome(bytes.data() + total, bytes.size() - total, path, reason);
+        if (got < 0)
+            return ReadStatus::Unreadable;
+        if (got == 0)
+            break;
+        total += std::size_t(got);
+    }
+    if (total != bytes.size())
+    {
+        reason = ChangedWhileRead(path);
+        return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Read;
+}
+
 ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
 {
     Release();
     _reason.clear();
-    // Non-blocking, so that a FIFO named as a file base never holds the caller.
-    const int fd = ::open(path.GetUTF8String().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-    {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return ReadStatus::Missing;
-        _reason = SystemReason(path, errno);
-        return ReadStatus::Unreadable;
-    }
-    struct FileCloser
-    {
-        int fd;
-        ~FileCloser() { ::close(fd); }
-    } closer{fd};
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0)
-    {
-        _reason = SystemReason(path, errno);
-        return ReadStatus::Unreadable;
-    }
-    if (IsRegularFileError(info, path, _reason))
-        return ReadStatus::Refused;
-    const uint64_t fileSize = uint64_t(info.st_size);
-    if (fileSize > maxBytes)
-    {
-        _reason = path;
-        _reason.Append(" is larger than the file base limit of ");
-        _reason.AppendNumber(int32(maxBytes >> 20));
-        _reason.Append(" MB");
-        return ReadStatus::Refused;
-    }
-    if (fileSize < 3)
-        return ReadStatus::TooShort;
+    TableFile file;
+    if (const ReadStatus status = file.Open(path, maxBytes, _reason); status != ReadStatus::Read)
+        return status;
+    const uint64_t fileSize = file.size;
 
-    TableBuilder builder{*this};
     std::unique_ptr<char[]> block(new char[kBlockBytes + TableDecoder::kCarryBytes]);
     std::size_t held = 0; // bytes carried over from the previous block
     uint64_t total = 0;
     std::optional<TableDecoder> decoder;
     for (;;)
     {
-        const ssize_t got = ::read(fd, block.get() + held, kBlockBytes);
+        const ssize_t got = file.ReadSome(block.get() + held, kBlockBytes, path, _reason);
         if (got < 0)
         {
-            if (errno == EINTR)
-                continue;
-            _reason = SystemReason(path, errno);
             Release();
             return ReadStatus::Unreadable;
         }
         total += uint64_t(got);
         if (total > fileSize)
-        {
-            _reason = path;
-            _reason.Append(" changed while it was read");
-            Release();
-            return ReadStatus::Unreadable;
-        }
+            break;
         const bool last = got == 0 || total == fileSize;
-        std::size_t available = held + std::size_t(got);
+        const std::size_t available = held + std::size_t(got);
         const auto* p = reinterpret_cast<const uint8_t*>(block.get());
         std::size_t start = 0;
         if (!decoder)
         {
             // The first block holds the mark and the sample that tell the encoding.
             decoder.emplace(std::string_view(block.get(), std::min<std::size_t>(available, 4096)),
-                            std::size_t(fileSize));
+                            fileSize);
             start = std::min(decoder->MarkLength(), available);
             _text.Reserve(std::size_t(fileSize));
         }
@@ -412,12 +475,11 @@ ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
     }
     if (total != fileSize)
     {
-        _reason = path;
-        _reason.Append(" changed while it was read");
+        _reason = ChangedWhileRead(path);
         Release();
         return ReadStatus::Unreadable;
     }
-    builder.Finish();
+    TableBuilder{*this}.Finish();
     return ReadStatus::Read;
 }
 

@@ -41,9 +41,13 @@ enum class ReadStatus
     Unreadable,  // the read failed: Reason() says why
 };
 
+// bytes = the whole file at path, with the checks and the reasons of TableText::Read.
+ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& reason,
+                          uint64_t maxBytes = kMaxTableFileBytes);
+
 // The delimiter of a table by its first line: TAB, ',' or ';' when its count exceeds both
-// others; TAB when none does.
-char16_t TableDelimiter(std::u16string_view firstLine);
+// others; whenNoneWins when none does.
+char16_t TableDelimiter(std::u16string_view firstLine, char16_t whenNoneWins = u'\t');
 
 // Field n (from 1) of line split at TAB; empty past the last or for n < 1.
 std::u16string_view TableField(std::u16string_view line, int n);
