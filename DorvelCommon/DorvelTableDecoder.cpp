@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DorvelTable
 {
 
@@ -73,13 +77,13 @@ constexpr bool HasZeroByte(uint64_t w)
 {
     return ((w - kOnes) & ~w & kHigh) != 0;
 }
-// Eight bytes that are all plain ASCII (no NUL, LF, VT or byte above 0x7F).
+// Eight bytes that are all plain ASCII (no NUL, LF, VT, CR or byte above 0x7F).
 inline bool PlainWord(const uint8_t* p)
 {
     uint64_t w;
     std::memcpy(&w, p, 8);
     return (w & kHigh) == 0 && !HasZeroByte(w) && !HasZeroByte(w ^ (kOnes * 0x0A)) &&
-           !HasZeroByte(w ^ (kOnes * 0x0B));
+           !HasZeroByte(w ^ (kOnes * 0x0B)) && !HasZeroByte(w ^ (kOnes * 0x0D));
 }
 
 inline char16_t* PutCodePoint(char16_t* out, uint32_t cp)
@@ -98,21 +102,22 @@ inline char16_t* PutCodePoint(char16_t* out, uint32_t cp)
 
 char16_t* UnitBuffer::Reserve(std::size_t n)
 {
-    if (_capacity - _size < n)
-    {
-        const std::size_t capacity = std::max(_size + n, _capacity + _capacity / 2);
-        std::unique_ptr<char16_t[]> grown(new char16_t[capacity]);
-        if (_size)
-            std::memcpy(grown.get(), _units.get(), _size * sizeof(char16_t));
-        _units = std::move(grown);
-        _capacity = capacity;
-    }
-    return _units.get() + _size;
+    if (_capacity - _size >= n)
+        return _units + _size;
+    const std::size_t capacity = std::max(_size + n, _capacity + _capacity / 2);
+    char16_t* grown = new char16_t[capacity];
+    if (_size)
+        std::memcpy(grown, _units, _size * sizeof(char16_t));
+    delete[] _units;
+    _units = grown;
+    _capacity = capacity;
+    return _units + _size;
 }
 
 void UnitBuffer::Release()
 {
-    _units.reset();
+    delete[] _units;
+    _units = nullptr;
     _size = _capacity = 0;
 }
 
@@ -132,15 +137,18 @@ TableDecoder::TableDecoder(std::string_view firstBytes, uint64_t fileSize)
         _coding = std::string_view(utf16) == "UTF-16 Big Endian" ? Coding::UTF16BE : Coding::UTF16LE;
 }
 
-std::size_t TableDecoder::Feed(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out)
+std::size_t TableDecoder::Feed(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out,
+                               std::vector<uint32_t>& lineStarts)
 {
     if (_ended)
         return n;
-    return _coding == Coding::UTF16LE || _coding == Coding::UTF16BE ? FeedUnits(bytes, n, last, out)
-                                                                    : FeedBytes(bytes, n, last, out);
+    return _coding == Coding::UTF16LE || _coding == Coding::UTF16BE
+               ? FeedUnits(bytes, n, last, out, lineStarts)
+               : FeedBytes(bytes, n, last, out, lineStarts);
 }
 
-std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, UnitBuffer& out)
+std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, UnitBuffer& out,
+                                    std::vector<uint32_t>& lineStarts)
 {
     const bool marked = _coding == Coding::MarkedUTF8;
     const std::array<char16_t, 256>& ansi = Windows1252();
@@ -152,6 +160,28 @@ std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, 
     auto previous = [&] { return i > 0 ? p[i - 1] : _previousByte; };
     while (i < end)
     {
+        // Plain ASCII is widened sixteen bytes at a time, up to the first byte that is not.
+        // (There is always room for the whole block: the text never has fewer units left
+        // than the block has bytes.)
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), lf = _mm_set1_epi8('\n'), vt = _mm_set1_epi8('\v'),
+                      cr = _mm_set1_epi8('\r');
+        while (i + 16 <= end)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i special =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, cr)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, vt)));
+            const unsigned mask = unsigned(_mm_movemask_epi8(v) | _mm_movemask_epi8(special));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(v, zero));
+            const std::size_t plain = mask ? std::size_t(__builtin_ctz(mask)) : 16;
+            o += plain;
+            i += plain;
+            if (mask)
+                break;
+        }
+#else
         while (i + 8 <= end && PlainWord(p + i))
         {
             for (std::size_t k = 0; k < 8; ++k)
@@ -159,15 +189,19 @@ std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, 
             o += 8;
             i += 8;
         }
+#endif
         if (i >= end)
             break;
         const uint8_t b = p[i];
         if (b < 0x80)
         {
-            if (b == '\n')
+            if (b == '\r' || (b == '\n' && previous() != '\r'))
             {
-                if (previous() != '\r')
-                    *o++ = u'\r';
+                *o++ = u'\r';
+                lineStarts.push_back(uint32_t(out.Size() + std::size_t(o - begin)));
+            }
+            else if (b == '\n')
+            {
             }
             else if (b == '\v' && !marked)
             {
@@ -215,7 +249,8 @@ std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, 
     return _ended ? n : i;
 }
 
-std::size_t TableDecoder::FeedUnits(const uint8_t* p, std::size_t n, bool last, UnitBuffer& out)
+std::size_t TableDecoder::FeedUnits(const uint8_t* p, std::size_t n, bool last, UnitBuffer& out,
+                                    std::vector<uint32_t>& lineStarts)
 {
     const bool big = _coding == Coding::UTF16BE;
     const std::size_t end = n & ~std::size_t(1); // an odd last byte is no unit
@@ -231,12 +266,12 @@ std::size_t TableDecoder::FeedUnits(const uint8_t* p, std::size_t n, bool last, 
             _ended = true;
             break;
         }
-        if (unit == u'\n')
+        if (unit == u'\r' || (unit == u'\n' && previous != u'\r'))
         {
-            if (previous != u'\r')
-                *o++ = u'\r';
+            *o++ = u'\r';
+            lineStarts.push_back(uint32_t(out.Size() + std::size_t(o - begin)));
         }
-        else
+        else if (unit != u'\n')
             *o++ = unit;
         previous = unit;
     }

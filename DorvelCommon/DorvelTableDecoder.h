@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace DorvelTable
 {
@@ -13,17 +14,22 @@ namespace DorvelTable
 class UnitBuffer
 {
 public:
+    UnitBuffer() = default;
+    UnitBuffer(const UnitBuffer&) = delete;
+    UnitBuffer& operator=(const UnitBuffer&) = delete;
+    ~UnitBuffer() { Release(); }
+
     // Room for at least n more units; the end of the text.
     char16_t* Reserve(std::size_t n);
     void Commit(std::size_t n) { _size += n; }
     void SetSize(std::size_t n) { _size = n; }
-    char16_t* Data() { return _units.get(); }
-    const char16_t* Data() const { return _units.get(); }
+    char16_t* Data() { return _units; }
+    const char16_t* Data() const { return _units; }
     std::size_t Size() const { return _size; }
     void Release();
 
 private:
-    std::unique_ptr<char16_t[]> _units;
+    char16_t* _units = nullptr;
     std::size_t _size = 0;
     std::size_t _capacity = 0;
 };
@@ -42,8 +48,10 @@ public:
     TableDecoder(std::string_view firstBytes, uint64_t fileSize);
     // Bytes of the byte-order mark, skipped before the first Feed.
     std::size_t MarkLength() const { return _markLength; }
-    // Decodes bytes[0, n) into out; returns the bytes used (all of them when last).
-    std::size_t Feed(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
+    // Decodes bytes[0, n) into out; returns the bytes used (all of them when last). Appends
+    // to lineStarts the position after each CR of the text (also one that ends it).
+    std::size_t Feed(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out,
+                     std::vector<uint32_t>& lineStarts);
 
     enum class Coding
     {
@@ -55,8 +63,10 @@ public:
     Coding GetCoding() const { return _coding; }
 
 private:
-    std::size_t FeedBytes(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
-    std::size_t FeedUnits(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out);
+    std::size_t FeedBytes(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out,
+                          std::vector<uint32_t>& lineStarts);
+    std::size_t FeedUnits(const uint8_t* bytes, std::size_t n, bool last, UnitBuffer& out,
+                          std::vector<uint32_t>& lineStarts);
 
     Coding _coding = Coding::EightBit;
     std::size_t _markLength = 0;

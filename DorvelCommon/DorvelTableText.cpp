@@ -4,6 +4,7 @@
 
 #include "DorvelFileBytes.h"
 #include "DorvelTableDecoder.h"
+#include "DorvelTableScan.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 
@@ -22,36 +23,17 @@ namespace
 {
 constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-// Positions of CR in units, by words of four units.
+// The start of every line: after each CR that some text follows.
 void IndexLines(std::u16string_view text, std::vector<uint32_t>& starts)
 {
     starts.clear();
     if (text.empty())
         return;
     starts.push_back(0);
-    const char16_t* p = text.data();
     const std::size_t n = text.size();
-    std::size_t i = 0;
-    constexpr uint64_t kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull,
-                       kCRs = 0x000D000D000D000Dull;
-    for (;;)
-    {
-        while (i + 4 <= n)
-        {
-            uint64_t w;
-            std::memcpy(&w, p + i, 8);
-            const uint64_t x = w ^ kCRs;
-            if (((x - kOnes) & ~x & kHigh) != 0)
-                break;
-            i += 4;
-        }
-        const std::size_t stop = std::min(n, i + 4);
-        for (; i < stop; ++i)
-            if (p[i] == u'\r' && i + 1 < n)
-                starts.push_back(uint32_t(i + 1));
-        if (i >= n)
-            return;
-    }
+    for (std::size_t cr = FindUnit(text.data(), 0, n, u'\r'); cr + 1 < n;
+         cr = FindUnit(text.data(), cr + 1, n, u'\r'))
+        starts.push_back(uint32_t(cr + 1));
 }
 
 // A record value's character that would end its field or record, as a value marker.
@@ -103,9 +85,11 @@ struct TableBuilder
         const char16_t* source = buffer.Data();
         std::size_t size = buffer.Size(), pos = 0, written = 0;
         bool spilled = false;
-        auto put = [&](std::u16string_view units)
+        // Where the next n units go: the rest of the source moves aside first if they would
+        // overtake the reading position.
+        auto room = [&](std::size_t n)
         {
-            if (!spilled && written + units.size() > pos)
+            if (!spilled && written + n > pos)
             {
                 spill.assign(source + pos, size - pos);
                 source = spill.data();
@@ -116,15 +100,41 @@ struct TableBuilder
             if (spilled)
             {
                 buffer.SetSize(written);
-                buffer.Reserve(units.size());
+                buffer.Reserve(n);
             }
-            std::memcpy(buffer.Data() + written, units.data(), units.size() * sizeof(char16_t));
-            written += units.size();
+            char16_t* to = buffer.Data() + written;
+            written += n;
+            return to;
+        };
+        // Short texts (markers, single units), copied forwards.
+        auto put = [&](std::u16string_view units)
+        {
+            char16_t* to = room(units.size());
+            for (std::size_t k = 0; k < units.size(); ++k)
+                to[k] = units[k];
+        };
+        std::vector<uint32_t>& starts = table._lineStarts;
+        starts.assign(1, 0);
+        auto endRecord = [&]
+        {
+            put(u"\r");
+            starts.push_back(uint32_t(written));
         };
         auto putValueChar = [&](char16_t c)
         {
             const std::u16string_view marker = ValueMarker(c);
             put(marker.empty() ? std::u16string_view(&c, 1) : marker);
+        };
+        // Copies the run of plain units up to the next of the four, which it returns. (A run
+        // never moves the source aside: it takes no more room than it has read.)
+        auto copyRun = [&](char16_t a, char16_t b, char16_t c, char16_t d)
+        {
+            const std::size_t stop = FindAnyOf(source, pos, size, a, b, c, d);
+            const char16_t* from = source + pos;
+            const std::size_t n = stop - pos;
+            pos = stop;
+            std::memmove(room(n), from, n * sizeof(char16_t));
+            return stop;
         };
         while (pos < size)
         {
@@ -135,6 +145,8 @@ struct TableBuilder
                 ++pos;
                 for (bool ended = false; pos < size && !ended;)
                 {
+                    if (copyRun(qualifier, u'\r', u'\n', u'\t') == size)
+                        break;
                     const char16_t c = source[pos];
                     if (c != qualifier)
                     {
@@ -149,9 +161,12 @@ struct TableBuilder
                     }
                     else if (source[pos + 1] == delimiter || source[pos + 1] == u'\r')
                     {
-                        const char16_t end = source[pos + 1] == u'\r' ? u'\r' : u'\t';
+                        const bool recordEnds = source[pos + 1] == u'\r';
                         pos += 2;
-                        put(std::u16string_view(&end, 1));
+                        if (recordEnds)
+                            endRecord();
+                        else
+                            put(u"\t");
                         ended = true;
                     }
                     else if (source[pos + 1] == qualifier)
@@ -168,7 +183,7 @@ struct TableBuilder
                 continue;
             }
             // Unquoted field: up to the next delimiter or line end.
-            while (pos < size)
+            while (copyRun(delimiter, u'\r', u'\n', u'\t') < size)
             {
                 const char16_t c = source[pos++];
                 if (c == delimiter)
@@ -178,7 +193,7 @@ struct TableBuilder
                 }
                 if (c == u'\r')
                 {
-                    put(u"\r");
+                    endRecord();
                     break;
                 }
                 putValueChar(c);
@@ -235,15 +250,24 @@ struct TableBuilder
         Assign(units);
     }
 
+    // After decoding: the line starts hold 0 and the position after each CR; a conversion
+    // makes them again.
     void Finish()
     {
         const std::u16string_view text = table.Text();
         const std::u16string_view firstLine = text.substr(0, text.find(u'\r'));
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
+        {
             ConvertXML();
+            IndexLines(table.Text(), table._lineStarts);
+        }
         else if (const char16_t delimiter = TableDelimiter(firstLine); delimiter != u'\t')
             ConvertDelimited(delimiter);
-        IndexLines(table.Text(), table._lineStarts);
+        std::vector<uint32_t>& starts = table._lineStarts;
+        if (table.Text().empty())
+            starts.clear();
+        else if (starts.back() == table.Text().size())
+            starts.pop_back(); // a CR that ends the text starts no line
     }
 };
 
@@ -269,33 +293,23 @@ std::u16string_view TableField(std::u16string_view line, int n)
 {
     if (n < 1)
         return {};
+    const std::size_t size = line.size();
     std::size_t start = 0;
     for (int i = 1; i < n; ++i)
     {
-        const std::size_t tab = line.find(u'\t', start);
-        if (tab == std::u16string_view::npos)
+        const std::size_t tab = FindUnit(line.data(), start, size, u'\t');
+        if (tab == size)
             return {};
         start = tab + 1;
     }
-    const std::size_t end = line.find(u'\t', start);
-    return line.substr(start, end == std::u16string_view::npos ? end : end - start);
+    return line.substr(start, FindUnit(line.data(), start, size, u'\t') - start);
 }
 
 void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>& fields)
 {
     fields.clear();
-    std::size_t start = 0;
-    for (;;)
-    {
-        const std::size_t end = line.find(u'\t', start);
-        if (end == std::u16string_view::npos)
-        {
-            fields.push_back(line.substr(start));
-            return;
-        }
-        fields.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
+    ForEachUnit(line.data(), line.size(), u'\t', [&](std::size_t start, std::size_t end)
+                { fields.push_back(line.substr(start, end - start)); });
 }
 
 std::u16string_view TableText::Line(std::size_t i) const
@@ -325,8 +339,9 @@ void TableText::Decode(std::string_view bytes)
     Release();
     TableDecoder decoder(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)), bytes.size());
     const std::size_t skip = std::min(decoder.MarkLength(), bytes.size());
+    _lineStarts.push_back(0);
     decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()) + skip, bytes.size() - skip, true,
-                 _text);
+                 _text, _lineStarts);
     TableBuilder{*this}.Finish();
 }
 
@@ -465,9 +480,14 @@ ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
             decoder.emplace(std::string_view(block.get(), std::min<std::size_t>(available, 4096)),
                             fileSize);
             start = std::min(decoder->MarkLength(), available);
-            _text.Reserve(std::size_t(fileSize));
+            _text.Reserve(std::size_t(decoder->GetCoding() == TableDecoder::Coding::UTF16LE ||
+                                              decoder->GetCoding() == TableDecoder::Coding::UTF16BE
+                                          ? fileSize / 2
+                                          : fileSize));
+            _lineStarts.push_back(0);
         }
-        const std::size_t used = decoder->Feed(p + start, available - start, last, _text);
+        const std::size_t used =
+            decoder->Feed(p + start, available - start, last, _text, _lineStarts);
         held = available - start - used;
         std::memmove(block.get(), block.get() + start + used, held);
         if (last)
