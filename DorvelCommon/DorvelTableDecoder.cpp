@@ -102,23 +102,23 @@ inline char16_t* PutCodePoint(char16_t* out, uint32_t cp)
 
 char16_t* UnitBuffer::Reserve(std::size_t n)
 {
-    if (_capacity - _size >= n)
-        return _units + _size;
-    const std::size_t capacity = std::max(_size + n, _capacity + _capacity / 2);
-    char16_t* grown = new char16_t[capacity];
-    if (_size)
-        std::memcpy(grown, _units, _size * sizeof(char16_t));
-    delete[] _units;
-    _units = grown;
-    _capacity = capacity;
-    return _units + _size;
+    if (_units.size() - _size < n)
+        _units.resize(std::max(_size + n, _units.size() + _units.size() / 2));
+    return _units.data() + _size;
+}
+
+std::u16string UnitBuffer::Take()
+{
+    _units.resize(_size);
+    std::u16string text = std::move(_units);
+    Release();
+    return text;
 }
 
 void UnitBuffer::Release()
 {
-    delete[] _units;
-    _units = nullptr;
-    _size = _capacity = 0;
+    std::u16string().swap(_units);
+    _size = 0;
 }
 
 TableDecoder::TableDecoder(std::string_view firstBytes, uint64_t fileSize)

@@ -3,35 +3,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace DorvelTable
 {
 
-// UTF-16 units, grown by half again when full; room is not initialised before it is written.
+// UTF-16 units written through pointers; kept in a host-compatible string so that the whole
+// text can be handed over without a copy.
 class UnitBuffer
 {
 public:
-    UnitBuffer() = default;
-    UnitBuffer(const UnitBuffer&) = delete;
-    UnitBuffer& operator=(const UnitBuffer&) = delete;
-    ~UnitBuffer() { Release(); }
-
     // Room for at least n more units; the end of the text.
     char16_t* Reserve(std::size_t n);
     void Commit(std::size_t n) { _size += n; }
     void SetSize(std::size_t n) { _size = n; }
-    char16_t* Data() { return _units; }
-    const char16_t* Data() const { return _units; }
+    char16_t* Data() { return _units.data(); }
+    const char16_t* Data() const { return _units.data(); }
     std::size_t Size() const { return _size; }
+    // The text, taken out; the buffer is left empty.
+    std::u16string Take();
     void Release();
 
 private:
-    char16_t* _units = nullptr;
+    std::u16string _units; // _size units of text, then room
     std::size_t _size = 0;
-    std::size_t _capacity = 0;
 };
 
 // Decodes a text file block by block exactly as ReadMixedFile decodes it whole: by byte-order

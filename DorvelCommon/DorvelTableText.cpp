@@ -323,7 +323,7 @@ std::u16string_view TableText::Line(std::size_t i) const
 
 WideString TableText::TakeText()
 {
-    WideString text{std::u16string(Text())};
+    WideString text{_text.Take()};
     Release();
     return text;
 }
