@@ -103,8 +103,19 @@ inline char16_t* PutCodePoint(char16_t* out, uint32_t cp)
 char16_t* UnitBuffer::Reserve(std::size_t n)
 {
     if (_units.size() - _size < n)
-        _units.resize(std::max(_size + n, _units.size() + _units.size() / 2));
+    {
+        if (_units.capacity() < _size + n)
+            _units.reserve(std::max(_size + n, _units.capacity() + _units.capacity() / 2));
+        // Only the room asked for is made (and zeroed) now, so that it is still in the cache
+        // when the text is written into it.
+        _units.resize(_size + n);
+    }
     return _units.data() + _size;
+}
+
+void UnitBuffer::Expect(std::size_t n)
+{
+    _units.reserve(n);
 }
 
 std::u16string UnitBuffer::Take()

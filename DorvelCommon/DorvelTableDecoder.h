@@ -17,6 +17,8 @@ class UnitBuffer
 public:
     // Room for at least n more units; the end of the text.
     char16_t* Reserve(std::size_t n);
+    // Capacity for n units in all, taken now (pages are not touched).
+    void Expect(std::size_t n);
     void Commit(std::size_t n) { _size += n; }
     void SetSize(std::size_t n) { _size = n; }
     char16_t* Data() { return _units.data(); }

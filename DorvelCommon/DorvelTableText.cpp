@@ -480,7 +480,7 @@ ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
             decoder.emplace(std::string_view(block.get(), std::min<std::size_t>(available, 4096)),
                             fileSize);
             start = std::min(decoder->MarkLength(), available);
-            _text.Reserve(std::size_t(decoder->GetCoding() == TableDecoder::Coding::UTF16LE ||
+            _text.Expect(std::size_t(decoder->GetCoding() == TableDecoder::Coding::UTF16LE ||
                                               decoder->GetCoding() == TableDecoder::Coding::UTF16BE
                                           ? fileSize / 2
                                           : fileSize));
