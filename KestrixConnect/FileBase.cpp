@@ -6,6 +6,8 @@
 #include "FileBaseSearch.h"
 #include "KXCOText.h"
 
+#include <algorithm>
+
 namespace
 {
 using namespace KXCOText;
@@ -57,6 +59,66 @@ WideString HeaderText(std::u16string_view headerLine)
 {
     return WideString(ReplaceChar(headerLine, kTab, kCR));
 }
+
+// The grouped loop's contents template, its merge fields ("[Name]") looked up in the header
+// once; filled from each record's values as MergeContentToString fills it.
+class GroupContents
+{
+public:
+    GroupContents(const PMString& templ, std::u16string_view headerLine)
+    {
+        const std::u16string& text = templ.GetUTF16String();
+        std::vector<std::u16string_view> names;
+        DorvelTable::SplitTableFields(headerLine, names);
+        std::u16string literal;
+        for (std::size_t i = 0; i < text.size();)
+        {
+            const std::size_t close = text[i] == u'[' ? text.find(u']', i + 1) : std::u16string::npos;
+            if (text[i] != u'[')
+                literal += text[i++];
+            else if (close == std::u16string::npos)
+                ++i; // an unclosed "[" is dropped
+            else
+            {
+                const std::u16string_view name = std::u16string_view(text).substr(i + 1, close - i - 1);
+                const auto named = std::find(names.begin(), names.end(), name);
+                _pieces.push_back({std::move(literal), named == names.end() ? 0 : int(named - names.begin()) + 1});
+                literal.clear();
+                i = close + 1;
+            }
+        }
+        _pieces.push_back({std::move(literal), 0});
+    }
+
+    // Appends the template filled from row (values separated by TAB).
+    void AppendFilled(std::u16string_view row, std::u16string& out) const
+    {
+        for (const Piece& piece : _pieces)
+        {
+            out += piece.text;
+            if (piece.field == 0)
+                continue;
+            const std::u16string_view value = DorvelTable::TableField(row, piece.field);
+            if (value.find_first_of(u"&<") == std::u16string_view::npos)
+                out += value;
+            else
+            {
+                // Entities and value markers decoded as a record lookup decodes them.
+                WideString decoded;
+                FindDataInRecord(WideString(u"v"), Wide(value), WideString(u"v"), decoded);
+                out += decoded.GetUTF16String();
+            }
+        }
+    }
+
+private:
+    struct Piece
+    {
+        std::u16string text; // literal text before the field
+        int field;           // position (from 1) in the header; 0 for none
+    };
+    std::vector<Piece> _pieces;
+};
 
 void SwitchLineStyle(std::u16string& style)
 {
@@ -153,6 +215,7 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     const int g = grouping ? RealFieldIndex(headerLine, kTab, groupField.GetUTF16String()) : -1;
     const WideString headerText = HeaderText(headerLine);
     const LineCondition where(WideString(condition), headerText);
+    const GroupContents contents(groupContents, headerLine);
 
     std::u16string answer = out.GetUTF16String();
     std::u16string previous = kNoGroupYet;
@@ -178,14 +241,12 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
             continue;
         }
         const std::u16string_view value = DorvelTable::TableField(row, g);
-        WideString filled(groupContents);
-        MergeContentToString(filled, headerText, WideString(ReplaceChar(row, kTab, kCR)));
         SwitchLineStyle(style);
         if (value == previous)
         {
             answer += u"<br>";
             answer += style;
-            answer += filled.GetUTF16String();
+            contents.AppendFilled(row, answer);
             ++count;
             continue;
         }
@@ -197,7 +258,7 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
         }
         answer += row;
         answer += style;
-        answer += filled.GetUTF16String();
+        contents.AppendFilled(row, answer);
         previous = value;
         count = 0;
     }

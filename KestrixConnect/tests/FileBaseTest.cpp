@@ -303,3 +303,14 @@ TEST_F(FileBase, WhereOpensAConditionOnlyAsAWholeWord)
         EXPECT_EQ(U8(answer), c.lines) << c.condition;
     }
 }
+
+TEST_F(FileBase, GroupedLoopFillsTheContentsTemplateOfEachRecord)
+{
+    folder.Write("tab.txt", "ID\tName\tGroup\tNote\n1\tPen\tA\ta&amp;b<br>c\n2\tCup\tA\t<tb>\n");
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    remote->GetGroupDataLoop(Settings("tab.txt", "Group", "[Name] ([Missing]) [Note] [x"),
+                             WideString(), answer, "");
+    EXPECT_EQ(U8(answer), "1\tPen\tA\ta&amp;b<br>c\t<pstyle:LineDark>Pen () a&b\rc x"
+                          "<br><pstyle:LineLight>Cup () \t x\t2");
+}
