@@ -46,14 +46,15 @@ inline void ForEachUnit(const char16_t* p, std::size_t n, char16_t unit, Piece&&
     std::size_t start = 0, i = 0;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(short(unit));
-    for (; i + 8 <= n; i += 8)
+    for (; i + 16 <= n; i += 16)
     {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        // Two mask bits per unit; keep one.
-        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted))) & 0x5555u;
-             mask != 0; mask &= mask - 1)
+        const __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), wanted);
+        const __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), wanted);
+        // One mask bit per unit, sixteen units.
+        for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high))); mask != 0;
+             mask &= mask - 1)
         {
-            const std::size_t at = i + std::size_t(__builtin_ctz(mask) >> 1);
+            const std::size_t at = i + std::size_t(__builtin_ctz(mask));
             piece(start, at);
             start = at + 1;
         }

@@ -179,3 +179,29 @@ TEST(DorvelTableText, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking)
     EXPECT_EQ(table.Read(folder.PathText("two.txt")), ReadStatus::TooShort);
     EXPECT_TRUE(table.Text().empty());
 }
+
+TEST(DorvelTableText, FieldsOfLongLinesAsSplitAtEveryTAB)
+{
+    std::mt19937 random(33);
+    std::vector<std::u16string_view> fields;
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::u16string line(std::size_t(random() % 100), u'x');
+        for (char16_t& c : line)
+            c = random() % 5 == 0 ? u'\t' : char16_t(u'a' + random() % 26);
+        std::vector<std::u16string_view> expected;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find(u'\t'); tab != std::u16string::npos;
+             tab = line.find(u'\t', start))
+        {
+            expected.push_back(std::u16string_view(line).substr(start, tab - start));
+            start = tab + 1;
+        }
+        expected.push_back(std::u16string_view(line).substr(start));
+        DorvelTable::SplitTableFields(line, fields);
+        ASSERT_EQ(fields, expected);
+        for (std::size_t n = 0; n <= expected.size(); ++n)
+            ASSERT_EQ(DorvelTable::TableField(line, int(n + 1)),
+                      n < expected.size() ? expected[n] : std::u16string_view());
+    }
+}
