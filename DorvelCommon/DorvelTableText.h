@@ -14,6 +14,7 @@
 //   TAB) are views into that buffer. Beside the text, memory is one index entry per line.
 // - Views stay valid until the table is read again, released or destroyed. Release() frees the
 //   buffer; a host string is made only by TakeText() or by the caller from one view.
+// - Nothing is thrown for bad input; a failed allocation throws std::bad_alloc as new does.
 #pragma once
 
 #include "DorvelTableDecoder.h"
@@ -21,7 +22,6 @@
 #include "WideString.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +75,8 @@ public:
     // The header line (line 0), empty for an empty table.
     std::u16string_view Header() const { return _lineStarts.empty() ? std::u16string_view() : Line(0); }
 
-    // The whole result text as a host string; the table is released.
+    // The whole result text as a host string (the buffer itself, not a copy); the table is
+    // released.
     WideString TakeText();
     // Frees the buffer and the index.
     void Release();
