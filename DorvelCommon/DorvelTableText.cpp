@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <optional>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,10 +418,18 @@ PMString ChangedWhileRead(const PMString& path)
     reason.Append(" changed while it was read");
     return reason;
 }
+
+PMString OutOfMemory(const PMString& path)
+{
+    PMString reason(path);
+    reason.Append(" is too large for the memory there is");
+    return reason;
+}
 } // namespace
 
 ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& reason,
                           uint64_t maxBytes)
+try
 {
     bytes.clear();
     TableFile file;
@@ -445,8 +454,15 @@ ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& re
     }
     return ReadStatus::Read;
 }
+catch (const std::bad_alloc&)
+{
+    bytes = std::string();
+    reason = OutOfMemory(path);
+    return ReadStatus::Refused;
+}
 
 ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
+try
 {
     Release();
     _reason.clear();
@@ -501,6 +517,12 @@ ReadStatus TableText::Read(const PMString& path, uint64_t maxBytes)
     }
     TableBuilder{*this}.Finish();
     return ReadStatus::Read;
+}
+catch (const std::bad_alloc&)
+{
+    Release();
+    _reason = OutOfMemory(path);
+    return ReadStatus::Refused;
 }
 
 } // namespace DorvelTable

@@ -14,6 +14,7 @@
 #include "StringUtils.h"
 
 #include <algorithm>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -360,11 +361,8 @@ bool HoldsNul(const Units& u)
     return false;
 }
 
-} // namespace
-
-int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
-                                  const PMString& keyField, const PMString& keyValue,
-                                  const PMString& path)
+int32 UpdateField(const WideString& value, const PMString& field, const PMString& keyField,
+                  const PMString& keyValue, const PMString& path)
 {
     std::string bytes;
     PMString reason;
@@ -495,4 +493,21 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
+                                  const PMString& keyField, const PMString& keyValue,
+                                  const PMString& path)
+{
+    try
+    {
+        return UpdateField(value, field, keyField, keyValue, path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        DorvelInformationAlert(Refusal(path, "there is not enough memory for it"));
+        return 1;
+    }
 }
