@@ -30,9 +30,10 @@ void ParseXMLOrderfile(const PMString& text, const PMString& tag, PMString& valu
 
 // True when the text holds "<?xml" and is longer than four characters.
 bool isXMLFile(const WideString& text);
-// Number of records ("<ROW").
+// Number of records: "<ROW>", "<ROW " (with attributes) or "<ROW/>" (empty); a longer name
+// such as "<ROWS>" or "<ROWSET>" opens none.
 int32 CountRowDepth(const WideString& text);
-// Text of the n-th (from 1) record.
+// Text of the n-th (from 1) record, up to its "</ROW>" (or the end).
 WideString GetRowNumber(const WideString& text, int32 n);
 // Element names of a record, each followed by TAB.
 WideString GetHeader(const WideString& record);
