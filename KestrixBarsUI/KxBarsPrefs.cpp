@@ -127,7 +127,7 @@ bool16 ParseBarWidth(const PMString& text, int32& percent)
         number.pop_back();
     while (!number.empty() && number.back() == ' ')
         number.pop_back();
-    if (number.empty() || number.size() > 3 ||
+    if (number.empty() || number.size() > 9 ||
         number.find_first_not_of("0123456789") != std::string::npos)
         return kFalse;
     const int32 parsed = std::stoi(number);
