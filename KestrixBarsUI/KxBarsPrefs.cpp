@@ -37,11 +37,6 @@ const PlatformChar kLineEnd('\r');
 constexpr std::array<const char*, 8> kDefaultLines = {
     "Arial", "Regular", "kTrue", "kFalse", "kFalse", "kFalse", "kFalse", "100"};
 
-const char* FlagText(bool on)
-{
-    return on ? "kTrue" : "kFalse";
-}
-
 bool IsValidBarWidth(int32 percent)
 {
     return percent >= 1 && percent <= 100;
@@ -59,6 +54,11 @@ PMString DefaultContent()
 }
 
 } // namespace
+
+PMString FlagText(bool on)
+{
+    return PMString(on ? "kTrue" : "kFalse");
+}
 
 PMString BarsPrefsPath()
 {

@@ -45,6 +45,9 @@ void GetBarsPrefs();
 // the old file is then untouched.
 bool16 SaveBarsPrefs();
 
+// "kTrue" or "kFalse": how the options file and the settings string write a flag.
+PMString FlagText(bool on);
+
 // The bar width typed in the dialog: a whole number from 1 to 100, optionally followed by "%"
 // (blanks around it allowed). kFalse, with `percent` unchanged, for anything else.
 bool16 ParseBarWidth(const PMString& text, int32& percent);

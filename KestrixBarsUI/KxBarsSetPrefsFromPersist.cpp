@@ -15,11 +15,6 @@ void AppendField(PMString& text, const PMString& field)
     text.Append(kFieldSeparator);
 }
 
-PMString FlagText(bool on)
-{
-    return PMString(on ? "kTrue" : "kFalse");
-}
-
 } // namespace
 
 int32 SymbologyListIndex(const PMString& name)
