@@ -19,7 +19,12 @@ class KxBarsDialogScriptTest : public BarsDialogHost::BarsDialogTest
 protected:
     kx::test::CommandResult RunScript(const char* name, const std::string& argument = {})
     {
+        // fontconfig keeps its configuration for the life of pagehost, as in the test programs
+        // (host/tests/FontconfigLeaks.cpp); the leak checker of a sanitizer build is told so.
+        const std::filesystem::path suppressions = m_scratch.Path() / "lsan.supp";
+        kx::test::WriteTextFile(suppressions, "leak:libfontconfig\n");
         return kx::test::RunCommand(
+            "LSAN_OPTIONS=suppressions=" + ShellQuote(suppressions.string()) + " " +
             ShellQuote(KX_PAGEHOST_PROGRAM) + " --plugins " +
             ShellQuote(std::getenv("KX_PLUGINS_DIR")) + " --user-folder " +
             ShellQuote(ScriptUser().string()) + " run " +
