@@ -52,21 +52,23 @@ TEST_F(KxBarsDialogScriptTest, TheFirstOpeningShowsTheFileAndOKKeepsEightyFivePe
               "DejaVu Sans\r" + firstStyle + "\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r85\r");
 }
 
-TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeThatZbarReads)
+TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
 {
     const std::filesystem::path saved = m_scratch.Path() / "barcode.pgdoc";
     const kx::test::CommandResult run = RunScript("create.jsx", saved.string());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "eleven: 11, items 0\n"
                        "twelve: count 0, digits [], items 1\n"
-                       "EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393\n");
+                       "EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393\n"
+                       "selected: 400638133393 EAN-13\n"
+                       "1 EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;978386680192\n");
 
     Utils<IDocumentCommands>()->Close(m_document);
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(PMString(saved.string()))),
               kSuccess);
     const std::vector<UIDRef> items = PageItems();
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(DecodeAround(items[0]), "EAN-13:4006381333931");
+    EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9783866801929");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Makes an EAN-13 barcode in a new document by typing twelve digits with nothing selected,
-// then saves the document to the path given as the first argument.
+// selects it in the dialog and types other digits, which replace it, then saves the document
+// to the path given as the first argument.
 var doc = app.documents.add();
 app.ui.openLayoutWindow(doc);
 app.ui.setAlertResponder(function (alert) { $.writeln('alert: ' + alert.message); return 1; });
@@ -14,4 +15,13 @@ app.ui.setDialogResponder(function (dialog) {
 });
 app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
 $.writeln(doc.allPageItems[0].kxBarsData);
+
+app.ui.setDialogResponder(function (dialog) {
+    app.ui.select([doc.allPageItems[0]]);
+    $.writeln('selected: ' + dialog.getText(0x86F2B) + ' ' + dialog.getText(0x86F2C));
+    dialog.typeText(0x86F2B, '978386680192');
+    dialog.pressCancel();
+});
+app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+$.writeln(doc.allPageItems.length + ' ' + doc.allPageItems[0].kxBarsData);
 doc.save(arguments[0]);
