@@ -68,9 +68,9 @@ void GetNoSelectionInfo(PMReal& left, PMReal& top, PMReal& right, PMReal& bottom
         return;
     InterfacePtr<ISpread> spread(layout->GetSpreadRef(), UseDefaultIID());
     InterfacePtr<IDocumentLayer> documentLayer(layout->QueryActiveLayer());
-    InterfacePtr<IHierarchy> spreadLayer(
-        spread != nullptr && documentLayer != nullptr ? spread->QueryLayer(documentLayer)
-                                                      : nullptr);
+    InterfacePtr<IHierarchy> spreadLayer(spread != nullptr && documentLayer != nullptr
+                                             ? spread->QueryLayer(documentLayer)
+                                             : nullptr);
     if (spreadLayer == nullptr)
         return;
     parent = ::GetUIDRef(spreadLayer);

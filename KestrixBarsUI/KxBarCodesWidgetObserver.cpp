@@ -72,8 +72,7 @@ struct ItemLook
 class BarCodeWidgetObserver : public CObserver
 {
 public:
-    explicit BarCodeWidgetObserver(IPMUnknown* boss)
-        : CObserver(boss, IID_IBARCODEWIDGETOBSERVER)
+    explicit BarCodeWidgetObserver(IPMUnknown* boss) : CObserver(boss, IID_IBARCODEWIDGETOBSERVER)
     {
     }
 
@@ -226,9 +225,8 @@ private:
 
     // The steps of one creation, inside the caller's command sequence. false when nothing was
     // made (refusal says why when the engine refused).
-    static bool MakeBarcode(IKxBarsRemote& remote, const PMString& settings,
-                            const PMString& digits, IDocument* document, const UIDRef& old,
-                            PMString& refusal)
+    static bool MakeBarcode(IKxBarsRemote& remote, const PMString& settings, const PMString& digits,
+                            IDocument* document, const UIDRef& old, PMString& refusal)
     {
         const bool replacing = old.GetDataBase() != nullptr;
         PMReal left = 0, top = 0, right = 0, bottom = 0;
@@ -255,8 +253,8 @@ private:
             return false;
 
         UIDRef item = old;
-        remote.CreateBarCode(settings, digits, left, top, right, bottom, item, parent,
-                             useGivenSize, PMString());
+        remote.CreateBarCode(settings, digits, left, top, right, bottom, item, parent, useGivenSize,
+                             PMString());
         if (item.GetDataBase() == nullptr || item == old)
         {
             refusal = remote.GetLastRefusal();

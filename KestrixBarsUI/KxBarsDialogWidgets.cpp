@@ -19,7 +19,7 @@ InterfacePtr<IPanelControlData> QueryOpenBarsDialogPanel()
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                               : nullptr);
+                                                              : nullptr);
     InterfacePtr<IDialogMgr> dialogMgr(application, UseDefaultIID());
     IDialog* dialog =
         dialogMgr != nullptr ? dialogMgr->GetDialogByWidgetID(kKxBarsUIDialogWidgetID) : nullptr;

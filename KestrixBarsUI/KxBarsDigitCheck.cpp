@@ -31,13 +31,12 @@ constexpr std::array<FixedLength, 10> kFixedLength = {{
 }};
 
 constexpr std::array<std::string_view, 11> kVariableLength = {
-    "CodaBar",    "Code 11",    "Code 25",    "Code 25 Interleaved", "Code 39",    "Code 128",
+    "CodaBar",    "Code 11",    "Code 25",    "Code 25 Interleaved", "Code 39", "Code 128",
     "Code 128 A", "Code 128 B", "Code 128 C", "MSI/Plessey",         "PostNet"};
 
 } // namespace
 
-DigitCheck TestDigits(const PMString& symbology, const PMString& digits, bool addOn,
-                      bool addOn2)
+DigitCheck TestDigits(const PMString& symbology, const PMString& digits, bool addOn, bool addOn2)
 {
     DigitCheck check;
     const std::string name = symbology.GrabCString();

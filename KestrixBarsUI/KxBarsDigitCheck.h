@@ -15,5 +15,4 @@ struct DigitCheck
 // ISBN and ISSN 9 (without "-" and "/"), each plus 2 or 5 with an add-on; EAN-8 and JAN-8 7,
 // UPC-E 6. A variable-length symbology needs at least one character; any other entry is no
 // symbology (both flags false).
-DigitCheck TestDigits(const PMString& symbology, const PMString& digits, bool addOn,
-                      bool addOn2);
+DigitCheck TestDigits(const PMString& symbology, const PMString& digits, bool addOn, bool addOn2);

@@ -34,8 +34,8 @@ const PlatformChar kLineEnd('\r');
 
 // The content written when the file is missing: both add-on flags off, unlike the globals at
 // load.
-constexpr std::array<const char*, 8> kDefaultLines = {
-    "Arial", "Regular", "kTrue", "kFalse", "kFalse", "kFalse", "kFalse", "100"};
+constexpr std::array<const char*, 8> kDefaultLines = {"Arial",  "Regular", "kTrue",  "kFalse",
+                                                      "kFalse", "kFalse",  "kFalse", "100"};
 
 bool IsValidBarWidth(int32 percent)
 {

@@ -7,14 +7,33 @@
 #include <array>
 #include <string_view>
 
-// The entries of the dialog's symbology drop-down, in its order.
+// The entries of the dialog's symbology drop-down, in its order, with their indexes.
 inline constexpr std::array<std::string_view, 24> kSymbologyList = {
-    "Select a BarCode", "",         "EAN-8",    "EAN-13",    "UPC-A",
-    "UPC-E",            "Bookland", "JAN-8",    "JAN-13",    "ISBN",
-    "ISBN-13",          "ISSN",     "",         "CodaBar",   "Code 11",
-    "Code 25",          "Code 25 Interleaved",  "Code 39",   "Code 128",
-    "Code 128 A",       "Code 128 B",           "Code 128 C", "MSI/Plessey",
-    "PostNet"};
+    "Select a BarCode",    // 0
+    "",                    // 1
+    "EAN-8",               // 2
+    "EAN-13",              // 3
+    "UPC-A",               // 4
+    "UPC-E",               // 5
+    "Bookland",            // 6
+    "JAN-8",               // 7
+    "JAN-13",              // 8
+    "ISBN",                // 9
+    "ISBN-13",             // 10
+    "ISSN",                // 11
+    "",                    // 12
+    "CodaBar",             // 13
+    "Code 11",             // 14
+    "Code 25",             // 15
+    "Code 25 Interleaved", // 16
+    "Code 39",             // 17
+    "Code 128",            // 18
+    "Code 128 A",          // 19
+    "Code 128 B",          // 20
+    "Code 128 C",          // 21
+    "MSI/Plessey",         // 22
+    "PostNet",             // 23
+};
 
 // The drop-down index of a symbology name (exact comparison); a name the list does not hold
 // gives 0, "Select a BarCode", so that no barcode of another symbology can be made from it.

@@ -40,7 +40,7 @@ public:
     {
         ISession* session = GetExecutionContextSession();
         InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                                   : nullptr);
+                                                                  : nullptr);
         InterfacePtr<IDialogMgr> dialogMgr(application, UseDefaultIID());
         if (dialogMgr == nullptr)
             return;

@@ -12,8 +12,8 @@ public:
 
     bool16 CanDoSomething() const override
     {
-        return AnyCSBSupports<IKxbarSuite>([](IKxbarSuite* suite)
-                                           { return suite->CanDoSomething(); }, this);
+        return AnyCSBSupports<IKxbarSuite>(
+            [](IKxbarSuite* suite) { return suite->CanDoSomething(); }, this);
     }
 
     bool16 GetTextSelectionRange(int32& start, int32& length, PMString text) const override
@@ -25,15 +25,14 @@ public:
 
     bool16 GetLayoutSelection(UIDList& items) const override
     {
-        CallEach<IKxbarSuite>([&](IKxbarSuite* suite) { suite->GetLayoutSelection(items); },
-                              this);
+        CallEach<IKxbarSuite>([&](IKxbarSuite* suite) { suite->GetLayoutSelection(items); }, this);
         return kTrue;
     }
 
     void GetSelectionDescription(PMString& description) const override
     {
-        CallEach<IKxbarSuite>([&](IKxbarSuite* suite)
-                              { suite->GetSelectionDescription(description); }, this);
+        CallEach<IKxbarSuite>(
+            [&](IKxbarSuite* suite) { suite->GetSelectionDescription(description); }, this);
     }
 
     ~KxbarSuiteASB() override = default;

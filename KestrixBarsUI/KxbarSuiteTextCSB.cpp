@@ -82,8 +82,8 @@ public:
         const UIDList items = target->GetUIDList(kStripStandoffs, kDontStripIfParentLocked);
         if (items.IsEmpty())
             return;
-        InterfacePtr<IKxBarsRemote> remote(static_cast<IKxBarsRemote*>(
-            ::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+        InterfacePtr<IKxBarsRemote> remote(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
         if (remote == nullptr)
             return;
         remote->GetPersistBarVarData(items.GetRef(0), description);

@@ -138,8 +138,7 @@ constexpr ActionDefinition kActions[] = {
      "KestrixBarsUI"},
     {kKxBarsUIActionComponentBoss, kKxBarsUIDialogActionID, "BarCodes...", "KestrixBarsUI"},
     {kKxBarsUIActionComponentBoss, kKxBarsUIFAQActionID, "BarCodes FAQ...", "KestrixBarsUI"},
-    {kKxBarsUIActionComponentBoss, kKxBarsUIManualActionID, "BarCodes Manual...",
-     "KestrixBarsUI"},
+    {kKxBarsUIActionComponentBoss, kKxBarsUIManualActionID, "BarCodes Manual...", "KestrixBarsUI"},
 };
 
 constexpr MenuDefinition kMenus[] = {

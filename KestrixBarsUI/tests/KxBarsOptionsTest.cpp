@@ -70,7 +70,8 @@ TEST_F(KxBarsOptionsTest, WindowsAndMacLineEndsReadTheSame)
         GetBarsPrefs();
         EXPECT_EQ(Text(FontName), "DejaVu Sans");
         EXPECT_EQ(Text(FontStyleName), "Book");
-        EXPECT_EQ(Text(PrefInfoToPersist()), "DejaVu Sans;Book;kFalse;kTrue;kFalse;kTrue;kTrue;85;");
+        EXPECT_EQ(Text(PrefInfoToPersist()),
+                  "DejaVu Sans;Book;kFalse;kTrue;kFalse;kTrue;kTrue;85;");
     }
 }
 
@@ -174,11 +175,11 @@ TEST(KxBarsBarWidth, OnlyWholeNumbersFromOneToAHundredAreTaken)
         bool taken;
         int32 percent;
     };
-    for (const Case& c : {Case{"85%", true, 85}, Case{"85", true, 85}, Case{" 100 % ", true, 100},
-                          Case{"1%", true, 1}, Case{"0%", false, 0}, Case{"101%", false, 0},
-                          Case{"-5%", false, 0}, Case{"85.5%", false, 0}, Case{"%", false, 0},
-                          Case{"", false, 0}, Case{"85%%", false, 0}, Case{"eighty", false, 0},
-                          Case{"0085", true, 85}, Case{"1000000000", false, 0}})
+    for (const Case& c :
+         {Case{"85%", true, 85}, Case{"85", true, 85}, Case{" 100 % ", true, 100},
+          Case{"1%", true, 1}, Case{"0%", false, 0}, Case{"101%", false, 0}, Case{"-5%", false, 0},
+          Case{"85.5%", false, 0}, Case{"%", false, 0}, Case{"", false, 0}, Case{"85%%", false, 0},
+          Case{"eighty", false, 0}, Case{"0085", true, 85}, Case{"1000000000", false, 0}})
     {
         int32 percent = -1;
         EXPECT_EQ(ParseBarWidth(c.text, percent) != kFalse, c.taken) << c.text;

@@ -7,8 +7,8 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IKXSQLData.h"
-#include "ITextFrameData.h"
 #include "IPageItems.h"
+#include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "KXSQLRubberBox.h"
 #include "Utils.h"
@@ -42,9 +42,8 @@ std::ostream& operator<<(std::ostream& out, const Look& look)
 
 Look LookOf(const UIDRef& item)
 {
-    InterfacePtr<IDocument> document(
-        static_cast<IDocument*>(item.GetDataBase()->Instantiate(item.GetDataBase()->GetRootUID(),
-                                                                IID_IDOCUMENT)));
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(
+        item.GetDataBase()->Instantiate(item.GetDataBase()->GetRootUID(), IID_IDOCUMENT)));
     PMString fill, stroke, style;
     PMReal weight = 0;
     GetBasicElementStyle(document, item, fill, stroke, weight, style);

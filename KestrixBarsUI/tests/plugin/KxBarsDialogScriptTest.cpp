@@ -45,9 +45,12 @@ TEST_F(KxBarsDialogScriptTest, TheFirstOpeningShowsTheFileAndOKKeepsEightyFivePe
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // DejaVu Sans's styles sorted by name: "Bold" first.
     const std::string firstStyle = "Bold";
-    EXPECT_EQ(run.out, "opened: width 100%, add-on false, 5 digits true, symbology Select a BarCode\n"
-                       "styles refilled: " + firstStyle + "\n"
-                       "reopened: DejaVu Sans 85%\n");
+    EXPECT_EQ(run.out,
+              "opened: width 100%, add-on false, 5 digits true, symbology Select a BarCode\n"
+              "styles refilled: " +
+                  firstStyle +
+                  "\n"
+                  "reopened: DejaVu Sans 85%\n");
     EXPECT_EQ(ScriptOptionsBytes(),
               "DejaVu Sans\r" + firstStyle + "\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r85\r");
 }
@@ -57,11 +60,12 @@ TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
     const std::filesystem::path saved = m_scratch.Path() / "barcode.pgdoc";
     const kx::test::CommandResult run = RunScript("create.jsx", saved.string());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "eleven: 11, items 0\n"
-                       "twelve: count 0, digits [], items 1\n"
-                       "EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393\n"
-                       "selected: 400638133393 EAN-13\n"
-                       "1 EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;978386680192\n");
+    EXPECT_EQ(run.out,
+              "eleven: 11, items 0\n"
+              "twelve: count 0, digits [], items 1\n"
+              "EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393\n"
+              "selected: 400638133393 EAN-13\n"
+              "1 EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;978386680192\n");
 
     Utils<IDocumentCommands>()->Close(m_document);
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(PMString(saved.string()))),

@@ -14,7 +14,8 @@ namespace
 using BarsDialogHost::BarsDialogTest;
 using KxBarsOptionsDialogTest = BarsDialogTest;
 
-constexpr const char* kDefaultOptions = "Arial\rRegular\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r100\r";
+constexpr const char* kDefaultOptions =
+    "Arial\rRegular\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r100\r";
 
 std::vector<std::string> StylesOf(const char* familyName)
 {
@@ -66,7 +67,8 @@ TEST_F(KxBarsOptionsDialogTest, OKWritesTheWidgetsAndTheNextOpeningShowsThem)
             ASSERT_TRUE(Type(dialog, kKxBarsUIBarWidthWidgetID, "85%"));
             ASSERT_TRUE(kx::ui::PressOK(dialog));
         });
-    EXPECT_EQ(OptionsBytes(), "DejaVu Sans\r" + styles[1] + "\rkFalse\rkFalse\rkFalse\rkTrue\rkTrue\r85\r");
+    EXPECT_EQ(OptionsBytes(),
+              "DejaVu Sans\r" + styles[1] + "\rkFalse\rkFalse\rkFalse\rkTrue\rkTrue\r85\r");
     WithDialog(
         [&](IDialog& dialog)
         {
@@ -80,7 +82,8 @@ TEST_F(KxBarsOptionsDialogTest, OKWritesTheWidgetsAndTheNextOpeningShowsThem)
             ASSERT_TRUE(Type(dialog, kKxBarsUIBarWidthWidgetID, "40%"));
             ASSERT_TRUE(kx::ui::PressCancel(dialog));
         });
-    EXPECT_EQ(OptionsBytes(), "DejaVu Sans\r" + styles[1] + "\rkFalse\rkFalse\rkFalse\rkTrue\rkTrue\r85\r");
+    EXPECT_EQ(OptionsBytes(),
+              "DejaVu Sans\r" + styles[1] + "\rkFalse\rkFalse\rkFalse\rkTrue\rkTrue\r85\r");
 }
 
 TEST_F(KxBarsOptionsDialogTest, ABarWidthOutsideOneToAHundredRefusesOK)

@@ -13,8 +13,10 @@ namespace
 using BarsDialogHost::BarsDialogTest;
 using KxBarsSelectionTest = BarsDialogTest;
 
-constexpr const char* kUpcSettings = "UPC-A;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;90;";
-constexpr const char* kEan8Settings = "EAN-8;DejaVu Sans;Bold;kTrue;kFalse;kFalse;kFalse;kFalse;80;";
+constexpr const char* kUpcSettings =
+    "UPC-A;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;90;";
+constexpr const char* kEan8Settings =
+    "EAN-8;DejaVu Sans;Bold;kTrue;kFalse;kFalse;kFalse;kFalse;80;";
 constexpr const char* kDefaultFields = "Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;";
 
 TEST_F(KxBarsSelectionTest, ASelectedBarcodeIsShownAndEditingItsDigitsReplacesIt)
@@ -93,8 +95,8 @@ TEST_F(KxBarsSelectionTest, WithSeveralItemsSelectedTheFirstIsShownAndReplaced)
 
 TEST_F(KxBarsSelectionTest, ASymbologyTheListLacksChoosesNoSymbology)
 {
-    const UIDRef pharmacode = MakeBarcode(
-        "Pharmacode;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;", "1234");
+    const UIDRef pharmacode =
+        MakeBarcode("Pharmacode;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;", "1234");
     ASSERT_NE(pharmacode.GetDataBase(), nullptr);
     std::string symbology, digits;
     WithDialog(
