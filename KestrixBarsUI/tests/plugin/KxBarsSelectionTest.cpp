@@ -1,9 +1,13 @@
 // The dialog following the selection on the loaded plug-ins: a selected barcode shows its
 // digits and symbology and lends its options; editing its digits replaces it; with several
-// items selected the first one counts.
+// items selected the first one counts. The selection suite on text and layout selections.
 #include "BarsDialogHost.h"
 
+#include "IDataBase.h"
+#include "IKxbarSuite.h"
 #include "IPageItems.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
 #include "Utils.h"
 #include "ui/AlertCenter.h"
 
@@ -133,6 +137,64 @@ TEST_F(KxBarsSelectionTest, SelectingAnItemThatIsNoBarcodeEmptiesTheField)
         });
     EXPECT_EQ(shown, (std::vector<std::string>{"03600029145", "", ""}));
     EXPECT_EQ(PageItems().size(), 2u);
+}
+
+} // namespace
+
+namespace
+{
+
+using KxBarsSuiteTest = BarsDialogHost::BarsDialogTest;
+
+InterfacePtr<IKxbarSuite> Suite()
+{
+    return InterfacePtr<IKxbarSuite>(Utils<ISelectionUtils>()->QuerySuite<IKxbarSuite>());
+}
+
+std::string StoryText(const UIDRef& storyRef)
+{
+    InterfacePtr<ITextModel> story(storyRef, UseDefaultIID());
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return text.GetUTF8String();
+}
+
+TEST_F(KxBarsSuiteTest, TheSuiteTellsTextFromLayoutSelections)
+{
+    UIDList items;
+    ASSERT_NE(Suite(), nullptr);
+    EXPECT_TRUE(Suite()->GetLayoutSelection(items)); // nothing selected: the list decides
+    EXPECT_TRUE(items.IsEmpty());
+    EXPECT_FALSE(Suite()->CanDoSomething());
+
+    const UIDRef barcode = MakeBarcode(kUpcSettings, "03600029145");
+    Select({barcode});
+    EXPECT_TRUE(Suite()->GetLayoutSelection(items));
+    EXPECT_EQ(items.Length(), 1);
+    EXPECT_FALSE(Suite()->CanDoSomething());
+
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(Layer(), PMRect(36, 300, 336, 400),
+                                                              WideString("Hello catalogue"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    const UIDRef storyRef = ::GetUIDRef(story);
+    Selection().SelectTextRange(storyRef, 6, 15);
+    UIDList none;
+    EXPECT_TRUE(Suite()->CanDoSomething());
+    EXPECT_TRUE(Suite()->GetLayoutSelection(none));
+    EXPECT_TRUE(none.IsEmpty());
+    PMString description("unchanged");
+    Suite()->GetSelectionDescription(description);
+    EXPECT_EQ(description, PMString("unchanged")); // only layout selections are described
+
+    int32 start = -1, length = -1;
+    EXPECT_TRUE(Suite()->GetTextSelectionRange(start, length, "page"));
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(length, 9);
+    EXPECT_EQ(StoryText(storyRef), "Hello page");
+    Selection().SelectTextRange(storyRef, 5, 5);
+    EXPECT_FALSE(Suite()->GetTextSelectionRange(start, length, ","));
+    EXPECT_EQ(StoryText(storyRef), "Hello, page");
+    EXPECT_TRUE(AlertMessages().empty());
 }
 
 } // namespace
