@@ -7,12 +7,15 @@
 //       dialog.pressOK();
 //   });
 //   app.ui.chooseMenuItem("Main:Test UI:Open Test Dialog...");
+//   app.ui.openLayoutWindow(doc);   // the front document of the actions
 //
 // Widgets are named by their widget ID (a number). Responders and modifier keys a script sets
 // hold until the script ends; then the ones before it are back.
 
 #include "IControlView.h"
 #include "IDialog.h"
+#include "IDocument.h"
+#include "ILayoutControlData.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
@@ -512,6 +515,19 @@ duk_ret_t Selection(duk_context* ctx)
     return 1;
 }
 
+// openLayoutWindow(document): shows the document in a layout window, which makes it the front
+// document that menu actions work on.
+duk_ret_t OpenLayoutWindow(duk_context* ctx)
+{
+    const UIDRef document = duk_get_top(ctx) > 0 ? GetDocumentObjectRef(ctx, 0) : UIDRef();
+    InterfacePtr<IDocument> opened(document, UseDefaultIID());
+    Utils<ILayoutUIUtils> layoutUtils;
+    if (opened == nullptr || !layoutUtils)
+        throw std::runtime_error("openLayoutWindow takes a document");
+    layoutUtils->OpenLayoutWindow(opened);
+    return 0;
+}
+
 constexpr NativeMethod kUIMethods[] = {
     {"chooseMenuItem", Native<ChooseMenuItem>, 1},
     {"runAction", Native<RunAction>, 1},
@@ -526,6 +542,7 @@ constexpr NativeMethod kUIMethods[] = {
     {"select", Native<Select>, 1},
     {"deselectAll", Native<DeselectAll>, 0},
     {"selection", Native<Selection>, 0},
+    {"openLayoutWindow", Native<OpenLayoutWindow>, 1},
 };
 
 } // namespace
