@@ -17,6 +17,13 @@ std::vector<std::string> KxUITest::Entries(IPanelControlData* panel, WidgetID wi
     return entries;
 }
 
+void KxUITest::ShowWidgets(IPanelControlData* panel, std::initializer_list<WidgetID> widgets)
+{
+    for (const WidgetID& widget : widgets)
+        if (IControlView* view = panel->FindWidget(widget, 9999))
+            view->Show(kTrue);
+}
+
 int32 KxUITest::Chosen(IPanelControlData* panel, WidgetID widget)
 {
     InterfacePtr<IDropDownListController> dropDown(panel->FindWidget(widget, 9999), UseDefaultIID());

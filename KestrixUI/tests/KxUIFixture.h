@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <random>
 #include <string>
@@ -134,6 +135,8 @@ protected:
         EXPECT_TRUE(kx::ui::ShowPanel(kKxUIPanelWidgetID));
         return kx::ui::QueryPanel(kKxUIPanelWidgetID);
     }
+    // Shows widgets of a group that the palette's start hides (the mode switch's work).
+    static void ShowWidgets(IPanelControlData* panel, std::initializer_list<WidgetID> widgets);
     // The entries of a drop-down and the index of its chosen one.
     static std::vector<std::string> Entries(IPanelControlData* panel, WidgetID widget);
     static int32 Chosen(IPanelControlData* panel, WidgetID widget);
