@@ -137,8 +137,10 @@ void SaveItemDesign(IPanelControlData* panel)
     if (path.empty())
         return;
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    // Every snippet of this host closes with "</Document>", the ".inds" kind too: the position
+    // block goes before it, or a design saved with Shift would lose its page position.
     if (remote != nullptr)
-        remote->RemoteExportToFile(items, path, shift);
+        remote->RemoteExportToFile(items, path, false);
     MaintainAnyDropLists(DesignPath, 0xAFE02, ExtractImageNameFromPath(path), panel);
 }
 
