@@ -90,8 +90,20 @@ inline std::vector<fs::path> BuildPlugInFolders()
 class KxUITest : public testing::Test
 {
 protected:
+    // extraPlugIns: folders of test-only plug-ins loaded besides the build's.
+    explicit KxUITest(const std::vector<fs::path>& extraPlugIns = {})
+        : host(kx::HostOptions{WithExtra(BuildPlugInFolders(), extraPlugIns), folder.Path("user")})
+    {
+    }
+    static std::vector<fs::path> WithExtra(std::vector<fs::path> folders,
+                                           const std::vector<fs::path>& extra)
+    {
+        folders.insert(folders.end(), extra.begin(), extra.end());
+        return folders;
+    }
+
     TempFolder folder;
-    kx::Host host{kx::HostOptions{BuildPlugInFolders(), folder.Path("user")}};
+    kx::Host host;
     std::string designs = folder.Folder("designs");
     std::string templates = folder.Folder("templates");
     std::string scripts = folder.Folder("scripts");

@@ -176,4 +176,58 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 
+// With the build engine's stand-in: the page design is written by the engine's save.
+class KxUISavePageDesignTest : public KxUITest
+{
+protected:
+    KxUISavePageDesignTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}) {}
+};
+
+TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChooseIt)
+{
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    WriteBytes(fs::path(designs) / "A.dkp", "x");
+    NewDocumentInWindow();
+    PopTemplateSelection = "Catalogue.indd";
+    struct Case
+    {
+        const char* choice;
+        std::string proposal;
+        std::string answer;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Select a Page Design", "Select a Page Design", designs + "Spread", "Spread.dkp"},
+        {"A", designs + "A.dkp", designs + "A.dkp", "A.dkp"},
+    };
+    for (const Case& c : cases) {
+        kx::ClearRecordedChoosers();
+        PopPageSelection = c.choice;
+        kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&) {
+            return std::optional<std::string>(c.answer);
+        });
+        SavePageDesign(panel);
+        ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, c.proposal);
+        EXPECT_EQ(ReadBytes(fs::path(designs) / c.file),
+                  "Preview\t1\t0\t100\t100\t1\t\t\t\t\t\t\t\t\t\t\tCatalogue.indd\t\t\r");
+        EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID)[Chosen(panel, kKxUIPageDesignWidgetID)], c.file);
+        EXPECT_EQ(Entries(panel, kKxUIPageQueueWidgetID)[Chosen(panel, kKxUIPageQueueWidgetID)], c.file);
+    }
+
+    // A cancelled save leaves the lists as they were.
+    kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&) { return std::optional<std::string>(); });
+    SavePageDesign(panel);
+    EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID)[Chosen(panel, kKxUIPageDesignWidgetID)], "A.dkp");
+}
+
+TEST_F(KxUISaveDesignsTest, WithoutTheBuildEngineNoPageDesignIsAsked)
+{
+    NewDocumentInWindow();
+    kx::ScopedChooserResponder answer(Confirm());
+    SavePageDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_TRUE(Alerts().empty());
+}
+
 } // namespace
