@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "IKxUISuite.h"
 #include "ISelectionManager.h"
+#include "ITextModelCmds.h"
 
 using namespace kxui::test;
 
@@ -57,6 +58,21 @@ TEST_F(KxUISuiteTest, ASelectedRangeIsReplacedInOneUndoStep)
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     EXPECT_EQ(Text(frame), "0123456789abcdefghij");
+}
+
+TEST_F(KxUISuiteTest, AReplaceThatFailsLeavesTheTextAndAddsNoUndoStep)
+{
+    InterfacePtr<ITextModel> story = Story(frame);
+    InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+    InterfacePtr<ICommand> lock(commands->SetLockCmd(kTrue, kFalse));
+    ASSERT_EQ(CmdUtils::ProcessCommand(lock), kSuccess);
+    Selection()->SelectTextRange(::GetUIDRef(story), 10, 15);
+    const int32 steps = UndoSteps();
+    int32 start = -1, length = -1;
+    EXPECT_EQ(Suite()->GetTextSelectionRange(start, length, "[Name]"), 0);
+    EXPECT_EQ(Text(frame), "0123456789abcdefghij");
+    EXPECT_EQ(UndoSteps(), steps);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Text Delete failed"});
 }
 
 TEST_F(KxUISuiteTest, AnInsertionPointInsertsAndAnswersNo)
