@@ -8,7 +8,6 @@
 #include "PMReal.h"
 #include "PMString.h"
 #include "UIDRef.h"
-#include "UIDRef.h"
 #include "WideString.h"
 
 class IDocument;
@@ -23,7 +22,8 @@ public:
     static constexpr PMIID kDefaultIID = IID_IKXMAINREMOTE;
 
     virtual PMString CreateItemPreview(PMString) = 0;
-    virtual PMString CreatePagePreview(int32 page, IDocument* document, int32, PMString pageFile) = 0;
+    virtual PMString CreatePagePreview(int32 page, IDocument* document, int32,
+                                       PMString pageFile) = 0;
     virtual PMString CreateNewPage(int32 page, IDocument* document, int32 rows, int32 columns,
                                    PMReal columnGutter, PMReal rowGutter, bool fillOrder) = 0;
     virtual void InsertPersistentDataOneObjectCmd(const UIDRef& item, PMString label) = 0;
@@ -49,13 +49,12 @@ public:
                                         PMString logPath, PMReal horizontalScale,
                                         PMReal verticalScale, PMString databaseSettings) = 0;
     virtual int32 CreateCatalogRubber(IDocument* document, int32 showProgress, int32 page,
-                                      PMString calcStyle, PMString logPath,
-                                      PMReal horizontalScale, PMReal verticalScale,
-                                      ITextModel* story, PMString databaseSettings) = 0;
-    virtual int32 CreateCatalogCoords(IDocument* document, int32 showProgress, int32 page,
-                                      PMString calcStyle, PMString logPath,
-                                      PMReal horizontalScale, PMReal verticalScale,
+                                      PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                                      PMReal verticalScale, ITextModel* story,
                                       PMString databaseSettings) = 0;
+    virtual int32 CreateCatalogCoords(IDocument* document, int32 showProgress, int32 page,
+                                      PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                                      PMReal verticalScale, PMString databaseSettings) = 0;
     virtual int32 UpdateCatalog(IDocument* document, PMString, PMString, bool fileBaseChosen,
                                 PMString fileBase) = 0;
     virtual void SetData(int32, int32, PMReal, PMReal) = 0;

@@ -84,12 +84,17 @@ bool CreateCalcStyle(PMString& record)
     record.clear();
 
     // A TAB or CR would shift the fields after it; the file is 8-bit text.
-    const std::pair<const char*, const PMString*> texts[] = {
-        {"Image", &myImageNameAndPath}, {"Image name", &myImageName},
-        {"Image extension", &myImageExt}, {"Calculation type", &CalcSelection},
-        {"Template 1", &t1}, {"Template 2", &t2}, {"Template 3", &t3}, {"Template 4", &t4}};
+    const std::pair<const char*, const PMString*> texts[] = {{"Image", &myImageNameAndPath},
+                                                             {"Image name", &myImageName},
+                                                             {"Image extension", &myImageExt},
+                                                             {"Calculation type", &CalcSelection},
+                                                             {"Template 1", &t1},
+                                                             {"Template 2", &t2},
+                                                             {"Template 3", &t3},
+                                                             {"Template 4", &t4}};
     for (const auto& [name, text] : texts)
-        if (!IsStorableRecordText(*text)) {
+        if (!IsStorableRecordText(*text))
+        {
             CAlert::InformationAlert(UnstorableTextMessage(PMString(name)));
             return false;
         }
@@ -101,9 +106,9 @@ bool CreateCalcStyle(PMString& record)
 
 void GetCalcStyle(PMString name, int32& rows, int32& columns, PMReal& horizontalGap,
                   PMReal& verticalGap, bool& flag8, bool& flag9, bool& flag10, int32& number12,
-                  int32& number11, PMString& template1, PMString& template2,
-                  PMString& template3, PMString& template4, PMString& calcType,
-                  PMString& imagePath, PMString& imageName, PMString& imageExtension)
+                  int32& number11, PMString& template1, PMString& template2, PMString& template3,
+                  PMString& template4, PMString& calcType, PMString& imagePath, PMString& imageName,
+                  PMString& imageExtension)
 {
     PMString path = DesignPath + name;
     if (SDKUtilities::FileExistsForRead(path) != kSuccess)
@@ -133,7 +138,8 @@ void GetCalcStyle(PMString name, int32& rows, int32& columns, PMReal& horizontal
 
 void SaveCalcStyle(IPanelControlData* panel)
 {
-    if (PopCalcSelection.empty() || PopCalcSelection == PMString("Select a Calculation Type")) {
+    if (PopCalcSelection.empty() || PopCalcSelection == PMString("Select a Calculation Type"))
+    {
         CAlert::InformationAlert("Please Select a Calculation Type!");
         return;
     }

@@ -23,9 +23,9 @@ PMString FormatCalcStyle(const PMString& imagePath, const PMString& imageName,
 // order: rows, columns, gaps, flags 8-10, fields 12 and 11, texts 14, 15, 16, 17, 13, 1, 2, 3.
 void GetCalcStyle(PMString name, int32& rows, int32& columns, PMReal& horizontalGap,
                   PMReal& verticalGap, bool& flag8, bool& flag9, bool& flag10, int32& number12,
-                  int32& number11, PMString& template1, PMString& template2,
-                  PMString& template3, PMString& template4, PMString& calcType,
-                  PMString& imagePath, PMString& imageName, PMString& imageExtension);
+                  int32& number11, PMString& template1, PMString& template2, PMString& template3,
+                  PMString& template4, PMString& calcType, PMString& imagePath, PMString& imageName,
+                  PMString& imageExtension);
 // The save button: asks where to save the current style (proposed under the chosen entry's
 // name) and refreshes the calculation list with the saved file chosen.
 void SaveCalcStyle(IPanelControlData* panel);

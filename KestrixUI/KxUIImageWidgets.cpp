@@ -39,7 +39,8 @@ void SetImageAlignmentWidgets(IPanelControlData* panel, const WidgetID& marked)
 
 void SetImageAlignment(IPanelControlData* panel, PMString horizontal, PMString vertical)
 {
-    if (horizontal.empty() && vertical.empty()) {
+    if (horizontal.empty() && vertical.empty())
+    {
         SetImageAlignmentWidgets(panel, kKxUIAlignCenterWidgetID);
         return;
     }
@@ -55,7 +56,8 @@ void GetImageAlignment(IPanelControlData* panel, PMString& horizontal, PMString&
     vertical = "Center";
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
-            if (GetWidgetIcon(panel, AlignmentButton(column, row)) == kKxUIIconAlignOn) {
+            if (GetWidgetIcon(panel, AlignmentButton(column, row)) == kKxUIIconAlignOn)
+            {
                 horizontal = PMString(std::string(kColumns[column]));
                 vertical = PMString(std::string(kRows[row]));
                 return;

@@ -1,4 +1,5 @@
 // IKxUIMain, the palette's service to the other plug-ins, and redrawPal.
+#include "KxUIMain.h"
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "DorvelFilenameHandlers.h"
@@ -7,7 +8,6 @@
 #include "KxUIGlobals.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
-#include "KxUIMain.h"
 #include "KxUIWidgetFunctions.h"
 
 // The companion palette's interface: only its first operation is called.
@@ -34,9 +34,8 @@ public:
         return 0;
     }
 
-    int32 GetUploadData(PMString& itemDesign, PMString& templatePath, int32& rows,
-                        int32& columns, PMReal& horizontalGap, PMReal& verticalGap,
-                        PMString& scriptFolder) override
+    int32 GetUploadData(PMString& itemDesign, PMString& templatePath, int32& rows, int32& columns,
+                        PMReal& horizontalGap, PMReal& verticalGap, PMString& scriptFolder) override
     {
         PMString item, page, templateName;
         GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, item, page, templateName);

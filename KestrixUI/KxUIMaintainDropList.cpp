@@ -16,17 +16,28 @@ namespace
 {
 using Names = std::span<const std::string_view>;
 
-constexpr std::array<std::string_view, 5> kItemHeads = {"Select an Item Design", "-",
-                                                        "Skip Item", "Ad", "-"};
+constexpr std::array<std::string_view, 5> kItemHeads = {"Select an Item Design", "-", "Skip Item",
+                                                        "Ad", "-"};
 constexpr std::array<std::string_view, 4> kPageHeads = {"Select a Page Design", "-",
                                                         "New Page Design", "-"};
-constexpr std::array<std::string_view, 5> kPageQueueHeads = {
-    "Select a Page Design", "-", "New Catalogue", "Skip Page", "-"};
-constexpr std::array<std::string_view, 16> kCalcHeads = {
-    "Select a Calculation Type", "-", "Non-Breaking-Vertical", "Non-Breaking-Horizontal",
-    "Non-Breaking Scale Last", "Breaking", "Breaking Scale Last", "-", "Measure Placement",
-    "Measure Placement-Inline", "-", "XY Position Placement", "Chess Position Placement", "-",
-    "Custom Script Placement", "-"};
+constexpr std::array<std::string_view, 5> kPageQueueHeads = {"Select a Page Design", "-",
+                                                             "New Catalogue", "Skip Page", "-"};
+constexpr std::array<std::string_view, 16> kCalcHeads = {"Select a Calculation Type",
+                                                         "-",
+                                                         "Non-Breaking-Vertical",
+                                                         "Non-Breaking-Horizontal",
+                                                         "Non-Breaking Scale Last",
+                                                         "Breaking",
+                                                         "Breaking Scale Last",
+                                                         "-",
+                                                         "Measure Placement",
+                                                         "Measure Placement-Inline",
+                                                         "-",
+                                                         "XY Position Placement",
+                                                         "Chess Position Placement",
+                                                         "-",
+                                                         "Custom Script Placement",
+                                                         "-"};
 constexpr std::array<std::string_view, 4> kTemplateHeads = {"Select an InDesign Template", "-",
                                                             "None", "-"};
 
@@ -50,13 +61,20 @@ bool HasExtension(const FileUtils::FolderEntry& entry, Names extensions)
 // The extensions of the files the widget lists (page lists: handled apart).
 Names ListedExtensions(int32 widget)
 {
-    switch (widget) {
-    case 0xAFE02: return kItemExtensions;
-    case 0xAFE23: return kTemplateExtensions;
-    case 0xAFEEC: return kScriptExtensions;
-    case 0xAFEA4: return kCalcStyleExtensions;
-    case 0xAFE32: return kListModeExtensions;
-    default: return {};
+    switch (widget)
+    {
+    case 0xAFE02:
+        return kItemExtensions;
+    case 0xAFE23:
+        return kTemplateExtensions;
+    case 0xAFEEC:
+        return kScriptExtensions;
+    case 0xAFEA4:
+        return kCalcStyleExtensions;
+    case 0xAFE32:
+        return kListModeExtensions;
+    default:
+        return {};
     }
 }
 
@@ -72,7 +90,8 @@ std::vector<PMString> SplitLines(const PMString& list)
     std::vector<PMString> lines;
     const std::u16string& text = list.GetUTF16String();
     std::size_t start = 0;
-    for (;;) {
+    for (;;)
+    {
         const std::size_t end = text.find(u'\r', start);
         lines.emplace_back(text.substr(start, end == std::u16string::npos ? end : end - start));
         if (end == std::u16string::npos)
@@ -85,13 +104,20 @@ std::vector<PMString> SplitLines(const PMString& list)
 
 std::span<const std::string_view> DropListHeadEntries(const WidgetID& widget)
 {
-    switch (widget.Get()) {
-    case 0xAFE02: return kItemHeads;
-    case 0xAFE18: return kPageHeads;
-    case 0xAFE3A: return kPageQueueHeads;
-    case 0xAFEA4: return kCalcHeads;
-    case 0xAFE23: return kTemplateHeads;
-    default: return {};
+    switch (widget.Get())
+    {
+    case 0xAFE02:
+        return kItemHeads;
+    case 0xAFE18:
+        return kPageHeads;
+    case 0xAFE3A:
+        return kPageQueueHeads;
+    case 0xAFEA4:
+        return kCalcHeads;
+    case 0xAFE23:
+        return kTemplateHeads;
+    default:
+        return {};
     }
 }
 
@@ -108,19 +134,24 @@ void FindAnyDropListContent(PMString folder, PMString& list, int32 widget)
     const bool pageList = widget == 0xAFE18 || widget == 0xAFE3A;
     const Names extensions = ListedExtensions(widget);
     PMString catalogues;
-    for (const FileUtils::FolderEntry& entry : entries) {
+    for (const FileUtils::FolderEntry& entry : entries)
+    {
         if (entry.isFolder || entry.name.empty() || entry.name[0] == '.')
             continue;
-        if (pageList) {
+        if (pageList)
+        {
             if (HasExtension(entry, kPageExtensions))
                 AppendLine(list, entry.name);
             else if (HasExtension(entry, kCatalogueExtensions))
                 AppendLine(catalogues, entry.name);
-        } else if (HasExtension(entry, extensions)) {
+        }
+        else if (HasExtension(entry, extensions))
+        {
             AppendLine(list, entry.name);
         }
     }
-    if (!catalogues.empty()) {
+    if (!catalogues.empty())
+    {
         AppendLine(list, PMString("-"));
         list.Append(catalogues);
     }
@@ -138,12 +169,15 @@ void FillTextInDropList(PMString list, int32 widget, PMString selected, IPanelCo
     strings->Clear(kFalse, kFalse);
     const Names heads = DropListHeadEntries(WidgetID(widget));
     for (std::string_view head : heads)
-        strings->AddString(PMString(std::string(head)), IStringListControlData::kEnd, kFalse, kFalse);
+        strings->AddString(PMString(std::string(head)), IStringListControlData::kEnd, kFalse,
+                           kFalse);
     int32 chosen = 0;
-    if (!list.empty()) {
+    if (!list.empty())
+    {
         // The chosen index counts the entries added, so that an empty line before the
         // selected entry does not move the choice.
-        for (const PMString& line : SplitLines(list)) {
+        for (const PMString& line : SplitLines(list))
+        {
             if (line.empty())
                 continue;
             strings->AddString(line, IStringListControlData::kEnd, kFalse, kFalse);

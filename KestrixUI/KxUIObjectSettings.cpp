@@ -14,7 +14,8 @@ std::vector<PMString> SplitValues(const PMString& field)
     std::vector<PMString> values(kValueCount + 1);
     const std::u16string& text = field.GetUTF16String();
     std::size_t start = 0;
-    for (int n = 1; n <= kValueCount && start <= text.size(); ++n) {
+    for (int n = 1; n <= kValueCount && start <= text.size(); ++n)
+    {
         const std::size_t end = text.find(u';', start);
         values[n] = PMString(text.substr(start, end == std::u16string::npos ? end : end - start));
         if (end == std::u16string::npos)
@@ -79,7 +80,8 @@ ObjectSettings ParseObjectSettings(const PMString& field)
 PMString FormatObjectSettings(const ObjectSettings& s, const PMString& imageField)
 {
     PMString field;
-    for (const PMReal value : s.textFit) {
+    for (const PMReal value : s.textFit)
+    {
         field.AppendNumber(value);
         field.Append(";");
     }

@@ -9,27 +9,28 @@
 #include <array>
 #include <optional>
 
-struct ObjectSettings {
-    std::array<PMReal, 6> textFit{};   // values 1 to 6: sizes, kerning limits, leading percentages
-    bool fitHeight = false;            // 7
+struct ObjectSettings
+{
+    std::array<PMReal, 6> textFit{};    // values 1 to 6: sizes, kerning limits, leading percentages
+    bool fitHeight = false;             // 7
     bool fitHeightFirstVariant = false; // 8
-    bool balanceColumns = false;       // 9
-    bool moveWithFrame = false;        // 10
-    PMString frame;                    // 11: "Frame-" and a number
-    PMString imageFitting;             // 12: "First" or "Second"
-    PMString scriptArguments;          // 13
-    PMString script;                   // 14
-    std::array<PMString, 3> kept;      // 15 to 17, carried unchanged
-    bool option19 = false;             // 19
-    int32 threadInto = 0;              // 20
-    bool option21 = false;             // 21
-    bool deleteEmptyLines = false;     // 22
-    int32 emptyLinesNumber = 0;        // 23
-    PMString horizontalAlignment;      // 24
-    PMString verticalAlignment;        // 25
-    bool deleteWhenEmpty = false;      // 26
-    bool fitToContent = false;         // 27
-    bool firstFittingOn = false;       // 28
+    bool balanceColumns = false;        // 9
+    bool moveWithFrame = false;         // 10
+    PMString frame;                     // 11: "Frame-" and a number
+    PMString imageFitting;              // 12: "First" or "Second"
+    PMString scriptArguments;           // 13
+    PMString script;                    // 14
+    std::array<PMString, 3> kept;       // 15 to 17, carried unchanged
+    bool option19 = false;              // 19
+    int32 threadInto = 0;               // 20
+    bool option21 = false;              // 21
+    bool deleteEmptyLines = false;      // 22
+    int32 emptyLinesNumber = 0;         // 23
+    PMString horizontalAlignment;       // 24
+    PMString verticalAlignment;         // 25
+    bool deleteWhenEmpty = false;       // 26
+    bool fitToContent = false;          // 27
+    bool firstFittingOn = false;        // 28
 };
 
 // The values of the field; missing values are 0, false or empty. Values 1 to 6 are read as

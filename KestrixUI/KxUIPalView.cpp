@@ -16,9 +16,12 @@
 namespace
 {
 // The calculation types that the calculation widgets take from the drop-down.
-constexpr std::array<std::string_view, 6> kGridCalcTypes = {
-    "Select a Calculation Type", "Non-Breaking-Vertical", "Non-Breaking-Horizontal",
-    "Non-Breaking Scale Last", "Breaking", "Breaking Scale Last"};
+constexpr std::array<std::string_view, 6> kGridCalcTypes = {"Select a Calculation Type",
+                                                            "Non-Breaking-Vertical",
+                                                            "Non-Breaking-Horizontal",
+                                                            "Non-Breaking Scale Last",
+                                                            "Breaking",
+                                                            "Breaking Scale Last"};
 
 // The six text-fitting widgets in the order of object-settings values 1 to 6.
 constexpr std::array<WidgetID, 6> kTextFitWidgets = {
@@ -47,7 +50,8 @@ std::array<PMString, kStoredFields> SplitDataString(const PMString& data)
     const std::u16string& text = data.GetUTF16String();
     const std::u16string& separator = kDelPart.GetUTF16String();
     std::size_t start = 0;
-    for (int n = 0; n < kStoredFields && start <= text.size(); ++n) {
+    for (int n = 0; n < kStoredFields && start <= text.size(); ++n)
+    {
         const std::size_t end = text.find(separator, start);
         fields[n] = PMString(text.substr(start, end == std::u16string::npos ? end : end - start));
         if (end == std::u16string::npos)
@@ -60,7 +64,8 @@ std::array<PMString, kStoredFields> SplitDataString(const PMString& data)
 PMString JoinDataString(const std::array<PMString, kStoredFields>& fields)
 {
     PMString data;
-    for (const PMString& field : fields) {
+    for (const PMString& field : fields)
+    {
         data.Append(field);
         data.Append(kDelPart);
     }
@@ -117,8 +122,7 @@ void GetAutoCalcWidgetData(bool&, bool& flag2, bool& flag3, int32& number1, int3
 }
 
 void SetAutoCalcWidgetData(bool, bool flag2, bool flag3, int32& number1, int32 number2,
-                           PMString text1, PMString text2, PMString text3, PMString text4,
-                           PMString)
+                           PMString text1, PMString text2, PMString text3, PMString text4, PMString)
 {
     InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
     if (panel == nullptr)
@@ -175,11 +179,11 @@ void SetTextScaleWidgetData(PMReal a1, PMReal a2, PMReal a3, PMReal a4, PMReal a
     SetImageFitFrameSetting(panel, a23);
 }
 
-void GetTextScaleWidgetData(PMReal& a1, PMReal& a2, PMReal& a3, PMReal& a4, PMReal& a5,
-                            PMReal& a6, bool& a7, bool& a8, bool&, bool& a10, PMString& a11,
-                            PMString& a12, PMString& a13, PMString& a14, bool& a15, int32& a16,
-                            bool& a17, bool& a18, int32& a19, PMString& a20, PMString& a21,
-                            bool& a22, bool& a23, bool& a24)
+void GetTextScaleWidgetData(PMReal& a1, PMReal& a2, PMReal& a3, PMReal& a4, PMReal& a5, PMReal& a6,
+                            bool& a7, bool& a8, bool&, bool& a10, PMString& a11, PMString& a12,
+                            PMString& a13, PMString& a14, bool& a15, int32& a16, bool& a17,
+                            bool& a18, int32& a19, PMString& a20, PMString& a21, bool& a22,
+                            bool& a23, bool& a24)
 {
     InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
     if (panel == nullptr)
@@ -216,15 +220,15 @@ void ChangeInfoToPersist(UIDList items, PMString mode, PMString text)
     ObjectSettings s = ParseObjectSettings(fields[2]);
     PMString& imageField = fields[0];
 
-    if (mode == PMString("ToUI")) {
+    if (mode == PMString("ToUI"))
+    {
         // Showing a selected item only reads it: the document stays unchanged.
-        SetTextScaleWidgetData(s.textFit[0], s.textFit[1], s.textFit[2], s.textFit[3],
-                               s.textFit[4], s.textFit[5], s.fitHeight, s.fitHeightFirstVariant,
-                               s.balanceColumns, s.moveWithFrame, s.frame, s.scriptArguments,
-                               s.script, imageField, s.option19, s.threadInto, s.option21,
-                               s.deleteEmptyLines, s.emptyLinesNumber, s.horizontalAlignment,
-                               s.verticalAlignment, s.deleteWhenEmpty, s.fitToContent,
-                               s.firstFittingOn);
+        SetTextScaleWidgetData(s.textFit[0], s.textFit[1], s.textFit[2], s.textFit[3], s.textFit[4],
+                               s.textFit[5], s.fitHeight, s.fitHeightFirstVariant, s.balanceColumns,
+                               s.moveWithFrame, s.frame, s.scriptArguments, s.script, imageField,
+                               s.option19, s.threadInto, s.option21, s.deleteEmptyLines,
+                               s.emptyLinesNumber, s.horizontalAlignment, s.verticalAlignment,
+                               s.deleteWhenEmpty, s.fitToContent, s.firstFittingOn);
         return;
     }
     if (mode == PMString("Update"))
@@ -234,16 +238,16 @@ void ChangeInfoToPersist(UIDList items, PMString mode, PMString text)
     else if (mode == PMString("ImageField"))
         imageField = text;
     else if (mode == PMString("FromUI"))
-        GetTextScaleWidgetData(s.textFit[0], s.textFit[1], s.textFit[2], s.textFit[3],
-                               s.textFit[4], s.textFit[5], s.fitHeight, s.fitHeightFirstVariant,
-                               s.balanceColumns, s.moveWithFrame, s.frame, s.scriptArguments,
-                               s.script, imageField, s.option19, s.threadInto, s.option21,
-                               s.deleteEmptyLines, s.emptyLinesNumber, s.horizontalAlignment,
-                               s.verticalAlignment, s.deleteWhenEmpty, s.fitToContent,
-                               s.firstFittingOn);
+        GetTextScaleWidgetData(s.textFit[0], s.textFit[1], s.textFit[2], s.textFit[3], s.textFit[4],
+                               s.textFit[5], s.fitHeight, s.fitHeightFirstVariant, s.balanceColumns,
+                               s.moveWithFrame, s.frame, s.scriptArguments, s.script, imageField,
+                               s.option19, s.threadInto, s.option21, s.deleteEmptyLines,
+                               s.emptyLinesNumber, s.horizontalAlignment, s.verticalAlignment,
+                               s.deleteWhenEmpty, s.fitToContent, s.firstFittingOn);
 
     // ";" would shift the values after it, TAB or "***DelPart***" the stored fields.
-    if (const std::optional<PMString> field = FindUnstorableText(s, imageField)) {
+    if (const std::optional<PMString> field = FindUnstorableText(s, imageField))
+    {
         CAlert::InformationAlert(PMString("The field \"") + *field +
                                  PMString("\" cannot hold \";\", TAB, CR or \"***DelPart***\"; "
                                           "the settings were not stored."));

@@ -17,9 +17,9 @@ void SetBasicWidgetData(int32 rows, int32 columns, PMReal horizontalGap, PMReal 
                         PMString item, PMString page, PMString templateName);
 // The calculation widgets; flag1 is left as it is; calcType only changes when the calculation
 // drop-down shows one of the grid calculation types.
-void GetAutoCalcWidgetData(bool& flag1, bool& flag2, bool& flag3, int32& number1,
-                           int32& number2, PMString& text1, PMString& text2, PMString& text3,
-                           PMString& text4, PMString& calcType);
+void GetAutoCalcWidgetData(bool& flag1, bool& flag2, bool& flag3, int32& number1, int32& number2,
+                           PMString& text1, PMString& text2, PMString& text3, PMString& text4,
+                           PMString& calcType);
 // Writes them with notification; flag1 and calcType are not used.
 void SetAutoCalcWidgetData(bool flag1, bool flag2, bool flag3, int32& number1, int32 number2,
                            PMString text1, PMString text2, PMString text3, PMString text4,
@@ -32,11 +32,11 @@ void SetTextScaleWidgetData(PMReal a1, PMReal a2, PMReal a3, PMReal a4, PMReal a
                             PMString a13, PMString a14, bool a15, int32 a16, bool a17, bool a18,
                             int32 a19, PMString a20, PMString a21, bool a22, bool a23, bool a24);
 // Reads them back; a9 is left as it is.
-void GetTextScaleWidgetData(PMReal& a1, PMReal& a2, PMReal& a3, PMReal& a4, PMReal& a5,
-                            PMReal& a6, bool& a7, bool& a8, bool& a9, bool& a10, PMString& a11,
-                            PMString& a12, PMString& a13, PMString& a14, bool& a15, int32& a16,
-                            bool& a17, bool& a18, int32& a19, PMString& a20, PMString& a21,
-                            bool& a22, bool& a23, bool& a24);
+void GetTextScaleWidgetData(PMReal& a1, PMReal& a2, PMReal& a3, PMReal& a4, PMReal& a5, PMReal& a6,
+                            bool& a7, bool& a8, bool& a9, bool& a10, PMString& a11, PMString& a12,
+                            PMString& a13, PMString& a14, bool& a15, int32& a16, bool& a17,
+                            bool& a18, int32& a19, PMString& a20, PMString& a21, bool& a22,
+                            bool& a23, bool& a24);
 
 // Converts between the object settings of the one item of items and the frame-setting
 // widgets. mode "ToUI" shows them (the item is never written); "FromUI" stores the widgets;

@@ -13,8 +13,8 @@
 #include "IKxMainRemote.h"
 #include "IKxUISuite.h"
 #include "ISelectionManager.h"
-#include "KeyStates.h"
 #include "KXSQLID.h"
+#include "KeyStates.h"
 #include "KxIOID.h"
 #include "KxUIGlobals.h"
 #include "KxUIMaintainDropList.h"
@@ -33,13 +33,15 @@ PMString RebuildCatalogueLine(const PMString& line)
 {
     const PlatformChar tab(kTextChar_Tab);
     PMString rebuilt;
-    for (int n : kCatalogueFields) {
+    for (int n : kCatalogueFields)
+    {
         rebuilt.Append(myGetLine(line, tab, n));
         rebuilt.Append(tab);
     }
     for (int n = 0; n < kEmptyFields; ++n)
         rebuilt.Append(tab);
-    for (int n : {17, 18}) {
+    for (int n : {17, 18})
+    {
         rebuilt.Append(myGetLine(line, tab, n));
         rebuilt.Append(tab);
     }
@@ -67,7 +69,8 @@ PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder
     PMString lines;
     PMString names;
     const int32 pages = CountNumber(pageList, cr) + 1;
-    for (int32 n = 1; n <= pages; ++n) {
+    for (int32 n = 1; n <= pages; ++n)
+    {
         const PMString entry = myGetLine(pageList, cr, n);
         if (entry.empty())
             continue;
@@ -79,7 +82,8 @@ PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder
         names.Append(entry);
         names.Append("***");
         const int32 count = CountNumber(pageFile, cr) + 1;
-        for (int32 k = 1; k <= count; ++k) {
+        for (int32 k = 1; k <= count; ++k)
+        {
             const PMString line = myGetLine(pageFile, cr, k);
             if (line.empty())
                 break;

@@ -70,7 +70,8 @@ public:
         InterfacePtr<ICommand> replace(length > 0 ? commands->ReplaceCmd(start, length, replacement)
                                                   : commands->InsertCmd(start, replacement));
         const ErrorCode result = CmdUtils::ProcessCommand(replace);
-        if (result != kSuccess) {
+        if (result != kSuccess)
+        {
             CmdUtils::AbortCommandSequence(sequence);
             CAlert::InformationAlert("Text Delete failed");
             return 0;

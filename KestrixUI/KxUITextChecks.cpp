@@ -2,7 +2,8 @@
 
 bool IsStorableRecordText(const PMString& text)
 {
-    for (int32 i = 0; i < text.CharCount(); ++i) {
+    for (int32 i = 0; i < text.CharCount(); ++i)
+    {
         const PlatformChar c = text.GetChar(i);
         if (c == uint32(kTextChar_Tab) || c == uint32(kTextChar_CR))
             return false;

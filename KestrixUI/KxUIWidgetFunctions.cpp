@@ -29,7 +29,8 @@ InterfacePtr<IApplication> QueryApplication()
     return InterfacePtr<IApplication>(session != nullptr ? session->QueryApplication() : nullptr);
 }
 
-template <class I> InterfacePtr<I> QueryWidgetInterface(IPanelControlData* panel, const WidgetID& widget)
+template <class I>
+InterfacePtr<I> QueryWidgetInterface(IPanelControlData* panel, const WidgetID& widget)
 {
     return InterfacePtr<I>(FindPaletteWidget(panel, widget), UseDefaultIID());
 }
@@ -39,7 +40,8 @@ InterfacePtr<IPanelControlData> QueryPalettePanel()
 {
     InterfacePtr<IApplication> application = QueryApplication();
     InterfacePtr<IPanelMgr> panels(application, UseDefaultIID());
-    IControlView* view = panels != nullptr ? panels->GetPanelFromWidgetID(kKxUIPanelWidgetID) : nullptr;
+    IControlView* view =
+        panels != nullptr ? panels->GetPanelFromWidgetID(kKxUIPanelWidgetID) : nullptr;
     return InterfacePtr<IPanelControlData>(view, UseDefaultIID());
 }
 
@@ -97,28 +99,34 @@ int32 GetWidgetCount(IPanelControlData* panel, const WidgetID& widget)
 
 int32 GetWidgetState(IPanelControlData* panel, const WidgetID& widget)
 {
-    InterfacePtr<ITriStateControlData> state = QueryWidgetInterface<ITriStateControlData>(panel, widget);
+    InterfacePtr<ITriStateControlData> state =
+        QueryWidgetInterface<ITriStateControlData>(panel, widget);
     return state != nullptr ? state->GetState() : ITriStateControlData::kUnselected;
 }
 
 bool IsWidgetChecked(IPanelControlData* panel, const WidgetID& widget)
 {
-    InterfacePtr<ITriStateControlData> state = QueryWidgetInterface<ITriStateControlData>(panel, widget);
+    InterfacePtr<ITriStateControlData> state =
+        QueryWidgetInterface<ITriStateControlData>(panel, widget);
     return state != nullptr && state->IsSelected();
 }
 
 void SetWidgetChecked(IPanelControlData* panel, const WidgetID& widget, bool checked, bool notify)
 {
-    InterfacePtr<ITriStateControlData> state = QueryWidgetInterface<ITriStateControlData>(panel, widget);
+    InterfacePtr<ITriStateControlData> state =
+        QueryWidgetInterface<ITriStateControlData>(panel, widget);
     if (state != nullptr)
-        state->SetState(checked ? ITriStateControlData::kSelected : ITriStateControlData::kUnselected,
+        state->SetState(checked ? ITriStateControlData::kSelected
+                                : ITriStateControlData::kUnselected,
                         kTrue, notify ? kTrue : kFalse);
 }
 
 PMString GetDropDownText(IPanelControlData* panel, const WidgetID& widget)
 {
-    InterfacePtr<IStringListControlData> strings = QueryWidgetInterface<IStringListControlData>(panel, widget);
-    InterfacePtr<IDropDownListController> dropDown = QueryWidgetInterface<IDropDownListController>(panel, widget);
+    InterfacePtr<IStringListControlData> strings =
+        QueryWidgetInterface<IStringListControlData>(panel, widget);
+    InterfacePtr<IDropDownListController> dropDown =
+        QueryWidgetInterface<IDropDownListController>(panel, widget);
     if (strings == nullptr || dropDown == nullptr)
         return PMString();
     return strings->GetString(dropDown->GetSelected());
@@ -126,7 +134,8 @@ PMString GetDropDownText(IPanelControlData* panel, const WidgetID& widget)
 
 void SelectDropDownIndex(IPanelControlData* panel, const WidgetID& widget, int32 index, bool notify)
 {
-    InterfacePtr<IDropDownListController> dropDown = QueryWidgetInterface<IDropDownListController>(panel, widget);
+    InterfacePtr<IDropDownListController> dropDown =
+        QueryWidgetInterface<IDropDownListController>(panel, widget);
     if (dropDown == nullptr)
         return;
     if (index < 0)
@@ -137,13 +146,15 @@ void SelectDropDownIndex(IPanelControlData* panel, const WidgetID& widget, int32
 
 int32 DropDownLength(IPanelControlData* panel, const WidgetID& widget)
 {
-    InterfacePtr<IStringListControlData> strings = QueryWidgetInterface<IStringListControlData>(panel, widget);
+    InterfacePtr<IStringListControlData> strings =
+        QueryWidgetInterface<IStringListControlData>(panel, widget);
     return strings != nullptr ? strings->Length() : 0;
 }
 
 int32 DropDownIndexOf(IPanelControlData* panel, const WidgetID& widget, const PMString& text)
 {
-    InterfacePtr<IStringListControlData> strings = QueryWidgetInterface<IStringListControlData>(panel, widget);
+    InterfacePtr<IStringListControlData> strings =
+        QueryWidgetInterface<IStringListControlData>(panel, widget);
     return strings != nullptr ? strings->GetIndex(text) : -1;
 }
 
@@ -155,7 +166,8 @@ int32 GetWidgetIcon(IPanelControlData* panel, const WidgetID& widget)
 
 void SetWidgetIcon(IPanelControlData* panel, const WidgetID& widget, int32 icon)
 {
-    if (IControlView* view = FindPaletteWidget(panel, widget)) {
+    if (IControlView* view = FindPaletteWidget(panel, widget))
+    {
         view->SetRsrcID(icon);
         view->Invalidate();
     }

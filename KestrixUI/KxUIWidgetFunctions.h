@@ -38,8 +38,7 @@ int32 GetWidgetCount(IPanelControlData* panel, const WidgetID& widget);
 // Check boxes and radio buttons: selected state.
 int32 GetWidgetState(IPanelControlData* panel, const WidgetID& widget);
 bool IsWidgetChecked(IPanelControlData* panel, const WidgetID& widget);
-void SetWidgetChecked(IPanelControlData* panel, const WidgetID& widget, bool checked,
-                      bool notify);
+void SetWidgetChecked(IPanelControlData* panel, const WidgetID& widget, bool checked, bool notify);
 
 // Drop-downs: the chosen entry's text (empty when none is chosen); choosing by index (-1: none).
 PMString GetDropDownText(IPanelControlData* panel, const WidgetID& widget);

@@ -33,13 +33,15 @@ double Milliseconds(Clock::duration d)
 int main()
 {
     constexpr int kFiles = 5000;
-    constexpr std::array<const char*, 8> kExtensions = {".dkp", ".dkc", ".idms", ".inds",
-                                                        ".dac", ".indd", ".jpg", ".txt"};
-    const fs::path folder = fs::temp_directory_path() / ("kxui-bench-" + std::to_string(::getpid()));
+    constexpr std::array<const char*, 8> kExtensions = {".dkp", ".dkc",  ".idms", ".inds",
+                                                        ".dac", ".indd", ".jpg",  ".txt"};
+    const fs::path folder =
+        fs::temp_directory_path() / ("kxui-bench-" + std::to_string(::getpid()));
     const fs::path designs = folder / "designs";
     fs::create_directories(designs);
     for (int i = 0; i < kFiles; ++i)
-        std::ofstream(designs / ("Design " + std::to_string(i) + kExtensions[i % kExtensions.size()]))
+        std::ofstream(designs /
+                      ("Design " + std::to_string(i) + kExtensions[i % kExtensions.size()]))
             << "x";
     std::printf("design folder: %d files\n", kFiles);
 
@@ -47,7 +49,8 @@ int main()
         kx::Host host(kx::HostOptions{{KXUI_PLUGINS_DIR}, folder / "user"});
         kx::ui::ShowPanel(kKxUIPanelWidgetID);
         InterfacePtr<IPanelControlData> panel = kx::ui::QueryPanel(kKxUIPanelWidgetID);
-        if (panel == nullptr) {
+        if (panel == nullptr)
+        {
             std::printf("the palette could not be shown\n");
             return 1;
         }
@@ -57,10 +60,12 @@ int main()
                                                                      {0xAFE3A, "page queue"},
                                                                      {0xAFEA4, "calculation"},
                                                                      {0xAFE23, "templates"}}};
-        for (const auto& [widget, name] : lists) {
+        for (const auto& [widget, name] : lists)
+        {
             const auto start = Clock::now();
             MaintainAnyDropLists(path, widget, PMString("Design 4999.dkp"), panel);
-            std::printf("%-13s scan and fill: %7.1f ms\n", name, Milliseconds(Clock::now() - start));
+            std::printf("%-13s scan and fill: %7.1f ms\n", name,
+                        Milliseconds(Clock::now() - start));
         }
         constexpr int kRounds = 10;
         const auto start = Clock::now();

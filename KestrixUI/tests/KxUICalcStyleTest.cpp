@@ -21,11 +21,10 @@ protected:
         panel = ShowPalette();
         ASSERT_NE(panel, nullptr);
         MaintainAnyDropLists(DesignPath, 0xAFEA4, PMString(), panel);
-        ShowWidgets(panel, {kKxUICalcTypeWidgetID, kKxUICalcCheck1WidgetID,
-                            kKxUICalcCheck2WidgetID, kKxUICalcNumber1WidgetID,
-                            kKxUICalcNumber2WidgetID, kKxUICalcTemplate1WidgetID,
-                            kKxUICalcTemplate2WidgetID, kKxUICalcTemplate3WidgetID,
-                            kKxUICalcTemplate4WidgetID});
+        ShowWidgets(panel, {kKxUICalcTypeWidgetID, kKxUICalcCheck1WidgetID, kKxUICalcCheck2WidgetID,
+                            kKxUICalcNumber1WidgetID, kKxUICalcNumber2WidgetID,
+                            kKxUICalcTemplate1WidgetID, kKxUICalcTemplate2WidgetID,
+                            kKxUICalcTemplate3WidgetID, kKxUICalcTemplate4WidgetID});
     }
     // The palette of the example: 4 rows, 2 columns, gaps 12.5 and 0, both boxes on, the two
     // numbers 1 and 0, "Breaking", templates [A] and [B].
@@ -46,7 +45,8 @@ protected:
     }
 };
 
-const std::string kExample = "\t\t\t4\t2\t12.5\t0\tkFalse\tkTrue\tkTrue\t0\t1\tBreaking\t[A]\t[B]\t\t\t";
+const std::string kExample =
+    "\t\t\t4\t2\t12.5\t0\tkFalse\tkTrue\tkTrue\t0\t1\tBreaking\t[A]\t[B]\t\t\t";
 
 TEST_F(KxUICalcStyleTest, TheRecordOfTheExamplePaletteByteForByte)
 {
@@ -67,15 +67,15 @@ TEST_F(KxUICalcStyleTest, SavedThroughTheChooserAndReadBack)
     FillExamplePalette();
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUICalcTemplate3WidgetID, "Price \x80 [P]"));
     PopCalcSelection = "Grid";
-    kx::ScopedChooserResponder answer([](const kx::ChooserRecord& chooser) {
-        return std::optional<std::string>(chooser.defaultPath);
-    });
+    kx::ScopedChooserResponder answer([](const kx::ChooserRecord& chooser)
+                                      { return std::optional<std::string>(chooser.defaultPath); });
     SaveCalcStyle(panel);
     ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
     EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Grid.dac");
     // The 8-bit file: the euro sign as byte 0x80.
-    EXPECT_EQ(ReadBytes(fs::path(designs) / "Grid.dac"),
-              "\t\t\t4\t2\t12.5\t0\tkFalse\tkTrue\tkTrue\t0\t1\tBreaking\t[A]\t[B]\tPrice \x80 [P]\t\t");
+    EXPECT_EQ(
+        ReadBytes(fs::path(designs) / "Grid.dac"),
+        "\t\t\t4\t2\t12.5\t0\tkFalse\tkTrue\tkTrue\t0\t1\tBreaking\t[A]\t[B]\tPrice \x80 [P]\t\t");
     EXPECT_EQ(Entries(panel, kKxUICalcTypeWidgetID).back(), "Grid.dac");
     EXPECT_EQ(Chosen(panel, kKxUICalcTypeWidgetID), 16);
 
@@ -99,7 +99,8 @@ TEST_F(KxUICalcStyleTest, SavedThroughTheChooserAndReadBack)
 TEST_F(KxUICalcStyleTest, ReadingLooksForThePlainNameFirstAndCutsNumbersTowardZero)
 {
     WriteBytes(fs::path(designs) / "Grid.dac", "\t\t\t5\t5\t");
-    WriteBytes(fs::path(designs) / "Grid", "i\tn\te\t2.9\t-1.5\t1.25\tx\tkTrue\tTRUE\t\t9.9\t-0.5\t");
+    WriteBytes(fs::path(designs) / "Grid",
+               "i\tn\te\t2.9\t-1.5\t1.25\tx\tkTrue\tTRUE\t\t9.9\t-0.5\t");
     int32 rows = 0, columns = 0, number12 = 0, number11 = 0;
     PMReal horizontalGap = 0, verticalGap = 7;
     bool flag8 = false, flag9 = true, flag10 = true;
@@ -123,11 +124,14 @@ TEST_F(KxUICalcStyleTest, NoChoiceACancelOrAnUnstorableTemplateSavesNothing)
 {
     FillExamplePalette();
     int asked = 0;
-    kx::ScopedChooserResponder cancel([&](const kx::ChooserRecord&) {
-        ++asked;
-        return std::optional<std::string>();
-    });
-    for (const char* choice : {"", "Select a Calculation Type"}) {
+    kx::ScopedChooserResponder cancel(
+        [&](const kx::ChooserRecord&)
+        {
+            ++asked;
+            return std::optional<std::string>();
+        });
+    for (const char* choice : {"", "Select a Calculation Type"})
+    {
         PopCalcSelection = choice;
         SaveCalcStyle(panel);
     }
@@ -142,7 +146,8 @@ TEST_F(KxUICalcStyleTest, NoChoiceACancelOrAnUnstorableTemplateSavesNothing)
     EXPECT_EQ(Chosen(panel, kKxUICalcTypeWidgetID), 5); // "Breaking", as chosen before
 
     // A TAB or line end would shift the fields; a character outside the 8-bit set would be lost.
-    for (const char* bad : {"a\tb", "a\rb", "\xCE\xA9"}) {
+    for (const char* bad : {"a\tb", "a\rb", "\xCE\xA9"})
+    {
         kx::ClearRecordedAlerts();
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUICalcTemplate2WidgetID, bad));
         PMString record("old");

@@ -15,9 +15,9 @@ protected:
     void SetUp() override
     {
         KxUITest::SetUp();
-        for (const char* name : {"A.dkp", "B.dkp", "C.dkc", "x.DKP", ".h.dkp", ".idms", ".inds",
-                                 ".indd", ".jsx", "b.inds", "a.idms", "a.jsx", "T.indd",
-                                 "t.indt", "S.dac", "notes.txt", "Q.IDMS"})
+        for (const char* name :
+             {"A.dkp", "B.dkp", "C.dkc", "x.DKP", ".h.dkp", ".idms", ".inds", ".indd", ".jsx",
+              "b.inds", "a.idms", "a.jsx", "T.indd", "t.indt", "S.dac", "notes.txt", "Q.IDMS"})
             WriteBytes(fs::path(designs) / name, "x");
         fs::create_directory(fs::path(designs) / "Folder.dkp");
     }
@@ -40,7 +40,8 @@ TEST_F(KxUIDropListTest, EachListTakesItsFilesByExtensionInByteOrder)
         {0xAFE32, "a.idms\rb.inds\rt.indt\r"},
         {0xAFE05, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PMString list("left over");
         FindAnyDropListContent(PMString(designs), list, c.widget);
         EXPECT_EQ(list.GetUTF8String(), c.list) << std::hex << c.widget;
@@ -69,17 +70,43 @@ TEST_F(KxUIDropListTest, FillingAListShowsItsHeadsAndChoosesTheSelectedEntry)
         std::vector<std::string> entries;
         int32 chosen;
     };
-    const std::vector<std::string> page = {"Select a Page Design", "-", "New Page Design", "-",
-                                           "A.dkp", "B.dkp", "x.DKP", "-", "C.dkc"};
-    const std::vector<std::string> item = {"Select an Item Design", "-", "Skip Item", "Ad", "-",
-                                           "Q.IDMS", "a.idms", "b.inds"};
-    const std::vector<std::string> calc = {
-        "Select a Calculation Type", "-", "Non-Breaking-Vertical", "Non-Breaking-Horizontal",
-        "Non-Breaking Scale Last", "Breaking", "Breaking Scale Last", "-", "Measure Placement",
-        "Measure Placement-Inline", "-", "XY Position Placement", "Chess Position Placement", "-",
-        "Custom Script Placement", "-", "S.dac"};
-    const std::vector<std::string> queue = {"Select a Page Design", "-", "New Catalogue",
-                                            "Skip Page", "-", "A.dkp", "B.dkp", "x.DKP", "-",
+    const std::vector<std::string> page = {"Select a Page Design",
+                                           "-",
+                                           "New Page Design",
+                                           "-",
+                                           "A.dkp",
+                                           "B.dkp",
+                                           "x.DKP",
+                                           "-",
+                                           "C.dkc"};
+    const std::vector<std::string> item = {
+        "Select an Item Design", "-", "Skip Item", "Ad", "-", "Q.IDMS", "a.idms", "b.inds"};
+    const std::vector<std::string> calc = {"Select a Calculation Type",
+                                           "-",
+                                           "Non-Breaking-Vertical",
+                                           "Non-Breaking-Horizontal",
+                                           "Non-Breaking Scale Last",
+                                           "Breaking",
+                                           "Breaking Scale Last",
+                                           "-",
+                                           "Measure Placement",
+                                           "Measure Placement-Inline",
+                                           "-",
+                                           "XY Position Placement",
+                                           "Chess Position Placement",
+                                           "-",
+                                           "Custom Script Placement",
+                                           "-",
+                                           "S.dac"};
+    const std::vector<std::string> queue = {"Select a Page Design",
+                                            "-",
+                                            "New Catalogue",
+                                            "Skip Page",
+                                            "-",
+                                            "A.dkp",
+                                            "B.dkp",
+                                            "x.DKP",
+                                            "-",
                                             "C.dkc"};
     const Case cases[] = {
         {designs, 0xAFE18, "B.dkp", page, 5},
@@ -87,11 +114,15 @@ TEST_F(KxUIDropListTest, FillingAListShowsItsHeadsAndChoosesTheSelectedEntry)
         {designs, 0xAFE02, "a.idms", item, 6},
         {designs, 0xAFEA4, "S.dac", calc, 16},
         {designs, 0xAFE3A, "C.dkc", queue, 9},
-        {designs, 0xAFE23, "T.indd",
-         {"Select an InDesign Template", "-", "None", "-", "T.indd", "t.indt"}, 4},
+        {designs,
+         0xAFE23,
+         "T.indd",
+         {"Select an InDesign Template", "-", "None", "-", "T.indd", "t.indt"},
+         4},
         {"", 0xAFE18, "A.dkp", {page.begin(), page.begin() + 4}, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         MaintainAnyDropLists(PMString(c.folder), c.widget, PMString(c.selected), panel);
         EXPECT_EQ(Entries(panel, WidgetID(c.widget)), c.entries) << c.selected;
         EXPECT_EQ(Chosen(panel, WidgetID(c.widget)), c.chosen) << c.selected;
@@ -99,7 +130,8 @@ TEST_F(KxUIDropListTest, FillingAListShowsItsHeadsAndChoosesTheSelectedEntry)
 
     // The script list has no heads: the caller puts "None" and "-" first.
     FillTextInDropList(PMString("None\r-\ra.jsx\r"), 0xAFEEC, PMString("a.jsx"), panel);
-    EXPECT_EQ(Entries(panel, kKxUIScriptWidgetID), (std::vector<std::string>{"None", "-", "a.jsx"}));
+    EXPECT_EQ(Entries(panel, kKxUIScriptWidgetID),
+              (std::vector<std::string>{"None", "-", "a.jsx"}));
     EXPECT_EQ(Chosen(panel, kKxUIScriptWidgetID), 2);
     // An empty line before the chosen entry does not move the choice.
     FillTextInDropList(PMString("None\r\ra.jsx"), 0xAFEEC, PMString("a.jsx"), panel);

@@ -26,7 +26,8 @@ void KxUITest::ShowWidgets(IPanelControlData* panel, std::initializer_list<Widge
 
 int32 KxUITest::Chosen(IPanelControlData* panel, WidgetID widget)
 {
-    InterfacePtr<IDropDownListController> dropDown(panel->FindWidget(widget, 9999), UseDefaultIID());
+    InterfacePtr<IDropDownListController> dropDown(panel->FindWidget(widget, 9999),
+                                                   UseDefaultIID());
     return dropDown != nullptr ? dropDown->GetSelected() : -2;
 }
 

@@ -29,8 +29,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,7 +67,10 @@ public:
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
-    fs::path Path(const std::string& name = {}) const { return name.empty() ? m_path : m_path / name; }
+    fs::path Path(const std::string& name = {}) const
+    {
+        return name.empty() ? m_path : m_path / name;
+    }
     // The folder's path text as the palette holds folders: ending with "/".
     std::string Folder(const std::string& name) const
     {
@@ -136,8 +139,9 @@ protected:
         WriteBytes(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml",
                    "\xEF\xBB\xBF<?xml>\r<SelectedBase>" + name +
                        "</SelectedBase>\r<SyncPrefs>kFalse</SyncPrefs>\r<BaseSettings>\r"
-                       "<BaseSettingName>" + name + "</BaseSettingName>\r<DesignPath>" +
-                       designFolder + "</DesignPath><InDesignTemplatePath>" + templateFolder +
+                       "<BaseSettingName>" +
+                       name + "</BaseSettingName>\r<DesignPath>" + designFolder +
+                       "</DesignPath><InDesignTemplatePath>" + templateFolder +
                        "</InDesignTemplatePath><ScriptPath>" + scriptFolder +
                        "</ScriptPath></BaseSettings>\r\r");
     }

@@ -39,8 +39,9 @@ TEST_F(KxUIMainTest, RedrawLoadsTheSelectedSettingAndUpdateListsNewFiles)
     EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID).size(), 4u);
 
     EXPECT_EQ(service->RedrawPalette(), 200);
-    EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID),
-              (std::vector<std::string>{"Select a Page Design", "-", "New Page Design", "-", "A.dkp"}));
+    EXPECT_EQ(
+        Entries(panel, kKxUIPageDesignWidgetID),
+        (std::vector<std::string>{"Select a Page Design", "-", "New Page Design", "-", "A.dkp"}));
     EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID).back(), "T.indd");
 
     WriteBytes(fs::path(designs) / "N.dkc", "x");
@@ -77,8 +78,9 @@ TEST_F(KxUIMainTest, UploadDataGivesTheChosenDesignsAsPathsAndThePalettesGrid)
     int32 rows = -1, columns = -1;
     PMReal horizontalGap = -1, verticalGap = -1;
     // Nothing chosen: the paths are built from the prompts; the caller tests them.
-    EXPECT_EQ(service->GetUploadData(item, templatePath, rows, columns, horizontalGap,
-                                     verticalGap, scriptFolder), 0);
+    EXPECT_EQ(service->GetUploadData(item, templatePath, rows, columns, horizontalGap, verticalGap,
+                                     scriptFolder),
+              0);
     EXPECT_EQ(item.GetUTF8String(), designs + "Select an Item Design");
     EXPECT_EQ(templatePath.GetUTF8String(), templates + "Select an InDesign Template.indd");
     EXPECT_EQ(rows, 3);
@@ -90,8 +92,9 @@ TEST_F(KxUIMainTest, UploadDataGivesTheChosenDesignsAsPathsAndThePalettesGrid)
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "-1.5"));
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIHorizontalGapWidgetID, "12.5"));
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIVerticalGapWidgetID, "4"));
-    EXPECT_EQ(service->GetUploadData(item, templatePath, rows, columns, horizontalGap,
-                                     verticalGap, scriptFolder), 0);
+    EXPECT_EQ(service->GetUploadData(item, templatePath, rows, columns, horizontalGap, verticalGap,
+                                     scriptFolder),
+              0);
     EXPECT_EQ(item.GetUTF8String(), designs + "Q.inds");
     EXPECT_EQ(templatePath.GetUTF8String(), templates + "Catalogue.indd");
     EXPECT_EQ(rows, 2);

@@ -30,8 +30,9 @@ TEST(KxUIObjectSettings, TheFieldOfTheNeutralExampleAndItsRoundTrip)
     const std::string field = "100;100;0;0;100;100;kTrue;kFalse;kFalse;kFalse;;;;None;;;;;kFalse;"
                               "0;kFalse;kFalse;0;Center;Center;kFalse;kFalse;kFalse;";
     EXPECT_EQ(FormatObjectSettings(settings, PMString()).GetUTF8String(), field);
-    EXPECT_EQ(FormatObjectSettings(ParseObjectSettings(PMString(field)), PMString()).GetUTF8String(),
-              field);
+    EXPECT_EQ(
+        FormatObjectSettings(ParseObjectSettings(PMString(field)), PMString()).GetUTF8String(),
+        field);
 
     // Fractions of the text-fitting values survive; "kFalse" as script arguments reads empty;
     // value 18 comes from field 1, whatever was stored there.
@@ -67,7 +68,8 @@ TEST(KxUIObjectSettings, TextsThatWouldShiftTheFieldsAreNamed)
         {"a***DelPart***b", "", "Image field"},
         {"img", "[Name] (x)", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ObjectSettings settings;
         settings.scriptArguments = c.arguments;
         const std::optional<PMString> named = FindUnstorableText(settings, PMString(c.imageField));
@@ -130,8 +132,9 @@ TEST_F(KxUIObjectSettingsTest, ImageScaleOnAnEmptyFieldStoresTheTwentyEightValue
 
     // An item never linked: its default text becomes field 1 of six fields.
     ChangeInfoToPersist(UIDList(other), "ImageField", "Photo");
-    EXPECT_EQ(RawData(other), "Photo" + kDel + kDel + "0;0;0;0;0;0;kFalse;kFalse;kFalse;kFalse;;;;;;;;"
-                              "Photo;kFalse;0;kFalse;kFalse;0;;;kFalse;kFalse;kFalse;" +
+    EXPECT_EQ(RawData(other), "Photo" + kDel + kDel +
+                                  "0;0;0;0;0;0;kFalse;kFalse;kFalse;kFalse;;;;;;;;"
+                                  "Photo;kFalse;0;kFalse;kFalse;0;;;kFalse;kFalse;kFalse;" +
                                   kDel + kDel + kDel + kDel);
 }
 
@@ -141,7 +144,9 @@ TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchang
                               "kFalse;a.jsx;x;y;z;stale;kTrue;3;kTrue;kTrue;2;Right;Bottom;"
                               "kTrue;kTrue;kTrue;";
     Store(item, DataString("img", field));
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(PMString(folder.Path("doc.pgdoc").string()))), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(
+                  document, IDFile(PMString(folder.Path("doc.pgdoc").string()))),
+              kSuccess);
     ASSERT_FALSE(Modified());
     const std::string saved = RawData(item);
 
@@ -161,8 +166,9 @@ TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchang
     // Stored back from the widgets: the fractions survive, value 18 follows field 1.
     ChangeInfoToPersist(UIDList(item), "FromUI", "");
     EXPECT_EQ(RawData(item),
-              DataString("img", "12.5;99.75;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;;"
-                                "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;"));
+              DataString("img",
+                         "12.5;99.75;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;;"
+                         "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;"));
 
     // Another item's empty settings show neutral text fitting, no frame and the first script.
     Store(other, DataString("", "0;0;5;5;0;0;kFalse;kFalse;kFalse;kFalse;Frame-9;;;gone.jsx;"));

@@ -28,7 +28,8 @@ std::string RunCommand(const std::string& command, int& exitCode)
 {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
+    if (pipe == nullptr)
+    {
         exitCode = -1;
         return out;
     }
@@ -62,7 +63,8 @@ TEST_F(KxUIScriptTest, AScriptChoosesDesignsAndReadsThePaletteBack)
         out.push(palette.getText(0xAFE18), palette.getText(0xAFE02), palette.getText(0xAFE06),
                  palette.getText(0xAFE09));
         out.join("|");
-    )", options);
+    )",
+                                                        options);
     ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
     EXPECT_EQ(outcome.value, "true|true|false|true|true|C.dkc|b.inds|5|7.25");
 
@@ -88,11 +90,11 @@ $.writeln(palette.getText(0xAFE05) + " x " + palette.getText(0xAFE06) + ", gap "
 $.writeln(palette.chooseEntry(0xAFE02, 0) + " " + palette.getText(0xAFE02));
 )");
     int exitCode = -1;
-    const std::string out = RunCommand(
-        Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " + Quoted(BuildPlugInFolders().at(0).string()) +
-            " --user-folder " + Quoted(folder.Path("user").string()) + " run " +
-            Quoted(script.string()),
-        exitCode);
+    const std::string out =
+        RunCommand(Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
+                       Quoted(BuildPlugInFolders().at(0).string()) + " --user-folder " +
+                       Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
+                   exitCode);
     EXPECT_EQ(exitCode, 0);
     // The drop-downs are empty until the palette fills them when it opens.
     EXPECT_EQ(out, "true\n4 x 3, gap 2.5\nfalse \n");

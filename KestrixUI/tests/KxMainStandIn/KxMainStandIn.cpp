@@ -15,7 +15,10 @@ public:
 
     PMString CreateItemPreview(PMString) override { return {}; }
     PMString CreatePagePreview(int32, IDocument*, int32, PMString) override { return {}; }
-    PMString CreateNewPage(int32, IDocument*, int32, int32, PMReal, PMReal, bool) override { return {}; }
+    PMString CreateNewPage(int32, IDocument*, int32, int32, PMReal, PMReal, bool) override
+    {
+        return {};
+    }
     void InsertPersistentDataOneObjectCmd(const UIDRef&, PMString) override {}
     void DoOpenCmd(PMString) override {}
     void InsertSelectedFramesWithTextCmd(PMString, UIDList) override {}
@@ -33,15 +36,31 @@ public:
     }
     int32 DeletePreview() override { return 0; }
     PMString GetGrid() override { return {}; }
-    int32 CreateCatalog(IDocument*, int32, PMString, int32, PMString, PMReal, PMReal, PMString) override { return 0; }
+    int32 CreateCatalog(IDocument*, int32, PMString, int32, PMString, PMReal, PMReal,
+                        PMString) override
+    {
+        return 0;
+    }
     int32 CreateCatalogFromCalc(IDocument*, int32, PMString, WideString, int32, PMString, PMReal,
-                                PMReal, PMString) override { return 0; }
+                                PMReal, PMString) override
+    {
+        return 0;
+    }
     int32 CreateCatalogWithGrid(IDocument*, int32, int32, int32, PMReal, PMReal, PMString, int32,
-                                bool, PMString, PMReal, PMReal, PMString) override { return 0; }
+                                bool, PMString, PMReal, PMReal, PMString) override
+    {
+        return 0;
+    }
     int32 CreateCatalogRubber(IDocument*, int32, int32, PMString, PMString, PMReal, PMReal,
-                              ITextModel*, PMString) override { return 0; }
+                              ITextModel*, PMString) override
+    {
+        return 0;
+    }
     int32 CreateCatalogCoords(IDocument*, int32, int32, PMString, PMString, PMReal, PMReal,
-                              PMString) override { return 0; }
+                              PMString) override
+    {
+        return 0;
+    }
     int32 UpdateCatalog(IDocument*, PMString, PMString, bool, PMString) override { return 0; }
     void SetData(int32, int32, PMReal, PMReal) override {}
     void UpdateKestrixDroplist() override {}
@@ -50,7 +69,10 @@ public:
     void ExportTextAllFrames(IDocument*, WideString&) override {}
     void SaveCalcStyle(PMString, PMString) override {}
     int32 CalcCatalog(IDocument*, int32, int32, PMString, PMString, PMReal, PMReal, ITextModel*,
-                      PMString) override { return 0; }
+                      PMString) override
+    {
+        return 0;
+    }
 };
 
 CREATE_PMINTERFACE(KxMainStandInRemote, kKxMainStandInRemoteImpl)
