@@ -27,7 +27,7 @@ constexpr AddInDescription kAddIns[] = {
 
 constexpr std::string_view kScriptItems[] = {"None", "-"};
 
-constexpr WidgetDescription kWidgetsAFEDC[] = {
+constexpr WidgetDescription kAlignmentGridWidgets[] = {
     // alignment Left Top
     {.widgetClass = kIconButtonWidgetBoss,
      .widgetID = WidgetID(0xAFEDD),
@@ -75,7 +75,7 @@ constexpr WidgetDescription kWidgetsAFEDC[] = {
      .rsrcID = 251},
 };
 
-constexpr WidgetDescription kWidgetsAFEC2[] = {
+constexpr WidgetDescription kFrameSettingsWidgets[] = {
     // FrameSetting: text fitting value 1
     {.widgetClass = kRealEditBoxWidgetBoss,
      .widgetID = WidgetID(0xAFE44),
@@ -151,7 +151,7 @@ constexpr WidgetDescription kWidgetsAFEC2[] = {
     {.widgetClass = kGenericPanelWidgetBoss,
      .widgetID = WidgetID(0xAFEDC),
      .frame = {5, 80, 65, 140},
-     .children = kWidgetsAFEDC},
+     .children = kAlignmentGridWidgets},
     // FrameSetting: option 19
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = WidgetID(0xAFECD), .frame = {70, 80, 90, 98}},
     // FrameSetting: thread into
@@ -568,7 +568,7 @@ constexpr WidgetDescription kPanelWidgets[] = {
      .widgetID = WidgetID(0xAFEC2),
      .frame = {5, 33, 205, 213},
      .visible = false,
-     .children = kWidgetsAFEC2},
+     .children = kFrameSettingsWidgets},
 };
 
 constexpr WidgetDescription kPagesDialogWidgets[] = {
