@@ -16,6 +16,10 @@
 #include "IDialog.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPageItems.h"
+#include "ITextModel.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
@@ -528,6 +532,32 @@ duk_ret_t OpenLayoutWindow(duk_context* ctx)
     return 0;
 }
 
+// selectText(textFrame, start, end): the characters [start, end) of the frame's story become
+// the text selection; end equal to start selects an insertion point.
+duk_ret_t SelectText(duk_context* ctx)
+{
+    const UIDRef frame = GetDocumentObjectRef(ctx, 0);
+    InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns;
+    if (hierarchy != nullptr && hierarchy->GetChildCount() > 0)
+        columns = InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(),
+                                                      hierarchy->GetChildUID(0), UseDefaultIID());
+    InterfacePtr<ITextModel> story(columns != nullptr ? columns->QueryTextModel() : nullptr);
+    if (story == nullptr)
+        throw std::runtime_error("selectText takes a text frame");
+    if (!duk_is_number(ctx, 1) || !duk_is_number(ctx, 2))
+        throw std::runtime_error("selectText takes a start and an end");
+    const double start = duk_get_number(ctx, 1);
+    const double end = duk_get_number(ctx, 2);
+    // The story's closing character cannot be selected.
+    if (!(start >= 0 && start <= end && end <= story->TotalLength() - 1) ||
+        start != static_cast<int32>(start) || end != static_cast<int32>(end))
+        throw std::runtime_error("the range lies outside the story");
+    ActiveSelection().SelectTextRange(::GetUIDRef(story), static_cast<int32>(start),
+                                      static_cast<int32>(end));
+    return 0;
+}
+
 constexpr NativeMethod kUIMethods[] = {
     {"chooseMenuItem", Native<ChooseMenuItem>, 1},
     {"runAction", Native<RunAction>, 1},
@@ -540,6 +570,7 @@ constexpr NativeMethod kUIMethods[] = {
     {"setChooserResponder", Native<SetChooserResponder>, 1},
     {"setModifierKeys", Native<SetModifierKeys>, 1},
     {"select", Native<Select>, 1},
+    {"selectText", Native<SelectText>, 3},
     {"deselectAll", Native<DeselectAll>, 0},
     {"selection", Native<Selection>, 0},
     {"openLayoutWindow", Native<OpenLayoutWindow>, 1},
