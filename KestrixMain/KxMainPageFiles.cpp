@@ -6,6 +6,7 @@
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "IKestrixLblData.h"
 #include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
@@ -108,7 +109,6 @@ void ReadPreviewList(IDocument* document, int32 spreadNumber, PMString& pageFile
         if (spread != nullptr)
             spread->GetItemsOnPage(0, &items, kFalse, kTrue, kTrue);
         Utils<IPageItemTypeUtils> types;
-        Utils<IGeometryFacade> geometry;
         for (int32 i = items.Length() - 1; i >= 0; --i)
         {
             const UIDRef item = items.GetRef(i);
@@ -123,8 +123,12 @@ void ReadPreviewList(IDocument* document, int32 spreadNumber, PMString& pageFile
                 pageFile = PMString();
                 return;
             }
+            InterfacePtr<IGeometry> frameGeometry(item, UseDefaultIID());
+            if (frameGeometry == nullptr)
+                continue;
             ++frameCount;
-            const PMRect bounds = geometry->GetItemsBounds(UIDList(item));
+            const PMRect bounds =
+                frameGeometry->GetPathBoundingBox(InnerToPasteboardMatrix(frameGeometry));
             lines += name + "\t" + Number(bounds.Left() - left) + "\t" +
                      Number(bounds.Top() - top) + "\t" + Number(bounds.Width()) + "\t" +
                      Number(bounds.Height()) + "\t\r";

@@ -43,7 +43,7 @@ protected:
             const PMRect margin = MarginBox(document, page);
             for (const UIDRef& item : ItemsOf(document, s))
             {
-                const PMRect b = Bounds(item);
+                const PMRect b = PathBounds(item);
                 placed.push_back({page, ToInt32(b.Left() - margin.Left()),
                                   ToInt32(b.Top() - margin.Top())});
             }
@@ -98,7 +98,7 @@ TEST_F(KxMainBuildTest, AnEmptyNameEndsTheBuildAndTheLogTellsTheSteps)
         lines += (i == 5 ? std::string() : std::string("Box")) + "\t0\t" + std::to_string(i * 45) + "\r";
     EXPECT_EQ(Build(document, lines), 3);
     EXPECT_EQ(Placements(document).size(), 4u);
-    EXPECT_EQ(LogText(), ";**Start MainLoopFloat**;**Start MainLoopFloat Loop**;**End MainLoopFloat Loop**;"
+    EXPECT_EQ(LogText(), "**Start MainLoopFloat**;**Start MainLoopFloat Loop**;**End MainLoopFloat Loop**;"
                          "**End MainLoopFloat Tag XML elements**");
     // The last placement carries the build's (empty) label.
     EXPECT_EQ(LabelOf(ItemsOf(document).back()), (Label{"", 60, 12, 1}));
@@ -108,11 +108,11 @@ TEST_F(KxMainBuildTest, LogLinesOfMissingSnippetsAndEmptyCatalogues)
 {
     const UIDRef document = NewDocument();
     Build(document, "Gone\t0\t0\r");
-    EXPECT_NE(LogText().find(";Error:Snippet does not exist Main:" + folder.Text("designs") + "/Gone"),
+    EXPECT_NE(LogText().find("Error:Snippet does not exist Main:" + folder.Text("designs") + "/Gone"),
               std::string::npos);
     std::filesystem::remove(folder.Path("log.txt"));
     EXPECT_EQ(Build(document, "no line end"), 1);
-    EXPECT_EQ(LogText(), ";**Start MainLoopFloat**;Error:myFastLookupPageList Error");
+    EXPECT_EQ(LogText(), "**Start MainLoopFloat**;Error:myFastLookupPageList Error");
 }
 
 TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
@@ -121,22 +121,24 @@ TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
     const UIDRef document = NewDocument();
     Build(document, "Offset\t5\t5\r");
     const PMRect margin = MarginBox(document, 1);
-    PMRect b = Bounds(ItemsOf(document).front());
+    PMRect b = PathBounds(ItemsOf(document).front());
     EXPECT_NEAR(b.Left(), margin.Left() + 25, 1e-6);
     EXPECT_NEAR(b.Top(), margin.Top() + 15, 1e-6);
     EXPECT_NEAR(b.Width(), 80, 1e-6);
 
     const UIDRef scaled = NewDocument();
     Build(scaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", 50);
-    b = Bounds(ItemsOf(scaled).front());
-    EXPECT_NEAR(b.Left(), margin.Left() + 25, 1e-6);
+    // Scaled first, moved after: the items' box keeps its corner whatever the scale.
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Left(), Bounds(ItemsOf(document).front()).Left(), 1e-6);
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Top(), Bounds(ItemsOf(document).front()).Top(), 1e-6);
+    b = PathBounds(ItemsOf(scaled).front());
     EXPECT_NEAR(b.Width(), 40, 1e-6);
     EXPECT_NEAR(b.Height(), 15, 1e-6);
 
     // A scale that is no number above 0 places the item unscaled.
     const UIDRef unscaled = NewDocument();
     Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", -50);
-    EXPECT_NEAR(Bounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
+    EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
     EXPECT_NE(LogText().find("Error:Scale not a number above 0"), std::string::npos);
 }
 

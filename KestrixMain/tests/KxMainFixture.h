@@ -62,6 +62,12 @@ protected:
     {
         return Utils<IGeometryFacade>()->GetItemsBounds(UIDList(item));
     }
+    // The item's path (its frame without the stroke) in pasteboard coordinates.
+    static PMRect PathBounds(const UIDRef& item)
+    {
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+        return geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry));
+    }
     static int32 PageCount(const UIDRef& document)
     {
         InterfacePtr<IPageList> pages(document, UseDefaultIID());

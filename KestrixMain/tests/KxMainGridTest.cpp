@@ -33,7 +33,7 @@ protected:
         std::vector<std::pair<int32, int32>> cells;
         for (const UIDRef& item : ItemsOf(document, page - 1))
         {
-            const PMRect b = Bounds(item);
+            const PMRect b = PathBounds(item);
             cells.emplace_back(ToInt32((b.Top() - margin.Top()) / (h + 10)),
                                ToInt32((b.Left() - margin.Left()) / (w + 10)));
         }
@@ -94,7 +94,7 @@ TEST_F(KxMainGridTest, NoRecordsIsRefusedWithALogLine)
 {
     const UIDRef document = NewDocument();
     EXPECT_EQ(Grid(document, 0, 2, 2, true), 1);
-    EXPECT_EQ(LogText(), ";MainLoop;Error:MainLoop No Text");
+    EXPECT_EQ(LogText(), "MainLoop;Error:MainLoop No Text");
 }
 
 } // namespace

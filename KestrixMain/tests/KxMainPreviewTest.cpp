@@ -37,7 +37,7 @@ TEST_F(KxMainPreviewTest, AGridOfTwoRowsAndThreeColumns)
     {
         SCOPED_TRACE(n);
         const int32 row = int32(n) / 3, column = int32(n) % 3;
-        const PMRect bounds = Bounds(frames[n]);
+        const PMRect bounds = PathBounds(frames[n]);
         EXPECT_NEAR(bounds.Left() - margin.Left(), column * (90 + gap), 1e-6);
         EXPECT_NEAR(bounds.Width(), 90, 1e-6);
         EXPECT_NEAR(bounds.Top() - margin.Top(), row * (cellHeight + 10), 1e-6);
@@ -53,8 +53,8 @@ TEST_F(KxMainPreviewTest, ColumnFirstPutsTheSecondFrameBelowTheFirst)
     Main()->CreateNewPage(1, Doc(document), 2, 2, 0, 0, true);
     const std::vector<UIDRef> frames = Previews(document);
     ASSERT_EQ(frames.size(), 4u);
-    EXPECT_NEAR(Bounds(frames[1]).Left(), Bounds(frames[0]).Left(), 1e-6);
-    EXPECT_GT(Bounds(frames[1]).Top(), Bounds(frames[0]).Top());
+    EXPECT_NEAR(PathBounds(frames[1]).Left(), PathBounds(frames[0]).Left(), 1e-6);
+    EXPECT_GT(PathBounds(frames[1]).Top(), PathBounds(frames[0]).Top());
 }
 
 TEST_F(KxMainPreviewTest, GridsWithoutRowsOrColumnsDrawNothing)
@@ -81,8 +81,8 @@ TEST_F(KxMainPreviewTest, APageFileDrawsTheLinesOfItsFirstPageWithTheirColours)
     const std::vector<UIDRef> frames = Previews(document, 2);
     ASSERT_EQ(frames.size(), 3u);
     const PMRect margin = MarginBox(document, 3);
-    EXPECT_NEAR(Bounds(frames[1]).Left(), margin.Left() + 60, 1e-6);
-    EXPECT_NEAR(Bounds(frames[2]).Top(), margin.Top() + 50, 1e-6);
+    EXPECT_NEAR(PathBounds(frames[1]).Left(), margin.Left() + 60, 1e-6);
+    EXPECT_NEAR(PathBounds(frames[2]).Top(), margin.Top() + 50, 1e-6);
     const char* swatches[] = {"PreviewGreen", "PreviewRed", "PreviewBlue"};
     for (std::size_t n = 0; n < 3; ++n)
     {
@@ -196,7 +196,7 @@ TEST_F(KxMainPreviewTest, APageDesignIsSavedAndDrawnBack)
     const std::vector<UIDRef> frames = Previews(copy);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(StoryText(frames[0]), "Ad-/img/a.png");
-    EXPECT_NEAR(Bounds(frames[0]).Width(), 80.5, 1e-6);
+    EXPECT_NEAR(PathBounds(frames[0]).Width(), 80.5, 1e-6);
 }
 
 } // namespace
