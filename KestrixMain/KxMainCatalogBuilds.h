@@ -13,6 +13,12 @@ class ITextModel;
 // dialog starting at pageFile; pageFile = the chosen path, empty on cancel.
 void ReadPreviewList(IDocument* document, int32 spreadNumber, PMString& pageFile,
                      PMString templateName);
+// The page-file lines of one calculated page (fields 1 to 5 of its item lines, the line count,
+// fields 7 to 16 empty, the document name, the master name), written to folder + fileName when
+// save is true. markSide appends "-L" ("Left") or "-R" (any other side) to the item names.
+void SavePageFileTest(PMString& pageLines, PMString itemLines, PMString fileName,
+                      IDocument* document, bool save, PMString side, bool markSide,
+                      PMString folder);
 int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
                    PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                    ITextModel* story, PMString databaseSettings);

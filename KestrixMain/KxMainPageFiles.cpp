@@ -3,6 +3,7 @@
 
 #include "CAlert.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelFileHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
@@ -145,4 +146,37 @@ void ReadPreviewList(IDocument* document, int32 spreadNumber, PMString& pageFile
         output += "\t\t\t\t\t\t\t\t\t\t\t" + templateName + "\t" + masterName + "\t\r";
     }
     DorvelSaveFileDialog(output, "DKP4", pageFile);
+}
+
+void SavePageFileTest(PMString& pageLines, PMString itemLines, PMString fileName,
+                      IDocument* document, bool save, PMString side, bool markSide,
+                      PMString folder)
+{
+    PMString documentName;
+    PMString masterName;
+    if (document != nullptr)
+    {
+        documentName = document->GetDocumentName();
+        GetMasterName(document, masterName);
+    }
+    pageLines = PMString();
+    const int32 count = CountNumber(itemLines, '\r');
+    const PMString sideLetter = side == PMString("Left") ? "L" : "R";
+    for (int32 n = 1; n <= count; ++n)
+    {
+        const PMString entry = myGetLine(itemLines, '\r', n);
+        PMString name = FieldText(myGetLine(entry, '\t', 1));
+        if (markSide)
+            name += "-" + sideLetter;
+        pageLines += name;
+        for (int32 field = 2; field <= 5; ++field)
+            pageLines += "\t" + myGetLine(entry, '\t', field);
+        pageLines += "\t";
+        pageLines.AppendNumber(count);
+        // As page designs write it: fields 7 to 16 empty, the document in 17, the master in 18.
+        pageLines += "\t\t\t\t\t\t\t\t\t\t\t" + FieldText(documentName) + "\t" +
+                     FieldText(masterName) + "\t\r";
+    }
+    if (save)
+        DorvelSaveFile(folder + fileName, pageLines, "DKP4");
 }

@@ -75,6 +75,42 @@ TEST_F(KxMainLabelTest, LabelsSurviveSavingAndReopening)
     EXPECT_EQ(LabelOf(UIDRef(reopened.GetDataBase(), uid)), (Label{"12-Preview\tmore", 60, 12, 1}));
 }
 
+TEST_F(KxMainLabelTest, ShowAndHideReachEveryPageOfTheFrontDocumentInOneStepEach)
+{
+    const UIDRef document = NewDocument();
+    AddSpread(document, 1);
+    AddSpread(document, 1);
+    std::vector<UIDRef> items;
+    for (int32 spread = 0; spread < 3; ++spread)
+    {
+        const PMRect margin = MarginBox(document, spread + 1);
+        items.push_back(NewFrame(document, PMRect(margin.Left(), margin.Top(), margin.Left() + 20,
+                                                  margin.Top() + 20),
+                                 IPathUtils::kGraphicFrame, spread));
+    }
+    auto adorned = [&items]
+    {
+        std::vector<bool> shown;
+        for (const UIDRef& item : items)
+            shown.push_back(InterfacePtr<IPageItemAdornmentList>(item, UseDefaultIID())
+                                ->HasAdornment(kKestrixLblAdornmentBoss) != kFalse);
+        return shown;
+    };
+    // Without a front document nothing changes.
+    Main()->ShowPersistData();
+    EXPECT_EQ(adorned(), (std::vector<bool>{false, false, false}));
+
+    OpenWindow(document);
+    const int32 steps = CmdUtils::UndoStepCount(Doc(document));
+    Main()->ShowPersistData();
+    EXPECT_EQ(adorned(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(CmdUtils::UndoStepCount(Doc(document)), steps + 1);
+    Main()->HidePersistData();
+    EXPECT_EQ(adorned(), (std::vector<bool>{false, false, false}));
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc(document)));
+    EXPECT_EQ(adorned(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(KxMainLabelTest, DisplayTextsOfLabels)
 {
     struct Case

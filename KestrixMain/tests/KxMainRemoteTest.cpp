@@ -55,17 +55,23 @@ TEST_F(KxMainRemoteTest, UpdateCatalogAnswersZeroAndLeavesAnUnlinkedDocument)
     EXPECT_EQ(Image(document), before);
 }
 
-TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOne)
+TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOneUnlessThePaletteCalls)
 {
     const UIDRef document = NewDocument();
     std::string style(12, '\t');
     for (const std::string& type : {std::string(), std::string("Select a Calculation Type")})
     {
         kx::ClearRecordedAlerts();
-        EXPECT_NE(Main()->CalcCatalog(Doc(document), 1, 1, (style + type).c_str(), "", 100, 100,
+        EXPECT_NE(Main()->CalcCatalog(Doc(document), 0, 1, (style + type).c_str(), "", 100, 100,
                                       nullptr, Settings().c_str()),
                   0);
         EXPECT_EQ(Alerts(), (std::vector<std::string>{"Please select a calculation type!"}));
+        kx::ClearRecordedAlerts();
+        EXPECT_NE(Main()->CalcCatalog(Doc(document), 1, 1, (style + type).c_str(), LogPath(), 100,
+                                      100, nullptr, Settings().c_str()),
+                  0);
+        EXPECT_TRUE(Alerts().empty());
+        EXPECT_NE(LogText().find("Error:No CalcStyle define"), std::string::npos);
     }
 }
 
