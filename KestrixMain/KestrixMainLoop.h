@@ -42,6 +42,10 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
 // Runs the script (from a trusted script folder only) with the argument "scriptArguments";
 // the caller's script arguments are restored afterwards. Always 0.
 int32 RunPrePostScript(PMString scriptPath, PMString arguments);
+// Runs the placement script (trusted folder only) with "HeaderData" and "ProductionData"; each
+// text is replaced by the non-empty value the script leaves ("PositionData": the positions).
+int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,
+                                           WideString& productionData, WideString& positions);
 // Threads the text frames of the earlier placement into those of the later one as the
 // threading text says (line i: the number, from 1, of the later item that item i flows into).
 void HandleTextFrameLink(UIDList later, UIDList earlier, PMString threading,

@@ -60,6 +60,41 @@ int32 RunPrePostScript(PMString scriptPath, PMString arguments)
     return 0;
 }
 
+int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,
+                                           WideString& productionData, WideString& positions)
+{
+    IDFile file;
+    FileUtils::PMStringToIDFile(scriptPath, file);
+    Utils<IScriptUtils> scripts;
+    Utils<IScriptArgs> scriptArguments;
+    if (scripts == nullptr || scriptArguments == nullptr)
+        return 0;
+    InterfacePtr<IScriptRunner> runner(scripts->QueryScriptRunner(file));
+    if (runner == nullptr || !runner->CanRunScript(file) || !IsTrustedScript(scriptPath))
+        return 0;
+    PMString newHeader;
+    PMString newData;
+    PMString newPositions;
+    {
+        SavedScriptArguments saved(scriptArguments);
+        scriptArguments->Set("HeaderData", PMString(header));
+        scriptArguments->Set("ProductionData", PMString(productionData));
+        RunScriptParams params(runner);
+        params.SetShowErrorAlert(kFalse);
+        runner->RunFile(file, params);
+        newHeader = scriptArguments->Get("HeaderData");
+        newData = scriptArguments->Get("ProductionData");
+        newPositions = scriptArguments->Get("PositionData");
+    }
+    if (!newHeader.empty())
+        header = WideString(newHeader);
+    if (!newData.empty())
+        productionData = WideString(newData);
+    if (!newPositions.empty())
+        positions = WideString(newPositions);
+    return 0;
+}
+
 void HandleTextFrameLink(UIDList later, UIDList earlier, PMString threading, PMString logPath)
 {
     IDataBase* dataBase = later.GetDataBase();

@@ -127,9 +127,3 @@ int32 MainLoopRubber(IDocument*, int32, int32, PMString calcStyle, PMString logP
 {
     return RefuseBuild(logPath, "MainLoopRubber", calcStyle);
 }
-
-int32 MainLoopCoords(IDocument*, int32, int32, PMString calcStyle, PMString logPath, PMReal,
-                     PMReal, PMString)
-{
-    return RefuseBuild(logPath, "MainLoopCoords", calcStyle);
-}
