@@ -1,6 +1,7 @@
-// Speed of the step-and-repeat build from a file base: 1,000 and 2,000 records of one item
-// design on a 4 x 3 grid. Prints figures; run by hand (bin/KxMainBenchmark), never a test.
-// Targets: under 50 ms an item, the 2,000-record build within 2.2 times the 1,000-record one.
+// Speed of the build engine from a file base: step-and-repeat builds of 1,000 and 2,000 records
+// on a 4 x 3 grid, and the calculation of 10,000 records (pages saved only). Prints figures; run
+// by hand (bin/KxMainBenchmark), never a test. Targets: under 50 ms an item, the 2,000-record
+// build within 2.2 times the 1,000-record one, the calculation under 1 s.
 #include "CreateObject.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -70,6 +71,32 @@ double Build(IKxMainRemote* main, const std::filesystem::path& folder, int32 rec
     return seconds;
 }
 
+double Calculate(IKxMainRemote* main, const std::filesystem::path& folder, int32 records)
+{
+    std::ofstream base(folder / "base.txt", std::ios::binary);
+    base << "Code\tHeight\tWidth\tKey\tItem\r";
+    for (int32 i = 1; i <= records; ++i)
+        base << "A" << i << "\t" << 1 + i % 3 << "\t1\t" << (i % 97 == 0 ? "NEXTC" : "-")
+             << "\tItem-1\r";
+    base.close();
+    UIDRef document;
+    Utils<IDocumentCommands>()->New(document, 1);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const std::string style = "\t\t\t6\t4\t10\t10\tkTrue\tkFalse\tkFalse\t0\t0\t"
+                              "Non-Breaking-Vertical\t[Height]\t[Width]\t[Key]\t[Item]";
+    const Clock::time_point start = Clock::now();
+    const int32 result = main->CalcCatalog(doc, 1, 1, style.c_str(), "", 100, 100, nullptr,
+                                           Settings(folder).c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::size_t pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        pages += entry.path().extension() == ".dkp" ? 1 : 0;
+    std::printf("calculation of %d records (pages saved only): %.3f s, %zu page files, status %d "
+                "(target under 1 s)\n", records, seconds, pages, result);
+    Utils<IDocumentCommands>()->Close(document);
+    return seconds;
+}
+
 } // namespace
 
 int main()
@@ -101,6 +128,7 @@ int main()
     const double twoThousand = Build(main, folder, 2000);
     std::printf("2,000 / 1,000: %.2f (target 2.2 or less), per item %s 50 ms\n",
                 twoThousand / thousand, twoThousand * 1000 / 2000 < 50 ? "under" : "OVER");
+    Calculate(main, folder, 10000);
     std::filesystem::remove_all(folder);
     return 0;
 }
