@@ -1,5 +1,5 @@
 // The catalogue calculation: records packed into a cell grid page by page, then built by the
-// pre-defined build. The rubber-band and coordinate builds are refused in this build.
+// pre-defined build; placement types hand on to the coordinate and rubber-band builds.
 #include "KxMainCatalogBuilds.h"
 
 #include "CAlert.h"
@@ -13,17 +13,6 @@
 #include "KxMainCalcPacking.h"
 #include "KxMainCalcStyle.h"
 
-namespace
-{
-
-int32 RefuseBuild(const PMString& logPath, const char* build, const PMString& calcStyle)
-{
-    DorvelLogFile(logPath, PMString("Error:") + build + " not available for type:" +
-                               myGetLine(calcStyle, '\t', 13));
-    return kBuildRefused;
-}
-
-} // namespace
 
 int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
                    PMString logPath, PMReal horizontalScale, PMReal verticalScale, ITextModel* story,
@@ -120,10 +109,4 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
                                       output.dataText, page, logPath, horizontalScale,
                                       verticalScale, databaseSettings);
     return packed ? built : kBuildIncomplete;
-}
-
-int32 MainLoopRubber(IDocument*, int32, int32, PMString calcStyle, PMString logPath, PMReal,
-                     PMReal, ITextModel*, PMString)
-{
-    return RefuseBuild(logPath, "MainLoopRubber", calcStyle);
 }
