@@ -1,6 +1,6 @@
 // Speed of the build engine from a file base: step-and-repeat builds of 1,000 and 2,000 records
 // on a 4 x 3 grid, and the calculation of 10,000 records (pages saved only). Prints figures; run
-// by hand (bin/KxMainBenchmark), never a test. Targets: under 50 ms an item, the 2,000-record
+// by hand (bin/KxMainBenchmark), never a test. Also a 500-record rubber-band build. Targets: under 50 ms an item, the 2,000-record
 // build within 2.2 times the 1,000-record one, the calculation under 1 s.
 #include "CreateObject.h"
 #include "IDocument.h"
@@ -97,6 +97,27 @@ double Calculate(IKxMainRemote* main, const std::filesystem::path& folder, int32
     return seconds;
 }
 
+void Rubber(IKxMainRemote* main, const std::filesystem::path& folder, int32 records)
+{
+    std::ofstream base(folder / "base.txt", std::ios::binary);
+    base << "Code\tName\tPrice\tItem\r";
+    for (int32 i = 1; i <= records; ++i)
+        base << "A" << i << "\tArticle " << i << "\t" << i * 3 << ".50\tItem\r";
+    base.close();
+    UIDRef document;
+    Utils<IDocumentCommands>()->New(document, 1);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const std::string style = "\t\t\t0\t3\t12\t6\t\t\t\t\t\tMeasure Placement\t\t\t\t[Item]";
+    const Clock::time_point start = Clock::now();
+    const int32 result = main->CreateCatalogRubber(doc, 0, 1, style.c_str(), "", 100, 100, nullptr,
+                                                   Settings(folder).c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    std::printf("rubber-band build of %d records: %.2f s, %.2f ms an item, %d pages, status %d\n",
+                records, seconds, seconds * 1000 / records, pages->GetPageCount(), result);
+    Utils<IDocumentCommands>()->Close(document);
+}
+
 } // namespace
 
 int main()
@@ -129,6 +150,7 @@ int main()
     std::printf("2,000 / 1,000: %.2f (target 2.2 or less), per item %s 50 ms\n",
                 twoThousand / thousand, twoThousand * 1000 / 2000 < 50 ? "under" : "OVER");
     Calculate(main, folder, 10000);
+    Rubber(main, folder, 500);
     std::filesystem::remove_all(folder);
     return 0;
 }
