@@ -5,6 +5,7 @@
 
 #include "PMReal.h"
 #include "PMString.h"
+#include "WideString.h"
 
 class IDocument;
 class ITextModel;
@@ -22,6 +23,9 @@ void SavePageFileTest(PMString& pageLines, PMString itemLines, PMString fileName
 int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
                    PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                    ITextModel* story, PMString databaseSettings);
+// Sets where the paragraph at position + 1 starts: "NEXTC" the next column, "NEXTP" the next
+// page; any other text changes nothing.
+void HandleTextBreaks(ITextModel* story, int32 position, WideString text);
 int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
                      PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                      ITextModel* story, PMString databaseSettings);

@@ -12,6 +12,11 @@
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
+#include "KXSQLLayoutFitting.h"
+#include "KxMainPreviewFrames.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "KXSQLSharedConnect.h"
@@ -67,11 +72,125 @@ int32 ShownText(UIDList items)
     return shown;
 }
 
+// The inline mode: each record's items anchored as one object per paragraph of a story.
+class InlineFlow
+{
+public:
+    // The story given, or one made in a frame over the margin box; false when none.
+    bool SetUp(IDocument* document, ITextModel* story, const kxmain::PageArea& area,
+               int32 columns, PMReal gutter)
+    {
+        if (story != nullptr)
+        {
+            m_story.reset(story);
+            story->AddRef();
+            return true;
+        }
+        CreateBasicTextFrame(document, area.spread, area.top, area.left, area.top + area.height,
+                             area.left + area.width, m_lastFrame, columns, gutter);
+        Utils<ITextUtils> textUtils;
+        if (m_lastFrame.GetDataBase() == nullptr || textUtils == nullptr)
+            return false;
+        m_story.reset(textUtils->QueryTextModel(m_lastFrame));
+        return m_story != nullptr;
+    }
+
+    // Anchors the record's items (grouped when several); false when the record loop must end.
+    bool Place(UIDList& items, const PMString& breakText, const kxmain::PageArea& area,
+               const PMString& logPath, BaseProgressBar& progress)
+    {
+        InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+        if (items.IsEmpty() || remote == nullptr)
+            return true;
+        const int32 anchorAt = 2 * m_count - 2;
+        InsertTextAt(m_story.get(), anchorAt, WideString(u"\r\r"));
+        if (items.Length() > 1)
+        {
+            InterfacePtr<ICommand> group(CmdUtils::CreateCommand(kGroupCmdBoss));
+            if (group != nullptr)
+                group->SetItemList(items);
+            if (group == nullptr || CmdUtils::ProcessCommand(group) != kSuccess ||
+                group->GetItemList()->IsEmpty())
+            {
+                CAlert::InformationAlert("GroupCmd failed");
+                return false;
+            }
+            items = UIDList(group->GetItemList()->GetRef(0));
+        }
+        const PMRect bounds = Utils<IGeometryFacade>()->GetItemsBounds(items, 2, 0);
+        if (bounds.Width() > area.width + 0.1 + 1e-8 || bounds.Height() > area.height + 0.1 + 1e-8)
+        {
+            PMString line("Rubberband:Group bigger than the inline frame:BoxWidth:");
+            line.AppendNumber(bounds.Width(), -1, kFalse, kFalse);
+            line += " / WorkAreaWidth:";
+            line.AppendNumber(area.width, -1, kFalse, kFalse);
+            line += " / BoxHeight:";
+            line.AppendNumber(bounds.Height(), -1, kFalse, kFalse);
+            line += " / WorkAreaHeight:";
+            line.AppendNumber(area.height, -1, kFalse, kFalse);
+            DorvelLogFile(logPath, line);
+            CAlert::InformationAlert("Objects bigger than the inline frame\rTry to make the design "
+                                     "smaller than the working area");
+            progress.Abort();
+            return false;
+        }
+        UIDRef anchored = items.GetRef(0);
+        remote->RemoteHandleInlineBarCode(m_story.get(), anchored, anchorAt);
+        HandleTextBreaks(m_story.get(), anchorAt - 1, WideString(breakText));
+        ++m_count;
+        return true;
+    }
+
+    // Pages and threaded frames added while the story made here overflows (at most 1,000).
+    void ChainOverset(IDocument* document, IDataBase* dataBase, int32& page, int32 columns,
+                      PMReal gutter)
+    {
+        if (m_lastFrame.GetDataBase() == nullptr)
+            return;
+        for (int32 added = 0; added < 1000 && HasPageItemTextFrameOversetText(m_lastFrame, dataBase);
+             ++added)
+        {
+            if (page + 1 > kxmain::kMaxBuildPage)
+                return;
+            const kxmain::PageArea area = kxmain::PageAreaOf(document, ++page);
+            UIDRef frame;
+            CreateBasicTextFrame(document, area.spread, area.top, area.left,
+                                 area.top + area.height, area.left + area.width, frame, columns,
+                                 gutter);
+            if (frame.GetDataBase() == nullptr)
+                return;
+            TextLinkCmd(dataBase, m_lastFrame.GetUID(), frame.GetUID());
+            m_lastFrame = frame;
+        }
+    }
+
+private:
+    InterfacePtr<ITextModel> m_story;
+    UIDRef m_lastFrame;
+    int32 m_count = 1;
+};
+
 } // namespace
 
+void HandleTextBreaks(ITextModel* story, int32 position, WideString text)
+{
+    const PMString breakText(text);
+    const bool nextColumn = breakText == PMString("NEXTC");
+    if (story == nullptr || (!nextColumn && breakText != PMString("NEXTP")))
+        return;
+    InterfacePtr<ITextTarget> target(
+        static_cast<ITextTarget*>(::CreateObject(kTextTargetBoss, IID_ITEXTTARGET)));
+    InterfacePtr<IParaStartTarget> start(target, UseDefaultIID());
+    if (target == nullptr || start == nullptr)
+        return;
+    const int32 at = std::max(position + 1, int32(0));
+    target->SetTextFocus(::GetUIDRef(story), RangeData(at, at), 1);
+    start->SetParagraphStart(nextColumn ? kParaStartNextColumn : kParaStartNextPage);
+}
+
 int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
-                     PMString logPath, PMReal horizontalScale, PMReal verticalScale, ITextModel*,
-                     PMString databaseSettings)
+                     PMString logPath, PMReal horizontalScale, PMReal verticalScale,
+                     ITextModel* story, PMString databaseSettings)
 {
     const kxmain::BuildSettings settings = kxmain::ReadBuildSettings(databaseSettings);
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
@@ -91,11 +210,6 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     GetCalcData(calcStyle, rows, columns, gutter, gap, savePagesOnly, fillFreeCells, markPageSide,
                 minimumExtent, continuationExtra, heightTemplate, widthTemplate, breakTemplate,
                 itemTemplate, type, path, name, ext);
-    if (type == PMString("Measure Placement-Inline"))
-    {
-        DorvelLogFile(logPath, "Error:MainLoopRubber inline placement not available");
-        return kBuildRefused;
-    }
     if (page < 1 || page > kxmain::kMaxBuildPage)
     {
         DorvelLogFile(logPath, "Error:MainLoopRubber start page out of range:" + NumberText(page));
@@ -105,6 +219,10 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     columns = std::max(columns, int32(1));
     kxmain::PageArea area = kxmain::PageAreaOf(document, page);
     const PMReal columnWidth = area.width / columns - (columns - 1) * gutter / columns;
+    const bool inlineMode = type == PMString("Measure Placement-Inline");
+    InlineFlow inlineFlow;
+    if (inlineMode && !inlineFlow.SetUp(document, story, area, columns, gutter))
+        return kBuildRefused;
 
     WideString data;
     WideString header;
@@ -140,6 +258,8 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         WideString merged;
         ReadContentToBox(merged, record, header, itemTemplate, false, "[]");
         const PMString item(merged);
+        ReadContentToBox(merged, record, header, breakTemplate, false, "[]");
+        const PMString breakText(merged);
         if (item.empty())
         {
             const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
@@ -178,6 +298,17 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
             continue;
         }
         UIDList placed = items;
+        // Inline, the story's composition places the items: no column flow.
+        if (inlineMode)
+        {
+            if (!inlineFlow.Place(items, breakText, area, logPath, progress))
+            {
+                result = kBuildIncomplete;
+                break;
+            }
+            placed = items;
+            items = UIDList(dataBase);
+        }
         for (int32 pass = 0; !items.IsEmpty(); ++pass)
         {
             if (progress.WasCancelled())
@@ -232,8 +363,11 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         previous = placed;
         previousThreading = threading;
     }
+    const bool cancelled = result == kBuildCancelled || progress.WasCancelled();
+    if (inlineMode && !cancelled)
+        inlineFlow.ChainOverset(document, dataBase, page, columns, gutter);
     buildStep.reset();
-    if (result != kBuildCancelled && !progress.WasCancelled())
+    if (!cancelled)
         kxmain::RunScriptSetting(settings.postScript);
     progress.Abort();
     return result;

@@ -2,12 +2,17 @@
 
 #include "CmdUtils.h"
 #include "HostIDs.h"
+#include "IFrameList.h"
+#include "IPageItems.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
 #include "ITransformFacade.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -45,4 +50,22 @@ ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
     items.Append(to);
     link->SetItemList(items);
     return CmdUtils::ProcessCommand(link);
+}
+
+bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase)
+{
+    if (dataBase == nullptr)
+        return false;
+    InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(item);
+    InterfacePtr<IFrameList> frames(columns != nullptr ? columns->QueryFrameList() : nullptr);
+    return frames != nullptr && frames->IsOverset();
+}
+
+void InsertTextAt(ITextModel* story, int32 position, const WideString& text)
+{
+    InterfacePtr<ITextModelCmds> edits(story, UseDefaultIID());
+    if (edits == nullptr || position < 0 || position >= story->TotalLength())
+        return;
+    InterfacePtr<ICommand> insert(edits->InsertCmd(position, std::make_shared<WideString>(text)));
+    CmdUtils::ProcessCommand(insert);
 }

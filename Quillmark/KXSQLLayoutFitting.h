@@ -6,6 +6,8 @@
 #include "UIDRef.h"
 
 class IDataBase;
+class ITextModel;
+class WideString;
 
 // Scales every item of the list (groups replaced by their members) to the given percentages of
 // its own width and height about (left, top) in pasteboard coordinates, by one transform
@@ -16,3 +18,7 @@ void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal vertical
 // Links the text frame `from` to the frame `to` by the host's text-link command, so that from's
 // story continues in to. kFailure when either is no text frame or the host refuses the link.
 ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to);
+// True when the item is a text frame whose story runs past it (false for other items).
+bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase);
+// Inserts the text at the story's text index by a text-model command.
+void InsertTextAt(ITextModel* story, int32 position, const WideString& text);

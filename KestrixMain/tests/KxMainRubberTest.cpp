@@ -1,6 +1,9 @@
 // The rubber-band build: items stacked down the columns of the margin box by their own heights.
 #include "KxMainFixture.h"
 
+#include "IFrameList.h"
+#include "KXSQLSharedUtils.h"
+
 using namespace kxmain::test;
 
 namespace
@@ -74,11 +77,44 @@ TEST_F(KxMainRubberTest, AnEmptyItemNameStopsTheBuildAndThePostScriptStillRuns)
     EXPECT_EQ(Alerts().back(), "post");
 }
 
-TEST_F(KxMainRubberTest, TheInlineModeIsRefused)
+TEST_F(KxMainRubberTest, InlineWithoutAStoryMakesFramesAndPagesUntilTheStoryFits)
 {
+    WriteDesign("Box.inds", 20, 20);
+    std::string base = "Code\tItem\r";
+    for (int32 i = 0; i < 60; ++i)
+        base += "R" + std::to_string(i) + "\tBox\r";
+    folder.Write("base.txt", base);
     const UIDRef document = NewDocument();
-    EXPECT_EQ(Rubber(document, Style(1, 0, 0, "Measure Placement-Inline")), 1);
-    EXPECT_EQ(LogText(), "Error:MainLoopRubber inline placement not available");
+    EXPECT_EQ(Rubber(document, Style(2, 12, 0, "Measure Placement-Inline")), 0);
+    // The first frame covers the margin box in two columns; each further page got one more.
+    const PMRect margin = MarginBox(document, 1);
+    std::vector<UIDRef> frames;
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    for (int32 s = 0; s < spreads->GetSpreadCount(); ++s)
+        for (const UIDRef& item : ItemsOf(document, s))
+            if (MultiColumnFrameOf(item) != nullptr && PathBounds(item).Width() > 100)
+                frames.push_back(item);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(static_cast<int32>(frames.size()), PageCount(document));
+    EXPECT_NEAR(PathBounds(frames[0]).Left(), margin.Left(), 1e-6);
+    EXPECT_NEAR(PathBounds(frames[0]).Width(), margin.Width(), 1e-6);
+    EXPECT_EQ(MultiColumnFrameOf(frames[0])->GetColumnCount(), 2);
+    InterfacePtr<IFrameList> thread(MultiColumnFrameOf(frames[0])->QueryFrameList());
+    EXPECT_EQ(thread->GetFrameCount(), static_cast<int32>(frames.size()));
+    EXPECT_FALSE(thread->IsOverset());
 }
 
+TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
+{
+    const UIDRef probe = NewDocument();
+    const PMRect margin = MarginBox(probe, 1);
+    WriteDesign("Wide.inds", margin.Width() + 5, 20);
+    folder.Write("base.txt", "Code\tItem\rA\tWide\rB\tWide\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(1, 0, 0, "Measure Placement-Inline")), 3);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Objects bigger than the inline frame\rTry to make the design smaller "
+                            "than the working area"}));
+    EXPECT_EQ(LogText().find("Rubberband:Group bigger than the inline frame:BoxWidth:"), 0u);
+}
 } // namespace
