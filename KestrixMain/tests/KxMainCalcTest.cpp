@@ -185,3 +185,45 @@ TEST_F(KxMainCalcTest, ACalculatedCatalogueIsBuiltThroughThePreDefinedBuild)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(KxMainCalcTest, ATallItemBelowTheTopWaitsForTheNextColumnAndIsDataOnce)
+{
+    const UIDRef document = NewDocument();
+    WriteRecords({"1 1 - A-1", "5 1 - Tall-5", "1 1 - B-1"});
+    Calculate(document, Style(3, 3, "Non-Breaking-Vertical"), 1);
+    const std::vector<std::string> page = PageFile(1);
+    ASSERT_EQ(page.size(), 4u);
+    EXPECT_EQ(myGetLine(page[1].c_str(), '\t', 1), PMString("Tall-3"));
+    EXPECT_EQ(myGetLine(page[1].c_str(), '\t', 3), PMString("0")); // at the top of column 2
+    EXPECT_EQ(myGetLine(page[2].c_str(), '\t', 1), PMString("Tall-2"));
+    EXPECT_EQ(myGetLine(page[3].c_str(), '\t', 1), PMString("B-1"));
+}
+
+TEST_F(KxMainCalcTest, ABoundPairMovesOnUntilBothFitInOneLine)
+{
+    const UIDRef document = NewDocument();
+    WriteRecords({"2 1 - A-1", "1 1 BINDTONEXT P-1", "2 1 - Q-1"});
+    Calculate(document, Style(3, 2, "Non-Breaking-Vertical"), 1);
+    const std::vector<std::string> page = PageFile(1);
+    ASSERT_EQ(page.size(), 3u);
+    // A takes two cells of column 1; P and Q do not both fit in the one left: both go to column 2.
+    EXPECT_EQ(myGetLine(page[1].c_str(), '\t', 1), PMString("P-1"));
+    EXPECT_NE(myGetLine(page[1].c_str(), '\t', 2), PMString("0"));
+    EXPECT_EQ(myGetLine(page[1].c_str(), '\t', 3), PMString("0"));
+}
+
+TEST_F(KxMainCalcTest, ScaleLastStretchesTheItemToTheEndOfTheLine)
+{
+    const UIDRef document = NewDocument();
+    WriteRecords({"1 1 - A-1", "1 1 - B-1", "2 1 - C-2"});
+    Calculate(document, Style(3, 2, "Non-Breaking Scale Last"), 1);
+    const std::vector<std::string> page = PageFile(1);
+    ASSERT_EQ(page.size(), 3u);
+    EXPECT_EQ(myGetLine(page[1].c_str(), '\t', 1), PMString("B-2")); // stretched to the column end
+    EXPECT_EQ(myGetLine(page[2].c_str(), '\t', 3), PMString("0"));   // C at the top of column 2
+}
+
+} // namespace

@@ -116,5 +116,9 @@ TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
                             "Objects bigger than the inline frame\rTry to make the design smaller "
                             "than the working area"}));
     EXPECT_EQ(LogText().find("Rubberband:Group bigger than the inline frame:BoxWidth:"), 0u);
+    // The refused record's two CRs are gone again: the story is as it was made.
+    const std::vector<UIDRef> items = ItemsOf(document);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(StoryText(items.front()), "");
 }
 } // namespace
