@@ -43,6 +43,18 @@ ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
 {
     if (dataBase == nullptr || from == kInvalidUID || to == kInvalidUID || from == to)
         return kFailure;
+    InterfacePtr<IMultiColumnTextFrame> source = MultiColumnFrameOf(UIDRef(dataBase, from));
+    InterfacePtr<IMultiColumnTextFrame> target = MultiColumnFrameOf(UIDRef(dataBase, to));
+    InterfacePtr<ITextModel> targetStory(target != nullptr ? target->QueryTextModel() : nullptr);
+    if (source == nullptr || targetStory == nullptr)
+        return kFailure;
+    // Only an empty frame (or one holding a single character, which goes) is threaded onto:
+    // the text of a frame that holds more would be lost.
+    const int32 length = targetStory->TotalLength();
+    if (length > 2)
+        return kFailure;
+    if (length == 2)
+        DeleteAllText(targetStory, 0, 1);
     InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
     if (link == nullptr)
         return kFailure;

@@ -16,7 +16,8 @@ class WideString;
 void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal verticalPercent,
                         PMReal top, PMReal left);
 // Links the text frame `from` to the frame `to` by the host's text-link command, so that from's
-// story continues in to. kFailure when either is no text frame or the host refuses the link.
+// story continues in to. A target holding one character loses it; a target holding more is not
+// threaded onto. kFailure when nothing was linked.
 ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to);
 // True when the item is a text frame whose story runs past it (false for other items).
 bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase);

@@ -2,6 +2,7 @@
 #include "KxMainFixture.h"
 
 #include "IFrameList.h"
+#include "KXSQLLayoutFitting.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
 
@@ -54,6 +55,20 @@ TEST_F(KxMainThreadingTest, TheSourceFlowsIntoTheTargetAndTheTargetsThreadFollow
     EXPECT_EQ(Thread(a1), (std::vector<UID>{a1.GetUID()}));
     EXPECT_EQ(GetNextGraphicFrame(a2), b2);
     EXPECT_EQ(GetNextGraphicFrame(b3), UIDRef());
+}
+
+TEST_F(KxMainThreadingTest, OnlyAnEmptyOrOneCharacterFrameIsThreadedOnto)
+{
+    const UIDRef document = NewDocument();
+    const UIDRef source = Frame(document, 0, "flowing text");
+    const UIDRef full = Frame(document, 30, "xy");
+    const UIDRef single = Frame(document, 60, "x");
+    IDataBase* db = document.GetDataBase();
+    EXPECT_NE(TextLinkCmd(db, source.GetUID(), full.GetUID()), kSuccess);
+    EXPECT_EQ(StoryText(full), "xy");
+    EXPECT_EQ(TextLinkCmd(db, source.GetUID(), single.GetUID()), kSuccess);
+    EXPECT_EQ(Thread(source), (std::vector<UID>{source.GetUID(), single.GetUID()}));
+    EXPECT_EQ(StoryText(source), "flowing text");
 }
 
 TEST_F(KxMainThreadingTest, NumbersOutsideTheLaterListAreIgnoredAndLogged)
