@@ -16,7 +16,7 @@ void UndoRecorder::Begin()
     m_levels.emplace_back();
 }
 
-void UndoRecorder::Commit(const PMString& stepName)
+void UndoRecorder::Commit(const PMString& stepName, const PMString& redoName)
 {
     assert(!m_levels.empty());
     Level level = std::move(m_levels.back());
@@ -39,7 +39,8 @@ void UndoRecorder::Commit(const PMString& stepName)
             continue;
         History& history = m_histories[dataBase];
         history.redo.clear();
-        history.undo.push_back(Step{stepName, std::move(images), level.nextUID.at(dataBase)});
+        history.undo.push_back(Step{stepName, std::move(images), level.nextUID.at(dataBase),
+                                     redoName.empty() ? stepName : redoName});
     }
 }
 
@@ -166,7 +167,7 @@ void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
 
 UndoRecorder::Step UndoRecorder::Replay(DocumentDataBase* dataBase, const Step& step)
 {
-    Step opposite{step.name, {}, dataBase->NextUID()};
+    Step opposite{step.name, {}, dataBase->NextUID(), step.redoName};
     for (const auto& [uid, image] : step.images) {
         if (!image.part) {
             opposite.images.emplace(uid, Image{dataBase->Capture(uid), false});
@@ -233,7 +234,7 @@ PMString UndoRecorder::UndoName(DocumentDataBase* dataBase) const
 PMString UndoRecorder::RedoName(DocumentDataBase* dataBase) const
 {
     auto found = m_histories.find(dataBase);
-    return found == m_histories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().name;
+    return found == m_histories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().redoName;
 }
 
 std::size_t UndoRecorder::UndoImageBytes(DocumentDataBase* dataBase) const
