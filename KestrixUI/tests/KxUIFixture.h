@@ -90,12 +90,28 @@ inline std::vector<fs::path> BuildPlugInFolders()
     return folders;
 }
 
+// A folder of links to the build's plug-ins less the one named leftOut, made in into: for tests
+// that stand in for that plug-in or show what happens without it.
+inline std::vector<fs::path> BuildPlugInFoldersWithout(const std::string& leftOut, const fs::path& into)
+{
+    fs::create_directories(into);
+    for (const fs::path& folder : BuildPlugInFolders())
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != leftOut)
+                fs::create_symlink(entry.path(), into / entry.path().filename());
+    return {into};
+}
+
 class KxUITest : public testing::Test
 {
 protected:
-    // extraPlugIns: folders of test-only plug-ins loaded besides the build's.
-    explicit KxUITest(const std::vector<fs::path>& extraPlugIns = {})
-        : host(kx::HostOptions{WithExtra(BuildPlugInFolders(), extraPlugIns), folder.Path("user")})
+    // extraPlugIns: folders of test-only plug-ins loaded besides the build's; leftOut: the
+    // file name of a build plug-in not to load.
+    explicit KxUITest(const std::vector<fs::path>& extraPlugIns = {}, const std::string& leftOut = {})
+        : host(kx::HostOptions{WithExtra(leftOut.empty() ? BuildPlugInFolders()
+                                                         : BuildPlugInFoldersWithout(leftOut, folder.Path("plug-ins")),
+                                         extraPlugIns),
+                               folder.Path("user")})
     {
     }
     static std::vector<fs::path> WithExtra(std::vector<fs::path> folders,

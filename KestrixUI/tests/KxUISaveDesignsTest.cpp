@@ -20,6 +20,7 @@ namespace
 class KxUISaveDesignsTest : public KxUITest
 {
 protected:
+    explicit KxUISaveDesignsTest(const std::string& leftOut = {}) : KxUITest({}, leftOut) {}
     InterfacePtr<IPanelControlData> panel;
     void SetUp() override
     {
@@ -188,11 +189,12 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 
-// With the build engine's stand-in: the page design is written by the engine's save.
+// With the build engine's stand-in in place of the engine: the page design is written by the
+// engine's save.
 class KxUISavePageDesignTest : public KxUITest
 {
 protected:
-    KxUISavePageDesignTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}) {}
+    KxUISavePageDesignTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}, "KestrixMain.pln") {}
 };
 
 TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChooseIt)
@@ -237,7 +239,13 @@ TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChoose
               "A.dkp");
 }
 
-TEST_F(KxUISaveDesignsTest, WithoutTheBuildEngineNoPageDesignIsAsked)
+class KxUIWithoutBuildEngineTest : public KxUISaveDesignsTest
+{
+protected:
+    KxUIWithoutBuildEngineTest() : KxUISaveDesignsTest("KestrixMain.pln") {}
+};
+
+TEST_F(KxUIWithoutBuildEngineTest, NoPageDesignIsAsked)
 {
     NewDocumentInWindow();
     kx::ScopedChooserResponder answer(Confirm());
