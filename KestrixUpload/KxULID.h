@@ -48,3 +48,6 @@ inline constexpr WidgetID kKxULSortManualWidgetID{0x9021C};
 inline constexpr WidgetID kKxULFieldMaxCharactersWidgetID{0x9021D};
 inline constexpr WidgetID kKxULFieldHiddenWidgetID{0x9021E};
 inline constexpr WidgetID kKxULFieldSortWidgetID{0x9021F};
+// The panels that hold the two clusters of radio buttons.
+inline constexpr WidgetID kKxULConnectionGroupWidgetID{0x9020F};
+inline constexpr WidgetID kKxULSortGroupWidgetID{0x90211};

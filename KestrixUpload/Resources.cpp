@@ -29,12 +29,26 @@ constexpr WidgetDescription Text(WidgetID id, int left, int top, int right, int 
             .frame = {left, top, right, bottom}};
 }
 
+// Radio buttons form a cluster with the others of their panel: each pair of choices has its own.
+constexpr WidgetDescription kConnectionButtons[] = {
+    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULConnectTypeWidgetID,
+     .frame = {0, 0, 70, 20}, .text = "File", .initialState = 2},
+    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULConnectHttpWidgetID,
+     .frame = {80, 0, 150, 20}, .text = "Http"},
+};
+constexpr WidgetDescription kSortButtons[] = {
+    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortAscWidgetID,
+     .frame = {0, 0, 70, 20}, .text = "Asc"},
+    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortDscWidgetID,
+     .frame = {80, 0, 150, 20}, .text = "Dsc"},
+    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortManualWidgetID,
+     .frame = {160, 0, 250, 20}, .text = "Manual"},
+};
+
 constexpr WidgetDescription kDialogWidgets[] = {
     // Connection
-    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULConnectTypeWidgetID,
-     .frame = {10, 10, 80, 30}, .text = "File", .initialState = 2},
-    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULConnectHttpWidgetID,
-     .frame = {90, 10, 160, 30}, .text = "Http"},
+    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxULConnectionGroupWidgetID,
+     .frame = {10, 10, 170, 30}, .children = kConnectionButtons},
     Text(kKxULWorkspaceFileWidgetID, 10, 40, 300, 60),
     {.widgetClass = kKxULWorkspaceButtonBoss, .widgetID = kKxULWorkspaceFolderButtonWidgetID,
      .frame = {310, 40, 400, 60}, .text = "Choose..."},
@@ -67,12 +81,8 @@ constexpr WidgetDescription kDialogWidgets[] = {
     Text(kKxULFieldMaxCharactersWidgetID, 110, 250, 200, 270),
     {.widgetClass = kCheckBoxWidgetBoss, .widgetID = kKxULFieldHiddenWidgetID,
      .frame = {210, 250, 300, 270}, .text = "Hidden"},
-    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortAscWidgetID,
-     .frame = {10, 280, 80, 300}, .text = "Asc"},
-    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortDscWidgetID,
-     .frame = {90, 280, 160, 300}, .text = "Dsc"},
-    {.widgetClass = kRadioButtonWidgetBoss, .widgetID = kKxULSortManualWidgetID,
-     .frame = {170, 280, 260, 300}, .text = "Manual"},
+    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxULSortGroupWidgetID,
+     .frame = {10, 280, 260, 300}, .children = kSortButtons},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kOKButtonWidgetID,
      .frame = {320, 310, 400, 330}, .text = "Upload"},
     {.widgetClass = kButtonWidgetBoss, .widgetID = kCancelButton_WidgetID,
