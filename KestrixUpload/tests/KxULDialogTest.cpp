@@ -39,6 +39,53 @@ TEST_F(UploadDialog, TheActionNeedsAnItemAndATemplateChosenInThePalette)
     ASSERT_EQ(kx::RecordedDialogs().size(), 1u);
     EXPECT_EQ(kx::RecordedDialogs().back().rsrcID, kKxULDialogRsrcID);
     EXPECT_EQ(kx::RecordedDialogs().back().pluginID, kKxULPluginID);
+
+    kx::ClearRecordedAlerts();
+    EXPECT_TRUE(kx::ui::RunAction(kKxULAboutActionID));
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with("Kestrix Upload\r"));
+}
+
+TEST_F(UploadDialog, EachOpeningStartsWithAnEmptyTableAndModeButtonsShowTheirWidgets)
+{
+    std::vector<std::string> sortShown;
+    std::vector<bool> visible;
+    for (int run = 0; run < 2; ++run)
+        RunUpload(
+            [&](IDialog& dialog)
+            {
+                IControlView* panel = dialog.GetDialogPanel();
+                kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString("Price"));
+                sortShown.push_back(Text(dialog, kKxULFieldSortWidgetID).GetUTF8String());
+                kx::ui::TypeText(panel, kKxULFieldSortWidgetID, "7");
+                kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString("Name"));
+                kx::ui::Click(panel, kKxULConnectHttpWidgetID);
+                for (const WidgetID& widget : {kKxULWorkspaceFileWidgetID, kKxULWorkspaceHttpWidgetID,
+                                               kKxULSendTemplateWidgetID})
+                    visible.push_back(kx::ui::FindWidget(panel, widget)->IsVisible() != kFalse);
+                kx::ui::PressCancel(dialog);
+            });
+    EXPECT_EQ(sortShown, (std::vector<std::string>{"", ""})) << "nothing of the earlier opening";
+    EXPECT_EQ(visible, (std::vector<bool>{false, true, true, false, true, true}));
+}
+
+TEST_F(UploadDialog, ASettingTheSettingsFileCannotStoreKeepsTheDialogOpen)
+{
+    int presses = 0;
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            IControlView* panel = dialog.GetDialogPanel();
+            kx::ui::TypeText(panel, kKxULUserPasswordWidgetID, "\xCE\xA9mega");
+            kx::ui::PressOK(dialog);
+            ++presses;
+            EXPECT_TRUE(dialog.IsOpen());
+            kx::ui::PressCancel(dialog);
+        });
+    EXPECT_EQ(presses, 1);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find("UserPassword"), std::string::npos);
+    EXPECT_EQ(ItemCount(), 1) << "nothing placed";
 }
 
 TEST_F(UploadDialog, OpeningListsTheMergeFieldsByKindAndLeavesTheDocumentAsItWas)
