@@ -325,4 +325,38 @@ TEST_F(UploadDelivery, FileModeRefusesAnEmptyClientGroup)
     EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
 }
 
+TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
+    folder.Write("upload.jsx",
+                 "var port = arguments[1];\n"
+                 "var doc = app.open(arguments[0], true);\n"
+                 "var shown = [];\n"
+                 "app.ui.setDialogResponder(function (dialog) {\n"
+                 "    shown.push(dialog.getText(0x90209));\n"
+                 "    dialog.click(0x9020C);\n"
+                 "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
+                 "    dialog.typeText(0x9020E, port);\n"
+                 "    dialog.pressOK();\n"
+                 "});\n"
+                 "app.ui.runAction(0x90204);\n"
+                 "$.writeln('job ' + shown.join(','));\n");
+    const std::string command =
+        "KXUL_STANDIN_DESIGN='" + folder.Text("designs") + "Card.inds' KXUL_STANDIN_SCRIPTS='" +
+        folder.Text("scripts") + "' " + KXUL_PAGEHOST_PROGRAM + " --plugins '" +
+        std::getenv("KX_PLUGINS_DIR") + "' --plugins '" + KXUL_STANDINS_DIR + "' --user-folder '" +
+        folder.Text("pagehost-user") + "' run '" + folder.Text("upload.jsx") + "' '" +
+        folder.Text() + "Leaflet.final.indd' " + std::to_string(server.Port()) + " 2>&1";
+    std::string output;
+    EXPECT_EQ(RunTool(command, &output), 0) << output;
+    EXPECT_NE(output.find("job Card"), std::string::npos) << output;
+    const std::vector<Received> posts = Requests("server", true);
+    ASSERT_EQ(posts.size(), 3u) << "the snippet and the script used twice";
+    EXPECT_EQ(posts[0].fields, "filepath\tGROUPS//Jobs/\"\nfilename\tCard.inds\n");
+    EXPECT_EQ(Count(posts[0].file, "<DorvelServerInfo>"), 1u);
+    EXPECT_EQ(posts[1].file, folder.Read("scripts/run.jsx"));
+}
+
 } // namespace

@@ -7,10 +7,29 @@
 #include "PlugIn.h"
 #include "PlugInResources.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 
-StandInUploadData gUploadData;
+// A `pagehost run` driver gives the palette's answers in the environment.
+StandInUploadData FromEnvironment()
+{
+    StandInUploadData data;
+    const char* design = std::getenv("KXUL_STANDIN_DESIGN");
+    const char* scripts = std::getenv("KXUL_STANDIN_SCRIPTS");
+    if (design != nullptr)
+    {
+        data.itemDesign = PMString(design);
+        data.templatePath = PMString(std::string(design) + ".template.indd");
+    }
+    if (scripts != nullptr)
+        data.scriptFolder = PMString(scripts);
+    return data;
+}
+
+StandInUploadData gUploadData = FromEnvironment();
 std::vector<std::pair<UID, PMString>> gLabels;
 int32 gDeletePreviewCalls = 0;
 
