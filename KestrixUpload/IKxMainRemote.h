@@ -49,13 +49,12 @@ public:
                                         PMString logPath, PMReal horizontalScale,
                                         PMReal verticalScale, PMString databaseSettings) = 0;
     virtual int32 CreateCatalogRubber(IDocument* document, int32 showProgress, int32 page,
-                                      PMString calcStyle, PMString logPath,
-                                      PMReal horizontalScale, PMReal verticalScale,
-                                      ITextModel* story, PMString databaseSettings) = 0;
-    virtual int32 CreateCatalogCoords(IDocument* document, int32 showProgress, int32 page,
-                                      PMString calcStyle, PMString logPath,
-                                      PMReal horizontalScale, PMReal verticalScale,
+                                      PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                                      PMReal verticalScale, ITextModel* story,
                                       PMString databaseSettings) = 0;
+    virtual int32 CreateCatalogCoords(IDocument* document, int32 showProgress, int32 page,
+                                      PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                                      PMReal verticalScale, PMString databaseSettings) = 0;
     virtual int32 UpdateCatalog(IDocument* document, PMString unused1, PMString unused2,
                                 bool fileBaseChosen, PMString fileBase) = 0;
     virtual void SetData(int32, int32, PMReal, PMReal) = 0;

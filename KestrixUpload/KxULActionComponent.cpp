@@ -1,8 +1,8 @@
 // The upload's menu actions: the About message, and the upload dialog once the palette has an
 // item design and a template chosen.
 
-#include "CAlert.h"
 #include "CActionComponent.h"
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelFilenameHandlers.h"
 #include "IApplication.h"

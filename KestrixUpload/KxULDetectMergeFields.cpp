@@ -116,8 +116,8 @@ void GetMergeFieldFromButton(const UIDRef& button, PMString& list)
     GetMergeList(texts->GetButtonText(attributes, kButtonNameTextKey), list);
 }
 
-void DetectMergeFields(UIDList items, PMString& textList, PMString& imageList,
-                       PMString& barList, PMString& buttonList)
+void DetectMergeFields(UIDList items, PMString& textList, PMString& imageList, PMString& barList,
+                       PMString& buttonList)
 {
     Utils<IPageItemTypeUtils> types;
     for (int32 i = 0; i < items.Length(); ++i)

@@ -11,8 +11,8 @@ class ITextModel;
 
 // Appends each name and CR to its kind's list, walking the items in order (groups already
 // released). An item without hierarchy or with a story that cannot be reached is skipped.
-void DetectMergeFields(UIDList items, PMString& textList, PMString& imageList,
-                       PMString& barList, PMString& buttonList);
+void DetectMergeFields(UIDList items, PMString& textList, PMString& imageList, PMString& barList,
+                       PMString& buttonList);
 // The names between "[" and the next "]" in the story; every "[" starts a candidate. Empty names
 // and names holding CR, TAB or "[" are left out.
 void GetMergeFieldFromTextModel(ITextModel* story, PMString& list);

@@ -10,12 +10,12 @@
 #include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
+#include "IDropDownListController.h"
 #include "IKXSQLRemote.h"
 #include "IKxUIMain.h"
 #include "ILayoutControlData.h"
 #include "IPanelControlData.h"
 #include "IStringListControlData.h"
-#include "IDropDownListController.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLID.h"
@@ -70,9 +70,12 @@ void DetectDesignFields(const UIDRef& spread)
 WidgetID WidgetOfSetting(const PMString& key)
 {
     const std::pair<const char*, WidgetID> widgets[] = {
-        {"WorkspaceFile", kKxULWorkspaceFileWidgetID}, {"WorkspaceHttp", kKxULWorkspaceHttpWidgetID},
-        {"WorkspacePort", kKxULWorkspacePortWidgetID}, {"ClientGroup", kKxULClientGroupWidgetID},
-        {"SubFolder", kKxULSubFolderWidgetID},         {"UserName", kKxULUserNameWidgetID},
+        {"WorkspaceFile", kKxULWorkspaceFileWidgetID},
+        {"WorkspaceHttp", kKxULWorkspaceHttpWidgetID},
+        {"WorkspacePort", kKxULWorkspacePortWidgetID},
+        {"ClientGroup", kKxULClientGroupWidgetID},
+        {"SubFolder", kKxULSubFolderWidgetID},
+        {"UserName", kKxULUserNameWidgetID},
         {"UserPassword", kKxULUserPasswordWidgetID}};
     for (const auto& [name, widget] : widgets)
         if (key == PMString(name))
@@ -96,8 +99,8 @@ public:
 
         InterfacePtr<IKxUIMain> palette(CreateObject2<IKxUIMain>(kKxUIMainBoss));
         if (palette != nullptr)
-            palette->GetUploadData(PopFullItemSelection, DocName, nAntalV, nAntalH,
-                                   nColumnsGutter, nRowsGutter, ScriptPath);
+            palette->GetUploadData(PopFullItemSelection, DocName, nAntalV, nAntalH, nColumnsGutter,
+                                   nRowsGutter, ScriptPath);
 
         Utils<ILayoutUIUtils> layoutUtils;
         if (layoutUtils == nullptr || layoutUtils->GetFrontDocument() == nullptr)

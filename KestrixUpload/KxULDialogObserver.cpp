@@ -3,6 +3,7 @@
 // buttons reorder the text fields; File and Http show the widgets of their mode.
 
 #include "CDialogObserver.h"
+#include "DorvelTextHandlers.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
 #include "IPanelControlData.h"
@@ -15,7 +16,6 @@
 #include "KxULGlobals.h"
 #include "KxULID.h"
 #include "KxULSortMergeFields.h"
-#include "DorvelTextHandlers.h"
 
 #include <array>
 
@@ -107,8 +107,8 @@ public:
         GetPrefsFromPalette(panel.get(), values);
         if (change == kTrueStateMessage)
         {
-            const char* mode = widget == kKxULSortAscWidgetID    ? "Asc"
-                               : widget == kKxULSortDscWidgetID  ? "Dsc"
+            const char* mode = widget == kKxULSortAscWidgetID      ? "Asc"
+                               : widget == kKxULSortDscWidgetID    ? "Dsc"
                                : widget == kKxULSortManualWidgetID ? "Manual"
                                                                    : nullptr;
             if (widget == kKxULRefreshWidgetID)

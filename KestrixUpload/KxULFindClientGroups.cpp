@@ -93,8 +93,8 @@ void FindClientGroupsFoldersHttp(PMString& list, const PMString& address, const 
 bool IsReservedFolderName(const std::string& name)
 {
     static constexpr std::array<std::string_view, 12> kReserved = {
-        "Awsdict", "Thumbs", "Upload", "Special", "SavedJobs", "Jobs",
-        "images",  "Images", "JobTemplates", "Temp", "TEMPLATES", "EPS"};
+        "Awsdict", "Thumbs", "Upload",       "Special", "SavedJobs", "Jobs",
+        "images",  "Images", "JobTemplates", "Temp",    "TEMPLATES", "EPS"};
     return std::find(kReserved.begin(), kReserved.end(), name) != kReserved.end();
 }
 
@@ -128,8 +128,7 @@ std::vector<std::string> ListedFolders(const fs::path& folder)
     return names;
 }
 
-void AppendFolders(std::string& list, const fs::path& folder, const std::string& prefix,
-                   int depth)
+void AppendFolders(std::string& list, const fs::path& folder, const std::string& prefix, int depth)
 {
     if (depth > kMaxFolderDepth)
         return;

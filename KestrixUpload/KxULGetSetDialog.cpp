@@ -60,8 +60,7 @@ void SetTriState(IPanelControlData* panel, const WidgetID& widget, bool selected
                         kTrue, notify);
 }
 
-void SetText(IPanelControlData* panel, const WidgetID& widget, const PMString& value,
-             bool16 notify)
+void SetText(IPanelControlData* panel, const WidgetID& widget, const PMString& value, bool16 notify)
 {
     InterfacePtr<ITextControlData> text(QueryTextControlData(widget, panel));
     if (text != nullptr)
@@ -97,10 +96,9 @@ bool GetPrefsFromPalette(IPanelControlData* panel, DialogValues& values)
         Find(panel, kKxULFullPreviewWidgetID) == nullptr ||
         Find(panel, kKxULSendTemplateWidgetID) == nullptr)
         return false;
-    values.connectType = GetTriState(panel, kKxULConnectTypeWidgetID) !=
-                                 ITriStateControlData::kUnselected
-                             ? "File"
-                             : "Http";
+    values.connectType =
+        GetTriState(panel, kKxULConnectTypeWidgetID) != ITriStateControlData::kUnselected ? "File"
+                                                                                          : "Http";
     values.fullPreview =
         GetTriState(panel, kKxULFullPreviewWidgetID) != ITriStateControlData::kUnselected;
     values.sendTemplate =

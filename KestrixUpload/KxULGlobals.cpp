@@ -33,8 +33,8 @@ MergeKind MergeKindAt(int kind)
         return {MergeButtonNameList, MergeButtonDataList, MergeButtonSortList,
                 MergeButtonMaxCharactersList, MergeButtonHiddenList};
     default:
-        return {MergeTextNameList, MergeTextDataList, MergeTextSortList,
-                MergeTextMaxCharactersList, MergeTextHiddenList};
+        return {MergeTextNameList, MergeTextDataList, MergeTextSortList, MergeTextMaxCharactersList,
+                MergeTextHiddenList};
     }
 }
 

@@ -23,8 +23,8 @@ extern PMString OldSelection;
 
 // The merge-field table: per kind (text, image, barcode, button) five line lists, row i being
 // line i of each (each line followed by CR).
-extern PMString MergeTextNameList, MergeTextDataList, MergeTextSortList,
-    MergeTextMaxCharactersList, MergeTextHiddenList;
+extern PMString MergeTextNameList, MergeTextDataList, MergeTextSortList, MergeTextMaxCharactersList,
+    MergeTextHiddenList;
 extern PMString MergeImageNameList, MergeImageDataList, MergeImageSortList,
     MergeImageMaxCharactersList, MergeImageHiddenList;
 extern PMString MergeBarNameList, MergeBarDataList, MergeBarSortList, MergeBarMaxCharactersList,

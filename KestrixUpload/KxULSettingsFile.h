@@ -8,14 +8,14 @@
 
 struct UploadSettings
 {
-    PMString workspaceFile;  // WorkspaceFile
-    PMString workspaceHttp;  // WorkspaceHttp
-    PMString workspacePort;  // WorkspacePort
-    PMString connectType;    // ConnectType: "File" or "Http"
-    PMString clientGroup;    // ClientGroup
-    PMString subFolder;      // SubFolder: "/" for none
-    PMString userName;       // UserName
-    PMString userPassword;   // UserPassword
+    PMString workspaceFile;    // WorkspaceFile
+    PMString workspaceHttp;    // WorkspaceHttp
+    PMString workspacePort;    // WorkspacePort
+    PMString connectType;      // ConnectType: "File" or "Http"
+    PMString clientGroup;      // ClientGroup
+    PMString subFolder;        // SubFolder: "/" for none
+    PMString userName;         // UserName
+    PMString userPassword;     // UserPassword
     bool fullPreview = false;  // CheckCreateFullPreview
     bool sendTemplate = false; // CheckSendInDesignTemplate
 };

@@ -88,7 +88,8 @@ bool BinaryToBase64File(const PMString& path, PMString& out)
         return false;
     std::string text(4 * ((bytes.size() + 2) / 3), '\0');
     if (!bytes.empty())
-        text.resize(CyoEncode::Base64Encode(text.data(), bytes.data(), (unsigned long)bytes.size()));
+        text.resize(
+            CyoEncode::Base64Encode(text.data(), bytes.data(), (unsigned long)bytes.size()));
     out = PMString(text);
     return true;
 }
@@ -98,18 +99,17 @@ bool IsWellFormedXMLFile(const PMString& path)
     std::vector<uint8> bytes;
     if (!ReadBytes(path, bytes) || bytes.size() > std::size_t(INT32_MAX))
         return false;
-    xmlDocPtr document = xmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
-                                       int(bytes.size()), nullptr, nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
-                                           XML_PARSE_NOWARNING);
+    xmlDocPtr document = xmlReadMemory(
+        reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), nullptr, nullptr,
+        XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (document == nullptr)
         return false;
     xmlFreeDoc(document);
     return true;
 }
 
-bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy,
-                              const PMString& block, const PMString& previewJpeg)
+bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
+                              const PMString& previewJpeg)
 {
     std::vector<uint8> bytes;
     if (!ReadBytes(source, bytes))

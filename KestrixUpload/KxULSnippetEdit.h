@@ -20,7 +20,7 @@ bool BinaryToBase64File(const PMString& path, PMString& out);
 // Writes a copy of the snippet at `source` to `copy` with the block and, when `previewJpeg` is
 // not empty, that JPEG as its thumbnail. The source stays as it is. False when the source
 // cannot be read, the copy cannot be written or no longer parses as XML.
-bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy,
-                              const PMString& block, const PMString& previewJpeg);
+bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
+                              const PMString& previewJpeg);
 // True when the file is well-formed XML (no network, no DTD loaded).
 bool IsWellFormedXMLFile(const PMString& path);

@@ -36,8 +36,9 @@ std::optional<long long> WholeNumber(const PMString& text)
 PMString Rest(const Row& row, bool manual)
 {
     PMString text = manual ? row.name : row.data;
-    for (const PMString* value : manual ? std::vector<const PMString*>{&row.data, &row.maxCharacters, &row.hidden}
-                                        : std::vector<const PMString*>{&row.maxCharacters, &row.hidden, &row.sort})
+    for (const PMString* value :
+         manual ? std::vector<const PMString*>{&row.data, &row.maxCharacters, &row.hidden}
+                : std::vector<const PMString*>{&row.maxCharacters, &row.hidden, &row.sort})
     {
         text += "\t";
         text += *value;
@@ -47,7 +48,9 @@ PMString Rest(const Row& row, bool manual)
 
 bool ManualLess(const Row& a, const Row& b)
 {
-    const auto rank = [](const PMString& sort) { return sort.empty() ? 0 : WholeNumber(sort) ? 1 : 2; };
+    const auto rank = [](const PMString& sort) {
+        return sort.empty() ? 0 : WholeNumber(sort) ? 1 : 2;
+    };
     const int rankA = rank(a.sort), rankB = rank(b.sort);
     if (rankA != rankB)
         return rankA < rankB;

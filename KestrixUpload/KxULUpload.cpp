@@ -17,8 +17,8 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "KXSQLID.h"
-#include "KxULGetSetDialog.h"
 #include "KxULFindClientGroups.h"
+#include "KxULGetSetDialog.h"
 #include "KxULGlobals.h"
 #include "KxULJobTexts.h"
 #include "KxULPreview.h"
@@ -39,7 +39,8 @@ bool IsPlainFolderPath(const PMString& path)
     while (true)
     {
         const std::size_t end = text.find('/', start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty() || part == "." || part == "..")
             return false;
         if (end == std::string::npos)
@@ -253,7 +254,8 @@ bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers,
         for (std::size_t j = i; j < transfers.size(); ++j)
             names += (j > i ? ", " : "") + Quoted(transfers[j].remoteName);
         job.Keep();
-        Alert("The upload stopped: " + names + " were not delivered to the job server. The job's files are kept in " +
+        Alert("The upload stopped: " + names +
+              " were not delivered to the job server. The job's files are kept in " +
               Quoted(job.Path()) + ".");
         return false;
     }
@@ -298,8 +300,7 @@ void ApplyUpload(IPanelControlData* panel)
     const PMString itemFileName = ExtractImageNameFromPath(PopFullItemSelection);
     PMString ticket;
     CreateJobTicket(panel, ticket, values.jobName, values.jobDescription, page.documentName,
-                    values.jobHeight, values.jobWidth, page.TextAreaHeight(),
-                    page.TextAreaWidth());
+                    values.jobHeight, values.jobWidth, page.TextAreaHeight(), page.TextAreaWidth());
     DocName = RemoveExtention(page.documentName);
     DocName.SetTranslatable(kFalse);
 
@@ -309,7 +310,8 @@ void ApplyUpload(IPanelControlData* panel)
         Alert("The upload could not make its temporary folder in " + Quoted(PrefLocation()) + ".");
         return;
     }
-    const PMString jobsFolder = FileJobsFolder(values.workspaceFile, values.clientGroup, values.subFolder);
+    const PMString jobsFolder =
+        FileJobsFolder(values.workspaceFile, values.clientGroup, values.subFolder);
     if (!http && ifFolderExist(values.workspaceFile))
     {
         IDFile folder;
@@ -331,7 +333,8 @@ void ApplyUpload(IPanelControlData* panel)
                                   ServerInfoBlock(ticket, pageInfo), preview))
     {
         Alert("The item design " + Quoted(PopFullItemSelection) +
-              " could not be prepared for the upload: its copy with the job data is no readable snippet. Nothing was delivered.");
+              " could not be prepared for the upload: its copy with the job data is no readable "
+              "snippet. Nothing was delivered.");
         SaveSettings(values);
         return;
     }
@@ -351,11 +354,13 @@ void ApplyUpload(IPanelControlData* panel)
             {
                 job.Keep();
                 Alert("The template could not be written to " + Quoted(templateFile) +
-                      ". Nothing was delivered; the job's files are kept in " + Quoted(job.Path()) + ".");
+                      ". Nothing was delivered; the job's files are kept in " + Quoted(job.Path()) +
+                      ".");
                 SaveSettings(values);
                 return;
             }
-            transfers.push_back({templateFile, PMString("TEMPLATES/"), DocName + PMString(".indd")});
+            transfers.push_back(
+                {templateFile, PMString("TEMPLATES/"), DocName + PMString(".indd")});
             transfers.push_back({pageInfoFile, remoteJobs, pageInfoName});
         }
         transfers.push_back({snippetCopy, remoteJobs, itemFileName});
@@ -375,7 +380,8 @@ void ApplyUpload(IPanelControlData* panel)
         if (!missing.empty())
         {
             job.Keep();
-            Alert("The upload stopped: " + missing + " could not be written into the workspace. The job's files are kept in " +
+            Alert("The upload stopped: " + missing +
+                  " could not be written into the workspace. The job's files are kept in " +
                   Quoted(job.Path()) + ".");
         }
     }

@@ -92,7 +92,8 @@ int main()
                 FindClientGroupsFolders(list, workspace, PMString());
             });
         std::printf("workspace listing: %d folders, %d listed, median %.1f ms (target < 200 ms)\n",
-                    folders, int(std::count(list.begin(), list.end(), UTF32TextChar('\r'))), listing);
+                    folders, int(std::count(list.begin(), list.end(), UTF32TextChar('\r'))),
+                    listing);
 
         std::string snippet(10 * 1000 * 1000, '\0');
         std::mt19937 random(7);
@@ -113,9 +114,9 @@ int main()
                 [&]
                 {
                     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-                    connector->SendUsingHttpPost("http://127.0.0.1/jobs.php?ClientGroup=G&JobTask=FileUpload",
-                                                 server.Port(), PMString((folder / "big.inds").string()),
-                                                 "GROUPS/G/Jobs/", "big.inds");
+                    connector->SendUsingHttpPost(
+                        "http://127.0.0.1/jobs.php?ClientGroup=G&JobTask=FileUpload", server.Port(),
+                        PMString((folder / "big.inds").string()), "GROUPS/G/Jobs/", "big.inds");
                     allSent = allSent && ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
                 });
             std::printf("upload of a 10 MB snippet to the loopback job server: median %.0f ms%s "

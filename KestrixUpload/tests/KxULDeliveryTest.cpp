@@ -6,9 +6,9 @@
 #include "JobServer.h"
 #include "ui/Choosers.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 using namespace kxul::test;
@@ -56,10 +56,12 @@ protected:
     std::vector<Received> Requests(const std::string& serverFolder, bool postsOnly) const
     {
         std::vector<Received> all;
-        for (int n = 1; fs::exists(folder.Path(serverFolder + "/request-" + std::to_string(n) + ".bin")); ++n)
+        for (int n = 1;
+             fs::exists(folder.Path(serverFolder + "/request-" + std::to_string(n) + ".bin")); ++n)
         {
             const std::string stem = serverFolder + "/request-" + std::to_string(n);
-            Received r{folder.Read(stem + ".bin"), folder.Read(stem + ".fields"), folder.Read(stem + ".file")};
+            Received r{folder.Read(stem + ".bin"), folder.Read(stem + ".fields"),
+                       folder.Read(stem + ".file")};
             if (!postsOnly || r.request.rfind("POST", 0) == 0)
                 all.push_back(std::move(r));
         }
@@ -75,13 +77,15 @@ protected:
                                     bool sendTemplate)
     {
         return "<?xml version=\"1.0\" encoding=\"ANSI\" ?>\r<WorkspaceFile>" + workspace +
-               "</WorkspaceFile>\r<WorkspaceHttp></WorkspaceHttp>\r<WorkspacePort></WorkspacePort>\r"
-               "<ConnectType>" + connect + "</ConnectType>\r<ClientGroup>" + group +
-               "</ClientGroup>\r<SubFolder>" + subFolder +
+               "</WorkspaceFile>\r<WorkspaceHttp></WorkspaceHttp>\r<WorkspacePort></"
+               "WorkspacePort>\r"
+               "<ConnectType>" +
+               connect + "</ConnectType>\r<ClientGroup>" + group + "</ClientGroup>\r<SubFolder>" +
+               subFolder +
                "</SubFolder>\r<UserName></UserName>\r<UserPassword></UserPassword>\r"
                "<CheckCreateFullPreview>kFalse</CheckCreateFullPreview>\r"
-               "<CheckSendInDesignTemplate>" + (sendTemplate ? "kTrue" : "kFalse") +
-               "</CheckSendInDesignTemplate>\r";
+               "<CheckSendInDesignTemplate>" +
+               (sendTemplate ? "kTrue" : "kFalse") + "</CheckSendInDesignTemplate>\r";
     }
     static std::vector<std::string> JobFoldersLeft()
     {
@@ -94,7 +98,8 @@ protected:
     static std::size_t Count(const std::string& text, const std::string& part)
     {
         std::size_t count = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1))
             ++count;
         return count;
     }
@@ -114,7 +119,8 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
             IControlView* panel = dialog.GetDialogPanel();
             EXPECT_TRUE(kx::ui::Click(panel, kKxULConnectHttpWidgetID));
             kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
-            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(server.Port())));
+            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                             PMString(std::to_string(server.Port())));
             kx::ui::TypeText(panel, kKxULUserNameWidgetID, "a&b c");
             kx::ui::TypeText(panel, kKxULUserPasswordWidgetID, "p=\xC3\xA4");
             kx::ui::Click(panel, kKxULRefreshWidgetID);
@@ -152,13 +158,15 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
         EXPECT_EQ(posts[i].fields, expectedFields[i]);
         EXPECT_EQ(QueryValue(posts[i].request, "ClientGroup"), "GroupA");
         EXPECT_EQ(QueryValue(posts[i].request, "JobTask"), "FileUpload");
-        EXPECT_EQ(QueryValue(posts[i].request, "UserPassword"), "<none>") << "no password with uploads";
+        EXPECT_EQ(QueryValue(posts[i].request, "UserPassword"), "<none>")
+            << "no password with uploads";
     }
     EXPECT_EQ(posts[3].file, folder.Read("scripts/run.jsx"));
     EXPECT_TRUE(posts[1].file.starts_with("<PageInfo>\r<PageHeight>"));
-    EXPECT_TRUE(posts[1].file.ends_with("<NumOfRows>3</NumOfRows>\r<NumOfColumns>2</NumOfColumns>\r"
-                                        "<ColumnsGutter>10</ColumnsGutter>\r<RowsGutter>5</RowsGutter>\r"
-                                        "</PageInfo>"));
+    EXPECT_TRUE(
+        posts[1].file.ends_with("<NumOfRows>3</NumOfRows>\r<NumOfColumns>2</NumOfColumns>\r"
+                                "<ColumnsGutter>10</ColumnsGutter>\r<RowsGutter>5</RowsGutter>\r"
+                                "</PageInfo>"));
 
     // The snippet: well-formed, one block, the typed content escaped, a 200 px preview.
     const std::string snippet = posts[2].file;
@@ -174,7 +182,9 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
     folder.Write("preview.b64", snippet.substr(start, snippet.find('<', start) - start));
     std::string size;
     EXPECT_EQ(RunTool("base64 -d '" + folder.Text("preview.b64") + "' > '" + folder.Text() +
-                      "preview.jpg' && djpeg -pnm '" + folder.Text() + "preview.jpg' | head -c 20", &size),
+                          "preview.jpg' && djpeg -pnm '" + folder.Text() +
+                          "preview.jpg' | head -c 20",
+                      &size),
               0);
     ASSERT_TRUE(size.starts_with("P6\n"));
     int width = 0, height = 0;
@@ -191,7 +201,8 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
     InterfacePtr<IHierarchy> receivedLayer(SpreadLayer(received), UseDefaultIID());
     EXPECT_EQ(receivedLayer->GetChildCount(), 1);
     Utils<IDocumentCommands>()->Close(received);
-    EXPECT_EQ(document.GetDataBase()->GetFilePath().GetUTF8String(), folder.Text() + "Leaflet.final.indd");
+    EXPECT_EQ(document.GetDataBase()->GetFilePath().GetUTF8String(),
+              folder.Text() + "Leaflet.final.indd");
     EXPECT_EQ(ItemCount(), 1) << "this upload's placed items are gone";
     EXPECT_EQ(UndoSteps(), undoBefore + 2) << "placement with labels, then the deletion";
     EXPECT_TRUE(IsModified());
@@ -206,7 +217,9 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
                             "<UserPassword>p=\xE4</UserPassword>"),
               std::string::npos)
         << settings;
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((Prefs() + "Dorvel Upload Prefs.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -232,7 +245,8 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
         folder.MakeFolders(serverFolder);
         std::unique_ptr<kx::test::JobServer> server;
         if (!c.serverOptions.empty())
-            server = std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
+            server =
+                std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
         const int port = server ? server->Port() : RefusedPort();
         WritePrefs(SettingsText("", "Http", "", "/", true));
         RunUpload(
@@ -243,11 +257,13 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
                 kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
                 kx::ui::PressOK(dialog);
             });
-        EXPECT_EQ(Requests(serverFolder, true).size(), c.postsReceived) << "no transfer after the failure";
+        EXPECT_EQ(Requests(serverFolder, true).size(), c.postsReceived)
+            << "no transfer after the failure";
         const std::vector<std::string> alerts = Alerts();
         ASSERT_EQ(alerts.size(), 2u) << "the connector's reason and the job's one alert";
-        EXPECT_TRUE(alerts[1].starts_with("The upload stopped: \"Leaflet.indd\", \"Leaflet.ist\", "
-                                          "\"Card.inds\", \"run.jsx\", \"run.jsx\" were not delivered"))
+        EXPECT_TRUE(
+            alerts[1].starts_with("The upload stopped: \"Leaflet.indd\", \"Leaflet.ist\", "
+                                  "\"Card.inds\", \"run.jsx\", \"run.jsx\" were not delivered"))
             << alerts[1];
         const std::vector<std::string> kept = JobFoldersLeft();
         ASSERT_EQ(kept.size(), 1u);
@@ -260,7 +276,8 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
 
 TEST_F(UploadDelivery, FileModeCopiesTheSnippetAndPageInfoIntoTheJobsFolder)
 {
-    for (const char* path : {"ws/GroupA/Jobs/2011/May", "ws/GroupA/North", "ws/images/Hidden", "ws/GroupB"})
+    for (const char* path :
+         {"ws/GroupA/Jobs/2011/May", "ws/GroupA/North", "ws/images/Hidden", "ws/GroupB"})
         folder.MakeFolders(path);
     fs::create_directory_symlink(folder.Path("ws"), folder.Path("ws/GroupB/Loop"));
     const std::string design = folder.Read("designs/Card.inds");
@@ -296,7 +313,8 @@ TEST_F(UploadDelivery, FileModeCopiesTheSnippetAndPageInfoIntoTheJobsFolder)
             EXPECT_EQ(Text(dialog, kKxULClientGroupWidgetID).GetUTF8String(), "GroupA/North");
             kx::ui::Click(dialog.GetDialogPanel(), kKxULWorkspaceFolderButtonWidgetID);
             chosenGroups = Entries(dialog, kKxULClientGroupWidgetID);
-            kx::ui::ChooseEntry(dialog.GetDialogPanel(), kKxULClientGroupWidgetID, PMString("Customer/Brand"));
+            kx::ui::ChooseEntry(dialog.GetDialogPanel(), kKxULClientGroupWidgetID,
+                                PMString("Customer/Brand"));
             kx::ui::PressOK(dialog);
         });
     EXPECT_EQ(chosenGroups, (std::vector<std::string>{"Customer", "Customer/Brand"}));
@@ -330,19 +348,18 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
     folder.MakeFolders("server");
     kx::test::JobServer server(folder.Path("server"));
     ASSERT_NE(server.Port(), 0);
-    folder.Write("upload.jsx",
-                 "var port = arguments[1];\n"
-                 "var doc = app.open(arguments[0], true);\n"
-                 "var shown = [];\n"
-                 "app.ui.setDialogResponder(function (dialog) {\n"
-                 "    shown.push(dialog.getText(0x90209));\n"
-                 "    dialog.click(0x9020C);\n"
-                 "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
-                 "    dialog.typeText(0x9020E, port);\n"
-                 "    dialog.pressOK();\n"
-                 "});\n"
-                 "app.ui.runAction(0x90204);\n"
-                 "$.writeln('job ' + shown.join(','));\n");
+    folder.Write("upload.jsx", "var port = arguments[1];\n"
+                               "var doc = app.open(arguments[0], true);\n"
+                               "var shown = [];\n"
+                               "app.ui.setDialogResponder(function (dialog) {\n"
+                               "    shown.push(dialog.getText(0x90209));\n"
+                               "    dialog.click(0x9020C);\n"
+                               "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
+                               "    dialog.typeText(0x9020E, port);\n"
+                               "    dialog.pressOK();\n"
+                               "});\n"
+                               "app.ui.runAction(0x90204);\n"
+                               "$.writeln('job ' + shown.join(','));\n");
     const std::string command =
         "KXUL_STANDIN_DESIGN='" + folder.Text("designs") + "Card.inds' KXUL_STANDIN_SCRIPTS='" +
         folder.Text("scripts") + "' " + KXUL_PAGEHOST_PROGRAM + " --plugins '" +

@@ -33,8 +33,9 @@ TEST_F(UploadDialog, TheActionNeedsAnItemAndATemplateChosenInThePalette)
         data.templatePath = PMString(c.templ);
         RunUpload([](IDialog& dialog) { kx::ui::PressCancel(dialog); });
         EXPECT_EQ(kx::RecordedDialogs().size(), c.opens ? 1u : 0u) << c.item << " " << c.templ;
-        EXPECT_EQ(Alerts(), c.opens ? std::vector<std::string>{}
-                                    : std::vector<std::string>{"Please select an Item and a Template"});
+        EXPECT_EQ(Alerts(), c.opens
+                                ? std::vector<std::string>{}
+                                : std::vector<std::string>{"Please select an Item and a Template"});
     }
     ASSERT_EQ(kx::RecordedDialogs().size(), 1u);
     EXPECT_EQ(kx::RecordedDialogs().back().rsrcID, kKxULDialogRsrcID);
@@ -60,8 +61,9 @@ TEST_F(UploadDialog, EachOpeningStartsWithAnEmptyTableAndModeButtonsShowTheirWid
                 kx::ui::TypeText(panel, kKxULFieldSortWidgetID, "7");
                 kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString("Name"));
                 kx::ui::Click(panel, kKxULConnectHttpWidgetID);
-                for (const WidgetID& widget : {kKxULWorkspaceFileWidgetID, kKxULWorkspaceHttpWidgetID,
-                                               kKxULSendTemplateWidgetID})
+                for (const WidgetID& widget :
+                     {kKxULWorkspaceFileWidgetID, kKxULWorkspaceHttpWidgetID,
+                      kKxULSendTemplateWidgetID})
                     visible.push_back(kx::ui::FindWidget(panel, widget)->IsVisible() != kFalse);
                 kx::ui::PressCancel(dialog);
             });
@@ -102,9 +104,9 @@ TEST_F(UploadDialog, OpeningListsTheMergeFieldsByKindAndLeavesTheDocumentAsItWas
             jobName = Text(dialog, kKxULJobNameWidgetID).GetUTF8String();
             kx::ui::PressCancel(dialog);
         });
-    EXPECT_EQ(entries, (std::vector<std::string>{"Price", "Currency", "Name", "OnPath", "G1", "-",
-                                                 "Logo", "Folder", "File", "-", "EAN", "-", "A",
-                                                 "B"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"Price", "Currency", "Name", "OnPath", "G1", "-", "Logo",
+                                        "Folder", "File", "-", "EAN", "-", "A", "B"}));
     EXPECT_EQ(jobName, "Card");
     EXPECT_TRUE(Image() == before) << "the placement for the detection is rolled back";
     EXPECT_EQ(UndoSteps(), undoBefore);
@@ -119,9 +121,9 @@ TEST_F(UploadDialog, FieldEditsFollowTheChosenFieldAndTheSortButtonsReorderTheTe
         [&](IDialog& dialog)
         {
             IControlView* panel = dialog.GetDialogPanel();
-            const auto choose = [&](const char* name)
-            {
-                EXPECT_TRUE(kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString(name))) << name;
+            const auto choose = [&](const char* name) {
+                EXPECT_TRUE(kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString(name)))
+                    << name;
             };
             const auto type = [&](const WidgetID& widget, const char* text)
             { EXPECT_TRUE(kx::ui::TypeText(panel, widget, PMString(text))); };
@@ -139,7 +141,8 @@ TEST_F(UploadDialog, FieldEditsFollowTheChosenFieldAndTheSortButtonsReorderTheTe
             choose("Currency");
             shown.push_back(Text(dialog, kKxULFieldDataWidgetID).GetUTF8String());
             choose("G1");
-            shown.push_back(kx::ui::IsChecked(panel, kKxULFieldHiddenWidgetID) ? "hidden" : "shown");
+            shown.push_back(kx::ui::IsChecked(panel, kKxULFieldHiddenWidgetID) ? "hidden"
+                                                                               : "shown");
             kx::ui::Click(panel, kKxULSortAscWidgetID);
             asc = Entries(dialog, kKxULMergeFieldListWidgetID);
             kx::ui::Click(panel, kKxULSortDscWidgetID);
@@ -149,7 +152,8 @@ TEST_F(UploadDialog, FieldEditsFollowTheChosenFieldAndTheSortButtonsReorderTheTe
             kx::ui::PressCancel(dialog);
         });
     EXPECT_EQ(shown, (std::vector<std::string>{"", "EUR now", "hidden"}));
-    const std::vector<std::string> rest = {"-", "Logo", "Folder", "File", "-", "EAN", "-", "A", "B"};
+    const std::vector<std::string> rest = {"-",   "Logo", "Folder", "File", "-",
+                                           "EAN", "-",    "A",      "B"};
     const auto withRest = [&rest](std::vector<std::string> text)
     {
         text.insert(text.end(), rest.begin(), rest.end());

@@ -46,7 +46,9 @@ TEST(SettingsFile, BytesEntitiesAndPrivateMode)
               "<UserName>a&amp;b c</UserName>\r<UserPassword>p=\xE4&lt;x&gt;</UserPassword>\r"
               "<CheckCreateFullPreview>kTrue</CheckCreateFullPreview>\r"
               "<CheckSendInDesignTemplate>kFalse</CheckSendInDesignTemplate>\r");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(folder.Path("Dorvel Upload Prefs.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -100,7 +102,8 @@ TEST(SnippetEdit, TheBlockGoesBeforeTheLastDocumentEndAndReplacesAnOlderOne)
          "<Document>x<DorvelInfo>p</DorvelInfo>\rB\r</Document>"},
         {"<Document>x<DorvelServerInfo>old</DorvelServerInfo>\r</Document>",
          "<Document>xB\r</Document>"},
-        {"<Document><T>&lt;/Document&gt;</T></Document>", "<Document><T>&lt;/Document&gt;</T>B\r</Document>"},
+        {"<Document><T>&lt;/Document&gt;</T></Document>",
+         "<Document><T>&lt;/Document&gt;</T>B\r</Document>"},
         {"<Document><Inner></Document></Document>", "<Document><Inner></Document>B\r</Document>"},
         {"</Document>", "</Document>"},
         {"<Document/>", "<Document/>"},
@@ -128,7 +131,8 @@ TEST(SnippetEdit, ThePreviewReplacesTheLastThumbnailElement)
         const char* in;
         const char* out;
     } cases[] = {
-        {"<a><xmpGImg:image>OLD</xmpGImg:image>\nrest", "<a><xmpGImg:image>NEW</xmpGImg:image>\rrest"},
+        {"<a><xmpGImg:image>OLD</xmpGImg:image>\nrest",
+         "<a><xmpGImg:image>NEW</xmpGImg:image>\rrest"},
         {"<xmpGImg:image>1</xmpGImg:image>\r<xmpGImg:image>2</xmpGImg:image>\r</a>",
          "<xmpGImg:image>1</xmpGImg:image>\r<xmpGImg:image>NEW</xmpGImg:image>\r</a>"},
         {"<xmpGImg:image>only an opening tag", "<xmpGImg:image>only an opening tag"},
@@ -149,7 +153,8 @@ TEST(SnippetEdit, Base64OfFiles)
     {
         std::string bytes;
         const char* base64;
-    } cases[] = {{"abc", "YWJj"}, {"ab", "YWI="}, {"", ""}, {std::string("\xFF\x00\x01", 3), "/wAB"}};
+    } cases[] = {
+        {"abc", "YWJj"}, {"ab", "YWI="}, {"", ""}, {std::string("\xFF\x00\x01", 3), "/wAB"}};
     for (const auto& c : cases)
     {
         folder.Write("f.bin", c.bytes);
@@ -170,10 +175,10 @@ TEST(SnippetEdit, TheCopyCarriesTheDataTheSourceStaysAndABrokenCopyIsRefused)
         "<LeftPos>0</LeftPos></DorvelInfo>\r</Document>";
     folder.Write("item.inds", source);
     folder.Write("preview.jpg", "JPG");
-    ASSERT_TRUE(EmbedServerInfoInSnippet(PMString(folder.Text("item.inds")),
-                                         PMString(folder.Text("copy.inds")),
-                                         "<DorvelServerInfo>\r<ItemInfo>&amp;</ItemInfo>\r</DorvelServerInfo>",
-                                         PMString(folder.Text("preview.jpg"))));
+    ASSERT_TRUE(EmbedServerInfoInSnippet(
+        PMString(folder.Text("item.inds")), PMString(folder.Text("copy.inds")),
+        "<DorvelServerInfo>\r<ItemInfo>&amp;</ItemInfo>\r</DorvelServerInfo>",
+        PMString(folder.Text("preview.jpg"))));
     EXPECT_EQ(folder.Read("item.inds"), source);
     EXPECT_EQ(folder.Read("copy.inds"),
               "<?xml version=\"1.0\"?>\n<Document><xmpGImg:image>SlBH</xmpGImg:image>\r<DorvelInfo>"
@@ -210,8 +215,8 @@ TEST(Workspace, GroupsNestedReservedAndLinkedFolders)
     PMString none;
     FindClientGroupsFolders(none, PMString(folder.Text("missing")), PMString());
     EXPECT_EQ(U8(none), "");
-    for (const char* name : {"Awsdict", "Thumbs", "Upload", "Special", "SavedJobs", "Jobs", "images",
-                             "Images", "JobTemplates", "Temp", "TEMPLATES", "EPS"})
+    for (const char* name : {"Awsdict", "Thumbs", "Upload", "Special", "SavedJobs", "Jobs",
+                             "images", "Images", "JobTemplates", "Temp", "TEMPLATES", "EPS"})
         EXPECT_TRUE(IsReservedFolderName(name)) << name;
     EXPECT_FALSE(IsReservedFolderName("IMAGES"));
 }
@@ -246,8 +251,9 @@ TEST(JobNames, QueriesFoldersAndNames)
     {
         const char* path;
         bool plain;
-    } paths[] = {{"G", true}, {"Customer/Brand", true}, {"", false}, {"..", false},
-                 {"a/../b", false}, {"./a", false}, {"a//b", false}, {"a/", false}, {"/a", false}};
+    } paths[] = {{"G", true},       {"Customer/Brand", true}, {"", false},     {"..", false},
+                 {"a/../b", false}, {"./a", false},           {"a//b", false}, {"a/", false},
+                 {"/a", false}};
     for (const auto& p : paths)
         EXPECT_EQ(IsPlainFolderPath(p.path), p.plain) << p.path;
     for (const char* name : {"run.jsx", "None.jsx"})
@@ -263,7 +269,8 @@ TEST(Preview, ScaleOfTheLongerSide)
         double width, height, scale;
     } cases[] = {{400, 100, 0.5}, {100, 100, 2}, {100, 400, 0.5}, {0, 100, 0}, {100, 0, 0}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ToDouble(PreviewScale(c.width, c.height)), c.scale) << c.width << " x " << c.height;
+        EXPECT_DOUBLE_EQ(ToDouble(PreviewScale(c.width, c.height)), c.scale)
+            << c.width << " x " << c.height;
 }
 
 } // namespace

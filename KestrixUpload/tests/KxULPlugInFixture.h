@@ -11,20 +11,20 @@
 #include "ICommandData.h"
 #include "IDialog.h"
 #include "IDocument.h"
+#include "IFrameList.h"
 #include "IHierarchy.h"
 #include "IKXSQLRemote.h"
-#include "IKxUIMain.h"
-#include "IStringListControlData.h"
 #include "IKxBarsLblData.h"
+#include "IKxUIMain.h"
 #include "ILayerList.h"
 #include "ILayoutControlData.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
+#include "IStringListControlData.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "ITextOnPath.h"
-#include "IFrameList.h"
 #include "InterfacePtr.h"
 #include "KXSQLID.h"
 #include "KxULID.h"
@@ -176,7 +176,8 @@ protected:
         ASSERT_EQ(Utils<IDocumentCommands>()->New(source, 1), kSuccess);
         const UIDRef layer = SpreadLayer(source);
         UIDList items(source.GetDataBase());
-        const UIDRef prices = TextFrame(source, PMRect(-250, -350, -50, -300), "[Price] [Currency] [Price]");
+        const UIDRef prices =
+            TextFrame(source, PMRect(-250, -350, -50, -300), "[Price] [Currency] [Price]");
         SetData(prices, "", "run.jsx");
         items.Append(prices.GetUID());
         const UIDRef logo = TextFrame(source, PMRect(-250, -290, -50, -250), "[Name] [] [open");
@@ -188,7 +189,8 @@ protected:
         items.Append(picture.GetUID());
         const UIDRef barcode = Utils<IPathUtils>()->CreateRectangleSpline(
             layer, PMRect(-140, -240, -50, -190), IPathUtils::kUnassigned);
-        InterfacePtr<IKxBarsLblData>(barcode, UseDefaultIID())->Set("EAN13;1;4006381333931", 0, 0, 1);
+        InterfacePtr<IKxBarsLblData>(barcode, UseDefaultIID())
+            ->Set("EAN13;1;4006381333931", 0, 0, 1);
         SetData(barcode, "[EAN]", "run.jsx");
         items.Append(barcode.GetUID());
 
@@ -210,7 +212,8 @@ protected:
         EXPECT_EQ(CmdUtils::ProcessCommand(group), kSuccess);
         items.Append(group->GetItemList()->GetRef(0).GetUID());
 
-        const UIDRef curve = Utils<IPathUtils>()->CreateOvalSpline(layer, PMRect(-250, -70, -50, -20));
+        const UIDRef curve =
+            Utils<IPathUtils>()->CreateOvalSpline(layer, PMRect(-250, -70, -50, -20));
         InterfacePtr<ICommand> onPath(CmdUtils::CreateCommand(kAddTextOnPathCmdBoss));
         onPath->SetItemList(UIDList(curve));
         EXPECT_EQ(CmdUtils::ProcessCommand(onPath), kSuccess);
@@ -219,7 +222,8 @@ protected:
             static_cast<ITextFrameColumn*>(top->QueryTextOnPath(IID_ITEXTFRAMECOLUMN)));
         InterfacePtr<ITextModel> story(column->QueryTextModel());
         InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
-        InterfacePtr<ICommand> insert(commands->InsertCmd(0, std::make_shared<WideString>("[OnPath]")));
+        InterfacePtr<ICommand> insert(
+            commands->InsertCmd(0, std::make_shared<WideString>("[OnPath]")));
         EXPECT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
         items.Append(curve.GetUID());
 
@@ -246,7 +250,10 @@ protected:
     {
         return kx::WriteDocumentImage(*kx::DocumentDataBase::Of(document.GetDataBase()));
     }
-    bool IsModified() const { return InterfacePtr<IDocument>(document, UseDefaultIID())->IsModified(); }
+    bool IsModified() const
+    {
+        return InterfacePtr<IDocument>(document, UseDefaultIID())->IsModified();
+    }
     int32 UndoSteps() const
     {
         return CmdUtils::UndoStepCount(InterfacePtr<IDocument>(document, UseDefaultIID()));
@@ -264,8 +271,8 @@ protected:
     // The entries of a drop-down of the dialog.
     static std::vector<std::string> Entries(IDialog& dialog, const WidgetID& widget)
     {
-        InterfacePtr<IStringListControlData> list(kx::ui::FindWidget(dialog.GetDialogPanel(), widget),
-                                                  UseDefaultIID());
+        InterfacePtr<IStringListControlData> list(
+            kx::ui::FindWidget(dialog.GetDialogPanel(), widget), UseDefaultIID());
         std::vector<std::string> entries;
         for (int32 i = 0; list != nullptr && i < list->Length(); ++i)
             entries.push_back(list->GetString(i).GetUTF8String());

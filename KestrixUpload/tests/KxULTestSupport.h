@@ -32,7 +32,10 @@ public:
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    fs::path Path(const std::string& name = "") const { return name.empty() ? m_path : m_path / name; }
+    fs::path Path(const std::string& name = "") const
+    {
+        return name.empty() ? m_path : m_path / name;
+    }
     // The path text; a folder's ends with "/".
     std::string Text(const std::string& name = "") const
     {

@@ -40,9 +40,8 @@ class KxULStandInPalette : public CPMUnknown<IKxUIMain>
 public:
     using CPMUnknown::CPMUnknown;
     int32 UpdateDropLists() override { return 0; }
-    int32 GetUploadData(PMString& itemDesign, PMString& templatePath, int32& rows,
-                        int32& columns, PMReal& columnGutter, PMReal& rowGutter,
-                        PMString& scriptFolder) override
+    int32 GetUploadData(PMString& itemDesign, PMString& templatePath, int32& rows, int32& columns,
+                        PMReal& columnGutter, PMReal& rowGutter, PMString& scriptFolder) override
     {
         itemDesign = gUploadData.itemDesign;
         templatePath = gUploadData.templatePath;
