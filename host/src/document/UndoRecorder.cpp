@@ -32,6 +32,7 @@ void UndoRecorder::Commit(const PMString& stepName, const PMString& redoName)
             }
         }
         parent.nextUID.merge(level.nextUID);
+        parent.wasModified.merge(level.wasModified);
         return;
     }
     for (auto& [dataBase, images] : level.before) {
@@ -50,6 +51,8 @@ void UndoRecorder::Rollback()
     Level level = std::move(m_levels.back());
     m_levels.pop_back();
     Restore(level);
+    for (const auto& [dataBase, modified] : level.wasModified)
+        dataBase->SetModified(modified);
 }
 
 void UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
@@ -84,6 +87,7 @@ void UndoRecorder::WillChange(DocumentDataBase* dataBase, UID uid)
     }
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     Images& images = level.before[dataBase];
     auto found = images.find(uid);
     if (found == images.end())
@@ -100,6 +104,7 @@ void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, Implement
     }
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     Images& images = level.before[dataBase];
     auto found = images.find(uid);
     if (found != images.end()
@@ -153,6 +158,7 @@ void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUI
         return;
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, nextUIDBefore);
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     level.before[dataBase].try_emplace(uid, Image{});
 }
 
@@ -162,6 +168,7 @@ void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
     for (Level& level : m_levels) {
         level.before.erase(dataBase);
         level.nextUID.erase(dataBase);
+        level.wasModified.erase(dataBase);
     }
 }
 

@@ -60,6 +60,9 @@ private:
     struct Level {
         std::map<DocumentDataBase*, Images> before;
         std::map<DocumentDataBase*, uint32> nextUID;
+        // Whether each database was modified before the level changed it: a rolled-back level
+        // leaves the flag as it was.
+        std::map<DocumentDataBase*, bool> wasModified;
     };
     struct Step {
         PMString name;
