@@ -318,8 +318,8 @@ public:
 };
 
 // An editable drop-down's text: the chosen entry, or the text typed when it is no entry. Setting a
-// text chooses the entry equal to it, or none and keeps the text; choosing an entry or clearing
-// the list forgets a typed text.
+// text chooses the entry equal to it (notified as the drop-down's choice), or none and keeps the
+// text (notified as a text change); choosing an entry or clearing the list forgets a typed text.
 class CEditableDropDownText : public CPMUnknown<ITextControlData>
 {
 public:
@@ -334,8 +334,11 @@ public:
         const int32 index = list->GetIndex(text);
         controller->Select(index, invalidate, kFalse);
         m_typed = index < 0 ? text : PMString();
-        if (notifyOfChange)
+        // Typing an entry's text chooses the entry; any other text is a text change.
+        if (notifyOfChange && index >= 0)
             Notify(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
+        else if (notifyOfChange)
+            Notify(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
     }
 
     PMString GetString() const override
