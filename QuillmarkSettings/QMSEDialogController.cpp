@@ -43,6 +43,7 @@ public:
     WidgetID ValidateDialogFields(IActiveContext*) override
     {
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        const ScopedSettingsModel unchanged; // the model takes the dialog's values on OK only
         PMString name;
         bool sync = SyncPrefs;
         GetPrefFromUI(panel, name, sync);

@@ -29,7 +29,31 @@ bool IsPort(const PMString& text)
     return value >= 1 && value <= 65535;
 }
 
+std::vector<PMString*> ModelValues()
+{
+    return {&IPNumber,       &PortNumber,     &UserName,           &UserPassword,
+            &BaseName,       &BaseTable,      &BaseListField,      &BaseIDField,
+            &BaseDateField,  &DesignPath,     &ImagePath,          &ImageExtention,
+            &SelectedConnection, &ODBCBase,   &FileBase,           &WordStylingFile,
+            &InDesignTemplatePath, &GroupUsingListField, &GroupContens, &DataQuery,
+            &ScriptPath,     &PreScriptFile,  &PostScriptFile};
+}
+
 } // namespace
+
+ScopedSettingsModel::ScopedSettingsModel() : m_port(IPPort)
+{
+    for (PMString* value : ModelValues())
+        m_values.push_back(*value);
+}
+
+ScopedSettingsModel::~ScopedSettingsModel()
+{
+    const std::vector<PMString*> values = ModelValues();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        *values[i] = m_values[i];
+    IPPort = m_port;
+}
 
 ITextControlData* QueryTextControlData(const WidgetID& widget, IPanelControlData* panel)
 {

@@ -6,6 +6,8 @@
 #include "ITextControlData.h"
 #include "PMString.h"
 
+#include <vector>
+
 // The text data of the widget below the panel (any depth), an owned reference; nil when the
 // panel is nil or the widget or its text data is missing.
 ITextControlData* QueryTextControlData(const WidgetID& widget, IPanelControlData* panel);
@@ -24,6 +26,20 @@ void GetPrefFromUI(IPanelControlData* panel, PMString& name, bool& sync);
 // non-empty `selected` shows it as its text instead.
 void FillTextInDropList(const PMString& list, const WidgetID& widget, const PMString& selected,
                         IPanelControlData* panel, bool keepUnlisted = false);
+
+// Keeps the settings globals as they were at its creation and puts them back when it ends.
+class ScopedSettingsModel
+{
+public:
+    ScopedSettingsModel();
+    ~ScopedSettingsModel();
+    ScopedSettingsModel(const ScopedSettingsModel&) = delete;
+    ScopedSettingsModel& operator=(const ScopedSettingsModel&) = delete;
+
+private:
+    std::vector<PMString> m_values;
+    int32 m_port;
+};
 
 // Empty when the globals can be stored and packed into a database settings string (which has no
 // escape for ";", and whose port is a whole number from 1 to 65535); else the message to show.

@@ -20,9 +20,15 @@ namespace
 
 constexpr int32 kAnyDepth = 9999;
 
+// The widget below the panel, or the dialog's own view.
 IControlView* Find(IPanelControlData* panel, const WidgetID& widget)
 {
-    return panel != nullptr ? panel->FindWidget(widget, kAnyDepth) : nullptr;
+    if (panel == nullptr)
+        return nullptr;
+    InterfacePtr<IControlView> self(panel, IID_ICONTROLVIEW);
+    if (self != nullptr && self->GetWidgetID() == widget)
+        return self.get(); // borrowed: the panel holds its own view
+    return panel->FindWidget(widget, kAnyDepth);
 }
 
 void ShowWidgets(IPanelControlData* panel, std::initializer_list<uint32> numbers, bool show)
