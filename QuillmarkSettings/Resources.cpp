@@ -103,12 +103,10 @@ constexpr WidgetDescription kScriptWidgets[] = {
     Button(kQMSEPostScriptPathButtonBoss, kQMSEPostScriptButtonWidgetID, {446, 168, 494, 186}, "..."),
 };
 
-constexpr WidgetDescription kRefreshRow[] = {
-    Button(kQMSERefreshButtonBoss, kQMSERefreshButtonWidgetID, {0, 0, 120, 20}, "Refresh"),
-};
-constexpr WidgetDescription kRelinkRow[] = {
-    Button(kQMSEChangeBaseButtonBoss, kQMSEChangeBaseButtonWidgetID, {0, 0, 200, 20},
-           "Change Document Base"),
+constexpr WidgetDescription kButtonsRow[] = {
+    Button(kQMSERefreshButtonBoss, kQMSERefreshButtonWidgetID, {0, 0, 100, 20}, "Refresh"),
+    Button(kQMSEChangeBaseButtonBoss, kQMSEChangeBaseButtonWidgetID, {0, 30, 100, 50},
+           "Relink"),
 };
 
 // The connection fields; the rows below them move with the connection type.
@@ -157,9 +155,8 @@ constexpr WidgetDescription kDialogWidgets[] = {
     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kQMSEFramePanelWidgetID,
      .frame = {10, 25, 522, 530}, .children = kFieldWidgets},
     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kQMSEButtonsRowWidgetID,
-     .frame = {530, 60, 630, 84}, .children = kRefreshRow},
-    {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kQMSERelinkRowWidgetID,
-     .frame = {530, 90, 630, 114}, .children = kRelinkRow},
+     .frame = {530, 60, 630, 110}, .children = kButtonsRow},
+    Label(kQMSEServerNoteWidgetID, {530, 120, 630, 150}, "Lists from the server"),
     Button(kButtonWidgetBoss, kOKButtonWidgetID, {530, 440, 630, 460}, "OK"),
     Button(kButtonWidgetBoss, kCancelButton_WidgetID, {530, 470, 630, 490}, "Cancel"),
 };
