@@ -1,10 +1,12 @@
 // The settings dialog in the host: opening on the file's setting, switching, New, Delete, the
-// field inserter, the sync box, refusals, and the layout for each connection type and product.
+// field inserter, the sync box, refusals, the layout for each connection type and product, the
+// custom data script's trusted folder, the path choosers and refresh.
 #include "QMSEFixture.h"
 
 #include "CPMUnknown.h"
 #include "ImplementationFactory.h"
 #include "objectmodel/ClassRegistry.h"
+#include "ui/Choosers.h"
 
 using namespace qmse::test;
 using namespace kx::ui;
@@ -350,6 +352,102 @@ TEST_F(QMSEDialogTest, LayoutFollowsTheConnectionTypeAndTheInstalledProducts)
                        PressCancel(dialog);
                    });
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(QMSEDialogTest, ACustomDataScriptRunsOnlyFromATrustedScriptFolder)
+{
+    fs::create_directories(folder.Path("scripts"));
+    folder.Write("scripts/data.jsx", "app.scriptArgs.set(\"HeaderData\", \"ID\\tName\");\n"
+                                     "app.scriptArgs.set(\"ProductionData\", \"1\\tPen\\r\");\n");
+    const std::string script = folder.Text("scripts/data.jsx");
+    for (const bool trusted : {false, true})
+    {
+        SCOPED_TRACE(trusted);
+        kx::ClearRecordedAlerts();
+        WritePrefs(kSuiteFile,
+                   Header("S", "kFalse") +
+                       FreshRecord("S", {{"PortNumber", "3306"},
+                                         {"SelectedConnection", "Custom"},
+                                         {"ScriptPath", trusted ? folder.Text("scripts") + "/" : ""},
+                                         {"PreScriptFile", script}}));
+        std::string ids;
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       ids = Entries(dialog, kQMSEBaseIDFieldWidgetID);
+                       kx::ui::PressCancel(dialog);
+                   });
+        if (trusted)
+        {
+            EXPECT_EQ(ids.rfind("ID|Name|", 0), 0u);
+            EXPECT_EQ(Alerts(), std::vector<std::string>{});
+        }
+        else
+        {
+            EXPECT_EQ(ids, "");
+            ASSERT_FALSE(Alerts().empty());
+            EXPECT_NE(Alerts().front().find("not in a trusted script folder"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
+
+
+namespace
+{
+
+TEST_F(QMSEDialogTest, ChoosersFillTheirFieldsAndRefreshStoresUnderTheSettingShown)
+{
+    std::vector<kx::ChooserKind> kinds;
+    std::string folderField, afterCancel, fileField, shownAfterRefresh;
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   IControlView* panel = dialog.GetDialogPanel();
+                   {
+                       kx::ScopedChooserResponder choose(
+                           [&](const kx::ChooserRecord& chooser) -> std::optional<std::string>
+                           {
+                               kinds.push_back(chooser.kind);
+                               return chooser.kind == kx::ChooserKind::Folder
+                                          ? folder.Text("designs")
+                                          : folder.Text("styles.txt");
+                           });
+                       fs::create_directories(folder.Path("designs"));
+                       folder.Write("styles.txt", "x");
+                       kx::ui::Click(panel, kQMSEItemFolderButtonWidgetID);
+                       folderField = Text(dialog, kQMSEDesignPathWidgetID);
+                       kx::ui::Click(panel, kQMSEWordStylingButtonWidgetID);
+                       fileField = Text(dialog, kQMSEWordStylingFileWidgetID);
+                   }
+                   {
+                       kx::ScopedChooserResponder cancel(
+                           [](const kx::ChooserRecord&) { return std::optional<std::string>{}; });
+                       kx::ui::Click(panel, kQMSEItemFolderButtonWidgetID);
+                       afterCancel = Text(dialog, kQMSEDesignPathWidgetID);
+                   }
+                   // Refresh stores the values under the setting shown, even with an edited name.
+                   kx::ui::TypeText(panel, kQMSESettingWidgetID, "Edited");
+                   kx::ui::Click(panel, kQMSERefreshButtonWidgetID);
+                   shownAfterRefresh = Text(dialog, kQMSESettingWidgetID);
+                   kx::ui::PressCancel(dialog);
+               });
+    EXPECT_EQ(kinds, (std::vector<kx::ChooserKind>{kx::ChooserKind::Folder,
+                                                   kx::ChooserKind::OpenFile}));
+    EXPECT_EQ(folderField, folder.Text("designs") + "/");
+    EXPECT_EQ(afterCancel, folderField);
+    EXPECT_EQ(fileField, folder.Text("styles.txt"));
+    EXPECT_EQ(shownAfterRefresh, "A");
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_NE(bytes.find("<DesignPath>" + folder.Text("designs") + "/</DesignPath>"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("Edited"), std::string::npos);
 }
 
 } // namespace
