@@ -5,6 +5,9 @@
 
 #include "MariaDBServer.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 using namespace qmse::test;
 using kxco::test::MariaDBServer;
 
@@ -17,6 +20,16 @@ public:
     void SetUp() override
     {
         m_server = std::make_unique<MariaDBServer>();
+        // The program holds one connection to the SQLite data source for its whole life, so
+        // the driver manager and the driver stay loaded after the connector is unloaded and
+        // what they keep for the process is not taken for a leak.
+        if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s_odbc) == SQL_SUCCESS)
+        {
+            SQLSetEnvAttr(s_odbc, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            if (SQLAllocHandle(SQL_HANDLE_DBC, s_odbc, &s_connection) == SQL_SUCCESS)
+                SQLConnect(s_connection, reinterpret_cast<SQLCHAR*>(const_cast<char*>("kxsqlite")),
+                           SQL_NTS, nullptr, 0, nullptr, 0);
+        }
         if (m_server->Ok())
             m_server->Execute("CREATE DATABASE qmse_shop; USE qmse_shop;"
                               "CREATE TABLE items (Code VARCHAR(20) PRIMARY KEY, Title TEXT);");
@@ -25,6 +38,8 @@ public:
 
 private:
     std::unique_ptr<MariaDBServer> m_server;
+    static inline SQLHENV s_odbc = SQL_NULL_HENV;
+    static inline SQLHDBC s_connection = SQL_NULL_HDBC;
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
