@@ -10,9 +10,10 @@ namespace
 
 constexpr int32 kPasswordValue = 4;
 
+// Settings values are stored with their XML entities.
 PMString Field(const WideString& record, const char* key)
 {
-    return PMString(GetField(record, WideString(key)));
+    return PMString(DecodeXMLEntities(GetField(record, WideString(key))));
 }
 
 bool Matches(const WideString& record, const PMString& type, const PMString& server, int32 port,

@@ -5,6 +5,7 @@
 #include "IKXSQLRemote.h"
 #include "ImplementationFactory.h"
 #include "KXSQLIdleTask.h"
+#include "KXSQLSettingsChange.h"
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
@@ -104,9 +105,10 @@ public:
         GetObjectUpdateInfo(items, report);
     }
 
-    void RemoteChangeDatabaseSettingToNewDatabaseSettings(IDocument*, UIDList, PMString,
-                                                          int32) override
+    void RemoteChangeDatabaseSettingToNewDatabaseSettings(IDocument* document, UIDList items,
+                                                          PMString settings, int32 mode) override
     {
+        ChangeDatabaseSettingToNewDatabaseSettings(document, items, settings, mode);
     }
 };
 

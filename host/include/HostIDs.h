@@ -326,6 +326,8 @@ inline constexpr ClassID kDropDownListWidgetBoss{kHostReservedPrefix + 0x10B};
 inline constexpr ClassID kTreeViewWidgetBoss{kHostReservedPrefix + 0x10C};
 inline constexpr ClassID kTwoStateButtonWidgetBoss{kHostReservedPrefix + 0x10D}; // boolean on/off
 inline constexpr ClassID kActiveContextBoss{kHostReservedPrefix + 0x10E};
+// A drop-down list whose text may also be typed: a text that is no entry is its text.
+inline constexpr ClassID kEditableDropDownWidgetBoss{kHostReservedPrefix + 0x120};
 // Change messages of widgets (the change argument of IObserver::Update).
 inline constexpr ClassID kFalseStateMessage{0x769};
 inline constexpr ClassID kTextChangeStateMessage{kHostReservedPrefix + 0x180};
@@ -426,6 +428,8 @@ inline constexpr ImplementationID kCTreeViewAdapterImpl{kHostReservedPrefix + 0x
 inline constexpr ImplementationID kFontMgrImpl{kHostReservedPrefix + 0x11A};
 inline constexpr ImplementationID kCursorMgrImpl{kHostReservedPrefix + 0x11B};
 inline constexpr ImplementationID kInterfaceColorsImpl{kHostReservedPrefix + 0x11C};
+inline constexpr ImplementationID kCEditableDropDownTextImpl{kHostReservedPrefix + 0x130};
+inline constexpr ImplementationID kCWindowImpl{kHostReservedPrefix + 0x131};
 // Selection, drag and drop (block 0x1A0).
 inline constexpr ImplementationID kSelectionManagerImpl{kHostReservedPrefix + 0x1A0};
 inline constexpr ImplementationID kSelectionUtilsImpl{kHostReservedPrefix + 0x1A1};

@@ -20,6 +20,7 @@
 #include "IHierarchy.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
+#include "IWindow.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
@@ -269,7 +270,16 @@ duk_ret_t IsOpen(duk_context* ctx)
     return 1;
 }
 
+// title(): the dialog window's title.
+duk_ret_t Title(duk_context* ctx)
+{
+    InterfacePtr<IWindow> window(&ThisDialog(ctx), IID_IWINDOW);
+    PushText(ctx, window != nullptr ? window->GetTitle() : PMString());
+    return 1;
+}
+
 constexpr NativeMethod kDialogMethods[] = {
+    {"title", Native<Title>, 0},
     {"pressOK", Native<PressOK>, 0},
     {"pressCancel", Native<PressCancel>, 0},
     {"isOpen", Native<IsOpen>, 0},

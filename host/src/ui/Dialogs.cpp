@@ -13,6 +13,7 @@
 #include "ITextControlData.h"
 #include "ITextValue.h"
 #include "IWidgetParent.h"
+#include "IWindow.h"
 #include "InterfacePtr.h"
 #include "ui/Responders.h"
 #include "ui/UIImplementations.h"
@@ -32,6 +33,18 @@ InterfacePtr<IActiveContext> MakeContext()
     return InterfacePtr<IActiveContext>(CreateObject2<IActiveContext>(kActiveContextBoss));
 }
 
+// The dialog's window: only its title, which the dialog record takes when the dialog opens.
+class CWindow : public CPMUnknown<IWindow>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+    void SetTitle(const PMString& title) override { m_title = title; }
+    PMString GetTitle() const override { return m_title; }
+
+private:
+    PMString m_title;
+};
+
 class CDialog : public CPMUnknown<IDialog>
 {
 public:
@@ -42,6 +55,9 @@ public:
         m_view = &view;
         m_pluginID = pluginID;
         m_type = type;
+        InterfacePtr<IWindow> window(this, IID_IWINDOW);
+        if (window != nullptr)
+            window->SetTitle(PMString(std::string(view.root.text)));
     }
 
     void Open(IPMUnknown*, bool16) override
@@ -51,9 +67,12 @@ public:
         // Keep the dialog alive while it is open, whatever its observers do.
         InterfacePtr<IDialog> self(this, IID_IDIALOG);
         m_open = true;
-        m_record = RecordDialogOpened(
-            DialogRecord{m_pluginID, m_view->rsrcID, m_view->root.widgetID,
-                         std::string(m_view->root.text), IsModal() != kFalse, DialogOutcome::Open});
+        InterfacePtr<IWindow> window(this, IID_IWINDOW);
+        const std::string title = window != nullptr ? window->GetTitle().GetUTF8String()
+                                                    : std::string(m_view->root.text);
+        m_record = RecordDialogOpened(DialogRecord{m_pluginID, m_view->rsrcID,
+                                                   m_view->root.widgetID, title,
+                                                   IsModal() != kFalse, DialogOutcome::Open});
         InterfacePtr<IDialogController> controller(this, IID_IDIALOGCONTROLLER);
         if (controller != nullptr)
         {
@@ -234,6 +253,7 @@ const ImplementationFactory kDialogFactory = MakeFactory<CDialog>(kCDialogImpl);
 const ImplementationFactory kDialogObserverFactory =
     MakeFactory<CDialogObserver>(kCDialogObserverImpl);
 const ImplementationFactory kDialogMgrFactory = MakeFactory<DialogMgr>(kDialogMgrImpl);
+const ImplementationFactory kWindowFactory = MakeFactory<CWindow>(kCWindowImpl);
 
 } // namespace kx
 

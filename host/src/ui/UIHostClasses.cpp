@@ -18,7 +18,7 @@ void CloseAllDialogs(IDialogMgr* dialogMgr);
 namespace
 {
 
-const std::array<const ImplementationFactory*, 29> kUIFactories = {
+const std::array<const ImplementationFactory*, 31> kUIFactories = {
     &kSubjectFactory,
     &kControlViewFactory,
     &kWidgetParentFactory,
@@ -31,6 +31,8 @@ const std::array<const ImplementationFactory*, 29> kUIFactories = {
     &kStringListControlDataFactory,
     &kDropDownListControllerFactory,
     &kDropDownTextFactory,
+    &kEditableDropDownTextFactory,
+    &kWindowFactory,
     &kStringListDataFactory,
     &kTreeViewMgrFactory,
     &kTreeViewControllerFactory,
@@ -59,6 +61,7 @@ constexpr InterfaceEntry kPanelWidget[] = {{IID_IPANELCONTROLDATA, kCPanelContro
 constexpr InterfaceEntry kDialog[] = {
     {IID_IDIALOG, kCDialogImpl},
     {IID_IOBSERVER, kCDialogObserverImpl},
+    {IID_IWINDOW, kCWindowImpl},
 };
 constexpr InterfaceEntry kTextWidget[] = {{IID_ITEXTCONTROLDATA, kCTextControlDataImpl}};
 constexpr InterfaceEntry kRealEditBox[] = {{IID_ITEXTVALUE, kCTextValueImpl}};
@@ -75,6 +78,9 @@ constexpr InterfaceEntry kDropDownList[] = {
     {IID_ISTRINGLISTCONTROLDATA, kCStringListControlDataImpl},
     {IID_IDROPDOWNLISTCONTROLLER, kCDropDownListControllerImpl},
     {IID_ITEXTCONTROLDATA, kCDropDownTextImpl},
+};
+constexpr InterfaceEntry kEditableDropDownList[] = {
+    {IID_ITEXTCONTROLDATA, kCEditableDropDownTextImpl},
 };
 constexpr InterfaceEntry kTreeView[] = {
     {IID_ISTRINGLISTDATA, kCStringListDataImpl},
@@ -100,6 +106,8 @@ constexpr ClassDescription kUIClasses[] = {
     {kIconButtonWidgetBoss, kBaseWidgetBoss, kTriStateWidget, "kIconButtonWidgetBoss"},
     {kTwoStateButtonWidgetBoss, kBaseWidgetBoss, kTwoStateButton, "kTwoStateButtonWidgetBoss"},
     {kDropDownListWidgetBoss, kBaseWidgetBoss, kDropDownList, "kDropDownListWidgetBoss"},
+    {kEditableDropDownWidgetBoss, kDropDownListWidgetBoss, kEditableDropDownList,
+     "kEditableDropDownWidgetBoss"},
     {kTreeViewWidgetBoss, kBaseWidgetBoss, kTreeView, "kTreeViewWidgetBoss"},
     {kActiveContextBoss, kInvalidClass, kActiveContext, "kActiveContextBoss"},
 };

@@ -19,6 +19,8 @@ extern const ImplementationFactory kBooleanControlDataFactory;
 extern const ImplementationFactory kStringListControlDataFactory;
 extern const ImplementationFactory kDropDownListControllerFactory;
 extern const ImplementationFactory kDropDownTextFactory;
+extern const ImplementationFactory kEditableDropDownTextFactory;
+extern const ImplementationFactory kWindowFactory;
 extern const ImplementationFactory kStringListDataFactory;
 extern const ImplementationFactory kTreeViewMgrFactory;
 extern const ImplementationFactory kTreeViewControllerFactory;

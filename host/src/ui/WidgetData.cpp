@@ -164,6 +164,7 @@ private:
 };
 
 class CDropDownListController;
+void ForgetTypedText(const IPMUnknown* widget);
 
 class CStringListControlData : public CPMUnknown<IStringListControlData>
 {
@@ -213,6 +214,8 @@ public:
         InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
         const int32 length = list != nullptr ? list->Length() : 0;
         m_selected = index >= 0 && index < length ? index : kNoSelection;
+        if (m_selected != kNoSelection)
+            ForgetTypedText(this);
         if (invalidate)
             Redraw(this);
         if (notifyOfChange)
@@ -285,6 +288,7 @@ void CStringListControlData::Clear(bool16 invalidate, bool16 notifyOfChange)
     InterfacePtr<IDropDownListController> controller(this, IID_IDROPDOWNLISTCONTROLLER);
     if (auto* dropDown = dynamic_cast<CDropDownListController*>(controller.get()))
         dropDown->Cleared();
+    ForgetTypedText(this);
     Changed(invalidate, notifyOfChange);
 }
 
@@ -313,6 +317,54 @@ public:
     }
 };
 
+// An editable drop-down's text: the chosen entry, or the text typed when it is no entry. Setting a
+// text chooses the entry equal to it (notified as the drop-down's choice), or none and keeps the
+// text (notified as a text change); choosing an entry or clearing the list forgets a typed text.
+class CEditableDropDownText : public CPMUnknown<ITextControlData>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void SetString(const PMString& text, bool16 invalidate, bool16 notifyOfChange, bool16) override
+    {
+        InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+        InterfacePtr<IDropDownListController> controller(this, IID_IDROPDOWNLISTCONTROLLER);
+        if (list == nullptr || controller == nullptr)
+            return;
+        const int32 index = list->GetIndex(text);
+        controller->Select(index, invalidate, kFalse);
+        m_typed = index < 0 ? text : PMString();
+        // Typing an entry's text chooses the entry; any other text is a text change.
+        if (notifyOfChange && index >= 0)
+            Notify(this, kPopupChangeStateMessage, IID_ISTRINGLISTCONTROLDATA);
+        else if (notifyOfChange)
+            Notify(this, kTextChangeStateMessage, IID_ITEXTCONTROLDATA);
+    }
+
+    PMString GetString() const override
+    {
+        InterfacePtr<IStringListControlData> list(this, IID_ISTRINGLISTCONTROLDATA);
+        InterfacePtr<IDropDownListController> controller(this, IID_IDROPDOWNLISTCONTROLLER);
+        if (list == nullptr || controller == nullptr)
+            return PMString();
+        const int32 selected = controller->GetSelected();
+        return selected != IDropDownListController::kNoSelection ? list->GetString(selected)
+                                                                  : m_typed;
+    }
+
+    void ForgetTyped() { m_typed.clear(); }
+
+private:
+    PMString m_typed;
+};
+
+void ForgetTypedText(const IPMUnknown* widget)
+{
+    InterfacePtr<ITextControlData> text(widget, IID_ITEXTCONTROLDATA);
+    if (auto* editable = dynamic_cast<CEditableDropDownText*>(text.get()))
+        editable->ForgetTyped();
+}
+
 class CStringListData : public CPMUnknown<IStringListData>
 {
 public:
@@ -340,6 +392,8 @@ const ImplementationFactory kStringListControlDataFactory =
 const ImplementationFactory kDropDownListControllerFactory =
     MakeFactory<CDropDownListController>(kCDropDownListControllerImpl);
 const ImplementationFactory kDropDownTextFactory = MakeFactory<CDropDownText>(kCDropDownTextImpl);
+const ImplementationFactory kEditableDropDownTextFactory =
+    MakeFactory<CEditableDropDownText>(kCEditableDropDownTextImpl);
 const ImplementationFactory kStringListDataFactory =
     MakeFactory<CStringListData>(kCStringListDataImpl);
 

@@ -1,0 +1,236 @@
+#include "QMSEGetSetPrefs.h"
+
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+#include "FileUtils.h"
+#include "KXSQLSharedUtils.h"
+#include "StreamUtil.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+PMString SelectedSettings;
+bool SyncPrefs = true;
+PMString PrefsForPlugIn;
+PMString NewBaseName;
+
+const char* const kSettingListHead = "Select a base setting\r-\rNew\rDelete\r-\r";
+
+namespace
+{
+
+const PMString kQuillmark("Quillmark");
+const PMString kSuite("Kestrix Suite");
+
+std::string Encoded(const PMString& value)
+{
+    return PMString(EncodeXMLEntities(WideString(value))).GetUTF8String();
+}
+
+PMString Decoded(const PMString& value)
+{
+    return PMString(DecodeXMLEntities(WideString(value)));
+}
+
+PMString FieldOf(const WideString& text, const char* key)
+{
+    return Decoded(PMString(GetField(text, WideString(key))));
+}
+
+struct PrefsFile
+{
+    PMString path;
+    WideString text;
+    bool sync = false;
+};
+
+// The product's file, or the suite's while the Quillmark file's sync is on; sync is the value
+// the product's own file holds.
+PrefsFile ReadForWriting(const PMString& product)
+{
+    PrefsFile file{PrefsFileOfProduct(product), WideString(), false};
+    ReadUnicodeFileUTF8(file.path, file.text);
+    file.sync = GetAsBool(FieldOf(file.text, "SyncPrefs"));
+    if (file.sync && product == kQuillmark)
+    {
+        file.path = PrefsFileOfProduct(kSuite);
+        file.text.clear();
+        ReadUnicodeFileUTF8(file.path, file.text);
+    }
+    return file;
+}
+
+std::vector<WideString> Records(const WideString& text)
+{
+    std::vector<WideString> records;
+    const WideString tag("BaseSettings");
+    const int32 count = CountElementDepth(text, tag);
+    for (int32 i = 1; i <= count; ++i)
+        records.push_back(GetElementNumber(text, tag, i));
+    return records;
+}
+
+std::string Header(const PMString& selected, const PMString* sync)
+{
+    std::string out = "\xEF\xBB\xBF<?xml>\r<SelectedBase>" + Encoded(selected) + "</SelectedBase>\r";
+    if (sync != nullptr)
+        out += "<SyncPrefs>" + sync->GetUTF8String() + "</SyncPrefs>\r";
+    return out;
+}
+
+std::string Carried(const WideString& record, const char* end)
+{
+    return "<BaseSettings>" + PMString(record).GetUTF8String() + "</BaseSettings>" + end;
+}
+
+std::string FreshRecord(const PMString& name)
+{
+    const std::pair<const char*, const PMString*> values[] = {
+        {"BaseSettingName", &name},
+        {"IPNumber", &IPNumber},
+        {"PortNumber", &PortNumber},
+        {"User", &UserName},
+        {"Password", &UserPassword},
+        {"Database", &BaseName},
+        {"Datatable", &BaseTable},
+        {"DataID", &BaseIDField},
+        {"DataDate", &BaseDateField},
+        {"DataList", &BaseListField},
+        {"DesignPath", &DesignPath},
+        {"ImagePath", &ImagePath},
+        {"ImageExtention", &ImageExtention},
+        {"SelectedConnection", &SelectedConnection},
+        {"ODBCBase", &ODBCBase},
+        {"FileBase", &FileBase},
+        {"WordStylingFile", &WordStylingFile},
+        {"InDesignTemplatePath", &InDesignTemplatePath},
+        {"GroupUsingListField", &GroupUsingListField},
+        {"GroupContens", &GroupContens},
+        {"DataQuery", &DataQuery},
+        {"ScriptPath", &ScriptPath},
+        {"PreScriptFile", &PreScriptFile},
+        {"PostScriptFile", &PostScriptFile},
+    };
+    std::string out = "<BaseSettings>\r";
+    for (const auto& [key, value] : values)
+        out += std::string("<") + key + ">" + Encoded(*value) + "</" + key + ">\r";
+    return out + "</BaseSettings>\r";
+}
+
+// The file holds connection passwords: it is created owner-only before it is written, and the
+// whole-file writer keeps that mode when it replaces it.
+bool16 WritePrivate(const PMString& path, const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path.GetUTF8String());
+    std::error_code ignored;
+    if (!fs::exists(file, ignored))
+        std::ofstream(file, std::ios::binary | std::ios::app).close();
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace, ignored);
+    IDFile id;
+    FileUtils::PMStringToIDFile(path, id);
+    return StreamUtil::WriteWholeFile(id, bytes) == kSuccess ? kTrue : kFalse;
+}
+
+PMString RecordName(const WideString& record)
+{
+    return FieldOf(record, "BaseSettingName");
+}
+
+} // namespace
+
+bool IsNoSettingName(const PMString& name)
+{
+    for (const char* head : {"", "Select a base setting", "-", "New", "Delete"})
+        if (name == PMString(head))
+            return true;
+    return false;
+}
+
+bool16 SavePrefs(PMString product, PMString name)
+{
+    if (name.empty())
+        name = "Default";
+    const PrefsFile file = ReadForWriting(product);
+    SettingsList = kSettingListHead;
+    const PMString sync = GetAsText(file.sync);
+    std::string out = Header(name, &sync);
+    const std::string fresh = FreshRecord(name);
+    bool placed = false;
+    for (const WideString& record : Records(file.text))
+    {
+        if (RecordName(record) == name)
+        {
+            out += fresh;
+            placed = true;
+        }
+        else
+            out += Carried(record, "\r\r");
+    }
+    if (!placed)
+        out += fresh;
+    return WritePrivate(file.path, out);
+}
+
+bool16 DeletePrefsSetting(PMString name)
+{
+    const PrefsFile file = ReadForWriting(PrefsForPlugIn);
+    // The sync line is kept: dropping it would switch sync off for the product.
+    const PMString sync = GetAsText(GetAsBool(FieldOf(file.text, "SyncPrefs")));
+    const bool hasSync = CountElementDepth(file.text, WideString("SyncPrefs")) > 0;
+    std::string out = Header(PMString(), hasSync ? &sync : nullptr);
+    for (const WideString& record : Records(file.text))
+        if (RecordName(record) != name)
+            out += Carried(record, "\r");
+    return WritePrivate(file.path, out);
+}
+
+bool16 ChangeSyncPrefs(PMString product, bool sync)
+{
+    if (product != kQuillmark)
+        return kTrue;
+    const PMString path = PrefsFileOfProduct(product);
+    WideString text;
+    ReadUnicodeFileUTF8(path, text);
+    SettingsList = kSettingListHead;
+    const PMString syncText = GetAsText(sync);
+    std::string out = Header(FieldOf(text, "SelectedBase"), &syncText);
+    for (const WideString& record : Records(text))
+        out += Carried(record, "\r\r");
+    return WritePrivate(path, out);
+}
+
+void LoadSelectedSetting(const PMString& product, PMString& name, bool& sync)
+{
+    GetSelectedSetting(product, name, sync);
+    name = Decoded(name);
+}
+
+void LoadPrefSettings(const PMString& name, const PMString& product)
+{
+    // The shared reader compares the names as stored and copies the values as stored.
+    GetPrefSettings(Encoded(name).c_str(), product);
+    PMString names;
+    bool found = false;
+    for (int32 i = 1; i <= CountNumber(SettingsList, '\r'); ++i)
+    {
+        const PMString entry = Decoded(myGetLine(SettingsList, '\r', i));
+        found = found || entry == name;
+        names.Append(entry);
+        names.Append('\r');
+    }
+    SettingsList = names;
+    if (!found)
+        return; // no record: the globals kept their (decoded) values
+    for (PMString* value : {&IPNumber, &PortNumber, &UserName, &UserPassword, &BaseName,
+                            &BaseTable, &BaseListField, &BaseIDField, &BaseDateField, &DesignPath,
+                            &ImagePath, &ImageExtention, &SelectedConnection, &ODBCBase,
+                            &FileBase, &WordStylingFile, &InDesignTemplatePath,
+                            &GroupUsingListField, &GroupContens, &DataQuery, &ScriptPath,
+                            &PreScriptFile, &PostScriptFile})
+        *value = Decoded(*value);
+}

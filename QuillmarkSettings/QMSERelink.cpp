@@ -1,0 +1,69 @@
+#include "QMSERelink.h"
+
+#include "CAlert.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "IDocument.h"
+#include "IKXSQLRemote.h"
+#include "ILayoutControlData.h"
+#include "InterfacePtr.h"
+#include "KXSQLSharedUtils.h"
+#include "KeyStates.h"
+#include "QMSEDoDialog.h"
+#include "QMSEGetSetPrefs.h"
+#include "QMSEMaintainDropList.h"
+#include "Utils.h"
+
+#include <string>
+
+int32 RelinkModeFromKeys()
+{
+    int32 mode = IsShiftKeyPressed() ? 1 : 0;
+    if (IsOptionAltKeyPressed())
+        mode = 2;
+    if (IsCommandKeyPressed())
+        mode = IsShiftKeyPressed() ? 4 : 3;
+    return mode;
+}
+
+void RelinkFrontDocument(IPanelControlData* panel)
+{
+    GetPrefFromUI(panel, SelectedSettings, SyncPrefs);
+    if (const PMString problem = SettingsProblem(); !problem.empty())
+    {
+        ShowProblem(problem);
+        return;
+    }
+    PMString settings;
+    CreateDBInfo(settings);
+    Utils<ILayoutUIUtils> layout;
+    IDocument* document = layout != nullptr ? layout->GetFrontDocument() : nullptr;
+    if (document == nullptr)
+        return;
+    const int32 mode = RelinkModeFromKeys();
+    IDataBase* db = document->GetDocumentDataBase();
+    UIDList items(db);
+    GetUpdatePageItemList(db, items);
+    releaseGroup(items);
+    int32 linked = 0;
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, stored, objects, order, date;
+        GetKXSQLData(items.GetRef(i), carried, key, stored, objects, order, date);
+        linked += stored.empty() ? 0 : 1;
+    }
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (remote == nullptr)
+        return;
+    const std::string question = "Move the " + std::to_string(linked) + " linked items of \"" +
+                                 document->GetDocumentName().GetUTF8String() +
+                                 "\" to the settings shown?";
+    if (CAlert::ModalAlert(PMString(question), "Yes", "No", "", 1, 2) == 2)
+        return;
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Change Database Settings");
+    remote->RemoteChangeDatabaseSettingToNewDatabaseSettings(document, items, settings, mode);
+    if (sequence != nullptr)
+        CmdUtils::EndCommandSequence(sequence);
+}

@@ -1,0 +1,453 @@
+// The settings dialog in the host: opening on the file's setting, switching, New, Delete, the
+// field inserter, the sync box, refusals, the layout for each connection type and product, the
+// custom data script's trusted folder, the path choosers and refresh.
+#include "QMSEFixture.h"
+
+#include "CPMUnknown.h"
+#include "ImplementationFactory.h"
+#include "objectmodel/ClassRegistry.h"
+#include "ui/Choosers.h"
+
+using namespace qmse::test;
+using namespace kx::ui;
+
+namespace
+{
+
+// The catalogue palette's service object, only tested for presence by the dialog.
+class IKxUIMainStandIn : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID{0xAFE04};
+};
+class KxUIMainStandIn : public CPMUnknown<IKxUIMainStandIn>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+};
+constexpr PluginID kStandInOwner{0xF7700};
+constexpr ImplementationID kStandInImpl{0xF7701};
+
+class QMSEDialogTest : public QMSETest
+{
+protected:
+    void SetUp() override
+    {
+        QMSETest::SetUp();
+        folder.Write("items.txt", "Code\tName\tPrice\r1\tPen\t2\r");
+        fileBase = folder.Text("items.txt");
+        WritePrefs(kSuiteFile, Header("A", "kFalse") + Record("A", "/img/a/") + "\r" +
+                                   Record("B", "/img/b/") + "\r");
+    }
+    void TearDown() override { kx::TheClassRegistry().RemovePlugIn(kStandInOwner); }
+
+    std::string Record(const std::string& name, const std::string& images) const
+    {
+        return FreshRecord(name, {{"IPNumber", "127.0.0.1"},
+                                  {"PortNumber", "3306"},
+                                  {"SelectedConnection", "File"},
+                                  {"FileBase", fileBase},
+                                  {"ImagePath", images}});
+    }
+    static void InstallStandIn(ClassID boss, PMIID iid)
+    {
+        static constexpr InterfaceEntry kPalette[] = {{PMIID(0xAFE04), kStandInImpl}};
+        static constexpr InterfaceEntry kCompanion[] = {{PMIID(0xEED52), kStandInImpl}};
+        kx::ClassRegistry& registry = kx::TheClassRegistry();
+        registry.AddFactory(kx::MakeFactory<KxUIMainStandIn>(kStandInImpl), kStandInOwner);
+        registry.AddClass({boss, kInvalidClass, iid == PMIID(0xAFE04) ? kPalette : kCompanion,
+                           "stand-in"},
+                          kStandInOwner);
+    }
+
+    std::string fileBase;
+};
+
+TEST_F(QMSEDialogTest, OpensOnTheSelectedSettingTitledWithTheProduct)
+{
+    std::string setting, images, ids;
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   setting = Text(dialog, kQMSESettingWidgetID);
+                   images = Text(dialog, kQMSEImagePathWidgetID);
+                   ids = Entries(dialog, kQMSEBaseIDFieldWidgetID);
+                   EXPECT_EQ(Entries(dialog, kQMSESettingWidgetID),
+                             "Select a base setting|-|New|Delete|-|A|B|");
+                   EXPECT_EQ(Entries(dialog, kQMSEGroupUsingListFieldWidgetID),
+                             "None|Code|Name|Price|");
+                   PressCancel(dialog);
+               });
+    EXPECT_EQ(setting, "A");
+    EXPECT_EQ(images, "/img/a/");
+    EXPECT_EQ(ids, "Code|Name|Price|");
+    ASSERT_FALSE(kx::RecordedDialogs().empty());
+    EXPECT_EQ(kx::RecordedDialogs().back().title, "Kestrix Suite");
+    EXPECT_EQ(kx::RecordedDialogs().back().rsrcID, 250);
+}
+
+TEST_F(QMSEDialogTest, TheMenuActionHasNoTitleAndUsesTheSuiteFile)
+{
+    std::string setting;
+    {
+        kx::ScopedDialogResponder responder(
+            [&](IDialog& dialog)
+            {
+                setting = Text(dialog, kQMSESettingWidgetID);
+                PressCancel(dialog);
+            });
+        ASSERT_TRUE(RunAction(kQMSEDialogActionID));
+    }
+    EXPECT_EQ(setting, "A");
+    ASSERT_EQ(kx::RecordedDialogs().size(), 1u);
+    EXPECT_EQ(kx::RecordedDialogs().back().title, "");
+
+    ASSERT_TRUE(RunAction(kQMSEAboutActionID));
+    ASSERT_FALSE(kx::RecordedAlerts().empty());
+    EXPECT_EQ(kx::RecordedAlerts().back().message.rfind("QuillmarkSettings", 0), 0u);
+}
+
+TEST_F(QMSEDialogTest, SwitchingSavesTheSettingShownBeforeLoadingTheNextOne)
+{
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   TypeText(dialog.GetDialogPanel(), kQMSEImagePathWidgetID, "/img/changed/");
+                   ASSERT_TRUE(ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "B"));
+                   EXPECT_EQ(Text(dialog, kQMSEImagePathWidgetID), "/img/b/");
+                   EXPECT_EQ(Alerts(), std::vector<std::string>{});
+                   PressCancel(dialog);
+               });
+    // A is stored fresh with the values shown (its empty field lists show their first entry),
+    // B is carried over unchanged.
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_EQ(bytes.rfind(Header("A", "kFalse") + "<BaseSettings>\r<BaseSettingName>A<", 0), 0u);
+    EXPECT_NE(bytes.find("<ImagePath>/img/changed/</ImagePath>\r<ImageExtention>"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("<DataID>Code</DataID>"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - Record("B", "/img/b/").size() - 1),
+              Record("B", "/img/b/") + "\r");
+}
+
+TEST_F(QMSEDialogTest, NewStoresTheValuesShownUnderTheTypedNameAndCancelStoresNothing)
+{
+    int newDialogs = 0;
+    kx::ScopedDialogResponder outer(nullptr);
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   {
+                       kx::ScopedDialogResponder inner(
+                           [&](IDialog& name)
+                           {
+                               ++newDialogs;
+                               TypeText(name.GetDialogPanel(), kQMSENewBaseNameWidgetID, "C");
+                               PressOK(name);
+                           });
+                       ASSERT_TRUE(ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "New"));
+                   }
+                   EXPECT_EQ(Text(dialog, kQMSESettingWidgetID), "C");
+                   {
+                       kx::ScopedDialogResponder inner(
+                           [&](IDialog& name)
+                           {
+                               ++newDialogs;
+                               PressCancel(name);
+                           });
+                       ASSERT_TRUE(ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "New"));
+                   }
+                   EXPECT_EQ(Text(dialog, kQMSESettingWidgetID), "Select a base setting");
+                   PressCancel(dialog);
+               });
+    EXPECT_EQ(newDialogs, 2);
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_NE(bytes.find("<BaseSettingName>C</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("<BaseSettingName>C</BaseSettingName>"),
+              bytes.rfind("<BaseSettingName>C</BaseSettingName>"));
+}
+
+TEST_F(QMSEDialogTest, DeleteAsksAndOnlyYesDeletes)
+{
+    for (const int16 answer : {int16(2), int16(1)})
+    {
+        kx::ScopedAlertResponder responder([&](const kx::AlertRecord&) { return answer; });
+        std::string shown;
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete");
+                       shown = Text(dialog, kQMSESettingWidgetID);
+                       PressCancel(dialog);
+                   });
+        ASSERT_FALSE(kx::RecordedAlerts().empty());
+        EXPECT_EQ(kx::RecordedAlerts().back().message, "Delete Server Setting?");
+        const bool kept = ReadPrefs(kSuiteFile).find("<BaseSettingName>A<") != std::string::npos;
+        EXPECT_EQ(kept, answer == 2);
+        EXPECT_EQ(shown, answer == 2 ? "A" : "Select a base setting");
+    }
+    // The sync line survives the deletion.
+    EXPECT_EQ(ReadPrefs(kSuiteFile).rfind(Header("", "kFalse"), 0), 0u);
+}
+
+TEST_F(QMSEDialogTest, TheFieldInserterAppendsBracketedFieldsSeparatedByTabEscapes)
+{
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   ChooseEntry(dialog.GetDialogPanel(), kQMSEGroupFieldWidgetID, "Price");
+                   EXPECT_EQ(Text(dialog, kQMSEGroupContensWidgetID), "[Price]");
+                   TypeText(dialog.GetDialogPanel(), kQMSEGroupContensWidgetID, "[Name]");
+                   ChooseEntry(dialog.GetDialogPanel(), kQMSEGroupFieldWidgetID, "Price");
+                   EXPECT_EQ(Text(dialog, kQMSEGroupContensWidgetID), "[Name]<tb>[Price]");
+                   PressCancel(dialog);
+               });
+}
+
+TEST_F(QMSEDialogTest, OKStoresATypedNameAndRefusesNoNameSemicolonsAndBadPorts)
+{
+    // A MySQL setting without a server address: every field is shown, nothing is asked.
+    WritePrefs(kSuiteFile, Header("", "kFalse") +
+                               FreshRecord("A", {{"PortNumber", "3306"},
+                                                 {"SelectedConnection", "mySQL"}}));
+    struct Case
+    {
+        const char* name;
+        WidgetID widget;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"", kQMSEImagePathWidgetID, "/img/"},          // "Select a base setting" shown
+        {"X", kQMSEImagePathWidgetID, "/img;x/"},
+        {"X", kQMSEDataQueryWidgetID, "a;b"},
+        {"X", kQMSEUserPasswordWidgetID, "pass;word"},
+        {"X", kQMSEPortNumberWidgetID, "33a"},
+        {"X", kQMSEPortNumberWidgetID, "70000"},
+        {"X", kQMSEPortNumberWidgetID, ""},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        kx::ClearRecordedAlerts();
+        bool stayedOpen = false;
+        std::string shown, shownFile;
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "A");
+                       ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID,
+                                   "Select a base setting");
+                       kx::ClearRecordedAlerts();
+                       shownFile = ReadPrefs(kSuiteFile);
+                       if (*c.name != 0)
+                           TypeText(dialog.GetDialogPanel(), kQMSESettingWidgetID, c.name);
+                       shown = Text(dialog, kQMSESettingWidgetID);
+                       EXPECT_TRUE(TypeText(dialog.GetDialogPanel(), c.widget, c.text));
+                       PressOK(dialog);
+                       stayedOpen = dialog.IsOpen() != kFalse;
+                   });
+        EXPECT_EQ(shown, *c.name != 0 ? c.name : "Select a base setting");
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(Alerts().size(), 1u);
+        EXPECT_EQ(ReadPrefs(kSuiteFile), shownFile); // the switches wrote; OK did not
+    }
+    kx::ClearRecordedAlerts();
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   TypeText(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Typed");
+                   PressOK(dialog);
+               });
+    EXPECT_NE(ReadPrefs(kSuiteFile).find("<SelectedBase>Typed</SelectedBase>"), std::string::npos);
+    EXPECT_NE(ReadPrefs(kSuiteFile).find("<BaseSettingName>Typed</BaseSettingName>"),
+              std::string::npos);
+    EXPECT_EQ(Mode(kSuiteFile), 0600u);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+}
+
+TEST_F(QMSEDialogTest, SyncBoxSwitchesQuillmarkToTheSuiteSettings)
+{
+    WritePrefs(kConnectFile, Header("Own", "kFalse") + Record("Own", "/img/own/"));
+    std::string before, after;
+    ShowDialog("Quillmark",
+               [&](IDialog& dialog)
+               {
+                   before = Text(dialog, kQMSESettingWidgetID);
+                   SetChecked(dialog.GetDialogPanel(), kQMSESyncPrefsWidgetID, true);
+                   after = Text(dialog, kQMSESettingWidgetID);
+                   EXPECT_TRUE(IsChecked(dialog.GetDialogPanel(), kQMSESyncPrefsWidgetID));
+                   PressCancel(dialog);
+               });
+    EXPECT_EQ(before, "Own");
+    EXPECT_EQ(after, "A");
+    EXPECT_EQ(ReadPrefs(kConnectFile).rfind(Header("Own", "kTrue"), 0), 0u);
+
+    // For the suite the box falls back to the file's value.
+    bool checked = true;
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   SetChecked(dialog.GetDialogPanel(), kQMSESyncPrefsWidgetID, true);
+                   checked = IsChecked(dialog.GetDialogPanel(), kQMSESyncPrefsWidgetID);
+                   PressCancel(dialog);
+               });
+    EXPECT_FALSE(checked);
+}
+
+TEST_F(QMSEDialogTest, LayoutFollowsTheConnectionTypeAndTheInstalledProducts)
+{
+    struct Case
+    {
+        const char* product;
+        const char* connection;
+        bool palette;
+        bool companion;
+        int height;
+        int idFieldTop;
+        bool server, file, table, preScript, postScript, listField, templateFolder, typeEnabled;
+    };
+    const Case cases[] = {
+        {"Kestrix Suite", "File", false, false, 470, 50, false, true, false, true, true, false, true, true},
+        {"Kestrix Suite", "mySQL", true, true, 535, 121, true, false, true, true, true, true, true, false},
+        {"Quillmark", "mySQL", false, false, 450, 121, true, false, true, false, false, true, false, true},
+        {"Quillmark", "Custom", false, true, 370, 21, false, false, false, true, false, true, false, true},
+        {"Quillmark", "File", true, false, 470, 50, false, true, false, true, true, true, false, true},
+        {"Quillmark", "ODBC", false, false, 450, 121, false, false, true, false, false, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.product) + " " + c.connection);
+        kx::TheClassRegistry().RemovePlugIn(kStandInOwner);
+        if (c.palette)
+            InstallStandIn(ClassID(0xAFE1A), PMIID(0xAFE04));
+        if (c.companion)
+            InstallStandIn(ClassID(0xEED60), PMIID(0xEED52));
+        const std::string file = std::string(c.product) == "Quillmark" ? kConnectFile : kSuiteFile;
+        WritePrefs(file, Header("L", "kFalse") +
+                             FreshRecord("L", {{"IPNumber", "127.0.0.1"},
+                                               {"PortNumber", "1"},
+                                               {"SelectedConnection", c.connection}}));
+        kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
+        ShowDialog(c.product,
+                   [&](IDialog& dialog)
+                   {
+                       EXPECT_EQ(Frame(dialog, kQMSEDialogWidgetID).Height(), c.height);
+                       EXPECT_EQ(Frame(dialog, kQMSEDialogWidgetID).Width(), 638);
+                       EXPECT_EQ(Frame(dialog, kQMSEBaseIDFieldWidgetID).Top(), c.idFieldTop);
+                       EXPECT_EQ(Shown(dialog, kQMSEIPNumberWidgetID), c.server);
+                       EXPECT_EQ(Shown(dialog, kQMSEFileBaseWidgetID), c.file);
+                       EXPECT_EQ(Shown(dialog, kQMSEBaseTableWidgetID), c.table);
+                       EXPECT_EQ(Shown(dialog, kQMSEPreScriptFileWidgetID), c.preScript);
+                       EXPECT_EQ(Shown(dialog, kQMSEPostScriptFileWidgetID), c.postScript);
+                       EXPECT_EQ(Shown(dialog, kQMSEBaseListFieldWidgetID), c.listField);
+                       EXPECT_EQ(Shown(dialog, kQMSEInDesignTemplatePathWidgetID),
+                                 c.templateFolder);
+                       IControlView* type = FindWidget(dialog.GetDialogPanel(),
+                                                       kQMSEConnectionWidgetID);
+                       EXPECT_EQ(type->IsEnabled() != kFalse, c.typeEnabled);
+                       if (std::string(c.connection) == "Custom")
+                       {
+                           EXPECT_EQ(Text(dialog, kQMSEPreScriptLabelWidgetID), "Custom Data:");
+                       }
+                       PressCancel(dialog);
+                   });
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(QMSEDialogTest, ACustomDataScriptRunsOnlyFromATrustedScriptFolder)
+{
+    fs::create_directories(folder.Path("scripts"));
+    folder.Write("scripts/data.jsx", "app.scriptArgs.set(\"HeaderData\", \"ID\\tName\");\n"
+                                     "app.scriptArgs.set(\"ProductionData\", \"1\\tPen\\r\");\n");
+    const std::string script = folder.Text("scripts/data.jsx");
+    for (const bool trusted : {false, true})
+    {
+        SCOPED_TRACE(trusted);
+        kx::ClearRecordedAlerts();
+        WritePrefs(kSuiteFile,
+                   Header("S", "kFalse") +
+                       FreshRecord("S", {{"PortNumber", "3306"},
+                                         {"SelectedConnection", "Custom"},
+                                         {"ScriptPath", trusted ? folder.Text("scripts") + "/" : ""},
+                                         {"PreScriptFile", script}}));
+        std::string ids;
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       ids = Entries(dialog, kQMSEBaseIDFieldWidgetID);
+                       kx::ui::PressCancel(dialog);
+                   });
+        if (trusted)
+        {
+            EXPECT_EQ(ids.rfind("ID|Name|", 0), 0u);
+            EXPECT_EQ(Alerts(), std::vector<std::string>{});
+        }
+        else
+        {
+            EXPECT_EQ(ids, "");
+            ASSERT_FALSE(Alerts().empty());
+            EXPECT_NE(Alerts().front().find("not in a trusted script folder"), std::string::npos);
+        }
+    }
+}
+
+} // namespace
+
+
+namespace
+{
+
+TEST_F(QMSEDialogTest, ChoosersFillTheirFieldsAndRefreshStoresUnderTheSettingShown)
+{
+    std::vector<kx::ChooserKind> kinds;
+    std::string folderField, afterCancel, fileField, shownAfterRefresh;
+    ShowDialog("Kestrix Suite",
+               [&](IDialog& dialog)
+               {
+                   IControlView* panel = dialog.GetDialogPanel();
+                   {
+                       kx::ScopedChooserResponder choose(
+                           [&](const kx::ChooserRecord& chooser) -> std::optional<std::string>
+                           {
+                               kinds.push_back(chooser.kind);
+                               return chooser.kind == kx::ChooserKind::Folder
+                                          ? folder.Text("designs")
+                                          : folder.Text("styles.txt");
+                           });
+                       fs::create_directories(folder.Path("designs"));
+                       folder.Write("styles.txt", "x");
+                       kx::ui::Click(panel, kQMSEItemFolderButtonWidgetID);
+                       folderField = Text(dialog, kQMSEDesignPathWidgetID);
+                       kx::ui::Click(panel, kQMSEWordStylingButtonWidgetID);
+                       fileField = Text(dialog, kQMSEWordStylingFileWidgetID);
+                   }
+                   {
+                       kx::ScopedChooserResponder cancel(
+                           [](const kx::ChooserRecord&) { return std::optional<std::string>{}; });
+                       kx::ui::Click(panel, kQMSEItemFolderButtonWidgetID);
+                       afterCancel = Text(dialog, kQMSEDesignPathWidgetID);
+                   }
+                   // Refresh stores the values under the setting shown, even with an edited name.
+                   kx::ui::TypeText(panel, kQMSESettingWidgetID, "Edited");
+                   kx::ui::Click(panel, kQMSERefreshButtonWidgetID);
+                   shownAfterRefresh = Text(dialog, kQMSESettingWidgetID);
+                   kx::ui::PressCancel(dialog);
+               });
+    EXPECT_EQ(kinds, (std::vector<kx::ChooserKind>{kx::ChooserKind::Folder,
+                                                   kx::ChooserKind::OpenFile}));
+    EXPECT_EQ(folderField, folder.Text("designs") + "/");
+    EXPECT_EQ(afterCancel, folderField);
+    EXPECT_EQ(fileField, folder.Text("styles.txt"));
+    EXPECT_EQ(shownAfterRefresh, "A");
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_NE(bytes.find("<DesignPath>" + folder.Text("designs") + "/</DesignPath>"),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("Edited"), std::string::npos);
+}
+
+} // namespace

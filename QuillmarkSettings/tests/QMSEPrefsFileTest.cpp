@@ -1,0 +1,174 @@
+// The writers of the project settings files, compared byte for byte: saving a new and an
+// existing name, into a missing file, Quillmark with sync on, deleting a doubled name, the sync
+// switch, escaped values, and the owner-only mode.
+#include "QMSEFixture.h"
+
+#include "QMSEGetSetPrefs.h"
+
+using namespace qmse::test;
+
+namespace
+{
+
+class QMSEPrefsFileTest : public QMSETest
+{
+protected:
+    void SetUp() override
+    {
+        QMSETest::SetUp();
+        for (PMString* value :
+             {&UserName, &UserPassword, &BaseName, &BaseTable, &BaseListField, &BaseIDField,
+              &BaseDateField, &DesignPath, &ImagePath, &ImageExtention, &ODBCBase, &FileBase,
+              &WordStylingFile, &InDesignTemplatePath, &GroupUsingListField, &GroupContens,
+              &DataQuery, &ScriptPath, &PreScriptFile, &PostScriptFile})
+            value->clear();
+        IPNumber = "127.0.0.1";
+        PortNumber = "3306";
+        SelectedConnection = "File";
+        PrefsForPlugIn = "Kestrix Suite";
+    }
+    static std::string Fresh(const std::string& name,
+                             std::vector<std::pair<std::string, std::string>> set = {})
+    {
+        set.insert(set.begin(), {{"IPNumber", "127.0.0.1"},
+                                 {"PortNumber", "3306"},
+                                 {"SelectedConnection", "File"}});
+        return FreshRecord(name, set);
+    }
+    static std::string Carried(const std::string& inner, const std::string& end)
+    {
+        return "<BaseSettings>" + inner + "</BaseSettings>" + end;
+    }
+};
+
+TEST_F(QMSEPrefsFileTest, SaveIntoAMissingFileThenANewNameThenAnExistingOne)
+{
+    ASSERT_FALSE(Exists(kSuiteFile));
+    FileBase = "/data/items.txt";
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "A"));
+    const std::string a = Fresh("A", {{"FileBase", "/data/items.txt"}});
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("A", "kFalse") + a);
+    EXPECT_EQ(Mode(kSuiteFile), 0600u);
+    EXPECT_EQ(SettingsList, PMString("Select a base setting\r-\rNew\rDelete\r-\r"));
+
+    BaseTable = "items";
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "B"));
+    const std::string b = Fresh("B", {{"Datatable", "items"}, {"FileBase", "/data/items.txt"}});
+    const std::string aInner = a.substr(14, a.size() - 14 - 16);
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("B", "kFalse") + Carried(aInner, "\r\r") + b);
+
+    // An existing name is replaced in place; the carried record loses its extra empty line.
+    FileBase = "/data/other.txt";
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "A"));
+    const std::string a2 = Fresh("A", {{"Datatable", "items"}, {"FileBase", "/data/other.txt"}});
+    const std::string bInner = b.substr(14, b.size() - 14 - 16);
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("A", "kFalse") + a2 + Carried(bInner, "\r\r"));
+
+    // An empty name is stored as "Default".
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", ""));
+    EXPECT_NE(ReadPrefs(kSuiteFile).find("<SelectedBase>Default</SelectedBase>"), std::string::npos);
+    EXPECT_NE(ReadPrefs(kSuiteFile).find("<BaseSettingName>Default</BaseSettingName>"),
+              std::string::npos);
+}
+
+TEST_F(QMSEPrefsFileTest, DoubledNameIsReplacedTwiceAndDeletedTwiceKeepingTheSyncLine)
+{
+    const std::string x = "\r<BaseSettingName>X</BaseSettingName>\r<FileBase>x</FileBase>\r";
+    const std::string y = "\r<BaseSettingName>Y</BaseSettingName>\r";
+    WritePrefs(kSuiteFile, Header("X", "kTrue") + Carried(x, "\r\r") + Carried(y, "\r\r") +
+                               Carried(x, "\r\r"));
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "X"));
+    EXPECT_EQ(ReadPrefs(kSuiteFile),
+              Header("X", "kTrue") + Fresh("X") + Carried(y, "\r\r") + Fresh("X"));
+
+    ASSERT_TRUE(DeletePrefsSetting("X"));
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("", "kTrue") + Carried(y, "\r"));
+    // Deleting a name that is not there still rewrites the file.
+    ASSERT_TRUE(DeletePrefsSetting("Nobody"));
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("", "kTrue") + Carried(y, "\r"));
+}
+
+TEST_F(QMSEPrefsFileTest, QuillmarkWithSyncOnWritesOnlyTheSuiteFile)
+{
+    const std::string own = Header("Own", "kTrue") +
+                            Carried("\r<BaseSettingName>Own</BaseSettingName>\r", "\r\r");
+    WritePrefs(kConnectFile, own);
+    ASSERT_TRUE(SavePrefs("Quillmark", "Shared"));
+    EXPECT_EQ(ReadPrefs(kConnectFile), own);
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("Shared", "kTrue") + Fresh("Shared"));
+
+    PrefsForPlugIn = "Quillmark";
+    ASSERT_TRUE(DeletePrefsSetting("Shared"));
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("", "kTrue"));
+    EXPECT_EQ(ReadPrefs(kConnectFile), own);
+}
+
+TEST_F(QMSEPrefsFileTest, SyncSwitchRewritesOnlyTheQuillmarkFile)
+{
+    const std::string record = Carried("\r<BaseSettingName>Own</BaseSettingName>\r", "\r\r");
+    WritePrefs(kConnectFile, Header("Own", "kFalse") + record);
+    WritePrefs(kSuiteFile, Header("Suite", "kFalse"));
+    ASSERT_TRUE(ChangeSyncPrefs("Quillmark", true));
+    EXPECT_EQ(ReadPrefs(kConnectFile), Header("Own", "kTrue") + record);
+    EXPECT_EQ(Mode(kConnectFile), 0600u);
+    ASSERT_TRUE(ChangeSyncPrefs("Kestrix Suite", true));
+    EXPECT_EQ(ReadPrefs(kSuiteFile), Header("Suite", "kFalse"));
+}
+
+TEST_F(QMSEPrefsFileTest, MarkupInValuesIsEscapedAndReadsBackEqual)
+{
+    UserPassword = "p<w>&d'\"";
+    DataQuery = "Price < 10 </Datatable> & more";
+    GroupContens = "[Name]<tb>[Price]\r[Code]";
+    BaseTable = "R&D";
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "A&B <x>"));
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_NE(bytes.find("<Password>p&lt;w&gt;&amp;d&apos;&quot;</Password>"), std::string::npos);
+    EXPECT_NE(bytes.find("<DataQuery>Price &lt; 10 &lt;/Datatable&gt; &amp; more</DataQuery>"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("<GroupContens>[Name]&lt;tb&gt;[Price]\r[Code]</GroupContens>"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("<SelectedBase>A&amp;B &lt;x&gt;</SelectedBase>"), std::string::npos);
+
+    UserPassword = DataQuery = GroupContens = BaseTable = "changed";
+    PMString selected;
+    bool sync = true;
+    LoadSelectedSetting("Kestrix Suite", selected, sync);
+    EXPECT_EQ(selected, PMString("A&B <x>"));
+    EXPECT_FALSE(sync);
+    LoadPrefSettings(selected, "Kestrix Suite");
+    EXPECT_EQ(UserPassword, PMString("p<w>&d'\""));
+    EXPECT_EQ(DataQuery, PMString("Price < 10 </Datatable> & more"));
+    EXPECT_EQ(BaseTable, PMString("R&D"));
+    // The readers give a line break inside a value as "<br>", as everywhere in the suite.
+    EXPECT_EQ(GroupContens, PMString("[Name]<tb>[Price]<br>[Code]"));
+    EXPECT_EQ(SettingsList, PMString("A&B <x>\r"));
+}
+
+TEST_F(QMSEPrefsFileTest, AFailedWriteIsReportedAndChangesNothing)
+{
+    // A folder where the file should be: it cannot be replaced.
+    fs::create_directories(PrefsPath(kSuiteFile));
+    EXPECT_FALSE(SavePrefs("Kestrix Suite", "B"));
+    EXPECT_FALSE(DeletePrefsSetting("B"));
+    EXPECT_TRUE(fs::is_directory(PrefsPath(kSuiteFile)));
+    EXPECT_TRUE(fs::is_empty(PrefsPath(kSuiteFile)));
+}
+
+TEST_F(QMSEPrefsFileTest, AWindowsFileReadsLikeAMacFile)
+{
+    WritePrefs(kSuiteFile, kBOM + "<?xml>\r\n<SelectedBase>W</SelectedBase>\r\n<SyncPrefs>kFalse"
+                                  "</SyncPrefs>\r\n<BaseSettings>\r\n<BaseSettingName>W"
+                                  "</BaseSettingName>\r\n<Datatable>t</Datatable>\r\n"
+                                  "</BaseSettings>\r\n");
+    LoadPrefSettings("W", "Kestrix Suite");
+    EXPECT_EQ(BaseTable, PMString("t"));
+    ASSERT_TRUE(SavePrefs("Kestrix Suite", "Z"));
+    EXPECT_EQ(ReadPrefs(kSuiteFile),
+              Header("Z", "kFalse") +
+                  Carried("\r<BaseSettingName>W</BaseSettingName>\r<Datatable>t</Datatable>\r",
+                          "\r\r") +
+                  FreshRecord("Z", {{"Datatable", "t"}}));
+}
+
+} // namespace
