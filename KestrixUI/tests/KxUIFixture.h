@@ -3,6 +3,8 @@
 // the palette shown, and helpers for documents and page items.
 #pragma once
 
+#include "objectmodel/BuildPlugInsWithout.h"
+
 #include "CreateObject.h"
 #include "DorvelFilenameHandlers.h"
 #include "IDataBase.h"
@@ -90,18 +92,6 @@ inline std::vector<fs::path> BuildPlugInFolders()
     return folders;
 }
 
-// A folder of links to the build's plug-ins less the one named leftOut, made in into: for tests
-// that stand in for that plug-in or show what happens without it.
-inline std::vector<fs::path> BuildPlugInFoldersWithout(const std::string& leftOut, const fs::path& into)
-{
-    fs::create_directories(into);
-    for (const fs::path& folder : BuildPlugInFolders())
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename() != leftOut)
-                fs::create_symlink(entry.path(), into / entry.path().filename());
-    return {into};
-}
-
 class KxUITest : public testing::Test
 {
 protected:
@@ -109,7 +99,7 @@ protected:
     // file name of a build plug-in not to load.
     explicit KxUITest(const std::vector<fs::path>& extraPlugIns = {}, const std::string& leftOut = {})
         : host(kx::HostOptions{WithExtra(leftOut.empty() ? BuildPlugInFolders()
-                                                         : BuildPlugInFoldersWithout(leftOut, folder.Path("plug-ins")),
+                                                         : std::vector<fs::path>{kx::test::BuildPlugInsWithout(folder.Path("plug-ins"), {leftOut})},
                                          extraPlugIns),
                                folder.Path("user")})
     {

@@ -3,6 +3,8 @@
 // snippet holding every kind of merge field; helpers to read what the job server received.
 #pragma once
 
+#include "objectmodel/BuildPlugInsWithout.h"
+
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelFilenameHandlers.h"
@@ -51,15 +53,8 @@ namespace kxul::test
 inline kx::HostOptions UploadHostOptions(const fs::path& userFolder)
 {
     kx::HostOptions options;
-    if (const char* plugins = std::getenv("KX_PLUGINS_DIR"))
-    {
-        const fs::path links = userFolder.parent_path() / "plug-ins";
-        fs::create_directories(links);
-        for (const auto& entry : fs::directory_iterator(plugins))
-            if (entry.path().filename() != "KestrixUI.pln" && entry.path().filename() != "KestrixMain.pln")
-                fs::create_symlink(entry.path(), links / entry.path().filename());
-        options.plugInFolders.push_back(links);
-    }
+    options.plugInFolders.push_back(kx::test::BuildPlugInsWithout(
+        userFolder.parent_path() / "plug-ins", {"KestrixUI.pln", "KestrixMain.pln"}));
     options.plugInFolders.emplace_back(KXUL_STANDINS_DIR);
     options.userFolder = userFolder;
     return options;

@@ -2,6 +2,8 @@
 // a private user folder, and helpers for the project settings files and the dialog.
 #pragma once
 
+#include "objectmodel/BuildPlugInsWithout.h"
+
 #include "ConnectorFixture.h"
 #include "DorvelFilenameHandlers.h"
 #include "IDialog.h"
@@ -39,12 +41,10 @@ struct Record
     std::vector<std::pair<std::string, std::string>> values; // key, value as written
 };
 
-inline std::vector<fs::path> PlugInFolders()
+// The build's plug-ins less the palette, whose presence the tests decide with a stand-in.
+inline std::vector<fs::path> PlugInFolders(const fs::path& links)
 {
-    std::vector<fs::path> folders;
-    if (const char* plugins = std::getenv("KX_PLUGINS_DIR"))
-        folders.emplace_back(plugins);
-    return folders;
+    return {kx::test::BuildPlugInsWithout(links, {"KestrixUI.pln"})};
 }
 
 // The 24 lines of a record written fresh, with the values given (others empty) and "\r" ends.
@@ -81,7 +81,7 @@ class QMSETest : public testing::Test
 {
 protected:
     TempFolder folder;
-    kx::Host host{kx::HostOptions{PlugInFolders(), folder.Path("user")}};
+    kx::Host host{kx::HostOptions{PlugInFolders(folder.Path("plug-ins")), folder.Path("user")}};
 
     void SetUp() override
     {

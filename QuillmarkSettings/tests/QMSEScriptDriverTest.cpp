@@ -41,10 +41,8 @@ TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)
                  "    }\n"
                  "});\n"
                  "$.writeln('ran: ' + app.ui.runAction(0x102C04));\n");
-    const char* plugins = std::getenv("KX_PLUGINS_DIR");
-    ASSERT_NE(plugins, nullptr);
     const std::string command = ShellQuote(QMSE_PAGEHOST_PROGRAM) + " --plugins " +
-                                ShellQuote(plugins) + " --user-folder " +
+                                ShellQuote(folder.Text("plug-ins")) + " --user-folder " +
                                 ShellQuote(folder.Text("user")) + " run " +
                                 ShellQuote(folder.Text("drive.jsx")) + " >" +
                                 ShellQuote(folder.Text("out.txt")) + " 2>" +
