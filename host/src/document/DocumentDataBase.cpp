@@ -5,6 +5,7 @@
 #include "document/UndoRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_map>
 
@@ -38,7 +39,13 @@ bool ReadImplementation(const ImplementationFactory& factory, IPMUnknown* impl, 
 
 } // namespace
 
-DocumentDataBase::DocumentDataBase() = default;
+DocumentDataBase::DocumentDataBase() { Touch(); }
+
+void DocumentDataBase::Touch()
+{
+    static std::atomic<uint64> lastStamp{0};
+    m_changeStamp = ++lastStamp;
+}
 
 DocumentDataBase::~DocumentDataBase()
 {
@@ -89,6 +96,7 @@ UID DocumentDataBase::NewUID(ClassID classID)
     m_records.emplace(uid, Record{boss, {}});
     ObjectLocations()[boss] = UIDRef(this, uid);
     m_modified = true;
+    Touch();
     return uid;
 }
 
@@ -110,16 +118,19 @@ void DocumentDataBase::Forget(UID uid)
     m_records.erase(found);
     ObjectLocations().erase(boss);
     boss->Release();
+    Touch();
 }
 
 void DocumentDataBase::WillChange(UID uid)
 {
+    Touch();
     m_modified = true;
     UndoRecorder::Instance().WillChange(this, uid);
 }
 
 void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
 {
+    Touch();
     m_modified = true;
     UndoRecorder::Instance().WillChangePart(this, uid, implementation);
 }
@@ -173,6 +184,7 @@ std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<s
 
 bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
 {
+    Touch();
     if (!image) {
         Forget(uid);
         return true;
@@ -236,6 +248,7 @@ std::optional<ObjectImage> DocumentDataBase::CapturePart(
 
 bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
 {
+    Touch();
     auto found = m_records.find(uid);
     if (found == m_records.end() || found->second.boss->GetClassID() != part.classID)
         return false;

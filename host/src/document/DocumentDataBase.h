@@ -72,6 +72,11 @@ public:
     // UIDs in use, ascending.
     std::vector<UID> UIDs() const;
 
+    // A number that changes whenever an object of the database is made, restored or deleted or
+    // is about to change (PreDirty), and that no other state of any database in the process has:
+    // facts derived from the database (pages counted over spreads, say) stay valid while it stays.
+    uint64 ChangeStamp() const { return m_changeStamp; }
+
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
     static DocumentDataBase* Of(IDataBase* dataBase) { return static_cast<DocumentDataBase*>(dataBase); }
@@ -84,8 +89,10 @@ private:
     Boss* MakeBoss(ClassID classID);
     std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
+    void Touch();
 
     std::map<UID, Record> m_records;
+    uint64 m_changeStamp = 0;
     uint32 m_nextUID = 1;
     UID m_root = kInvalidUID;
     bool m_modified = false;
