@@ -9,10 +9,6 @@
 #   and GoogleTest's macros make optimising it the most expensive part of the build.
 # - Sanitizer builds leave benchmark programs (targets named *benchmark*, any case) out of "all":
 #   no test runs them. They stay buildable by name.
-# - In the Check build type, targets of many C++ files precompile the standard headers that most
-#   files include (and GoogleTest's, in test programs): parsing them is most of the compile time
-#   of a file. Only there: ccache caches such files only when told to (scripts/test.sh does), and
-#   developers' builds keep checking that each file includes what it uses.
 #
 # Included once by the top-level CMakeLists.txt, before the components; the per-target part runs
 # when the top-level directory has been read, so it sees every target.
@@ -39,39 +35,6 @@ function(kx_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Below this many C++ files, building the precompiled header costs more than it saves.
-set(KX_PRECOMPILE_MIN_SOURCES 6)
-set(KX_PRECOMPILED_STD_HEADERS
-  <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
-  <functional> <iterator> <limits> <map> <memory> <optional> <set> <sstream> <string> <string_view>
-  <utility> <vector>)
-
-function(kx_precompile_headers target with_gtest)
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Check")
-    return()
-  endif()
-  get_target_property(sources ${target} SOURCES)
-  set(cxx_sources ${sources})
-  list(FILTER cxx_sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
-  list(LENGTH cxx_sources count)
-  if(count LESS KX_PRECOMPILE_MIN_SOURCES)
-    return()
-  endif()
-  # C files of the target (an amalgamated library, say) compile as they are.
-  get_target_property(source_dir ${target} SOURCE_DIR)
-  set(c_sources ${sources})
-  list(FILTER c_sources INCLUDE REGEX "\\.c$")
-  list(TRANSFORM c_sources PREPEND "${source_dir}/" REGEX "^[^/$]")
-  if(c_sources)
-    set_source_files_properties(${c_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  endif()
-  set(headers ${KX_PRECOMPILED_STD_HEADERS})
-  if(with_gtest)
-    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
-endfunction()
-
 function(kx_tune_targets)
   kx_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
@@ -80,12 +43,9 @@ function(kx_tune_targets)
       continue()
     endif()
     get_target_property(libraries ${target} LINK_LIBRARIES)
-    set(links_gtest OFF)
     if(libraries MATCHES "GTest::")
-      set(links_gtest ON)
       target_compile_options(${target} PRIVATE -O0)
     endif()
-    kx_precompile_headers(${target} ${links_gtest})
     string(TOLOWER "${target}" lower)
     if(KX_SANITIZE AND type STREQUAL "EXECUTABLE" AND lower MATCHES "benchmark")
       set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)

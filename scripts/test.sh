@@ -9,8 +9,6 @@ cd "$root"
 scripts/install-deps.sh
 
 jobs=$(nproc)
-# The Check builds precompile headers: ccache caches those compilations only with this.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 scripts/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DKX_WERROR=ON
 ctest --test-dir build-check --output-on-failure --parallel "$jobs" --timeout 600
 
