@@ -77,24 +77,6 @@ std::u16string DecodeUTF16(std::string_view bytes, bool bigEndian)
     return units;
 }
 
-// Without a mark, UTF-16 shows itself by NUL bytes all on one side of its units.
-const char* GuessUTF16(std::string_view bytes)
-{
-    if (bytes.size() < 2 || bytes.size() % 2 != 0)
-        return nullptr;
-    const size_t sample = std::min<size_t>(bytes.size(), 4096);
-    size_t evenZeros = 0, oddZeros = 0;
-    for (size_t i = 0; i < sample; ++i)
-        if (bytes[i] == 0)
-            (i % 2 ? oddZeros : evenZeros)++;
-    const size_t units = sample / 2;
-    if (evenZeros == 0 && oddZeros * 4 >= units && oddZeros > 0)
-        return "UTF-16 Little Endian";
-    if (oddZeros == 0 && evenZeros * 4 >= units && evenZeros > 0)
-        return "UTF-16 Big Endian";
-    return nullptr;
-}
-
 bool IsValidUTF8WithNonASCII(std::string_view bytes)
 {
     bool nonASCII = false;
@@ -187,6 +169,23 @@ WideString FromUnits(std::u16string units)
 }
 } // namespace
 
+const char* GuessUTF16(std::string_view firstBytes, std::size_t totalSize)
+{
+    if (totalSize < 2 || totalSize % 2 != 0)
+        return nullptr;
+    const std::string_view sample = firstBytes.substr(0, 4096);
+    size_t evenZeros = 0, oddZeros = 0;
+    for (size_t i = 0; i < sample.size(); ++i)
+        if (sample[i] == 0)
+            (i % 2 ? oddZeros : evenZeros)++;
+    const size_t units = sample.size() / 2;
+    if (evenZeros == 0 && oddZeros * 4 >= units && oddZeros > 0)
+        return "UTF-16 Little Endian";
+    if (oddZeros == 0 && evenZeros * 4 >= units && evenZeros > 0)
+        return "UTF-16 Big Endian";
+    return nullptr;
+}
+
 bool ReadWholeFile(const PMString& path, std::string& bytes)
 {
     IDFile file;
@@ -213,7 +212,7 @@ PMString DetectEncoding(std::string_view bytes)
         return "UTF-16 Little Endian";
     if (bytes.starts_with(kUTF16BEMark))
         return "UTF-16 Big Endian";
-    if (const char* utf16 = GuessUTF16(bytes))
+    if (const char* utf16 = GuessUTF16(bytes, bytes.size()))
         return utf16;
     return IsValidUTF8WithNonASCII(bytes) ? "UTF-8" : "ANSI";
 }
@@ -224,7 +223,7 @@ void DecodeMixed(std::string_view bytes, WideString& text)
         text = FromUnits(DecodeBytes(bytes.substr(3), true));
     else if (bytes.starts_with(kUTF16LEMark) || bytes.starts_with(kUTF16BEMark))
         text = FromUnits(DecodeUTF16(bytes.substr(2), bytes.starts_with(kUTF16BEMark)));
-    else if (const char* utf16 = GuessUTF16(bytes))
+    else if (const char* utf16 = GuessUTF16(bytes, bytes.size()))
         text = FromUnits(DecodeUTF16(bytes, std::string_view(utf16) == "UTF-16 Big Endian"));
     else
         text = FromUnits(DecodeBytes(bytes, false));

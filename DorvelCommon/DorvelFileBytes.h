@@ -17,6 +17,10 @@ bool ReadWholeFile(const PMString& path, std::string& bytes);
 // show it, "UTF-8" for valid UTF-8 with non-ASCII bytes, else "ANSI".
 PMString DetectEncoding(std::string_view bytes);
 
+// Without a mark, UTF-16 shows itself by NUL bytes all on one side of its units (looked for in
+// the first 4096 bytes of a file of an even size): its encoding name, else nullptr.
+const char* GuessUTF16(std::string_view firstBytes, std::size_t totalSize);
+
 // Decodes a whole text file as ReadMixedFile does.
 void DecodeMixed(std::string_view bytes, WideString& text);
 // Decodes a preference file as ReadUnicodeFileUTF8 does.

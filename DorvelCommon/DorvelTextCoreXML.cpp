@@ -150,46 +150,91 @@ bool IsXMLFile(TextView text)
     return text.size() > 4 && text.find(U"<?xml") != TextView::npos;
 }
 
-int32_t CountRowDepth(TextView text)
-{
-    int32_t n = 0;
-    for (size_t hit = text.find(U"<ROW"); hit != TextView::npos; hit = text.find(U"<ROW", hit + 1))
-        ++n;
-    return n;
-}
-
 namespace
 {
-// Start (just past "<ROW>") and end (the next "</ROW", or the end) of every record, in one pass.
+// Where a record of the row table opens and where its content starts. A record opens at
+// "<ROW>", "<ROW " (attributes follow) or "<ROW/>" only: "<ROWS>" and "<ROWSET>", which wrap
+// the records in database exports, are no records.
+struct RowOpen
+{
+    size_t at = TextView::npos;
+    size_t content = 0;
+    bool empty = false;
+};
+RowOpen FindRowOpen(TextView text, size_t from)
+{
+    for (size_t hit = text.find(U"<ROW", from); hit != TextView::npos;
+         hit = text.find(U"<ROW", hit + 1))
+    {
+        const TextView rest = text.substr(hit + 4);
+        if (rest.starts_with(U">"))
+            return {hit, hit + 5, false};
+        if (rest.starts_with(U"/>"))
+            return {hit, hit + 6, true};
+        if (rest.starts_with(U" "))
+        {
+            const size_t close = text.find(U'>', hit + 4);
+            if (close == TextView::npos)
+                return {hit, text.size(), true};
+            return {hit, close + 1, text[close - 1] == U'/'};
+        }
+    }
+    return {};
+}
+
+// The next "</ROW>" or "</ROW " at or after from.
+size_t FindRowClose(TextView text, size_t from)
+{
+    for (size_t hit = text.find(U"</ROW", from); hit != TextView::npos;
+         hit = text.find(U"</ROW", hit + 1))
+        if (hit + 5 < text.size() && (text[hit + 5] == U'>' || text[hit + 5] == U' '))
+            return hit;
+    return TextView::npos;
+}
+
+// Start and end (its close, or the end of the text) of every record, in one pass.
 std::vector<std::pair<size_t, size_t>> RowSpans(TextView text)
 {
     std::vector<std::pair<size_t, size_t>> spans;
-    size_t close = text.find(U"</ROW");
-    for (size_t hit = text.find(U"<ROW"); hit != TextView::npos; hit = text.find(U"<ROW", hit + 1))
+    size_t close = FindRowClose(text, 0);
+    for (RowOpen row = FindRowOpen(text, 0); row.at != TextView::npos;
+         row = FindRowOpen(text, row.at + 1))
     {
-        const size_t start = std::min(hit + 5, text.size());
-        while (close != TextView::npos && close < start)
-            close = text.find(U"</ROW", close + 1);
-        spans.emplace_back(start, close == TextView::npos ? text.size() : close);
+        if (row.empty)
+        {
+            spans.emplace_back(row.content, row.content);
+            continue;
+        }
+        while (close != TextView::npos && close < row.content)
+            close = FindRowClose(text, close + 1);
+        spans.emplace_back(row.content, close == TextView::npos ? text.size() : close);
     }
     return spans;
 }
 } // namespace
 
+int32_t CountRowDepth(TextView text)
+{
+    int32_t n = 0;
+    for (RowOpen row = FindRowOpen(text, 0); row.at != TextView::npos;
+         row = FindRowOpen(text, row.at + 1))
+        ++n;
+    return n;
+}
+
 Text GetRowNumber(TextView text, int32_t n)
 {
     if (n < 1)
         return {};
-    size_t hit = text.find(U"<ROW");
-    for (int32_t k = 1; k < n && hit != TextView::npos; ++k)
-        hit = text.find(U"<ROW", hit + 1);
-    if (hit == TextView::npos)
+    RowOpen row = FindRowOpen(text, 0);
+    for (int32_t k = 1; k < n && row.at != TextView::npos; ++k)
+        row = FindRowOpen(text, row.at + 1);
+    if (row.at == TextView::npos || row.empty)
         return {};
-    const size_t start = std::min(hit + 5, text.size());
-    size_t end = text.find(U"</ROW", start);
+    size_t end = FindRowClose(text, row.content);
     if (end == TextView::npos)
         end = text.size();
-    return Text(text.substr(start, end - start));
+    return Text(text.substr(row.content, end - row.content));
 }
 
 Text GetHeader(TextView record)
@@ -233,8 +278,10 @@ void ParseXML(Text& text)
     const TextView source(text);
     const auto spans = RowSpans(source);
     const size_t rows = spans.size();
-    const Text header =
-        rows ? GetHeader(source.substr(spans[0].first, spans[0].second - spans[0].first)) : Text();
+    // The field names come from the first record that has any.
+    Text header;
+    for (size_t r = 0; r < rows && header.empty(); ++r)
+        header = GetHeader(source.substr(spans[r].first, spans[r].second - spans[r].first));
     const std::vector<TextView> names = [&]
     {
         auto items = SplitViews(TextView(header), kTAB);

@@ -59,7 +59,8 @@ bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
         for (int32 i = 1; i <= count; ++i)
         {
             const WideString record = GetElementNumber(settings, "BaseSettings", i);
-            const std::string folder = GetField(record, "ScriptPath").GetUTF8String();
+            const std::string folder =
+                DecodeXMLEntities(GetField(record, "ScriptPath")).GetUTF8String();
             if (IsInside(script, Resolved(folder)))
                 return kTrue;
         }

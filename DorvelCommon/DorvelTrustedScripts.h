@@ -8,7 +8,8 @@
 
 
 // kTrue when scriptPath names a file inside one of the script folders of the settings files
-// in prefFolder (after resolving "..", "." and symbolic links). An empty or relative path, or
+// in prefFolder (after resolving "..", "." and symbolic links); folder settings are read with
+// their XML entities decoded ("R&amp;D" names the folder "R&D"). An empty or relative path, or
 // an empty folder setting, is never trusted.
 bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder);
 // The same with the suite's preference folder.

@@ -73,8 +73,10 @@ void InsertDelimiterQualifier(WideString& text, const PMString& delimiter,
 
 // ---- Text files in several encodings (see also DorvelFileHandlers.h) ------------------------
 
-// encoding = "UTF-8" when the file starts with EF BB BF, else "ANSI"; unchanged when the file
-// cannot be opened.
+// encoding = the file's encoding as DorvelFileBytes::DetectEncoding names it: "UTF-8",
+// "UTF-16 Little Endian" or "UTF-16 Big Endian" by byte-order mark, or without one by its bytes
+// (UTF-16 by its NUL bytes, BOM-less "UTF-8" when valid with non-ASCII bytes), else "ANSI";
+// unchanged when the file cannot be opened.
 void GetFileEncoding(const PMString& path, PMString& encoding);
 // text = the whole file, decoded by its byte-order mark (UTF-16 LE or BE, UTF-8) or as
 // Windows-1252; every CR LF and lone LF becomes CR; in 8-bit text VT becomes "<br>".

@@ -2,6 +2,7 @@
 #include "DorvelXML.h"
 
 #include "DorvelStringBridge.h"
+#include "DorvelXMLEntities.h"
 
 using namespace DorvelBridge;
 namespace Core = DorvelCore;
@@ -29,6 +30,16 @@ WideString GetAbsoluteField(const WideString& text, const WideString& tag)
 WideString GetAttributeField(const WideString& text, const WideString& name)
 {
     return ToWide(Core::GetAttributeField(ToCore(text), ToCore(name)));
+}
+
+WideString EncodeXMLEntities(const WideString& value)
+{
+    return ToWide(DorvelXMLEntities::Encode<char32_t>(ToCore(value)));
+}
+
+WideString DecodeXMLEntities(const WideString& value)
+{
+    return ToWide(DorvelXMLEntities::Decode<char32_t>(ToCore(value)));
 }
 
 void ParseXMLOrderfile(const PMString& text, const PMString& tag, PMString& value)

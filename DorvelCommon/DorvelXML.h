@@ -20,14 +20,20 @@ WideString GetField(const WideString& text, const WideString& tag);
 WideString GetAbsoluteField(const WideString& text, const WideString& tag);
 // The quoted value after the first occurrence of name (typographic quotes count as '"').
 WideString GetAttributeField(const WideString& text, const WideString& name);
+// The escaping contract of preference and settings files (DorvelXMLEntities.h): values are
+// written with the five XML entities and read back decoded. Settings readers decode what
+// GetField, GetAbsoluteField and ParseXMLOrderfile give; settings writers encode each value.
+WideString EncodeXMLEntities(const WideString& value);
+WideString DecodeXMLEntities(const WideString& value);
 // value = the text of the first element tag without TAB and CR.
 void ParseXMLOrderfile(const PMString& text, const PMString& tag, PMString& value);
 
 // True when the text holds "<?xml" and is longer than four characters.
 bool isXMLFile(const WideString& text);
-// Number of records ("<ROW").
+// Number of records: "<ROW>", "<ROW " (with attributes) or "<ROW/>" (empty); a longer name
+// such as "<ROWS>" or "<ROWSET>" opens none.
 int32 CountRowDepth(const WideString& text);
-// Text of the n-th (from 1) record.
+// Text of the n-th (from 1) record, up to its "</ROW>" (or the end).
 WideString GetRowNumber(const WideString& text, int32 n);
 // Element names of a record, each followed by TAB.
 WideString GetHeader(const WideString& record);

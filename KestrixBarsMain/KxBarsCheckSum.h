@@ -29,8 +29,9 @@ PMString ConvertUpcEToUpcA(PMString upcE);
 // construction runs it before anything is encoded.
 PMString CheckBarCodeInput(PMString symbology, PMString digits, bool addOn, bool addOn2);
 
-// Code 128: the data in automatic, A, B or C code sets. Function characters are written
-// "\F1" to "\F4" and a backslash "\\". On success the check text holds the check value
+// Code 128: the data in automatic, A, B or C code sets. Function characters are written by
+// their names "FNC1" to "FNC4"; every other character stands for itself (a backslash is a
+// backslash, control characters are control bytes in the data). On success the check text holds the check value
 // ("0" to "102") and the module string the symbol; data that the set cannot carry (see
 // CheckBarCodeInput for the reason) leaves the check text empty and adds no modules.
 // HandleCode128 appends to the module string, the fixed-set forms replace it.
@@ -42,3 +43,6 @@ void HandleCode128_C(PMString data, PMString& checkText, PMString& modules);
 void CreateCode128CheckDigits(int32& checkValue, PMString valueList);
 // Appends the patterns of the list's values and the stop pattern.
 void CreateCode128Bars(PMString& modules, PMString valueList);
+// index = the position (from 0) of the first entry of the LF-separated table equal to the name
+// (case counts); unchanged when no entry is.
+void GetIndexInList(int32& index, PMString name, PMString table);

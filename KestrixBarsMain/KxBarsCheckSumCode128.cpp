@@ -76,7 +76,44 @@ constexpr int START_A = 103;
 constexpr int START_B = 104;
 constexpr int START_C = 105;
 
-// One item of the data: an ASCII byte, or a function character written as an escape.
+// Names of the values 96 to 105 in the three code sets (ISO/IEC 15417); below 96 a value
+// stands for one data character (set C: 0 to 99 for a digit pair).
+constexpr int FIRST_NAMED_VALUE = 96;
+using NameTable = std::array<std::string_view, 10>;
+constexpr NameTable SET_A_NAMES{"FNC3",   "FNC2", "SHIFT",   "Code C",  "Code B",
+                                "FNC4",   "FNC1", "START A", "START B", "START C"};
+constexpr NameTable SET_B_NAMES{"FNC3",   "FNC2", "SHIFT",   "Code C",  "FNC4",
+                                "Code A", "FNC1", "START A", "START B", "START C"};
+constexpr NameTable SET_C_NAMES{"",       "",     "",        "",        "Code B",
+                                "Code A", "FNC1", "START A", "START B", "START C"};
+static_assert(FIRST_NAMED_VALUE + SET_A_NAMES.size() == CODE128_WIDTHS.size());
+
+constexpr const NameTable& NamesOf(Code128Set set)
+{
+    return set == Code128Set::A ? SET_A_NAMES : (set == Code128Set::C ? SET_C_NAMES : SET_B_NAMES);
+}
+
+// The value that the name has in the set; -1 when the set has no such name.
+constexpr int NamedValue(std::string_view name, Code128Set set)
+{
+    const NameTable& names = NamesOf(set);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!names[i].empty() && names[i] == name)
+            return FIRST_NAMED_VALUE + static_cast<int>(i);
+    return -1;
+}
+
+static_assert(NamedValue("FNC1", Code128Set::A) == FNC1 && NamedValue("FNC1", Code128Set::C) == FNC1);
+static_assert(NamedValue("FNC2", Code128Set::B) == FNC2 && NamedValue("FNC3", Code128Set::A) == FNC3);
+static_assert(NamedValue("FNC4", Code128Set::A) == CODE_A && NamedValue("FNC4", Code128Set::B) == CODE_B);
+
+// The data may request a function character by its four-character name "FNC1" to "FNC4";
+// these never occur inside ordinary words. Every other character is itself: a backslash is a
+// backslash, and control characters come only from control bytes in the data.
+constexpr size_t FUNCTION_NAME_LENGTH = 4;
+constexpr std::string_view FUNCTION_NAME_PREFIX = "FNC";
+
+// One item of the data: an ASCII byte, or a function character written by its name.
 enum class ItemKind
 {
     Byte,
@@ -85,11 +122,19 @@ enum class ItemKind
 struct Item
 {
     ItemKind kind;
-    int code;     // the byte, or 1 to 4 for FNC1 to FNC4
-    size_t index; // where it starts in the data
+    int code;             // the byte, or 1 to 4 for FNC1 to FNC4
+    std::string_view name; // the function character's name
+    size_t index;         // where it starts in the data
 };
 
-// Splits the data into items: "\F1" to "\F4" are function characters, "\\" one backslash.
+int FunctionNumberAt(std::string_view data, size_t i)
+{
+    if (data.size() - i < FUNCTION_NAME_LENGTH || data.substr(i, 3) != FUNCTION_NAME_PREFIX)
+        return 0;
+    const char number = data[i + 3];
+    return number >= '1' && number <= '4' ? number - '0' : 0;
+}
+
 std::string ReadItems(std::string_view data, std::vector<Item>& items)
 {
     items.clear();
@@ -100,23 +145,14 @@ std::string ReadItems(std::string_view data, std::vector<Item>& items)
         if (byte >= 0x80)
             return "cannot encode " + DescribeCharacter(data, i) +
                    "; Code 128 takes ASCII characters only.";
-        if (byte == '\\' && i + 1 < data.size())
+        if (const int function = FunctionNumberAt(data, i); function != 0)
         {
-            const char next = data[i + 1];
-            if (next == '\\')
-            {
-                items.push_back({ItemKind::Byte, '\\', i});
-                ++i;
-                continue;
-            }
-            if (next == 'F' && i + 2 < data.size() && data[i + 2] >= '1' && data[i + 2] <= '4')
-            {
-                items.push_back({ItemKind::Function, data[i + 2] - '0', i});
-                i += 2;
-                continue;
-            }
+            items.push_back(
+                {ItemKind::Function, function, data.substr(i, FUNCTION_NAME_LENGTH), i});
+            i += FUNCTION_NAME_LENGTH - 1;
+            continue;
         }
-        items.push_back({ItemKind::Byte, byte, i});
+        items.push_back({ItemKind::Byte, byte, {}, i});
     }
     return {};
 }
@@ -139,19 +175,9 @@ bool OnlyInSetA(const Item& item)
     return item.kind == ItemKind::Byte && item.code < 0x20;
 }
 
-int FunctionValue(int function, Code128Set set)
+int FunctionValue(const Item& item, Code128Set set)
 {
-    switch (function)
-    {
-    case 1:
-        return FNC1;
-    case 2:
-        return FNC2;
-    case 3:
-        return FNC3;
-    default:
-        return set == Code128Set::A ? CODE_A : CODE_B; // FNC4
-    }
+    return NamedValue(item.name, set);
 }
 
 // Value of a byte in set A (0x00 to 0x5F) or set B (0x20 to 0x7F); -1 when the set lacks it.
@@ -168,7 +194,7 @@ std::string BuildFixedSetValues(Code128Set set, std::string_view data,
     values.push_back(set == Code128Set::A ? START_A : START_B);
     for (const Item& item : items)
     {
-        const int value = item.kind == ItemKind::Function ? FunctionValue(item.code, set)
+        const int value = item.kind == ItemKind::Function ? FunctionValue(item, set)
                                                           : ByteValue(item.code, set);
         if (value < 0)
             return "cannot encode " + DescribeCharacter(data, item.index) +
@@ -179,22 +205,45 @@ std::string BuildFixedSetValues(Code128Set set, std::string_view data,
     return {};
 }
 
-std::string BuildSetCValues(std::string_view data, std::vector<int>& values)
+// Set C: digit pairs and FNC1. An odd number of digits gets a "0" before the first digit so
+// that they pair up; an FNC1 must stand between two pairs.
+std::string BuildSetCValues(std::string_view data, const std::vector<Item>& items,
+                            std::vector<int>& values)
 {
-    for (size_t i = 0; i < data.size(); ++i)
-        if (!IsDigitChar(data[i]))
-            return "cannot encode " + DescribeCharacter(data, i) +
-                   "; set C takes the digits 0 to 9 only.";
+    size_t digits = 0;
+    for (const Item& item : items)
+        digits += item.kind == ItemKind::Byte ? 1 : 0;
     values.push_back(START_C);
-    // An odd count gets a leading "0" so that the digits pair up.
-    size_t i = 0;
-    if (data.size() % 2 != 0)
+    bool padFirstDigit = digits % 2 != 0;
+    int pending = -1; // the first digit of the current pair, or -1
+    for (const Item& item : items)
     {
-        values.push_back(DigitValue(data[0]));
-        i = 1;
+        if (item.kind == ItemKind::Function)
+        {
+            if (item.code != 1 || pending >= 0)
+                return "cannot encode \"" + std::string(item.name) + "\" at position " +
+                       std::to_string(item.index + 1) +
+                       "; set C takes digit pairs and FNC1 between them only.";
+            values.push_back(FNC1);
+            continue;
+        }
+        if (!IsDigitChar(static_cast<char>(item.code)))
+            return "cannot encode " + DescribeCharacter(data, item.index) +
+                   "; set C takes the digits 0 to 9 only.";
+        if (padFirstDigit)
+        {
+            values.push_back(DigitValue(static_cast<char>(item.code)));
+            padFirstDigit = false;
+            continue;
+        }
+        if (pending < 0)
+        {
+            pending = DigitValue(static_cast<char>(item.code));
+            continue;
+        }
+        values.push_back(pending * 10 + DigitValue(static_cast<char>(item.code)));
+        pending = -1;
     }
-    for (; i < data.size(); i += 2)
-        values.push_back(DigitValue(data[i]) * 10 + DigitValue(data[i + 1]));
     return {};
 }
 
@@ -241,7 +290,7 @@ void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& valu
                                                                                 : Current::B);
             else if (item.code != 1 && (current == Current::None || current == Current::C))
                 switchTo(Current::B);
-            values.push_back(current == Current::C ? FNC1 : FunctionValue(item.code, setOf()));
+            values.push_back(current == Current::C ? FNC1 : FunctionValue(item, setOf()));
             ++i;
             continue;
         }
@@ -267,11 +316,11 @@ void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& valu
 std::string BuildCode128Values(Code128Set set, std::string_view data, std::vector<int>& values)
 {
     values.clear();
-    if (set == Code128Set::C)
-        return BuildSetCValues(data, values);
     std::vector<Item> items;
     if (std::string error = ReadItems(data, items); !error.empty())
         return error;
+    if (set == Code128Set::C)
+        return BuildSetCValues(data, items, values);
     if (set == Code128Set::Automatic)
     {
         BuildAutomaticValues(items, values);
@@ -392,4 +441,23 @@ void CreateCode128Bars(PMString& modules, PMString valueList)
     std::string symbol;
     KxBars::AppendCode128Modules(symbol, KxBars::ReadCode128ValueList(KxBars::Utf8(valueList)));
     modules.Append(KxBars::FromAscii(symbol));
+}
+
+void GetIndexInList(int32& index, PMString name, PMString table)
+{
+    const std::u16string& wanted = name.GetUTF16String();
+    const std::u16string& entries = table.GetUTF16String();
+    int32 position = 0;
+    for (size_t start = 0; start <= entries.size(); ++position)
+    {
+        size_t end = entries.find(u'\n', start);
+        if (end == std::u16string::npos)
+            end = entries.size();
+        if (entries.compare(start, end - start, wanted) == 0)
+        {
+            index = position;
+            return;
+        }
+        start = end + 1;
+    }
 }

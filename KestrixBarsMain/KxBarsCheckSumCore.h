@@ -64,8 +64,9 @@ enum class Code128Set
     C
 };
 
-// Function characters are written in the data as "\F1" to "\F4"; "\\" is one backslash, and a
-// backslash followed by anything else stands for itself. The fixed set C takes digits only.
+// Function characters are written in the data by their names "FNC1" to "FNC4" (FNC1 to FNC3
+// take the value of that name in the set, FNC4 101 in set A and 100 in set B); every other
+// character stands for itself. The fixed set C takes digit pairs and FNC1 between them.
 // Returns the empty text when the data fits the set, otherwise the message for the user.
 std::string BuildCode128Values(Code128Set set, std::string_view data, std::vector<int>& values);
 // Modulo-103 check value of start value and data values.

@@ -34,7 +34,22 @@ bool IsGrouping(const PMString& field)
     return !field.empty() && field != PMString("None");
 }
 
+// The open OneUntrustedScriptAlert scopes (main thread only) and whether one alert was shown.
+int gAlertScopes = 0;
+bool gUntrustedScriptShown = false;
+
 } // namespace
+
+OneUntrustedScriptAlert::OneUntrustedScriptAlert()
+{
+    ++gAlertScopes;
+}
+
+OneUntrustedScriptAlert::~OneUntrustedScriptAlert()
+{
+    if (--gAlertScopes == 0)
+        gUntrustedScriptShown = false;
+}
 
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
                               const PMString& dataQuery, const PMString& groupField,
@@ -44,8 +59,10 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     data.clear();
     if (!IsTrustedScript(scriptPath))
     {
-        CAlert::InformationAlert(PMString("The script is not in a trusted script folder: ") +
-                                 scriptPath);
+        if (!gUntrustedScriptShown)
+            CAlert::InformationAlert(PMString("The script is not in a trusted script folder: ") +
+                                     scriptPath);
+        gUntrustedScriptShown = gAlertScopes > 0;
         return 0;
     }
     IDFile file;

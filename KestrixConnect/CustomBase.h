@@ -7,6 +7,18 @@
 #include "PMString.h"
 #include "WideString.h"
 
+// While one lives (they may nest), the alert of a script outside the trusted script folders is
+// shown once: for an operation that reads a script base more than once (the record list reads
+// its header and its data through a second connector object).
+class OneUntrustedScriptAlert
+{
+public:
+    OneUntrustedScriptAlert();
+    ~OneUntrustedScriptAlert();
+    OneUntrustedScriptAlert(const OneUntrustedScriptAlert&) = delete;
+    OneUntrustedScriptAlert& operator=(const OneUntrustedScriptAlert&) = delete;
+};
+
 // Runs the script with "DataQuery", "GroupContens" and "GroupUsingListField" set and fills
 // header and data from what it left. Both stay empty when the script cannot or may not run.
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,

@@ -1,14 +1,18 @@
 #include "DorvelSQL.h"
 
 #include "CAlert.h"
+#include "DorvelStringBridge.h"
 #include "DorvelUniCode.h"
+#include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOText.h"
+#include "KXCOValueText.h"
 #include "StringUtils.h"
 
 #include <mysql.h>
 
 #include <algorithm>
+#include <numeric>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +21,7 @@
 namespace
 {
 using namespace KXCOSearch;
-using KXCOText::EscapeValue;
+using KXCOKeyLookup::ColumnKind;
 using Value = std::optional<std::string>;
 using Row = std::vector<Value>;
 
@@ -82,8 +86,9 @@ public:
                                database ? databaseText.c_str() : nullptr,
                                static_cast<unsigned int>(port), nullptr, flags) == nullptr)
             return;
+        // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
+        // reads and answers utf8mb4 without a SET NAMES round trip.
         m_connected = true;
-        mysql_query(m_handle, "SET NAMES utf8mb4");
     }
     ~Connection()
     {
@@ -118,6 +123,7 @@ public:
         }
         if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
             return Fail(stmt.get());
+        m_affected = mysql_stmt_affected_rows(stmt.get());
         ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
         if (!meta || rows == nullptr)
             return true;
@@ -163,8 +169,10 @@ public:
         }
     }
 
-    // The field names of table (which must be on the database's table list).
-    std::optional<std::vector<std::string>> Fields(const std::string& table)
+    // The field names of table; nullopt when the database has no such table (or view). kinds,
+    // when given, receives what each field holds.
+    std::optional<std::vector<std::string>> Fields(const std::string& table,
+                                                   std::vector<ColumnKind>* kinds = nullptr)
     {
         ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
         if (!result)
@@ -173,17 +181,22 @@ public:
         const unsigned int columns = mysql_num_fields(result.get());
         MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
         for (unsigned int c = 0; c < columns; ++c)
+        {
             names.emplace_back(fields[c].name, fields[c].name_length);
+            if (kinds != nullptr)
+                kinds->push_back(KindOf(fields[c].type));
+        }
         return names;
     }
 
-    bool HasTable(const std::string& table)
+    // Runs sql (no parameters) and keeps its whole result; false on failure. A statement
+    // without a result leaves result empty.
+    bool Store(const std::string& sql, ResultPtr& result)
     {
-        Rows tables;
-        if (!RunText("SHOW TABLES", &tables))
+        if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
             return false;
-        return std::any_of(tables.rows.begin(), tables.rows.end(),
-                           [&](const Row& row) { return !row.empty() && row[0] == table; });
+        result.reset(mysql_store_result(m_handle));
+        return result != nullptr || mysql_field_count(m_handle) == 0;
     }
 
     my_ulonglong AffectedRows() const { return m_affected; }
@@ -220,6 +233,24 @@ private:
         if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
             m_statementError = mysql_stmt_error(stmt);
         return false;
+    }
+
+    static ColumnKind KindOf(enum_field_types type)
+    {
+        switch (type)
+        {
+        case MYSQL_TYPE_VARCHAR:
+        case MYSQL_TYPE_VAR_STRING:
+        case MYSQL_TYPE_STRING:
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+            return ColumnKind::Text;
+        default:
+            return IS_NUM(type) && type != MYSQL_TYPE_NULL ? ColumnKind::Number
+                                                           : ColumnKind::Other;
+        }
     }
 
     MYSQL* m_handle = nullptr;
@@ -269,9 +300,11 @@ WideString HeaderOf(const std::vector<std::string>& fields, const PMString& grou
     return text;
 }
 
-void SwitchLineStyle(std::u16string& style)
+constexpr std::u16string_view kLineLight = u"<pstyle:LineLight>", kLineDark = u"<pstyle:LineDark>";
+
+void SwitchLineStyle(std::u16string_view& style)
 {
-    style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
+    style = style == kLineLight ? kLineDark : kLineLight;
 }
 
 // Record text of a row: each value with CR and TAB as markers, followed by separator.
@@ -280,10 +313,81 @@ std::u16string RowText(const Row& row, char16_t separator)
     std::u16string text;
     for (const Value& value : row)
     {
-        text += EscapeValue(DecodeValue(value), true, false);
+        if (value)
+            KXCOValueText::AppendEscaped(text, *value);
         text += separator;
     }
     return text;
+}
+
+// The record loop's answer: every value without its CRs and followed by TAB, CR after each
+// row, written straight from the library's buffers into a text sized once (a value never
+// takes more units than bytes).
+std::u16string LoopText(MYSQL_RES* result)
+{
+    const unsigned int columns = mysql_num_fields(result);
+    std::size_t bound = 0;
+    while (mysql_fetch_row(result) != nullptr)
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        bound = std::accumulate(lengths, lengths + columns, bound) + columns + 1;
+    }
+    mysql_data_seek(result, 0);
+    std::u16string text(bound, u'\0');
+    char16_t* out = text.data();
+    while (MYSQL_ROW values = mysql_fetch_row(result))
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned int c = 0; c < columns; ++c)
+        {
+            if (values[c] != nullptr)
+                out = KXCOValueText::WriteWithoutCR(out, std::string_view(values[c], lengths[c]));
+            *out++ = kTab;
+        }
+        *out++ = kCR;
+    }
+    text.resize(std::size_t(out - text.data()));
+    return text;
+}
+
+// A row's text (values ended by TAB) as a record text of the text core: every TAB a CR. Lone
+// surrogates stay as they are, as WideString::GetUTF32String leaves them.
+DorvelCore::Text RecordForm(std::u16string_view row)
+{
+    DorvelCore::Text record;
+    record.reserve(row.size());
+    for (std::size_t i = 0; i < row.size(); ++i)
+    {
+        const char16_t c = row[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < row.size() && row[i + 1] >= 0xDC00 &&
+            row[i + 1] <= 0xDFFF)
+        {
+            record += char32_t(0x10000 + ((c - 0xD800) << 10) + (row[i + 1] - 0xDC00));
+            ++i;
+        }
+        else
+            record += c == kTab ? char32_t(kCR) : char32_t(c);
+    }
+    return record;
+}
+
+// " WHERE " and the condition that finds the key in the column id (of the given kind).
+Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key)
+{
+    int parameters = 0;
+    Condition condition;
+    condition.sql = " WHERE " + KXCOKeyLookup::Condition(Quote(id), kind, key, parameters);
+    condition.params.assign(std::size_t(parameters), key);
+    return condition;
+}
+
+// The kind of the field named name (Other when it is not there).
+ColumnKind KindOfField(const std::vector<std::string>& names,
+                       const std::vector<ColumnKind>& kinds, const std::string& name)
+{
+    const auto at = std::find(names.begin(), names.end(), name);
+    const std::size_t index = std::size_t(at - names.begin());
+    return index < kinds.size() ? kinds[index] : ColumnKind::Other;
 }
 
 } // namespace
@@ -379,7 +483,7 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
 {
     Connection connection(host, port, user, password, &database);
     const std::string tableName = table.GetUTF8String();
-    if (!connection.IsOpen() || !connection.HasTable(tableName))
+    if (!connection.IsOpen())
         return 1;
     auto fields = connection.Fields(tableName);
     const std::string id = idField.GetUTF8String(), list = listField.GetUTF8String(),
@@ -425,8 +529,8 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     if (!connection.IsOpen())
         return 1;
     const std::string tableName = table.GetUTF8String();
-    const bool knownTable = connection.HasTable(tableName);
-    auto fields = knownTable ? connection.Fields(tableName) : std::nullopt;
+    std::vector<ColumnKind> kinds;
+    auto fields = connection.Fields(tableName, &kinds);
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     int groupColumn = -1;
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
@@ -435,10 +539,11 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     // An unknown table or key field, or a failed statement, still gives the answer of a record
     // without values, but the status tells the caller that nothing was looked up.
     Rows rows;
-    bool found = Contains(names, idField.GetUTF8String()) &&
-                 connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE CAST(" +
-                                    Quote(idField.GetUTF8String()) + " AS CHAR) = ?",
-                                {key.GetUTF8String()}, &rows);
+    const std::string id = idField.GetUTF8String();
+    const Condition match = KeyMatch(id, KindOfField(names, kinds, id), key.GetUTF8String());
+    bool found = Contains(names, id) &&
+                 connection.Run("SELECT * FROM " + Quote(tableName) + match.sql, match.params,
+                                &rows);
     std::u16string record;
     Value groupValue;
     for (const Row& row : rows.rows)
@@ -457,7 +562,7 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
                                        Quote(groupField.GetUTF8String()) + " = ?",
                                    {groupValue.value_or("")}, &groupRows) &&
                     found;
-        std::u16string style = u"<pstyle:LineLight>";
+        std::u16string_view style = kLineLight;
         int32 count = 0;
         for (const Row& row : groupRows.rows)
         {
@@ -494,24 +599,13 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     }
     const std::string tableName = table.GetUTF8String();
-    Rows rows;
-    // The loop clause is the caller's own SQL condition, run as given.
-    if (!connection.HasTable(tableName) ||
-        !connection.Run("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
-                        {}, &rows))
+    ResultPtr result;
+    // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
+    // the statement.
+    if (!connection.Store("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
+                          result))
         return 1;
-    std::u16string text;
-    for (const Row& row : rows.rows)
-    {
-        for (const Value& value : row)
-        {
-            for (char16_t c : DecodeValue(value))
-                if (c != kCR)
-                    text += c;
-            text += kTab;
-        }
-        text += kCR;
-    }
+    std::u16string text = result ? LoopText(result.get()) : std::u16string();
     answer = WideString(std::move(text));
     return 0;
 }
@@ -528,9 +622,9 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
     const std::string tableName = table.GetUTF8String();
     const std::string queryText = query.GetUTF8String();
     const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
-    if (!ownStatement && !connection.HasTable(tableName))
-        return 1;
     auto fields = connection.Fields(tableName);
+    if (!ownStatement && !fields)
+        return 1;
     const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
     Rows rows;
     const Condition condition = SearchCondition(queryText, names, '`');
@@ -545,36 +639,40 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
 
     std::u16string text = answer.GetUTF16String();
     std::u16string previous = kNoGroupYet;
-    std::u16string style = u"<pstyle:LineLight>";
+    std::u16string_view style = kLineLight;
     int32 count = 0;
     const bool styling = !wordStyling.empty();
+    const DorvelCore::Text headerText = DorvelBridge::ToCore(header);
+    const DorvelCore::Text contents = DorvelBridge::ToCore(groupContents);
     for (const Row& row : rows.rows)
     {
-        WideString rowText(RowText(row, kTab));
+        std::u16string rowText = RowText(row, kTab);
         if (styling)
         {
-            HandleWordStyling(wordStyling, header, rowText);
-            SearchReplaceUnicode(rowText, "\r", "\t");
+            WideString styled(std::move(rowText));
+            HandleWordStyling(wordStyling, header, styled);
+            SearchReplaceUnicode(styled, "\r", "\t");
+            rowText = styled.GetUTF16String();
         }
         if (groupColumn < 0)
         {
-            text += rowText.GetUTF16String();
+            text += rowText;
             text += kCR;
             continue;
         }
         const std::u16string value = std::size_t(groupColumn) < row.size()
                                          ? DecodeValue(row[std::size_t(groupColumn)])
                                          : std::u16string();
-        WideString record(rowText);
-        SearchReplaceUnicode(record, "\t", "\r");
-        WideString filled(groupContents);
-        MergeContentToString(filled, header, record);
+        // MergeContentToString on the text core's strings, with the header and the contents
+        // converted once for the loop, not once per row.
+        DorvelCore::Text filled = contents;
+        DorvelCore::MergeContentToString(filled, headerText, RecordForm(rowText));
         SwitchLineStyle(style);
         if (value == previous)
         {
             text += u"<br>";
             text += style;
-            text += filled.GetUTF16String();
+            text += DorvelBridge::ToUTF16(filled);
             ++count;
             continue;
         }
@@ -584,9 +682,9 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
             text += GetNumberAsWideString(count + 1).GetUTF16String();
             text += kCR;
         }
-        text += rowText.GetUTF16String();
+        text += rowText;
         text += style;
-        text += filled.GetUTF16String();
+        text += DorvelBridge::ToUTF16(filled);
         previous = value;
         count = 0;
     }
@@ -603,46 +701,38 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
                                  const PMString& key, const PMString& host, int32 port,
                                  const PMString& user, const PMString& password,
                                  const PMString& database, const PMString& table,
-                                 const PMString& idField)
+                                 const PMString& idField, bool alertWhenNotConnected)
 {
     // Found rows, not changed rows: writing a value a record already holds is no failure.
     Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
     if (!connection.IsOpen())
     {
-        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        if (alertWhenNotConnected)
+            CAlert::InformationAlert("NOT CONNECTED TO BASE");
         return 1;
     }
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
-                      id = idField.GetUTF8String();
-    auto fields = connection.HasTable(tableName) ? connection.Fields(tableName) : std::nullopt;
+                      id = idField.GetUTF8String(), keyText = key.GetUTF8String();
+    std::vector<ColumnKind> kinds;
+    auto fields = connection.Fields(tableName, &kinds);
     if (!fields || !Contains(*fields, fieldName) || !Contains(*fields, id))
     {
         ShowError("Unknown table or field: " + tableName + " " + fieldName + " " + id);
         return 1;
     }
-    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(connection.Handle()));
-    const std::string sql = "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) +
-                            " = ? WHERE CAST(" + Quote(id) + " AS CHAR) = ?";
-    const std::string params[2] = {StringUtils::ConvertWideStringToUTF8(value),
-                                   key.GetUTF8String()};
-    MYSQL_BIND binds[2] = {};
-    unsigned long lengths[2] = {params[0].size(), params[1].size()};
-    for (int i = 0; i < 2; ++i)
+    const Condition match = KeyMatch(id, KindOfField(*fields, kinds, id), keyText);
+    const std::string sql =
+        "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
+    std::vector<std::string> params = {StringUtils::ConvertWideStringToUTF8(value)};
+    params.insert(params.end(), match.params.begin(), match.params.end());
+    if (!connection.Run(sql, params, nullptr))
     {
-        binds[i].buffer_type = MYSQL_TYPE_STRING;
-        binds[i].buffer = const_cast<char*>(params[i].data());
-        binds[i].buffer_length = lengths[i];
-        binds[i].length = &lengths[i];
-    }
-    if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) ||
-        mysql_stmt_bind_param(stmt.get(), binds) || mysql_stmt_execute(stmt.get()))
-    {
-        ShowError(stmt ? mysql_stmt_error(stmt.get()) : connection.Error());
+        ShowError(connection.LastError());
         return 1;
     }
-    if (mysql_stmt_affected_rows(stmt.get()) == 0)
+    if (connection.AffectedRows() == 0)
     {
-        ShowError("No record with the key " + params[1]);
+        ShowError("No record with the key " + keyText);
         return 1;
     }
     return 0;

@@ -1,23 +1,22 @@
 // The file base: a table kept in one text file, as delimited text (TAB, comma or semicolon,
-// chosen from the first line) or as an XML row table. Every call reads the whole file; an
-// update rewrites it whole, in its own form, encoding and line ends.
+// chosen from the first line) or as an XML row table. Every call reads the file once through
+// DorvelTable::TableText (regular files up to its size limit) and works on views of its text;
+// an update changes only the bytes of the field it sets (FileBaseUpdate.cpp).
 #pragma once
 
+#include "FindIndexInLineHeader.h"
 #include "PMString.h"
 #include "WideString.h"
 
-// table = the file as result text (line 1 the field names). Empty for a missing file.
+// table = the file as result text (line 1 the field names). Empty for a missing file; empty
+// with an information alert for a file that is refused or cannot be read.
 void GetFileData(const PMString& path, WideString& table);
-// Writes table back in the file's form, encoding and line ends, through a temporary file
-// renamed over the original. kTrue when written.
-bool16 SaveFileData(const PMString& path, WideString table);
 // delimiter = TAB, "," or ";" when its count in line exceeds both others; else unchanged.
 void GetMergeDelimiter(const WideString& line, PMString& delimiter);
 
-// Position (from 1) of name among the TAB-separated (CR-separated) items of a header before
-// its last separator; one past them when none is equal (see the file base's lookup rules).
+// Position (from 1) of name among the TAB-separated items of a header line before its last
+// TAB; one past them when none is equal (FindIndexInLineHeader.h has the CR form).
 int32 FindIndexInHeader(const WideString& headerLine, const PMString& name);
-int32 FindIndexInLineHeader(const WideString& headerText, const PMString& name);
 
 int32 fetchColumnListFile(const PMString& path, WideString& out);
 int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
@@ -27,15 +26,21 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling);
-// 0 when the file was rewritten; 1 (with an information alert) when the field or the key field
-// is not in the header or the file could not be written.
+// Sets field of every record whose keyField is keyValue (CR, TAB and LF of value as "<br>",
+// "<tb>", "<sr>"): only the bytes of that field change, in the file's own encoding, quoting and
+// line ends. 0 when the file was written; 1 with an information alert when the field, the key
+// field or the record is missing, or when the update is refused (a read-only file, a NUL in
+// marked UTF-8 or UTF-16 text, a value that the file's 8-bit text cannot hold, anything that
+// would not read back as the old table with only the new values); the file is then untouched.
 int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
                                   const PMString& keyField, const PMString& keyValue,
                                   const PMString& path);
 
-// Splits "where field operator 'value'" into its parts (appended to the outputs).
+// Splits "where field operator 'value'" (condition begins with the word) into its parts
+// (appended to the outputs).
 void FindFieldAndValueFromWhere(WideString& op, WideString& field, WideString& value,
                                 const WideString& condition);
-// Whether line (TAB-separated values) satisfies condition, case-insensitively.
+// Whether line (TAB-separated values) satisfies condition, case-insensitively (see
+// LineCondition in FileBaseSearch.h).
 bool SearchIncludedInLine(const WideString& line, const WideString& condition,
                           const WideString& headerText);

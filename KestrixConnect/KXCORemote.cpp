@@ -2,13 +2,14 @@
 // and hands the request to the back end of the connection type (value 10). Holds no state.
 #include "CPMUnknown.h"
 #include "CustomBase.h"
+#include "DorvelProjectPassword.h"
 #include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "FileBase.h"
 #include "IKXCORemote.h"
 #include "ImplementationFactory.h"
-#include "KXSQLDataGateway.h"
+#include "KXSQLSharedConnect.h"
 #include "httpPOSTMac.h"
 #include "iODBCConnecter.h"
 
@@ -18,9 +19,10 @@ namespace
 {
 
 // The database settings string, value by value (n counted from 1; a missing value is empty).
+// An empty password is taken from the user's own project settings.
 struct Settings
 {
-    explicit Settings(const PMString& text) : m_text(text) {}
+    explicit Settings(const PMString& text) : m_text(FillPasswordFromProjectSettings(text)) {}
     PMString operator[](int32 n) const { return myGetLine(m_text, ';', n); }
     int32 Port() const { return (*this)[2].GetAsNumber(); }
     PMString Type() const { return (*this)[10]; }
@@ -87,6 +89,7 @@ public:
             return fetchRecordListODBC(s[3], s[4], s[11], s[6], s[21], s[7], search, s[14],
                                        answer);
         WideString header, data;
+        const OneUntrustedScriptAlert oneAlert;
         GetData(data, header, search, settings, WideString());
         const int32 k = GetIndexOfHeaderField(header, WideString(s[7]));
         const int32 l = GetIndexOfHeaderField(header, WideString(s[21]));
@@ -143,19 +146,25 @@ public:
                                       PMString keyField, PMString connectionType,
                                       PMString odbcSource, PMString fileBase) override
     {
+        if (password.empty())
+            password = ProjectSettingsPassword(connectionType, server, port, user, database,
+                                               odbcSource);
         if (connectionType == kODBC)
             return updateBaseFieldWithInfoODBC(value, field, key, user, password, odbcSource,
                                                table, keyField);
         if (connectionType == kFile)
             return updateBaseFieldWithInfoFile(value, field, keyField, key, fileBase);
+        // "Custom", an empty type and any other go to the MySQL update as well.
         return updateBaseFieldWithInfoSQL(value, field, key, server, port, user, password,
-                                          database, table, keyField);
+                                          database, table, keyField, connectionType == kMySQL);
     }
 
     int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
                                  PMString user, PMString password, PMString database,
                                  PMString unused) override
     {
+        if (password.empty())
+            password = ProjectSettingsPassword(kMySQL, server, port, user, database, PMString());
         return ConnectWithInfoSQL(statement, server, port, user, password, database, unused);
     }
 

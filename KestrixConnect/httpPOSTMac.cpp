@@ -2,31 +2,44 @@
 
 #include "CAlert.h"
 #include "CyoEncode.h"
+#include "StringUtils.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
 // The job server's multipart layout: 27 hyphens and 7d66d1310bf2.
 constexpr const char* kBoundary = "---------------------------7d66d1310bf2";
 constexpr const char* kAccept =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+// An upload's answer is read up to its status line; more than this is not looked at.
+constexpr std::size_t kUploadAnswerLimit = 64 * 1024;
+// File bytes read and encoded per piece of an upload (a multiple of 3: no padding inside).
+constexpr std::size_t kUploadPiece = 3 * 16384;
 
-int connectSeconds = 5;
-int ioSeconds = 15;
+HttpLimits limits;
 
 void Alert(const std::string& text)
 {
@@ -53,6 +66,24 @@ private:
     int m_fd;
 };
 
+// Waits until the socket is ready for events; false when the deadline passes first.
+bool WaitReady(int fd, short events, Clock::time_point deadline)
+{
+    for (;;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, int(std::min<long long>(left, INT_MAX)));
+        if (ready > 0)
+            return true; // an error or hang-up is reported by the call that follows
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 // The first IPv4 address of host as dotted text; empty (with an alert) when it has none.
 std::string lookup_host(const std::string& host)
 {
@@ -73,8 +104,9 @@ std::string lookup_host(const std::string& host)
     return text;
 }
 
-// A connected socket with send and receive time-outs, or an invalid one after an alert.
-Socket connect_w_to(const std::string& host, int port)
+// A connected non-blocking socket, or an invalid one after an alert. Connecting ends at the
+// connect limit or at the request's deadline, whichever comes first.
+Socket connect_w_to(const std::string& host, int port, Clock::time_point deadline)
 {
     const std::string address = lookup_host(host);
     sockaddr_in target{};
@@ -85,66 +117,71 @@ Socket connect_w_to(const std::string& host, int port)
         Alert("Error in connection");
         return Socket();
     }
-    Socket socket(::socket(AF_INET, SOCK_STREAM, 0));
+    Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.IsValid())
     {
         Alert("Just an error");
         return Socket();
     }
-    const int flags = fcntl(socket.Get(), F_GETFL, 0);
-    fcntl(socket.Get(), F_SETFL, flags | O_NONBLOCK);
-    if (connect(socket.Get(), reinterpret_cast<sockaddr*>(&target), sizeof(target)) != 0)
+    if (connect(socket.Get(), reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0)
+        return socket;
+    if (errno != EINPROGRESS)
     {
-        if (errno != EINPROGRESS)
-        {
-            Alert(errno == ECONNREFUSED ? "Error in connection" : "Just an error");
-            return Socket();
-        }
-        fd_set writable;
-        FD_ZERO(&writable);
-        FD_SET(socket.Get(), &writable);
-        timeval wait{connectSeconds, 0};
-        if (select(socket.Get() + 1, nullptr, &writable, nullptr, &wait) <= 0)
-        {
-            Alert("Timeout");
-            return Socket();
-        }
-        int error = 0;
-        socklen_t length = sizeof(error);
-        if (getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-        {
-            Alert("Error in connection");
-            return Socket();
-        }
+        Alert(errno == ECONNREFUSED ? "Error in connection" : "Just an error");
+        return Socket();
     }
-    fcntl(socket.Get(), F_SETFL, flags);
-    timeval io{ioSeconds, 0};
-    setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &io, sizeof(io));
-    setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &io, sizeof(io));
+    if (!WaitReady(socket.Get(), POLLOUT, std::min(deadline, Clock::now() + limits.connect)))
+    {
+        Alert("Timeout");
+        return Socket();
+    }
+    int error = 0;
+    socklen_t length = sizeof(error);
+    if (getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+    {
+        Alert("Error in connection");
+        return Socket();
+    }
     return socket;
 }
 
-// Sends every byte; false (with an alert) when the connection fails or times out.
-bool send_packet(const Socket& socket, const std::string& data)
+// Sends every byte before the deadline; false (with an alert) when it cannot.
+bool send_packet(const Socket& socket, std::string_view data, Clock::time_point deadline)
 {
-    std::size_t sent = 0;
-    while (sent < data.size())
+    while (!data.empty())
     {
-        const ssize_t n = send(socket.Get(), data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
+        const ssize_t n = send(socket.Get(), data.data(), data.size(), MSG_NOSIGNAL);
+        if (n > 0)
         {
-            Alert(errno == EAGAIN || errno == EWOULDBLOCK ? "Timeout"
-                                                          : "Connection closed by host");
+            data.remove_prefix(std::size_t(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (WaitReady(socket.Get(), POLLOUT, deadline))
+                continue;
+            Alert("Timeout");
             return false;
         }
-        sent += std::size_t(n);
+        Alert("Connection closed by host");
+        return false;
     }
     return true;
 }
 
-// Reads until the server closes (or, with untilStatusLine, until the status line is in);
-// false (with the alert "Timeout") when the server stops answering.
-bool recieve_packet(const Socket& socket, std::string& out, bool untilStatusLine = false)
+enum class Received
+{
+    Complete, // the server closed, or `complete` said so
+    TimedOut,
+    TooLarge,
+};
+
+// Reads the answer into out until the server closes or complete(out) holds, before the
+// deadline and within limit bytes. A connection error ends the answer like a close.
+Received recieve_packet(const Socket& socket, std::string& out, Clock::time_point deadline,
+                        std::size_t limit, const std::function<bool(const std::string&)>& complete)
 {
     out.clear();
     char buffer[4000];
@@ -152,31 +189,44 @@ bool recieve_packet(const Socket& socket, std::string& out, bool untilStatusLine
     {
         const ssize_t n = recv(socket.Get(), buffer, sizeof(buffer), 0);
         if (n == 0)
-            return true;
+            return Received::Complete;
         if (n < 0)
         {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-            {
-                Alert("Timeout");
-                return false;
-            }
-            return true;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return Received::Complete;
+            if (!WaitReady(socket.Get(), POLLIN, deadline))
+                return Received::TimedOut;
+            continue;
         }
+        if (out.size() + std::size_t(n) > limit)
+            return Received::TooLarge;
         out.append(buffer, std::size_t(n));
-        if (untilStatusLine && out.find("\r\n") != std::string::npos)
-            return true;
+        if (complete(out))
+            return Received::Complete;
     }
 }
 
-// The status code of an HTTP answer; 0 when it has no status line.
-int StatusCode(const std::string& answer)
+// The status code of an answer that begins with a status line "HTTP/x.y NNN ..." ended by
+// CR LF; 0 when it does not.
+int StatusCode(std::string_view answer)
 {
-    if (!answer.starts_with("HTTP/"))
-        return 0;
+    const std::size_t lineEnd = answer.find("\r\n");
     const std::size_t space = answer.find(' ');
-    return space == std::string::npos ? 0 : std::atoi(answer.c_str() + space + 1);
+    if (!answer.starts_with("HTTP/") || lineEnd == std::string_view::npos ||
+        space == std::string_view::npos || space + 4 > lineEnd)
+        return 0;
+    int code = 0;
+    for (std::size_t i = space + 1; i < space + 4; ++i)
+    {
+        if (answer[i] < '0' || answer[i] > '9')
+            return 0;
+        code = code * 10 + (answer[i] - '0');
+    }
+    if (space + 4 < lineEnd && answer[space + 4] != ' ')
+        return 0;
+    return code;
 }
 
 std::string StatusLine(const std::string& answer)
@@ -184,12 +234,242 @@ std::string StatusLine(const std::string& answer)
     return answer.substr(0, answer.find("\r\n"));
 }
 
+// Where the body of an answer starts, and the length its headers announce.
+struct AnswerHead
+{
+    std::size_t bodyStart = std::string::npos;
+    std::optional<std::size_t> contentLength;
+};
+
+AnswerHead ReadHead(const std::string& answer)
+{
+    AnswerHead head;
+    const std::size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return head;
+    head.bodyStart = end + 4;
+    std::string headers = answer.substr(0, end + 2);
+    std::transform(headers.begin(), headers.end(), headers.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::size_t at = headers.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return head;
+    std::size_t i = at + 17;
+    while (i < headers.size() && (headers[i] == ' ' || headers[i] == '\t'))
+        ++i;
+    const std::size_t first = i;
+    std::size_t length = 0;
+    for (; i < headers.size() && headers[i] >= '0' && headers[i] <= '9'; ++i)
+    {
+        if (length > (SIZE_MAX - 9) / 10)
+            return head;
+        length = length * 10 + std::size_t(headers[i] - '0');
+    }
+    if (i > first)
+        head.contentLength = length;
+    return head;
+}
+
+// Text of the answer's bytes, NUL bytes included: UTF-8, other bytes as Windows-1252.
+WideString BytesToText(std::string_view bytes)
+{
+    std::u16string text;
+    for (;;)
+    {
+        const std::size_t nul = bytes.find('\0');
+        text += StringUtils::DecodeCString(bytes.substr(0, nul));
+        if (nul == std::string_view::npos)
+            break;
+        text += u'\0';
+        bytes.remove_prefix(nul + 1);
+    }
+    return WideString(std::move(text));
+}
+
+void FetchList(const PMString& url, int port, WideString& answer)
+{
+    const auto deadline = Clock::now() + limits.request;
+    PMString host, path;
+    int urlPort = 80;
+    ParseURL(url, host, path, urlPort);
+    const std::string hostText = host.GetUTF8String();
+    std::string target = path.GetUTF8String();
+    if (target.empty())
+        target = "/";
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
+                                std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
+    const Socket socket = connect_w_to(hostText, port, deadline);
+    if (!socket.IsValid() || !send_packet(socket, request, deadline))
+        return;
+
+    // The answer is complete once the body has the length the headers announce.
+    AnswerHead head;
+    auto complete = [&head](const std::string& received)
+    {
+        if (head.bodyStart == std::string::npos)
+            head = ReadHead(received);
+        return head.contentLength && received.size() >= head.bodyStart + *head.contentLength;
+    };
+    std::string received;
+    switch (recieve_packet(socket, received, deadline, limits.maxListBytes, complete))
+    {
+    case Received::TimedOut:
+        Alert("Timeout");
+        return;
+    case Received::TooLarge:
+        Alert("The job server's answer is larger than " + std::to_string(limits.maxListBytes) +
+              " bytes.");
+        return;
+    case Received::Complete:
+        break;
+    }
+    if (received.empty())
+    {
+        Alert("Connection closed by host");
+        return;
+    }
+    const int status = StatusCode(received);
+    if (status == 0)
+    {
+        Alert("The job server's answer has no HTTP status line.");
+        return;
+    }
+    if (status < 200 || status > 299)
+    {
+        Alert(StatusLine(received));
+        return;
+    }
+    head = ReadHead(received);
+    if (head.bodyStart == std::string::npos)
+    {
+        Alert("The job server's answer ends inside its headers.");
+        return;
+    }
+    std::string_view body(received);
+    body.remove_prefix(head.bodyStart);
+    if (head.contentLength)
+    {
+        if (body.size() < *head.contentLength)
+        {
+            Alert("The job server's answer ends before its announced length.");
+            return;
+        }
+        body = body.substr(0, *head.contentLength);
+    }
+    answer = BytesToText(body);
+}
+
+// The upload's file, or nothing (with an alert naming the reason when it exists).
+std::optional<std::uintmax_t> UploadableSize(const std::string& file)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error || !fs::exists(status))
+        return std::nullopt;
+    if (fs::is_directory(status))
+    {
+        Alert("Cannot upload \"" + file + "\": is a folder");
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status))
+    {
+        Alert("Cannot upload \"" + file + "\": is not a regular file");
+        return std::nullopt;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    return size;
+}
+
+void Upload(const PMString& url, int port, const PMString& localFile,
+            const PMString& remoteFolder, const PMString& remoteName)
+{
+    const std::string file = localFile.GetUTF8String();
+    const auto size = UploadableSize(file);
+    if (!size)
+        return;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return;
+    const std::uintmax_t base64Size = 4 * ((*size + 2) / 3);
+    const std::uintmax_t startedMegabytes = (*size + (1u << 20) - 1) >> 20;
+    const auto deadline =
+        Clock::now() + limits.request + limits.uploadPerMegabyte * startedMegabytes;
+
+    PMString host, path;
+    int urlPort = 80;
+    ParseURL(url, host, path, urlPort);
+    const std::string hostText = host.GetUTF8String();
+    const std::string hostAndPort = hostText + ":" + std::to_string(port);
+    const std::string delimiter = std::string("--") + kBoundary;
+
+    // The job server reads the folder value with the double quote that follows it.
+    const std::string bodyStart = delimiter + "\r\n" +
+                                  "Content-Disposition: form-data; name=\"filepath\"\r\n\r\n" +
+                                  remoteFolder.GetUTF8String() + "\"\r\n" + delimiter + "\r\n" +
+                                  "Content-Disposition: form-data; name=\"filename\"; filename=\"" +
+                                  remoteName.GetUTF8String() + "\"\r\n" +
+                                  "Content-Type: application/octet-stream\r\n\r\n";
+    const std::string bodyEnd = "\r\n" + delimiter + "--";
+    const std::uintmax_t bodyLength = bodyStart.size() + base64Size + bodyEnd.size();
+    const std::string headers = "POST /" + path.GetUTF8String() + " HTTP/1.1\r\n" +
+                                "Accept: " + kAccept + "\r\n" + "Referer: http://" +
+                                hostAndPort + "\r\n" + "Host: " + hostAndPort + "\r\n" +
+                                "Content-Type: multipart/form-data; boundary=" + kBoundary +
+                                "\r\n" + "Content-Length: " + std::to_string(bodyLength) +
+                                "\r\n" + "Connection: Keep-Alive\r\n" +
+                                "Cache-Control: no-cache\r\n\r\n";
+
+    const Socket socket = connect_w_to(hostText, port, deadline);
+    if (!socket.IsValid() || !send_packet(socket, headers + bodyStart, deadline))
+        return;
+    std::string piece(kUploadPiece, '\0');
+    std::string base64(4 * (kUploadPiece / 3), '\0');
+    for (std::uintmax_t left = *size; left > 0;)
+    {
+        const std::size_t want = std::size_t(std::min<std::uintmax_t>(left, kUploadPiece));
+        if (!in.read(piece.data(), std::streamsize(want)))
+        {
+            Alert("Cannot upload \"" + file + "\": it could not be read to its end");
+            return;
+        }
+        const auto encoded = CyoEncode::Base64Encode(base64.data(), piece.data(), want);
+        if (!send_packet(socket, std::string_view(base64.data(), encoded), deadline))
+            return;
+        left -= want;
+    }
+    if (!send_packet(socket, bodyEnd, deadline))
+        return;
+
+    std::string answer;
+    const auto statusLineIn = [](const std::string& received)
+    { return received.find("\r\n") != std::string::npos; };
+    if (recieve_packet(socket, answer, deadline, kUploadAnswerLimit, statusLineIn) ==
+        Received::TimedOut)
+    {
+        Alert("Timeout");
+        return;
+    }
+    const int status = StatusCode(answer);
+    if (answer.empty())
+        Alert("Connection closed by host");
+    else if (status == 0)
+        Alert("The job server's answer has no HTTP status line.");
+    else if (status < 200 || status > 299)
+        Alert(StatusLine(answer));
+}
+
 } // namespace
 
-void SetHttpTimeouts(int connect, int io)
+void SetHttpLimits(const HttpLimits& newLimits)
 {
-    connectSeconds = connect;
-    ioSeconds = io;
+    limits = newLimits;
+}
+
+HttpLimits GetHttpLimits()
+{
+    return limits;
 }
 
 void ParseURL(const PMString& url, PMString& host, PMString& path, int& port)
@@ -211,78 +491,28 @@ void ParseURL(const PMString& url, PMString& host, PMString& path, int& port)
         port = 80;
 }
 
+// Both requests are called from plug-in interfaces: nothing may leave them as an exception.
 void GetClientList(const PMString& url, int port, WideString& answer)
 {
-    PMString host, path;
-    int urlPort = 80;
-    ParseURL(url, host, path, urlPort);
-    const std::string hostText = host.GetUTF8String();
-    std::string target = path.GetUTF8String();
-    if (target.empty())
-        target = "/";
-    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
-                                std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
-    const Socket socket = connect_w_to(hostText, port);
-    if (!socket.IsValid() || !send_packet(socket, request))
-        return;
-    std::string received;
-    if (!recieve_packet(socket, received))
-        return;
-    const int status = StatusCode(received);
-    if (status != 0 && (status < 200 || status > 299))
+    try
     {
-        Alert(StatusLine(received));
-        return;
+        FetchList(url, port, answer);
     }
-    const std::size_t bodyStart = received.find("\r\n\r\n");
-    if (status != 0)
-        received.erase(0, bodyStart == std::string::npos ? received.size() : bodyStart + 4);
-    answer = WideString(received);
+    catch (const std::exception& failure)
+    {
+        Alert(std::string("The list could not be fetched: ") + failure.what());
+    }
 }
 
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName)
 {
-    std::ifstream in(localFile.GetUTF8String(), std::ios::binary);
-    if (!in)
-        return;
-    const std::string content((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad())
-        return;
-    std::string base64(4 * ((content.size() + 2) / 3), '\0');
-    if (!content.empty())
-        base64.resize(CyoEncode::Base64Encode(base64.data(), content.data(), content.size()));
-
-    PMString host, path;
-    int urlPort = 80;
-    ParseURL(url, host, path, urlPort);
-    const std::string hostText = host.GetUTF8String();
-    const std::string hostAndPort = hostText + ":" + std::to_string(port);
-    const std::string delimiter = std::string("--") + kBoundary;
-
-    // The job server reads the folder value with the double quote that follows it.
-    std::string body = delimiter + "\r\n" +
-                       "Content-Disposition: form-data; name=\"filepath\"\r\n\r\n" +
-                       remoteFolder.GetUTF8String() + "\"\r\n" + delimiter + "\r\n" +
-                       "Content-Disposition: form-data; name=\"filename\"; filename=\"" +
-                       remoteName.GetUTF8String() + "\"\r\n" +
-                       "Content-Type: application/octet-stream\r\n\r\n" + base64 + "\r\n" +
-                       delimiter + "--";
-    const std::string headers = "POST /" + path.GetUTF8String() + " HTTP/1.1\r\n" +
-                                "Accept: " + kAccept + "\r\n" + "Referer: http://" +
-                                hostAndPort + "\r\n" + "Host: " + hostAndPort + "\r\n" +
-                                "Content-Type: multipart/form-data; boundary=" + kBoundary +
-                                "\r\n" + "Content-Length: " + std::to_string(body.size()) +
-                                "\r\n" + "Connection: Keep-Alive\r\n" +
-                                "Cache-Control: no-cache\r\n\r\n";
-
-    const Socket socket = connect_w_to(hostText, port);
-    if (!socket.IsValid() || !send_packet(socket, headers + body))
-        return;
-    std::string answer;
-    if (!recieve_packet(socket, answer, true))
-        return;
-    const int status = StatusCode(answer);
-    if (status < 200 || status > 299)
-        Alert(answer.empty() ? std::string("Connection closed by host") : StatusLine(answer));
+    try
+    {
+        Upload(url, port, localFile, remoteFolder, remoteName);
+    }
+    catch (const std::exception& failure)
+    {
+        Alert(std::string("The file could not be uploaded: ") + failure.what());
+    }
 }

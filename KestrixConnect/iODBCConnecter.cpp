@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "DorvelUniCode.h"
+#include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOText.h"
 
@@ -19,6 +20,7 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager speaks U
 namespace
 {
 using namespace KXCOSearch;
+using KXCOKeyLookup::ColumnKind;
 using KXCOText::EscapeValue;
 using Value = std::optional<std::u16string>;
 using Row = std::vector<Value>;
@@ -27,6 +29,9 @@ constexpr char16_t kCR = u'\r';
 constexpr char16_t kTab = u'\t';
 const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
 constexpr const char* kNotConnected = "Unable to connect to the data source!";
+// The driver manager's application-name connection option, and the name it is given.
+constexpr SQLINTEGER kApplicationNameOption = 1051;
+const std::u16string kApplicationName = u"KestrixConnect";
 
 SQLWCHAR* W(std::u16string& text)
 {
@@ -102,6 +107,9 @@ public:
             return;
         }
         SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+        // Only a name for the driver manager's records: its result does not matter.
+        std::u16string applicationName = kApplicationName;
+        SQLSetConnectAttrW(m_dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
         if (!IsDataSourceName(dataSource.GetUTF16String()))
         {
             std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
@@ -213,8 +221,10 @@ public:
         return names;
     }
 
-    // The columns of a table that the data source lists; nullopt for any other name.
-    std::optional<std::vector<std::u16string>> Columns(const std::u16string& table)
+    // The columns of a table that the data source lists; nullopt for any other name. kinds,
+    // when given, receives what each column holds.
+    std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
+                                                       std::vector<ColumnKind>* kinds = nullptr)
     {
         auto tables = Tables();
         if (!tables || std::find(tables->begin(), tables->end(), table) == tables->end())
@@ -227,7 +237,7 @@ public:
             Fail("SQLNumResultCols");
             return std::nullopt;
         }
-        const bool read = ReadNames(rows.names);
+        const bool read = ReadNames(rows.names, kinds);
         SQLCloseCursor(m_stmt);
         if (!read)
             return std::nullopt;
@@ -265,7 +275,7 @@ private:
         return false;
     }
 
-    bool ReadNames(std::vector<std::u16string>& names)
+    bool ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds = nullptr)
     {
         SQLSMALLINT columns = 0;
         if (!Succeeded(SQLNumResultCols(m_stmt, &columns)))
@@ -285,8 +295,36 @@ private:
                 return false;
             }
             names.emplace_back(reinterpret_cast<char16_t*>(name));
+            if (kinds != nullptr)
+                kinds->push_back(KindOf(type));
         }
         return true;
+    }
+
+    static ColumnKind KindOf(SQLSMALLINT type)
+    {
+        switch (type)
+        {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            return ColumnKind::Text;
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_DOUBLE:
+        case SQL_TINYINT:
+        case SQL_BIGINT:
+            return ColumnKind::Number;
+        default:
+            return ColumnKind::Other;
+        }
     }
 
     // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
@@ -378,6 +416,21 @@ bool Open(const Connection& connection)
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// " WHERE " and the condition that finds key in the column id, with its parameters.
+std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string>& columns,
+                        const std::vector<ColumnKind>& kinds, const std::u16string& id,
+                        const PMString& key, std::vector<std::u16string>& params)
+{
+    const std::size_t index =
+        std::size_t(std::find(columns.begin(), columns.end(), id) - columns.begin());
+    const ColumnKind kind = index < kinds.size() ? kinds[index] : ColumnKind::Other;
+    int parameters = 0;
+    const std::u16string condition =
+        KXCOKeyLookup::Condition(connection.Quote(id), kind, key.GetUTF8String(), parameters);
+    params.insert(params.end(), std::size_t(parameters), key.GetUTF16String());
+    return u" WHERE " + condition;
 }
 
 // The search condition over the columns, quoted for this driver.
@@ -548,7 +601,8 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
     Connection connection(user, password, dataSource);
     if (!Open(connection))
         return 1;
-    auto columns = connection.Columns(table.GetUTF16String());
+    std::vector<ColumnKind> kinds;
+    auto columns = connection.Columns(table.GetUTF16String(), &kinds);
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return 1;
     const std::u16string quotedTable = connection.Quote(table.GetUTF16String());
@@ -557,9 +611,10 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
 
     // A key is compared as text: "abc" never matches the rows whose number is 0.
     Rows rows;
-    if (!connection.Run(u"SELECT * FROM " + quotedTable + u" WHERE CAST(" +
-                            connection.Quote(idField.GetUTF16String()) + u" AS CHAR) = ?",
-                        {key.GetUTF16String()}, &rows))
+    std::vector<std::u16string> keys;
+    const std::u16string match =
+        KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
+    if (!connection.Run(u"SELECT * FROM " + quotedTable + match, keys, &rows))
         return 1;
     if (groupColumn >= 0)
     {
@@ -685,7 +740,8 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
     Connection connection(user, password, dataSource);
     if (!Open(connection))
         return 1;
-    auto columns = connection.Columns(table.GetUTF16String());
+    std::vector<ColumnKind> kinds;
+    auto columns = connection.Columns(table.GetUTF16String(), &kinds);
     if (!columns || !Contains(*columns, field.GetUTF16String()) ||
         !Contains(*columns, idField.GetUTF16String()))
     {
@@ -694,10 +750,14 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
         return 1;
     }
     SQLLEN changed = 0;
+    std::vector<std::u16string> keys;
+    const std::u16string match =
+        KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
+    std::vector<std::u16string> params = {value.GetUTF16String()};
+    params.insert(params.end(), keys.begin(), keys.end());
     if (!connection.Run(u"UPDATE " + connection.Quote(table.GetUTF16String()) + u" SET " +
-                            connection.Quote(field.GetUTF16String()) + u" = ? WHERE CAST(" +
-                            connection.Quote(idField.GetUTF16String()) + u" AS CHAR) = ?",
-                        {value.GetUTF16String(), key.GetUTF16String()}, nullptr, &changed))
+                            connection.Quote(field.GetUTF16String()) + u" = ?" + match,
+                        params, nullptr, &changed))
     {
         CAlert::InformationAlert("The data source refused the update");
         return 1;
@@ -705,10 +765,8 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
     Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
     if (changed <= 0 &&
-        (!connection.Run(u"SELECT 1 FROM " + connection.Quote(table.GetUTF16String()) +
-                             u" WHERE CAST(" + connection.Quote(idField.GetUTF16String()) +
-                             u" AS CHAR) = ?",
-                         {key.GetUTF16String()}, &found) ||
+        (!connection.Run(u"SELECT 1 FROM " + connection.Quote(table.GetUTF16String()) + match,
+                         keys, &found) ||
          found.rows.empty()))
     {
         CAlert::InformationAlert(PMString("No record with the key ") + key);

@@ -90,6 +90,33 @@ TEST(RowTable, ReadsRowsAndHeader)
     EXPECT_EQ(empty, U"\r\r");
 }
 
+TEST(RowTable, OnlyRowItselfOpensARecord)
+{
+    const struct
+    {
+        const char32_t* text;
+        int32_t rows;
+        const char32_t* second;
+        const char32_t* parsed;
+    } cases[] = {
+        {U"<ROWS><ROW><A>1</A></ROW><ROW><A>2</A></ROW></ROWS>", 2, U"<A>2</A>",
+         U"A\t\r1\t\r2\t\t\r"},
+        {U"<ROWSET><ROW num=\"1\"><A>1</A></ROW><ROW/><ROW num=\"3\"><A>3</A></ROW></ROWSET>", 3,
+         U"", U"A\t\r1\t\r\t\r3\t\t\r"},
+        {U"<ROWSET><ROW/><ROW><A>1</A><B>2</B></ROW></ROWSET>", 2, U"<A>1</A><B>2</B>",
+         U"A\tB\t\r\t\t\r1\t2\t\t\t\r"},
+        {U"<ROWX><A>1</A></ROWX>", 0, U"", U"\r\r"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CountRowDepth(c.text), c.rows) << testing::PrintToString(Text(c.text));
+        EXPECT_EQ(GetRowNumber(c.text, 2), c.second);
+        Text parsed = c.text;
+        ParseXML(parsed);
+        EXPECT_EQ(parsed, c.parsed) << testing::PrintToString(Text(c.text));
+    }
+}
+
 TEST(ExportXML, WritesOneRowPerRecordLine)
 {
     Text table = U"A\tB\t\r1\tx\t\r2\ty\t\r";

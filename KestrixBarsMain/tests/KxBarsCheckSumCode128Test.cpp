@@ -1,3 +1,4 @@
+#include "KxBarsCheckSum.h"
 #include "KxBarsCheckSumCore.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValuesCase{S::B, "Hi", {104, 40, 73}, 84}, ValuesCase{S::A, "HI", {103, 40, 41}, 19},
         ValuesCase{S::A, "\x1b", {103, 91}, 91}, // a real control byte in set A
-        ValuesCase{S::B, "\x7f", {104, 95}, 96}, ValuesCase{S::B, "a\\F4b", {104, 65, 100, 66}, 52},
-        ValuesCase{S::A, "\\F1A", {103, 102, 33}, 65}, ValuesCase{S::C, "123", {105, 1, 23}, 49},
+        ValuesCase{S::B, "\x7f", {104, 95}, 96}, ValuesCase{S::B, "aFNC4b", {104, 65, 100, 66}, 52},
+        ValuesCase{S::A, "FNC1A", {103, 102, 33}, 65}, ValuesCase{S::A, "FNC4A", {103, 101, 33}, 64},
+        ValuesCase{S::B, "FNC2FNC3", {104, 97, 96}, 84},
+        ValuesCase{S::C, "FNC10123", {105, 102, 1, 23}, 72},
+        // The "0" that pairs an odd count of digits goes before the first digit.
+        ValuesCase{S::C, "FNC1123", {105, 102, 1, 23}, 72}, ValuesCase{S::C, "123", {105, 1, 23}, 49},
         ValuesCase{S::C, "", {105}, 2}, ValuesCase{S::B, "", {104}, 1},
         ValuesCase{S::A, "", {103}, 0},
         ValuesCase{S::Automatic, "1234567", {105, 12, 34, 56, 101, 23}, 48},
         ValuesCase{S::Automatic, "A12B", {104, 33, 99, 12, 100, 34}, 14},
         ValuesCase{S::Automatic, "12ab", {105, 12, 100, 65, 66}, 55},
         ValuesCase{S::Automatic, "1a", {104, 17, 65}, 45}, ValuesCase{S::Automatic, "", {104}, 1},
-        // Words that spell control or function names are data.
+        // Words that hold control-character names are data.
         ValuesCase{S::Automatic, "CRATE", {104, 35, 50, 33, 52, 37}, 10},
         ValuesCase{S::Automatic, "USA", {104, 53, 51, 33}, 49},
         ValuesCase{S::Automatic, "HTML", {104, 40, 52, 45, 44}, 44},
-        ValuesCase{S::Automatic, "FNC1", {104, 38, 46, 35, 17}, 98},
+        ValuesCase{S::Automatic, "DELTA", {104, 36, 37, 44, 52, 33}, 101},
+        ValuesCase{S::Automatic, "FNC", {104, 38, 46, 35}, 30},
+        ValuesCase{S::Automatic, "FNC5", {104, 38, 46, 35, 21}, 11},
         // Control characters come only from control bytes: CR switches to set A.
         ValuesCase{S::Automatic, "A\rB", {104, 33, 101, 77, 34}, 88},
         ValuesCase{S::Automatic, "\t", {103, 73}, 73},
@@ -59,12 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValuesCase{S::Automatic, "A\x7f", {104, 33, 95}, 18},
         ValuesCase{S::Automatic, "`", {104, 64}, 65},
         ValuesCase{S::Automatic, "\r`", {103, 77, 100, 64}, 57},
-        // Function characters only through the escape; "\\" is a backslash.
-        ValuesCase{S::Automatic, "\\F10123", {105, 102, 1, 23}, 72},
-        ValuesCase{S::Automatic, "AB\\F1CD", {104, 33, 34, 102, 35, 36}, 7},
-        ValuesCase{S::Automatic, "12\\F2", {105, 12, 100, 97}, 93},
-        ValuesCase{S::Automatic, "\\\\", {104, 60}, 61},
-        ValuesCase{S::Automatic, "\\F5", {104, 60, 38, 21}, 97}));
+        // Function characters by their four-character names; FNC1 takes the set that the data
+        // after it needs (GS1-128: start C, FNC1, digit pairs).
+        ValuesCase{S::Automatic, "FNC10123", {105, 102, 1, 23}, 72},
+        ValuesCase{S::Automatic, "FNC1AB", {104, 102, 33, 34}, 65},
+        ValuesCase{S::Automatic, "AB FNC1CD", {104, 33, 34, 0, 102, 35, 36}, 77},
+        ValuesCase{S::Automatic, "12FNC134", {105, 12, 102, 34}, 11},
+        ValuesCase{S::Automatic, "12FNC2", {105, 12, 100, 97}, 93},
+        ValuesCase{S::Automatic, "aFNC4", {104, 65, 100}, 60},
+        // A backslash is a backslash.
+        ValuesCase{S::Automatic, "\\", {104, 60}, 61},
+        ValuesCase{S::Automatic, "\\F1", {104, 60, 38, 17}, 85},
+        ValuesCase{S::B, "a\\b", {104, 65, 60, 66}, 75}));
 
 TEST(KxBarsCode128, ModuleStringIsStartDataCheckAndStop)
 {
@@ -132,11 +145,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot encode \"A\" at position 2; set C takes the digits 0 to 9 only."},
         RefusalCase{S::C, "\\F112",
                     "cannot encode \"\\\" at position 1; set C takes the digits 0 to 9 only."},
+        RefusalCase{S::C, "1FNC12",
+                    "cannot encode \"FNC1\" at position 2; set C takes digit pairs and FNC1 "
+                    "between them only."},
+        RefusalCase{S::C, "FNC212",
+                    "cannot encode \"FNC2\" at position 1; set C takes digit pairs and FNC1 "
+                    "between them only."},
         RefusalCase{S::Automatic, "caf\xc3\xa9",
                     "cannot encode a character outside ASCII at position 4; Code 128 takes ASCII "
                     "characters only."},
         RefusalCase{S::B, "\xff",
                     "cannot encode a character outside ASCII at position 1; Code 128 takes ASCII "
                     "characters only."}));
+
+TEST(KxBarsCode128, GetIndexInListFindsTheFirstEqualEntryOnly)
+{
+    const PMString table("FNC3\nFNC2\nSHIFT\nFNC1\nFNC1");
+    int32 index = 0;
+    GetIndexInList(index, "FNC1", table);
+    EXPECT_EQ(index, 3);
+    index = 7;
+    GetIndexInList(index, "fnc1", table); // case counts: unchanged
+    EXPECT_EQ(index, 7);
+    GetIndexInList(index, "FNC", table); // a whole entry only
+    EXPECT_EQ(index, 7);
+}
 
 } // namespace

@@ -223,8 +223,13 @@ const std::vector<PeerCase> CODE128{
     PeerCase{"AutoOddDigits", [] { return Code128(S::Automatic, "1234567"); }, Compare::None, 0, "",
              "", "CODE-128:1234567"},
     // FNC1 first makes a GS1-128 symbol: start C, FNC1, then the element string.
-    PeerCase{"AutoFnc1", [] { return Code128(S::Automatic, "\\F10112345678901231"); },
-             Compare::Modules, 16, "[01]12345678901231", "", "CODE-128:0112345678901231"}};
+    PeerCase{"AutoFnc1", [] { return Code128(S::Automatic, "FNC10112345678901231"); },
+             Compare::Modules, 16, "[01]12345678901231", "", "CODE-128:0112345678901231"},
+    // Words that hold control-character names, and a backslash, are their letters.
+    PeerCase{"AutoWords", [] { return Code128(S::Automatic, "CRATE HTML DELTA"); },
+             Compare::Modules, 20, "CRATE HTML DELTA", "", "CODE-128:CRATE HTML DELTA"},
+    PeerCase{"AutoBackslash", [] { return Code128(S::Automatic, "C:\\F1\\x"); },
+             Compare::None, 0, "", "", "CODE-128:C:\\F1\\x"}};
 
 // zint's rows for the symbologies it shares with us; zbar's reading where it has a decoder
 // (not for Code 11, Code 2 of 5, MSI/Plessey, Pharmacode and PostNet).

@@ -1,7 +1,17 @@
-// Speed of a 10,000-row MySQL loop through the connector (as other plug-ins call it, through
-// CreateObject on the loaded plug-in) against the mariadb command-line client fetching the same
-// rows in batch mode, reported as a ratio (target: the connector within 1.5x of the client).
-// Starts a private MariaDB server. Built, not run as a test: bin/KXCOMySQLBenchmark.
+// Speed of the MySQL back end against its anchors, on a private MariaDB server it starts itself.
+// Built, not run as a test: bin/KXCOMySQLBenchmark.
+//
+// What is measured, each the median of repetitions:
+// - in a running host: the connector's record loop over 10,000 rows (as other plug-ins call it,
+//   through CreateObject on the loaded plug-in: connection, rows, the answer text) against a
+//   bare libmariadb loop in the same process (connection, SELECT *, store the result, read every
+//   value, close), also as the median ratio of alternating pairs, and against the mariadb
+//   client's loop less its start-up;
+// - whole processes: a new process that starts a host, loads the plug-ins and runs the same loop,
+//   against `mariadb --batch` running the same SELECT;
+// - one record by key from 100,000 rows: the connector against a bare libmariadb lookup and
+//   against the mariadb client doing the same lookup (whole process, and less its start-up).
+#include "ClientProcess.h"
 #include "CreateObject.h"
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
@@ -9,37 +19,45 @@
 #include "objectmodel/Host.h"
 
 #include <benchmark/benchmark.h>
+#include <mysql.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace
 {
 using kxco::test::MariaDBServer;
+using namespace kxco::bench;
 
 constexpr int kRows = 10000;
+constexpr int kLookupRows = 100000;
+constexpr int kRepetitions = 7;
 constexpr const char* kTable = "bench";
+constexpr const char* kLookupTable = "lookup";
+constexpr const char* kLookupKey = "54321";
+// The child process of the whole-process figure reads its settings from here.
+constexpr const char* kSettingsVariable = "KXCO_BENCHMARK_SETTINGS";
 
-// 10,000 rows of five columns, in groups of seven.
-const std::string kSeed = std::string("USE kxtest; SET SESSION max_recursive_iterations = 100000;"
-                          " CREATE TABLE ") + kTable +
-                          " (ID INT PRIMARY KEY, Name VARCHAR(100), Grp VARCHAR(10),"
-                          " Price DECIMAL(8,2), Notes TEXT);"
-                          " INSERT INTO " + kTable +
-                          " WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq"
-                          " WHERE n < " + std::to_string(kRows) +
-                          ") SELECT n, CONCAT('Item ', n), CONCAT('G', n DIV 7), n % 1000 + 0.5,"
-                          " CONCAT('Note for item ', n) FROM seq;";
+// Rows of five columns, in groups of seven.
+std::string Seed(const char* table, int rows)
+{
+    return std::string("USE kxtest; SET SESSION max_recursive_iterations = 1000000; CREATE TABLE ") +
+           table +
+           " (ID INT PRIMARY KEY, Name VARCHAR(100), Grp VARCHAR(10), Price DECIMAL(8,2), Notes TEXT);"
+           " INSERT INTO " +
+           table + " WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < " +
+           std::to_string(rows) +
+           ") SELECT n, CONCAT('Item ', n), CONCAT('G', n DIV 7), n % 1000 + 0.5,"
+           " CONCAT('Note for item ', n) FROM seq;";
+}
 
 struct Fixture
 {
@@ -55,7 +73,8 @@ Fixture& Shared()
     {
         Fixture f;
         f.server = std::make_unique<MariaDBServer>();
-        if (!f.server->Ok() || !f.server->Execute(kSeed))
+        if (!f.server->Ok() || !f.server->Execute(Seed(kTable, kRows)) ||
+            !f.server->Execute(Seed(kLookupTable, kLookupRows)))
         {
             f.problem = "no MariaDB server: " + f.server->Problem();
             return f;
@@ -72,7 +91,7 @@ Fixture& Shared()
     return fixture;
 }
 
-std::string Settings(const std::string& group)
+std::string Settings(const char* table, const std::string& group)
 {
     const Fixture& f = Shared();
     std::string values[22];
@@ -81,7 +100,7 @@ std::string Settings(const std::string& group)
     values[2] = MariaDBServer::kUser;
     values[3] = MariaDBServer::kPassword;
     values[4] = MariaDBServer::kDatabase;
-    values[5] = kTable;
+    values[5] = table;
     values[6] = "ID";
     values[9] = "mySQL";
     values[13] = group;
@@ -104,150 +123,328 @@ bool Ready(benchmark::State& state)
 // Lines of an answer: one per row (or group).
 int64_t Lines(const std::u16string& text)
 {
-    int64_t lines = 0;
-    for (char16_t c : text)
-        lines += c == u'\r';
-    return lines;
+    return std::count(text.begin(), text.end(), u'\r');
+}
+
+InterfacePtr<IKXCORemote> Remote()
+{
+    return InterfacePtr<IKXCORemote>(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+}
+
+// One record loop through the connector; false when it failed.
+bool OneConnectorLoop(const PMString& settings, WideString& answer)
+{
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString fresh;
+    const bool ok = remote && remote->GetRecordLoop(settings, fresh, "") == 0;
+    answer = std::move(fresh);
+    return ok;
 }
 
 void ConnectorRecordLoop(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const PMString settings(Settings(""));
-    int64_t rows = 0;
+    const PMString settings(Settings(kTable, ""));
+    WideString last;
     for (auto _ : state)
-    {
-        InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-        WideString answer;
-        if (!remote || remote->GetRecordLoop(settings, answer, "") != 0)
-        {
-            state.SkipWithError("the connector gave no loop");
-            return;
-        }
-        rows = Lines(answer.GetUTF16String());
-    }
-    state.counters["rows"] = double(rows);
+        if (!OneConnectorLoop(settings, last))
+            return state.SkipWithError("the connector gave no loop");
+    state.counters["rows"] = double(Lines(last.GetUTF16String()));
 }
 
 void ConnectorGroupedLoop(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const PMString settings(Settings("Grp"));
-    int64_t groups = 0;
+    const PMString settings(Settings(kTable, "Grp"));
+    WideString last;
     for (auto _ : state)
     {
-        InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+        InterfacePtr<IKXCORemote> remote = Remote();
         WideString answer;
         if (!remote)
-        {
-            state.SkipWithError("no connector");
-            return;
-        }
+            return state.SkipWithError("no connector");
         remote->GetGroupDataLoop(settings, WideString(), answer, "");
-        groups = Lines(answer.GetUTF16String()) + 1;
+        last = std::move(answer);
     }
-    state.counters["groups"] = double(groups);
+    state.counters["groups"] = double(Lines(last.GetUTF16String()) + 1);
 }
 
-// Runs the mariadb client in batch mode on query, reads its output to the end through a pipe;
-// the number of lines it wrote, or -1 when it failed.
-int64_t RunClient(const std::string& query)
+struct ConnectionCloser
 {
-    std::vector<std::string> arguments = {"mariadb", "--defaults-file=" + Shared().clientOptions,
-                                          "--batch", MariaDBServer::kDatabase, "-e", query};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "mariadb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    char buffer[65536];
-    int64_t lines = 0;
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
-        for (ssize_t i = 0; i < n; ++i)
-            lines += buffer[i] == '\n';
-    close(pipeEnds[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return -1;
-    return lines;
+    void operator()(MYSQL* connection) const { mysql_close(connection); }
+};
+using ConnectionPtr = std::unique_ptr<MYSQL, ConnectionCloser>;
+
+ConnectionPtr Connect()
+{
+    ConnectionPtr connection(mysql_init(nullptr));
+    mysql_options(connection.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(connection.get(), "127.0.0.1", MariaDBServer::kUser,
+                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                            unsigned(Shared().server->Port()), nullptr, 0))
+        return nullptr;
+    return connection;
 }
 
-// The client fetching the loop's rows.
+// The protocol's floor: connect, run the SELECT, store the result, read every value, close.
+// The rows read, or -1 when it failed.
+int64_t OneBareLoop()
+{
+    static const std::string sql = std::string("SELECT * FROM ") + kTable;
+    ConnectionPtr connection = Connect();
+    if (!connection || mysql_real_query(connection.get(), sql.data(), sql.size()) != 0)
+        return -1;
+    MYSQL_RES* result = mysql_store_result(connection.get());
+    if (result == nullptr)
+        return -1;
+    const unsigned int columns = mysql_num_fields(result);
+    int64_t rows = 0, bytes = 0;
+    while (MYSQL_ROW row = mysql_fetch_row(result))
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned int c = 0; c < columns; ++c)
+            bytes += row[c] ? int64_t(lengths[c]) : 0;
+        ++rows;
+    }
+    mysql_free_result(result);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+void BareLibmariadbLoop(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    int64_t rows = 0;
+    for (auto _ : state)
+        if ((rows = OneBareLoop()) < 0)
+            return state.SkipWithError("the bare loop failed");
+    state.counters["rows"] = double(rows);
+}
+
+// The ratio of the record loop to the bare loop as the median of pairs run back to back (the
+// order alternating), which a loaded machine disturbs less than two separate runs.
+double PairedLoopRatio(int pairs)
+{
+    if (!Shared().problem.empty())
+        return 0;
+    const PMString settings(Settings(kTable, ""));
+    const auto seconds = [](auto&& work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    WideString answer;
+    for (int i = 0; i < pairs; ++i)
+    {
+        double own = 0, bare = 0;
+        const auto connector = [&] { own = seconds([&] { OneConnectorLoop(settings, answer); }); };
+        const auto floor = [&] { bare = seconds([] { OneBareLoop(); }); };
+        if (i % 2 == 0)
+            connector(), floor();
+        else
+            floor(), connector();
+        ratios.push_back(own / bare);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+    return ratios[std::size_t(pairs / 2)];
+}
+
+std::vector<std::string> ClientArguments(const std::string& query)
+{
+    return {"mariadb", "--defaults-file=" + Shared().clientOptions, "--batch",
+            MariaDBServer::kDatabase, "-e", query};
+}
+
+// The client fetching the loop's rows, a process of its own.
 void ClientBatch(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     int64_t lines = 0;
     for (auto _ : state)
-        if ((lines = RunClient(std::string("SELECT * FROM ") + kTable)) < 0)
+        if ((lines = RunProcess(ClientArguments(std::string("SELECT * FROM ") + kTable))) < 0)
             return state.SkipWithError("the mariadb client failed");
     state.counters["rows"] = double(lines - 1); // less the column names' line
 }
 
-// The client's own start, connection and end, for the figure net of them.
+// The client's own start, connection and end, for the figures net of them.
 void ClientStart(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     for (auto _ : state)
-        if (RunClient("SELECT 1") < 0)
+        if (RunProcess(ClientArguments("SELECT 1")) < 0)
             return state.SkipWithError("the mariadb client failed");
 }
 
-BENCHMARK(ConnectorRecordLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(ConnectorGroupedLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(ClientBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(ClientStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// A new process of this program that starts a host, loads the plug-ins, runs the loop and ends
+// (RunConnectorLoopProcess below).
+void ConnectorProcessLoop(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    setenv(kSettingsVariable, Settings(kTable, "").c_str(), 1);
+    const std::vector<std::string> arguments = {"/proc/self/exe", "--connector-loop",
+                                                Shared().server->Folder() + "/child-user"};
+    int64_t rows = 0;
+    for (auto _ : state)
+        if ((rows = RunProcess(arguments, "/proc/self/exe")) < 0)
+            return state.SkipWithError("the connector's process failed");
+    state.counters["rows"] = double(rows);
+}
 
-// The console report, keeping each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+void ConnectorSingleFetch(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const PMString settings(Settings(kLookupTable, ""));
+    for (auto _ : state)
+    {
+        InterfacePtr<IKXCORemote> remote = Remote();
+        WideString record;
+        if (!remote || remote->GetSpecificRecord(settings, kLookupKey, WideString(), record) != 0 ||
+            record.empty())
+            return state.SkipWithError("the connector found no record");
+    }
+}
+
+// Connect, a prepared lookup by key bound as text, store, read, close.
+void BareLibmariadbSingleFetch(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string sql = std::string("SELECT * FROM ") + kLookupTable + " WHERE ID = ?";
+    std::string key = kLookupKey;
+    for (auto _ : state)
+    {
+        ConnectionPtr connection = Connect();
+        MYSQL_STMT* stmt = connection ? mysql_stmt_init(connection.get()) : nullptr;
+        MYSQL_BIND bind{};
+        unsigned long length = key.size();
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        bind.buffer = key.data();
+        bind.buffer_length = length;
+        bind.length = &length;
+        const bool ran = stmt && mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0 &&
+                         mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0 &&
+                         mysql_stmt_store_result(stmt) == 0 && mysql_stmt_fetch(stmt) == 0;
+        if (stmt)
+            mysql_stmt_close(stmt);
+        if (!ran)
+            return state.SkipWithError("the bare lookup failed");
+    }
+}
+
+void ClientSingleFetch(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string query =
+        std::string("SELECT * FROM ") + kLookupTable + " WHERE ID = '" + kLookupKey + "'";
+    for (auto _ : state)
+        if (RunProcess(ClientArguments(query)) != 2)
+            return state.SkipWithError("the mariadb client found no record");
+}
+
+#define KXCO_BENCHMARK(name)                                                                       \
+    BENCHMARK(name)                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->UseRealTime()                                                                            \
+        ->MinTime(0.5)                                                                             \
+        ->Repetitions(kRepetitions)                                                                \
+        ->ReportAggregatesOnly(true)
+KXCO_BENCHMARK(ConnectorRecordLoop);
+KXCO_BENCHMARK(BareLibmariadbLoop);
+KXCO_BENCHMARK(ConnectorGroupedLoop);
+KXCO_BENCHMARK(ClientBatch);
+KXCO_BENCHMARK(ClientStart);
+KXCO_BENCHMARK(ConnectorProcessLoop);
+KXCO_BENCHMARK(ConnectorSingleFetch);
+KXCO_BENCHMARK(BareLibmariadbSingleFetch);
+KXCO_BENCHMARK(ClientSingleFetch);
+
+// The console report, keeping each benchmark's median time per iteration for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    double operator[](const std::string& name) { return medians[name]; }
+
+private:
+    std::map<std::string, double> medians;
 };
+
+void PrintRatio(const char* what, double own, double anchor, const char* target)
+{
+    if (own > 0 && anchor > 0)
+        std::printf("  %-66s %6.2fx  (target: %s)\n", what, own / anchor, target);
+    else
+        std::printf("  %-66s   n/a\n", what);
+}
+
+// The child of ConnectorProcessLoop: one loop in a fresh host; prints the rows to standard
+// output, one line each.
+int RunConnectorLoopProcess(const char* userFolder)
+{
+    const char* settings = std::getenv(kSettingsVariable);
+    kx::Host host(kx::HostOptions{{KXCO_PLUGINS_DIR}, userFolder});
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    if (settings == nullptr || !remote || remote->GetRecordLoop(settings, answer, "") != 0)
+        return 1;
+    const std::string lines(std::size_t(Lines(answer.GetUTF16String())), '\n');
+    return std::fwrite(lines.data(), 1, lines.size(), stdout) == lines.size() ? 0 : 1;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--connector-loop")
+        return RunConnectorLoopProcess(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double client = reporter.times["ClientBatch"];
-    const double net = client - reporter.times["ClientStart"];
-    for (const char* name : {"ConnectorRecordLoop", "ConnectorGroupedLoop"})
-    {
-        const double own = reporter.times[name];
-        if (own > 0 && client > 0)
-            std::printf("%s / mariadb --batch, %d rows: %.2fx (target: at most 1.5x)\n", name,
-                        kRows, own / client);
-        if (own > 0 && net > 0)
-            std::printf("%s / mariadb --batch less the client's start (SELECT 1): %.2fx\n",
-                        name, own / net);
-    }
+    MedianReporter m;
+    benchmark::RunSpecifiedBenchmarks(&m);
+    const double clientLoopNet = m["ClientBatch"] - m["ClientStart"];
+    const double clientLookupNet = m["ClientSingleFetch"] - m["ClientStart"];
+    std::printf("\nMedians of %d repetitions; %d rows in the loops, one record of %d by key.\n",
+                kRepetitions, kRows, kLookupRows);
+    std::printf("In a running host:\n");
+    PrintRatio("record loop / bare libmariadb loop", m["ConnectorRecordLoop"],
+               m["BareLibmariadbLoop"], "at most 1.3x");
+    constexpr int kPairs = 51;
+    const std::string paired = "the same, median of " + std::to_string(kPairs) + " alternating pairs";
+    PrintRatio(paired.c_str(), PairedLoopRatio(kPairs), 1, "at most 1.3x");
+    PrintRatio("record loop / the client's loop less its start-up", m["ConnectorRecordLoop"],
+               clientLoopNet, "at most 1x");
+    PrintRatio("grouped loop / bare libmariadb loop", m["ConnectorGroupedLoop"],
+               m["BareLibmariadbLoop"], "none");
+    std::printf("Whole processes:\n");
+    PrintRatio("new process with host and record loop / mariadb --batch",
+               m["ConnectorProcessLoop"], m["ClientBatch"], "at most 1.5x");
+    std::printf("One record by key (connector: %.2f ms, target under 2 ms):\n",
+                m["ConnectorSingleFetch"]);
+    PrintRatio("connector / bare libmariadb lookup", m["ConnectorSingleFetch"],
+               m["BareLibmariadbSingleFetch"], "none");
+    PrintRatio("connector / mariadb client process", m["ConnectorSingleFetch"],
+               m["ClientSingleFetch"], "at most 1.5x");
+    PrintRatio("connector / mariadb client less its start-up", m["ConnectorSingleFetch"],
+               clientLookupNet, "none");
     // The server stops before the statics go.
     Shared().host.reset();
     Shared().server.reset();

@@ -30,6 +30,27 @@ TEST_F(ConnectorTest, UnknownConnectionTypesLeaveTheAnswerAlone)
     EXPECT_TRUE(Alerts().empty());
 }
 
+// Every type but "ODBC" and "File" writes through the MySQL back end. Without a server there, a
+// "mySQL" base says so; the others (which are connected to their own base) fail without that
+// alert.
+TEST_F(ConnectorTest, UpdatesWithoutAMySQLServer)
+{
+    const struct
+    {
+        const char* type;
+        std::vector<std::string> alerts;
+    } cases[] = {{"mySQL", {"NOT CONNECTED TO BASE"}}, {"Custom", {}}, {"", {}}, {"mysql", {}}};
+    for (const auto& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(WideString("x"), "Name", "1", "127.0.0.1", 1, "kx",
+                                                        "", "db", "t", "ID", c.type, "", ""),
+                  1)
+            << c.type;
+        EXPECT_EQ(Alerts(), c.alerts) << c.type;
+    }
+}
+
 TEST_F(ConnectorTest, ColumnListAppendsTheWordStylingNames)
 {
     folder.Write("t.txt", "ID\tName\n1\tPen\n");

@@ -104,6 +104,17 @@ TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)
         EXPECT_EQ(U8(columns), "") << path;
         EXPECT_EQ(Alerts().size(), 1u) << path;
     }
+    // One alert per operation, also where one operation reads the base twice (header and data),
+    // and again for the next operation.
+    for (int operation = 1; operation <= 2; ++operation)
+    {
+        kx::ClearRecordedAlerts();
+        WideString list;
+        Remote()->GetRecordList(Settings(folder.Text("elsewhere.jsx")), list, "", 0);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"The script is not in a trusted script folder: " +
+                                                     folder.Text("elsewhere.jsx")})
+            << operation;
+    }
     EXPECT_TRUE(IsTrustedScript(PMString(inside)));
     EXPECT_FALSE(IsTrustedScript(PMString(escaped)));
     EXPECT_FALSE(IsTrustedScript(PMString(folder.Text("scripts"))));

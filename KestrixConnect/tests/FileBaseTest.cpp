@@ -152,8 +152,9 @@ TEST_F(FileBase, UpdateKeepsFormEncodingAndLineEnds)
         std::string before;
         std::string after;
     } cases[] = {
-        {"tab.txt", "ID\tName\n1\tPen\n2\tCup\n", "\xEF\xBB\xBFID\tName\n1\tOld <br>'%; \xF0\x9F\x98\x80\n2\tCup\n"},
-        {"crlf.txt", "ID\tName\r\n1\tPen\r\n", "\xEF\xBB\xBFID\tName\r\n1\tOld <br>'%; \xF0\x9F\x98\x80\r\n"},
+        // Text of only ASCII takes the value as UTF-8 and gets no byte-order mark.
+        {"tab.txt", "ID\tName\n1\tPen\n2\tCup\n", "ID\tName\n1\tOld <br>'%; \xF0\x9F\x98\x80\n2\tCup\n"},
+        {"crlf.txt", "ID\tName\r\n1\tPen\r\n", "ID\tName\r\n1\tOld <br>'%; \xF0\x9F\x98\x80\r\n"},
         {"comma.csv", "\xEF\xBB\xBFID,Name\r\n\"1\",\"Pen\"\r\n",
          "\xEF\xBB\xBFID,Name\r\n\"1\",\"Old <br>'%; \xF0\x9F\x98\x80\"\r\n"},
     };
@@ -245,4 +246,71 @@ TEST(FileBaseLookup, HeaderPositions)
     EXPECT_EQ(delimiter, PMString("\t"));
     GetMergeDelimiter(WideString("a;b;c,d"), delimiter);
     EXPECT_EQ(delimiter, PMString(";"));
+}
+
+TEST_F(FileBase, XMLTableWrappedInRowsOrRowsetReadsWhole)
+{
+    folder.Write("rows.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROWS>\n<ROW><ID>1</ID>"
+                             "<Name>Pen</Name></ROW>\n<ROW><ID>2</ID><Name>Cup</Name></ROW>\n"
+                             "</ROWS>\n");
+    folder.Write("rowset.xml", "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\">\n  <ID>1</ID>\n"
+                               "  <Name>Pen</Name>\n </ROW>\n <ROW/>\n <ROW num=\"3\"><ID>2</ID>"
+                               "<Name>Cup</Name></ROW>\n</ROWSET>\n");
+    InterfacePtr<IKXCORemote> remote = Remote();
+    const struct
+    {
+        const char* file;
+        const char* loop;
+    } cases[] = {
+        {"rows.xml", "1\tPen\t\r2\tCup\t\r"},
+        {"rowset.xml", "1\tPen\t\r\t\t\r2\tCup\t\r"},
+    };
+    for (const auto& c : cases)
+    {
+        WideString columns, record, loop;
+        remote->GetColumnList(Settings(c.file), WideString(), columns);
+        EXPECT_EQ(U8(columns), "ID\rName\r") << c.file;
+        remote->GetSpecificRecord(Settings(c.file), "2", WideString(), record);
+        EXPECT_EQ(U8(record), "2\rCup\r") << c.file;
+        remote->GetSpecificRecord(Settings(c.file), "1", WideString(), record);
+        EXPECT_EQ(U8(record), "1\rPen\r") << c.file;
+        remote->GetRecordLoop(Settings(c.file), loop, "");
+        EXPECT_EQ(U8(loop), c.loop) << c.file;
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(FileBase, WhereOpensAConditionOnlyAsAWholeWord)
+{
+    folder.Write("tab.txt", "ID\tName\n1\tElsewhere\n2\tsomewhere else\n3\tnowhere\n");
+    const struct
+    {
+        const char* condition;
+        const char* lines;
+    } cases[] = {
+        {"Elsewhere", "1\tElsewhere\r"},
+        {"somewhere", "2\tsomewhere else\r"},
+        {"where", ""},
+        {"where  ", ""},
+        {"WHERE Name = 'nowhere'", "3\tnowhere\r"},
+        {"where name = '%where%'", "1\tElsewhere\r2\tsomewhere else\r3\tnowhere\r"},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    for (const auto& c : cases)
+    {
+        WideString answer;
+        EXPECT_EQ(remote->GetRecordLoop(Settings("tab.txt"), answer, c.condition), 0);
+        EXPECT_EQ(U8(answer), c.lines) << c.condition;
+    }
+}
+
+TEST_F(FileBase, GroupedLoopFillsTheContentsTemplateOfEachRecord)
+{
+    folder.Write("tab.txt", "ID\tName\tGroup\tNote\n1\tPen\tA\ta&amp;b<br>c\n2\tCup\tA\t<tb>\n");
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString answer;
+    remote->GetGroupDataLoop(Settings("tab.txt", "Group", "[Name] ([Missing]) [Note] [x"),
+                             WideString(), answer, "");
+    EXPECT_EQ(U8(answer), "1\tPen\tA\ta&amp;b<br>c\t<pstyle:LineDark>Pen () a&b\rc x"
+                          "<br><pstyle:LineLight>Cup () \t x\t2");
 }

@@ -195,13 +195,16 @@ TEST_F(Http, ServerThatNeverAnswersTimesOut)
     std::filesystem::create_directories(folder.Path("silent"));
     kx::test::JobServer silent(folder.Path("silent"), {"--silent"});
     ASSERT_NE(silent.Port(), 0);
-    SetHttpTimeouts(5, 1);
+    const HttpLimits saved = GetHttpLimits();
+    HttpLimits shortLimits = saved;
+    shortLimits.request = std::chrono::seconds(1);
+    SetHttpLimits(shortLimits);
     WideString answer("kept");
     const auto start = std::chrono::steady_clock::now();
     GetClientList("http://127.0.0.1/list.php", silent.Port(), answer);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::steady_clock::now() - start);
-    SetHttpTimeouts(5, 15);
+    SetHttpLimits(saved);
     EXPECT_EQ(U8(answer), "kept");
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout"});
     EXPECT_LT(seconds.count(), 5);

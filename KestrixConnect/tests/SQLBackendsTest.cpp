@@ -1,7 +1,6 @@
 // The MySQL and ODBC back ends against a private MariaDB server and a SQLite file database,
 // through the connector's interface.
-#include "ConnectorFixture.h"
-#include "MariaDBServer.h"
+#include "SQLFixture.h"
 
 #include <functional>
 
@@ -20,63 +19,6 @@ private:
     std::unique_ptr<MariaDBServer> m_server;
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
-
-class SQLBase : public ConnectorTest
-{
-protected:
-    void SetUp() override
-    {
-        ConnectorTest::SetUp();
-        server = MariaDBServer::Current();
-        ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
-    }
-    std::string MySQL(const std::string& table, const std::string& id = "ID",
-                      const std::string& group = "", const std::string& contents = "",
-                      const std::string& list = "Name", const std::string& query = "") const
-    {
-        SettingsValues s;
-        s[1] = "127.0.0.1";
-        s[2] = std::to_string(server->Port());
-        s[3] = MariaDBServer::kUser;
-        s[4] = MariaDBServer::kPassword;
-        s[5] = MariaDBServer::kDatabase;
-        s[6] = table;
-        s[7] = id;
-        s[10] = "mySQL";
-        s[14] = group;
-        s[15] = contents;
-        s[16] = query;
-        s[21] = list;
-        return s.Text();
-    }
-    std::string ODBC(const std::string& dsn, const std::string& table, const std::string& id = "ID",
-                     const std::string& group = "", const std::string& contents = "",
-                     const std::string& list = "Name", const std::string& query = "") const
-    {
-        SettingsValues s;
-        s[3] = MariaDBServer::kUser;
-        s[4] = MariaDBServer::kPassword;
-        s[6] = table;
-        s[7] = id;
-        s[10] = "ODBC";
-        s[11] = dsn;
-        s[14] = group;
-        s[15] = contents;
-        s[16] = query;
-        s[21] = list;
-        return s.Text();
-    }
-    int32 Update(const std::string& type, const std::string& dsn, const std::string& table,
-                 const std::string& field, const std::string& key, const WideString& value,
-                 const std::string& id = "Code") const
-    {
-        return Remote()->SendUpdateBaseFieldWithInfo(
-            value, field.c_str(), key.c_str(), "127.0.0.1", server->Port(), MariaDBServer::kUser,
-            MariaDBServer::kPassword, MariaDBServer::kDatabase, table.c_str(), id.c_str(), type.c_str(),
-            dsn.c_str(), "");
-    }
-    MariaDBServer* server = nullptr;
-};
 
 const char* const kPen = "Pen \xF0\x9F\x98\x80";
 const char* const kDataSources[] = {"kxmaria", "kxsqlite"};

@@ -17,6 +17,7 @@ const char* const kUsage =
     "  run FILE [ARGS...]  run the script FILE (.js or .jsx) with ARGS as its `arguments`; the exit\n"
     "                      status is 1 when the script fails\n"
     "  --script-timeout S  stop a script that runs longer than S seconds (default: 60)\n"
+    "  --script-memory MB  stop a script that needs more than MB megabytes of memory (default: 512)\n"
     "  --idle MS           after the script, run the idle tasks for MS milliseconds\n"
     "  --plugins DIR       load the plug-ins below DIR (may be given more than once; default: the\n"
     "                      folder Plug-Ins beside pagehost, then the build's plug-ins folder)\n"
@@ -72,7 +73,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                                         arguments.end());
             break;
         }
-        else if (argument == "--script-timeout" || argument == "--idle")
+        else if (argument == "--script-timeout" || argument == "--script-memory" || argument == "--idle")
         {
             char* end = nullptr;
             const char* text = i + 1 < arguments.size() ? arguments[i + 1].c_str() : "";
@@ -85,6 +86,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             ++i;
             if (argument == "--idle")
                 line.idleMilliseconds = static_cast<unsigned>(value);
+            else if (argument == "--script-memory")
+                line.scriptMemoryMegabytes = value;
             else
                 line.scriptTimeoutSeconds = value;
         }

@@ -20,6 +20,8 @@ struct CommandLine
     std::vector<std::string> scriptArguments;
     // --script-timeout SECONDS; 0: the host's default (60 s).
     double scriptTimeoutSeconds = 0;
+    // --script-memory MB; 0: the host's default (512 MB).
+    double scriptMemoryMegabytes = 0;
     // --idle MS: after the script, run the idle tasks for this long.
     unsigned idleMilliseconds = 0;
 };

@@ -75,6 +75,8 @@ int Run(const kx::CommandLine& line)
     kx::SetAlertEcho(true);
     if (line.scriptTimeoutSeconds > 0)
         kx::SetDefaultScriptTimeLimit(std::chrono::milliseconds(static_cast<long long>(line.scriptTimeoutSeconds * 1000)));
+    if (line.scriptMemoryMegabytes > 0)
+        kx::SetDefaultScriptMemoryLimit(static_cast<std::size_t>(line.scriptMemoryMegabytes * 1024 * 1024));
     int exitCode = 0;
     {
         kx::Host host(std::move(options));

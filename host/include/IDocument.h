@@ -71,6 +71,8 @@ public:
     virtual bool16 CanSaveAs(const UIDRef& document) = 0;
     virtual void SaveAs(const UIDRef& document, const IDFile* file, UIFlags uiFlags = kFullUI,
         int32 openAfterSave = 0, uint32 fileType = 0) = 0;
+    // kFalse for a document that is not open, and for every document while a command or a
+    // command sequence is being processed.
     virtual bool16 CanClose(const UIDRef& document) = 0;
     virtual void Close(const UIDRef& document, UIFlags uiFlags = kFullUI, bool16 allowCancel = kFalse,
         int32 closeOption = 1) = 0;

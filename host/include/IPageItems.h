@@ -81,8 +81,9 @@ public:
 class IGeometryFacade : public IPMUnknown {
 public:
     static constexpr PMIID kDefaultIID = IID_IGEOMETRYFACADE;
-    // The union of the items' bounds in pasteboard coordinates (selectors accepted, ignored);
-    // an empty rectangle for an empty list.
+    // The union of the items' bounds: coordinateSpace 1 in the coordinates of each item's
+    // spread (origin at the spread's centre), any other value in pasteboard coordinates
+    // (boundsKind accepted, ignored); an empty rectangle for an empty list.
     virtual PMRect GetItemsBounds(const UIDList& items, int32 coordinateSpace = 0, int32 boundsKind = 0) = 0;
     // Resizes each item of the list, by itself, so that its bounds (as GetItemsBounds gives them
     // for the item alone) become `width` by `height` with `referencePoint` (pasteboard) held

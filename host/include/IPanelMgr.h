@@ -20,7 +20,11 @@ public:
     virtual bool16 ShowPanelByWidgetID(const WidgetID& panelWidgetId) = 0;
     virtual bool16 HidePanelByWidgetID(const WidgetID& panelWidgetId) = 0;
     virtual bool16 IsPanelWithWidgetIDShown(const WidgetID& panelWidgetId) const = 0;
+    // The palette's title: the one last set, else the one its resources declare.
     virtual PMString GetPanelTitle(const WidgetID& panelWidgetId) const = 0;
     // Every panel the loaded plug-ins declare.
     virtual std::vector<WidgetID> GetPanelWidgetIDs() const = 0;
+    // Sets the title of the palette that holds the panel; kFalse when no loaded plug-in
+    // declares it.
+    virtual bool16 SetPanelTitle(const WidgetID& panelWidgetId, const PMString& title) = 0;
 };

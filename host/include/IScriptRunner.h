@@ -6,7 +6,8 @@
 // it does not catch, a loop that does not end), the run returns to the caller with a result code
 // and the reason in the parameters. A script still running when its time limit is up is stopped.
 // Every failed run is also recorded by the host and, when the parameters ask for it (the
-// default), shown as an error alert.
+// default), shown as an error alert. A script is also stopped when its heap needs more memory
+// than the host allows (kScriptOutOfMemoryError; pagehost --script-memory).
 
 #include "BaseTypes.h"
 #include "IDFile.h"
@@ -23,6 +24,7 @@ inline constexpr ErrorCode kScriptFileError = 30101;     // the file cannot be r
 inline constexpr ErrorCode kScriptSyntaxError = 30102;   // the script does not compile
 inline constexpr ErrorCode kScriptRuntimeError = 30103;  // the script threw and did not catch it
 inline constexpr ErrorCode kScriptTimedOutError = 30104; // stopped when its time limit was up
+inline constexpr ErrorCode kScriptOutOfMemoryError = 30105; // stopped when it needed more memory than its limit
 
 class IScriptRunner : public IPMUnknown {
 public:

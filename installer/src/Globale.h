@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Globale
 {
@@ -26,6 +27,10 @@ inline std::optional<FolderItem> PreferenceFolder;
 // Every status line so far, each followed by CR LF; never cleared.
 inline std::string StatusLog;
 
+// Items of the current run that could not be installed, each as its quoted name, ": " and the
+// reason. A run with failures goes on, but does not end as done.
+inline std::vector<std::string> Failures;
+
 // The run must end.
 inline bool stop = false;
 // Keep every further existing item without a question.
@@ -36,7 +41,7 @@ inline bool ErstatAlle = false;
 inline bool erstat = false;
 
 // Install run (wizard's install button). Its outcome is `stop`: false when the package was
-// processed to its end.
+// processed to its end; then `Failures` lists what could not be installed.
 void Installer();
 // Modal folder chooser; nothing when cancelled.
 std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
@@ -50,7 +55,8 @@ void ProcessPlugins(const FolderItem& folder);
 void ProcessPreferences(const FolderItem& folder);
 
 // Puts source into the folder destination under its own name, keeping or replacing an
-// existing item by the policy flags and asking the user when no standing answer applies.
+// existing item by the policy flags and asking the user when no standing answer applies. A
+// link is never followed nor installed: it is skipped with a status line.
 void CopyFiles(const FolderItem& source, const FolderItem& destination);
 // The replace question; the answer is left in the policy flags.
 void ShowReplace(const std::string& message, const std::string& explanation);

@@ -6,6 +6,11 @@
 #include "gui/Date.h"
 #include "gui/SpecialFolder.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+#include <unistd.h>
+
 namespace Globale
 {
 
@@ -52,23 +57,25 @@ void Replace(const FolderItem& source, const FolderItem& destination, const Fold
         ReportPrivilegeFailure(quoted);
         return;
     }
-    auto staged = StagedCopy(source, destination);
+    int error = 0;
+    auto staged = StagedCopy(source, destination, error);
     if (!staged)
     {
-        Status("An error occured while trying to install " + quoted + ".");
+        ReportFailure("install", source.Name(), error);
         return;
     }
-    if (RemoveExisting(existing, afterQuestion) != 0)
+    if (const int removeError = RemoveExisting(existing, afterQuestion); removeError != 0)
     {
         RemoveTree(*staged);
-        Status("An error occured while trying to delete " + quoted + ".");
+        ReportFailure("delete", source.Name(), removeError);
         return;
     }
     staged->Rename(source.Name());
     if (staged->LastErrorCode() != 0)
     {
+        const int renameError = staged->LastErrorCode();
         RemoveTree(*staged);
-        Status("An error occured while trying to install " + quoted + ".");
+        ReportFailure("install", source.Name(), renameError);
         return;
     }
     Status("Replacing existing " + quoted);
@@ -88,19 +95,49 @@ void RemoveTree(const FolderItem& item)
     item.Delete();
 }
 
-std::optional<FolderItem> StagedCopy(const FolderItem& source, const FolderItem& destination)
+std::string StagingName(const FolderItem& folder, const std::string& name)
 {
-    FolderItem staged = destination.Child("." + source.Name() + ".installing");
+    const long longest = pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    const std::string staging = "." + name + ".installing";
+    if (staging.size() <= static_cast<std::size_t>(longest > 0 ? longest : 255))
+        return staging;
+    // FNV-1a of the name: the same item gets the same name, so a leftover is found again.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    char digits[17];
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(hash));
+    return ".installing-" + std::string(digits);
+}
+
+std::optional<FolderItem> StagedCopy(const FolderItem& source, const FolderItem& destination,
+                                     int& error)
+{
+    FolderItem staged = destination.Child(StagingName(destination, source.Name()));
     if (staged.Exists())
         RemoveTree(staged);
     source.CopyFileTo(destination, staged.Name());
-    if (source.LastErrorCode() != 0 || !gui::SameTree(source, staged))
+    error = source.LastErrorCode();
+    if (error != 0 || !gui::SameTree(source, staged))
     {
         if (staged.Exists())
             RemoveTree(staged);
         return std::nullopt;
     }
     return staged;
+}
+
+void ReportFailure(const std::string& action, const std::string& name, int errorCode)
+{
+    const std::string reason = errorCode != 0 ? std::generic_category().message(errorCode)
+                                              : "the copy differs from the original";
+    Status("An error occured while trying to " + action + " " + Quoted(name) + ": " + reason + ".");
+    Failures.push_back(Quoted(name) + ": " + reason);
+}
+
+void SkipLink(const std::string& name)
+{
+    Status("Skipping " + Quoted(name) + ": links in the package are not installed.");
 }
 
 void CopyFiles(const FolderItem& source, const FolderItem& destination)
@@ -122,18 +159,28 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
     }
     if (name.rfind('.', 0) == 0 || name == "Thumbs_db")
         return;
+    // A link may lead out of the package (a system file) or back into it (a tree without end).
+    if (source.IsAlias())
+    {
+        SkipLink(name);
+        return;
+    }
 
     FolderItem existing = destination.Child(name);
     if (!existing.Exists())
     {
-        auto staged = StagedCopy(source, destination);
+        int error = 0;
+        auto staged = StagedCopy(source, destination, error);
         if (staged)
+        {
             staged->Rename(name);
-        if (!staged || staged->LastErrorCode() != 0)
+            error = staged->LastErrorCode();
+        }
+        if (!staged || error != 0)
         {
             if (staged)
                 RemoveTree(*staged);
-            Status("An error occured while trying to install " + quoted + ".");
+            ReportFailure("install", name, error);
             return;
         }
         Status("Installing " + quoted);

@@ -10,10 +10,11 @@ void CreateFolderHiearchy(const FolderItem& source, const FolderItem& destinatio
 {
     for (int position = 1; position <= source.Count() && !stop; ++position)
     {
-        auto item = source.Item(position);
+        // Items as they are: CopyFiles skips links, so none is followed.
+        auto item = source.TrueItem(position);
         if (!item)
             continue;
-        if (item->Directory())
+        if (item->Directory() && !item->IsAlias())
             IsFolder(*item, destination);
         else
             CopyFiles(*item, destination);
@@ -27,10 +28,15 @@ void IsFolder(const FolderItem& source, const FolderItem& parent)
     {
         Status("Creating folder " + Quoted(source.Name()));
         target.CreateAsFolder();
+        if (target.LastErrorCode() != 0)
+        {
+            ReportFailure("create folder", source.Name(), target.LastErrorCode());
+            return;
+        }
     }
     for (int position = 1; position <= source.Count() && !stop; ++position)
     {
-        auto item = source.Item(position);
+        auto item = source.TrueItem(position);
         if (!item)
             continue;
         const std::string name = item->Name();
@@ -38,7 +44,7 @@ void IsFolder(const FolderItem& source, const FolderItem& parent)
             CopyFiles(*item, target);
         else if (name.find(".exe") != std::string::npos)
             continue;
-        else if (!item->Directory())
+        else if (!item->Directory() || item->IsAlias())
             CopyFiles(*item, target);
         else
             IsFolder(*item, target);

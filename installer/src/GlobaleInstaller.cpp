@@ -1,6 +1,7 @@
 // The install run and its folder chooser.
 #include "Globale.h"
 
+#include "GlobaleInternal.h"
 #include "MainWIN.h"
 #include "gui/Date.h"
 #include "gui/Dialogs.h"
@@ -139,10 +140,15 @@ void ProcessPackage(const FolderItem& files)
 {
     for (int position = 1; files.Exists() && position <= files.Count(); ++position)
     {
-        auto item = files.Item(position);
+        auto item = files.TrueItem(position);
         if (!item || !item->Directory())
             continue;
         const std::string name = item->Name();
+        if (item->IsAlias())
+        {
+            SkipLink(name);
+            continue;
+        }
         void (*processor)(const FolderItem&) = name == "Dorvel Docs"    ? ProcessDorvelDocs
                                                : name == "Instructions" ? ProcessInstructions
                                                : name == "Plugins"      ? ProcessPlugins
@@ -181,6 +187,24 @@ void WriteInstallationLog()
                   Quoted(LogFileName()) + ".");
 }
 
+// The items that failed, once more at the end of the run, in the log and in an alert.
+void ReportFailures()
+{
+    const std::string count =
+        std::to_string(Failures.size()) + (Failures.size() == 1 ? " item" : " items");
+    Status("Installation incomplete: " + count + " could not be installed.");
+}
+
+void ShowFailures()
+{
+    std::string list;
+    for (const std::string& failure : Failures)
+        list += "\n" + failure;
+    ShowError("The installation is incomplete.",
+              "These items could not be installed:" + list +
+                  "\nPlease correct the cause and install again.");
+}
+
 } // namespace
 
 std::optional<FolderItem> ChooseFolder(const std::string& title, const std::string& promptExisting,
@@ -206,6 +230,7 @@ std::optional<FolderItem> ChooseFolder(const std::string& title, const std::stri
 void Installer()
 {
     ErstatAlle = KeepAll = stop = erstat = false;
+    Failures.clear();
     Status("Installation started at " + gui::Date::Now().ShortDate());
     FindHostFolder();
 
@@ -219,8 +244,12 @@ void Installer()
     if (files)
         ProcessPackage(*files);
 
+    if (!Failures.empty())
+        ReportFailures();
     Status("");
     WriteInstallationLog();
+    if (!Failures.empty())
+        ShowFailures();
 }
 
 } // namespace Globale

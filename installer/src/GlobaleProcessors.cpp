@@ -1,10 +1,12 @@
 // Package processors: documentation tree, instructions, plug-ins and preference files.
 #include "Globale.h"
 
+#include "DorvelXMLEntities.h"
 #include "GlobaleInternal.h"
 #include "gui/Text.h"
 #include "gui/TextFile.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace Globale
@@ -78,46 +80,58 @@ std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
     const std::vector<std::string> lines = SplitLines(gui::DecodeToUtf8(bytes, encoding), lineEnd);
     if (lineEnd.empty())
         lineEnd = "\r";
-    // The files are XML: the path is escaped as XML text.
+    // Values in the suite's preference files carry the five XML entities (DorvelXMLEntities.h).
     const std::string docsPath =
-        gui::XmlEscape(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
+        DorvelXMLEntities::Encode<char>(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
     std::string text;
     for (const std::string& line : lines)
     {
         std::string filled = gui::ReplaceAllB(line, "DORVEL_DOCS_PATH", docsPath);
-        filled = gui::ReplaceAllB(filled, "PATH_DELIMITER", Delimiter);
+        filled =
+            gui::ReplaceAllB(filled, "PATH_DELIMITER", DorvelXMLEntities::Encode<char>(Delimiter));
         text += filled + lineEnd;
     }
     return gui::EncodeFromUtf8(text, encoding);
 }
 
-// Writes the file under a temporary name and swaps it in, so a failed write keeps the old file.
-bool InstallPreferenceFile(const FolderItem& source, const FolderItem& target)
+// The errno of the stream operation that just failed; EIO when the library left none.
+int LastStreamError()
 {
+    return errno != 0 ? errno : EIO;
+}
+
+// Writes the file under a temporary name and swaps it in, so a failed write keeps the old file.
+// 0, or the errno of what failed.
+int InstallPreferenceFile(const FolderItem& source, const FolderItem& target)
+{
+    errno = 0;
     auto content = FilledPreferenceFile(source);
     if (!content)
-        return false;
+        return LastStreamError();
     auto folder = target.Parent();
     if (!folder)
-        return false;
-    FolderItem staged = folder->Child("." + target.Name() + ".installing");
+        return ENOENT;
+    FolderItem staged = folder->Child(StagingName(*folder, target.Name()));
+    errno = 0;
     auto out = gui::TextOutputStream::Create(staged);
     if (!out)
-        return false;
+        return LastStreamError();
     out->Write(*content);
+    errno = 0;
     if (!out->Close())
     {
+        const int error = LastStreamError();
         staged.Delete();
-        return false;
+        return error;
     }
     // rename() swaps the new file in for an existing one in one step.
     staged.Rename(target.Name());
-    if (staged.LastErrorCode() != 0)
+    if (const int error = staged.LastErrorCode(); error != 0)
     {
         staged.Delete();
-        return false;
+        return error;
     }
-    return true;
+    return 0;
 }
 
 } // namespace
@@ -140,7 +154,7 @@ void ProcessInstructions(const FolderItem& folder)
         destination.CreateAsFolder();
     for (int position = 1; position <= folder.Count() && !stop; ++position)
     {
-        auto item = folder.Item(position);
+        auto item = folder.TrueItem(position);
         if (!item || item->Directory())
             continue;
         const std::string name = item->Name();
@@ -157,6 +171,11 @@ void ProcessPlugins(const FolderItem& folder)
     if (!TargetReady(plugIns, "Plugins", "the \"Plug-Ins\" folder of the application folder"))
         return;
     const FolderItem source = folder.Child("Mac").Child("Dorvel");
+    if (folder.Child("Mac").IsAlias() || source.IsAlias())
+    {
+        SkipLink(source.IsAlias() ? "Dorvel" : "Mac");
+        return;
+    }
     if (!source.Directory())
     {
         Status("Skipping \"Plugins\": the package holds no \"Mac/Dorvel\" folder.");
@@ -196,7 +215,7 @@ void ProcessPlugins(const FolderItem& folder)
     ErstatAlle = true;
     KeepAll = false;
     for (int position = 1; position <= source.Count() && !stop; ++position)
-        if (auto item = source.Item(position))
+        if (auto item = source.TrueItem(position))
             CopyFiles(*item, destination);
 }
 
@@ -212,11 +231,16 @@ void ProcessPreferences(const FolderItem& folder)
     {
         if (stop)
             continue;
-        auto item = folder.Item(position);
-        if (!item || item->Directory())
+        auto item = folder.TrueItem(position);
+        if (!item || (item->Directory() && !item->IsAlias()))
             continue;
         const std::string name = item->Name();
         const std::string quoted = Quoted(name);
+        if (item->IsAlias())
+        {
+            SkipLink(name);
+            continue;
+        }
         const FolderItem target = PreferenceFolder->Child(name);
 
         if (target.Exists() && !ErstatAlle && !KeepAll && name != ".DS_Store")
@@ -239,8 +263,10 @@ void ProcessPreferences(const FolderItem& folder)
             Status("Keeping existing " + quoted);
             continue;
         }
+        // The new file is written beside the target and renamed over it: both the folder and
+        // an existing target must be writable.
         const bool writable =
-            target.Exists() ? target.IsWriteable() : PreferenceFolder->IsWriteable();
+            PreferenceFolder->IsWriteable() && (!target.Exists() || target.IsWriteable());
         if (!writable)
         {
             ShowError("Insufficient privileges to install the Preferences file.",
@@ -251,9 +277,9 @@ void ProcessPreferences(const FolderItem& folder)
                    "Installation aborted.");
             break;
         }
-        if (!InstallPreferenceFile(*item, target))
+        if (const int error = InstallPreferenceFile(*item, target); error != 0)
         {
-            Status("An error occured while trying to install " + quoted + ".");
+            ReportFailure("install", name, error);
             continue;
         }
         Status("Installing " + quoted);

@@ -134,7 +134,7 @@ void MainWIN::RunInstallation()
 
     ProgBar.Maximum(1);
     ProgBar.Visible(false);
-    if (!Globale::stop)
+    if (!Globale::stop && Globale::Failures.empty())
     {
         InfoFLD.AppendText("Done!");
         ScrollBar1.Maximum(EndLine() - 19);
@@ -145,8 +145,9 @@ void MainWIN::RunInstallation()
         Progress = 4;
         return;
     }
+    // A stopped run, or one whose failures were listed: the install page stays for another run.
     BackBTN.Enabled(true);
-    StepTXT.Text("Installation");
+    StepTXT.Text(Globale::stop ? "Installation" : "Installation incomplete");
 }
 
 void MainWIN::BackBTN_Action()

@@ -210,8 +210,13 @@ TEST_F(GlobaleCopyTest, FailedCopyKeepsTheExistingItemAndIsLogged)
 
     EXPECT_EQ(ReadFile(destination / "Bundle.app" / "file"), "old");
     EXPECT_FALSE(fs::exists(destination / "lonely"));
-    EXPECT_EQ(Globale::StatusLog, "An error occured while trying to install \"Bundle.app\".\r\n"
-                                  "An error occured while trying to install \"lonely\".\r\n");
+    EXPECT_EQ(
+        Globale::StatusLog,
+        "An error occured while trying to install \"Bundle.app\": Operation not supported.\r\n"
+        "An error occured while trying to install \"lonely\": Operation not supported.\r\n");
+    EXPECT_EQ(Globale::Failures,
+              (std::vector<std::string>{"\"Bundle.app\": Operation not supported",
+                                        "\"lonely\": Operation not supported"}));
     EXPECT_FALSE(Globale::stop);
     ExpectNoStagedCopies();
 }
@@ -226,7 +231,8 @@ TEST_F(GlobaleCopyTest, FailedMoveToTrashKeepsTheBundleAndTheRunGoesOn)
     Globale::CopyFiles(Source("Tool.app"), Destination());
 
     EXPECT_EQ(ReadFile(destination / "Tool.app" / "x"), "old");
-    EXPECT_EQ(Globale::StatusLog, "An error occured while trying to delete \"Tool.app\".\r\n");
+    EXPECT_EQ(Globale::StatusLog,
+              "An error occured while trying to delete \"Tool.app\": Not a directory.\r\n");
     EXPECT_FALSE(Globale::stop);
     ExpectNoStagedCopies();
 }

@@ -75,6 +75,7 @@ void InstallerTest::SetUp()
     Globale::DorvelDocsFolder.reset();
     Globale::PreferenceFolder.reset();
     Globale::StatusLog.clear();
+    Globale::Failures.clear();
     Globale::stop = Globale::KeepAll = Globale::ErstatAlle = Globale::erstat = false;
     gui::ResetQuit();
     Pictures::ClearCache();

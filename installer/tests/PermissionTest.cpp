@@ -153,5 +153,26 @@ TEST_F(PermissionTest, ReadOnlyPreferenceFolderStopsThePreferenceStep)
         std::string::npos);
 }
 
+// The new file is written beside the old one and renamed over it, which a read-only folder
+// does not allow even when the old file itself is writable.
+TEST_F(PermissionTest, ReadOnlyPreferenceFolderIsAFailureEvenForAWritableFile)
+{
+    MakePackage();
+    const fs::path prefs = config / "Adobe InDesign" / "Version 7.0" / "Dorvel";
+    WriteFile(prefs / "Dorvel Kestrix Prefs.xml", "old");
+    ReadOnly(prefs);
+    replaceAnswers = {{"Replace", false}};
+    MainWIN& w = MainWIN::Get();
+    for (int i = 0; i < 4; ++i)
+        w.ContinueBTN.Push();
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Insufficient privileges to install the Preferences file.");
+    EXPECT_TRUE(Globale::stop);
+    EXPECT_EQ(ReadFile(prefs / "Dorvel Kestrix Prefs.xml"), "old");
+    EXPECT_EQ(w.InfoFLD.Text().find("Done!"), std::string::npos);
+    EXPECT_EQ(w.Progress, 3);
+}
+
 } // namespace
 } // namespace installer_test

@@ -71,6 +71,16 @@ TEST_F(PaletteTest, ShowingAttachesHidingDetachesAndWidgetsAreFoundInDepth)
     EXPECT_EQ(Log().back(), "detach");
 }
 
+TEST_F(PaletteTest, APaletteTitleSetByAPlugInReplacesTheDeclaredOne)
+{
+    InterfacePtr<IPanelMgr> panels = ui::QueryPanelMgr();
+    ASSERT_NE(panels, nullptr);
+    EXPECT_TRUE(panels->SetPanelTitle(kTestUIPanelWidgetID, "Test UI - Project A"));
+    EXPECT_EQ(panels->GetPanelTitle(kTestUIPanelWidgetID), "Test UI - Project A");
+    EXPECT_FALSE(panels->SetPanelTitle(WidgetID(0x7FFF0), "nobody's"));
+    EXPECT_EQ(panels->GetPanelTitle(WidgetID(0x7FFF0)), "");
+}
+
 TEST_F(PaletteTest, AnObserverWritingAnotherWidgetIsToldOfItBeforeTheFirstWriteReturns)
 {
     InterfacePtr<IPanelControlData> panel = ShowPalette();

@@ -1,10 +1,13 @@
 #include "StreamUtil.h"
 
 #include "PMString.h"
+#include "base/AtomicFileWrite.h"
+#include "base/RegularFileRead.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -122,13 +125,6 @@ const char* writeMode(const std::string& path, int32 mode)
     return fs::exists(path, ec) ? "r+b" : "wb";
 }
 
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 void setReason(PMString* reason, const std::string& text)
 {
     if (reason)
@@ -173,35 +169,10 @@ IPMStream* CreateFileStreamWriteLazy(const IDFile& file, int32 mode, OSType, OST
 
 ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString* reason)
 {
-    bytes.clear();
-    const std::string& path = file.GetUTF8Path();
-    std::error_code ec;
-    if (path.empty())
+    std::string why;
+    if (!kx::ReadRegularFile(file.GetUTF8Path(), std::numeric_limits<std::size_t>::max() - 1, bytes, why))
     {
-        setReason(reason, "No file name given");
-        return kFailure;
-    }
-    if (fs::is_directory(path, ec))
-    {
-        setReason(reason, "\"" + path + "\" is a folder, not a file");
-        return kFailure;
-    }
-    std::FILE* handle = std::fopen(path.c_str(), "rb");
-    if (!handle)
-    {
-        setReason(reason, "Cannot open \"" + path + "\": " + std::strerror(errno));
-        return kFailure;
-    }
-    uint8 chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, handle)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(handle) != 0;
-    std::fclose(handle);
-    if (failed)
-    {
-        bytes.clear();
-        setReason(reason, "Cannot read \"" + path + "\"");
+        setReason(reason, why);
         return kFailure;
     }
     return kSuccess;
@@ -209,49 +180,10 @@ ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString*
 
 ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason)
 {
-    const std::string& path = file.GetUTF8Path();
-    std::error_code ec;
-    if (path.empty() || path.back() == '/' || fs::is_directory(path, ec))
+    std::string why;
+    if (!kx::ReplaceFileAtomically(file.GetUTF8Path(), bytes, why))
     {
-        setReason(reason, "\"" + path + "\" does not name a file");
-        return kFailure;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-    {
-        setReason(reason, "Cannot create a file beside \"" + path + "\": " + std::strerror(errno));
-        return kFailure;
-    }
-    bool ok = true;
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (ok && left > 0)
-    {
-        const ssize_t written = ::write(fd, at, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        ok = written > 0;
-        if (ok)
-        {
-            at += written;
-            left -= std::size_t(written);
-        }
-    }
-    // A new file gets the usual permissions (mkstemp makes it private); an existing one keeps its.
-    struct stat existing;
-    const mode_t permissions = ::stat(path.c_str(), &existing) == 0
-                                   ? (existing.st_mode & 07777)
-                                   : mode_t(0666 & ~currentUmask());
-    ok = ok && ::fchmod(fd, permissions) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
-    {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        setReason(reason, "Cannot write \"" + path + "\": " + std::strerror(error));
+        setReason(reason, why);
         return kFailure;
     }
     return kSuccess;

@@ -4,6 +4,7 @@
 #include "base/Utf16.h"
 
 #include <algorithm>
+#include <cstring>
 
 UTF32TextChar UnicodeSavvyString::const_iterator::operator*() const
 {
@@ -60,9 +61,31 @@ void UnicodeSavvyString::setText(std::u16string text)
     recountAfterChange();
 }
 
+namespace
+{
+// Whether text holds a surrogate unit; four units at a time (a file base's table is tens of
+// millions of units): a unit is a surrogate when its top five bits are 11011.
+bool holdsSurrogate(std::u16string_view text)
+{
+    constexpr uint64_t kTop = 0xF800F800F800F800ull, kSurrogate = 0xD800D800D800D800ull,
+                       kOnes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+    const char16_t* p = text.data();
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4)
+    {
+        uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        const uint64_t x = (word & kTop) ^ kSurrogate; // a zero lane for each surrogate
+        if (((x - kOnes) & ~x & kHigh) != 0)
+            return true;
+    }
+    return std::any_of(text.begin() + std::ptrdiff_t(i), text.end(), utf16::isSurrogate);
+}
+} // namespace
+
 void UnicodeSavvyString::recountAfterChange()
 {
-    _hasSurrogates = std::any_of(_text.begin(), _text.end(), utf16::isSurrogate);
+    _hasSurrogates = holdsSurrogate(_text);
     _charCount = _hasSurrogates ? int32(utf16::countChars(_text)) : int32(_text.size());
     _hintChar = 0;
     _hintUnit = 0;

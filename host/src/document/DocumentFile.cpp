@@ -2,14 +2,12 @@
 
 #include "IHierarchy.h"
 #include "InterfacePtr.h"
+#include "base/AtomicFileWrite.h"
+#include "base/RegularFileRead.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <unistd.h>
 
 namespace kx {
 
@@ -122,26 +120,20 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase)
 bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error)
 {
     const std::vector<uint8> bytes = WriteDocumentImage(dataBase);
-    const std::string temporary = path + ".saving-" + std::to_string(::getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::remove(temporary.c_str());
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        std::remove(temporary.c_str());
-        error = "cannot replace " + path + ": " + failure.message();
+    return ReplaceFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::string& error)
+{
+    if (!ReadRegularFileHead(path, kMagic.size(), bytes, error))
+        return false;
+    if (bytes.size() < kMagic.size() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
+        bytes.clear();
+        error = "not a document: " + path;
         return false;
     }
-    return true;
+    return ReadRegularFile(path, kMaxDocumentFileBytes, bytes, error);
 }
 
 std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error)
@@ -219,10 +211,10 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
 
 bool HasDocumentHeader(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, kMagic.size()> head{};
-    return in && in.read(head.data(), std::streamsize(head.size()))
-        && std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
+    std::vector<uint8> head;
+    std::string ignored;
+    return ReadRegularFileHead(path, kMagic.size(), head, ignored) && head.size() == kMagic.size() &&
+           std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 } // namespace kx

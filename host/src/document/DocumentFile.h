@@ -17,11 +17,21 @@ namespace kx {
 uint32 Crc32(const uint8* data, std::size_t size);
 
 std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase);
-// Writes to a temporary file beside `path`, then renames it; false (and `error`) on failure,
-// leaving an existing file untouched.
+// Replaces the file at `path` atomically (base/AtomicFileWrite.h: a link's target, the file's
+// mode kept, a read-only file refused); false and `error` on failure, the old file untouched.
 bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error);
+
+// The largest document file that is read.
+inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t(1) << 30;
+// The bytes of the document file at `path`: a regular file that begins like a document (checked
+// before the rest is read) and is no larger than kMaxDocumentFileBytes; false and `error` else.
+bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::string& error);
 // A database read from the bytes; nullptr and `error` for a foreign or damaged image.
 std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error);
+// Why the last save through the document commands (IDocumentCommands) failed; empty after a
+// successful one.
+const std::string& LastDocumentSaveError();
+
 // Whether the file begins like a document file (its contents are not checked).
 bool HasDocumentHeader(const std::string& path);
 

@@ -2,7 +2,9 @@
 // layout view.
 
 #include "CPMUnknown.h"
+#include "CmdUtils.h"
 #include "CreateObject.h"
+#include "CAlert.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
@@ -14,8 +16,6 @@
 #include "document/UndoRecorder.h"
 #include "ui/Selection.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace kx {
 
@@ -73,6 +73,12 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     return root;
 }
 
+std::string& LastSaveError()
+{
+    static std::string error;
+    return error;
+}
+
 ErrorCode Failed(PMString* reason, const std::string& why)
 {
     if (reason != nullptr)
@@ -108,11 +114,10 @@ public:
 
     ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags, int32, PMString* reason) override
     {
-        std::ifstream in(file.GetPath(), std::ios::binary);
-        if (file.IsEmpty() || !in)
-            return Failed(reason, "cannot open " + file.GetUTF8Path());
-        std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8> bytes;
         std::string error;
+        if (file.IsEmpty() || !ReadDocumentFile(file.GetUTF8Path(), bytes, error))
+            return Failed(reason, file.IsEmpty() ? "no file given" : error);
         std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error);
         if (dataBase == nullptr)
             return Failed(reason, error + ": " + file.GetUTF8Path());
@@ -131,12 +136,11 @@ public:
         return SaveAs(document, IDFile(dataBase->GetFilePath()), flags);
     }
 
-    ErrorCode SaveAs(const UIDRef& document, const IDFile& file, UIFlags) override
+    ErrorCode SaveAs(const UIDRef& document, const IDFile& file, UIFlags flags) override
     {
         DocumentDataBase* dataBase = Known(document);
-        std::string error;
-        if (dataBase == nullptr || file.IsEmpty() || !SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
-            return Failed(nullptr, error);
+        if (WriteFile(dataBase, file, flags) != kSuccess)
+            return kFailure;
         dataBase->SetFilePath(file.GetString());
         dataBase->SetModified(false);
         InterfacePtr<IDocument> doc(QueryDocument(dataBase));
@@ -145,13 +149,9 @@ public:
         return kSuccess;
     }
 
-    ErrorCode SaveACopy(const UIDRef& document, const IDFile& file, UIFlags) override
+    ErrorCode SaveACopy(const UIDRef& document, const IDFile& file, UIFlags flags) override
     {
-        DocumentDataBase* dataBase = Known(document);
-        std::string error;
-        if (dataBase == nullptr || file.IsEmpty() || !SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
-            return Failed(nullptr, error);
-        return kSuccess;
+        return WriteFile(Known(document), file, flags);
     }
 
     ErrorCode Close(const UIDRef& document, UIFlags) override
@@ -169,6 +169,23 @@ public:
     }
 
 private:
+    // Saves the database to the file; a failure keeps its reason and, unless the flags suppress
+    // the user interface, shows it.
+    static ErrorCode WriteFile(DocumentDataBase* dataBase, const IDFile& file, UIFlags flags)
+    {
+        std::string& error = LastSaveError();
+        error.clear();
+        if (dataBase == nullptr)
+            error = "the document is not open";
+        else if (file.IsEmpty())
+            error = "no file given to save the document to";
+        if (error.empty() && SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
+            return kSuccess;
+        if (flags != kSuppressUI)
+            CAlert::ErrorAlert(PMString("The document could not be saved. " + error));
+        return Failed(nullptr, error);
+    }
+
     static DocumentDataBase* Known(const UIDRef& document)
     {
         OpenDocument* open = Find(document.GetDataBase());
@@ -207,7 +224,12 @@ public:
     {
         ErrorUtils::PMSetGlobalErrorCode(file != nullptr ? Commands()->SaveAs(document, *file, flags) : kFailure);
     }
-    bool16 CanClose(const UIDRef& document) override { return Find(document.GetDataBase()) != nullptr; }
+    // A document cannot close while a command or command sequence is at work: closing would
+    // delete the database under it.
+    bool16 CanClose(const UIDRef& document) override
+    {
+        return Find(document.GetDataBase()) != nullptr && !CmdUtils::IsProcessing();
+    }
     void Close(const UIDRef& document, UIFlags flags, bool16, int32) override
     {
         ErrorUtils::PMSetGlobalErrorCode(Commands()->Close(document, flags));
@@ -380,6 +402,11 @@ const std::vector<ImplementationFactory>& DocumentFactories()
         MakeFactory<PageItemTypeUtils>(kPageItemTypeUtilsImpl),
     };
     return factories;
+}
+
+const std::string& LastDocumentSaveError()
+{
+    return LastSaveError();
 }
 
 void CloseAllDocuments()

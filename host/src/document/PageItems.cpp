@@ -5,6 +5,8 @@
 #include "Command.h"
 #include "CreateObject.h"
 #include "ICommandData.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "document/DocumentImpls.h"
@@ -341,10 +343,21 @@ private:
     }
 };
 
+// Pasteboard to the coordinates of the spread that holds the item (identity without one).
+PMMatrix PasteboardToSpreadMatrix(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    if (hierarchy == nullptr || hierarchy->GetSpreadUID() == kInvalidUID)
+        return PMMatrix();
+    InterfacePtr<IHierarchy> spread(item.GetDataBase(), hierarchy->GetSpreadUID(), UseDefaultIID());
+    return PasteboardToInnerMatrix(spread);
+}
+
 class GeometryFacade : public CPMUnknown<IGeometryFacade> {
 public:
+    static constexpr int32 kSpreadBoundsSpace = 1;
     using CPMUnknown::CPMUnknown;
-    PMRect GetItemsBounds(const UIDList& items, int32, int32) override
+    PMRect GetItemsBounds(const UIDList& items, int32 coordinateSpace, int32) override
     {
         PMRect bounds;
         bool first = true;
@@ -352,7 +365,10 @@ public:
             InterfacePtr<IGeometry> geometry(items.GetRef(i), UseDefaultIID());
             if (geometry == nullptr)
                 continue;
-            const PMRect itemBounds = geometry->GetStrokeBoundingBox(InnerToPasteboardMatrix(geometry));
+            PMMatrix toBounds = InnerToPasteboardMatrix(geometry);
+            if (coordinateSpace == kSpreadBoundsSpace)
+                toBounds = toBounds * PasteboardToSpreadMatrix(items.GetRef(i));
+            const PMRect itemBounds = geometry->GetStrokeBoundingBox(toBounds);
             bounds = first ? itemBounds : bounds.Union(itemBounds);
             first = false;
         }

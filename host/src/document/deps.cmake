@@ -3,6 +3,11 @@
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(kx_document_fuzz_driver)
   set(kx_document_fuzz_options -fsanitize=fuzzer)
+  # The readers the fuzzers drive live in the library: it carries libFuzzer's coverage
+  # instrumentation, so that the fuzzers are guided by the code they reach, and whatever links
+  # it gets the runtime of the coverage callbacks (libFuzzer's, without its main).
+  target_compile_options(pagehost_host PRIVATE -fsanitize=fuzzer-no-link)
+  target_link_options(pagehost_host PUBLIC -fsanitize=fuzzer-no-link)
 else()
   set(kx_document_fuzz_driver ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/MutatingFuzzDriver.cpp)
   set(kx_document_fuzz_options)

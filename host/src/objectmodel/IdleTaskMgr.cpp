@@ -3,6 +3,7 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 #include "objectmodel/HexID.h"
+#include "ui/AlertCenter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +76,8 @@ public:
             InterfacePtr<IIdleTask> keepAlive(running); // the task may be uninstalled while it runs
             uint32 answer = kEndOfTime;
             try {
+                // Nobody is asked anything while idle work runs.
+                ScopedUnattendedAlerts unattended;
                 answer = running->RunTask(m_flags, &timer);
             } catch (...) {
                 std::fprintf(stderr, "pagehost: the idle task %s failed and was uninstalled\n", SafeName(running));

@@ -1,10 +1,10 @@
 #include "render/ImageSurfaces.h"
 
+#include "base/RegularFileRead.h"
+
 #include <cstdio>
 #include <cstring>
 #include <csetjmp>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <jpeglib.h>
@@ -13,12 +13,10 @@ namespace kx {
 
 namespace {
 
-std::vector<unsigned char> ReadBytes(const std::string& path)
+void SetReason(std::string* reason, std::string text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (reason != nullptr)
+        *reason = std::move(text);
 }
 
 struct JpegError {
@@ -105,9 +103,14 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
 
 } // namespace
 
-cairo_surface_t* LoadImageSurface(const std::string& path)
+cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
 {
-    std::vector<unsigned char> bytes = ReadBytes(path);
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!ReadRegularFile(path, kMaxImageFileBytes, bytes, why)) {
+        SetReason(reason, why);
+        return nullptr;
+    }
     static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
         PngReader reader{&bytes};
@@ -115,13 +118,18 @@ cairo_surface_t* LoadImageSurface(const std::string& path)
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
             return surface;
         cairo_surface_destroy(surface);
+        SetReason(reason, "\"" + path + "\" is a damaged PNG image");
         return nullptr;
     }
-    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) {
+        SetReason(reason, "\"" + path + "\" is neither a PNG nor a JPEG image");
         return nullptr;
+    }
     cairo_surface_t* surface = nullptr;
-    if (!DecodeJpeg(bytes, &surface))
+    if (!DecodeJpeg(bytes, &surface)) {
+        SetReason(reason, "\"" + path + "\" is a damaged JPEG image");
         return nullptr;
+    }
     auto* kept = new std::vector<unsigned char>(std::move(bytes));
     if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, kept->data(), kept->size(), DestroyBytes, kept)
         != CAIRO_STATUS_SUCCESS)
@@ -139,8 +147,12 @@ ImageSurfaceCache::~ImageSurfaceCache()
 cairo_surface_t* ImageSurfaceCache::Get(const std::string& path)
 {
     auto found = m_surfaces.find(path);
-    if (found == m_surfaces.end())
-        found = m_surfaces.emplace(path, LoadImageSurface(path)).first;
+    if (found == m_surfaces.end()) {
+        std::string reason;
+        found = m_surfaces.emplace(path, LoadImageSurface(path, &reason)).first;
+        if (found->second == nullptr)
+            m_failures.emplace(path, std::move(reason));
+    }
     return found->second;
 }
 

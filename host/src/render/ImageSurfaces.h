@@ -3,15 +3,20 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 
 namespace kx {
 
-// A new image surface of the PNG or JPEG file (by content, not by extension), or nullptr when the
-// file is missing, unreadable or neither format. A JPEG surface carries the file's bytes as its
-// JPEG data, so that PDF output embeds the original image. The caller destroys it.
-cairo_surface_t* LoadImageSurface(const std::string& path);
+// The largest image file that is read.
+inline constexpr std::size_t kMaxImageFileBytes = std::size_t(512) * 1024 * 1024;
+
+// A new image surface of the PNG or JPEG file (by content, not by extension), or nullptr and
+// `reason` when the file is missing, no regular file (a folder, a FIFO, a device), larger than
+// kMaxImageFileBytes, unreadable, damaged or neither format. A JPEG surface carries the file's
+// bytes as its JPEG data, so that PDF output embeds the original image. The caller destroys it.
+cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason = nullptr);
 
 // The images of one drawing, each loaded once.
 class ImageSurfaceCache {
@@ -20,11 +25,14 @@ public:
     ImageSurfaceCache(const ImageSurfaceCache&) = delete;
     ImageSurfaceCache& operator=(const ImageSurfaceCache&) = delete;
     ~ImageSurfaceCache();
-    // Borrowed; nullptr when the image cannot be loaded.
+    // Borrowed; nullptr when the image cannot be loaded (the drawing leaves it out).
     cairo_surface_t* Get(const std::string& path);
+    // Why each image that could not be loaded was left out, by path.
+    const std::map<std::string, std::string>& Failures() const { return m_failures; }
 
 private:
     std::map<std::string, cairo_surface_t*> m_surfaces;
+    std::map<std::string, std::string> m_failures;
 };
 
 } // namespace kx

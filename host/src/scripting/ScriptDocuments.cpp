@@ -20,6 +20,7 @@
 #include "Utils.h"
 #include "objectmodel/ClassRegistry.h"
 
+#include "document/DocumentFile.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptObjectModel.h"
 #include "scripting/ScriptObjects.h"
@@ -241,7 +242,7 @@ duk_ret_t DocumentSave(duk_context* ctx)
         result = commands->Save(document);
     }
     if (result != kSuccess)
-        throw std::runtime_error("the document could not be saved");
+        throw std::runtime_error("the document could not be saved: " + LastDocumentSaveError());
     return 0;
 }
 
@@ -251,6 +252,22 @@ duk_ret_t DocumentClose(duk_context* ctx)
     if (!commands || commands->Close(ThisRef(ctx)) != kSuccess)
         throw std::runtime_error("the document could not be closed");
     return 0;
+}
+
+// document.undo() and document.redo(): the last step of the document's undo stack; false when
+// there is none.
+duk_ret_t DocumentUndo(duk_context* ctx)
+{
+    InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
+    duk_push_boolean(ctx, document != nullptr && CmdUtils::UndoLastStep(document));
+    return 1;
+}
+
+duk_ret_t DocumentRedo(duk_context* ctx)
+{
+    InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
+    duk_push_boolean(ctx, document != nullptr && CmdUtils::RedoLastStep(document));
+    return 1;
 }
 
 // ---- spreads and pages -------------------------------------------------------------------
@@ -454,6 +471,8 @@ constexpr Accessor kDocumentAccessors[] = {
 constexpr NativeMethod kDocumentMethods[] = {
     {"save", Native<DocumentSave>, DUK_VARARGS},
     {"close", Native<DocumentClose>, 0},
+    {"undo", Native<DocumentUndo>, 0},
+    {"redo", Native<DocumentRedo>, 0},
 };
 constexpr Accessor kSpreadAccessors[] = {
     {"id", Native<ObjectID>}, {"pages", Native<SpreadPages>}, {"allPageItems", Native<AllPageItems>},

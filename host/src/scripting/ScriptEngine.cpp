@@ -1,6 +1,7 @@
 #include "scripting/ScriptEngine.h"
 
-#include "scripting/ScriptLoopGuard.h"
+#include "scripting/ScriptLimits.h"
+#include "scripting/ScriptPreprocessor.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
 
@@ -19,12 +20,13 @@ using Clock = std::chrono::steady_clock;
 
 std::chrono::milliseconds defaultTimeLimit{60'000};
 
-// One run in progress. Runs nest (a script calls a plug-in that runs a script); only the
-// innermost one executes JavaScript at any time, so the loop check looks at it alone.
+std::size_t defaultMemoryLimit{kDefaultScriptMemoryLimit};
+
+// One run in progress. Runs nest (a script calls a plug-in that runs a script); each has its own
+// heap and limits, and an inner run ends no later than the run around it.
 struct RunState {
-    Clock::time_point deadline;
+    ScriptLimits limits;
     std::chrono::milliseconds limit;
-    bool timedOut = false;
     RunState* outer = nullptr;
     ScriptRunObjects objects;
 };
@@ -46,20 +48,6 @@ private:
     RunState& m_state;
 };
 
-duk_ret_t LoopTick(duk_context* ctx)
-{
-    RunState* run = currentRun;
-    if (run != nullptr && (run->timedOut || Clock::now() >= run->deadline)) {
-        run->timedOut = true;
-        // No C file and line: the error blames the script's line.
-        duk_error_raw(ctx, DUK_ERR_RANGE_ERROR, nullptr, 0, "the script ran longer than %lld ms and was stopped",
-            static_cast<long long>(run->limit.count()));
-        return 0;
-    }
-    duk_push_true(ctx);
-    return 1;
-}
-
 void FatalError(void*, const char* message)
 {
     // Only an error outside every protected call lands here, which the runner never makes.
@@ -69,7 +57,7 @@ void FatalError(void*, const char* message)
 
 class Heap {
 public:
-    Heap() : m_ctx(duk_create_heap(nullptr, nullptr, nullptr, nullptr, FatalError)) {}
+    explicit Heap(ScriptLimits& limits) : m_ctx(CreateLimitedHeap(limits, FatalError)) {}
     ~Heap()
     {
         if (m_ctx != nullptr)
@@ -96,10 +84,6 @@ duk_ret_t InstallGlobals(duk_context* ctx, void* data)
 {
     const ScriptRunOptions& options = *static_cast<const ScriptRunOptions*>(data);
     duk_push_global_object(ctx);
-    duk_push_string(ctx, kLoopGuardFunction);
-    duk_push_c_function(ctx, LoopTick, 0);
-    duk_def_prop(ctx, -3, DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_CLEAR_WRITABLE | DUK_DEFPROP_CLEAR_ENUMERABLE |
-                              DUK_DEFPROP_CLEAR_CONFIGURABLE);
     duk_idx_t array = duk_push_array(ctx);
     for (std::size_t i = 0; i < options.arguments.size(); ++i) {
         PushText(ctx, options.arguments[i]);
@@ -140,10 +124,30 @@ bool Compile(duk_context* ctx, const std::string& source, const std::string& nam
     return false;
 }
 
+// The reason a run stopped by its limits gives, replacing the engine's own error.
+void ReportStopped(const RunState& run, ScriptOutcome& outcome)
+{
+    if (run.limits.timedOut) {
+        outcome.result = kScriptTimedOutError;
+        outcome.errorMessage = PMString("Error: the script ran longer than ") +
+                               PMString(std::to_string(run.limit.count())) + PMString(" ms and was stopped");
+    } else if (run.limits.outOfMemory) {
+        outcome.result = kScriptOutOfMemoryError;
+        outcome.errorMessage = PMString("Error: the script needed more than ") +
+                               PMString(std::to_string(run.limits.memoryLimit / (1024 * 1024))) +
+                               PMString(" MB of memory and was stopped");
+    }
+}
+
 ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
 {
     ScriptOutcome outcome;
-    Heap heap;
+    RunState run;
+    run.limit = options.timeLimit.count() > 0 ? options.timeLimit : defaultTimeLimit;
+    run.limits.memoryLimit = options.memoryLimit > 0 ? options.memoryLimit : defaultMemoryLimit;
+    // Setting up the heap and the host's objects is the host's work, not the script's.
+    run.limits.enforced = false;
+    Heap heap(run.limits);
     duk_context* ctx = heap.get();
     if (ctx == nullptr) {
         outcome.result = kScriptRuntimeError;
@@ -152,26 +156,11 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     }
     if (source.starts_with("\xEF\xBB\xBF"))
         source.remove_prefix(3);
-    const std::string plain = BlankPreprocessorLines(source);
-
-    // The script as written is compiled first, so its own syntax errors are reported as such.
-    if (!Compile(ctx, plain, options.name, outcome))
+    if (!Compile(ctx, BlankPreprocessorLines(source), options.name, outcome))
         return outcome;
-    duk_pop(ctx);
-    if (!Compile(ctx, GuardLoops(plain), options.name, outcome)) {
-        // The guard misread the script; run it unguarded rather than not at all.
-        std::fprintf(stderr, "pagehost: %s: loops could not be guarded; the script runs without time limit\n",
-            options.name.c_str());
-        duk_pop(ctx);
-        outcome = ScriptOutcome();
-        Compile(ctx, plain, options.name, outcome);
-    }
 
-    RunState run;
     run.objects.properties = DeclaredScriptProperties();
     run.objects.methods = DeclaredScriptMethods();
-    run.limit = options.timeLimit.count() > 0 ? options.timeLimit : defaultTimeLimit;
-    run.deadline = Clock::now() + run.limit;
     CurrentRunScope scope(run);
     if (duk_safe_call(ctx, InstallGlobals, const_cast<ScriptRunOptions*>(&options), 0, 1) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
@@ -180,12 +169,19 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
         return outcome;
     }
     duk_pop(ctx);
-    if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
-        outcome.result = run.timedOut ? kScriptTimedOutError : kScriptRuntimeError;
+    // The script's time starts now; an inner run ends no later than the run around it.
+    run.limits.deadline = Clock::now() + run.limit;
+    if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline)
+        run.limits.deadline = run.outer->limits.deadline;
+    run.limits.enforced = true;
+    const bool failed = duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS;
+    const bool stopped = run.limits.MustStop();
+    run.limits.enforced = false;
+    if (failed) {
+        outcome.result = kScriptRuntimeError;
         ReadError(ctx, outcome);
-        if (run.timedOut)
-            outcome.errorMessage = PMString("Error: the script ran longer than ") +
-                                   PMString(std::to_string(run.limit.count())) + PMString(" ms and was stopped");
+        if (stopped)
+            ReportStopped(run, outcome);
     } else if (!duk_is_undefined(ctx, -1)) {
         outcome.value = GetText(ctx, -1);
     }
@@ -220,6 +216,16 @@ std::chrono::milliseconds DefaultScriptTimeLimit()
 void SetDefaultScriptTimeLimit(std::chrono::milliseconds limit)
 {
     defaultTimeLimit = limit.count() > 0 ? limit : std::chrono::milliseconds{60'000};
+}
+
+std::size_t DefaultScriptMemoryLimit()
+{
+    return defaultMemoryLimit;
+}
+
+void SetDefaultScriptMemoryLimit(std::size_t bytes)
+{
+    defaultMemoryLimit = bytes > 0 ? bytes : kDefaultScriptMemoryLimit;
 }
 
 duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))

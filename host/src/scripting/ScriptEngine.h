@@ -1,7 +1,7 @@
 #pragma once
 // The JavaScript engine behind the host's script runner: one Duktape heap per run, the host's
-// object model installed in it, loop conditions guarded so that the run ends when its time is
-// up (ScriptLoopGuard.h), and every failure turned into a result for the caller.
+// object model installed in it, the run held to a time and a memory limit by the engine itself
+// (ScriptLimits.h), and every failure turned into a result for the caller.
 
 #include "BaseTypes.h"
 #include "PMString.h"
@@ -9,6 +9,7 @@
 #include <duktape.h>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct ScriptRunOptions {
     std::string name = "script";
     // Zero: the host's limit (DefaultScriptTimeLimit).
     std::chrono::milliseconds timeLimit{0};
+    // Bytes the script's heap may hold; zero: the host's limit (DefaultScriptMemoryLimit).
+    std::size_t memoryLimit = 0;
     // The script's global array `arguments`.
     std::vector<PMString> arguments;
     // Called with the fresh heap's context after the object model is installed (tests add their
@@ -41,6 +44,12 @@ ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& opt
 // The limit of a run whose parameters give none; 60 s unless set.
 std::chrono::milliseconds DefaultScriptTimeLimit();
 void SetDefaultScriptTimeLimit(std::chrono::milliseconds limit);
+
+// The memory a run's heap may hold unless its options say otherwise; 512 MB unless set (zero
+// restores that).
+inline constexpr std::size_t kDefaultScriptMemoryLimit = std::size_t(512) * 1024 * 1024;
+std::size_t DefaultScriptMemoryLimit();
+void SetDefaultScriptMemoryLimit(std::size_t bytes);
 
 // Installs the host's object model (app, alerts, output) into a fresh heap; defined with the
 // object model.

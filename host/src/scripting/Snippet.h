@@ -68,7 +68,10 @@ inline void WriteUInt32LE(std::vector<uint8>& bytes, std::size_t offset, uint32 
         bytes[offset + i] = static_cast<uint8>(value >> (8 * i));
 }
 
-// Largest snippet file that is read.
+// Largest snippet file that is read, and that the export writes: a larger snippet is refused
+// by both, so that every snippet the host writes can be read back. The reader parses up to this
+// size with libxml2's XML_PARSE_HUGE (its default limit on one text node, 10 MB, would refuse
+// the data of a story of about 2.5 million characters).
 inline constexpr std::size_t kMaxSnippetBytes = std::size_t(256) << 20;
 
 // Takes the items of `items` (page items of one document; items under another listed item are
@@ -77,8 +80,9 @@ inline constexpr std::size_t kMaxSnippetBytes = std::size_t(256) << 20;
 std::optional<Snippet> CaptureSnippet(const UIDList& items, std::string& error);
 
 // The snippet as UTF-8 XML: the root element "Document", the XMP packet with the thumbnail as
-// its last child, a line end after "</Document>".
-std::string WriteSnippetXML(const Snippet& snippet);
+// its last child, a line end after "</Document>". Empty when it cannot be written or would be
+// larger than `maxBytes`.
+std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes = kMaxSnippetBytes);
 
 // Parses and checks a snippet file's bytes. Nothing, and the reason in `error`, for anything
 // that is not a sound snippet (see the invariants above).

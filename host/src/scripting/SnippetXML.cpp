@@ -319,7 +319,7 @@ std::string EncodeBase64(const std::vector<uint8>& bytes)
     return text;
 }
 
-std::string WriteSnippetXML(const Snippet& snippet)
+std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes)
 {
     std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
     if (buffer == nullptr)
@@ -373,7 +373,7 @@ std::string WriteSnippetXML(const Snippet& snippet)
     out.End();
     out.Check(xmlTextWriterEndDocument(writer.get()));
     writer.reset(); // flushes into the buffer
-    if (!out.Ok())
+    if (!out.Ok() || std::size_t(xmlBufferLength(buffer.get())) > maxBytes)
         return {};
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
@@ -389,8 +389,11 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         return std::nullopt;
     }
     // No network, no external entities, no entity expansion: a snippet is data, nothing more.
+    // XML_PARSE_HUGE lifts the parser's own limits on a text node, so that what the export
+    // writes (up to kMaxSnippetBytes, checked above) is read back.
     std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
-        static_cast<int>(bytes.size()), "snippet.xml", "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        static_cast<int>(bytes.size()), "snippet.xml", "UTF-8",
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
     if (doc == nullptr) {
         const xmlError* last = xmlGetLastError();
         error = "the snippet is not well-formed XML";

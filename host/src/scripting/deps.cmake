@@ -1,16 +1,45 @@
-# The script engine: Debian's Duktape (duktape-dev).
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-  pkg_check_modules(DUKTAPE IMPORTED_TARGET duktape)
+# The script engine: Duktape, built here from the amalgamated source that Debian's duktape-dev
+# ships, so that the run's deadline is checked inside the engine (interrupt counter and
+# execution time-out check; see ScriptLimits.h). The system library is not linked: one engine.
+set(KX_DUKTAPE_SOURCE_DIR /usr/share/duktape CACHE PATH "Duktape's amalgamated source (duktape.c, duktape.h, duk_config.h)")
+set(kx_duktape_dir ${CMAKE_CURRENT_BINARY_DIR}/duktape)
+foreach(duktape_file duktape.c duktape.h duk_config.h)
+  if(NOT EXISTS ${KX_DUKTAPE_SOURCE_DIR}/${duktape_file})
+    message(FATAL_ERROR "${KX_DUKTAPE_SOURCE_DIR}/${duktape_file} not found (package duktape-dev)")
+  endif()
+endforeach()
+# Beside the configured duk_config.h: duktape.h includes it by a quoted name.
+configure_file(${KX_DUKTAPE_SOURCE_DIR}/duktape.h ${kx_duktape_dir}/duktape.h COPYONLY)
+configure_file(${KX_DUKTAPE_SOURCE_DIR}/duktape.c ${kx_duktape_dir}/duktape.c COPYONLY)
+file(READ ${KX_DUKTAPE_SOURCE_DIR}/duk_config.h kx_duk_config)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapeOverrides.h.in kx_duk_overrides)
+string(REPLACE "/* __OVERRIDE_DEFINES__ */" "${kx_duk_overrides}" kx_duk_config "${kx_duk_config}")
+if(NOT kx_duk_config MATCHES "KxScriptTimeIsUp")
+  message(FATAL_ERROR "${KX_DUKTAPE_SOURCE_DIR}/duk_config.h has no place for the host's overrides")
 endif()
-if(DUKTAPE_FOUND)
-  target_link_libraries(pagehost_host PRIVATE PkgConfig::DUKTAPE)
-else()
-  find_path(DUKTAPE_INCLUDE_DIR duktape.h REQUIRED)
-  find_library(DUKTAPE_LIBRARY duktape REQUIRED)
-  target_include_directories(pagehost_host PRIVATE ${DUKTAPE_INCLUDE_DIR})
-  target_link_libraries(pagehost_host PRIVATE ${DUKTAPE_LIBRARY})
-endif()
+file(WRITE ${kx_duktape_dir}/duk_config.h.new "${kx_duk_config}")
+configure_file(${kx_duktape_dir}/duk_config.h.new ${kx_duktape_dir}/duk_config.h COPYONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${KX_DUKTAPE_SOURCE_DIR}/duktape.c ${KX_DUKTAPE_SOURCE_DIR}/duk_config.h ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapeOverrides.h.in)
+
+target_sources(pagehost_host PRIVATE ${kx_duktape_dir}/duktape.c)
+target_include_directories(pagehost_host BEFORE PUBLIC ${kx_duktape_dir})
+target_link_libraries(pagehost_host PRIVATE m)
+
+# Runaway scripts: each fixture says on its first line ("// expect: ...") how pagehost stops it.
+set(kx_runaway_dir ${CMAKE_CURRENT_BINARY_DIR}/runaway-scripts)
+file(MAKE_DIRECTORY ${kx_runaway_dir}/no-plugins)
+file(GLOB kx_runaway_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripting/runaway/*.jsx)
+foreach(script ${kx_runaway_scripts})
+  file(STRINGS ${script} expectation LIMIT_COUNT 1 REGEX "^// expect: ")
+  string(REPLACE "// expect: " "" expectation "${expectation}")
+  get_filename_component(script_name ${script} NAME_WE)
+  add_test(NAME pagehost_stops_runaway_script_${script_name}
+    COMMAND pagehost --plugins ${kx_runaway_dir}/no-plugins --user-folder ${kx_runaway_dir}/user
+            --script-timeout 2 --script-memory 64 run ${script})
+  set_tests_properties(pagehost_stops_runaway_script_${script_name} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${expectation}" TIMEOUT 60)
+endforeach()
 
 # Snippets: libxml2 writes and parses the XML, libjpeg makes the thumbnail.
 find_package(LibXml2 REQUIRED)

@@ -14,6 +14,7 @@ struct AlertState
     AlertResponder responder;
     std::deque<AlertRecord> recorded;
     bool echo = false;
+    int unattendedScopes = 0;
 };
 
 AlertState& State()
@@ -45,6 +46,21 @@ bool NamesAButton(const AlertRecord& alert, int16 answer)
 
 } // namespace
 
+ScopedUnattendedAlerts::ScopedUnattendedAlerts()
+{
+    ++State().unattendedScopes;
+}
+
+ScopedUnattendedAlerts::~ScopedUnattendedAlerts()
+{
+    --State().unattendedScopes;
+}
+
+bool AlertsAreUnattended()
+{
+    return State().unattendedScopes > 0;
+}
+
 AlertResponder SetAlertResponder(AlertResponder responder)
 {
     return std::exchange(State().responder, std::move(responder));
@@ -71,7 +87,8 @@ int16 ShowAlert(AlertRecord alert)
     if (!NamesAButton(alert, alert.defaultButton))
         alert.defaultButton = 1;
     alert.answer = alert.defaultButton;
-    if (state.responder)
+    alert.unattended = state.unattendedScopes > 0;
+    if (state.responder && !alert.unattended)
     {
         // A copy: the responder may install another responder while it answers.
         AlertResponder responder = state.responder;
@@ -86,9 +103,9 @@ int16 ShowAlert(AlertRecord alert)
             // A failing responder gets the default answer; nothing leaves the alert call.
         }
     }
-    if (state.echo)
-        std::fprintf(stderr, "pagehost: %s alert: %s\n", KindName(alert.kind),
-                     alert.message.c_str());
+    if (state.echo || alert.unattended)
+        std::fprintf(stderr, "pagehost: %s%s alert: %s\n", alert.unattended ? "unattended " : "",
+                     KindName(alert.kind), alert.message.c_str());
     const int16 answer = alert.answer;
     state.recorded.push_back(std::move(alert));
     if (state.recorded.size() > kMaxRecordedAlerts)

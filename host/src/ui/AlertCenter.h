@@ -32,6 +32,8 @@ struct AlertRecord
     int16 cancelButton = 0;
     int16 iconKind = 0;
     int16 answer = 1; // the button chosen (1 for alerts without a choice)
+    // Raised where nobody may be asked (inside an idle task): logged, given its default answer.
+    bool unattended = false;
 };
 
 // Answers an alert with the number of a button. An answer that names no button counts as the
@@ -51,6 +53,18 @@ void SetAlertEcho(bool echo);
 
 // Shows an alert: records it, asks the responder, returns the answer.
 int16 ShowAlert(AlertRecord alert);
+
+// While one lives, alerts are unattended: recorded and written to standard error with their
+// default answer, never put to the responder (idle tasks run inside one).
+class ScopedUnattendedAlerts
+{
+public:
+    ScopedUnattendedAlerts();
+    ~ScopedUnattendedAlerts();
+    ScopedUnattendedAlerts(const ScopedUnattendedAlerts&) = delete;
+    ScopedUnattendedAlerts& operator=(const ScopedUnattendedAlerts&) = delete;
+};
+bool AlertsAreUnattended();
 
 // Installs a responder for the life of the scope and puts the previous one back.
 class ScopedAlertResponder

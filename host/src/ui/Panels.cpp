@@ -104,6 +104,8 @@ public:
 
     PMString GetPanelTitle(const WidgetID& panelWidgetId) const override
     {
+        if (auto set = m_titles.find(panelWidgetId); set != m_titles.end())
+            return set->second;
         auto declared = DeclaredPanels();
         auto found = declared.find(panelWidgetId);
         return found != declared.end() ? PMString(std::string(found->second.panel->title))
@@ -118,6 +120,14 @@ public:
         return ids;
     }
 
+    bool16 SetPanelTitle(const WidgetID& panelWidgetId, const PMString& title) override
+    {
+        if (!DeclaredPanels().contains(panelWidgetId))
+            return kFalse;
+        m_titles[panelWidgetId] = title;
+        return kTrue;
+    }
+
 private:
     struct Panel
     {
@@ -125,6 +135,7 @@ private:
         InterfacePtr<IControlView> view;
         bool shown = false;
     };
+    std::map<WidgetID, PMString> m_titles;
 
     // The panel, made (hidden) the first time it is asked for.
     Panel* Find(const WidgetID& panelWidgetId)

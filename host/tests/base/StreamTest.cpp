@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <limits>
 
@@ -271,6 +273,40 @@ TEST(WholeFile, WritesAtomicallyAndReadsBack)
     bytes = {1};
     EXPECT_EQ(StreamUtil::ReadWholeFile(IDFile{PMString(folder.file("empty"))}, bytes), kSuccess);
     EXPECT_TRUE(bytes.empty());
+}
+
+// Preference files are replaced as documents are: the mode kept, a link's target written, a
+// read-only file refused, nothing left beside them.
+TEST(WholeFile, ReplacementKeepsModeAndLinkAndRefusesReadOnlyFiles)
+{
+    TempFolder folder;
+    writeBytes(folder.file("real.prefs"), {'o', 'l', 'd'});
+    std::filesystem::permissions(folder.file("real.prefs"), std::filesystem::perms(0600));
+    std::filesystem::create_symlink("real.prefs", folder.file("link.prefs"));
+    EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("link.prefs"))}, "new"), kSuccess);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.prefs")));
+    EXPECT_EQ(fileBytes(folder.file("real.prefs")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(std::filesystem::status(folder.file("real.prefs")).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 2);
+
+    std::filesystem::permissions(folder.file("real.prefs"), std::filesystem::perms(0444));
+    PMString reason;
+    EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("real.prefs"))}, "lost", &reason), kFailure);
+    EXPECT_TRUE(reason.Contains("is read-only")) << reason.GrabCString();
+    EXPECT_EQ(fileBytes(folder.file("real.prefs")), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST(WholeFile, ReadingRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero")}) {
+        Bytes bytes{1};
+        PMString reason;
+        EXPECT_EQ(StreamUtil::ReadWholeFile(IDFile{PMString(path)}, bytes, &reason), kFailure);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_TRUE(reason.Contains("is not a regular file")) << reason.GrabCString();
+    }
 }
 
 TEST(WholeFile, FailuresSayWhyAndLeaveTheOldFile)

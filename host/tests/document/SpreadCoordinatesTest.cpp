@@ -42,5 +42,20 @@ TEST_F(SpreadCoordinatesTest, FacingPagesLieBesideTheSpine)
     EXPECT_EQ(pages->GetPageType(pages->GetNthPageUID(2)), kRightPage);
 }
 
+TEST_F(SpreadCoordinatesTest, ItemBoundsAreGivenInSpreadOrPasteboardCoordinates)
+{
+    ASSERT_EQ(AddSpread(), kSuccess);
+    InterfacePtr<ISpread> second(SpreadRef(1), UseDefaultIID());
+    const PMRect pages = second->GetPagesBounds(0);
+    const UIDRef item = Utils<IPathUtils>()->CreateRectangleSpline(LayerOfSpread(1),
+        PMRect(pages.Left() + 10, pages.Top() + 20, pages.Left() + 60, pages.Top() + 70), IPathUtils::kGraphicFrame);
+    Utils<IGeometryFacade> geometry;
+    const PMRect inSpread = geometry->GetItemsBounds(UIDList(item), 1, 0);
+    EXPECT_EQ(inSpread.LeftTop(), PMPoint(-300 + 10 - 0.5, -400 + 20 - 0.5)); // the stroke's outer edge
+    const PMRect onPasteboard = geometry->GetItemsBounds(UIDList(item), 0, 0);
+    EXPECT_EQ(onPasteboard.LeftTop(), PMPoint(pages.Left() + 9.5, pages.Top() + 19.5));
+    EXPECT_NE(onPasteboard.Top(), inSpread.Top()); // the second spread lies below the first
+}
+
 } // namespace
 } // namespace kx::test

@@ -1,9 +1,11 @@
 #include "ScriptTestHost.h"
 
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "objectmodel/ClassRegistry.h"
+#include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ constexpr ImplementationID kTestTaskImpl{0x7E5701};
 // What each run saw, and what the next runs answer.
 std::vector<uint32> seenFlags;
 std::vector<uint32> answers;
+// When set, each run raises this alert with the buttons "Yes" and "No" and keeps the answer.
+std::string alertDuringRun;
+std::vector<int16> alertAnswers;
 
 // Waits out the busy flags like the linked-record refresh does; otherwise answers the next
 // queued delay.
@@ -28,6 +33,8 @@ public:
     uint32 RunTask(uint32 appFlags, IdleTimer*) override
     {
         seenFlags.push_back(appFlags);
+        if (!alertDuringRun.empty())
+            alertAnswers.push_back(CAlert::ModalAlert(alertDuringRun.c_str(), "Yes", "No", "", 2));
         if (appFlags & 0x3D)
             return kOnFlagChange;
         if (answers.empty())
@@ -45,6 +52,8 @@ protected:
     {
         seenFlags.clear();
         answers.clear();
+        alertDuringRun.clear();
+        alertAnswers.clear();
         static constexpr InterfaceEntry kInterfaces[] = {{IID_IIDLETASK, kTestTaskImpl}};
         kx::ClassRegistry& registry = kx::TheClassRegistry();
         registry.AddFactory(kx::MakeFactory<TestTask>(kTestTaskImpl), kTestPlugIn);
@@ -71,6 +80,25 @@ protected:
     InterfacePtr<IIdleTaskMgr> m_manager{GetExecutionContextSession(), UseDefaultIID()};
     InterfacePtr<IIdleTask> m_task;
 };
+
+TEST_F(IdleTaskTest, AlertsOfATaskAreUnattendedAndOthersAreAsked)
+{
+    int asked = 0;
+    kx::ScopedAlertResponder responder([&](const kx::AlertRecord&) { return ++asked, int16(1); });
+    kx::ClearRecordedAlerts();
+    alertDuringRun = "Refresh failed";
+    m_task->InstallTask(0);
+    EXPECT_EQ(Tick(0), 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(alertAnswers, std::vector<int16>{2}); // the default button, nobody asked
+    ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+    EXPECT_TRUE(kx::RecordedAlerts().back().unattended);
+    EXPECT_EQ(kx::RecordedAlerts().back().message, "Refresh failed");
+
+    EXPECT_EQ(CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", 2), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(kx::RecordedAlerts().back().unattended);
+}
 
 TEST_F(IdleTaskTest, RunsAtItsDelays)
 {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class ScriptDocumentsTest : public ::testing::Test {
@@ -57,6 +59,19 @@ TEST_F(ScriptDocumentsTest, ScriptMakesADocumentWithItemsAndReadsThemBack)
     EXPECT_EQ(OpenDocuments(), 1);
 }
 
+TEST_F(ScriptDocumentsTest, UndoAndRedoTakeTheLastStepOfTheDocument)
+{
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var page = doc.pages[0];\n"
+                  "var before = [doc.undo(), doc.redo()];\n"
+                  "page.rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
+                  "var counts = [page.allPageItems.length];\n"
+                  "counts.push(doc.undo(), page.allPageItems.length, doc.undo());\n"
+                  "counts.push(doc.redo(), page.allPageItems.length, doc.redo());\n"
+                  "before.concat(counts).join(',')"),
+              "false,false,1,true,0,false,true,1,false");
+}
+
 TEST_F(ScriptDocumentsTest, SavedDocumentOpensWithTheSameItems)
 {
     const std::string path = (m_host.Folder() / "saved.pgdoc").string();
@@ -88,6 +103,16 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
     EXPECT_EQ(Run("var doc = app.documents.add(); var r = doc.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
                   "r.remove(); doc.allPageItems.length + ',' + (function () { try { return r.kind; } catch (e) { return 'gone'; } })()"),
         "0,gone");
+}
+
+TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
+{
+    const std::string folder = (m_host.Folder() / "a-folder.pgdoc").string();
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(Run("app.documents.add().save('" + folder + "')"),
+        "error: Error: the document could not be saved: \"" + folder + "\" is a folder, not a file");
+    EXPECT_EQ(Run("app.open('" + folder + "')"),
+        "error: Error: the document " + folder + " could not be opened: \"" + folder + "\" is a folder, not a file");
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "IScriptRunner.h"
 #include "IScriptUtils.h"
 #include "Utils.h"
+#include "scripting/ScriptEngine.h"
 #include "scripting/ScriptErrors.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -159,6 +162,47 @@ TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
     RunScriptParams outcome(nullptr);
     EXPECT_EQ(RunFile(after, &outcome, 200ms), kSuccess);
     EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
+}
+
+// Scripts that a rewrite of loop conditions could not stop: the engine itself stops each at its
+// limit, and the next script runs as usual.
+TEST_F(ScriptRunnerTest, RunawayScriptsStopAtTheirLimitAndTheHostGoesOn)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const std::filesystem::path folder = std::filesystem::path(source != nullptr ? source : ".") /
+                                         "host/tests/scripting/runaway";
+    kx::SetDefaultScriptMemoryLimit(64 * 1024 * 1024);
+    int scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++scripts;
+        RunScriptParams outcome(nullptr);
+        const ErrorCode result = RunFile(entry.path(), &outcome, 300ms);
+        const std::string message = outcome.GetErrorMessage().GetUTF8String();
+        if (result == kScriptOutOfMemoryError)
+            EXPECT_EQ(message, "Error: the script needed more than 64 MB of memory and was stopped");
+        else
+            EXPECT_EQ(message, "Error: the script ran longer than 300 ms and was stopped") << entry.path();
+        EXPECT_TRUE(result == kScriptTimedOutError || result == kScriptOutOfMemoryError) << entry.path();
+
+        const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
+        EXPECT_EQ(RunFile(after, &outcome, 300ms), kSuccess) << "after " << entry.path();
+        EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
+    }
+    kx::SetDefaultScriptMemoryLimit(0);
+    EXPECT_GE(scripts, 10);
+}
+
+TEST_F(ScriptRunnerTest, ScriptsGetTheMemoryTheyNeedUpToTheLimit)
+{
+    kx::SetDefaultScriptMemoryLimit(32 * 1024 * 1024);
+    RunScriptParams outcome(nullptr);
+    const auto fits = m_host.WriteScript("fits.jsx", "var s = 'x'; while (s.length < 8e6) s += s; s.length");
+    EXPECT_EQ(RunFile(fits, &outcome), kSuccess) << outcome.GetErrorMessage().GetUTF8String();
+    const auto caught = m_host.WriteScript("caught.jsx",
+        "var s = 'x'; try { while (true) s += s; } catch (e) { s = ''; }\nwhile (true) {}");
+    EXPECT_EQ(RunFile(caught, &outcome), kScriptOutOfMemoryError);
+    EXPECT_EQ(outcome.GetErrorMessage(), PMString("Error: the script needed more than 32 MB of memory and was stopped"));
+    kx::SetDefaultScriptMemoryLimit(0);
 }
 
 TEST_F(ScriptRunnerTest, ArgumentsArrayAndPreprocessorLines)

@@ -16,6 +16,7 @@
 #include "ITextModelCmds.h"
 #include "ITextStrand.h"
 #include "ITextStyles.h"
+#include "scripting/Snippet.h"
 #include "text/StoryAccess.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,38 @@ TEST_F(SnippetTextTest, InlineFramesAndTablesComeWithTheirStory)
     InterfacePtr<IHierarchy> holder(target.DataBase(), inlineUID, UseDefaultIID());
     ASSERT_EQ(holder->GetChildCount(), 1);
     EXPECT_EQ(Describe(UIDRef(target.DataBase(), holder->GetChildUID(0))), Describe(picture));
+}
+
+// libxml2 refuses a text node over 10 MB unless told otherwise; the data of a story of 3
+// million characters is about 12 MB of hexadecimal text. What the export writes, the import reads.
+TEST_F(SnippetTextTest, AStoryOfMillionsOfCharactersComesBack)
+{
+    SnippetDocument source;
+    std::u16string text;
+    for (int paragraph = 0; paragraph < 3000; ++paragraph)
+        text += std::u16string(999, char16_t(u'a' + paragraph % 26)) + u'\r';
+    const UIDRef frame =
+        Utils<ITextUtils>()->CreateTextFrame(source.Layer(0), PMRect(36, 36, 336, 236), WideString(text));
+    const std::filesystem::path file = Folder() / "long.idms";
+    ASSERT_EQ(Export(UIDList(frame), file), kSuccess);
+    EXPECT_GT(std::filesystem::file_size(file), std::size_t(10) << 20);
+
+    SnippetDocument target;
+    PMString error;
+    const UIDList placed = Import(file, target.Layer(0), &error);
+    ASSERT_EQ(placed.Length(), 1) << error.GetUTF8String();
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(placed.GetRef(0)));
+    InterfacePtr<ITextModel> original(Utils<ITextUtils>()->QueryTextModel(frame));
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->TotalLength(), int32(text.size()) + 1); // a story ends with its own CR
+    EXPECT_TRUE(StoryText(story) == StoryText(original));
+
+    // The export refuses what the import would refuse: here under a smaller limit.
+    std::string reason;
+    std::optional<Snippet> snippet = CaptureSnippet(UIDList(frame), reason);
+    ASSERT_TRUE(snippet.has_value()) << reason;
+    EXPECT_EQ(WriteSnippetXML(*snippet, std::filesystem::file_size(file) - 1), "");
+    EXPECT_EQ(WriteSnippetXML(*snippet, std::filesystem::file_size(file)).size(), std::filesystem::file_size(file));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +45,49 @@ std::optional<fs::path> EntryAt(const fs::path& folder, int position)
     return entries[position - 1];
 }
 
+// Copies a regular file's bytes and permissions; the error says why a copy failed (the
+// library's copy_file turns a full disk into a plain input/output error).
+std::error_code CopyRegularFile(const fs::path& source, const fs::path& target)
+{
+    const auto failure = [] { return std::error_code(errno, std::generic_category()); };
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failure();
+    struct stat info
+    {
+    };
+    std::error_code ec;
+    int out = -1;
+    if (fstat(in, &info) != 0)
+        ec = failure();
+    else if ((out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           info.st_mode & 07777)) < 0)
+        ec = failure();
+    std::vector<char> buffer(ec ? 0 : 1 << 16);
+    while (!ec)
+    {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ec = failure();
+        if (got <= 0)
+            break;
+        for (ssize_t done = 0; done < got && !ec;)
+        {
+            const ssize_t put = ::write(out, buffer.data() + done, std::size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                ec = failure();
+            else if (put > 0)
+                done += put;
+        }
+    }
+    if (out >= 0 && ::close(out) != 0 && !ec)
+        ec = failure();
+    ::close(in);
+    return ec;
+}
+
 // Copies a tree; links inside a copied folder stay links (bundles rely on them).
 std::error_code CopyTree(const fs::path& source, const fs::path& target)
 {
@@ -69,9 +114,11 @@ std::error_code CopyTree(const fs::path& source, const fs::path& target)
         if (ec)
             return ec;
     }
+    else if (!fs::is_regular_file(status))
+        return std::make_error_code(std::errc::operation_not_supported); // a FIFO, a device
     else
     {
-        fs::copy_file(source, target, fs::copy_options::none, ec);
+        ec = CopyRegularFile(source, target);
         if (ec)
             return ec;
     }

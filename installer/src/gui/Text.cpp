@@ -120,35 +120,6 @@ std::string ReplaceAllB(const std::string& text, const std::string& find, const 
                    { return t.compare(at, f.size(), f) == 0; });
 }
 
-std::string XmlEscape(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 TextEncoding DetectEncoding(const std::string& bytes)
 {
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)

@@ -10,8 +10,6 @@ namespace gui
 std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& with);
 // Replaces every occurrence, byte for byte.
 std::string ReplaceAllB(const std::string& text, const std::string& find, const std::string& with);
-// Escapes & < > " ' for XML text and attribute values.
-std::string XmlEscape(const std::string& text);
 
 // Encodings that a text file announces by its first bytes.
 enum class TextEncoding

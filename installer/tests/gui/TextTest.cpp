@@ -15,11 +15,6 @@ TEST(TextTest, ReplaceAllIgnoresCaseAndDoesNotOverlap)
               "/ path_delimiter");
 }
 
-TEST(TextTest, XmlEscapeCoversTheFiveCharacters)
-{
-    EXPECT_EQ(gui::XmlEscape("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
-}
-
 struct EncodingCase
 {
     const char* name;

@@ -1,4 +1,4 @@
-#include "KXSQLDataGateway.h"
+#include "KXSQLSharedConnect.h"
 
 #include "CreateObject.h"
 #include "DorvelTextHandlers.h"
@@ -15,6 +15,7 @@ void GetData(WideString& data, WideString& header, const PMString& query,
     remote->GetGroupDataLoop(settings, wordStyling, data, query);
     const PMString type = myGetLine(settings, ';', 10);
     const PMString groupField = myGetLine(settings, ';', 14);
+    // A "mySQL" column list ends every name with CR; the others leave the last name open.
     if (type == PMString("mySQL"))
         header.Append("LOOP\rLINECOUNTER\r");
     else if (type == PMString("ODBC") || !groupField.empty())

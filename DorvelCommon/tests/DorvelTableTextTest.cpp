@@ -1,0 +1,207 @@
+// The file base reader: the same result text as decoding the whole file with ReadMixedFile's
+// rules and converting a delimited table, for every encoding and line end, across block
+// boundaries; lines as views; bounded, non-blocking reads.
+#include "DorvelFileBytes.h"
+#include "DorvelTableText.h"
+#include "DorvelUniCode.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sys/stat.h>
+
+using namespace std::string_literals;
+using DorvelTable::ReadStatus;
+using DorvelTable::TableText;
+
+namespace
+{
+// The result text that a file base gave before the reader: the whole file decoded, then a
+// comma or semicolon table converted.
+std::u16string ResultTextOfWholeFile(std::string_view bytes)
+{
+    WideString text;
+    DorvelFileBytes::DecodeMixed(bytes, text);
+    const std::u16string& units = text.GetUTF16String();
+    const char16_t delimiter =
+        DorvelTable::TableDelimiter(std::u16string_view(units).substr(0, units.find(u'\r')));
+    if (delimiter != u'\t')
+        UnicodeImportHandling(text, PMString(std::u16string(1, delimiter)));
+    return text.GetUTF16String();
+}
+
+std::vector<std::u16string_view> LinesOf(const TableText& table)
+{
+    std::vector<std::u16string_view> lines;
+    for (std::size_t i = 0; i < table.LineCount(); ++i)
+        lines.push_back(table.Line(i));
+    return lines;
+}
+
+// Bytes of every kind the decoder treats apart: ASCII, separators, quotes, line ends, VT, NUL,
+// valid and broken UTF-8.
+std::string RandomBytes(std::mt19937& random, std::size_t size)
+{
+    static const std::string pieces[] = {"a", "bc", "\t", ",", ";", "\"", "\r", "\n", "\r\n",
+                                         "\v", "\0"s, "\xC3\xA9", "\xE2\x82\xAC",
+                                         "\xF0\x9F\x98\x80", "\xE9", "\xC3", "\xED\xA0\x80",
+                                         "\xF4\x90\x80\x80", "\x80\x80", "\x81", "Zz9"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += pieces[pick(random)];
+    return bytes;
+}
+} // namespace
+
+TEST(DorvelTableText, DecodesEveryEncodingAndLineEndAsTheWholeFileReader)
+{
+    const std::string utf16le = "\xFF\xFE" "I\0D\0\t\0N\0\r\0\n\0" "1\0\t\0\xAC\x20\n\0" "2\0\r\0"s;
+    const std::string utf16be = "\xFE\xFF" "\0I\0D\0;\0N\0\n" "\0\"\0a\0;\0b\0\"\0;\0c"s;
+    const std::string utf16guess = "I\0D\0\t\0N\0\r\0" "1\0\t\0x\0\r\0"s;
+    const std::string cases[] = {
+        "ID\tName\n1\tPen\n2\tCup\n",
+        "ID\tName\r\n1\tPen\r\n2\tCup",
+        "ID\tName\r1\tPen\r2\tCup\r",
+        "\xEF\xBB\xBFID\tName\n1\tCaf\xC3\xA9\n",
+        "\xEF\xBB\xBFID\tName\n1\tbad \xC3 \xED\xA0\x80 \xF0\x9F\x98\x80\n",
+        "\xEF\xBB\xBFID\tName\n1\tstop\0here\n2\tgone\n"s,
+        "ID\tName\n1\tnul\0kept\v and VT\n"s,
+        "ID\tName\n1\tCaf\xE9 \x80 \xC3\xA9\n",
+        "ID,Name\r\n1,\"Pen, blue\"\r\n2,\"two\r\nlines\",\"a\"\"b\"\r\n",
+        "ID;Name\n1;\"x\"\n2;\"\n",
+        "ID,Name\n1,\"",
+        utf16le,
+        utf16be,
+        utf16guess,
+    };
+    for (const std::string& bytes : cases)
+    {
+        TableText table;
+        table.Decode(bytes);
+        EXPECT_EQ(std::u16string(table.Text()), ResultTextOfWholeFile(bytes))
+            << testing::PrintToString(bytes);
+    }
+}
+
+TEST(DorvelTableText, RandomTablesReadInBlocksAsWhole)
+{
+    TempFolder folder;
+    std::mt19937 random(17);
+    for (const std::string& head : {"ID\tName\n"s, "\xEF\xBB\xBFID\tName\n"s, "ID;Name\n"s,
+                                    "ID,Name,Price\r\n"s})
+        for (std::size_t size : {std::size_t(100), std::size_t(3) << 20})
+        {
+            std::string bytes = head + RandomBytes(random, size);
+            if (head.starts_with("\xEF"))
+                std::erase(bytes, '\0'); // else the text ends at the first NUL
+            folder.Write("table.txt", bytes);
+            TableText table;
+            ASSERT_EQ(table.Read(folder.PathText("table.txt")), ReadStatus::Read);
+            const std::u16string expected = ResultTextOfWholeFile(bytes);
+            ASSERT_EQ(table.Text().size(), expected.size()) << head << size;
+            EXPECT_TRUE(table.Text() == expected) << head << size;
+        }
+}
+
+TEST(DorvelTableText, LinesAreViewsSplitAtCR)
+{
+    const struct
+    {
+        const char* bytes;
+        std::vector<std::u16string_view> lines;
+    } cases[] = {
+        {"ID\tN\n1\tx\n", {u"ID\tN", u"1\tx"}},
+        {"ID\tN\n1\tx", {u"ID\tN", u"1\tx"}},
+        {"ID\tN\n\n2\ty\n", {u"ID\tN", u"", u"2\ty"}},
+        {"ID\n\n", {u"ID", u""}},
+        {"\n\n\n", {u"", u"", u""}},
+    };
+    for (const auto& c : cases)
+    {
+        TableText table;
+        table.Decode(c.bytes);
+        EXPECT_EQ(LinesOf(table), c.lines) << c.bytes;
+    }
+    EXPECT_EQ(DorvelTable::TableField(u"a\tb\t\tc", 2), u"b");
+    EXPECT_EQ(DorvelTable::TableField(u"a\tb\t\tc", 3), u"");
+    EXPECT_EQ(DorvelTable::TableField(u"a\tb\t\tc", 4), u"c");
+    EXPECT_EQ(DorvelTable::TableField(u"a\tb\t\tc", 5), u"");
+    EXPECT_EQ(DorvelTable::TableField(u"a", 0), u"");
+    std::vector<std::u16string_view> fields;
+    DorvelTable::SplitTableFields(u"\t\t", fields);
+    EXPECT_EQ(fields, (std::vector<std::u16string_view>{u"", u"", u""}));
+}
+
+TEST(DorvelTableText, LongLineAndOnlySeparatorsReadTwiceAlike)
+{
+    TempFolder folder;
+    std::string longLine = "ID\tText\n1\t" + std::string(10u << 20, 'x') + "\xC3\xA9\n";
+    folder.Write("long.txt", longLine);
+    folder.Write("tabs.txt", std::string(3u << 20, '\t'));
+    folder.Write("semis.txt", std::string(1u << 20, ';') + "\n" + std::string(1u << 20, ';'));
+    folder.Write("lines.txt", std::string(2u << 20, '\n'));
+    for (const char* name : {"long.txt", "tabs.txt", "semis.txt", "lines.txt"})
+    {
+        TableText first, second;
+        ASSERT_EQ(first.Read(folder.PathText(name)), ReadStatus::Read) << name;
+        ASSERT_EQ(second.Read(folder.PathText(name)), ReadStatus::Read) << name;
+        EXPECT_TRUE(first.Text() == second.Text()) << name;
+        EXPECT_TRUE(first.Text() == ResultTextOfWholeFile(folder.Read(name))) << name;
+    }
+    TableText table;
+    table.Read(folder.PathText("long.txt"));
+    ASSERT_EQ(table.LineCount(), 2u);
+    EXPECT_EQ(table.Line(1).size(), (10u << 20) + 3);
+    table.Read(folder.PathText("lines.txt"));
+    EXPECT_EQ(table.LineCount(), 2u << 20);
+}
+
+TEST(DorvelTableText, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.Path("folder"));
+    folder.Write("big.txt", std::string(2000, 'x'));
+    folder.Write("two.txt", "ab");
+
+    TableText table;
+    EXPECT_EQ(table.Read(folder.PathText("fifo")), ReadStatus::Refused);
+    EXPECT_NE(table.Reason().GetUTF8String().find("is a FIFO, not a file"), std::string::npos);
+    EXPECT_EQ(table.Read(folder.PathText("folder")), ReadStatus::Refused);
+    EXPECT_NE(table.Reason().GetUTF8String().find("is a folder"), std::string::npos);
+    EXPECT_EQ(table.Read(PMString("/dev/zero")), ReadStatus::Refused);
+    EXPECT_EQ(table.Read(folder.PathText("big.txt"), 1000), ReadStatus::Refused);
+    EXPECT_NE(table.Reason().GetUTF8String().find("larger than"), std::string::npos);
+    EXPECT_EQ(table.Read(folder.PathText("big.txt"), 2000), ReadStatus::Read);
+    EXPECT_EQ(table.Read(folder.PathText("missing.txt")), ReadStatus::Missing);
+    EXPECT_EQ(table.Read(folder.PathText("two.txt")), ReadStatus::TooShort);
+    EXPECT_TRUE(table.Text().empty());
+}
+
+TEST(DorvelTableText, FieldsOfLongLinesAsSplitAtEveryTAB)
+{
+    std::mt19937 random(33);
+    std::vector<std::u16string_view> fields;
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::u16string line(std::size_t(random() % 100), u'x');
+        for (char16_t& c : line)
+            c = random() % 5 == 0 ? u'\t' : char16_t(u'a' + random() % 26);
+        std::vector<std::u16string_view> expected;
+        std::size_t start = 0;
+        for (std::size_t tab = line.find(u'\t'); tab != std::u16string::npos;
+             tab = line.find(u'\t', start))
+        {
+            expected.push_back(std::u16string_view(line).substr(start, tab - start));
+            start = tab + 1;
+        }
+        expected.push_back(std::u16string_view(line).substr(start));
+        DorvelTable::SplitTableFields(line, fields);
+        ASSERT_EQ(fields, expected);
+        for (std::size_t n = 0; n <= expected.size(); ++n)
+            ASSERT_EQ(DorvelTable::TableField(line, int(n + 1)),
+                      n < expected.size() ? expected[n] : std::u16string_view());
+    }
+}

@@ -1,0 +1,112 @@
+// The escaping contract of preference and settings files, and the trusted-script check that
+// reads its folders through it.
+#include "DorvelXMLEntities.h"
+#include "DorvelTrustedScripts.h"
+#include "DorvelXML.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Encode(std::string_view value)
+{
+    return DorvelXMLEntities::Encode(value);
+}
+std::string Decode(std::string_view value)
+{
+    return DorvelXMLEntities::Decode(value);
+}
+} // namespace
+
+TEST(XMLEntities, EachOfTheFiveCharactersRoundTrips)
+{
+    const struct
+    {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"/Users/ann/R&D/", "/Users/ann/R&amp;D/"},
+        {"a<b>c", "a&lt;b&gt;c"},
+        {"\"quoted\" and 'single'", "&quot;quoted&quot; and &apos;single&apos;"},
+        {"&amp;", "&amp;amp;"},
+        {"&lt;", "&amp;lt;"},
+        {"plain /path/ ÅÄÖ", "plain /path/ ÅÄÖ"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Encode(c.value), c.written) << c.value;
+        EXPECT_EQ(Decode(c.written), c.value) << c.written;
+    }
+}
+
+TEST(XMLEntities, TextWithoutEntitiesReadsAsItStands)
+{
+    // Files written before the contract, and stray ampersands, keep their characters.
+    for (const char* text : {"R&D", "a & b", "&", "&amp", "&AMP;", "&#38;", "&nbsp;", "x&"})
+        EXPECT_EQ(Decode(text), text);
+    EXPECT_EQ(Decode("&amp;&lt;&gt;&quot;&apos;"), "&<>\"'");
+}
+
+TEST(XMLEntities, WideStringsFollowTheSameContract)
+{
+    const WideString value(u"C:/Ärger & <Co>/\"x\"'");
+    EXPECT_EQ(EncodeXMLEntities(value),
+              WideString(u"C:/Ärger &amp; &lt;Co&gt;/&quot;x&quot;&apos;"));
+    EXPECT_EQ(DecodeXMLEntities(EncodeXMLEntities(value)), value);
+}
+
+class TrustedScriptsTest : public ::testing::Test
+{
+protected:
+    // A settings file whose one setting names folderValue (as written in the file).
+    void WriteSettings(const std::string& folderValue)
+    {
+        folder.Write("prefs/Dorvel Kestrix Prefs.xml",
+                     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
+                     "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>" +
+                         folderValue + "</ScriptPath>\r</BaseSettings>\r");
+    }
+    PMString Script(const std::string& relative)
+    {
+        std::filesystem::create_directories(folder.Path(relative).parent_path());
+        folder.Write(relative, "// script");
+        return folder.PathText(relative);
+    }
+    PMString PrefFolder() const { return PMString(folder.Path("prefs").string() + "/"); }
+
+    TempFolder folder;
+    void SetUp() override { std::filesystem::create_directories(folder.Path("prefs")); }
+};
+
+TEST_F(TrustedScriptsTest, FolderWithEntitiesInItsNameIsTrusted)
+{
+    const PMString inside = Script("R&D <\"x\"> 'y'/Scripts/build.jsx");
+    const PMString beside = Script("R&D <\"x\"> 'y'/Other/build.jsx");
+    WriteSettings(Encode(folder.Path("R&D <\"x\"> 'y'/Scripts/").string()));
+    EXPECT_TRUE(IsTrustedScript(inside, PrefFolder()));
+    EXPECT_FALSE(IsTrustedScript(beside, PrefFolder()));
+}
+
+TEST_F(TrustedScriptsTest, ScriptInRAndDScriptsIsTrustedWrittenEitherWay)
+{
+    const PMString inside = Script("R&D/Scripts/build.jsx");
+    const std::string path = folder.Path("R&D/Scripts/").string();
+    // As the contract writes it, and as a file written before the contract holds it.
+    for (const std::string& written : {Encode(path), path})
+    {
+        WriteSettings(written);
+        EXPECT_TRUE(IsTrustedScript(inside, PrefFolder())) << written;
+    }
+}
+
+TEST_F(TrustedScriptsTest, EntityTextInAFolderNameIsNotDecodedTwice)
+{
+    // The folder is really called "R&amp;D"; the file names it "R&amp;amp;D".
+    const PMString inside = Script("R&amp;D/Scripts/build.jsx");
+    const PMString decodedTwice = Script("R&D/Scripts/build.jsx");
+    WriteSettings(Encode(folder.Path("R&amp;D/Scripts/").string()));
+    EXPECT_TRUE(IsTrustedScript(inside, PrefFolder()));
+    EXPECT_FALSE(IsTrustedScript(decodedTwice, PrefFolder()));
+}

@@ -1,0 +1,38 @@
+// IKxBarsRemote: the barcode engine's service interface. Other plug-ins create it with
+// CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE), call one or two operations and release
+// it; when the engine is not installed the creation gives nil and the barcode work is skipped.
+// The order of the operations is the contract the callers are compiled against.
+#pragma once
+
+#include "IPMUnknown.h"
+#include "KxBarsMainID.h"
+#include "PMReal.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+class IKxBarsRemote : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IKXBARSREMOTE;
+
+    // Shows the information alert "Hello brave world!".
+    virtual void ShowMsg() = 0;
+    // Draws the digits as the barcode of the settings string (field 1: the symbology) into the
+    // area (pasteboard points) under `where`, as one undoable step. On success `result` is the
+    // new compound path, carrying the barcode data string; otherwise `result` is unchanged,
+    // nothing is left in the document and GetLastRefusal says why. `extra` is not used.
+    virtual void CreateBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
+                               PMReal right, PMReal bottom, UIDRef& result, UIDRef& where,
+                               int16 useGivenSize, PMString extra) = 0;
+    // out = the item's barcode data string; empty for an item that is no barcode.
+    virtual void GetPersistBarVarData(UIDRef item, PMString& out) = 0;
+    // Replaces the barcode `item` by one drawn from the settings and digits in its place, with
+    // its rotation, fill, stroke and object style, as one undoable step; afterwards `item` is
+    // the new barcode and `where` the old item's parent. When nothing new can be drawn the old
+    // item stays as it was and GetLastRefusal says why.
+    virtual void UpdateBarCode(PMString settings, PMString digits, UIDRef& item, UIDRef& where,
+                               PMString extra) = 0;
+    // Why the last CreateBarCode or UpdateBarCode of this object drew nothing; empty after one
+    // that succeeded.
+    virtual PMString GetLastRefusal() const = 0;
+};

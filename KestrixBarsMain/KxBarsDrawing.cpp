@@ -1,0 +1,311 @@
+#include "KxBarsDrawing.h"
+
+#include "CmdUtils.h"
+#include "DorvelStyleHandlers.h"
+#include "ICommandData.h"
+#include "IDocument.h"
+#include "IPageItems.h"
+#include "KxBarsConstruction.h"
+#include "KxBarsHumanReadable.h"
+#include "KxBarsPersist.h"
+#include "KxBarsText.h"
+#include "PMRect.h"
+#include "Utils.h"
+
+#include <utility>
+
+using KxBars::Symbology;
+
+namespace
+{
+
+// Module indexes of the guard bars, which reach into the text band (ISO/IEC 15420).
+struct GuardRange
+{
+    int first;
+    int last;
+};
+constexpr GuardRange EAN13_GUARDS[] = {{0, 2}, {45, 48}, {92, 94}};
+constexpr GuardRange EAN8_GUARDS[] = {{0, 2}, {32, 35}, {64, 66}};
+constexpr GuardRange UPCE_GUARDS[] = {{0, 2}, {46, 51}};
+constexpr int EAN13_LAST_MAIN_MODULE = 95;
+
+template <size_t N> bool InGuard(const GuardRange (&guards)[N], int index)
+{
+    for (const GuardRange& guard : guards)
+        if (index >= guard.first && index <= guard.last)
+            return true;
+    return false;
+}
+
+// PostNet bars: full and half height in points, every fourth module.
+constexpr PMReal POSTNET_TALL_BAR = 9;
+constexpr PMReal POSTNET_SHORT_BAR = 3.5;
+constexpr int POSTNET_PITCH_MODULES = 4;
+// The corner squares that keep the outer digits' room in the barcode's bounds.
+constexpr PMReal CORNER_SQUARE = 0.2;
+
+enum HorizontalCode : int32
+{
+    kAlignLeft = 1,
+    kAlignCentre = 2,
+    kAlignRight = 3
+};
+enum VerticalCode : int32
+{
+    kAlignTop = 1,
+    kAlignBottom = 3
+};
+
+// One barcode being drawn: where the items go and the list that becomes the compound path.
+class BarCodeDrawing
+{
+public:
+    BarCodeDrawing(const KxBarCodeData& data, UIDRef where, PMReal left, PMReal top, PMReal bottom)
+        : m_data(data), m_where(where), m_items(where.GetDataBase()), m_left(left), m_top(top),
+          m_bottom(bottom), m_barsStart(left + data.leftMargin),
+          m_barsEnd(m_barsStart + data.barsWidth), m_textTop(bottom - 0.9375 * data.textSize)
+    {
+    }
+
+    // Why drawing stopped, or the empty text when every item was made.
+    PMString Draw()
+    {
+        if (m_data.Is(Symbology::PostNet))
+            DrawPostNetBars();
+        else
+            DrawBars();
+        if (m_failed.IsEmpty() && m_data.options.placeText)
+        {
+            if (m_data.InGeneralGroup())
+                AddText(m_data.digits, m_textTop, m_left, m_bottom, m_left + m_data.barsWidth,
+                        kAlignCentre, kAlignBottom);
+            else if (m_data.InEanUpcGroup())
+                DrawEanUpcText();
+        }
+        return m_failed;
+    }
+
+    const UIDList& Items() const { return m_items; }
+
+private:
+    void AddRect(PMReal top, PMReal left, PMReal bottom, PMReal right)
+    {
+        if (!m_failed.IsEmpty())
+            return;
+        UIDRef rect;
+        CreatePageRect(m_where, top, left, bottom, right, rect);
+        if (rect.GetDataBase() == nullptr)
+            m_failed = "A bar of the barcode could not be made.";
+        else
+            m_items.Append(rect.GetUID());
+    }
+
+    // A text frame converted to outlines; nothing for an empty text.
+    void AddText(const PMString& text, PMReal top, PMReal left, PMReal bottom, PMReal right,
+                 int32 horizontal, int32 vertical)
+    {
+        if (!m_failed.IsEmpty() || text.IsEmpty())
+            return;
+        UIDRef frame;
+        DoBasicTextFrame(text, top, left, bottom, right, horizontal, frame, m_where,
+                         m_data.textSize, m_data.options.fontName,
+                         m_data.options.fontStyleName, vertical);
+        UIDRef outline;
+        if (frame.GetDataBase() != nullptr)
+            ScaleTextDownToFrame(frame, outline, m_data.textSize);
+        if (outline.GetDataBase() == nullptr)
+            m_failed = "The digits of the barcode could not be converted to outlines.";
+        else
+            m_items.Append(outline.GetUID());
+    }
+
+    // How far above the area's bottom the bar starting at `index` ends, and how far below the
+    // top an add-on bar starts.
+    void ApplyGuardRules(int index, PMReal& barFoot, PMReal& addOnOffset) const
+    {
+        const PMReal size = m_data.textSize;
+        if (m_data.InEan13Family())
+        {
+            if (index > EAN13_LAST_MAIN_MODULE)
+            {
+                addOnOffset = 1.25 * size;
+                barFoot = 0;
+            }
+            else if (InGuard(EAN13_GUARDS, index))
+                barFoot = 0.25 * size;
+        }
+        else if (m_data.Is(Symbology::EAN8) || m_data.Is(Symbology::JAN8))
+        {
+            if (InGuard(EAN8_GUARDS, index))
+                barFoot = 0.25 * size;
+        }
+        else if (m_data.Is(Symbology::UPCE) && InGuard(UPCE_GUARDS, index))
+            barFoot = 0.25 * size;
+    }
+
+    void DrawBars()
+    {
+        const bool placeText = m_data.options.placeText;
+        const PMReal mw = m_data.moduleWidth;
+        PMReal barFoot = placeText && m_data.InGeneralGroup() ? 1.25 * m_data.textSize : 0;
+        PMReal addOnOffset = 0;
+        const std::string& pattern = m_data.pattern;
+        for (size_t i = 0; i < pattern.size();)
+        {
+            if (pattern[i] != '1')
+            {
+                ++i;
+                continue;
+            }
+            size_t run = 1;
+            while (i + run < pattern.size() && pattern[i + run] == '1')
+                ++run;
+            if (placeText)
+                ApplyGuardRules(static_cast<int>(i), barFoot, addOnOffset);
+            const PMReal barLeft = m_barsStart + static_cast<PMReal>(i) * mw;
+            AddRect(m_top + m_data.captionHeight + addOnOffset, barLeft, m_bottom - barFoot,
+                    barLeft + static_cast<PMReal>(run) * mw - m_data.barReduction);
+            if (placeText && m_data.InEanUpcGroup())
+                barFoot = m_data.textSize;
+            i += run;
+        }
+    }
+
+    void DrawPostNetBars()
+    {
+        const PMReal mw = m_data.moduleWidth;
+        for (size_t i = 0; i < m_data.pattern.size(); ++i)
+        {
+            const PMReal height = m_data.pattern[i] == '1' ? POSTNET_TALL_BAR : POSTNET_SHORT_BAR;
+            const PMReal barLeft = m_left + POSTNET_PITCH_MODULES * static_cast<PMReal>(i) * mw;
+            AddRect(m_bottom - height, barLeft, m_bottom, barLeft + mw - m_data.barReduction);
+        }
+    }
+
+    void DrawEanUpcText()
+    {
+        const KxBarsSettings& options = m_data.options;
+        const PMReal mw = m_data.moduleWidth;
+        const PMReal size = m_data.textSize;
+        PMString digits = m_data.digits;
+        PMString outerLeft, left, right, outerRight;
+        TextUnderBarSeparation(KxBars::FromAscii(std::string(m_data.symbology->name)), digits,
+                               outerLeft, left, right, outerRight, options.placeTextLeft,
+                               options.placeTextRight);
+        const bool upcE = m_data.Is(Symbology::UPCE);
+        const int n = m_data.InEan13Family() ? 7 : (upcE ? 0 : 5);
+
+        AddText(m_data.caption, m_top, m_left, m_top + 1.25 * size, m_left + m_data.barsWidth,
+                kAlignCentre, kAlignTop);
+        if (options.placeTextLeft)
+        {
+            AddText(outerLeft, m_textTop, m_left, m_bottom, m_barsStart, kAlignLeft, kAlignBottom);
+            AddRect(m_bottom - CORNER_SQUARE, m_left, m_bottom, m_left + CORNER_SQUARE);
+        }
+        const PMReal leftTextEnd = upcE ? m_barsEnd - 4 * mw : m_barsStart + (7 * n - 4) * mw;
+        AddText(left, m_textTop, m_barsStart + 4 * mw, m_bottom, leftTextEnd, kAlignCentre,
+                kAlignBottom);
+        if (!upcE)
+            AddText(right, m_textTop, m_barsStart + (7 * n + 1) * mw, m_bottom, m_barsEnd - 4 * mw,
+                    kAlignCentre, kAlignBottom);
+        if (options.placeTextRight)
+        {
+            const PMReal outerEnd = m_barsEnd + 6 * mw;
+            AddText(outerRight, m_textTop, m_barsEnd, m_bottom, outerEnd, kAlignRight, kAlignBottom);
+            AddRect(m_bottom - CORNER_SQUARE, outerEnd - CORNER_SQUARE, m_bottom, outerEnd);
+        }
+        if (!m_data.addOnText.IsEmpty() && options.addOn && m_data.InEan13Family())
+        {
+            const int addOnWidth = options.addOn2 ? 20 : 47;
+            AddText(m_data.addOnText, m_top, m_barsEnd + 10 * mw, m_top + 0.75 * size,
+                    m_barsEnd + (10 + addOnWidth) * mw, kAlignCentre, kAlignBottom);
+        }
+    }
+
+    const KxBarCodeData& m_data;
+    UIDRef m_where;
+    UIDList m_items;
+    PMReal m_left, m_top, m_bottom, m_barsStart, m_barsEnd, m_textTop;
+    PMString m_failed;
+};
+
+// Fill "Black", no stroke: visible as made, and no stroke thickens the bars.
+void ApplyBarCodeLook(IDocument* document, const UIDRef& path)
+{
+    SetBasicElementStyle(document, path, "Black", "None", 0, "");
+}
+
+} // namespace
+
+void CreatePageRect(UIDRef parent, PMReal top, PMReal left, PMReal bottom, PMReal right,
+                    UIDRef& out)
+{
+    Utils<IPathUtils> paths;
+    if (!paths)
+        return;
+    const UIDRef rect =
+        paths->CreateRectangleSpline(parent, PMRect(left, top, right, bottom), IPathUtils::kUnassigned, kTrue);
+    if (rect.GetDataBase() != nullptr)
+        out = rect;
+}
+
+ErrorCode MakeCompoundPath(UIDList items, UIDRef& out)
+{
+    if (items.GetDataBase() == nullptr || items.Length() < 2)
+        return kFailure;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMakeCompoundPathCmdBoss));
+    InterfacePtr<IBoolData> flag(command, UseDefaultIID());
+    if (flag == nullptr)
+        return kFailure;
+    flag->Set(kTrue);
+    command->SetItemList(items);
+    const ErrorCode result = CmdUtils::ProcessCommand(command);
+    if (result == kSuccess)
+        out = command->GetItemList()->GetRef(0);
+    return result;
+}
+
+PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString settings,
+                               UIDRef& result, UIDRef& where, int16 useGivenSize, PMReal left,
+                               PMReal top, PMReal right, PMReal bottom)
+{
+    IDataBase* dataBase = where.GetDataBase();
+    if (dataBase == nullptr)
+        return "There is no document to draw the barcode in.";
+    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    if (document == nullptr)
+        return "There is no document to draw the barcode in.";
+    KxBarCodeData data;
+    if (PMString refusal = BuildBarCodeData(digits, symbology, settings, useGivenSize != 0, left,
+                                            top, right, bottom, data);
+        !refusal.IsEmpty())
+        return refusal;
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    sequence->SetName("Create Barcode");
+    BarCodeDrawing drawing(data, where, left, top, bottom);
+    PMString failed = drawing.Draw();
+    UIDRef path;
+    if (failed.IsEmpty() && drawing.Items().Length() < 2)
+        failed = kCompoundPathRefusal;
+    if (failed.IsEmpty() && MakeCompoundPath(drawing.Items(), path) != kSuccess)
+        failed = "The bars could not be joined into one compound path.";
+    if (failed.IsEmpty())
+    {
+        ApplyBarCodeLook(document, path);
+        if (SetPersistBarData(path, BuildBarDataString(settings, data.storedDigits), true) != kSuccess)
+            failed = "The barcode data could not be stored on the barcode.";
+    }
+    if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        failed = "The barcode could not be drawn.";
+    if (!failed.IsEmpty())
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return failed;
+    }
+    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        return "The barcode could not be drawn.";
+    result = path;
+    return {};
+}

@@ -1,0 +1,126 @@
+// The barcode engine's service object: creates barcodes, reads their data string and replaces
+// a barcode by a new one in its place.
+#include "CAlert.h"
+#include "CPMUnknown.h"
+#include "CmdUtils.h"
+#include "DorvelStyleHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IKxBarsRemote.h"
+#include "InterfacePtr.h"
+#include "ImplementationFactory.h"
+#include "KXSQLRubberBox.h"
+#include "KxBarsDrawing.h"
+#include "KxBarsPersist.h"
+#include "PMRect.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Below this an angle counts as no rotation.
+constexpr PMReal kNoRotation = 1e-8;
+
+PMRect PasteboardBounds(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    return geometry != nullptr ? geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry))
+                               : PMRect();
+}
+
+PMReal RotationOf(const UIDRef& item)
+{
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
+    return transform != nullptr ? transform->GetItemRotationAngle() : 0;
+}
+
+ErrorCode DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return kFailure;
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command);
+}
+
+} // namespace
+
+class KxBarsRemote : public CPMUnknown<IKxBarsRemote>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void ShowMsg() override { CAlert::InformationAlert("Hello brave world!"); }
+
+    void CreateBarCode(PMString settings, PMString digits, PMReal left, PMReal top, PMReal right,
+                       PMReal bottom, UIDRef& result, UIDRef& where, int16 useGivenSize,
+                       PMString) override
+    {
+        const PMString symbology = myGetLine(settings, PlatformChar(';'), 1);
+        m_lastRefusal = CreateBarCodeWithData(digits, symbology, settings, result, where,
+                                              useGivenSize, left, top, right, bottom);
+    }
+
+    void GetPersistBarVarData(UIDRef item, PMString& out) override { GetPersistBarData(item, out); }
+
+    void UpdateBarCode(PMString settings, PMString digits, UIDRef& item, UIDRef& where,
+                       PMString extra) override
+    {
+        m_lastRefusal.Clear();
+        const UIDRef old = item;
+        IDataBase* dataBase = old.GetDataBase();
+        InterfacePtr<IDocument> document(
+            dataBase != nullptr ? static_cast<IDocument*>(dataBase->Instantiate(dataBase->GetRootUID(), IID_IDOCUMENT)) : nullptr);
+        InterfacePtr<IHierarchy> hierarchy(old, UseDefaultIID());
+        if (document == nullptr || hierarchy == nullptr)
+        {
+            m_lastRefusal = "There is no barcode item to update.";
+            return;
+        }
+        PMString fill("None"), stroke("None"), objectStyle("None");
+        PMReal weight = 0;
+        GetBasicElementStyle(document, old, fill, stroke, weight, objectStyle);
+        const PMPoint centre = PasteboardBounds(old).GetCenter();
+        const PMReal angle = RotationOf(old);
+
+        // One step: when nothing new is drawn, the old item is left as it was.
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        sequence->SetName("Update Barcode");
+        if (!(std::abs(angle) < kNoRotation))
+            CreateAndProcessRotateItemCmd(old, centre, angle);
+        const PMRect box = PasteboardBounds(old);
+        UIDRef parent(dataBase, hierarchy->GetParentUID());
+        UIDRef made = old;
+        CreateBarCode(settings, digits, box.Left(), box.Top(), box.Right(), box.Bottom(), made,
+                      parent, 1, extra);
+        if (m_lastRefusal.IsEmpty())
+        {
+            CreateAndProcessRotateItemCmd(made, centre, -angle);
+            SetBasicElementStyle(document, made, fill, stroke, weight, objectStyle);
+            if (DeleteItem(old) != kSuccess || ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+                m_lastRefusal = "The old barcode could not be replaced.";
+        }
+        if (!m_lastRefusal.IsEmpty())
+        {
+            CmdUtils::AbortCommandSequence(sequence);
+            return;
+        }
+        if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        {
+            m_lastRefusal = "The old barcode could not be replaced.";
+            return;
+        }
+        item = made;
+        where = parent;
+    }
+
+    PMString GetLastRefusal() const override { return m_lastRefusal; }
+
+private:
+    PMString m_lastRefusal;
+};
+
+CREATE_PMINTERFACE(KxBarsRemote, kKxBarsRemoteImpl)

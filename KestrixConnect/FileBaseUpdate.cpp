@@ -1,0 +1,513 @@
+// The file base's field update: the new value replaces the bytes of that one field of the
+// matching records in the file's own bytes; every other byte stays as it was. The result is
+// read back before it is written: unless it reads as the old table with only those values
+// changed, the file is left untouched and the update refused with its reason.
+#include "FileBase.h"
+
+#include "DorvelAlert.h"
+#include "DorvelFileBytes.h"
+#include "DorvelTableText.h"
+#include "FileBaseSearch.h"
+#include "FileUtils.h"
+#include "KXCOText.h"
+#include "StreamUtil.h"
+#include "StringUtils.h"
+
+#include <algorithm>
+#include <new>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using Coding = DorvelTable::TableDecoder::Coding;
+
+// The file's code units after its byte-order mark: bytes, or UTF-16 units.
+struct Units
+{
+    std::string_view bytes;
+    std::size_t mark = 0;
+    Coding coding = Coding::EightBit;
+
+    bool Wide() const { return coding == Coding::UTF16LE || coding == Coding::UTF16BE; }
+    std::size_t Size() const { return Wide() ? (bytes.size() - mark) / 2 : bytes.size() - mark; }
+    char16_t operator[](std::size_t i) const
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + ByteOffset(i);
+        if (!Wide())
+            return p[0];
+        return coding == Coding::UTF16BE ? char16_t((p[0] << 8) | p[1]) : char16_t((p[1] << 8) | p[0]);
+    }
+    std::size_t ByteOffset(std::size_t i) const { return mark + (Wide() ? 2 * i : i); }
+    // Length of the line end at i (CR LF, CR or LF); 0 when there is none.
+    std::size_t LineEnd(std::size_t i) const
+    {
+        const char16_t c = (*this)[i];
+        if (c == u'\n')
+            return 1;
+        if (c != u'\r')
+            return 0;
+        return i + 1 < Size() && (*this)[i + 1] == u'\n' ? 2 : 1;
+    }
+    bool Holds(std::size_t at, std::u16string_view text) const
+    {
+        if (at + text.size() > Size())
+            return false;
+        for (std::size_t k = 0; k < text.size(); ++k)
+            if ((*this)[at + k] != text[k])
+                return false;
+        return true;
+    }
+    std::size_t Find(std::u16string_view text, std::size_t from, std::size_t to) const
+    {
+        for (std::size_t at = from; at + text.size() <= to; ++at)
+            if (Holds(at, text))
+                return at;
+        return std::u16string_view::npos;
+    }
+};
+
+// A piece of the file replaced by new text, in units.
+struct Splice
+{
+    std::size_t begin, end;
+    std::u16string text;
+};
+
+// The units of one delimited field; a quoted field's span holds its quotes.
+struct FieldSpan
+{
+    std::size_t begin, end;
+    bool quoted;
+};
+
+// The records of a delimited table as the reader splits them (quotes count in comma and
+// semicolon tables only), with the fields of one of them.
+class DelimitedScanner
+{
+public:
+    DelimitedScanner(const Units& units, char16_t delimiter) : _u(units), _delimiter(delimiter) {}
+
+    // fields = the spans of record index (0 the header); recordEnd = where its line end (or
+    // the text) begins. False when the text has fewer records.
+    bool Find(std::size_t index, std::vector<FieldSpan>& fields, std::size_t& recordEnd) const
+    {
+        const std::size_t n = _u.Size();
+        std::size_t pos = 0;
+        for (std::size_t record = 0; pos < n; ++record)
+        {
+            fields.clear();
+            for (bool more = true; more;)
+            {
+                FieldSpan field{pos, pos, false};
+                more = false;
+                if (_delimiter != u'\t' && pos < n && _u[pos] == u'"')
+                    pos = QuotedFieldEnd(pos, field, more);
+                else
+                {
+                    while (pos < n && _u[pos] != _delimiter && _u.LineEnd(pos) == 0)
+                        ++pos;
+                    field.end = pos;
+                    if (pos < n && _u[pos] == _delimiter)
+                    {
+                        ++pos;
+                        more = true;
+                    }
+                }
+                fields.push_back(field);
+            }
+            recordEnd = pos;
+            pos += pos < n ? _u.LineEnd(pos) : 0;
+            if (record == index)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // From the opening quote at pos to what closes the field: the position after its
+    // delimiter (more = true) or at its line end or the end of the text.
+    std::size_t QuotedFieldEnd(std::size_t pos, FieldSpan& field, bool& more) const
+    {
+        const std::size_t n = _u.Size();
+        field.quoted = true;
+        field.end = n;
+        if (pos + 1 == n)
+            return n; // a quote that ends the text opens nothing
+        for (++pos; pos < n;)
+        {
+            if (_u[pos] != u'"')
+            {
+                ++pos;
+                continue;
+            }
+            if (pos + 1 == n)
+                return n;
+            if (_u[pos + 1] == _delimiter)
+            {
+                field.end = pos + 1;
+                more = true;
+                return pos + 2;
+            }
+            if (_u.LineEnd(pos + 1) != 0)
+            {
+                field.end = pos + 1;
+                return pos + 1;
+            }
+            pos += _u[pos + 1] == u'"' ? 2 : 1; // a doubled quote stands for one
+        }
+        return n;
+    }
+
+    const Units& _u;
+    char16_t _delimiter;
+};
+
+PMString Refusal(const PMString& path, const char* why)
+{
+    PMString text("The file base ");
+    text.Append(path);
+    text.Append(" was not updated: ");
+    text.Append(why);
+    return text;
+}
+
+// The value as it stands in a delimited field: quoted (quotes doubled) where the field was
+// quoted or the value would otherwise read differently.
+std::u16string DelimitedValue(std::u16string_view value, char16_t delimiter, bool quoted)
+{
+    if (delimiter == u'\t')
+        return std::u16string(value);
+    quoted = quoted || value.find_first_of(std::u16string{delimiter, u'"'}) != std::u16string_view::npos;
+    if (!quoted)
+        return std::u16string(value);
+    std::u16string text(1, u'"');
+    for (char16_t c : value)
+    {
+        text += c;
+        if (c == u'"')
+            text += c;
+    }
+    text += u'"';
+    return text;
+}
+
+std::u16string XMLValue(std::u16string_view value)
+{
+    std::u16string text;
+    for (char16_t c : value)
+        text += c == u'&' ? u"&amp;" : c == u'<' ? u"&lt;" : c == u'>' ? u"&gt;" : std::u16string(1, c);
+    return text;
+}
+
+// Where record index (from 1) of an XML row table keeps field name, as a splice of value.
+bool XMLSplice(const Units& u, std::size_t index, std::u16string_view name,
+               std::u16string_view value, Splice& splice)
+{
+    const std::size_t n = u.Size();
+    std::size_t from = 0, contentStart = 0;
+    bool empty = false;
+    for (std::size_t record = 0; record < index;)
+    {
+        const std::size_t at = u.Find(u"<ROW", from, n);
+        if (at == std::u16string_view::npos)
+            return false;
+        from = at + 1;
+        if (at + 4 < n && u[at + 4] == u'>')
+            contentStart = at + 5, empty = false;
+        else if (u.Holds(at + 4, u"/>"))
+            contentStart = at + 6, empty = true;
+        else if (at + 4 < n && u[at + 4] == u' ')
+        {
+            const std::size_t close = u.Find(u">", at + 4, n);
+            if (close == std::u16string_view::npos)
+                return false;
+            contentStart = close + 1;
+            empty = u[close - 1] == u'/';
+        }
+        else
+            continue;
+        ++record;
+    }
+    if (empty)
+        return false;
+    std::size_t contentEnd = contentStart;
+    for (;; ++contentEnd)
+    {
+        contentEnd = u.Find(u"</ROW", contentEnd, n);
+        if (contentEnd == std::u16string_view::npos)
+            return false;
+        if (contentEnd + 5 < n && (u[contentEnd + 5] == u'>' || u[contentEnd + 5] == u' '))
+            break;
+    }
+    const std::u16string open = u"<" + std::u16string(name) + u">";
+    const std::size_t element = u.Find(open, contentStart, contentEnd);
+    if (element == std::u16string_view::npos)
+    {
+        splice = {contentEnd, contentEnd,
+                  open + XMLValue(value) + u"</" + std::u16string(name) + u">"};
+        return true;
+    }
+    const std::size_t begin = element + open.size();
+    const std::size_t end = u.Find(u"</", begin, n);
+    if (end == std::u16string_view::npos)
+        return false;
+    splice = {begin, end, XMLValue(value)};
+    return true;
+}
+
+// The bytes of text in the file's coding; for 8-bit files Windows-1252 or UTF-8 as asked.
+bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string& bytes)
+{
+    bytes.clear();
+    const WideString wide{std::u16string(text)};
+    switch (coding)
+    {
+    case Coding::UTF16LE:
+    case Coding::UTF16BE:
+        for (char16_t unit : text)
+        {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += coding == Coding::UTF16LE ? std::string{low, high} : std::string{high, low};
+        }
+        return true;
+    case Coding::MarkedUTF8:
+        bytes = StringUtils::ConvertWideStringToUTF8(wide);
+        return true;
+    case Coding::EightBit:
+        if (utf8)
+        {
+            bytes = StringUtils::ConvertWideStringToUTF8(wide);
+            return true;
+        }
+        for (UTF32TextChar c : wide)
+        {
+            const int32 byte = StringUtils::UnicodeToWindows1252(uint32(c.GetValue()));
+            if (byte < 0)
+                return false;
+            bytes += char(byte);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The file with the splices made (splices in file order, not overlapping); false when a text
+// cannot be written in the coding.
+bool Spliced(const Units& u, const std::vector<Splice>& splices, bool utf8, std::string& out)
+{
+    out.clear();
+    std::size_t copied = 0;
+    std::string encoded;
+    for (const Splice& s : splices)
+    {
+        if (!EncodeUnits(s.text, u.coding, utf8, encoded))
+            return false;
+        const std::size_t begin = u.ByteOffset(s.begin);
+        out.append(u.bytes, copied, begin - copied);
+        out += encoded;
+        copied = u.ByteOffset(s.end);
+    }
+    out.append(u.bytes, copied);
+    return true;
+}
+
+// The old result text with each changed line replaced as the update means it.
+std::u16string ExpectedText(const DorvelTable::TableText& table, const std::set<std::size_t>& lines,
+                            int field, std::u16string_view value)
+{
+    const std::u16string_view text = table.Text();
+    std::u16string expected;
+    std::size_t copied = 0;
+    std::vector<std::u16string_view> fields;
+    for (std::size_t i : lines)
+    {
+        const std::u16string_view line = table.Line(i);
+        const std::size_t begin = std::size_t(line.data() - text.data());
+        expected.append(text.substr(copied, begin - copied));
+        DorvelTable::SplitTableFields(line, fields);
+        if (fields.size() < std::size_t(field))
+            fields.resize(std::size_t(field));
+        fields[std::size_t(field) - 1] = value;
+        for (std::size_t k = 0; k < fields.size(); ++k)
+        {
+            if (k > 0)
+                expected += u'\t';
+            expected += fields[k];
+        }
+        copied = begin + line.size();
+    }
+    expected.append(text.substr(copied));
+    return expected;
+}
+
+bool IsReadOnly(const PMString& path)
+{
+    struct stat info
+    {
+    };
+    const std::string file = path.GetUTF8String();
+    // A file that nobody may write counts as read-only also for a user who could override it.
+    return ::stat(file.c_str(), &info) != 0 || (info.st_mode & 0222) == 0 ||
+           ::access(file.c_str(), W_OK) != 0;
+}
+
+bool HoldsNul(const Units& u)
+{
+    for (std::size_t i = 0; i < u.Size(); ++i)
+        if (u[i] == 0)
+            return true;
+    return false;
+}
+
+int32 UpdateField(const WideString& value, const PMString& field, const PMString& keyField,
+                  const PMString& keyValue, const PMString& path)
+{
+    std::string bytes;
+    PMString reason;
+    switch (DorvelTable::ReadTableBytes(path, bytes, reason))
+    {
+    case DorvelTable::ReadStatus::Read:
+        break;
+    case DorvelTable::ReadStatus::Missing:
+    case DorvelTable::ReadStatus::TooShort:
+        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
+        return 1;
+    case DorvelTable::ReadStatus::Refused:
+    case DorvelTable::ReadStatus::Unreadable:
+        DorvelInformationAlert(reason);
+        return 1;
+    }
+    const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
+    const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
+    if (units.coding != Coding::EightBit && HoldsNul(units))
+    {
+        DorvelInformationAlert(Refusal(path, "it holds a NUL character, where its text ends for the reader"));
+        return 1;
+    }
+    DorvelTable::TableText table;
+    table.Decode(bytes);
+    const std::u16string_view headerLine = table.Header();
+    const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
+    const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
+    if (k < 0 || f < 0)
+    {
+        DorvelInformationAlert(PMString("The file base has no field ") +
+                               (k < 0 ? keyField : field));
+        return 1;
+    }
+    std::set<std::size_t> lines;
+    for (std::size_t i = 1; i < table.LineCount(); ++i)
+        if (DorvelTable::TableField(table.Line(i), k) == keyValue.GetUTF16String())
+            lines.insert(i);
+    if (lines.empty())
+    {
+        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
+        return 1;
+    }
+
+    if (IsReadOnly(path))
+    {
+        DorvelInformationAlert(Refusal(path, "the file is read-only"));
+        return 1;
+    }
+
+    // The first line tells the form, as the reader sees it.
+    std::size_t firstLineEnd = 0;
+    while (firstLineEnd < units.Size() && units.LineEnd(firstLineEnd) == 0)
+        ++firstLineEnd;
+    const bool xml = units.Find(u"<?xml", 0, firstLineEnd) != std::u16string_view::npos;
+    std::u16string firstLine;
+    for (std::size_t i = 0; i < firstLineEnd; ++i)
+        firstLine += units[i];
+    const char16_t delimiter = DorvelTable::TableDelimiter(firstLine);
+
+    const std::u16string newValue = KXCOText::EscapeValue(value.GetUTF16String(), true, true);
+    std::vector<Splice> splices;
+    const DelimitedScanner scanner(units, delimiter);
+    std::vector<FieldSpan> spans;
+    for (std::size_t i : lines)
+    {
+        Splice splice{0, 0, {}};
+        std::size_t recordEnd = 0;
+        if (xml)
+        {
+            if (!XMLSplice(units, i, field.GetUTF16String(), newValue, splice))
+            {
+                DorvelInformationAlert(Refusal(path, "a record could not be found in its XML"));
+                return 1;
+            }
+        }
+        else if (!scanner.Find(i, spans, recordEnd))
+        {
+            DorvelInformationAlert(Refusal(path, "a record could not be found in its text"));
+            return 1;
+        }
+        else if (spans.size() >= std::size_t(f))
+        {
+            const FieldSpan& span = spans[std::size_t(f) - 1];
+            splice = {span.begin, span.end, DelimitedValue(newValue, delimiter, span.quoted)};
+        }
+        else
+        {
+            // A record with fewer values gets empty ones up to the field.
+            splice = {recordEnd, recordEnd,
+                      std::u16string(std::size_t(f) - spans.size(), delimiter) +
+                          DelimitedValue(newValue, delimiter, false)};
+        }
+        splices.push_back(std::move(splice));
+    }
+
+    // The update must read back as the old table with only the new values.
+    const std::u16string expected = ExpectedText(table, lines, f, newValue);
+    table.Release();
+    // 8-bit text stays Windows-1252 text, or UTF-8 text; text of only ASCII may become either.
+    std::vector<bool> utf8Choices{true};
+    if (units.coding == Coding::EightBit && DorvelFileBytes::DetectEncoding(bytes) != PMString("UTF-8"))
+    {
+        const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+        utf8Choices = ascii ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    }
+    std::string updated;
+    bool exact = false;
+    for (std::size_t c = 0; c < utf8Choices.size() && !exact; ++c)
+    {
+        if (!Spliced(units, splices, utf8Choices[c], updated))
+            continue;
+        DorvelTable::TableText check;
+        check.Decode(updated);
+        exact = check.Text() == expected;
+    }
+    if (!exact)
+    {
+        DorvelInformationAlert(Refusal(path, "the new value or the file's text would not read back "
+                                             "as it is"));
+        return 1;
+    }
+    IDFile file;
+    FileUtils::PMStringToIDFile(path, file);
+    if (StreamUtil::WriteWholeFile(file, updated, &reason) != kSuccess)
+    {
+        DorvelInformationAlert(PMString("Cant Save") + path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
+                                  const PMString& keyField, const PMString& keyValue,
+                                  const PMString& path)
+{
+    try
+    {
+        return UpdateField(value, field, keyField, keyValue, path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        DorvelInformationAlert(Refusal(path, "there is not enough memory for it"));
+        return 1;
+    }
+}

@@ -1,0 +1,151 @@
+// File base updates on files that other programs made: every byte outside the changed field
+// stays as it was, or the update is refused with its reason and the file is untouched.
+#include "ConnectorFixture.h"
+
+#include <sys/stat.h>
+
+using namespace kxco::test;
+using namespace std::string_literals;
+
+namespace
+{
+class FileBaseUpdate : public ConnectorTest
+{
+protected:
+    int32 Update(const std::string& file, const std::string& key, const std::string& field,
+                 const std::string& value)
+    {
+        InterfacePtr<IKXCORemote> remote = Remote();
+        return remote->SendUpdateBaseFieldWithInfo(WideString(value), PMString(field), PMString(key),
+                                                   "", 0, "", "", "", "", "ID", "File", "",
+                                                   folder.Text(file));
+    }
+};
+
+std::string Wide16LE(std::string_view ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+struct UpdateCase
+{
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* field;
+    const char* value;
+    std::string after;     // the file afterwards, when the update is made
+    const char* refusal;   // else part of the alert that refuses it
+};
+} // namespace
+
+TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
+{
+    const UpdateCase cases[] = {
+        {"nul-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\ta\0b\n3\tInk\n"s, "3", "Name", "Mug", "",
+         "NUL"},
+        {"nul-utf16", Wide16LE("ID\tName\r\n1\tPen\r\n2\ta") + "\0\0"s + Wide16LE("b\r\n3\tInk\r\n").substr(2),
+         "1", "Name", "Mug", "", "NUL"},
+        {"invalid-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\tbad\xC3(\n", "1", "Name", "Cap",
+         "\xEF\xBB\xBFID\tName\n1\tCap\n2\tbad\xC3(\n", nullptr},
+        {"ansi", "ID\tName\n1\tPen\n2\tcaf\xE9\n", "1", "Name", "Cr\xC3\xA8me",
+         "ID\tName\n1\tCr\xE8me\n2\tcaf\xE9\n", nullptr},
+        {"ansi-emoji", "ID\tName\n1\tcaf\xE9\n", "1", "Name", "\xF0\x9F\x98\x80", "",
+         "would not read back"},
+        {"vertical-tab", "ID\tName\n1\tPen\n2\ta\vb\n", "1", "Name", "Cap",
+         "ID\tName\n1\tCap\n2\ta\vb\n", nullptr},
+        {"lone-cr", "ID\tName\r\n1\tPen\r2\tCup\r\n", "2", "Name", "Mug",
+         "ID\tName\r\n1\tPen\r2\tMug\r\n", nullptr},
+        {"quoted-csv", "ID,Name,Note\r\n1,Pen,\"a, b\"\r\n\"2\",\"Cup\",plain\r\n", "1", "Name",
+         "Big, red", "ID,Name,Note\r\n1,\"Big, red\",\"a, b\"\r\n\"2\",\"Cup\",plain\r\n", nullptr},
+        {"quoted-csv-quoted-field", "ID,Name,Note\r\n1,Pen,\"a, b\"\r\n\"2\",\"Cup\",plain\r\n",
+         "2", "Name", "Mug \"x\"",
+         "ID,Name,Note\r\n1,Pen,\"a, b\"\r\n\"2\",\"Mug \"\"x\"\"\",plain\r\n", nullptr},
+        {"csv-value-over-lines", "ID;Name\n1;\"two\nlines\"\n2;x\n", "2", "Name", "y",
+         "ID;Name\n1;\"two\nlines\"\n2;y\n", nullptr},
+        {"short-record", "ID\tName\tPrice\n1\tPen\n2\tCup\t3\n", "1", "Price", "5",
+         "ID\tName\tPrice\n1\tPen\t5\n2\tCup\t3\n", nullptr},
+        {"two-records-one-key", "ID\tName\n1\ta\n2\tb\n1\tc\n", "1", "Name", "z",
+         "ID\tName\n1\tz\n2\tb\n1\tz\n", nullptr},
+        {"utf16", Wide16LE("ID\tName\r\n1\tPen\r\n2\tCup\r\n"), "2", "Name", "Mug",
+         Wide16LE("ID\tName\r\n1\tPen\r\n2\tMug\r\n"), nullptr},
+        {"xml-rowset", "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
+                       "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>Cup</Name></ROW>\n</ROWSET>\n",
+         "2", "Name", "a<b",
+         "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
+         "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>a&lt;b</Name></ROW>\n</ROWSET>\n",
+         nullptr},
+    };
+    for (const UpdateCase& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        folder.Write(c.name, c.before);
+        const int32 status = Update(c.name, c.key, c.field, c.value);
+        if (c.refusal)
+        {
+            EXPECT_EQ(status, 1) << c.name;
+            EXPECT_EQ(folder.Read(c.name), c.before) << c.name;
+            ASSERT_EQ(Alerts().size(), 1u) << c.name;
+            EXPECT_NE(Alerts()[0].find(c.refusal), std::string::npos) << c.name << ": " << Alerts()[0];
+        }
+        else
+        {
+            EXPECT_EQ(status, 0) << c.name;
+            EXPECT_EQ(folder.Read(c.name), c.after) << c.name;
+            EXPECT_TRUE(Alerts().empty()) << c.name << ": " << Alerts()[0];
+        }
+    }
+}
+
+TEST_F(FileBaseUpdate, TwiceWithAndWithoutMarkKeepsEveryRecord)
+{
+    for (const std::string& mark : {""s, "\xEF\xBB\xBF"s})
+    {
+        folder.Write("twice.txt", mark + "ID\tName\n1\tPen\n2\tCup\n3\tInk\n");
+        EXPECT_EQ(Update("twice.txt", "1", "Name", "Caf\xC3\xA9"), 0);
+        EXPECT_EQ(Update("twice.txt", "3", "Name", "Mug"), 0);
+        const std::string cafe = mark.empty() ? "Caf\xE9" : "Caf\xC3\xA9";
+        EXPECT_EQ(folder.Read("twice.txt"), mark + "ID\tName\n1\t" + cafe + "\n2\tCup\n3\tMug\n");
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(FileBaseUpdate, ReadOnlyFileIsRefusedAndKept)
+{
+    const std::string table = "ID\tName\n1\tPen\n";
+    folder.Write("locked.txt", table);
+    ::chmod(folder.Path("locked.txt").c_str(), 0444);
+    EXPECT_EQ(Update("locked.txt", "1", "Name", "Cap"), 1);
+    EXPECT_EQ(folder.Read("locked.txt"), table);
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(folder.Path("locked.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find("read-only"), std::string::npos) << Alerts()[0];
+}
+
+TEST_F(FileBaseUpdate, FIFOAndFolderAreRefusedWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo(folder.Path("fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder.Path("folder.txt"));
+    InterfacePtr<IKXCORemote> remote = Remote();
+    for (const char* name : {"fifo.txt", "folder.txt"})
+    {
+        kx::ClearRecordedAlerts();
+        SettingsValues s;
+        s[7] = "ID";
+        s[10] = "File";
+        s[12] = folder.Text(name);
+        WideString answer;
+        remote->GetColumnList(s.Text(), WideString(), answer);
+        EXPECT_EQ(U8(answer), "") << name;
+        EXPECT_EQ(Update(name, "1", "Name", "x"), 1) << name;
+        ASSERT_EQ(Alerts().size(), 2u) << name;
+        EXPECT_NE(Alerts()[0].find(std::string(name) + " is a "), std::string::npos) << Alerts()[0];
+    }
+}

@@ -1,0 +1,91 @@
+#include "KxIOChangePage.h"
+
+#include "CAlert.h"
+#include "CmdUtils.h"
+#include "ICommand.h"
+#include "IDocument.h"
+#include "IPageSetupCmdData.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+
+#include <cmath>
+
+namespace
+{
+
+bool Finite(const PMRect& rect)
+{
+    return std::isfinite(rect.Left()) && std::isfinite(rect.Top()) && std::isfinite(rect.Right()) &&
+           std::isfinite(rect.Bottom());
+}
+
+// A page size the host can lay out: finite and not empty.
+bool UsableSize(PMReal height, PMReal width)
+{
+    return std::isfinite(height) && std::isfinite(width) && height > 0 && width > 0;
+}
+
+// Margins (left, top, right, bottom) that leave some page area on a page of that size.
+bool MarginsLeaveArea(const PMRect& margins, PMReal height, PMReal width)
+{
+    return Finite(margins) && margins.Left() >= 0 && margins.Top() >= 0 && margins.Right() >= 0 &&
+           margins.Bottom() >= 0 && margins.Left() + margins.Right() < width &&
+           margins.Top() + margins.Bottom() < height;
+}
+
+// Shows the alert when the command is refused beforehand or fails; 0 or 1.
+int32 Process(ICommand* command, bool acceptable, const char* alert)
+{
+    if (acceptable && command != nullptr && CmdUtils::ProcessCommand(command) == kSuccess)
+        return 0;
+    CAlert::InformationAlert(PMString(alert));
+    return 1;
+}
+
+} // namespace
+
+int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin2, PMReal margin3,
+                           PMReal margin4, PMReal height, PMReal width)
+{
+    IDataBase* dataBase = document.GetDataBase();
+    InterfacePtr<IDocument> doc(document, IID_IDOCUMENT);
+    if (dataBase == nullptr || doc == nullptr)
+        return 1;
+    InterfacePtr<IPageList> pageList(doc, IID_IPAGELIST);
+    UIDList pages(dataBase);
+    if (pageList != nullptr && pageList->GetPageCount() > 0)
+        pages.Append(pageList->GetNthPageUID(0));
+    const PMRect pageSize(0, 0, width, height);
+    const PMRect margins(margin1, margin2, margin3, margin4);
+    // Judged against the new size, which the last step sets: margins that would leave no page
+    // area are refused, whatever the page measures now.
+    const bool sizeUsable = UsableSize(height, width);
+    const bool marginsUsable =
+        MarginsLeaveArea(margins, sizeUsable ? height : PMReal(0), sizeUsable ? width : 0);
+
+    int32 status = 0;
+    InterfacePtr<ICommand> marginPrefs(CmdUtils::CreateCommand(kSetMarginPrefsCmdBoss));
+    InterfacePtr<IMarginPrefsCmdData> prefsData(marginPrefs, IID_IMARGINPREFSCMDDATA);
+    if (prefsData != nullptr)
+        prefsData->SetMarginPrefsCmdData(document, margin1, margin2, margin3, margin4, -1);
+    status |= Process(prefsData != nullptr ? marginPrefs.get() : nullptr, marginsUsable,
+                      "Error: setMarginPrefsCmd");
+
+    InterfacePtr<ICommand> pageMargins(CmdUtils::CreateCommand(kSetPageMarginsCmdBoss));
+    InterfacePtr<IMarginCmdData> marginData(pageMargins, IID_IMARGINCMDDATA);
+    if (marginData != nullptr)
+    {
+        marginData->SetMarginCmdData(margin1, margin2, margin3, margin4, 1);
+        pageMargins->SetItemList(pages);
+    }
+    status |= Process(marginData != nullptr ? pageMargins.get() : nullptr,
+                      marginsUsable && !pages.IsEmpty(), "Error: setPageMarginsCmd");
+
+    InterfacePtr<ICommand> setSize(CmdUtils::CreateCommand(kSetPageSizeCmdBoss));
+    InterfacePtr<IPageSizeCmdData> sizeData(setSize, IID_IPAGESIZECMDDATA);
+    if (sizeData != nullptr)
+        sizeData->SetPageSizeCmdData(pageSize, document);
+    status |=
+        Process(sizeData != nullptr ? setSize.get() : nullptr, sizeUsable, "Error: setPageSizeCmd");
+    return status;
+}

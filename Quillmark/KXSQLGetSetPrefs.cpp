@@ -1,0 +1,105 @@
+#include "KXSQLGetSetPrefs.h"
+
+#include "CreateObject.h"
+#include "DorvelProjectPassword.h"
+#include "DorvelTextHandlers.h"
+#include "FindIndexInLineHeader.h"
+#include "IKXCORemote.h"
+#include "InterfacePtr.h"
+#include "KXSQLFileBaseTable.h"
+#include "KXSQLSharedConnect.h"
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+struct LoadedFileBase
+{
+    WideString header;
+    std::unique_ptr<KXSQLFileBaseTable> table;
+};
+
+// The file bases of the current update pass, by everything that decides what a load yields:
+// file, ID field, grouping field, group contents and data query.
+using FileBaseKey = std::u16string;
+std::map<FileBaseKey, LoadedFileBase>& LoadedFileBases()
+{
+    static std::map<FileBaseKey, LoadedFileBase> loaded;
+    return loaded;
+}
+
+FileBaseKey KeyOf(const PMString& settings)
+{
+    FileBaseKey key;
+    for (int32 n : {12, 7, 14, 15, 16})
+    {
+        key += myGetLine(settings, ';', n).GetUTF16String();
+        key += u'\0';
+    }
+    return key;
+}
+
+// The table of the settings' file base, loaded through the connector on first use in the
+// pass; nil when the connector is not installed.
+const LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
+{
+    const FileBaseKey key = KeyOf(settings);
+    if (auto found = LoadedFileBases().find(key); found != LoadedFileBases().end())
+        return &found->second;
+    if (InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss)); remote == nullptr)
+        return nullptr;
+    LoadedFileBase loaded;
+    WideString data;
+    GetData(data, loaded.header, PMString(), settings, wordStyling);
+    loaded.table = std::make_unique<KXSQLFileBaseTable>(data);
+    return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
+}
+
+} // namespace
+
+void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
+                                 PMString product, PMString settings, WideString wordStyling)
+{
+    const PMString idField = myGetLine(settings, ';', 7);
+    const PMString type = myGetLine(settings, ';', 10);
+    if ((product == PMString("Kestrix") || product == PMString("Quillmark")) &&
+        type == PMString("File"))
+    {
+        const LoadedFileBase* loaded = Load(settings, wordStyling);
+        if (loaded == nullptr)
+            return;
+        header = loaded->header;
+        record = loaded->table->Record(FindIndexInLineHeader(header, idField), key);
+        return;
+    }
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+        return;
+    settings = FillPasswordFromProjectSettings(settings);
+    remote->GetColumnList(settings, wordStyling, header);
+    header.Append(type == PMString("mySQL") ? "LOOP\rLINECOUNTER\r" : "\rLOOP\rLINECOUNTER\r");
+    remote->GetSpecificRecord(settings, key, wordStyling, record);
+}
+
+void DeleteArray()
+{
+    LoadedFileBases().clear();
+}
+
+void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
+                             int32 port, PMString user, PMString password, PMString database,
+                             PMString table, PMString idField, PMString connectionType,
+                             PMString odbcSource, PMString fileBase)
+{
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+        return;
+    if (password.empty())
+        password = ProjectSettingsPassword(connectionType, server, port, user, database,
+                                           odbcSource);
+    remote->SendUpdateBaseFieldWithInfo(value, field, key, server, port, user, password,
+                                        database, table, idField, connectionType, odbcSource,
+                                        fileBase);
+}

@@ -1,0 +1,21 @@
+// The linked-record plug-in's record fetch and write-back through the connector.
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+// record = the record text of the record whose ID field (value 7 of settings) equals key;
+// header = the connection's header text with the pseudo-fields. For the products "Kestrix"
+// and "Quillmark" on a "File" connection the file base is read once per update pass into a
+// table kept per file and ID field and looked up by key (empty record when the key is not
+// there); every other fetch asks the connector. Outputs stay as they were without connector.
+void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
+                                 PMString product, PMString settings, WideString wordStyling);
+// Ends the update pass: frees every file-base table, so the next pass reads the files again.
+void DeleteArray();
+// Hands the 13 values unchanged to IKXCORemote::SendUpdateBaseFieldWithInfo (an empty password
+// is taken from the user's project settings); the connector's answer is dropped.
+void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
+                             int32 port, PMString user, PMString password, PMString database,
+                             PMString table, PMString idField, PMString connectionType,
+                             PMString odbcSource, PMString fileBase);

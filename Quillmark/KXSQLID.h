@@ -1,0 +1,36 @@
+// Identifiers of the linked-record plug-in Quillmark (prefix 0xEED00, shared with the
+// connector, whose own numbers start at 0xEEDA0). The numbers are a contract with the other
+// plug-ins of the suite and with saved documents: never renumber them.
+#pragma once
+
+#include "IDTypes.h"
+#include "ScriptData.h"
+
+inline constexpr PluginID kKXSQLPluginID{0xEED00};
+
+// Interfaces.
+inline constexpr PMIID IID_IKXSQLDATA{0xEED02};
+inline constexpr PMIID IID_IKXSQLIDLETASK{0xEED03};
+inline constexpr PMIID IID_IKXSQLDATATAGTEXTATTR{0xEED04};
+inline constexpr PMIID IID_IKXSQLFACADE{0xEED05};
+inline constexpr PMIID IID_IKXSQLREMOTE{0xEED06};
+inline constexpr PMIID IID_IKXSQLPREFS{0xEED07};
+
+// Classes.
+inline constexpr ClassID kKXSQLScriptProviderBoss{0xEED03};
+inline constexpr ClassID kKXSQLSetDataCmdBoss{0xEED0B};
+inline constexpr ClassID kKXSQLRemoteBoss{0xEED13};
+inline constexpr ClassID kKXSQLStartupShutdownBoss{0xEED14};
+inline constexpr ClassID kKXSQLLblAdornmentBoss{0xEED1A};
+
+// Implementations.
+inline constexpr ImplementationID kKXSQLScriptProviderImpl{0xEED03};
+inline constexpr ImplementationID kKXSQLDataPersistImpl{0xEED0F};
+inline constexpr ImplementationID kKXSQLDataImpl{0xEED10};
+inline constexpr ImplementationID kKXSQLSetDataCmdImpl{0xEED11};
+inline constexpr ImplementationID kKXSQLIdleTaskImpl{0xEED14};
+inline constexpr ImplementationID kKXSQLStartupShutdownImpl{0xEED15};
+inline constexpr ImplementationID kKXSQLRemoteImpl{0xEED1C};
+
+// The script property of the page-item data string.
+inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");

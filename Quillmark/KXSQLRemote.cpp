@@ -1,0 +1,113 @@
+// KXSQLRemote: IKXSQLRemote. Each operation copies its arguments and calls one function of the
+// plug-in; it keeps nothing between calls and shows no alert of its own.
+#include "CPMUnknown.h"
+#include "IDocument.h"
+#include "IKXSQLRemote.h"
+#include "ImplementationFactory.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLMoveItems.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLSnippetHandler.h"
+#include "KXSQLUpdate.h"
+
+class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    // The operations of the merge, update, replace, write-back, fitting and label passes are
+    // answered without work until the update engine is built into this plug-in.
+    void RemoteMergeItemsInList(IDocument*, UIDList, WideString, WideString, PMString, PMString,
+                                WideString, PMString) override
+    {
+    }
+    void RemoteUpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
+                                 PMString fileBase, PMString product) override
+    {
+        UpdateItemsInList(document, items, fileBaseChosen, fileBase, product);
+    }
+    void RemoteUpdateItemsInListNewID(IDocument*, UIDList, WideString, WideString, PMString,
+                                      PMString, bool, PMString) override
+    {
+    }
+    void RemoteUpdateItemsInListNewIDServer(IDocument*, UIDList, WideString, WideString,
+                                            PMString, PMString, bool, PMString) override
+    {
+    }
+    void RemoteReplaceItemsInList(IDocument*, UIDList, PMString, PMString, PMString) override {}
+    void RemotePostProcess(UIDList, PMString, PMString, IDocument*, WideString, WideString,
+                           WideString, PMString, PMString&) override
+    {
+    }
+
+    void RemoteImportToElement(const UIDRef& target, PMString snippet, UIDList& placed,
+                               PMReal left, PMReal top, int32 pageMode) override
+    {
+        ImportToElement(target, snippet, placed, left, top, pageMode);
+    }
+    void RemoteExportToFile(const UIDList& items, PMString path, bool snippetRoot) override
+    {
+        ExportToFile(items, path, snippetRoot);
+    }
+    void RemoteMainSNRLoop(int32, IDocument*, bool, int32, int32, PMReal, PMReal, PMString, bool,
+                           PMString, WideString) override
+    {
+    }
+    void RemoteUpdateBaseFromList(IDocument*, UIDList) override {}
+
+    void StartKXSQLIdleTask() override { InstallKXSQLIdleTask(true); }
+    void StopKXSQLIdleTask() override { InstallKXSQLIdleTask(false); }
+
+    void RemoteMoveItemsTo(UIDList items, PMReal top, PMReal left) override
+    {
+        MoveItemsTo(items, top, left);
+    }
+    void RemoteMoveItemsBy(UIDList items, PMReal vertical, PMReal horizontal) override
+    {
+        MoveItemsBy(items, vertical, horizontal);
+    }
+
+    void RemoteShowBuiltOrderPersist(UIDList) override {}
+    void RemoteHideBuiltOrderPersist(UIDList) override {}
+
+    void RemoteGetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& settings,
+                            PMString& objectSettings, PMString& buildOrder,
+                            PMString& dateStamp) override
+    {
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+    }
+    void RemoteSetKXSQLData(UIDRef item, PMString carried, PMString key, PMString settings,
+                            PMString objectSettings, PMString buildOrder,
+                            PMString dateStamp) override
+    {
+        SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+    }
+
+    ErrorCode RemoteHandleInlineBarCode(ITextModel*, UIDRef&, int32) override { return kFailure; }
+    void RemoteApplyScaleTypeSettings(UIDRef, PMString, PMString, bool, PMString) override {}
+    int32 ScaleTextItem(IDataBase*, UIDRef&, PMReal, PMReal, PMReal, PMReal, PMReal, PMReal,
+                        PMString) override
+    {
+        return 1;
+    }
+    int32 BalanceTextColumns(IDataBase*, UIDRef&, PMString) override { return 1; }
+    int32 FitFrame(IDocument*, UIDRef, bool) override { return 0; }
+    void ExportTextAllFrames(IDocument*) override {}
+
+    void CreateUpdateStatus(IDocument* document, PMString& report) override
+    {
+        IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+        if (db == nullptr)
+            return;
+        UIDList items(db);
+        GetUpdateStatusList(db, items);
+        GetObjectUpdateInfo(items, report);
+    }
+
+    void RemoteChangeDatabaseSettingToNewDatabaseSettings(IDocument*, UIDList, PMString,
+                                                          int32) override
+    {
+    }
+};
+
+CREATE_PMINTERFACE(KXSQLRemote, kKXSQLRemoteImpl)

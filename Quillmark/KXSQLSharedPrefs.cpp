@@ -1,0 +1,143 @@
+#include "KXSQLSharedPrefs.h"
+
+#include "DorvelFilenameHandlers.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+#include "KXSQLSharedUtils.h"
+
+// The palette starts on a MySQL connection, the settings dialog on a file base.
+#ifndef KXSQL_INITIAL_CONNECTION
+#define KXSQL_INITIAL_CONNECTION "mySQL"
+#endif
+
+PMString IPNumber("127.0.0.1");
+PMString PortNumber("3306");
+int32 IPPort = 3306;
+PMString UserName;
+PMString UserPassword;
+PMString BaseName;
+PMString BaseTable;
+PMString BaseListField;
+PMString BaseIDField;
+PMString BaseDateField;
+PMString DesignPath;
+PMString ImagePath;
+PMString ImageExtention;
+PMString SelectedConnection(KXSQL_INITIAL_CONNECTION);
+PMString ODBCBase;
+PMString FileBase;
+PMString WordStylingFile;
+PMString InDesignTemplatePath;
+PMString GroupUsingListField;
+PMString GroupContens;
+PMString DataQuery;
+PMString ScriptPath;
+PMString PreScriptFile;
+PMString PostScriptFile;
+PMString SettingsList;
+
+namespace
+{
+
+const PMString kSuiteProduct("Kestrix Suite");
+
+WideString ReadPrefs(const PMString& product)
+{
+    WideString text;
+    ReadUnicodeFileUTF8(PrefsFileOfProduct(product), text);
+    return text;
+}
+
+PMString Field(const WideString& text, const char* tag)
+{
+    return PMString(GetField(text, WideString(tag)));
+}
+
+// The product's file, or the suite's while the Quillmark file says SyncPrefs.
+WideString ReadSyncedPrefs(const PMString& product)
+{
+    WideString text = ReadPrefs(product);
+    if (product == PMString("Quillmark") && GetAsBool(Field(text, "SyncPrefs")))
+        text = ReadPrefs(kSuiteProduct);
+    return text;
+}
+
+} // namespace
+
+PMString PrefsFileOfProduct(const PMString& product)
+{
+    return PrefLocation() + PMString(product == PMString("Quillmark") ? "Dorvel Connect Prefs.xml"
+                                                                      : "Dorvel Kestrix Prefs.xml");
+}
+
+void GetSelectedSetting(PMString product, PMString& selected, bool& sync)
+{
+    const WideString text = ReadPrefs(product);
+    selected = Field(text, "SelectedBase");
+    sync = GetAsBool(Field(text, "SyncPrefs"));
+    if (sync && product == PMString("Quillmark"))
+        selected = Field(ReadPrefs(kSuiteProduct), "SelectedBase");
+}
+
+void GetPrefSettings(PMString name, PMString product)
+{
+    struct Key
+    {
+        const char* tag;
+        PMString* global;
+    };
+    const Key keys[] = {
+        {"IPNumber", &IPNumber},
+        {"PortNumber", &PortNumber},
+        {"User", &UserName},
+        {"Password", &UserPassword},
+        {"Database", &BaseName},
+        {"Datatable", &BaseTable},
+        {"DataList", &BaseListField},
+        {"DataID", &BaseIDField},
+        {"DataDate", &BaseDateField},
+        {"DesignPath", &DesignPath},
+        {"ImagePath", &ImagePath},
+        {"ImageExtention", &ImageExtention},
+        {"SelectedConnection", &SelectedConnection},
+        {"ODBCBase", &ODBCBase},
+        {"FileBase", &FileBase},
+        {"WordStylingFile", &WordStylingFile},
+        {"InDesignTemplatePath", &InDesignTemplatePath},
+        {"GroupUsingListField", &GroupUsingListField},
+        {"GroupContens", nullptr},
+        {"DataQuery", &DataQuery},
+        {"ScriptPath", &ScriptPath},
+        {"PreScriptFile", &PreScriptFile},
+        {"PostScriptFile", &PostScriptFile},
+    };
+    const WideString text = ReadSyncedPrefs(product);
+    const WideString tag("BaseSettings");
+    SettingsList.clear();
+    for (int32 i = 1; i <= CountElementDepth(text, tag); ++i)
+    {
+        const WideString record = GetElementNumber(text, tag, i);
+        const PMString recordName = Field(record, "BaseSettingName");
+        if (recordName == name)
+        {
+            for (const Key& key : keys)
+                if (key.global != nullptr)
+                    *key.global = Field(record, key.tag);
+                else // a value that holds elements of its own is taken whole
+                    GroupContens = PMString(GetAbsoluteField(record, WideString(key.tag)));
+            IPPort = PortNumber.GetAsNumber();
+        }
+        SettingsList.Append(recordName);
+        SettingsList.Append('\r');
+    }
+}
+
+void CreateDBInfo(PMString& output)
+{
+    CreateDatabaseSettingsToPersist(output, IPNumber, IPPort, UserName, PMString(), BaseName,
+                                    BaseTable, BaseIDField, ImageExtention, ImagePath,
+                                    SelectedConnection, ODBCBase, FileBase, WordStylingFile,
+                                    GroupUsingListField, GroupContens, DataQuery, ScriptPath,
+                                    PreScriptFile, PostScriptFile, DesignPath, BaseListField,
+                                    BaseDateField);
+}

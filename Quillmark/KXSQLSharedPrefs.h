@@ -1,0 +1,49 @@
+// The connection settings of the project settings file and the database settings string built
+// from them. Each plug-in that compiles this source has its own copy of the settings globals.
+//
+// The file is "Dorvel Connect Prefs.xml" for the product "Quillmark" and "Dorvel Kestrix
+// Prefs.xml" for every other product, in the preference folder; while the Quillmark file's
+// "SyncPrefs" is "kTrue", the readers take the suite's file instead.
+#pragma once
+
+#include "PMString.h"
+
+extern PMString IPNumber;
+extern PMString PortNumber;
+extern int32 IPPort;
+extern PMString UserName;
+extern PMString UserPassword;
+extern PMString BaseName;
+extern PMString BaseTable;
+extern PMString BaseListField;
+extern PMString BaseIDField;
+extern PMString BaseDateField;
+extern PMString DesignPath;
+extern PMString ImagePath;
+extern PMString ImageExtention;
+extern PMString SelectedConnection;
+extern PMString ODBCBase;
+extern PMString FileBase;
+extern PMString WordStylingFile;
+extern PMString InDesignTemplatePath;
+extern PMString GroupUsingListField;
+extern PMString GroupContens;
+extern PMString DataQuery;
+extern PMString ScriptPath;
+extern PMString PreScriptFile;
+extern PMString PostScriptFile;
+// The names of all base settings of the last GetPrefSettings, each followed by CR.
+extern PMString SettingsList;
+
+// The path of the product's preference file (no sync redirect).
+PMString PrefsFileOfProduct(const PMString& product);
+
+// selected = "SelectedBase" and sync = "SyncPrefs" of the product's file; with sync on, the
+// Quillmark product takes the selected name from the suite's file.
+void GetSelectedSetting(PMString product, PMString& selected, bool& sync);
+// Fills the globals from the base setting named name (the last record of that name wins;
+// none: the globals stay) and rebuilds SettingsList.
+void GetPrefSettings(PMString name, PMString product);
+// The database settings string of the loaded setting, from the globals, with value 4
+// (password) empty: connections take the password from the project settings.
+void CreateDBInfo(PMString& output);

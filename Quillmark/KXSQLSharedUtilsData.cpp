@@ -1,0 +1,64 @@
+// SetKXSQLData and GetKXSQLData: the six fields of the page-item data string.
+#include "DorvelTextHandlers.h"
+#include "IKXSQLData.h"
+#include "InterfacePtr.h"
+#include "KXSQLSharedUtils.h"
+
+namespace
+{
+
+// "a" followed by the combining reversed comma above (U+0314) is stored as "å" (U+00E5).
+PMString CombineMarks(const PMString& settings)
+{
+    const std::u16string& text = settings.GetUTF16String();
+    std::u16string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'a' && i + 1 < text.size() && text[i + 1] == u'\u0314')
+        {
+            result += u'\u00E5';
+            ++i;
+        }
+        else
+            result += text[i];
+    }
+    return PMString(std::move(result));
+}
+
+} // namespace
+
+void SetKXSQLData(UIDRef item, PMString carried, PMString key, PMString settings,
+                  PMString objectSettings, PMString buildOrder, PMString dateStamp)
+{
+    InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
+    if (data == nullptr)
+        return;
+    const PMString separator(kKXSQLFieldSeparator);
+    PMString text;
+    for (const PMString* field : {&carried, &key, &objectSettings, &settings, &buildOrder,
+                                  &dateStamp})
+    {
+        // Documents never hold a connection's password: connections take it from the user's
+        // project settings.
+        text.Append(field == &settings ? CombineMarks(WithoutStoredPassword(settings)) : *field);
+        text.Append(separator);
+    }
+    text.SetTranslatable(kFalse);
+    data->Set(text);
+}
+
+void GetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& settings,
+                  PMString& objectSettings, PMString& buildOrder, PMString& dateStamp)
+{
+    InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
+    if (data == nullptr)
+        return;
+    const PMString fields = myReplace(data->Get(), kKXSQLFieldSeparator, "\t");
+    carried = myGetLine(fields, '\t', 1);
+    key = myGetLine(fields, '\t', 2);
+    objectSettings = myGetLine(fields, '\t', 3);
+    settings = myGetLine(fields, '\t', 4);
+    buildOrder = myGetLine(fields, '\t', 5);
+    dateStamp = myGetLine(fields, '\t', 6);
+}

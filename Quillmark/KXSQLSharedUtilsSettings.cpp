@@ -1,0 +1,119 @@
+// The database settings string (22 values, each followed by ";") and the text booleans.
+#include "DorvelTextHandlers.h"
+#include "KXSQLSharedUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr int32 kSettingsValues = 22;
+constexpr int32 kPasswordValue = 4;
+
+} // namespace
+
+void CreateDatabaseSettingsToPersist(PMString& output, PMString server, int32 port,
+                                     PMString user, PMString password, PMString database,
+                                     PMString table, PMString idField, PMString imageExtension,
+                                     PMString imageFolder, PMString connection,
+                                     PMString odbcSource, PMString fileBase,
+                                     PMString wordStyling, PMString groupField,
+                                     PMString groupContents, PMString dataQuery,
+                                     PMString scriptFolder, PMString preScript,
+                                     PMString postScript, PMString designFolder,
+                                     PMString listField, PMString dateField)
+{
+    PMString portText;
+    portText.AppendNumber(port);
+    // Value order: the design folder (parameter 20) is value 17.
+    const PMString* values[kSettingsValues] = {
+        &server,      &portText,   &user,         &password,   &database,      &table,
+        &idField,     &imageExtension, &imageFolder, &connection, &odbcSource,  &fileBase,
+        &wordStyling, &groupField, &groupContents, &dataQuery, &designFolder, &scriptFolder,
+        &preScript,   &postScript, &listField,    &dateField};
+    output.clear();
+    for (const PMString* value : values)
+    {
+        output.Append(*value);
+        output.Append(';');
+    }
+}
+
+void GetDatabaseSettingsFromPersist(PMString settings, PMString& server, int32& port,
+                                    PMString& user, PMString& password, PMString& database,
+                                    PMString& table, PMString& idField, PMString& imageExtension,
+                                    PMString& imageFolder, PMString& connection,
+                                    PMString& odbcSource, PMString& fileBase,
+                                    PMString& wordStyling, PMString& groupField,
+                                    PMString& groupContents, PMString& dataQuery,
+                                    PMString& scriptFolder, PMString& preScript,
+                                    PMString& postScript, PMString& designFolder,
+                                    PMString& listField, PMString& dateField)
+{
+    PMString* values[kSettingsValues] = {
+        &server,      nullptr,     &user,         &password,   &database,      &table,
+        &idField,     &imageExtension, &imageFolder, &connection, &odbcSource,  &fileBase,
+        &wordStyling, &groupField, &groupContents, &dataQuery, &designFolder, &scriptFolder,
+        &preScript,   &postScript, &listField,    &dateField};
+    for (int32 n = 1; n <= kSettingsValues; ++n)
+        if (values[n - 1] != nullptr)
+            *values[n - 1] = myGetLine(settings, ';', n);
+    port = myGetLine(settings, ';', 2).GetAsNumber();
+}
+
+PMString WithoutStoredPassword(const PMString& settings)
+{
+    if (CountNumber(settings, ';') < kPasswordValue)
+        return settings;
+    PMString result;
+    for (int32 n = 1; n <= CountNumber(settings, ';') + 1; ++n)
+    {
+        if (n > 1)
+            result.Append(';');
+        if (n != kPasswordValue)
+            result.Append(myGetLine(settings, ';', n));
+    }
+    return result;
+}
+
+bool GetAsBool(PMString text)
+{
+    return text == PMString("kTrue");
+}
+
+PMString GetAsText(bool value)
+{
+    return value ? "kTrue" : "kFalse";
+}
+
+PMString GetBoolAsPMString(int16 value)
+{
+    return GetAsText(value != 0);
+}
+
+PMString GetIntAsPMString(int32 value)
+{
+    PMString text;
+    text.AppendNumber(value);
+    return text;
+}
+
+void SortProjectList(PMString& list)
+{
+    const int32 separators = CountNumber(list, '\r');
+    if (separators == 0)
+        return;
+    std::vector<PMString> entries;
+    for (int32 n = 1; n <= separators + 1; ++n)
+        entries.push_back(myGetLine(list, '\r', n));
+    std::sort(entries.begin(), entries.end());
+    PMString sorted;
+    for (const PMString& entry : entries)
+    {
+        if (!sorted.empty())
+            sorted.Append('\r');
+        sorted.Append(entry);
+    }
+    list = sorted;
+}

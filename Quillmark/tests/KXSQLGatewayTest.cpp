@@ -1,0 +1,109 @@
+// The record fetch of an update pass on file bases: one read per file and pass, a table per
+// file, lookups that never leave the table.
+#include "QuillmarkFixture.h"
+
+#include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedConnect.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+// The connector's table text ends every value with TAB, so a file of n columns loads as n + 1
+// columns, the last one empty: each record ends with one more empty value.
+class KXSQLGatewayTest : public QuillmarkTest
+{
+protected:
+    void TearDown() override { DeleteArray(); }
+
+    std::string FileSettings(const std::string& file, const std::string& id = "Code",
+                             const std::string& group = "") const
+    {
+        SettingsValues s;
+        s[7] = id;
+        s[10] = "File";
+        s[12] = folder.Text(file);
+        s[14] = group;
+        return s.Text();
+    }
+    static std::string Fetch(const std::string& settings, const std::string& key,
+                             const std::string& product = "Quillmark", std::string* header = nullptr)
+    {
+        WideString record, headerText;
+        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), product.c_str(),
+                                    settings.c_str(), WideString());
+        if (header != nullptr)
+            *header = headerText.GetUTF8String();
+        return record.GetUTF8String();
+    }
+};
+
+TEST_F(KXSQLGatewayTest, APassReadsEachFileOnceAndTheNextPassReadsItAgain)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t1\rB2\tInk\t2\r\rC3\tPad\t3");
+    const std::string settings = FileSettings("items.txt");
+    std::string header;
+    EXPECT_EQ(Fetch(settings, "B2", "Quillmark", &header), "B2\rInk\r2\r\r");
+    EXPECT_EQ(header, "Code\rName\rPrice");
+
+    folder.Write("items.txt", "Code\tName\tPrice\rB2\tPaper\t9\r");
+    EXPECT_EQ(Fetch(settings, "B2"), "B2\rInk\r2\r\r");  // the pass keeps the rows it read
+    EXPECT_EQ(Fetch(settings, "C3"), "C3\rPad\r3\r\r"); // a blank line ends nothing
+    EXPECT_EQ(Fetch(settings, "Z9"), "");
+
+    DeleteArray();
+    EXPECT_EQ(Fetch(settings, "B2", "Kestrix"), "B2\rPaper\r9\r\r");
+    EXPECT_EQ(Fetch(settings, "C3", "Kestrix"), "");
+}
+
+TEST_F(KXSQLGatewayTest, TwoFileBasesInOnePassEachGiveTheirOwnRows)
+{
+    folder.Write("a.txt", "Code\tName\rK1\tfrom a\r");
+    folder.Write("b.txt", "Code\tLabel\tExtra\rK1\tfrom b\tx\rK2\tonly b\ty\r");
+    EXPECT_EQ(Fetch(FileSettings("a.txt"), "K1"), "K1\rfrom a\r\r");
+    EXPECT_EQ(Fetch(FileSettings("b.txt"), "K1"), "K1\rfrom b\rx\r\r");
+    EXPECT_EQ(Fetch(FileSettings("a.txt"), "K2"), "");
+    // The same file keyed by another field is a table of its own.
+    EXPECT_EQ(Fetch(FileSettings("b.txt", "Label"), "only b"), "K2\ronly b\ry\r\r");
+}
+
+TEST_F(KXSQLGatewayTest, LookupsStayInsideTheTable)
+{
+    folder.Write("t.txt", "Code\tName\rA\tshort\rB\r");
+    // An ID field the header lacks: without pseudo-fields it stands for the last column.
+    EXPECT_EQ(Fetch(FileSettings("t.txt", "Missing"), "short"), "A\rshort\r\r");
+    // A row shorter than the header gives its missing cells empty.
+    EXPECT_EQ(Fetch(FileSettings("t.txt"), "B"), "B\r\r\r");
+    // With a grouping field the header ends with the pseudo-fields: a position past the
+    // file's columns finds nothing instead of reading past the row.
+    std::string header;
+    EXPECT_EQ(Fetch(FileSettings("t.txt", "Missing", "Name"), "short", "Quillmark", &header), "");
+    EXPECT_EQ(header.substr(header.size() - 18), "\rLOOP\rLINECOUNTER\r");
+    EXPECT_EQ(Fetch(FileSettings("t.txt", "LOOP", "Name"), ""), "");
+}
+
+TEST_F(KXSQLGatewayTest, OtherProductsAskTheConnectorEveryTime)
+{
+    folder.Write("c.txt", "Code\tName\rA\tone\r");
+    const std::string settings = FileSettings("c.txt");
+    std::string header;
+    EXPECT_EQ(Fetch(settings, "A", "Kestrix Suite", &header), "A\rone\r");
+    EXPECT_EQ(header, "Code\rName\rLOOP\rLINECOUNTER\r");
+    folder.Write("c.txt", "Code\tName\rA\ttwo\r");
+    EXPECT_EQ(Fetch(settings, "A", "Kestrix Suite"), "A\rtwo\r");
+}
+
+TEST_F(KXSQLGatewayTest, GetDataAddsPseudoFieldsOnlyForAGroupedFileBase)
+{
+    folder.Write("g.txt", "Code\tName\rA\tone\r");
+    WideString data, header;
+    GetData(data, header, PMString(), FileSettings("g.txt").c_str(), WideString());
+    EXPECT_EQ(header.GetUTF8String(), "Code\rName");
+    header.clear();
+    data.clear();
+    GetData(data, header, PMString(), FileSettings("g.txt", "Code", "Name").c_str(), WideString());
+    EXPECT_EQ(header.GetUTF8String(), "Code\rName\rLOOP\rLINECOUNTER\r");
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+// The gateway and the update-status report against a private MariaDB server: a table of our
+// own with a date column and a list column, passwords from the project settings.
+#include "QuillmarkFixture.h"
+
+#include "DorvelFilenameHandlers.h"
+#include "IKXCORemote.h"
+#include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedUtils.h"
+#include "MariaDBServer.h"
+
+using namespace kxsql::test;
+using kxco::test::MariaDBServer;
+
+namespace
+{
+
+class ServerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_server = std::make_unique<MariaDBServer>();
+        if (m_server->Ok())
+            m_server->Execute(
+                "USE kxtest;"
+                "CREATE TABLE qm_items (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+                " Changed DATETIME, Tags VARCHAR(200));"
+                "INSERT INTO qm_items VALUES ('A1', 'Pen', '2024-01-02 03:04:05', 'red\\tblue'),"
+                " ('B2', 'Ink', '2024-02-03 04:05:06', 'black');"
+                "CREATE TABLE qm_other (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+                " Changed DATETIME, Tags VARCHAR(200));"
+                "INSERT INTO qm_other VALUES ('A1', 'Other pen', '2023-05-06 07:08:09', 'green');");
+    }
+    void TearDown() override { m_server.reset(); }
+
+private:
+    std::unique_ptr<MariaDBServer> m_server;
+};
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+class KXSQLServerTest : public QuillmarkTest
+{
+protected:
+    void SetUp() override
+    {
+        QuillmarkTest::SetUp();
+        server = MariaDBServer::Current();
+        ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
+    }
+    void TearDown() override { DeleteArray(); }
+
+    std::string Settings(const std::string& table, const std::string& password = "") const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server->Port());
+        s[3] = MariaDBServer::kUser;
+        s[4] = password;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = table;
+        s[7] = "Code";
+        s[10] = "mySQL";
+        s[21] = "Tags";
+        s[22] = "Changed";
+        return s.Text();
+    }
+    // The user's own project setting for this server, with its password.
+    void WriteProjectSettings() const
+    {
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+            << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Shop</SelectedBase>\r<BaseSettings>\r"
+               "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
+               "<PortNumber>" << server->Port() << "</PortNumber><User>kx</User>"
+               "<Password>" << MariaDBServer::kPassword << "</Password><Database>kxtest</Database>"
+               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    }
+    static std::string Fetch(const std::string& settings, const std::string& key,
+                             std::string* header = nullptr)
+    {
+        WideString record, headerText;
+        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark", settings.c_str(),
+                                    WideString());
+        if (header != nullptr)
+            *header = headerText.GetUTF8String();
+        return record.GetUTF8String();
+    }
+    MariaDBServer* server = nullptr;
+};
+
+TEST_F(KXSQLServerTest, AStoredPasswordAndOneFromTheProjectSettingsBothConnect)
+{
+    std::string header;
+    EXPECT_EQ(Fetch(Settings("qm_items", MariaDBServer::kPassword), "B2", &header),
+              "B2\rInk\r2024-02-03 04:05:06\rblack\r");
+    EXPECT_EQ(header, "Code\rName\rChanged\rTags\rLOOP\rLINECOUNTER\r");
+
+    kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
+    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), ""); // no project setting: no password
+    WriteProjectSettings();
+    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), "B2\rInk\r2024-02-03 04:05:06\rblack\r");
+}
+
+TEST_F(KXSQLServerTest, WriteBackWithoutStoredPasswordUsesTheProjectSettings)
+{
+    WriteProjectSettings();
+    UpdateBaseFieldWithInfo(WideString("Ink 2"), "Name", "B2", "127.0.0.1", server->Port(), "kx",
+                            "", "kxtest", "qm_items", "Code", "mySQL", "", "");
+    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), "B2\rInk 2\r2024-02-03 04:05:06\rblack\r");
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_items SET Name = 'Ink' WHERE Code = 'B2';"));
+}
+
+TEST_F(KXSQLServerTest, TheConnectorItselfFillsAnEmptyPassword)
+{
+    WriteProjectSettings();
+    InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    ASSERT_NE(connector, nullptr);
+    EXPECT_EQ(connector->SendUpdateBaseFieldWithInfo(WideString("Pen 2"), "Name", "A1", "127.0.0.1",
+                                                     server->Port(), "kx", "", "kxtest", "qm_items",
+                                                     "Code", "mySQL", "", ""),
+              0);
+    WideString record;
+    EXPECT_EQ(connector->GetSpecificRecord(Settings("qm_items").c_str(), "A1", WideString(), record), 0);
+    EXPECT_EQ(record.GetUTF8String(), "A1\rPen 2\r2024-01-02 03:04:05\rred<tb>blue\r");
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_items SET Name = 'Pen' WHERE Code = 'A1';"));
+}
+
+TEST_F(KXSQLServerTest, StatusReportShowsAnItemOnceItsDateColumnChanges)
+{
+    WriteProjectSettings();
+    const UIDRef document = NewDocument();
+    const UIDRef a = NewFrame(document, PMRect(36, 36, 86, 86));
+    const UIDRef same = NewFrame(document, PMRect(100, 36, 150, 86));
+    const UIDRef other = NewFrame(document, PMRect(160, 36, 210, 86));
+    const UIDRef unlinked = NewFrame(document, PMRect(220, 36, 270, 86));
+    (void)unlinked;
+    SetKXSQLData(a, "[Pic]", "A1", Settings("qm_items").c_str(), "", "", "2024-01-02 03:04:05");
+    SetKXSQLData(same, "[Pic]", "A1", Settings("qm_items").c_str(), "", "", "2024-01-02 03:04:05");
+    // Key A1 of another table: its own record, not the one fetched for the items before.
+    SetKXSQLData(other, "[Pic]", "A1", Settings("qm_other").c_str(), "", "", "2024-01-02 03:04:05");
+
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    PMString report;
+    Remote()->CreateUpdateStatus(doc, report);
+    PMString decimal, hex;
+    GetUidAsString(other, decimal, hex);
+    EXPECT_EQ(report.GetUTF8String(), "A1\t2023-05-06 07:08:09\t2024-01-02 03:04:05\t" +
+                                          decimal.GetUTF8String() + "\t" + hex.GetUTF8String() +
+                                          "\tgreen\r");
+
+    ASSERT_TRUE(server->Execute(
+        "UPDATE kxtest.qm_items SET Changed = '2024-03-04 05:06:07' WHERE Code = 'A1';"));
+    report.clear();
+    Remote()->CreateUpdateStatus(doc, report);
+    std::string expected;
+    for (const UIDRef& item : {a, same})
+    {
+        GetUidAsString(item, decimal, hex);
+        // A TAB in a value would split the line's six fields.
+        expected += "A1\t2024-03-04 05:06:07\t2024-01-02 03:04:05\t" + decimal.GetUTF8String() +
+                    "\t" + hex.GetUTF8String() + "\tred<tb>blue\r";
+    }
+    GetUidAsString(other, decimal, hex);
+    expected += "A1\t2023-05-06 07:08:09\t2024-01-02 03:04:05\t" + decimal.GetUTF8String() + "\t" +
+                hex.GetUTF8String() + "\tgreen\r";
+    EXPECT_EQ(report.GetUTF8String(), expected);
+    ASSERT_TRUE(server->Execute(
+        "UPDATE kxtest.qm_items SET Changed = '2024-01-02 03:04:05' WHERE Code = 'A1';"));
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "base/AtomicFileWrite.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTemporaryMark = ".saving-";
+constexpr std::size_t kRandomLength = 6; // mkstemp's XXXXXX
+constexpr int kMaxLinkHops = 40;
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+std::string ErrnoText()
+{
+    return std::strerror(errno);
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The file a save writes: `path`, or what its chain of symbolic links ends at.
+bool ResolveLinks(const std::string& path, std::string& target, std::string& reason)
+{
+    fs::path current = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (error || status.type() != fs::file_type::symlink) {
+            target = current.string();
+            return true;
+        }
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
+            reason = "Cannot follow the link " + Quoted(current.string()) + ": " + error.message();
+            return false;
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    reason = "Cannot follow the links from " + Quoted(path) + ": too many levels";
+    return false;
+}
+
+// The beginning of the temporary names of `name`, shortened so that a whole name fits.
+std::string TemporaryPrefix(const std::string& name)
+{
+    const std::string mark = kTemporaryMark;
+    // "<name>.saving-<pid>-XXXXXX": a pid has at most 10 digits.
+    const std::size_t room = NAME_MAX - mark.size() - 10 - 1 - kRandomLength;
+    return name.substr(0, std::min(name.size(), room)) + mark;
+}
+
+bool ProcessIsGone(long pid)
+{
+    return pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes "<prefix><pid>-XXXXXX" regular files of this user whose process has ended. Anything
+// else (a link, another user's file, an older naming) is left alone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != kRandomLength ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        if (!ProcessIsGone(std::strtol(rest.substr(0, dash).c_str(), nullptr, 10)))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(directory), name.c_str(), 0);
+    }
+    ::closedir(directory);
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    if (path.empty() || path.back() == '/') {
+        reason = Quoted(path) + " does not name a file";
+        return false;
+    }
+    std::string target;
+    if (!ResolveLinks(path, target, reason))
+        return false;
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        reason = Quoted(path) + " is a folder, not a file";
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        reason = Quoted(path) + " is not a regular file";
+        return false;
+    }
+    if (exists && ((existing.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        reason = Quoted(path) + " is read-only";
+        return false;
+    }
+    const fs::path targetPath(target);
+    std::string folder = targetPath.parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = TemporaryPrefix(targetPath.filename().string());
+    RemoveStaleTemporaries(folder, prefix);
+
+    std::string temporary = folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        reason = "Cannot create a file beside " + Quoted(path) + ": " + ErrnoText();
+        return false;
+    }
+    const mode_t mode = exists ? (existing.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid); // only where the process may
+    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        reason = "Cannot write " + Quoted(path) + ": " + std::strerror(error);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+} // namespace kx

@@ -1,0 +1,22 @@
+#pragma once
+// Replacing a whole file so that a reader, a crash or a kill finds either the old or the new
+// file whole, never a mix, and never another file written through a planted name.
+
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Replaces the file at `path` by `bytes`; false and `reason` (a sentence) on failure, the old
+// file then left as it was.
+// - A symbolic link is followed: its target is replaced and the link stays a link.
+// - An existing file keeps its permission bits (and its owner and group where the process may
+//   set them). A read-only file is refused, as are folders and other non-regular files.
+// - The new content goes to a temporary file beside the target, created exclusively under an
+//   unpredictable name ("<name>.saving-<pid>-XXXXXX"), written, flushed to disk, then renamed
+//   over the target; the folder is flushed after the rename.
+// - Temporaries of the same file left by processes that no longer run (killed during a save)
+//   are removed first.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
+
+} // namespace kx

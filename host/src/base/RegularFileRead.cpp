@@ -1,0 +1,127 @@
+#include "base/RegularFileRead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+std::string MegaBytes(std::size_t bytes)
+{
+    return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
+}
+
+// Opens `path` for reading when it is a regular file; -1 and `reason` otherwise. O_NONBLOCK
+// keeps the open of a FIFO from waiting for a writer.
+int OpenRegularFile(const std::string& path, struct stat& info, std::string& reason)
+{
+    if (path.empty()) {
+        reason = "No file name given";
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = "Cannot open " + Quoted(path) + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        reason = S_ISDIR(info.st_mode) ? Quoted(path) + " is a folder, not a file"
+                                       : Quoted(path) + " is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads up to `limit` bytes; false on a read error.
+bool ReadUpTo(int fd, std::size_t limit, std::vector<uint8>& bytes)
+{
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (bytes.size() < limit) {
+        const std::size_t had = bytes.size();
+        const std::size_t wanted = std::min(kChunk, limit - had);
+        bytes.resize(had + wanted);
+        const ssize_t got = ::read(fd, bytes.data() + had, wanted);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (got <= 0) {
+            bytes.resize(had);
+            return got == 0;
+        }
+        bytes.resize(had + std::size_t(got));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8>& bytes, std::string& reason)
+{
+    bytes.clear();
+    struct stat info {};
+    FileDescriptor fd(OpenRegularFile(path, info, reason));
+    if (fd.get() < 0)
+        return false;
+    if (std::size_t(info.st_size) > maxBytes) {
+        reason = Quoted(path) + " is larger than " + MegaBytes(maxBytes);
+        return false;
+    }
+    bytes.reserve(std::size_t(info.st_size));
+    // One byte more than allowed tells a file that grew while it was read.
+    if (!ReadUpTo(fd.get(), maxBytes + 1, bytes)) {
+        reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
+        bytes.clear();
+        return false;
+    }
+    if (bytes.size() > maxBytes) {
+        reason = Quoted(path) + " is larger than " + MegaBytes(maxBytes);
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadRegularFileHead(const std::string& path, std::size_t count, std::vector<uint8>& bytes, std::string& reason)
+{
+    bytes.clear();
+    struct stat info {};
+    FileDescriptor fd(OpenRegularFile(path, info, reason));
+    if (fd.get() < 0)
+        return false;
+    if (!ReadUpTo(fd.get(), count, bytes)) {
+        reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kx

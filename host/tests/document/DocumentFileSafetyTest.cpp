@@ -1,0 +1,218 @@
+// Documents on hostile or unusual files: folders, FIFOs and devices where a document is
+// expected, files too large to read, and saves that must keep the file's mode, follow links,
+// leave planted names alone and say why they failed.
+
+#include "document/DocumentFile.h"
+#include "document/DocumentFixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentFileSafetyTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        m_folder = fs::temp_directory_path() / ("pagehost-safety-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        DocumentFixture::TearDown();
+        fs::remove_all(m_folder);
+    }
+    fs::path Path(const char* name) const { return m_folder / name; }
+
+    static std::string ReadAll(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void WriteAll(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static mode_t ModeOf(const fs::path& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+    ErrorCode SaveAs(const fs::path& path) { return Utils<IDocumentCommands>()->SaveAs(m_document, IDFile(path)); }
+    std::string Saved() const
+    {
+        const std::vector<uint8> image = Image();
+        return std::string(image.begin(), image.end());
+    }
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(DocumentFileSafetyTest, OpeningWhatIsNoDocumentFileSaysWhyAndReadsNoMore)
+{
+    fs::create_directory(Path("folder.pgdoc"));
+    ASSERT_EQ(::mkfifo(Path("fifo.pgdoc").c_str(), 0600), 0);
+    // A file that begins like a document but is larger than a document may be: sparse, so
+    // nothing is written, and the refusal reads no more than its header.
+    ASSERT_EQ(SaveAs(Path("small.pgdoc")), kSuccess);
+    fs::copy_file(Path("small.pgdoc"), Path("huge.pgdoc"));
+    fs::resize_file(Path("huge.pgdoc"), kMaxDocumentFileBytes + 1);
+
+    struct Case {
+        fs::path file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Path("folder.pgdoc"), "is a folder, not a file"},
+        {Path("fifo.pgdoc"), "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {Path("huge.pgdoc"), "is larger than 1024 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        UIDRef opened;
+        PMString reason;
+        EXPECT_EQ(Utils<IDocumentCommands>()->Open(&opened, IDFile(c.file), kSuppressUI, 0, &reason), kFailure);
+        EXPECT_EQ(opened, UIDRef());
+        EXPECT_NE(reason.GetUTF8String().find(c.reason), std::string::npos) << reason.GetUTF8String();
+        EXPECT_NE(reason.GetUTF8String().find(c.file.string()), std::string::npos) << reason.GetUTF8String();
+        // The open-file service asks first, without waiting or reading much.
+        EXPECT_EQ(HasDocumentHeader(c.file.string()), c.file == Path("huge.pgdoc"));
+    }
+}
+
+TEST_F(DocumentFileSafetyTest, SaveKeepsTheModeOfTheFileItReplaces)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0604)}) {
+        SCOPED_TRACE(mode);
+        WriteAll(Path("mode.pgdoc"), "old");
+        fs::permissions(Path("mode.pgdoc"), fs::perms(mode));
+        ASSERT_EQ(SaveAs(Path("mode.pgdoc")), kSuccess) << LastDocumentSaveError();
+        EXPECT_EQ(ModeOf(Path("mode.pgdoc")), mode);
+        EXPECT_EQ(ReadAll(Path("mode.pgdoc")), Saved());
+    }
+    // A new file gets the usual mode for the process's mask.
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(SaveAs(Path("new.pgdoc")), kSuccess);
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(Path("new.pgdoc")), mode_t(0644));
+}
+
+TEST_F(DocumentFileSafetyTest, ReadOnlyDocumentIsRefusedWithItsReasonAndStaysAsItWas)
+{
+    WriteAll(Path("locked.pgdoc"), "old");
+    fs::permissions(Path("locked.pgdoc"), fs::perms(0444));
+    EXPECT_EQ(SaveAs(Path("locked.pgdoc")), kFailure);
+    EXPECT_NE(LastDocumentSaveError().find("\"" + Path("locked.pgdoc").string() + "\" is read-only"), std::string::npos)
+        << LastDocumentSaveError();
+    EXPECT_EQ(ModeOf(Path("locked.pgdoc")), mode_t(0444));
+    EXPECT_EQ(ReadAll(Path("locked.pgdoc")), "old");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"locked.pgdoc"});
+
+    // Any failure keeps its reason: here the file's folder is missing.
+    EXPECT_EQ(SaveAs(Path("absent/doc.pgdoc")), kFailure);
+    EXPECT_NE(LastDocumentSaveError().find("No such file or directory"), std::string::npos) << LastDocumentSaveError();
+    ASSERT_EQ(SaveAs(Path("fine.pgdoc")), kSuccess);
+    EXPECT_EQ(LastDocumentSaveError(), "");
+}
+
+TEST_F(DocumentFileSafetyTest, SaveThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+    fs::create_directory(Path("real"));
+    WriteAll(Path("real/target.pgdoc"), "old");
+    fs::create_symlink("real/target.pgdoc", Path("link.pgdoc"));
+    ASSERT_EQ(SaveAs(Path("link.pgdoc")), kSuccess) << LastDocumentSaveError();
+    EXPECT_TRUE(fs::is_symlink(Path("link.pgdoc")));
+    EXPECT_EQ(fs::read_symlink(Path("link.pgdoc")), fs::path("real/target.pgdoc"));
+    EXPECT_EQ(ReadAll(Path("real/target.pgdoc")), Saved());
+    // The temporary was made beside the target, and nothing is left of it.
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.pgdoc", "real"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("real")), fs::directory_iterator()), 1);
+}
+
+TEST_F(DocumentFileSafetyTest, PlantedNamesAreLeftAloneAndStaleTemporariesRemoved)
+{
+    // A link planted at the name the host used to write its temporary to.
+    WriteAll(Path("victim"), "precious");
+    const std::string oldStyle = "doc.pgdoc.saving-" + std::to_string(::getpid());
+    fs::create_symlink(Path("victim"), Path(oldStyle.c_str()));
+    // What a save killed part way leaves behind: its process is gone.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string stale = "doc.pgdoc.saving-" + std::to_string(child) + "-Ab3xYz";
+    WriteAll(Path(stale.c_str()), "half a document");
+    // A running process's temporary, and a link at a stale-looking name, stay.
+    const std::string running = "doc.pgdoc.saving-1-Qr7sTu";
+    WriteAll(Path(running.c_str()), "being written");
+    const std::string staleLink = "doc.pgdoc.saving-" + std::to_string(child) + "-Lnk000";
+    fs::create_symlink(Path("victim"), Path(staleLink.c_str()));
+
+    ASSERT_EQ(SaveAs(Path("doc.pgdoc")), kSuccess) << LastDocumentSaveError();
+    EXPECT_EQ(ReadAll(Path("doc.pgdoc")), Saved());
+    EXPECT_EQ(ReadAll(Path("victim")), "precious");
+    EXPECT_TRUE(fs::is_symlink(Path(oldStyle.c_str())));
+    EXPECT_TRUE(fs::is_symlink(Path(staleLink.c_str())));
+    std::vector<std::string> expected = {"doc.pgdoc", oldStyle, running, staleLink, "victim"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(), expected);
+}
+
+// A save killed while its temporary exists leaves the document whole, and the next save
+// removes what the killed one left.
+TEST_F(DocumentFileSafetyTest, ASaveKilledPartWayLeavesAWholeDocument)
+{
+    const fs::path path = Path("killed.pgdoc");
+    ASSERT_EQ(SaveAs(path), kSuccess);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(AddSpread(), kSuccess);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            SaveAs(path);
+    }
+    const std::string mark = "killed.pgdoc.saving-" + std::to_string(child) + "-";
+    bool seen = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen && std::chrono::steady_clock::now() < giveUp)
+        for (const std::string& name : FolderNames())
+            seen = seen || name.starts_with(mark);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seen);
+
+    std::vector<uint8> bytes;
+    std::string error;
+    ASSERT_TRUE(ReadDocumentFile(path.string(), bytes, error)) << error;
+    EXPECT_NE(ReadDocumentImage(bytes, error), nullptr) << error;
+    ASSERT_EQ(SaveAs(path), kSuccess);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"killed.pgdoc"});
+}
+
+} // namespace
+} // namespace kx::test
