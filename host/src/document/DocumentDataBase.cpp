@@ -105,6 +105,7 @@ void DocumentDataBase::DeleteUID(UID uid)
     if (!m_records.contains(uid))
         return;
     assert(uid != m_root && "the document object is deleted only with its database");
+    Touch();
     WillChange(uid);
     Forget(uid);
 }
@@ -123,14 +124,12 @@ void DocumentDataBase::Forget(UID uid)
 
 void DocumentDataBase::WillChange(UID uid)
 {
-    Touch();
     m_modified = true;
     UndoRecorder::Instance().WillChange(this, uid);
 }
 
 void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
 {
-    Touch();
     m_modified = true;
     UndoRecorder::Instance().WillChangePart(this, uid, implementation);
 }
@@ -302,8 +301,11 @@ std::optional<UIDRef> DocumentDataBase::Locate(const IPMUnknown* anyInterface)
 void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation)
 {
     auto location = DocumentDataBase::Locate(anyInterface);
-    if (location)
-        DocumentDataBase::Of(location->GetDataBase())->WillChangePart(location->GetUID(), implementation);
+    if (location) {
+        DocumentDataBase* dataBase = DocumentDataBase::Of(location->GetDataBase());
+        dataBase->Touch();
+        dataBase->WillChangePart(location->GetUID(), implementation);
+    }
 }
 
 } // namespace kx
@@ -339,6 +341,9 @@ UIDRef GetUIDRef(const IPMUnknown* anyInterface)
 void PreDirtyObject(const IPMUnknown* boss)
 {
     auto location = kx::DocumentDataBase::Locate(boss);
-    if (location)
-        kx::DocumentDataBase::Of(location->GetDataBase())->WillChange(location->GetUID());
+    if (location) {
+        kx::DocumentDataBase* dataBase = kx::DocumentDataBase::Of(location->GetDataBase());
+        dataBase->Touch();
+        dataBase->WillChange(location->GetUID());
+    }
 }

@@ -76,6 +76,8 @@ public:
     // is about to change (PreDirty), and that no other state of any database in the process has:
     // facts derived from the database (pages counted over spreads, say) stay valid while it stays.
     uint64 ChangeStamp() const { return m_changeStamp; }
+    // A new change stamp (PreDirty calls it before WillChange).
+    void Touch();
 
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
@@ -89,7 +91,6 @@ private:
     Boss* MakeBoss(ClassID classID);
     std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
-    void Touch();
 
     std::map<UID, Record> m_records;
     uint64 m_changeStamp = 0;
