@@ -5,6 +5,7 @@
 #include "document/UndoRecorder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <unordered_map>
 
@@ -38,7 +39,13 @@ bool ReadImplementation(const ImplementationFactory& factory, IPMUnknown* impl, 
 
 } // namespace
 
-DocumentDataBase::DocumentDataBase() = default;
+DocumentDataBase::DocumentDataBase() { Touch(); }
+
+void DocumentDataBase::Touch()
+{
+    static std::atomic<uint64> lastStamp{0};
+    m_changeStamp = ++lastStamp;
+}
 
 DocumentDataBase::~DocumentDataBase()
 {
@@ -89,6 +96,7 @@ UID DocumentDataBase::NewUID(ClassID classID)
     m_records.emplace(uid, Record{boss, {}});
     ObjectLocations()[boss] = UIDRef(this, uid);
     m_modified = true;
+    Touch();
     return uid;
 }
 
@@ -97,6 +105,7 @@ void DocumentDataBase::DeleteUID(UID uid)
     if (!m_records.contains(uid))
         return;
     assert(uid != m_root && "the document object is deleted only with its database");
+    Touch();
     WillChange(uid);
     Forget(uid);
 }
@@ -110,6 +119,7 @@ void DocumentDataBase::Forget(UID uid)
     m_records.erase(found);
     ObjectLocations().erase(boss);
     boss->Release();
+    Touch();
 }
 
 void DocumentDataBase::WillChange(UID uid)
@@ -173,6 +183,7 @@ std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<s
 
 bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
 {
+    Touch();
     if (!image) {
         Forget(uid);
         return true;
@@ -236,6 +247,7 @@ std::optional<ObjectImage> DocumentDataBase::CapturePart(
 
 bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
 {
+    Touch();
     auto found = m_records.find(uid);
     if (found == m_records.end() || found->second.boss->GetClassID() != part.classID)
         return false;
@@ -289,8 +301,11 @@ std::optional<UIDRef> DocumentDataBase::Locate(const IPMUnknown* anyInterface)
 void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation)
 {
     auto location = DocumentDataBase::Locate(anyInterface);
-    if (location)
-        DocumentDataBase::Of(location->GetDataBase())->WillChangePart(location->GetUID(), implementation);
+    if (location) {
+        DocumentDataBase* dataBase = DocumentDataBase::Of(location->GetDataBase());
+        dataBase->Touch();
+        dataBase->WillChangePart(location->GetUID(), implementation);
+    }
 }
 
 } // namespace kx
@@ -326,6 +341,9 @@ UIDRef GetUIDRef(const IPMUnknown* anyInterface)
 void PreDirtyObject(const IPMUnknown* boss)
 {
     auto location = kx::DocumentDataBase::Locate(boss);
-    if (location)
-        kx::DocumentDataBase::Of(location->GetDataBase())->WillChange(location->GetUID());
+    if (location) {
+        kx::DocumentDataBase* dataBase = kx::DocumentDataBase::Of(location->GetDataBase());
+        dataBase->Touch();
+        dataBase->WillChange(location->GetUID());
+    }
 }

@@ -72,6 +72,13 @@ public:
     // UIDs in use, ascending.
     std::vector<UID> UIDs() const;
 
+    // A number that changes whenever an object of the database is made, restored or deleted or
+    // is about to change (PreDirty), and that no other state of any database in the process has:
+    // facts derived from the database (pages counted over spreads, say) stay valid while it stays.
+    uint64 ChangeStamp() const { return m_changeStamp; }
+    // A new change stamp (PreDirty calls it before WillChange).
+    void Touch();
+
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
     static DocumentDataBase* Of(IDataBase* dataBase) { return static_cast<DocumentDataBase*>(dataBase); }
@@ -86,6 +93,7 @@ private:
     void Forget(UID uid);
 
     std::map<UID, Record> m_records;
+    uint64 m_changeStamp = 0;
     uint32 m_nextUID = 1;
     UID m_root = kInvalidUID;
     bool m_modified = false;

@@ -47,10 +47,11 @@ ErrorCode Finish(cairo_surface_t* surface, PMString* reason)
     return kFailure;
 }
 
-bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, OutputImages* images)
+bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages, OutputImages* images)
 {
     cairo_t* cairo = cairo_create(surface);
     PageRenderer renderer(cairo, PageRenderer::Target::kOutput);
+    renderer.ShareImageCache(&placedImages);
     renderer.SetOutputImages(images);
     const bool drawn = renderer.DrawPage(page);
     cairo_show_page(cairo);
@@ -59,10 +60,12 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, OutputImages* ima
 }
 
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
-// anything that is not a page.
+// anything that is not a page. An image placed on many pages is loaded once and, being one
+// surface, stored once in the file.
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
     void (*setSize)(cairo_surface_t*, double, double), PMString* reason, OutputImages* images = nullptr)
 {
+    ImageSurfaceCache placedImages;
     for (const UIDRef& page : pages) {
         const PMRect bounds = PageBoundsOnPasteboard(page);
         if (bounds.Width() <= 0 || bounds.Height() <= 0) {
@@ -71,7 +74,7 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
             return false;
         }
         setSize(surface, bounds.Width(), bounds.Height());
-        DrawOnePage(surface, page, images);
+        DrawOnePage(surface, page, placedImages, images);
     }
     return true;
 }

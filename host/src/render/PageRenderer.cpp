@@ -252,7 +252,8 @@ void PageRenderer::DrawImageItem(const UIDRef& item)
         return;
     const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
     const PMRect bounds = geometry->GetPathBoundingBox();
-    cairo_surface_t* image = m_images.Get(file.GetString().GetUTF8String());
+    ImageSurfaceCache& images = m_sharedImages != nullptr ? *m_sharedImages : m_images;
+    cairo_surface_t* image = images.Get(file.GetString().GetUTF8String());
     const int width = image != nullptr ? cairo_image_surface_get_width(image) : 0;
     const int height = image != nullptr ? cairo_image_surface_get_height(image) : 0;
     if (width <= 0 || height <= 0 || bounds.Width() <= 0 || bounds.Height() <= 0 || !Invertible(toPasteboard))

@@ -34,6 +34,9 @@ public:
     bool DrawItemAlone(const UIDRef& item);
     // Placed images go through `images` (borrowed; nullptr draws them as placed).
     void SetOutputImages(OutputImages* images) { m_outputImages = images; }
+    // Placed images are loaded through `images` (borrowed) instead of the renderer's own cache:
+    // the pages of one file then load each image once and share one copy of it in the file.
+    void ShareImageCache(ImageSurfaceCache* images) { m_sharedImages = images; }
 
 private:
     void DrawPaper(const PMRect& pasteboardRect);
@@ -48,6 +51,7 @@ private:
     cairo_t* m_cairo;
     Target m_target;
     ImageSurfaceCache m_images;
+    ImageSurfaceCache* m_sharedImages = nullptr;
     OutputImages* m_outputImages = nullptr;
 };
 

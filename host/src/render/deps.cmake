@@ -23,3 +23,9 @@ function(kx_swf_test_deps)
   endif()
 endfunction()
 cmake_language(DEFER CALL kx_swf_test_deps)
+
+# The PDF export benchmark against cairo writing the same pages: a program that reports figures,
+# not a test.
+add_executable(host_pdf_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/tests/render/bench/PdfExportBenchmark.cpp)
+target_include_directories(host_pdf_benchmark PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(host_pdf_benchmark PRIVATE pagehost_host PkgConfig::KX_RENDER)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 namespace kx::test {
@@ -92,17 +93,43 @@ protected:
         EXPECT_EQ(RunTool("cjpeg -quality 95 -outfile '" + jpeg + "' '" + ppm + "'"), 0);
         return jpeg;
     }
-    // Places the image 600 pixels wide in 144 points: 300 pixels per inch.
-    void PlaceAt300Ppi(const std::string& image, const PMPoint& topLeft)
+    // A PNG of 600 × 600 pixels of one colour (0xRRGGBB).
+    std::string MakeSolidPng(const char* name, uint32 colour)
     {
-        const UIDRef frame = Place(image, topLeft);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 600, 600);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_source_rgb(cairo, (colour >> 16) / 255.0, (colour >> 8 & 0xFF) / 255.0, (colour & 0xFF) / 255.0);
+        cairo_paint(cairo);
+        cairo_destroy(cairo);
+        const std::string path = m_folder.file(name);
+        cairo_surface_write_to_png(surface, path.c_str());
+        cairo_surface_destroy(surface);
+        return path;
+    }
+    // Places the image in a new graphic frame on the page, at its own size.
+    UIDRef PlaceOnPage(const std::string& imagePath, const PMPoint& topLeft, int32 page)
+    {
+        URI uri;
+        Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(imagePath)), uri);
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        const PMRect at = OnPage(PMRect(topLeft.X(), topLeft.Y(), topLeft.X(), topLeft.Y()), page);
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(LayerOfSpread(page), at.LeftTop(), at.LeftTop());
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(DataBase(), uri);
+        EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        return place->GetItemList()->GetRef(0);
+    }
+    // Places the image 600 pixels wide in 144 points: 300 pixels per inch.
+    void PlaceAt300Ppi(const std::string& image, const PMPoint& topLeft, int32 page = 0)
+    {
+        const UIDRef frame = PlaceOnPage(image, topLeft, page);
         InterfacePtr<ITransform> transform(frame, UseDefaultIID());
         PMMatrix matrix = transform->GetInnerToParentMatrix();
         const PMPoint origin = matrix.TransformPoint(PMPoint(0, 0));
         PMMatrix scaled(0.24, 0, 0, 0.24, origin.X(), origin.Y());
         transform->SetInnerToParentMatrix(scaled);
     }
-    ErrorCode ExportPDF(const std::string& path, int32 resolution, int32 quality)
+    // The first `pages` pages (one page per spread) as a PDF.
+    ErrorCode ExportPDF(const std::string& path, int32 resolution, int32 quality, int32 pages = 1)
     {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdBoss));
         InterfacePtr<IPDFExportPrefs> prefs(command, UseDefaultIID());
@@ -111,7 +138,10 @@ protected:
         IDFile file;
         FileUtils::PMStringToIDFile(PMString(path), file);
         InterfacePtr<ISysFileData>(command, UseDefaultIID())->Set(file);
-        command->SetItemList(UIDList(Page()));
+        UIDList items(Page());
+        for (int32 page = 1; page < pages; ++page)
+            items.Append(Page(page));
+        command->SetItemList(items);
         return CmdUtils::ProcessCommand(command);
     }
 };
@@ -187,6 +217,64 @@ TEST_F(OutputSettingsTest, ImagesWithTransparencyStayWithoutLoss)
     EXPECT_EQ(images[0].encoding, "image");
     EXPECT_EQ(images[0].width, 300);
     EXPECT_NE(listing.find("smask"), std::string::npos) << listing; // the transparency is kept
+}
+
+TEST_F(OutputSettingsTest, AnImagePlacedOnManyPagesIsStoredOnce)
+{
+    const std::string jpeg = MakeJpeg("photo.jpg");
+    for (int32 page = 0; page < 3; ++page) {
+        if (page > 0) {
+            ASSERT_EQ(AddSpread(), kSuccess);
+        }
+        PlaceAt300Ppi(jpeg, PMPoint(50, 50), page);
+    }
+    for (const int32 resolution : {0, 150}) {
+        SCOPED_TRACE("resolution " + std::to_string(resolution));
+        const std::string pdf = m_folder.file("pages.pdf");
+        ASSERT_EQ(ExportPDF(pdf, resolution, 0, 3), kSuccess);
+        std::string listing;
+        ASSERT_EQ(RunTool("pdfimages -list '" + pdf + "'", &listing), 0);
+        // One row per page, each naming the same image object.
+        std::istringstream lines(listing);
+        std::set<std::string> objects;
+        int rows = 0;
+        std::string line;
+        for (int n = 0; std::getline(lines, line); ++n) {
+            std::istringstream fields(line);
+            std::string page, num, type, width, height, colour, comp, bpc, encoding, interp, object;
+            fields >> page >> num >> type >> width >> height >> colour >> comp >> bpc >> encoding >> interp >> object;
+            if (n >= 2 && type == "image")
+                ++rows, objects.insert(object);
+        }
+        EXPECT_EQ(rows, 3) << listing;
+        EXPECT_EQ(objects.size(), 1u) << listing;
+    }
+}
+
+// Downsampled copies are kept per image while the file is written: images of the same size on
+// different pages must each keep their own copy.
+TEST_F(OutputSettingsTest, DownsampledImagesOfTheSameSizeOnDifferentPagesStayApart)
+{
+    const uint32 colours[] = {0xFF0000, 0x0000FF, 0x00C000, 0xFFFF00};
+    for (int32 page = 0; page < 4; ++page) {
+        if (page > 0) {
+            ASSERT_EQ(AddSpread(), kSuccess);
+        }
+        // 600 pixels in 600 points: 72 pixels per inch, more than the export's 50.
+        PlaceOnPage(MakeSolidPng(("colour" + std::to_string(page) + ".png").c_str(), colours[page]), PMPoint(0, 0), page);
+    }
+    const std::string pdf = m_folder.file("colours.pdf");
+    ASSERT_EQ(ExportPDF(pdf, 50, 0, 4), kSuccess);
+    for (int32 page = 0; page < 4; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        const std::string prefix = m_folder.file("page" + std::to_string(page));
+        const std::string number = std::to_string(page + 1);
+        ASSERT_EQ(RunTool("pdftoppm -r 36 -png -singlefile -f " + number + " -l " + number + " '" + pdf + "' '" + prefix + "'"), 0);
+        const Raster raster(prefix + ".png");
+        ASSERT_TRUE(raster.Valid());
+        // The image's middle, (300, 300) points, at half a pixel per point.
+        EXPECT_TRUE(Near(raster.Pixel(150, 150), colours[page])) << std::hex << raster.Pixel(150, 150);
+    }
 }
 
 class PrintStyleSettingsTest : public RenderFixture {

@@ -3,6 +3,10 @@
 // composer alone and once in a document (200 threaded text frames, edits by story commands).
 // In the document also the time to thread the 200 frames link by link, and to undo and redo that.
 //
+// The first composition in the process ("cold") also sets up the fonts (fontconfig, Pango's font
+// map); "warm" is the median of later full compositions. Edits are the median of many edits, each
+// at another place in the middle of the page.
+//
 //   build/bin/host_text_benchmark
 
 #include "CmdUtils.h"
@@ -22,17 +26,29 @@
 #include "text/ComposeEngine.h"
 #include "text/TextFrameModel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kWarmRuns = 5;
+constexpr int kEdits = 21;
+
 double Milliseconds(Clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 kx::ComposeStory BodyStory(int paragraphs)
@@ -120,31 +136,42 @@ void DocumentFigures(const kx::ComposeStory& body, int pages)
     InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frames.front()));
     InterfacePtr<IFrameList> list(story->QueryFrameList());
     InterfacePtr<IFrameListComposer> composer(story, UseDefaultIID());
-    start = Clock::now();
-    composer->RecomposeThruLastFrame();
-    const double full = Milliseconds(start);
+    std::vector<double> fulls;
+    for (int run = 0; run < kWarmRuns; ++run) {
+        composer->InvalidateComposition();
+        start = Clock::now();
+        composer->RecomposeThruLastFrame();
+        fulls.push_back(Milliseconds(start));
+    }
+    const double full = Median(fulls);
     int filled = 0;
     for (int32 i = 0; i < list->GetFrameCount(); ++i) {
         InterfacePtr<ITextFrameColumn> frame(list->QueryNthFrame(i));
         filled += frame->TextSpan() > 0 ? 1 : 0;
     }
-    std::printf("document, full composition: %d frames of %d filled, %d characters, %.1f ms, %.0f pages per second, "
-                "overset %s\n",
-        filled, list->GetFrameCount(), story->TotalLength(), full, filled / (full / 1000),
+    std::printf("document, full composition (fonts warm, median of %d): %d frames of %d filled, %d characters, %.1f ms, "
+                "%.0f pages per second, overset %s\n",
+        kWarmRuns, filled, list->GetFrameCount(), story->TotalLength(), full, filled / (full / 1000),
         list->IsOverset() ? "yes" : "no");
     for (int page : {0, pages - 2}) {
-        InterfacePtr<ITextFrameColumn> frame(list->QueryNthFrame(page));
-        const TextIndex at = frame->TextStart() + frame->TextSpan() / 2;
-        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
-        InterfacePtr<ICommand> insert(cmds->InsertCmd(at, std::make_shared<WideString>("x")));
-        CmdUtils::ProcessCommand(insert);
-        const int32 damaged = list->GetFirstDamagedFrameIndex();
-        start = Clock::now();
-        InterfacePtr<kx::ICompositionState> state(story, UseDefaultIID());
-        const auto& facts = state->Update().LastPass();
-        std::printf("document, edit on page %d: first damaged frame %d, recomposed in %.2f ms (frames composed %d, "
-                    "taken over %d)\n",
-            page + 1, damaged + 1, Milliseconds(start), facts.framesComposed, facts.framesReused);
+        std::vector<double> times;
+        int32 damaged = 0;
+        kx::StoryComposer::PassFacts facts;
+        for (int edit = 0; edit < kEdits; ++edit) {
+            InterfacePtr<ITextFrameColumn> frame(list->QueryNthFrame(page));
+            const TextIndex at = frame->TextStart() + frame->TextSpan() / 4 + edit * 7;
+            InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+            InterfacePtr<ICommand> insert(cmds->InsertCmd(at, std::make_shared<WideString>("x")));
+            CmdUtils::ProcessCommand(insert);
+            damaged = list->GetFirstDamagedFrameIndex();
+            start = Clock::now();
+            InterfacePtr<kx::ICompositionState> state(story, UseDefaultIID());
+            facts = state->Update().LastPass();
+            times.push_back(Milliseconds(start));
+        }
+        std::printf("document, edit on page %d (median of %d): first damaged frame %d, recomposed in %.2f ms "
+                    "(frames composed %d, taken over %d)\n",
+            page + 1, kEdits, damaged + 1, Median(times), facts.framesComposed, facts.framesReused);
     }
     Utils<IDocumentCommands>()->Close(document);
 }
@@ -166,27 +193,49 @@ int main()
     // Enough text to fill the 200 pages, and a little more.
     kx::ComposeStory story = BodyStory(200 * 23);
 
-    kx::StoryComposer composer;
+    // The first composition in the process sets up the fonts as well.
     auto start = Clock::now();
-    composer.Compose(story, frames);
-    const double full = Milliseconds(start);
     int pagesFilled = 0;
-    for (const auto& frame : composer.Frames())
-        pagesFilled += frame.textSpan > 0 ? 1 : 0;
-    std::printf("full composition: %d pages filled, %zu characters, %.1f ms, %.0f pages per second, overset %s\n",
-        pagesFilled, story.text.size(), full, pagesFilled / (full / 1000), composer.IsOverset() ? "yes" : "no");
-
-    for (int page : {0, 198}) {
-        const auto& frame = composer.Frames()[static_cast<std::size_t>(page)];
-        const int32 at = frame.textStart + frame.textSpan / 2;
-        story.text.insert(story.text.begin() + at, u'x');
-        story.charRuns[0].length += 1;
+    bool overset = false;
+    {
+        kx::StoryComposer composer;
+        composer.Compose(story, frames);
+        const double cold = Milliseconds(start);
+        for (const auto& frame : composer.Frames())
+            pagesFilled += frame.textSpan > 0 ? 1 : 0;
+        overset = composer.IsOverset();
+        std::printf("full composition, cold (first in the process, fonts set up): %.1f ms\n", cold);
+    }
+    std::vector<double> warm;
+    for (int run = 0; run < kWarmRuns; ++run) {
+        kx::StoryComposer composer;
         start = Clock::now();
         composer.Compose(story, frames);
-        const double edit = Milliseconds(start);
-        const auto& facts = composer.LastPass();
-        std::printf("edit on page %d: %.2f ms; first frame composed %d, frames composed %d, frames taken over %d\n",
-            page + 1, edit, facts.firstFrame + 1, facts.framesComposed, facts.framesReused);
+        warm.push_back(Milliseconds(start));
+    }
+    const double full = Median(warm);
+    std::printf("full composition, warm (median of %d): %d pages filled, %zu characters, %.1f ms, %.0f pages per "
+                "second, overset %s\n",
+        kWarmRuns, pagesFilled, story.text.size(), full, pagesFilled / (full / 1000), overset ? "yes" : "no");
+
+    kx::StoryComposer composer;
+    composer.Compose(story, frames);
+    for (int page : {0, 198}) {
+        std::vector<double> times;
+        kx::StoryComposer::PassFacts facts;
+        for (int edit = 0; edit < kEdits; ++edit) {
+            const auto& frame = composer.Frames()[static_cast<std::size_t>(page)];
+            const int32 at = frame.textStart + frame.textSpan / 4 + edit * 7;
+            story.text.insert(story.text.begin() + at, u'x');
+            story.charRuns[0].length += 1;
+            start = Clock::now();
+            composer.Compose(story, frames);
+            times.push_back(Milliseconds(start));
+            facts = composer.LastPass();
+        }
+        std::printf("edit on page %d (median of %d): %.2f ms; first frame composed %d, frames composed %d, frames "
+                    "taken over %d\n",
+            page + 1, kEdits, Median(times), facts.firstFrame + 1, facts.framesComposed, facts.framesReused);
     }
     DocumentFigures(story, kPages);
     return 0;
