@@ -14,11 +14,15 @@ inline constexpr PMIID IID_IKXUIMAIN{0xAFE04};
 // Classes.
 inline constexpr ClassID kKxUIPanelWidgetBoss{0xAFE01};
 inline constexpr ClassID kKxUIMainBoss{0xAFE1A};
+inline constexpr ClassID kKxUIGridDialogBoss{0xAFE0B};
+inline constexpr ClassID kKxUIPagesDialogBoss{0xAFE0C};
 
 // Implementations.
 inline constexpr ImplementationID kKxUISuiteASBImpl{0xAFE05};
 inline constexpr ImplementationID kKxUISuiteTextCSBImpl{0xAFE06};
 inline constexpr ImplementationID kKxUIMainImpl{0xAFE17};
+inline constexpr ImplementationID kKxUICalcGridDialogControllerImpl{0xAFE0E};
+inline constexpr ImplementationID kKxUIPagesDialogControllerImpl{0xAFE12};
 
 // The companion palette of the linked-record product (not part of this suite).
 inline constexpr ClassID kKXPaletteRedrawBoss{0xEED60};

@@ -9,11 +9,17 @@
 namespace
 {
 constexpr InterfaceEntry kMainInterfaces[] = {{IID_IKXUIMAIN, kKxUIMainImpl}};
+constexpr InterfaceEntry kGridDialogInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kKxUICalcGridDialogControllerImpl}};
+constexpr InterfaceEntry kPagesDialogInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kKxUIPagesDialogControllerImpl}};
 
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKxUIMainBoss, kInvalidClass, kMainInterfaces, "kKxUIMainBoss"},
     {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, {}, "kKxUIPanelWidgetBoss"},
+    {kKxUIGridDialogBoss, kDialogBoss, kGridDialogInterfaces, "kKxUIGridDialogBoss"},
+    {kKxUIPagesDialogBoss, kDialogBoss, kPagesDialogInterfaces, "kKxUIPagesDialogBoss"},
 };
 
 // The suite: abstract on the active selection, concrete on text and layout selections.
@@ -625,13 +631,13 @@ constexpr ViewResource kViews[] = {
       .text = "Kestrix",
       .children = kPanelWidgets}},
     {kKxUIPagesDialogRsrcID,
-     {.widgetClass = kDialogBoss,
+     {.widgetClass = kKxUIPagesDialogBoss,
       .widgetID = kKxUIPagesDialogWidgetID,
       .frame = {0, 0, 210, 70},
       .text = "Pages",
       .children = kPagesDialogWidgets}},
     {kKxUIGridDialogRsrcID,
-     {.widgetClass = kDialogBoss,
+     {.widgetClass = kKxUIGridDialogBoss,
       .widgetID = kKxUIGridDialogWidgetID,
       .frame = {0, 0, 210, 100},
       .text = "Grid",
