@@ -16,6 +16,7 @@ inline constexpr ClassID kKxUIPanelWidgetBoss{0xAFE01};
 inline constexpr ClassID kKxUIMainBoss{0xAFE1A};
 inline constexpr ClassID kKxUIGridDialogBoss{0xAFE0B};
 inline constexpr ClassID kKxUIPagesDialogBoss{0xAFE0C};
+inline constexpr ClassID kKxUIFrameSettingsPanelBoss{0xAFE0D};
 
 // Implementations.
 inline constexpr ImplementationID kKxUISuiteASBImpl{0xAFE05};
@@ -23,6 +24,7 @@ inline constexpr ImplementationID kKxUISuiteTextCSBImpl{0xAFE06};
 inline constexpr ImplementationID kKxUIMainImpl{0xAFE17};
 inline constexpr ImplementationID kKxUICalcGridDialogControllerImpl{0xAFE0E};
 inline constexpr ImplementationID kKxUIPagesDialogControllerImpl{0xAFE12};
+inline constexpr ImplementationID kKxUIObjectSelObserverImpl{0xAFE08};
 
 // The companion palette of the linked-record product (not part of this suite).
 inline constexpr ClassID kKXPaletteRedrawBoss{0xEED60};

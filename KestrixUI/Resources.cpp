@@ -11,6 +11,8 @@ namespace
 constexpr InterfaceEntry kMainInterfaces[] = {{IID_IKXUIMAIN, kKxUIMainImpl}};
 constexpr InterfaceEntry kGridDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kKxUICalcGridDialogControllerImpl}};
+// The frame settings group follows the active selection.
+constexpr InterfaceEntry kFrameSettingsInterfaces[] = {{IID_IOBSERVER, kKxUIObjectSelObserverImpl}};
 constexpr InterfaceEntry kPagesDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kKxUIPagesDialogControllerImpl}};
 
@@ -20,6 +22,8 @@ constexpr ClassDescription kClasses[] = {
     {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, {}, "kKxUIPanelWidgetBoss"},
     {kKxUIGridDialogBoss, kDialogBoss, kGridDialogInterfaces, "kKxUIGridDialogBoss"},
     {kKxUIPagesDialogBoss, kDialogBoss, kPagesDialogInterfaces, "kKxUIPagesDialogBoss"},
+    {kKxUIFrameSettingsPanelBoss, kGenericPanelWidgetBoss, kFrameSettingsInterfaces,
+     "kKxUIFrameSettingsPanelBoss"},
 };
 
 // The suite: abstract on the active selection, concrete on text and layout selections.
@@ -570,7 +574,7 @@ constexpr WidgetDescription kPanelWidgets[] = {
      .text = "Fit Frame",
      .visible = false},
     // frame settings group
-    {.widgetClass = kGenericPanelWidgetBoss,
+    {.widgetClass = kKxUIFrameSettingsPanelBoss,
      .widgetID = WidgetID(0xAFEC2),
      .frame = {5, 33, 205, 213},
      .visible = false,
