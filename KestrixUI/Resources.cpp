@@ -13,6 +13,9 @@ constexpr InterfaceEntry kGridDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kKxUICalcGridDialogControllerImpl}};
 // The frame settings group follows the active selection.
 constexpr InterfaceEntry kFrameSettingsInterfaces[] = {{IID_IOBSERVER, kKxUIObjectSelObserverImpl}};
+constexpr InterfaceEntry kCreateButtonInterfaces[] = {{IID_IOBSERVER, kKxUICreateObserverImpl}};
+constexpr InterfaceEntry kUpdateButtonInterfaces[] = {{IID_IOBSERVER, kKxUIUpdateObserverImpl}};
+constexpr InterfaceEntry kCalcButtonInterfaces[] = {{IID_IOBSERVER, kKxACCalcObserverImpl}};
 constexpr InterfaceEntry kPagesDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kKxUIPagesDialogControllerImpl}};
 
@@ -22,6 +25,9 @@ constexpr ClassDescription kClasses[] = {
     {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, {}, "kKxUIPanelWidgetBoss"},
     {kKxUIGridDialogBoss, kDialogBoss, kGridDialogInterfaces, "kKxUIGridDialogBoss"},
     {kKxUIPagesDialogBoss, kDialogBoss, kPagesDialogInterfaces, "kKxUIPagesDialogBoss"},
+    {kKxUICreateButtonBoss, kButtonWidgetBoss, kCreateButtonInterfaces, "kKxUICreateButtonBoss"},
+    {kKxUIUpdateButtonBoss, kButtonWidgetBoss, kUpdateButtonInterfaces, "kKxUIUpdateButtonBoss"},
+    {kKxUICalcButtonBoss, kButtonWidgetBoss, kCalcButtonInterfaces, "kKxUICalcButtonBoss"},
     {kKxUIFrameSettingsPanelBoss, kGenericPanelWidgetBoss, kFrameSettingsInterfaces,
      "kKxUIFrameSettingsPanelBoss"},
 };
@@ -220,6 +226,19 @@ constexpr WidgetDescription kFrameSettingsWidgets[] = {
 };
 
 constexpr WidgetDescription kPanelWidgets[] = {
+    // the build buttons: create, update and calculate
+    {.widgetClass = kKxUICreateButtonBoss,
+     .widgetID = kKxUICreateButtonWidgetID,
+     .frame = {5, 375, 70, 395},
+     .text = "Create"},
+    {.widgetClass = kKxUIUpdateButtonBoss,
+     .widgetID = kKxUIUpdateButtonWidgetID,
+     .frame = {72, 375, 137, 395},
+     .text = "Update"},
+    {.widgetClass = kKxUICalcButtonBoss,
+     .widgetID = kKxUICalcButtonWidgetID,
+     .frame = {139, 375, 204, 395},
+     .text = "Calculate"},
     // mode icon Basic
     {.widgetClass = kIconButtonWidgetBoss,
      .widgetID = WidgetID(0xAFE13),
