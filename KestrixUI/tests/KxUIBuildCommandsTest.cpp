@@ -57,6 +57,11 @@ protected:
         ASSERT_TRUE(kx::ui::ChooseEntry(panel, WidgetID(list), PMString(entry)));
     }
     std::vector<std::string> Calls() const { return Lines(calls); }
+    std::string DocumentName() const
+    {
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        return doc->GetDocumentName().GetUTF8String();
+    }
     // The settings string the engine got: the last field of the call.
     static std::string Settings(const std::string& call) { return call.substr(call.rfind('|') + 1); }
     static std::string WithoutSettings(const std::string& call)
@@ -196,7 +201,7 @@ TEST_F(KxUIBuildCommandsTest, PreviewsAreLabelledAndDeletedFirst)
     CreatePagePreviewCmd("/d/P.dkp");
     EXPECT_EQ(Calls(), (std::vector<std::string>{"DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|true",
                                                  "DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|false",
-                                                 "DeletePreview", "CreatePagePreview|1|doc|1|/d/P.dkp"}));
+                                                 "DeletePreview", "CreatePagePreview|1|doc|1|/d/P.dkp|" + DocumentName()}));
 }
 
 TEST(KxUITemplateNames, OnlyPlainNamesOfTheTemplateFolder)

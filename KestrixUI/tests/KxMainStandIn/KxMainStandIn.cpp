@@ -48,7 +48,8 @@ public:
     PMString CreatePagePreview(int32 page, IDocument* document, int32 progress,
                                PMString pageFile) override
     {
-        Record("CreatePagePreview", page, document, progress, pageFile);
+        Record("CreatePagePreview", page, document, progress, pageFile,
+               document != nullptr ? document->GetDocumentName() : PMString());
         return {};
     }
     PMString CreateNewPage(int32 page, IDocument* document, int32 rows, int32 columns,
