@@ -46,7 +46,8 @@ InterfacePtr<IKxMainRemote> QueryBuildEngine()
 
 PMString DebugLogPath(const char* name)
 {
-    if (!IsCommandKeyPressed())
+    // Without a design folder there is no place for the log (never the working folder).
+    if (!IsCommandKeyPressed() || DesignPath.empty())
         return {};
     PMString path(DesignPath);
     path.Append(name);
