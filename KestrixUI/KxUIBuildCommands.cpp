@@ -136,8 +136,14 @@ bool StoryOfFirstSelectedFrame(InterfacePtr<ITextModel>& story)
 }
 } // namespace
 
-bool IsItemDesignChosen(const PMString& choice) { return IsChosen(choice, kKxUIItemDesignWidgetID); }
-bool IsPageDesignChosen(const PMString& choice) { return IsChosen(choice, kKxUIPageDesignWidgetID); }
+bool IsItemDesignChosen(const PMString& choice)
+{
+    return IsChosen(choice, kKxUIItemDesignWidgetID);
+}
+bool IsPageDesignChosen(const PMString& choice)
+{
+    return IsChosen(choice, kKxUIPageDesignWidgetID);
+}
 
 PMString CreateCat(PMString file)
 {
@@ -181,9 +187,8 @@ PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
     PMString layerName;
     InterfacePtr<IDocumentLayer> activeLayer(layout->QueryActiveLayer());
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    InterfacePtr<ISpread> firstSpread(spreads != nullptr && spreads->GetSpreadCount() > 0
-                                          ? spreads->QueryNthSpread(0)
-                                          : nullptr);
+    InterfacePtr<ISpread> firstSpread(
+        spreads != nullptr && spreads->GetSpreadCount() > 0 ? spreads->QueryNthSpread(0) : nullptr);
     if (firstSpread != nullptr && activeLayer != nullptr)
     {
         InterfacePtr<IHierarchy> spreadLayer(firstSpread->QueryLayer(activeLayer));

@@ -27,10 +27,10 @@ Axis FitAxis(double item, double usable)
     if (!(item > 0.0) || !std::isfinite(usable))
         return axis;
     const double fitted = std::trunc(usable / item);
-    const int32 count =
-        fitted >= std::numeric_limits<int32>::max() ? std::numeric_limits<int32>::max()
-        : fitted > 0.0                               ? static_cast<int32>(fitted)
-                                                     : 0;
+    const int32 count = fitted >= std::numeric_limits<int32>::max()
+                            ? std::numeric_limits<int32>::max()
+                        : fitted > 0.0 ? static_cast<int32>(fitted)
+                                       : 0;
     double gap = count > 1 ? (usable - item * count) / (count - 1) : 0.0;
     axis.count = count < 1 ? 1 : count;
     axis.gap = gap < -kGapTolerance ? 0.0 : gap;

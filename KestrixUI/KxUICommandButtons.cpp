@@ -53,8 +53,8 @@ bool IsGridStepButton(const WidgetID& widget)
 }
 } // namespace
 
-bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection,
-                         const WidgetID& widget, const ClassID& message)
+bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, const WidgetID& widget,
+                         const ClassID& message)
 {
     if (IsGridField(widget))
     {
@@ -68,10 +68,10 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection,
             DrawGridGuides();
         return true;
     }
-    const WidgetID buttons[] = {kKxUISaveCatWidgetID,      kKxUISaveItemWidgetID,
-                                kKxUISavePageWidgetID,     kKxUISaveTemplateWidgetID,
-                                kKxUISaveCalcStyleWidgetID, kKxUIUpdateSelectedWidgetID,
-                                kKxUISettingsButtonWidgetID, kKxUIGridDialogButtonWidgetID,
+    const WidgetID buttons[] = {kKxUISaveCatWidgetID,         kKxUISaveItemWidgetID,
+                                kKxUISavePageWidgetID,        kKxUISaveTemplateWidgetID,
+                                kKxUISaveCalcStyleWidgetID,   kKxUIUpdateSelectedWidgetID,
+                                kKxUISettingsButtonWidgetID,  kKxUIGridDialogButtonWidgetID,
                                 kKxUICopyToNextLayerWidgetID, kKxUIChooseImageWidgetID};
     if (std::find(std::begin(buttons), std::end(buttons), widget) == std::end(buttons))
         return false;

@@ -11,5 +11,5 @@ class IPanelControlData;
 
 // What the widget does when its observer is told message, with the palette's selection. True
 // when the widget is one of these.
-bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection,
-                         const WidgetID& widget, const ClassID& message);
+bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, const WidgetID& widget,
+                         const ClassID& message);

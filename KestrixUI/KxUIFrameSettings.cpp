@@ -26,9 +26,9 @@ const PMString kFromUI("FromUI");
 
 // The widgets whose every change stores the frame settings (the alignment grid included).
 constexpr std::array<uint32, 21> kStoringWidgets = {
-    0xAFE44, 0xAFE41, 0xAFE45, 0xAFE42, 0xAFE46, 0xAFE43, 0xAFE54, 0xAFE5E, 0xAFE5D, 0xAFEC8,
-    0xAFEC9, 0xAFECB, 0xAFEEC, 0xAFE1E, 0xAFECD, 0xAFECE, 0xAFED5, 0xAFED8, 0xAFEDB, 0xAFEE7,
-    0xAFEEB};
+    0xAFE44, 0xAFE41, 0xAFE45, 0xAFE42, 0xAFE46, 0xAFE43, 0xAFE54,
+    0xAFE5E, 0xAFE5D, 0xAFEC8, 0xAFEC9, 0xAFECB, 0xAFEEC, 0xAFE1E,
+    0xAFECD, 0xAFECE, 0xAFED5, 0xAFED8, 0xAFEDB, 0xAFEE7, 0xAFEEB};
 
 bool IsAlignmentButton(const WidgetID& widget)
 {
@@ -37,12 +37,14 @@ bool IsAlignmentButton(const WidgetID& widget)
 
 bool IsStoringWidget(const WidgetID& widget)
 {
-    return IsAlignmentButton(widget) ||
-           std::find(kStoringWidgets.begin(), kStoringWidgets.end(), widget.Get()) !=
-               kStoringWidgets.end();
+    return IsAlignmentButton(widget) || std::find(kStoringWidgets.begin(), kStoringWidgets.end(),
+                                                  widget.Get()) != kStoringWidgets.end();
 }
 
-void StoreFrameSettings(const UIDList& selection) { ChangeInfoToPersist(selection, kFromUI, {}); }
+void StoreFrameSettings(const UIDList& selection)
+{
+    ChangeInfoToPersist(selection, kFromUI, {});
+}
 
 void ToggleFitIcon(IPanelControlData* panel)
 {

@@ -47,9 +47,9 @@ public:
     ITextControlData* QueryTextControlData(const WidgetID& widget) const
     {
         IControlView* view = FindDialogWidget(widget);
-        return view != nullptr ? static_cast<ITextControlData*>(
-                                     view->QueryInterface(IID_ITEXTCONTROLDATA))
-                               : nullptr;
+        return view != nullptr
+                   ? static_cast<ITextControlData*>(view->QueryInterface(IID_ITEXTCONTROLDATA))
+                   : nullptr;
     }
 };
 

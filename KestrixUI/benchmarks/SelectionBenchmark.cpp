@@ -5,11 +5,11 @@
 #include "IControlView.h"
 #include "IDocument.h"
 #include "IKXSQLData.h"
+#include "ILayerList.h"
+#include "ILayoutControlData.h"
 #include "IPageItems.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
-#include "ILayerList.h"
-#include "ILayoutControlData.h"
 #include "ISpreadList.h"
 #include "KxUIID.h"
 #include "Utils.h"
@@ -36,13 +36,15 @@ int main()
 {
     constexpr int kItems = 50;
     constexpr int kChanges = 1000;
-    const fs::path folder = fs::temp_directory_path() / ("kxui-selbench-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("kxui-selbench-" + std::to_string(::getpid()));
     int status = 0;
     {
         kx::Host host(kx::HostOptions{{KXUI_PLUGINS_DIR}, folder / "user"});
         kx::ui::ShowPanel(kKxUIPanelWidgetID);
         InterfacePtr<IPanelControlData> panel = kx::ui::QueryPanel(kKxUIPanelWidgetID);
-        IControlView* group = panel != nullptr ? panel->FindWidget(kKxUIFrameSettingsGroupWidgetID, 99) : nullptr;
+        IControlView* group =
+            panel != nullptr ? panel->FindWidget(kKxUIFrameSettingsGroupWidgetID, 99) : nullptr;
         UIDRef document;
         const PMRect pageSize(0, 0, 600, 800);
         if (group == nullptr || Utils<IDocumentCommands>()->New(document, 1, &pageSize) != kSuccess)
@@ -79,7 +81,8 @@ int main()
         {
             const auto start = Clock::now();
             selection->SelectPageItems(UIDList(items[static_cast<size_t>(i % kItems)]));
-            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
         const PMString shown = kx::ui::GetText(panel, kKxUIFitMinSizeWidgetID);
         std::sort(times.begin(), times.end());
@@ -89,7 +92,8 @@ int main()
         std::printf("%d selection changes over %d items, frame settings shown\n", kChanges, kItems);
         std::printf("mean %.3f ms, median %.3f ms, 99th percentile %.3f ms, max %.3f ms "
                     "(target: under 2 ms each)\n",
-                    total / kChanges, times[kChanges / 2], times[kChanges * 99 / 100], times.back());
+                    total / kChanges, times[kChanges / 2], times[kChanges * 99 / 100],
+                    times.back());
         std::printf("last item shown: minimum size %s\n", shown.GetUTF8String().c_str());
         status = shown == PMString(std::to_string(10 + (kChanges - 1) % kItems)) ? 0 : 1;
         Utils<IDocumentCommands>()->Close(document);

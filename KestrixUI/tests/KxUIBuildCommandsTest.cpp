@@ -1,8 +1,8 @@
 // The create, update and calculate commands against a stand-in of the build engine that writes
 // down every call it gets; and without the build engine.
+#include "KxUIBuildCommands.h"
 #include "HostIDs.h"
 #include "ISelectionManager.h"
-#include "KxUIBuildCommands.h"
 #include "KxUIBuiltRemote.h"
 #include "KxUIFixture.h"
 #include "KxUIMaintainDropList.h"
@@ -63,7 +63,10 @@ protected:
         return doc->GetDocumentName().GetUTF8String();
     }
     // The settings string the engine got: the last field of the call.
-    static std::string Settings(const std::string& call) { return call.substr(call.rfind('|') + 1); }
+    static std::string Settings(const std::string& call)
+    {
+        return call.substr(call.rfind('|') + 1);
+    }
     static std::string WithoutSettings(const std::string& call)
     {
         return call.substr(0, call.rfind('|'));
@@ -78,7 +81,8 @@ TEST_F(KxUIBuildCommandsTest, WithoutADesignTheAlertAndNothingElse)
         Choose(0xAFE02, "Skip Item");
         RunCreateCatalogue();
     }
-    EXPECT_EQ(Alerts(), std::vector<std::string>(3, "Please Select an Item Design or a Page Design"));
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>(3, "Please Select an Item Design or a Page Design"));
     EXPECT_TRUE(Calls().empty()); // no preview deleted either
 }
 
@@ -117,8 +121,8 @@ TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
     }
     const std::vector<std::string> got = Calls();
     ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(WithoutSettings(got[1]), "CreateCatalogWithGrid|doc|1|2|4|1.5|2.5|" + designs +
-                                           "I.idms|1|true||100|100");
+    EXPECT_EQ(WithoutSettings(got[1]),
+              "CreateCatalogWithGrid|doc|1|2|4|1.5|2.5|" + designs + "I.idms|1|true||100|100");
     EXPECT_EQ(WithoutSettings(got[3]), "CreateCatalogWithGrid|doc|1|2|4|1.5|2.5|" + designs +
                                            "I.idms|1|false|" + designs +
                                            "DEBUGLogCreateCatGrid.txt|100|100");
@@ -130,7 +134,8 @@ TEST_F(KxUIBuildCommandsTest, APromptedFileBaseIsAskedEachRunAndRestored)
     ImagePath = "PROMPT";
     std::vector<std::optional<std::string>> answers = {"/data/run1.tsv", "/img/", std::nullopt};
     size_t asked = 0;
-    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&) { return answers.at(asked++); });
+    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                      { return answers.at(asked++); });
     Choose(0xAFE18, "P");
     RunCreateCatalogue();
     EXPECT_EQ(FileBase, PMString("PROMPT"));
@@ -153,8 +158,8 @@ TEST_F(KxUIBuildCommandsTest, TheUpdateNamesTheActiveLayerAndTheFileBaseOfThisRu
     RunUpdateCatalogue();
     {
         kx::ScopedModifierKeys keys(kx::kShiftKey | kx::kCommandKey);
-        kx::ScopedChooserResponder answer(
-            [](const kx::ChooserRecord&) -> std::optional<std::string> { return "/data/b.tsv"; });
+        kx::ScopedChooserResponder answer([](const kx::ChooserRecord&) -> std::optional<std::string>
+                                          { return "/data/b.tsv"; });
         RunUpdateCatalogue();
     }
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
@@ -199,9 +204,10 @@ TEST_F(KxUIBuildCommandsTest, PreviewsAreLabelledAndDeletedFirst)
         CreateNewPageCmd();
     }
     CreatePagePreviewCmd("/d/P.dkp");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|true",
-                                                 "DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|false",
-                                                 "DeletePreview", "CreatePagePreview|1|doc|1|/d/P.dkp|" + DocumentName()}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|true", "DeletePreview",
+                           "CreateNewPage|1|doc|2|4|1.5|2.5|false", "DeletePreview",
+                           "CreatePagePreview|1|doc|1|/d/P.dkp|" + DocumentName()}));
 }
 
 TEST(KxUITemplateNames, OnlyPlainNamesOfTheTemplateFolder)

@@ -1,8 +1,8 @@
 // The palette's command buttons: pressed-only buttons (one chooser per click), the grid dialog
 // held back by Shift, the grid fields drawing guides, and the move of text frames.
+#include "KxUICommandButtons.h"
 #include "HostIDs.h"
 #include "IDialog.h"
-#include "KxUICommandButtons.h"
 #include "KxUIFixture.h"
 #include "KxUIPalView.h"
 #include "ui/Responders.h"
@@ -32,7 +32,8 @@ TEST_F(KxUICommandButtonsTest, TheImageChooserOpensOncePerClick)
 {
     std::vector<std::optional<std::string>> answers = {"/img/a.jpg", std::nullopt};
     size_t asked = 0;
-    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&) { return answers.at(asked++); });
+    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                      { return answers.at(asked++); });
     EXPECT_TRUE(Press(kKxUIChooseImageWidgetID, kFalseStateMessage));
     EXPECT_EQ(asked, 0u);
     Press(kKxUIChooseImageWidgetID);
@@ -83,7 +84,8 @@ TEST_F(KxUICommandButtonsTest, GridFieldsDrawGuidesAndStepButtonsOnlyWhenPressed
 TEST_F(KxUICommandButtonsTest, TheMoveButtonNeedsANextLayer)
 {
     Press(kKxUICopyToNextLayerWidgetID);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Please Create a New Layer to Move Text Frames to!"});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"Please Create a New Layer to Move Text Frames to!"});
     EXPECT_FALSE(Press(kKxUIListWidgetID));
 }
 

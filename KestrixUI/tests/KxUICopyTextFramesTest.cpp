@@ -1,9 +1,9 @@
 // Moving the active layer's text frames to the next layer: what moves, what stays, the alert
 // when there is no next layer, one undo step, and no deletion when the copy cannot be made.
+#include "KxUICopyTextFrames.h"
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IPageItemTypeUtils.h"
-#include "KxUICopyTextFrames.h"
 #include "KxUIFixture.h"
 
 namespace kxui::test
@@ -81,7 +81,8 @@ TEST_F(KxUICopyTextFramesTest, TextFramesOfTheActiveLayerMoveToTheNextInOneUndoS
     const int32 steps = CmdUtils::UndoStepCount(doc);
 
     CopyTextFramesToNextLayer();
-    EXPECT_EQ(Items(), (std::vector<std::string>{"A: rectangle", "B: text first", "B: text second"}));
+    EXPECT_EQ(Items(),
+              (std::vector<std::string>{"A: rectangle", "B: text first", "B: text second"}));
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
     EXPECT_TRUE(Alerts().empty());
 
@@ -106,7 +107,8 @@ TEST_F(KxUICopyTextFramesTest, WithTheActiveLayerLastTheAlertAndNothingMoves)
     AddTextFrame(PMRect(10, 10, 110, 60), "stays");
     Activate(1);
     CopyTextFramesToNextLayer();
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Please Create a New Layer to Move Text Frames to!"});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"Please Create a New Layer to Move Text Frames to!"});
     EXPECT_EQ(Items(), std::vector<std::string>{"A: text stays"});
 }
 

@@ -59,9 +59,10 @@ TEST(KxUIPagesList, EmptyPagesAppendedForAWholeNumber)
         const char* typed;
         const char* after;
     } cases[] = {
-        {"", "3", "\r\r\r"},      {"P1\rP2", "2", "P1\rP2\r\r"}, {"P1", "0", "P1"},
-        {"P1", "-2", "P1"},       {"P1", "none", "P1"},          {"P1", "", "P1"},
-        {"", "10000", ""},        {"", " 1", "\r"},
+        {"", "3", "\r\r\r"},  {"P1\rP2", "2", "P1\rP2\r\r"},
+        {"P1", "0", "P1"},    {"P1", "-2", "P1"},
+        {"P1", "none", "P1"}, {"P1", "", "P1"},
+        {"", "10000", ""},    {"", " 1", "\r"},
     };
     for (const auto& c : cases)
     {
@@ -146,7 +147,8 @@ TEST_F(KxUIDialogsTest, ItemsUnderOnePointAreRefusedAndChangeNothing)
     InterfacePtr<IPanelControlData> panel = ShowPalette();
     SetBasicWidgetData(3, 3, 1.5, 2.5, {}, {}, {});
     RunGridDialog("0.01", "100");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"The item width and height must be at least 1 pt."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"The item width and height must be at least 1 pt."});
     EXPECT_EQ(GetWidgetCount(panel, kKxUIColumnsWidgetID), 3);
     EXPECT_EQ(GetWidgetValue(panel, kKxUIHorizontalGapWidgetID), PMReal(1.5));
     EXPECT_TRUE(Guides().empty());

@@ -1,11 +1,11 @@
 // The frame settings at work: the selection observer loads the first selected item's settings
 // (never writing it), a widget change stores into exactly one selected item, the fit icon
 // alternates, the fitting buttons store their mode, and the alignment grid and icon pair.
+#include "KxUIFrameSettings.h"
 #include "HostIDs.h"
 #include "IControlView.h"
 #include "ISelectionManager.h"
 #include "KxUIFixture.h"
-#include "KxUIFrameSettings.h"
 #include "KxUIImageWidgets.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIObjectSettings.h"
@@ -66,10 +66,7 @@ protected:
         InterfacePtr<IKXSQLData> persist(target, UseDefaultIID());
         persist->Set(PMString(data));
     }
-    static ISelectionManager* Selection()
-    {
-        return Utils<ISelectionUtils>()->GetActiveSelection();
-    }
+    static ISelectionManager* Selection() { return Utils<ISelectionUtils>()->GetActiveSelection(); }
     bool Modified() const
     {
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
@@ -114,8 +111,8 @@ TEST_F(KxUIFrameSettingsTest, AChangeStoresIntoOneSelectedItemOnly)
 
     UIDList both(item);
     both.Append(other.GetUID());
-    EXPECT_TRUE(HandleFrameSettingWidget(panel, both, kKxUIFitMinSizeWidgetID,
-                                         kTextChangeStateMessage));
+    EXPECT_TRUE(
+        HandleFrameSettingWidget(panel, both, kKxUIFitMinSizeWidgetID, kTextChangeStateMessage));
     EXPECT_EQ(SettingsValue(RawData(item), 1), "12.5");
     EXPECT_EQ(RawData(other), otherBefore);
 
@@ -129,8 +126,8 @@ TEST_F(KxUIFrameSettingsTest, AChangeStoresIntoOneSelectedItemOnly)
     HandleFrameSettingWidget(panel, UIDList(item), WidgetID(0xAFEDE), kTrueStateMessage);
     EXPECT_EQ(SettingsValue(RawData(item), 24), "Left");
     EXPECT_EQ(SettingsValue(RawData(item), 25), "Center");
-    EXPECT_FALSE(HandleFrameSettingWidget(panel, UIDList(item), kKxUIColumnsWidgetID,
-                                          kTrueStateMessage));
+    EXPECT_FALSE(
+        HandleFrameSettingWidget(panel, UIDList(item), kKxUIColumnsWidgetID, kTrueStateMessage));
 }
 
 TEST_F(KxUIFrameSettingsTest, TheFitIconAlternatesOnEachPressAndIsStored)
@@ -140,8 +137,7 @@ TEST_F(KxUIFrameSettingsTest, TheFitIconAlternatesOnEachPressAndIsStored)
     std::vector<std::string> seen;
     for (int press = 0; press < 3; ++press)
     {
-        HandleFrameSettingWidget(panel, UIDList(item), kKxUIFitContentWidgetID,
-                                 kTrueStateMessage);
+        HandleFrameSettingWidget(panel, UIDList(item), kKxUIFitContentWidgetID, kTrueStateMessage);
         seen.push_back(std::to_string(GetWidgetIcon(panel, kKxUIFitContentWidgetID)) + " " +
                        SettingsValue(RawData(item), 27));
     }

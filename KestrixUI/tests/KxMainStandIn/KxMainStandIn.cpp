@@ -5,8 +5,8 @@
 // environment variable KXMAIN_STAND_IN_CALLS (when set).
 #include "CPMUnknown.h"
 #include "DorvelDialogHandlers.h"
-#include "IKxMainRemote.h"
 #include "IDocument.h"
+#include "IKxMainRemote.h"
 #include "ITextModel.h"
 #include "ImplementationFactory.h"
 
@@ -18,14 +18,26 @@ inline constexpr ImplementationID kKxMainStandInRemoteImpl{0x7C209};
 
 namespace
 {
-void Put(std::ostringstream& out, const PMString& text) { out << '|' << text.GetUTF8String(); }
-void Put(std::ostringstream& out, IDocument* document) { out << '|' << (document ? "doc" : "none"); }
+void Put(std::ostringstream& out, const PMString& text)
+{
+    out << '|' << text.GetUTF8String();
+}
+void Put(std::ostringstream& out, IDocument* document)
+{
+    out << '|' << (document ? "doc" : "none");
+}
 void Put(std::ostringstream& out, ITextModel* story)
 {
     out << '|' << (story != nullptr ? "story " + std::to_string(story->TotalLength()) : "no story");
 }
-void Put(std::ostringstream& out, bool flag) { out << '|' << (flag ? "true" : "false"); }
-template <class T> void Put(std::ostringstream& out, const T& value) { out << '|' << value; }
+void Put(std::ostringstream& out, bool flag)
+{
+    out << '|' << (flag ? "true" : "false");
+}
+template <class T> void Put(std::ostringstream& out, const T& value)
+{
+    out << '|' << value;
+}
 
 template <class... Args> void Record(const char* operation, const Args&... args)
 {
@@ -87,8 +99,8 @@ public:
                         PMString log, PMReal horizontalScale, PMReal verticalScale,
                         PMString settings) override
     {
-        Record("CreateCatalog", document, progress, file, page, log, horizontalScale,
-               verticalScale, settings);
+        Record("CreateCatalog", document, progress, file, page, log, horizontalScale, verticalScale,
+               settings);
         return 0;
     }
     int32 CreateCatalogFromCalc(IDocument*, int32, PMString, WideString, int32, PMString, PMReal,
@@ -101,8 +113,8 @@ public:
                                 bool columnFirst, PMString log, PMReal horizontalScale,
                                 PMReal verticalScale, PMString settings) override
     {
-        Record("CreateCatalogWithGrid", document, progress, rows, columns, columnGutter,
-               rowGutter, item, page, columnFirst, log, horizontalScale, verticalScale, settings);
+        Record("CreateCatalogWithGrid", document, progress, rows, columns, columnGutter, rowGutter,
+               item, page, columnFirst, log, horizontalScale, verticalScale, settings);
         return 0;
     }
     int32 CreateCatalogRubber(IDocument*, int32, int32, PMString, PMString, PMReal, PMReal,
@@ -127,12 +139,12 @@ public:
     void HidePersistData() override {}
     void ExportTextAllFrames(IDocument*, WideString&) override {}
     void SaveCalcStyle(PMString, PMString) override {}
-    int32 CalcCatalog(IDocument* document, int32 progress, int32 page, PMString style,
-                      PMString log, PMReal horizontalScale, PMReal verticalScale, ITextModel* story,
+    int32 CalcCatalog(IDocument* document, int32 progress, int32 page, PMString style, PMString log,
+                      PMReal horizontalScale, PMReal verticalScale, ITextModel* story,
                       PMString settings) override
     {
-        Record("CalcCatalog", document, progress, page, style, log, horizontalScale,
-               verticalScale, story, settings);
+        Record("CalcCatalog", document, progress, page, style, log, horizontalScale, verticalScale,
+               story, settings);
         return 0;
     }
 };
