@@ -7,6 +7,7 @@
 #include "KxUIFixture.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
+#include "KxUISaveDesigns.h"
 #include "ui/Responders.h"
 
 #include <cstdlib>
@@ -107,6 +108,25 @@ TEST_F(KxUIBuildCommandsTest, APageDesignBuildsFromItsPageFileElseItsCatalogueFi
     EXPECT_EQ(PopPageSelection, PMString("Select a Page Design"));
     EXPECT_EQ(OldPopItemSelection, PMString("Select an Item Design"));
     EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KxUIBuildCommandsTest, ACatalogueSavedByThePaletteIsBuilt)
+{
+    WriteBytes(designs + "P1.dkp", "Item1\t10\t20\t30\t40\t2\t\r");
+    PageList = "P1\r";
+    {
+        kx::ScopedChooserResponder answer(
+            [&](const kx::ChooserRecord&) -> std::optional<std::string>
+            { return designs + "Spring.dkc"; });
+        SaveCatDesign(panel);
+    }
+    ASSERT_TRUE(fs::exists(designs + "Spring.dkc"));
+    // The page-design list now offers the new catalogue; there is no page file of that name.
+    Choose(0xAFE18, "Spring.dkc");
+    RunCreateCatalogue();
+    const std::vector<std::string> got = Calls();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(WithoutSettings(got[1]), "CreateCatalog|doc|1|" + designs + "Spring.dkc|1||100|100");
 }
 
 TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
