@@ -12,6 +12,9 @@
 #include "ISpreadList.h"
 #include "Utils.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 constexpr PMReal kNoGutter = 1e-8;   // gutters up to this draw one guide per band edge
@@ -270,10 +273,13 @@ void GetPageSize(int spreadNumber, IDocument* document, int& pagesPerSpread, int
     centreX = box.Left() + width * 0.5;
 }
 
-int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter)
+namespace {
+
+// Draws the grid; removeOld runs once everything the grid needs has been found, so old guides go
+// only when new ones can be drawn.
+int DrawGuideGrid(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter,
+    const std::function<void(ILayoutControlData*)>& removeOld)
 {
-    // Everything the grid needs is found first: the old guides go only when the new ones can
-    // be drawn.
     const int page = GetActivePageNumber(document);
     InterfacePtr<ILayoutControlData> layout = FrontLayoutData();
     if (page == 0 || layout == nullptr)
@@ -291,7 +297,7 @@ int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGut
     const UIDRef parent = ::GetUIDRef(spreadLayer);
     const UID guidePage = layout->GetPage();
 
-    CreateAndProcessDeleteGuidesCmd();
+    removeOld(layout);
 
     const PMReal rowHeight = rows > 0 ? height / rows - (rows - 1) * rowGutter / rows : 0;
     const PMReal columnWidth = columns > 0 ? width / columns - (columns - 1) * columnGutter / columns : 0;
@@ -309,6 +315,45 @@ int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGut
         if (columnGutter > kNoGutter)
             CreateSingleGuide(parent, 0, start + columnWidth + left, guidePage);
     }
+    return 1;
+}
+
+void DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return;
+    command->SetItemList(UIDList(item));
+    CmdUtils::ProcessCommand(command);
+}
+
+} // namespace
+
+int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter)
+{
+    return DrawGuideGrid(document, rows, columns, columnGutter, rowGutter,
+        [](ILayoutControlData*) { CreateAndProcessDeleteGuidesCmd(); });
+}
+
+int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter,
+    std::vector<UIDRef>& owned)
+{
+    std::vector<UIDRef> before;
+    const int drawn = DrawGuideGrid(document, rows, columns, columnGutter, rowGutter,
+        [&](ILayoutControlData* layout) {
+            for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
+                if (std::find(owned.begin(), owned.end(), guide) != owned.end())
+                    DeleteItem(guide);
+                else
+                    before.push_back(guide);
+        });
+    if (drawn == 0)
+        return 0;
+    owned.clear();
+    InterfacePtr<ILayoutControlData> layout = FrontLayoutData();
+    for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
+        if (std::find(before.begin(), before.end(), guide) == before.end())
+            owned.push_back(guide);
     return 1;
 }
 
@@ -332,11 +377,6 @@ void CreateAndProcessDeleteGuidesCmd()
         CAlert::InformationAlert("serviceRegistry is layoutControlData");
         return;
     }
-    for (const UIDRef& guide : GuidesOfCurrentSpread(layout)) {
-        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-        if (command == nullptr)
-            continue;
-        command->SetItemList(UIDList(guide));
-        CmdUtils::ProcessCommand(command);
-    }
+    for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
+        DeleteItem(guide);
 }

@@ -7,6 +7,8 @@
 #include "PMReal.h"
 #include "PMString.h"
 
+#include <vector>
+
 class IDocument;
 
 // The number of the front layout view's current page; 1 without a view or page list, 0 for a
@@ -35,6 +37,10 @@ void GetPageSize(int spreadNumber, IDocument* document, int& pagesPerSpread, int
 // margin box of the active page, with the gutters between bands. The old guides are deleted
 // only when the new grid can be drawn. Returns 1 when a grid was drawn, else 0.
 int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter);
+// The same grid, but of the spread's guides only those in `owned` (the caller's own, drawn
+// before) are deleted; the user's guides stay. `owned` then holds the guides drawn now.
+int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter,
+    std::vector<UIDRef>& owned);
 // One ruler guide under `parent` (a spread layer): horizontal (1) at y or vertical (0) at x, in
 // spread coordinates, belonging to `page`.
 void CreateSingleGuide(UIDRef parent, int horizontal, PMReal position, UID page);

@@ -14,11 +14,23 @@ inline constexpr PMIID IID_IKXUIMAIN{0xAFE04};
 // Classes.
 inline constexpr ClassID kKxUIPanelWidgetBoss{0xAFE01};
 inline constexpr ClassID kKxUIMainBoss{0xAFE1A};
+inline constexpr ClassID kKxUIGridDialogBoss{0xAFE0B};
+inline constexpr ClassID kKxUIPagesDialogBoss{0xAFE0C};
+inline constexpr ClassID kKxUIFrameSettingsPanelBoss{0xAFE0D};
+inline constexpr ClassID kKxUICreateButtonBoss{0xAFE1B};
+inline constexpr ClassID kKxUIUpdateButtonBoss{0xAFE1C};
+inline constexpr ClassID kKxUICalcButtonBoss{0xAFE1D};
 
 // Implementations.
 inline constexpr ImplementationID kKxUISuiteASBImpl{0xAFE05};
 inline constexpr ImplementationID kKxUISuiteTextCSBImpl{0xAFE06};
 inline constexpr ImplementationID kKxUIMainImpl{0xAFE17};
+inline constexpr ImplementationID kKxUICalcGridDialogControllerImpl{0xAFE0E};
+inline constexpr ImplementationID kKxUIPagesDialogControllerImpl{0xAFE12};
+inline constexpr ImplementationID kKxUIObjectSelObserverImpl{0xAFE08};
+inline constexpr ImplementationID kKxUICreateObserverImpl{0xAFE09};
+inline constexpr ImplementationID kKxUIUpdateObserverImpl{0xAFE02};
+inline constexpr ImplementationID kKxACCalcObserverImpl{0xAFE18};
 
 // The companion palette of the linked-record product (not part of this suite).
 inline constexpr ClassID kKXPaletteRedrawBoss{0xEED60};
@@ -118,6 +130,10 @@ inline constexpr WidgetID kKxUIMovingEdgeWidgetID{0xAFEC5};
 inline constexpr WidgetID kKxUIModeNewBasicWidgetID{0xAFEC6};
 inline constexpr WidgetID kKxUIMoveWithFrameWidgetID{0xAFEC8};
 inline constexpr WidgetID kKxUIFrameChoiceWidgetID{0xAFEC9};
+// The build buttons.
+inline constexpr WidgetID kKxUICreateButtonWidgetID{0xAFE1B};
+inline constexpr WidgetID kKxUIUpdateButtonWidgetID{0xAFE2B};
+inline constexpr WidgetID kKxUICalcButtonWidgetID{0xAFE2C};
 inline constexpr WidgetID kKxUIScriptLabelWidgetID{0xAFECA};
 inline constexpr WidgetID kKxUIScriptArgsWidgetID{0xAFECB};
 inline constexpr WidgetID kKxUIScriptRowCheckWidgetID{0xAFECC};

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -187,6 +188,8 @@ void DoDialog(int32 rsrcID, uint32)
 
 void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal verticalGap)
 {
+    // Only the guides the palette drew are replaced; the user's own guides stay.
+    static std::vector<UIDRef> paletteGuides;
     if (IDocument* document = GetFrontDocument())
-        CreateGuidesCmd(document, rows, columns, horizontalGap, verticalGap);
+        ReplaceOwnedGuidesCmd(document, rows, columns, horizontalGap, verticalGap, paletteGuides);
 }

@@ -53,5 +53,6 @@ void SetWidgetIcon(IPanelControlData* panel, const WidgetID& widget, int32 icon)
 
 // Opens the plug-in's dialog view rsrcID modal and returns when it is closed.
 void DoDialog(int32 rsrcID, uint32 unused = 0);
-// Guides of a rows x columns grid over the margin area of the front document's active page.
+// Guides of a rows x columns grid over the margin area of the front document's active page. The
+// guides drawn by the previous call are replaced; other guides stay.
 void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal verticalGap);

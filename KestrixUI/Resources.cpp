@@ -9,11 +9,27 @@
 namespace
 {
 constexpr InterfaceEntry kMainInterfaces[] = {{IID_IKXUIMAIN, kKxUIMainImpl}};
+constexpr InterfaceEntry kGridDialogInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kKxUICalcGridDialogControllerImpl}};
+// The frame settings group follows the active selection.
+constexpr InterfaceEntry kFrameSettingsInterfaces[] = {{IID_IOBSERVER, kKxUIObjectSelObserverImpl}};
+constexpr InterfaceEntry kCreateButtonInterfaces[] = {{IID_IOBSERVER, kKxUICreateObserverImpl}};
+constexpr InterfaceEntry kUpdateButtonInterfaces[] = {{IID_IOBSERVER, kKxUIUpdateObserverImpl}};
+constexpr InterfaceEntry kCalcButtonInterfaces[] = {{IID_IOBSERVER, kKxACCalcObserverImpl}};
+constexpr InterfaceEntry kPagesDialogInterfaces[] = {
+    {IID_IDIALOGCONTROLLER, kKxUIPagesDialogControllerImpl}};
 
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKxUIMainBoss, kInvalidClass, kMainInterfaces, "kKxUIMainBoss"},
     {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, {}, "kKxUIPanelWidgetBoss"},
+    {kKxUIGridDialogBoss, kDialogBoss, kGridDialogInterfaces, "kKxUIGridDialogBoss"},
+    {kKxUIPagesDialogBoss, kDialogBoss, kPagesDialogInterfaces, "kKxUIPagesDialogBoss"},
+    {kKxUICreateButtonBoss, kButtonWidgetBoss, kCreateButtonInterfaces, "kKxUICreateButtonBoss"},
+    {kKxUIUpdateButtonBoss, kButtonWidgetBoss, kUpdateButtonInterfaces, "kKxUIUpdateButtonBoss"},
+    {kKxUICalcButtonBoss, kButtonWidgetBoss, kCalcButtonInterfaces, "kKxUICalcButtonBoss"},
+    {kKxUIFrameSettingsPanelBoss, kGenericPanelWidgetBoss, kFrameSettingsInterfaces,
+     "kKxUIFrameSettingsPanelBoss"},
 };
 
 // The suite: abstract on the active selection, concrete on text and layout selections.
@@ -210,6 +226,19 @@ constexpr WidgetDescription kFrameSettingsWidgets[] = {
 };
 
 constexpr WidgetDescription kPanelWidgets[] = {
+    // the build buttons: create, update and calculate
+    {.widgetClass = kKxUICreateButtonBoss,
+     .widgetID = kKxUICreateButtonWidgetID,
+     .frame = {5, 375, 70, 395},
+     .text = "Create"},
+    {.widgetClass = kKxUIUpdateButtonBoss,
+     .widgetID = kKxUIUpdateButtonWidgetID,
+     .frame = {72, 375, 137, 395},
+     .text = "Update"},
+    {.widgetClass = kKxUICalcButtonBoss,
+     .widgetID = kKxUICalcButtonWidgetID,
+     .frame = {139, 375, 204, 395},
+     .text = "Calculate"},
     // mode icon Basic
     {.widgetClass = kIconButtonWidgetBoss,
      .widgetID = WidgetID(0xAFE13),
@@ -564,7 +593,7 @@ constexpr WidgetDescription kPanelWidgets[] = {
      .text = "Fit Frame",
      .visible = false},
     // frame settings group
-    {.widgetClass = kGenericPanelWidgetBoss,
+    {.widgetClass = kKxUIFrameSettingsPanelBoss,
      .widgetID = WidgetID(0xAFEC2),
      .frame = {5, 33, 205, 213},
      .visible = false,
@@ -625,13 +654,13 @@ constexpr ViewResource kViews[] = {
       .text = "Kestrix",
       .children = kPanelWidgets}},
     {kKxUIPagesDialogRsrcID,
-     {.widgetClass = kDialogBoss,
+     {.widgetClass = kKxUIPagesDialogBoss,
       .widgetID = kKxUIPagesDialogWidgetID,
       .frame = {0, 0, 210, 70},
       .text = "Pages",
       .children = kPagesDialogWidgets}},
     {kKxUIGridDialogRsrcID,
-     {.widgetClass = kDialogBoss,
+     {.widgetClass = kKxUIGridDialogBoss,
       .widgetID = kKxUIGridDialogWidgetID,
       .frame = {0, 0, 210, 100},
       .text = "Grid",

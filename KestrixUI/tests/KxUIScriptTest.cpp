@@ -100,4 +100,35 @@ $.writeln(palette.chooseEntry(0xAFE02, 0) + " " + palette.getText(0xAFE02));
     EXPECT_EQ(out, "true\n4 x 3, gap 2.5\nfalse \n");
 }
 
+TEST_F(KxUIScriptTest, AScriptClicksTheBuildButtonsHoldingKeysAndAnswering)
+{
+    const fs::path script = folder.Path("build.jsx");
+    const fs::path calls = folder.Path("engine-calls.txt");
+    WriteBytes(script, R"(#target indesign
+var doc = app.documents.add();
+app.ui.openLayoutWindow(doc);
+app.ui.showPanel(0xAFE00);
+var palette = app.ui.panel(0xAFE00);
+var alerts = [];
+app.ui.setAlertResponder(function (message) { alerts.push(message); return 0; });
+app.ui.setChooserResponder(function (chooser) { return "/data/run.tsv"; });
+palette.click(0xAFE1B);
+app.ui.setModifierKeys({shift: true, command: true});
+palette.click(0xAFE2B);
+$.writeln(alerts.join("|"));
+)");
+    int exitCode = -1;
+    const std::string out = RunCommand(
+        "KXMAIN_STAND_IN_CALLS=" + Quoted(calls.string()) + " " + Quoted(KXUI_PAGEHOST_PROGRAM) +
+            " --plugins " + Quoted(BuildPlugInFolders().at(0).string()) + " --plugins " +
+            Quoted(KXUI_STAND_IN_PLUGINS_DIR) + " --user-folder " +
+            Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
+        exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out, "Please Select an Item Design or a Page Design\n");
+    const std::string recorded = ReadBytes(calls);
+    // That process has no design folder loaded: Command gives no log path there.
+    EXPECT_EQ(recorded, "UpdateCatalog|doc||Layer 1|true|/data/run.tsv\n");
+}
+
 } // namespace

@@ -1,0 +1,277 @@
+#include "KxUIBuildCommands.h"
+
+#include "CAlert.h"
+#include "CreateObject.h"
+#include "DorvelDialogHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IKxMainRemote.h"
+#include "IKxUISuite.h"
+#include "ILayerList.h"
+#include "ILayoutControlData.h"
+#include "IPageItems.h"
+#include "ISelectionManager.h"
+#include "ISpreadList.h"
+#include "ITextModel.h"
+#include "KXSQLSharedPrefs.h"
+#include "KeyStates.h"
+#include "KxUIBuiltRemote.h"
+#include "KxUICalcStyle.h"
+#include "KxUIGlobals.h"
+#include "KxUIID.h"
+#include "KxUIMaintainDropList.h"
+#include "KxUIPalView.h"
+#include "Utils.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+const PMString kPrompt("PROMPT");
+
+IDocument* FrontDocument()
+{
+    Utils<ILayoutUIUtils> layout;
+    return layout ? layout->GetFrontDocument() : nullptr;
+}
+
+InterfacePtr<IKxMainRemote> QueryBuildEngine()
+{
+    return InterfacePtr<IKxMainRemote>(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
+}
+
+PMString DebugLogPath(const char* name)
+{
+    // Without a design folder there is no place for the log (never the working folder).
+    if (!IsCommandKeyPressed() || DesignPath.empty())
+        return {};
+    PMString path(DesignPath);
+    path.Append(name);
+    return path;
+}
+
+PMString DatabaseSettings()
+{
+    PMString settings;
+    CreateDBInfo(settings);
+    return settings;
+}
+
+bool IsChosen(const PMString& choice, const WidgetID& list)
+{
+    if (choice.empty())
+        return false;
+    const std::span<const std::string_view> heads = DropListHeadEntries(list);
+    const std::string text = choice.GetUTF8String();
+    return std::find(heads.begin(), heads.end(), text) == heads.end();
+}
+
+// Puts the file base and image folder back on every way out of a command.
+class KeepConnectionFolders
+{
+public:
+    KeepConnectionFolders() : m_fileBase(FileBase), m_imagePath(ImagePath) {}
+    ~KeepConnectionFolders()
+    {
+        FileBase = m_fileBase;
+        ImagePath = m_imagePath;
+    }
+    KeepConnectionFolders(const KeepConnectionFolders&) = delete;
+    KeepConnectionFolders& operator=(const KeepConnectionFolders&) = delete;
+
+private:
+    PMString m_fileBase, m_imagePath;
+};
+
+// Asks for this run's file base when the setting says "PROMPT" or Shift is held, and for the
+// image folder when that says "PROMPT". False when the file chooser was cancelled.
+bool ChooseThisRunsFolders(bool& fileBaseChosen)
+{
+    fileBaseChosen = false;
+    if (FileBase == kPrompt || IsShiftKeyPressed())
+    {
+        PMString chosen;
+        DorvelSelectFile(chosen, "TEXT");
+        if (chosen.empty())
+            return false;
+        FileBase = chosen;
+        fileBaseChosen = true;
+    }
+    if (ImagePath == kPrompt)
+        DorvelSelectFolder(ImagePath);
+    return true;
+}
+
+bool FileExists(const PMString& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path.GetUTF8String()), error);
+}
+
+// The story of the first selected item when it is a text frame. False when the first selected
+// item is no text frame; true with story nil when nothing is selected.
+bool StoryOfFirstSelectedFrame(InterfacePtr<ITextModel>& story)
+{
+    Utils<ISelectionUtils> selection;
+    InterfacePtr<IKxUISuite> suite(selection ? selection->QuerySuite<IKxUISuite>() : nullptr);
+    UIDList items;
+    if (suite != nullptr)
+        suite->GetLayoutSelection(items);
+    if (items.IsEmpty())
+        return true;
+    InterfacePtr<IHierarchy> frame(items.GetRef(0), UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns(
+        frame != nullptr && frame->GetChildCount() > 0
+            ? InterfacePtr<IMultiColumnTextFrame>(items.GetDataBase(), frame->GetChildUID(0),
+                                                  UseDefaultIID())
+            : InterfacePtr<IMultiColumnTextFrame>());
+    if (columns == nullptr)
+        return false;
+    story.reset(columns->QueryTextModel());
+    return story != nullptr;
+}
+} // namespace
+
+bool IsItemDesignChosen(const PMString& choice)
+{
+    return IsChosen(choice, kKxUIItemDesignWidgetID);
+}
+bool IsPageDesignChosen(const PMString& choice)
+{
+    return IsChosen(choice, kKxUIPageDesignWidgetID);
+}
+
+PMString CreateCat(PMString file)
+{
+    const PMString log = DebugLogPath("DEBUGLogCreateCat.txt");
+    IDocument* document = FrontDocument();
+    const PMString settings = DatabaseSettings();
+    const int page = document != nullptr ? GetActivePageNumber(document) : 0;
+    if (page == 0)
+        return {};
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->CreateCatalog(document, 1, file, page, log, 100.0, 100.0, settings);
+    return {};
+}
+
+PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMReal horizontalGap,
+                           PMReal verticalGap, bool16 columnFirst)
+{
+    const PMString log = DebugLogPath("DEBUGLogCreateCatGrid.txt");
+    IDocument* document = FrontDocument();
+    const PMString settings = DatabaseSettings();
+    const int page = document != nullptr ? GetActivePageNumber(document) : 0;
+    if (page == 0)
+        return {};
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->CreateCatalogWithGrid(document, 1, rows, columns, horizontalGap, verticalGap,
+                                      itemDesign, page, columnFirst, log, 100.0, 100.0, settings);
+    return {};
+}
+
+PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
+{
+    const PMString log = DebugLogPath("DEBUGLogUpdate.txt");
+    IDocument* document = FrontDocument();
+    Utils<ILayoutUIUtils> layoutUtils;
+    InterfacePtr<ILayoutControlData> layout(layoutUtils ? layoutUtils->QueryFrontLayoutData()
+                                                        : nullptr);
+    if (document == nullptr || layout == nullptr)
+        return {};
+    // The engine does not use the layer name: a first spread without a layer for the active
+    // layer updates all the same, with an empty name.
+    PMString layerName;
+    InterfacePtr<IDocumentLayer> activeLayer(layout->QueryActiveLayer());
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> firstSpread(
+        spreads != nullptr && spreads->GetSpreadCount() > 0 ? spreads->QueryNthSpread(0) : nullptr);
+    if (firstSpread != nullptr && activeLayer != nullptr)
+    {
+        InterfacePtr<IHierarchy> spreadLayer(firstSpread->QueryLayer(activeLayer));
+        InterfacePtr<ISpreadLayer> named(spreadLayer, UseDefaultIID());
+        if (named != nullptr)
+            layerName = named->GetName();
+    }
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->UpdateCatalog(document, log, layerName, chosenForThisRun, fileBase);
+    return {};
+}
+
+void RunCreateCatalogue()
+{
+    int32 rows = 3, columns = 3;
+    PMReal horizontalGap = 0.0, verticalGap = 0.0;
+    GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
+                       PopPageSelection, PopTemplateSelection);
+    const bool pageChosen = IsPageDesignChosen(PopPageSelection);
+    if (!pageChosen && !IsItemDesignChosen(PopItemSelection))
+    {
+        CAlert::InformationAlert("Please Select an Item Design or a Page Design");
+        return;
+    }
+    KeepConnectionFolders keep;
+    if (FrontDocument() == nullptr)
+        return;
+    const bool16 columnFirst = !IsOptionAltKeyPressed();
+    bool fileBaseChosen = false;
+    // Asked before the previews go: a cancelled chooser leaves the document as it was.
+    if (!ChooseThisRunsFolders(fileBaseChosen))
+        return;
+    DeletePreviewCmd();
+    PMString path;
+    if (pageChosen)
+    {
+        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+        if (!FileExists(path))
+            GetFullItemName(path, DesignPath, PopPageSelection, "Cat");
+        CreateCat(path);
+    }
+    else
+    {
+        GetFullItemName(path, DesignPath, PopItemSelection, "Item");
+        CreateCatWithGrid(path, rows, columns, horizontalGap, verticalGap, columnFirst);
+    }
+    PopPageSelection = OldPopPageSelection = "Select a Page Design";
+    PopItemSelection = OldPopItemSelection = "Select an Item Design";
+}
+
+void RunUpdateCatalogue()
+{
+    if (FrontDocument() == nullptr)
+        return;
+    KeepConnectionFolders keep;
+    bool fileBaseChosen = false;
+    if (!ChooseThisRunsFolders(fileBaseChosen))
+        return;
+    UpdateCatalogCmd(FileBase, fileBaseChosen);
+}
+
+void RunCalculation()
+{
+    KeepConnectionFolders keep;
+    IDocument* document = FrontDocument();
+    if (document == nullptr)
+        return;
+    const int page = GetActivePageNumber(document);
+    if (page == 0)
+        return;
+    const PMString log = DebugLogPath("DEBUGLogCalc.txt");
+    PMString style;
+    if (!CreateCalcStyle(style)) // refused with an alert naming the field
+        return;
+    const PMString calcType = myGetLine(style, '\t', 13);
+    bool fileBaseChosen = false;
+    if (!ChooseThisRunsFolders(fileBaseChosen))
+        return;
+    const PMString settings = DatabaseSettings();
+    InterfacePtr<ITextModel> story;
+    if ((calcType == "Measure Placement" || calcType == "Measure Placement-Inline") &&
+        !StoryOfFirstSelectedFrame(story))
+        return;
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->CalcCatalog(document, 1, page, style, log, 100.0, 100.0, story, settings);
+}

@@ -1,0 +1,164 @@
+#include "KxUIBuiltRemote.h"
+
+#include "CreateObject.h"
+#include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "IDocument.h"
+#include "IKXSQLRemote.h"
+#include "IKxIOInputOutput.h"
+#include "IKxMainRemote.h"
+#include "ILayoutControlData.h"
+#include "KeyStates.h"
+#include "KxIOID.h"
+#include "KxUIGlobals.h"
+#include "KxUIPalView.h"
+#include "Utils.h"
+
+#include <filesystem>
+
+namespace
+{
+InterfacePtr<IKxMainRemote> QueryBuildEngine()
+{
+    return InterfacePtr<IKxMainRemote>(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
+}
+
+IDocument* FrontDocument()
+{
+    Utils<ILayoutUIUtils> layout;
+    return layout ? layout->GetFrontDocument() : nullptr;
+}
+
+// The template named in field 17 of the page file's first line, as a path; empty when none.
+PMString TemplateOfPageFile(const PMString& pageFile)
+{
+    PMString text;
+    DorvelReadFile(pageFile, text);
+    const PMString firstLine = myGetLine(text, '\r', 1);
+    const PMString name = myGetLine(firstLine, '\t', 17);
+    if (name.empty() || !IsPlainTemplateName(name))
+        return {};
+    if (InDesignTemplatePath == DesignPath)
+    {
+        PMString path;
+        GetFullItemName(path, DesignPath, name, "InDesign");
+        return path;
+    }
+    PMString path(InDesignTemplatePath);
+    path.Append(name);
+    return path;
+}
+} // namespace
+
+bool IsPlainTemplateName(const PMString& name)
+{
+    const std::string text = name.GetUTF8String();
+    return !text.empty() && text.find('/') == std::string::npos &&
+           text.find('\\') == std::string::npos && text != "." && text != ".." &&
+           text.find('\0') == std::string::npos;
+}
+
+void DeletePreviewCmd()
+{
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->DeletePreview();
+}
+
+PMString CreateItemPreviewCmd(PMString itemDesign)
+{
+    DeletePreviewCmd();
+    PMString path;
+    GetFullItemName(path, DesignPath, itemDesign, "Item");
+    IDocument* document = FrontDocument();
+    if (document == nullptr)
+        return {};
+    const int page = GetActivePageNumber(document);
+    if (page == 0)
+        return {};
+    UIDRef parent;
+    GetCurrentPageSpreadParent(parent, page, document);
+    PMReal left = 0.0, top = 0.0;
+    DorvelFindInfoInSnippet(path, left, top);
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (remote == nullptr)
+        return {};
+    UIDList placed(::GetDataBase(document));
+    remote->RemoteImportToElement(parent, path, placed, left, top, 1);
+    for (int32 i = 0; i < placed.Length(); ++i)
+    {
+        InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+        if (engine == nullptr)
+            continue;
+        PMString label;
+        label.AppendNumber(i + 1);
+        label.Append("-Preview");
+        engine->InsertPersistentDataOneObjectCmd(placed.GetRef(i), label);
+    }
+    return {};
+}
+
+PMString CreatePagePreviewCmd(PMString pageFile)
+{
+    IDocument* document = FrontDocument();
+    if (IsOptionAltKeyPressed())
+    {
+        const PMString templatePath = TemplateOfPageFile(pageFile);
+        if (!templatePath.empty())
+        {
+            DoOpen(templatePath);
+            // The preview goes into the template just opened, now the front document.
+            if (IDocument* opened = FrontDocument())
+                document = opened;
+        }
+    }
+    if (document == nullptr)
+        return {};
+    DeletePreviewCmd();
+    const int page = GetActivePageNumber(document);
+    if (page == 0)
+        return {};
+    InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+    return engine != nullptr ? engine->CreatePagePreview(page, document, 1, pageFile) : PMString();
+}
+
+PMString CreateNewPageCmd()
+{
+    const bool columnFirst = !IsOptionAltKeyPressed();
+    IDocument* document = FrontDocument();
+    if (document == nullptr)
+        return {};
+    const int page = GetActivePageNumber(document);
+    if (page == 0)
+        return {};
+    DeletePreviewCmd();
+    int32 rows = 3, columns = 3;
+    PMReal horizontalGap = 0.0, verticalGap = 0.0;
+    GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
+                       PopPageSelection, PopTemplateSelection);
+    InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+    return engine != nullptr ? engine->CreateNewPage(page, document, rows, columns, horizontalGap,
+                                                     verticalGap, columnFirst)
+                             : PMString();
+}
+
+void InsertSelectedFramesWithText(PMString text, UIDList frames)
+{
+    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+        engine->InsertSelectedFramesWithTextCmd(text, frames);
+}
+
+void DoOpen(PMString path)
+{
+    std::error_code error;
+    const std::filesystem::path file(path.GetUTF8String());
+    if (!std::filesystem::is_regular_file(file, error))
+        path.Append(".indd");
+    InterfacePtr<IKxIOInputOutput> io(
+        CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss, IID_IKXIOINPUTOUTPUT));
+    if (io == nullptr)
+        return;
+    UIDRef opened;
+    io->OpenDocWithWindow(opened, path);
+}

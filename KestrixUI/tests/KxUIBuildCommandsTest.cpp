@@ -1,0 +1,258 @@
+// The create, update and calculate commands against a stand-in of the build engine that writes
+// down every call it gets; and without the build engine.
+#include "KxUIBuildCommands.h"
+#include "HostIDs.h"
+#include "ISelectionManager.h"
+#include "KxUIBuiltRemote.h"
+#include "KxUIFixture.h"
+#include "KxUIMaintainDropList.h"
+#include "KxUIPalView.h"
+#include "KxUISaveDesigns.h"
+#include "ui/Responders.h"
+
+#include <cstdlib>
+
+namespace kxui::test
+{
+namespace
+{
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class KxUIBuildCommandsTest : public KxUITest
+{
+protected:
+    KxUIBuildCommandsTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}) {}
+
+    InterfacePtr<IPanelControlData> panel;
+    fs::path calls = folder.Path("engine-calls.txt");
+
+    void SetUp() override
+    {
+        KxUITest::SetUp();
+        setenv("KXMAIN_STAND_IN_CALLS", calls.c_str(), 1);
+        panel = ShowPalette();
+        NewDocumentInWindow();
+        FileBase = PMString(folder.Path("base.tsv").string());
+        ImagePath = PMString(folder.Folder("images"));
+        OldPopItemSelection = OldPopPageSelection = "";
+        FillTextInDropList("Select an Item Design\r-\rSkip Item\rAd\r-\rI\r", 0xAFE02, "", panel);
+        FillTextInDropList("Select a Page Design\r-\rNew Page Design\r-\rP\rQ\r", 0xAFE18, "",
+                           panel);
+        SetBasicWidgetData(2, 4, 1.5, 2.5, {}, {}, {});
+    }
+    void TearDown() override
+    {
+        unsetenv("KXMAIN_STAND_IN_CALLS");
+        KxUITest::TearDown();
+    }
+    void Choose(int32 list, const char* entry) const
+    {
+        ASSERT_TRUE(kx::ui::ChooseEntry(panel, WidgetID(list), PMString(entry)));
+    }
+    std::vector<std::string> Calls() const { return Lines(calls); }
+    std::string DocumentName() const
+    {
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        return doc->GetDocumentName().GetUTF8String();
+    }
+    // The settings string the engine got: the last field of the call.
+    static std::string Settings(const std::string& call)
+    {
+        return call.substr(call.rfind('|') + 1);
+    }
+    static std::string WithoutSettings(const std::string& call)
+    {
+        return call.substr(0, call.rfind('|'));
+    }
+};
+
+TEST_F(KxUIBuildCommandsTest, WithoutADesignTheAlertAndNothingElse)
+{
+    for (const char* page : {"Select a Page Design", "New Page Design", "-"})
+    {
+        Choose(0xAFE18, page);
+        Choose(0xAFE02, "Skip Item");
+        RunCreateCatalogue();
+    }
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>(3, "Please Select an Item Design or a Page Design"));
+    EXPECT_TRUE(Calls().empty()); // no preview deleted either
+}
+
+TEST_F(KxUIBuildCommandsTest, APageDesignBuildsFromItsPageFileElseItsCatalogueFile)
+{
+    WriteBytes(folder.Path("designs/P.dkp"), "x");
+    Choose(0xAFE18, "P");
+    Choose(0xAFE02, "I"); // the page design wins
+    RunCreateCatalogue();
+    Choose(0xAFE18, "Q");
+    {
+        kx::ScopedModifierKeys command(kx::kCommandKey);
+        RunCreateCatalogue();
+    }
+    const std::vector<std::string> got = Calls();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0], "DeletePreview");
+    EXPECT_EQ(WithoutSettings(got[1]), "CreateCatalog|doc|1|" + designs + "P.dkp|1||100|100");
+    EXPECT_NE(Settings(got[1]).find(FileBase.GetUTF8String()), std::string::npos);
+    EXPECT_EQ(WithoutSettings(got[3]), "CreateCatalog|doc|1|" + designs + "Q.dkc|1|" + designs +
+                                           "DEBUGLogCreateCat.txt|100|100");
+    EXPECT_EQ(PopPageSelection, PMString("Select a Page Design"));
+    EXPECT_EQ(OldPopItemSelection, PMString("Select an Item Design"));
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KxUIBuildCommandsTest, ACatalogueSavedByThePaletteIsBuilt)
+{
+    WriteBytes(designs + "P1.dkp", "Item1\t10\t20\t30\t40\t2\t\r");
+    PageList = "P1\r";
+    {
+        kx::ScopedChooserResponder answer(
+            [&](const kx::ChooserRecord&) -> std::optional<std::string>
+            { return designs + "Spring.dkc"; });
+        SaveCatDesign(panel);
+    }
+    ASSERT_TRUE(fs::exists(designs + "Spring.dkc"));
+    // The page-design list now offers the new catalogue; there is no page file of that name.
+    Choose(0xAFE18, "Spring.dkc");
+    RunCreateCatalogue();
+    const std::vector<std::string> got = Calls();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(WithoutSettings(got[1]), "CreateCatalog|doc|1|" + designs + "Spring.dkc|1||100|100");
+}
+
+TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
+{
+    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    Choose(0xAFE02, "I");
+    RunCreateCatalogue();
+    {
+        kx::ScopedModifierKeys keys(kx::kOptionAltKey | kx::kCommandKey);
+        Choose(0xAFE02, "I");
+        RunCreateCatalogue();
+    }
+    const std::vector<std::string> got = Calls();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(WithoutSettings(got[1]),
+              "CreateCatalogWithGrid|doc|1|2|4|1.5|2.5|" + designs + "I.idms|1|true||100|100");
+    EXPECT_EQ(WithoutSettings(got[3]), "CreateCatalogWithGrid|doc|1|2|4|1.5|2.5|" + designs +
+                                           "I.idms|1|false|" + designs +
+                                           "DEBUGLogCreateCatGrid.txt|100|100");
+}
+
+TEST_F(KxUIBuildCommandsTest, APromptedFileBaseIsAskedEachRunAndRestored)
+{
+    FileBase = "PROMPT";
+    ImagePath = "PROMPT";
+    std::vector<std::optional<std::string>> answers = {"/data/run1.tsv", "/img/", std::nullopt};
+    size_t asked = 0;
+    kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                      { return answers.at(asked++); });
+    Choose(0xAFE18, "P");
+    RunCreateCatalogue();
+    EXPECT_EQ(FileBase, PMString("PROMPT"));
+    EXPECT_EQ(ImagePath, PMString("PROMPT"));
+    const std::vector<std::string> first = Calls();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(Settings(first[1]).find("/data/run1.tsv"), std::string::npos);
+    EXPECT_NE(Settings(first[1]).find("/img/"), std::string::npos);
+
+    // Cancelled: nothing is built and the previews stay.
+    Choose(0xAFE18, "P");
+    RunCreateCatalogue();
+    EXPECT_EQ(asked, 3u);
+    EXPECT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(FileBase, PMString("PROMPT"));
+}
+
+TEST_F(KxUIBuildCommandsTest, TheUpdateNamesTheActiveLayerAndTheFileBaseOfThisRun)
+{
+    RunUpdateCatalogue();
+    {
+        kx::ScopedModifierKeys keys(kx::kShiftKey | kx::kCommandKey);
+        kx::ScopedChooserResponder answer([](const kx::ChooserRecord&) -> std::optional<std::string>
+                                          { return "/data/b.tsv"; });
+        RunUpdateCatalogue();
+    }
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+    const std::string name = layer->GetName().GetUTF8String();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "UpdateCatalog|doc||" + name + "|false|" + FileBase.GetUTF8String(),
+                           "UpdateCatalog|doc|" + designs + "DEBUGLogUpdate.txt|" + name +
+                               "|true|/data/b.tsv"}));
+}
+
+TEST_F(KxUIBuildCommandsTest, MeasurePlacementHandsOverTheSelectedFramesStory)
+{
+    const UIDRef frame = AddTextFrame(PMRect(10, 10, 200, 100), "twelve chars");
+    const UIDRef picture = AddRectangle(PMRect(300, 10, 400, 100));
+    CalcSelection = "Measure Placement";
+    ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
+    UIDList both(frame);
+    both.Append(picture.GetUID());
+    selection->SelectPageItems(both);
+    RunCalculation();
+    UIDList pictureFirst(picture);
+    pictureFirst.Append(frame.GetUID());
+    selection->SelectPageItems(pictureFirst);
+    RunCalculation(); // a picture frame first: nothing is built
+    CalcSelection = "Breaking";
+    RunCalculation(); // the selection is not looked at
+    const std::vector<std::string> got = Calls();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NE(got[0].find("\tMeasure Placement\t"), std::string::npos);
+    EXPECT_NE(got[0].find("|story 13|"), std::string::npos);
+    EXPECT_NE(got[1].find("\tBreaking\t"), std::string::npos);
+    EXPECT_NE(got[1].find("|no story|"), std::string::npos);
+    EXPECT_EQ(FileBase.GetUTF8String(), folder.Path("base.tsv").string());
+}
+
+TEST_F(KxUIBuildCommandsTest, PreviewsAreLabelledAndDeletedFirst)
+{
+    CreateNewPageCmd();
+    {
+        kx::ScopedModifierKeys alt(kx::kOptionAltKey);
+        CreateNewPageCmd();
+    }
+    CreatePagePreviewCmd("/d/P.dkp");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "DeletePreview", "CreateNewPage|1|doc|2|4|1.5|2.5|true", "DeletePreview",
+                           "CreateNewPage|1|doc|2|4|1.5|2.5|false", "DeletePreview",
+                           "CreatePagePreview|1|doc|1|/d/P.dkp|" + DocumentName()}));
+}
+
+TEST(KxUITemplateNames, OnlyPlainNamesOfTheTemplateFolder)
+{
+    EXPECT_TRUE(IsPlainTemplateName("Catalogue 2026"));
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b"})
+        EXPECT_FALSE(IsPlainTemplateName(bad)) << bad;
+}
+
+// Without the build engine the buttons run to the end, without an alert.
+class KxUIBuildWithoutEngineTest : public KxUITest
+{
+};
+
+TEST_F(KxUIBuildWithoutEngineTest, NothingHappensAndNothingIsShown)
+{
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    NewDocumentInWindow();
+    FillTextInDropList("Select a Page Design\r-\rNew Page Design\r-\rP\r", 0xAFE18, "P", panel);
+    RunCreateCatalogue();
+    RunUpdateCatalogue();
+    RunCalculation();
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(PopPageSelection, PMString("Select a Page Design"));
+}
+
+} // namespace
+} // namespace kxui::test
