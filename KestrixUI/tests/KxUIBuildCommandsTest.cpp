@@ -29,7 +29,7 @@ std::vector<std::string> Lines(const fs::path& path)
 class KxUIBuildCommandsTest : public KxUITest
 {
 protected:
-    KxUIBuildCommandsTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}) {}
+    KxUIBuildCommandsTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}, "KestrixMain.pln") {}
 
     InterfacePtr<IPanelControlData> panel;
     fs::path calls = folder.Path("engine-calls.txt");

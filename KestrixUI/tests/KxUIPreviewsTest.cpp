@@ -16,7 +16,7 @@ namespace
 class KxUIPreviewsTest : public KxUITest
 {
 protected:
-    KxUIPreviewsTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}) {}
+    KxUIPreviewsTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}, "KestrixMain.pln") {}
     fs::path calls = folder.Path("engine-calls.txt");
     void SetUp() override
     {

@@ -92,7 +92,7 @@ $.writeln(palette.chooseEntry(0xAFE02, 0) + " " + palette.getText(0xAFE02));
     int exitCode = -1;
     const std::string out =
         RunCommand(Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
-                       Quoted(BuildPlugInFolders().at(0).string()) + " --user-folder " +
+                       Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"), {"KestrixMain.pln"}).string()) + " --user-folder " +
                        Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
                    exitCode);
     EXPECT_EQ(exitCode, 0);
@@ -120,7 +120,7 @@ $.writeln(alerts.join("|"));
     int exitCode = -1;
     const std::string out = RunCommand(
         "KXMAIN_STAND_IN_CALLS=" + Quoted(calls.string()) + " " + Quoted(KXUI_PAGEHOST_PROGRAM) +
-            " --plugins " + Quoted(BuildPlugInFolders().at(0).string()) + " --plugins " +
+            " --plugins " + Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"), {"KestrixMain.pln"}).string()) + " --plugins " +
             Quoted(KXUI_STAND_IN_PLUGINS_DIR) + " --user-folder " +
             Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
         exitCode);
