@@ -112,6 +112,19 @@ TEST_F(KXSQLTagDrawingTest, TaggedRunsAreGreyOnScreenWhileHilitedOnly)
     EXPECT_LT(Screen(kLightGrey), edges + 20);
 }
 
+TEST_F(KXSQLTagDrawingTest, TaggedRunsInTableCellsAreGreyToo)
+{
+    const UIDRef placed = NewFrame(document, OnPage(PMRect(40, 40, 400, 300)), IPathUtils::kTextFrame,
+                                   0, "<KXTB TableStyle=\"\">[A]\tplain\rplain\t[A]</KXTB>");
+    InterfacePtr<ITextModel> text(Story(placed));
+    handleTextToModel(text, kHeader, kRecord, "7", kSettings, Doc());
+    ASSERT_EQ(U8(TextOf(text)), "\uFEFF\x16\uFEFF");
+    const int edges = Screen(kLightGrey);
+    ASSERT_EQ(Utils<IKXSQLFacade>()->SetTagHilited(document, 1), kSuccess);
+    EXPECT_GT(Screen(kLightGrey), edges + 800) << "both merged values in their cells";
+    EXPECT_LT(Output(kLightGrey), edges + 20);
+}
+
 TEST_F(KXSQLTagDrawingTest, TaggedRunsOnAPathGetGreenBoxes)
 {
     const UIDRef oval = Utils<IPathUtils>()->CreateOvalSpline(SpreadLayer(document), OnPage(PMRect(60, 60, 460, 360)));

@@ -479,6 +479,16 @@ bool SetTableStory(const UIDRef& table, UID story)
     return true;
 }
 
+const std::vector<CharRun>* CellRunsOf(const UIDRef& table, int32 row, int32 column)
+{
+    const TableModelImpl* model = table.GetDataBase() != nullptr ? TableOf(table) : nullptr;
+    if (model == nullptr || row < 0 || column < 0 || std::size_t(row) >= model->Runs().size()
+        || std::size_t(column) >= model->Runs()[std::size_t(row)].size())
+        return nullptr;
+    const std::vector<CharRun>& runs = model->Runs()[std::size_t(row)][std::size_t(column)];
+    return runs.empty() ? nullptr : &runs;
+}
+
 const std::vector<ImplementationFactory>& TextTableFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
