@@ -14,6 +14,7 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLSharedUtils.h"
 
 #include <string>
 
@@ -119,6 +120,8 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
 {
     if (story == nullptr)
         return;
+    // Tags are saved with the document: their settings never hold a password.
+    settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
     std::u16string text = StoryText(story);
     int32 limit = story->TotalLength();

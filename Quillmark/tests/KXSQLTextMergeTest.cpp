@@ -176,6 +176,15 @@ TEST_F(KXSQLTextMergeTest, MergeRestoreMergeEqualsAFreshMerge)
     EXPECT_EQ(U8(again), "xx yy\rbig L1\rL2\rZ sp");
 }
 
+TEST_F(KXSQLTextMergeTest, TagsNeverHoldThePassword)
+{
+    SetText(u"[A]");
+    handleTextToModel(story, kHeader, kRecord, "7",
+                      "127.0.0.1;3306;editor;secret;shop;items;ID;;;mySQL;;;;;;;;;;;;;", Doc());
+    ASSERT_EQ(Tags().size(), 1u);
+    EXPECT_EQ(Tags()[0].table, kSettings.GetUTF8String());
+}
+
 TEST_F(KXSQLTextMergeTest, AStoryWithoutFieldsIsLeftAlone)
 {
     const std::vector<uint8> before = Image(document);
