@@ -7,6 +7,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLTextItems.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
 
@@ -14,19 +15,6 @@
 
 namespace
 {
-
-std::u16string StoryText(const ITextModel* story)
-{
-    WideString text;
-    story->CopyRange(0, story->TotalLength(), text);
-    return text.GetUTF16String();
-}
-
-bool At(const std::u16string& text, int32 position, const std::u16string& what)
-{
-    return position >= 0 && std::size_t(position) + what.size() <= text.size()
-        && text.compare(std::size_t(position), what.size(), what) == 0;
-}
 
 // Font styles: whatever the command answers, the codes go.
 void ApplyFontStyle(ITextModel* story, int32 start, int32 length, const char* styleName)
@@ -95,16 +83,16 @@ void AnalyseCharacterCodingInTextModel(ITextModel* story, long start, long end, 
     italic = bold = boldItalic = superOrSub = underline = false;
     if (story == nullptr || start >= end)
         return;
-    const std::u16string text = StoryText(story);
+    const std::u16string text = StoryUnits(story);
     for (int32 p = int32(std::max(0L, start)); p < end && p < int32(text.size()) - 1; ++p)
     {
         if (text[std::size_t(p)] != u'<')
             continue;
-        italic = italic || At(text, p, u"<i>");
-        bold = bold || At(text, p, u"<b>");
-        boldItalic = boldItalic || At(text, p, u"<bi");
-        superOrSub = superOrSub || At(text, p, u"<su");
-        underline = underline || At(text, p, u"<u>");
+        italic = italic || UnitsAt(text, p, u"<i>");
+        bold = bold || UnitsAt(text, p, u"<b>");
+        boldItalic = boldItalic || UnitsAt(text, p, u"<bi");
+        superOrSub = superOrSub || UnitsAt(text, p, u"<su");
+        underline = underline || UnitsAt(text, p, u"<u>");
     }
 }
 
@@ -116,16 +104,16 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
     const std::u16string open = u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
     const int32 k = int32(code.size());
-    std::u16string text = StoryText(story);
+    std::u16string text = StoryUnits(story);
     for (int32 p = int32(std::max(0L, start)); p < end && p < int32(text.size()) - 1;)
     {
-        if (!At(text, p, open) || p + k + 2 >= end)
+        if (!UnitsAt(text, p, open) || p + k + 2 >= end)
         {
             ++p;
             continue;
         }
         int32 q = p + k + 2;
-        while (q < end && q < int32(text.size()) - 1 && !At(text, q, close))
+        while (q < end && q < int32(text.size()) - 1 && !UnitsAt(text, q, close))
             ++q;
         if (q >= end || q >= int32(text.size()) - 1)
         {
@@ -139,7 +127,7 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
         }
         KXSQLFacadeUtils::DeleteText(story, q, k + 3);
         KXSQLFacadeUtils::DeleteText(story, p, k + 2);
-        text = StoryText(story);
+        text = StoryUnits(story);
         ++p;
     }
 }

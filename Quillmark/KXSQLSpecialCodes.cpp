@@ -7,6 +7,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLTextItems.h"
 #include "KXSQLInlineBlocks.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
@@ -16,19 +17,6 @@
 namespace
 {
 
-std::u16string StoryText(const ITextModel* story)
-{
-    WideString text;
-    story->CopyRange(0, story->TotalLength(), text);
-    return text.GetUTF16String();
-}
-
-bool At(const std::u16string& text, int32 position, const std::u16string& what)
-{
-    return position >= 0 && std::size_t(position) + what.size() <= text.size()
-        && text.compare(std::size_t(position), what.size(), what) == 0;
-}
-
 // The position of the closing tag that matches the opening tag at p (nested blocks of the
 // same code counted); -1 when there is none.
 int32 MatchingClose(const std::u16string& text, int32 p, const std::u16string& open,
@@ -37,9 +25,9 @@ int32 MatchingClose(const std::u16string& text, int32 p, const std::u16string& o
     int32 opens = 1, closes = 0;
     for (int32 j = p + 6; j < int32(text.size()); ++j)
     {
-        if (At(text, j, open))
+        if (UnitsAt(text, j, open))
             ++opens;
-        if (At(text, j, close) && ++closes == opens)
+        if (UnitsAt(text, j, close) && ++closes == opens)
             return j;
     }
     return -1;
@@ -95,16 +83,16 @@ void AnalyseSpecialCodeInTextModel(ITextModel* story, bool& kxif, bool& kxfm, bo
     kxif = kxfm = kxim = kxtb = kxbc = false;
     if (story == nullptr || story->TotalLength() <= 7)
         return;
-    const std::u16string text = StoryText(story);
+    const std::u16string text = StoryUnits(story);
     for (int32 p = 0; p < int32(text.size()) - 7; ++p)
     {
         if (text[std::size_t(p)] != u'<')
             continue;
-        kxif = kxif || At(text, p, u"<KXIF");
-        kxfm = kxfm || At(text, p, u"<KXFM");
-        kxim = kxim || At(text, p, u"<KXIM");
-        kxtb = kxtb || At(text, p, u"<KXTB");
-        kxbc = kxbc || At(text, p, u"<KXBC");
+        kxif = kxif || UnitsAt(text, p, u"<KXIF");
+        kxfm = kxfm || UnitsAt(text, p, u"<KXFM");
+        kxim = kxim || UnitsAt(text, p, u"<KXIM");
+        kxtb = kxtb || UnitsAt(text, p, u"<KXTB");
+        kxbc = kxbc || UnitsAt(text, p, u"<KXBC");
     }
 }
 
@@ -117,10 +105,10 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
     const std::u16string code = WideString(codeName).GetUTF16String();
     const std::u16string open = code == u"KXTB" ? u"<KXTB " : u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
-    std::u16string text = StoryText(story);
+    std::u16string text = StoryUnits(story);
     for (int32 p = 0; p < int32(text.size()) && p + 7 <= int32(text.size()) - 1;)
     {
-        if (!At(text, p, open))
+        if (!UnitsAt(text, p, open))
         {
             ++p;
             continue;
@@ -135,13 +123,13 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
         if (code == u"KXIM")
         {
             p = PlaceInlineDesign(story, p, content, header, record, settings);
-            text = StoryText(story);
+            text = StoryUnits(story);
             continue;
         }
         if (code == u"KXTB")
         {
             p = ConvertBlockToTable(story, p, j, content);
-            text = StoryText(story);
+            text = StoryUnits(story);
             continue;
         }
         std::u16string result = Evaluate(code, content);
@@ -155,7 +143,7 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
             tags.table, tags.key, source, PMString(result), p));
         if (tag != nullptr)
             KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, p, uint32(result.size()), tag);
-        text = StoryText(story);
+        text = StoryUnits(story);
         p += int32(result.size());
     }
 }

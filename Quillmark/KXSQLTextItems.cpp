@@ -46,3 +46,16 @@ InterfacePtr<IKXSQLPrefs> DocumentTagPrefs(IDataBase* dataBase)
         return InterfacePtr<IKXSQLPrefs>();
     return InterfacePtr<IKXSQLPrefs>(document->GetDocWorkSpace(), UseDefaultIID());
 }
+
+std::u16string StoryUnits(const ITextModel* story)
+{
+    WideString text;
+    story->CopyRange(0, story->TotalLength(), text);
+    return text.GetUTF16String();
+}
+
+bool UnitsAt(const std::u16string& text, int32 position, const std::u16string& what)
+{
+    return position >= 0 && std::size_t(position) + what.size() <= text.size()
+        && text.compare(std::size_t(position), what.size(), what) == 0;
+}

@@ -6,6 +6,8 @@
 #include "InterfacePtr.h"
 #include "UIDRef.h"
 
+#include <string>
+
 class IKXSQLPrefs;
 class ITextModel;
 
@@ -16,3 +18,9 @@ UIDRef FirstFramePageItem(const ITextModel* story);
 UIDRef FirstFrameOfStory(const ITextModel* story);
 // The tag switches of the document that the database belongs to; nil when it has none.
 InterfacePtr<IKXSQLPrefs> DocumentTagPrefs(IDataBase* dataBase);
+
+// The story's whole text, its closing character included, as UTF-16 units (positions in it are
+// story positions).
+std::u16string StoryUnits(const ITextModel* story);
+// Whether `what` stands in text at position.
+bool UnitsAt(const std::u16string& text, int32 position, const std::u16string& what);

@@ -14,19 +14,13 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLTextItems.h"
 #include "KXSQLSharedUtils.h"
 
 #include <string>
 
 namespace
 {
-
-std::u16string StoryText(const ITextModel* story)
-{
-    WideString text;
-    story->CopyRange(0, story->TotalLength(), text);
-    return text.GetUTF16String();
-}
 
 UID FindStyle(IDocument* document, PMIID styles, const PMString& name)
 {
@@ -123,7 +117,7 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
     // Tags are saved with the document: their settings never hold a password.
     settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
-    std::u16string text = StoryText(story);
+    std::u16string text = StoryUnits(story);
     int32 limit = story->TotalLength();
     for (int32 p = 0; p < story->TotalLength();)
     {
@@ -144,7 +138,7 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
         const std::u16string name = text.substr(std::size_t(p + 1), std::size_t(close - p - 1));
         const int32 length =
             MergeField(story, p, name, header, record, key, settings, document);
-        text = StoryText(story);
+        text = StoryUnits(story);
         limit += length - (int32(name.size()) + 2);
         p += length;
     }
