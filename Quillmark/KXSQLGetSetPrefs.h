@@ -19,3 +19,9 @@ void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMS
                              int32 port, PMString user, PMString password, PMString database,
                              PMString table, PMString idField, PMString connectionType,
                              PMString odbcSource, PMString fileBase);
+// The same write with the connector's answer: 0 when the field was written, non-zero when the
+// write failed or no connector is installed.
+int32 UpdateBaseFieldWithStatus(WideString value, PMString field, PMString key, PMString server,
+                                int32 port, PMString user, PMString password, PMString database,
+                                PMString table, PMString idField, PMString connectionType,
+                                PMString odbcSource, PMString fileBase);

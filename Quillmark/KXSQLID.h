@@ -22,6 +22,10 @@ inline constexpr ClassID kKXSQLSetDataCmdBoss{0xEED0B};
 inline constexpr ClassID kKXSQLRemoteBoss{0xEED13};
 inline constexpr ClassID kKXSQLStartupShutdownBoss{0xEED14};
 inline constexpr ClassID kKXSQLLblAdornmentBoss{0xEED1A};
+inline constexpr ClassID kKXSQLDataTagTextAttrBoss{0xEED12};
+inline constexpr ClassID kKXSQLSetTagDisplayedCmdBoss{0xEED15};
+inline constexpr ClassID kKXSQLSetTagHilitedCmdBoss{0xEED16};
+inline constexpr ClassID kKXSQLDataTagTextAdornmentBoss{0xEED17};
 
 // Implementations.
 inline constexpr ImplementationID kKXSQLScriptProviderImpl{0xEED03};
@@ -31,6 +35,14 @@ inline constexpr ImplementationID kKXSQLSetDataCmdImpl{0xEED11};
 inline constexpr ImplementationID kKXSQLIdleTaskImpl{0xEED14};
 inline constexpr ImplementationID kKXSQLStartupShutdownImpl{0xEED15};
 inline constexpr ImplementationID kKXSQLRemoteImpl{0xEED1C};
+inline constexpr ImplementationID kKXSQLDataTagReportImpl{0xEED19};
+inline constexpr ImplementationID kKXSQLDataTagTextAttrImpl{0xEED1A};
+inline constexpr ImplementationID kKXSQLFacadeImpl{0xEED1B};
+inline constexpr ImplementationID kKXSQLLblAdornmentImpl{0xEED1D};
+inline constexpr ImplementationID kKXSQLSetTagDisplayedCmdImpl{0xEED1E};
+inline constexpr ImplementationID kKXSQLSetTagHilitedCmdImpl{0xEED1F};
+inline constexpr ImplementationID kKXSQLDataTagTextAdornmentImpl{0xEED20};
+inline constexpr ImplementationID kKXSQLPrefsImpl{0xEED21};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");

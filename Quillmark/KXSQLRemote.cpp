@@ -3,7 +3,10 @@
 #include "CPMUnknown.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
+#include "ITextModel.h"
 #include "ImplementationFactory.h"
+#include "KXSQLChangeToInline.h"
+#include "KXSQLFacadeUtils.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSettingsChange.h"
 #include "KXSQLMoveItems.h"
@@ -84,7 +87,14 @@ public:
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
     }
 
-    ErrorCode RemoteHandleInlineBarCode(ITextModel*, UIDRef&, int32) override { return kFailure; }
+    // The item is anchored at position, and the character that stood there is deleted.
+    ErrorCode RemoteHandleInlineBarCode(ITextModel* story, UIDRef& item, int32 position) override
+    {
+        if (story == nullptr)
+            return kFailure;
+        ChangeToInline(::GetUIDRef(story), position, item);
+        return KXSQLFacadeUtils::DeleteText(story, position + 1, 1);
+    }
     void RemoteApplyScaleTypeSettings(UIDRef, PMString, PMString, bool, PMString) override {}
     int32 ScaleTextItem(IDataBase*, UIDRef&, PMReal, PMReal, PMReal, PMReal, PMReal, PMReal,
                         PMString) override

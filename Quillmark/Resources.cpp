@@ -16,6 +16,17 @@ constexpr InterfaceEntry kStartupInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kStartupShutdownProviderImpl},
     {IID_ISTARTUPSHUTDOWN, kKXSQLStartupShutdownImpl},
 };
+constexpr InterfaceEntry kDataTagInterfaces[] = {
+    {IID_IKXSQLDATATAGTEXTATTR, kKXSQLDataTagTextAttrImpl},
+    {IID_IATTRREPORT, kKXSQLDataTagReportImpl},
+};
+constexpr InterfaceEntry kTagDisplayedCmdInterfaces[] = {
+    {IID_ICOMMAND, kKXSQLSetTagDisplayedCmdImpl}};
+constexpr InterfaceEntry kTagHilitedCmdInterfaces[] = {{IID_ICOMMAND, kKXSQLSetTagHilitedCmdImpl}};
+constexpr InterfaceEntry kTagAdornmentInterfaces[] = {
+    {IID_ITEXTADORNMENT, kKXSQLDataTagTextAdornmentImpl}};
+constexpr InterfaceEntry kLblAdornmentInterfaces[] = {
+    {IID_IADORNMENTSHAPE, kKXSQLLblAdornmentImpl}};
 
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
@@ -23,14 +34,27 @@ constexpr ClassDescription kClasses[] = {
     {kKXSQLSetDataCmdBoss, kCommandBoss, kSetDataCmdInterfaces, "kKXSQLSetDataCmdBoss"},
     {kKXSQLRemoteBoss, kInvalidClass, kRemoteInterfaces, "kKXSQLRemoteBoss"},
     {kKXSQLStartupShutdownBoss, kInvalidClass, kStartupInterfaces, "kKXSQLStartupShutdownBoss"},
+    {kKXSQLDataTagTextAttrBoss, kInvalidClass, kDataTagInterfaces, "kKXSQLDataTagTextAttrBoss"},
+    {kKXSQLSetTagDisplayedCmdBoss, kCommandBoss, kTagDisplayedCmdInterfaces,
+     "kKXSQLSetTagDisplayedCmdBoss"},
+    {kKXSQLSetTagHilitedCmdBoss, kCommandBoss, kTagHilitedCmdInterfaces,
+     "kKXSQLSetTagHilitedCmdBoss"},
+    {kKXSQLDataTagTextAdornmentBoss, kInvalidClass, kTagAdornmentInterfaces,
+     "kKXSQLDataTagTextAdornmentBoss"},
+    {kKXSQLLblAdornmentBoss, kInvalidClass, kLblAdornmentInterfaces, "kKXSQLLblAdornmentBoss"},
 };
 
 // Every page item carries its data string; the session carries the refresh task.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
+// The data-tag service on the utilities object; the tag switches on every document workspace.
+constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};
+constexpr InterfaceEntry kWorkspaceAddIns[] = {{IID_IKXSQLPREFS, kKXSQLPrefsImpl}};
 constexpr AddInDescription kAddIns[] = {
     {kPageItemBoss, kPageItemAddIns},
     {kSessionBoss, kSessionAddIns},
+    {kUtilsBoss, kUtilsAddIns},
+    {kDocWorkspaceBoss, kWorkspaceAddIns},
 };
 
 // property, script name, provider class, object class

@@ -3,6 +3,11 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelFilenameHandlers.h"
+#include "IKXSQLFacade.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "ITextStrand.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLTextMerge.h"
 #include "IKXCORemote.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
@@ -29,7 +34,11 @@ public:
                 " ('B2', 'Ink', '2024-02-03 04:05:06', 'black');"
                 "CREATE TABLE qm_other (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
                 " Changed DATETIME, Tags VARCHAR(200));"
-                "INSERT INTO qm_other VALUES ('A1', 'Other pen', '2023-05-06 07:08:09', 'green');");
+                "INSERT INTO qm_other VALUES ('A1', 'Other pen', '2023-05-06 07:08:09', 'green');"
+                "CREATE TABLE qm_edit (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+                " Note VARCHAR(100), Price VARCHAR(20)) CHARACTER SET utf8mb4;"
+                "INSERT INTO qm_edit VALUES ('W1', 'Lamp', 'bright', '5'),"
+                " ('W2', 'Desk', 'oak', '9');");
     }
     void TearDown() override { m_server.reset(); }
 
@@ -165,6 +174,101 @@ TEST_F(KXSQLServerTest, StatusReportShowsAnItemOnceItsDateColumnChanges)
     EXPECT_EQ(report.GetUTF8String(), expected);
     ASSERT_TRUE(server->Execute(
         "UPDATE kxtest.qm_items SET Changed = '2024-01-02 03:04:05' WHERE Code = 'A1';"));
+}
+
+} // namespace
+
+namespace
+{
+
+// A frame merged with one record, whose first value is then edited in place; the write-back
+// sends exactly that value.
+class KXSQLWriteBackTest : public KXSQLServerTest
+{
+protected:
+    UIDRef document;
+    InterfacePtr<ITextModel> story;
+
+    void MergeRecord(const std::string& settings, const std::string& key)
+    {
+        document = NewDocument();
+        const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+        story = Story(frame);
+        Insert(story, 0, u"[Name]|[Note]|<KXIF>'[Price]'=='5','cheap','dear'</KXIF>|[Missing]|<KXBC>[Note]</KXBC>");
+        std::string header;
+        const std::string record = Fetch(settings, key, &header);
+        ASSERT_FALSE(record.empty());
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
+                          settings.c_str(), doc);
+        DeleteArray();
+    }
+    // Types text into the first value (from 0 to the first "|") and deletes what it held, as a
+    // user edits in place: the typed text takes the value's tag.
+    void EditFirstValue(const std::u16string& text)
+    {
+        WideString all;
+        story->CopyRange(0, story->TotalLength(), all);
+        const int32 bar = int32(all.GetUTF16String().find(u'|'));
+        Insert(story, 1, text);
+        InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+        ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(cmds->DeleteCmd(1 + int32(text.size()), bar - 1)), kSuccess);
+        ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(cmds->DeleteCmd(0, 1)), kSuccess);
+    }
+    void WriteBack()
+    {
+        Utils<IKXSQLFacade>()->GetBoxTags(story, WideString(), WideString(), "", "", false, true,
+                                          "Quillmark");
+    }
+    std::u16string StoryText() const
+    {
+        WideString all;
+        story->CopyRange(0, story->TotalLength() - 1, all);
+        return all.GetUTF16String();
+    }
+};
+
+const std::u16string kProbe = u"O'Brien; DROP TABLE x; -- 100% \U0001F600 \"q\"";
+
+TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsFieldOnTheServer)
+{
+    WriteProjectSettings();
+    const std::string settings = Settings("qm_edit");
+    MergeRecord(settings, "W1");
+    ASSERT_EQ(PMString(StoryText()).GetUTF8String(), "Lamp|bright|cheap|\xEF\xBB\xBF|bright");
+
+    WriteBack();
+    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r") << "nothing edited, nothing sent";
+
+    EditFirstValue(kProbe);
+    const std::u16string edited = StoryText();
+    WriteBack();
+    EXPECT_EQ(StoryText(), edited) << "the story stays as it is";
+    EXPECT_EQ(Fetch(settings, "W1"), "W1\r" + PMString(kProbe).GetUTF8String() + "\rbright\r5\r");
+    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk\roak\r9\r") << "the other record is untouched";
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Lamp' WHERE Code = 'W1';"));
+}
+
+TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
+{
+    const std::string base = folder.Text("items.txt");
+    std::ofstream(base, std::ios::binary) << "\xEF\xBB\xBF" "Code\tName\tNote\tPrice\r\nW1\tLamp\tbright\t5\r\nW2\tDesk\toak\t9\r\n";
+    SettingsValues s;
+    s[7] = "Code";
+    s[10] = "File";
+    s[12] = base;
+    const std::string settings = s.Text();
+    MergeRecord(settings, "W1");
+    ASSERT_EQ(PMString(StoryText()).GetUTF8String(), "Lamp|bright|cheap|\xEF\xBB\xBF|bright");
+    const std::string before = ReadFile(base);
+    WriteBack();
+    EXPECT_EQ(ReadFile(base), before) << "nothing edited, nothing written";
+
+    EditFirstValue(u"Lamp; 50% \U0001F600");
+    WriteBack();
+    std::string expected = before;
+    expected.replace(expected.find("\tLamp\t") + 1, 4, "Lamp; 50% \xF0\x9F\x98\x80");
+    EXPECT_EQ(ReadFile(base), expected) << "one cell changed";
 }
 
 } // namespace

@@ -48,6 +48,8 @@ inline constexpr PMIID IID_ITEXTMODELCMDS{0x2FE};
 inline constexpr PMIID IID_IFONTMGR{0x3E01};
 inline constexpr PMIID IID_IDOCFONTMGR{0x3E04};
 inline constexpr PMIID IID_ITEXTONPATH{0xB301};
+// On a text-on-path object (the frame of its story): tells it apart from a text frame's columns.
+inline constexpr PMIID IID_ITOPFRAMEMARK{0xB302};
 inline constexpr PMIID IID_IPATHTEXT{0xB308};
 inline constexpr PMIID IID_ITOPFRAMEDATA{0xB30B};
 inline constexpr PMIID IID_ITABLEMODEL{0xB606};

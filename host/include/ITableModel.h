@@ -1,8 +1,8 @@
 #pragma once
 // Tables in text. A table (kTableModelBoss) is owned by a story at a kTextChar_Table character
 // (the owned-item strand lists it); its rows are header rows, then body rows, then footer rows,
-// and its cells hold plain text. Table styles are listed by the workspace's
-// IStyleGroupManager under IID_ITABLESTYLEMANAGER ("[Basic Table]" first).
+// and its cells hold text with the character runs it had in the story. Table styles are listed
+// by the workspace's IStyleGroupManager under IID_ITABLESTYLEMANAGER ("[Basic Table]" first).
 //
 //   UIDRef table = Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(start, end),
 //       WideString("\t"), WideString("\r"), 1, tableStyle);

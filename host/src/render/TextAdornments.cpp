@@ -3,13 +3,18 @@
 #include "CreateObject.h"
 #include "GraphicsData.h"
 #include "IPageItems.h"
+#include "ITableModel.h"
 #include "ITextAdornment.h"
+#include "ITextModel.h"
+#include "Utils.h"
 #include "IWaxRun.h"
 #include "render/CairoGraphicsPort.h"
 #include "render/TextAdornmentsOnPath.h"
 #include "render/WaxObjects.h"
 #include "text/LooseObject.h"
+#include "text/StoryAccess.h"
 #include "text/TextFrameModel.h"
+#include "text/TextTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +76,7 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
     IDataBase* dataBase = columnsRef.GetDataBase();
     const UID story = columns->GetTextModelUID();
     InterfacePtr<ICompositionState> state(dataBase, story, UseDefaultIID());
-    if (state == nullptr || state->DrawingStyles().empty())
+    if (state == nullptr)
         return;
     const std::vector<DrawingStyleRun>& styles = state->DrawingStyles();
 
@@ -107,24 +112,74 @@ FrameTextAdornments::FrameTextAdornments(const UIDRef& frame, const ComposedFram
                 std::vector<WaxGlyph> places = GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
                 glyphs.reset(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
             }
-            for (int32 n = 0; n < styled.style->CountTextAdornments(); ++n) {
-                const ClassID adornmentClass = styled.style->GetNthAdornmentClass(n);
-                auto found = adornments.find(adornmentClass);
-                if (found == adornments.end())
-                    found = adornments
-                                .emplace(adornmentClass, InterfacePtr<ITextAdornment>(static_cast<ITextAdornment*>(
-                                                             CreateObject(adornmentClass, IID_ITEXTADORNMENT))))
-                                .first;
-                if (found->second == nullptr)
-                    continue; // the adornment's plug-in is not installed
-                m_calls.push_back(Call{PassPriority(found->second->GetDrawPriority()), Shared(found->second.get()),
-                    Shared(run.get()), Shared(glyphs.get()),
-                    InterfacePtr<IPMUnknown>(styled.style->QueryNthAdornmentData(n))});
-            }
+            AddCalls(styled.style.get(), run, glyphs, adornments);
         }
     }
+    if (!onPath)
+        AddTableCells(dataBase, story, composed, adornments);
     std::stable_sort(m_calls.begin(), m_calls.end(),
         [](const Call& a, const Call& b) { return a.priority < b.priority; });
+}
+
+// Table cells: the runs of each cell's text tell their own drawing styles, laid over the cell's
+// composed lines as runs of the frame's text are.
+void FrameTextAdornments::AddTableCells(IDataBase* dataBase, UID story, const ComposedFrame& composed,
+    std::map<ClassID, InterfacePtr<ITextAdornment>>& adornments)
+{
+    InterfacePtr<ITextModel> model(dataBase, story, UseDefaultIID());
+    Utils<ITableUtils> tables;
+    if (model == nullptr || tables == nullptr)
+        return;
+    for (const ComposedTable& table : composed.tables) {
+        const UIDRef tableRef = tables->GetTableModel(model, table.index);
+        for (const ComposedTableRow& row : table.rows)
+            for (const ComposedTableCell& cell : row.cells) {
+                const std::vector<CharRun>* runs = CellRunsOf(tableRef, row.row, cell.column);
+                if (runs == nullptr)
+                    continue;
+                int32 runStart = 0;
+                for (const CharRun& cellRun : *runs) {
+                    const int32 runEnd = runStart + cellRun.length;
+                    InterfacePtr<IDrawingStyle> style(CreateDrawingStyle());
+                    if (style != nullptr)
+                        TellCompositionOf(cellRun.overrides, nullptr, style);
+                    for (const ComposedLine& line : cell.lines) {
+                        const int32 start = std::max(runStart, line.textStart);
+                        const int32 end = std::min(runEnd, line.textStart + line.span);
+                        if (style == nullptr || style->CountTextAdornments() == 0 || start >= end || line.layout == nullptr)
+                            continue;
+                        InterfacePtr<IWaxLine> waxLine(NewWaxLine(dataBase, story, line));
+                        const double from = line.CharacterX(start), to = line.CharacterX(end);
+                        const double left = std::min(from, to);
+                        InterfacePtr<IWaxRun> run(
+                            new WaxRunObject(waxLine.get(), start, end - start, left, line.baseline, std::abs(to - from)));
+                        std::vector<WaxGlyph> places = GlyphsOf(line, line.ByteOf(start), line.ByteOf(end), left);
+                        InterfacePtr<IWaxGlyphs> glyphs(places.empty() ? nullptr : new WaxGlyphsObject(std::move(places)));
+                        AddCalls(style.get(), run, glyphs, adornments);
+                    }
+                    runStart = runEnd;
+                }
+            }
+    }
+}
+
+// One call per adornment class of the style, for the run.
+void FrameTextAdornments::AddCalls(IDrawingStyle* style, const InterfacePtr<IWaxRun>& run,
+    const InterfacePtr<IWaxGlyphs>& glyphs, std::map<ClassID, InterfacePtr<ITextAdornment>>& adornments)
+{
+    for (int32 n = 0; n < style->CountTextAdornments(); ++n) {
+        const ClassID adornmentClass = style->GetNthAdornmentClass(n);
+        auto found = adornments.find(adornmentClass);
+        if (found == adornments.end())
+            found = adornments
+                        .emplace(adornmentClass, InterfacePtr<ITextAdornment>(static_cast<ITextAdornment*>(
+                                                     CreateObject(adornmentClass, IID_ITEXTADORNMENT))))
+                        .first;
+        if (found->second == nullptr)
+            continue; // the adornment's plug-in is not installed
+        m_calls.push_back(Call{PassPriority(found->second->GetDrawPriority()), Shared(found->second.get()),
+            Shared(run.get()), Shared(glyphs.get()), InterfacePtr<IPMUnknown>(style->QueryNthAdornmentData(n))});
+    }
 }
 
 FrameTextAdornments::~FrameTextAdornments() = default;

@@ -22,8 +22,11 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <vector>
 
+class IDataBase;
+class IDrawingStyle;
 class ITextAdornment;
 class IWaxGlyphs;
 class IWaxRun;
@@ -53,6 +56,10 @@ private:
         InterfacePtr<IWaxGlyphs> glyphs;     // nil for a run without glyphs
         InterfacePtr<IPMUnknown> data;       // the attribute's adornment data, nil for none
     };
+    using Adornments = std::map<ClassID, InterfacePtr<ITextAdornment>>; // one object per class
+    void AddCalls(IDrawingStyle* style, const InterfacePtr<IWaxRun>& run, const InterfacePtr<IWaxGlyphs>& glyphs,
+        Adornments& adornments);
+    void AddTableCells(IDataBase* dataBase, UID story, const ComposedFrame& composed, Adornments& adornments);
     std::vector<Call> m_calls; // sorted by priority, text order within one priority
 };
 

@@ -169,7 +169,12 @@ void TellComposition(const ITextModel* model, TextIndex at, ICompositionStyle* c
     const TextStory* story = StoryOf(model);
     if (story == nullptr || at < 0 || at >= story->TotalLength())
         return;
-    for (const AttrImage& image : AttributesAt(*story, at)) {
+    TellCompositionOf(AttributesAt(*story, at), compositionStyle, drawingStyle);
+}
+
+void TellCompositionOf(const AttrSet& attributes, ICompositionStyle* compositionStyle, IDrawingStyle* drawingStyle)
+{
+    for (const AttrImage& image : attributes) {
         if (IsHostAttribute(image.classID))
             continue;
         InterfacePtr<IAttrReport> report(static_cast<IAttrReport*>(MaterializeAttribute(image, IID_IATTRREPORT)));

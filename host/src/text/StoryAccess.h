@@ -7,6 +7,7 @@
 #include "ICompositionStyle.h"
 #include "ITextModel.h"
 #include "PMString.h"
+#include "text/AttributeImages.h"
 
 #include <functional>
 #include <vector>
@@ -47,6 +48,8 @@ std::vector<ResolvedParagraph> ResolveParagraphs(const ITextModel* story, TextIn
 // composition (IAttrReport::TellComposition); the adornments land in `drawingStyle`.
 void TellComposition(const ITextModel* story, TextIndex at, ICompositionStyle* compositionStyle,
     IDrawingStyle* drawingStyle);
+// The same for a set of attribute images (a table cell's run).
+void TellCompositionOf(const AttrSet& attributes, ICompositionStyle* compositionStyle, IDrawingStyle* drawingStyle);
 // A new drawing style object (kDrawingStyleBoss), with a reference for the caller.
 IDrawingStyle* CreateDrawingStyle();
 

@@ -28,6 +28,7 @@ constexpr InterfaceEntry kTextOnPathObjectInterfaces[] = {
     {IID_IMULTICOLUMNTEXTFRAME, kMultiColumnTextFrameImpl},
     {IID_ITEXTFRAMECOLUMN, kTextFrameColumnImpl},
     {IID_ITOPFRAMEDATA, kTOPFrameDataImpl},
+    {IID_ITOPFRAMEMARK, kTOPFrameDataImpl},
 };
 constexpr InterfaceEntry kInsetFrameCmdInterfaces[] = {
     {IID_ICOMMAND, kInsetFrameCmdImpl}, {IID_IRECTCMDDATA, kRectCmdDataImpl}};

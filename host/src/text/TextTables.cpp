@@ -24,6 +24,38 @@ void Fail()
 
 enum RowKind : int32 { kBodyRows = 0, kHeaderRows = 1, kFooterRows = 2 };
 
+using CellRuns = std::vector<std::vector<std::vector<CharRun>>>;
+
+// The character runs of [start, start + length) of the story, cut to the range.
+std::vector<CharRun> RunsOf(const StoryData& data, TextIndex start, int32 length)
+{
+    std::vector<CharRun> runs;
+    for (TextIndex at = start; at < start + length;) {
+        TextIndex runStart = 0;
+        const CharRun& run = data.CharRuns()[data.CharRunIndex(at, &runStart)];
+        CharRun piece = run;
+        piece.length = std::min(runStart + run.length, start + length) - at;
+        runs.push_back(std::move(piece));
+        at += runs.back().length;
+    }
+    return runs;
+}
+
+// Splits at `separator`: the offset and length of each part.
+std::vector<std::pair<std::size_t, std::size_t>> SplitSpans(const std::u16string& text, const std::u16string& separator)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
+    if (separator.empty())
+        return {{0, text.size()}};
+    std::size_t from = 0;
+    for (std::size_t at = text.find(separator); at != std::u16string::npos; at = text.find(separator, from)) {
+        parts.emplace_back(from, at - from);
+        from = at + separator.size();
+    }
+    parts.emplace_back(from, text.size() - from);
+    return parts;
+}
+
 class TableModelImpl : public CPMUnknown<ITableModel> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -62,12 +94,16 @@ public:
         return item != nullptr ? item->at : -1;
     }
 
-    void Set(std::vector<std::vector<WideString>> rows, UID style, UID story)
+    void Set(std::vector<std::vector<WideString>> rows, CellRuns runs, UID style, UID story)
     {
         PreDirty();
-        m_rows = std::move(rows), m_style = style, m_story = story, m_header = m_footer = 0;
+        m_rows = std::move(rows), m_runs = std::move(runs), m_style = style, m_story = story;
+        m_header = m_footer = 0;
+        ShapeRuns();
     }
     const std::vector<std::vector<WideString>>& Rows() const { return m_rows; }
+    // The character runs of each cell (covering its text), or none for a cell of plain text.
+    const CellRuns& Runs() const { return m_runs; }
     void SetStory(UID story)
     {
         PreDirty();
@@ -113,12 +149,57 @@ public:
         XferUID(stream, m_story);
         if (stream->IsReading() && (m_header < 0 || m_footer < 0 || m_header + m_footer > rows))
             stream->SetStreamState(kStreamStateFailure);
+        XferRuns(stream);
         // Undo and redo bring rows back: the story composes its table again.
         if (stream->IsReading() && stream->GetStreamState() == kStreamStateGood)
             TellStory(0);
     }
 
 private:
+    void ShapeRuns()
+    {
+        m_runs.resize(m_rows.size());
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            m_runs[r].resize(m_rows[r].size());
+    }
+    // The cells' runs follow the rest; tables saved before cells kept runs end here.
+    void XferRuns(IPMStream* stream)
+    {
+        if (stream->GetStreamState() != kStreamStateGood)
+            return;
+        if (stream->IsReading()) {
+            const int64 at = stream->GetPosition();
+            const int64 end = stream->Seek(0, kSeekFromEnd);
+            stream->Seek(at, kSeekFromStart);
+            m_runs.clear();
+            ShapeRuns();
+            if (at >= end)
+                return;
+        }
+        for (std::size_t r = 0; r < m_rows.size(); ++r)
+            for (std::size_t c = 0; c < m_rows[r].size(); ++c) {
+                std::vector<CharRun>& runs = m_runs[r][c];
+                int32 count = int32(runs.size());
+                stream->XferInt32(count);
+                if (stream->IsReading()) {
+                    if (count < 0 || count > m_rows[r][c].NumUTF16TextChars())
+                        return stream->SetStreamState(kStreamStateFailure);
+                    runs.assign(std::size_t(count), CharRun{});
+                }
+                int64 covered = 0;
+                for (CharRun& run : runs) {
+                    stream->XferInt32(run.length);
+                    XferUID(stream, run.style);
+                    XferAttrSet(stream, run.overrides);
+                    covered += run.length;
+                    if (run.length <= 0)
+                        return stream->SetStreamState(kStreamStateFailure);
+                }
+                if (count > 0 && covered != m_rows[r][c].NumUTF16TextChars())
+                    return stream->SetStreamState(kStreamStateFailure);
+            }
+    }
+
     // The story's composition takes the table's rows anew (an attribute-like change at `at`).
     void TellStory(TextIndex at) const
     {
@@ -128,6 +209,7 @@ private:
     }
 
     std::vector<std::vector<WideString>> m_rows;
+    CellRuns m_runs;
     int32 m_header = 0;
     int32 m_footer = 0;
     UID m_style;
@@ -138,20 +220,6 @@ TableModelImpl* TableOf(const UIDRef& table)
 {
     InterfacePtr<ITableModel> model(table, UseDefaultIID());
     return dynamic_cast<TableModelImpl*>(model.get());
-}
-
-std::vector<std::u16string> Split(const std::u16string& text, const std::u16string& separator)
-{
-    std::vector<std::u16string> parts;
-    if (separator.empty())
-        return {text};
-    std::size_t from = 0;
-    for (std::size_t at = text.find(separator); at != std::u16string::npos; at = text.find(separator, from)) {
-        parts.push_back(text.substr(from, at - from));
-        from = at + separator.size();
-    }
-    parts.push_back(text.substr(from));
-    return parts;
 }
 
 // "[Basic Table]", the first table style of a document.
@@ -212,17 +280,24 @@ protected:
             return Fail();
         const std::u16string text = story->Data().Text().substr(std::size_t(edit.position), std::size_t(edit.length));
         const std::u16string& rowSeparator = edit.rowSeparator->GetUTF16String();
-        std::vector<std::u16string> lines = Split(text, rowSeparator);
-        if (lines.size() > 1 && lines.back().empty())
+        std::vector<std::pair<std::size_t, std::size_t>> lines = SplitSpans(text, rowSeparator);
+        if (lines.size() > 1 && lines.back().second == 0)
             lines.pop_back();
+        // Every cell keeps its text and its character runs.
         std::vector<std::vector<WideString>> rows;
+        CellRuns runs;
         std::size_t columns = 1;
-        for (const std::u16string& line : lines) {
+        for (const auto& [lineStart, lineLength] : lines) {
+            const std::u16string line = text.substr(lineStart, lineLength);
             std::vector<WideString> row;
-            for (std::u16string& cell : Split(line, edit.text->GetUTF16String()))
-                row.emplace_back(std::move(cell));
+            std::vector<std::vector<CharRun>> rowRuns;
+            for (const auto& [cellStart, cellLength] : SplitSpans(line, edit.text->GetUTF16String())) {
+                row.emplace_back(line.substr(cellStart, cellLength));
+                rowRuns.push_back(RunsOf(story->Data(), edit.position + int32(lineStart + cellStart), int32(cellLength)));
+            }
             columns = std::max(columns, row.size());
             rows.push_back(std::move(row));
+            runs.push_back(std::move(rowRuns));
         }
         for (auto& row : rows)
             row.resize(columns);
@@ -231,7 +306,8 @@ protected:
         TableModelImpl* tableModel = TableOf(UIDRef(dataBase, table));
         if (tableModel == nullptr)
             return Fail();
-        tableModel->Set(std::move(rows), edit.style != kInvalidUID ? edit.style : DefaultTableStyle(dataBase), items->At(0));
+        tableModel->Set(std::move(rows), std::move(runs), edit.style != kInvalidUID ? edit.style : DefaultTableStyle(dataBase),
+            items->At(0));
         StoryData& storyData = story->Edit();
         const CharRun attributes = storyData.CharRuns()[storyData.CharRunIndex(edit.position)];
         const std::vector<OwnedItem> removed = storyData.Remove(edit.position, edit.length);
@@ -265,12 +341,15 @@ protected:
             return Fail();
         WideString text;
         const auto& rows = table->Rows();
+        // Where each cell's text lands, for its runs.
+        std::vector<std::pair<TextIndex, const std::vector<CharRun>*>> placed;
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (r > 0)
                 text.Append(*data->Edit().rowSeparator);
             for (std::size_t c = 0; c < rows[r].size(); ++c) {
                 if (c > 0)
                     text.Append(*data->Edit().text);
+                placed.emplace_back(at + text.NumUTF16TextChars(), &table->Runs()[r][c]);
                 text.Append(rows[r][c]);
             }
         }
@@ -278,6 +357,16 @@ protected:
         const CharRun attributes = storyData.CharRuns()[storyData.CharRunIndex(at)];
         storyData.Remove(at, 1);
         storyData.Insert(at, text.GetUTF16String(), attributes);
+        for (const auto& [cellAt, cellRuns] : placed) {
+            TextIndex runAt = cellAt;
+            for (const CharRun& run : *cellRuns) {
+                storyData.ChangeCharRuns(runAt, run.length, [&](CharRun& piece) {
+                    piece.style = run.style;
+                    piece.overrides = run.overrides;
+                });
+                runAt += run.length;
+            }
+        }
         items->GetDataBase()->DeleteUID(items->At(0));
         story->Changed(at, 1, text.NumUTF16TextChars());
         SetItemList(UIDList(::GetUIDRef(story)));
@@ -388,6 +477,16 @@ bool SetTableStory(const UIDRef& table, UID story)
         return false;
     model->SetStory(story);
     return true;
+}
+
+const std::vector<CharRun>* CellRunsOf(const UIDRef& table, int32 row, int32 column)
+{
+    const TableModelImpl* model = table.GetDataBase() != nullptr ? TableOf(table) : nullptr;
+    if (model == nullptr || row < 0 || column < 0 || std::size_t(row) >= model->Runs().size()
+        || std::size_t(column) >= model->Runs()[std::size_t(row)].size())
+        return nullptr;
+    const std::vector<CharRun>& runs = model->Runs()[std::size_t(row)][std::size_t(column)];
+    return runs.empty() ? nullptr : &runs;
 }
 
 const std::vector<ImplementationFactory>& TextTableFactories()

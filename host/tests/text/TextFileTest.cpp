@@ -82,3 +82,42 @@ TEST(StoryDataTest, DamagedImagesAreRefused)
 
 } // namespace
 } // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+// Cells keep the character runs of their text: into the table, through save and open, and back.
+TEST_F(TextFileTest, TableCellsKeepTheirRunsBothWaysAndThroughSave)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("<a\tbb\rc\td>", story);
+    ASSERT_EQ(ApplyPointSize(story, 3, 2, 20), kSuccess); // bb
+    ASSERT_EQ(ApplyPointSize(story, 8, 1, 9), kSuccess);  // d
+    ASSERT_NE(Utils<ITableUtils>()->ConvertTextToTable(story, RangeData(1, 9), WideString("\t"), WideString("\r"), 1,
+                  kInvalidUID),
+        UIDRef());
+    ASSERT_EQ(Text(story), "<\x16>\r");
+    const UID storyUID = ::GetUID(story);
+    story.reset();
+    const std::vector<uint8> withTable = Image();
+    const fs::path file = fs::temp_directory_path() / ("pagehost-cells-" + std::to_string(::getpid()) + ".pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_document, IDFile(file)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_document), kSuccess);
+    m_document = UIDRef();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(file)), kSuccess);
+    fs::remove(file);
+    EXPECT_EQ(Image(), withTable);
+    InterfacePtr<ITextModel> reread(UIDRef(DataBase(), storyUID), UseDefaultIID());
+    InterfacePtr<ITableCommands> table(Utils<ITableUtils>()->GetTableModel(reread, 1), UseDefaultIID());
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->ConvertToText(WideString("\t"), WideString("\r")), kSuccess);
+    EXPECT_EQ(Text(reread), "<a\tbb\rc\td>\r");
+    EXPECT_EQ(PointSizeAt(reread, 1), 12);
+    EXPECT_EQ(PointSizeAt(reread, 3), 20);
+    EXPECT_EQ(PointSizeAt(reread, 4), 20);
+    EXPECT_EQ(PointSizeAt(reread, 5), 12) << "the row separator takes the anchor's attributes";
+    EXPECT_EQ(PointSizeAt(reread, 8), 9);
+}
+
+} // namespace
+} // namespace kx::test

@@ -1,0 +1,154 @@
+// KXSQLFacade::GetBoxTags and ReverseConvertedTable: a merged story back to its template form,
+// or its edited values back to the data source.
+#include "DorvelUniCode.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "ITableModel.h"
+#include "ITextModel.h"
+#include "KXSQLFacade.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedUtils.h"
+#include "Utils.h"
+
+namespace
+{
+
+std::vector<KXSQLWriteBackStatus>& WriteBackStatuses()
+{
+    static std::vector<KXSQLWriteBackStatus> statuses;
+    return statuses;
+}
+
+// The field name of a plain merge field "[Name]"; empty for every other Field (block sources,
+// table tags, anchors, fields holding brackets).
+WideString PlainMergeFieldName(const PMString& field)
+{
+    const std::u16string units = WideString(field).GetUTF16String();
+    if (units.size() < 3 || units.front() != u'[' || units.back() != u']')
+        return WideString();
+    const std::u16string name = units.substr(1, units.size() - 2);
+    if (name.find_first_of(u"[]") != std::u16string::npos)
+        return WideString();
+    return WideString(name);
+}
+
+void RemoveEmptyValueMarks(WideString& text)
+{
+    std::u16string units = text.GetUTF16String();
+    std::erase(units, kKXSQLEmptyValueMark);
+    text = WideString(units);
+}
+
+// The Value as the story shows it: the inline character codes are gone once merged.
+WideString ShownValue(const PMString& value)
+{
+    WideString shown(value);
+    for (const char* code : {"<i>", "</i>", "<b>", "</b>", "<bi>", "</bi>", "<sup>", "</sup>",
+                             "<sub>", "</sub>", "<u>", "</u>"})
+        SearchReplaceUnicode(shown, WideString(code), WideString());
+    RemoveEmptyValueMarks(shown);
+    return shown;
+}
+
+void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
+                    const IKXSQLDataTagTextAttr& tag)
+{
+    const WideString name = PlainMergeFieldName(tag.GetField());
+    if (name.NumUTF16TextChars() == 0)
+        return;
+    WideString text;
+    facade.GetTextFromRange(story, range.Start(), range.End(), text);
+    RemoveEmptyValueMarks(text);
+    if (text == ShownValue(tag.GetValue()))
+        return;
+    PMString server, user, password, database, table, idField, extension, imageFolder,
+        connection, odbcSource, fileBase, wordStyling, groupField, groupContents, query,
+        scriptFolder, preScript, postScript, designFolder, listField, dateField;
+    int32 port = 0;
+    GetDatabaseSettingsFromPersist(tag.GetTable(), server, port, user, password, database, table,
+                                   idField, extension, imageFolder, connection, odbcSource,
+                                   fileBase, wordStyling, groupField, groupContents, query,
+                                   scriptFolder, preScript, postScript, designFolder, listField,
+                                   dateField);
+    const PMString field(name);
+    const int32 status =
+        UpdateBaseFieldWithStatus(text, field, tag.GetKey(), server, port, user, password,
+                                  database, table, idField, connection, odbcSource, fileBase);
+    WriteBackStatuses().push_back(KXSQLWriteBackStatus{field, tag.GetKey(), status});
+}
+
+void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
+                  const IKXSQLDataTagTextAttr& tag)
+{
+    WideString current;
+    facade.GetTextFromRange(story, range.Start(), range.End(), current);
+    const std::u16string& units = current.GetUTF16String();
+    const bool endsWithCR = !units.empty() && units.back() == u'\r';
+    const int32 total = story->TotalLength();
+    const int32 length = range.End() > total - 1 ? total - 1 - range.Start() : range.Length();
+    // A range on the closing character alone holds no text of its own: nothing to restore.
+    if (length <= 0)
+        return;
+    KXSQLFacadeUtils::DeleteText(story, range.Start(), length - (endsWithCR ? 1 : 0));
+    KXSQLFacadeUtils::InsertText(story, range.Start(), WideString(tag.GetField()));
+}
+
+} // namespace
+
+std::vector<KXSQLWriteBackStatus> TakeKXSQLWriteBackStatus()
+{
+    std::vector<KXSQLWriteBackStatus> taken;
+    taken.swap(WriteBackStatuses());
+    return taken;
+}
+
+void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
+{
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    Utils<ITableUtils> tables;
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag == nullptr)
+            continue;
+        const PMString& field = tag->GetField();
+        if (field.NumUTF16TextChars() <= 5 || !WideString(field).GetUTF16String().starts_with(u"<KXTB"))
+            continue;
+        const UIDRef table = tables != nullptr ? tables->GetTableModel(story, range->Start() + 1)
+                                               : UIDRef();
+        InterfacePtr<ITableModel> model(table.GetDataBase() != nullptr ? table : UIDRef(),
+                                        UseDefaultIID());
+        InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
+        if (commands == nullptr)
+            return;
+        KXSQLOwnEdit own;
+        commands->ConvertToText(WideString("\t"), WideString("\r"));
+    }
+}
+
+void KXSQLFacade::GetBoxTags(ITextModel* story, WideString, WideString, PMString, PMString, bool,
+                             bool writeBack, PMString)
+{
+    if (story == nullptr)
+        return;
+    KXSQLOwnEdit own;
+    // Write-back reads the story as it stands: tables stay tables.
+    if (!writeBack)
+        ReverseConvertedTable(story);
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(QueryKXSQLDataTag(story, range->Start(), whole));
+        if (tag == nullptr)
+            continue;
+        if (writeBack)
+            WriteBackRange(*this, story, *range, *tag);
+        else
+            RestoreRange(*this, story, *range, *tag);
+    }
+    if (!writeBack)
+        KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
+                                                  kKXSQLDataTagTextAttrBoss);
+}

@@ -1,0 +1,168 @@
+#include "KXSQLInlineBlocks.h"
+
+#include "DorvelStyleHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+#include "HostIDs.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "ITableModel.h"
+#include "ITextModel.h"
+#include "IWorkspace.h"
+#include "InterfacePtr.h"
+#include "KXSQLChangeToInline.h"
+#include "KXSQLConvertToHeaderFooterRow.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLSnippetHandler.h"
+#include "KXSQLTextItems.h"
+#include "KXSQLUpdate.h"
+#include "SDKUtilities.h"
+#include "Utils.h"
+
+namespace
+{
+
+const WideString kEmptyValueMark(std::u16string(1, kKXSQLEmptyValueMark));
+
+void ApplyTag(ITextModel* story, int32 position, int32 length, const BlockTags& tags,
+              const PMString& field, const PMString& value)
+{
+    InterfacePtr<IKXSQLDataTagTextAttr> tag(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
+        tags.table, tags.key, field, value, position));
+    if (tag != nullptr)
+        KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, position, uint32(length), tag);
+}
+
+// A design is named by data: only a plain file name inside the design folder is taken.
+bool IsPlainFileName(const std::u16string& name)
+{
+    return !name.empty() && name.find_first_of(u"/\\") == std::u16string::npos
+        && name.find(u"..") == std::u16string::npos && name.find(u'\0') == std::u16string::npos;
+}
+
+IDocument* DocumentOf(IDataBase* dataBase)
+{
+    if (dataBase == nullptr)
+        return nullptr;
+    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    return document.get(); // the database keeps the document alive
+}
+
+// The layout parent of the item that shows the story's first frame; a nil reference when the
+// story is not shown, is set on a path, or the item has no parent.
+UIDRef DesignTarget(const ITextModel* story)
+{
+    const UIDRef frame = FirstFrameOfStory(story);
+    if (frame.GetDataBase() == nullptr)
+        return UIDRef();
+    if (InterfacePtr<IPMUnknown> onPath(frame, IID_ITOPFRAMEMARK); onPath != nullptr)
+        return UIDRef();
+    const UIDRef item = FirstFramePageItem(story);
+    InterfacePtr<IHierarchy> hierarchy(item.GetDataBase() != nullptr ? item : UIDRef(),
+                                       UseDefaultIID());
+    if (hierarchy == nullptr || hierarchy->GetParentUID() == kInvalidUID)
+        return UIDRef();
+    return UIDRef(item.GetDataBase(), hierarchy->GetParentUID());
+}
+
+bool IsValidObject(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    return dataBase != nullptr && item.GetUID() != kInvalidUID && dataBase->IsValidUID(item.GetUID())
+        && dataBase->GetClass(item.GetUID()) != kInvalidClass;
+}
+
+} // namespace
+
+int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& content,
+                        const WideString& header, const WideString& record,
+                        const PMString& settings)
+{
+    WideString design(content), headers, data;
+    CreateKXIMString(design, headers, data);
+    WideString designHeader(header), designRecord(record);
+    designHeader.Append(headers);
+    designRecord.Append(data);
+    const BlockTags tags =
+        ReadBlockTags(story, p + 6, p + 6 + int32(content.size()) - 1, nullptr);
+    if (!IsPlainFileName(design.GetUTF16String()))
+        return p + 1;
+    PMString path = myGetLine(settings, ';', 17);
+    path.Append(design);
+    const UIDRef target = DesignTarget(story);
+    IDocument* document = DocumentOf(::GetDataBase(story));
+    if (target.GetDataBase() == nullptr || document == nullptr
+        || SDKUtilities::FileExistsForRead(path) != kSuccess)
+        return p + 1;
+    UIDList placed(target.GetDataBase());
+    ImportToElement(target, path, placed, 0, 0, 0);
+    if (placed.Length() == 0)
+        return p + 1;
+    const UIDRef first = placed.GetRef(0);
+    releaseGroup(placed);
+    if (!IsValidObject(first))
+        return p + 1;
+    MergeItemsInList(document, placed, designHeader, designRecord, tags.key, settings,
+                     WideString(), PMString("Quillmark"));
+    const int32 before = story->TotalLength();
+    ChangeToInline(::GetUIDRef(story), p, first);
+    if (story->TotalLength() != before + 1)
+        return p + 1;
+    // The anchor's tag has an empty Field: restoring the story removes the design with it, so
+    // every merge places exactly one design per block.
+    WideString anchor;
+    anchor.Append(UTF32TextChar(kTextChar_Inline));
+    ApplyTag(story, p, 1, tags, PMString(), PMString(anchor));
+    return p + 2;
+}
+
+int32 ConvertBlockToTable(ITextModel* story, int32 p, int32 close, const std::u16string& content)
+{
+    const WideString block(content);
+    const WideString style = GetAttributeField(block, WideString("TableStyle"));
+    const WideString headerRow = GetAttributeField(block, WideString("HeaderRow"));
+    const WideString footerRow = GetAttributeField(block, WideString("FooterRow"));
+    const std::size_t a = content.find(u'>');
+    if (a == std::u16string::npos || a == 0)
+        return p + 1;
+    PMString openField("<KXTB TableStyle=\"");
+    openField.Append(style);
+    openField.Append("\" HeaderRow=\"");
+    openField.Append(headerRow);
+    openField.Append("\" FooterRow=\"");
+    openField.Append(footerRow);
+    openField.Append("\">");
+
+    KXSQLFacadeUtils::ReplaceText(story, close, 7, kEmptyValueMark);
+    KXSQLFacadeUtils::ReplaceText(story, p, int32(a) + 7, kEmptyValueMark);
+    const int32 body = int32(content.size() - a - 1);
+    const BlockTags tags = ReadBlockTags(story, p + 1, p + 1 + body, nullptr);
+    const PMString mark(kEmptyValueMark);
+    ApplyTag(story, p, 1, tags, openField, mark);
+    ApplyTag(story, p + body + 1, 1, tags, PMString("</KXTB>"), mark);
+
+    IDocument* document = DocumentOf(::GetDataBase(story));
+    InterfacePtr<IWorkspace> workspace(document != nullptr ? document->GetDocWorkSpace() : UIDRef(),
+                                       UseDefaultIID());
+    UID tableStyle = kInvalidUID;
+    if (workspace != nullptr)
+        GetTableStyleUID(workspace, tableStyle, PMString(style), ::GetDataBase(story));
+    Utils<ITableUtils> tables;
+    if (body <= 0 || tables == nullptr)
+        return p + 1;
+    const UIDRef table = tables->ConvertTextToTable(story, RangeData(p + 1, p + 1 + body),
+                                                    WideString("\t"), WideString("\r"), 1,
+                                                    tableStyle);
+    if (table.GetDataBase() == nullptr)
+        return p + 1;
+    // The table's anchor took the attributes of the body's first character: it carries no tag.
+    KXSQLFacadeUtils::ClearCharacterAttribute(story, p + 1, 1, kKXSQLDataTagTextAttrBoss);
+    if (headerRow == WideString("true"))
+        ConvertToHeaderFooterRow(table, true);
+    if (footerRow == WideString("true"))
+        ConvertToHeaderFooterRow(table, false);
+    return p + 1;
+}

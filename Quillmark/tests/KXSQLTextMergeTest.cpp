@@ -1,0 +1,200 @@
+// The text merge into a story, the special-code and character-code passes, and the restore.
+#include "KXSQLTextMergeFixture.h"
+
+#include "DorvelUniCode.h"
+#include "ITextAttributes.h"
+#include "ITextStyles.h"
+#include "IObjectStyles.h"
+#include "KXSQLTextMerge.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+const PMString kSettings("127.0.0.1;3306;editor;;shop;items;ID;;;mySQL;;;;;;;;;;;;;");
+const WideString kHeader(u"ID\rA\rB\rName with space\rEmpty\rLines\rHead\rEm\rBold\r");
+const WideString kRecord(
+    u"7\rx\ry\rspaced\r\rT<br>B\r<pstyle:Head>T<br>B\r<cstyle:Em>x<end>y\r<b>z</b>\r");
+const WideString kOtherRecord(u"8\rxx\ryy\rsp\r\rL1<br>L2\rH\rE\rZ\r");
+
+class KXSQLTextMergeTest : public TextMergeTest
+{
+protected:
+    void Merge(const WideString& record = kRecord)
+    {
+        handleTextToModel(story, kHeader, record, "7", kSettings, Doc());
+    }
+    void Restore()
+    {
+        Utils<IKXSQLFacade>()->GetBoxTags(story, kHeader, kRecord, "7", kSettings, false, false,
+                                          "Quillmark");
+    }
+    UID NewParagraphStyle(const char* name)
+    {
+        InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kCreateParaStyleCmdBoss));
+        InterfacePtr<IStyleInfo> info(create, UseDefaultIID());
+        info->SetName(name);
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        create->SetItemList(UIDList(doc->GetDocWorkSpace()));
+        EXPECT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+        return create->GetItemList()->At(0);
+    }
+    UID CharacterStyle(const char* name)
+    {
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        InterfacePtr<IStyleGroupManager> styles(doc->GetDocWorkSpace(), IID_ICHARSTYLES);
+        return styles->FindByName(name);
+    }
+    std::string FontStyleAt(int32 at)
+    {
+        InterfacePtr<ITextAttrFontStyle> style(
+            AttributeAt<ITextAttrFontStyle>(at, kTextAttrFontStyleBoss));
+        return style != nullptr ? style->GetFontStyle().GetUTF8String() : "";
+    }
+};
+
+struct MergeCase
+{
+    const char* name;
+    std::u16string templ;
+    std::u16string merged;
+    std::vector<std::tuple<int32, int32, std::string>> tags; // start, end, field
+};
+
+TEST_F(KXSQLTextMergeTest, MergesFieldsBlocksAndCodesAndRestoresTheTemplate)
+{
+    WideString formatted(u"'1234567','###-###-###'");
+    CreateFormatString(formatted);
+    const std::u16string number = formatted.GetUTF16String();
+    const std::string fm = "<KXFM>'1234567','###-###-###'</KXFM>";
+    const MergeCase cases[] = {
+        {"two fields", u"[A] and [B]", u"x and y", {{0, 1, "[A]"}, {6, 7, "[B]"}}},
+        {"side by side", u"[A][B]", u"xy", {{0, 1, "[A]"}, {1, 2, "[B]"}}},
+        {"missing field", u"<[Zed]>", u"<\uFEFF>", {{1, 2, "[Zed]"}}},
+        {"empty value", u"[Empty].", u"\uFEFF.", {{0, 1, "[Empty]"}}},
+        {"name with a space", u"[Name with space]", u"spaced", {{0, 6, "[Name with space]"}}},
+        {"line break", u"[Lines]!", u"T\rB!", {{0, 3, "[Lines]"}}},
+        {"unclosed bracket", u"[A] [open", u"x [open", {{0, 1, "[A]"}}},
+        {"conditional", u"<KXIF>'[A]'=='x','yes','no'</KXIF>", u"yes",
+         {{0, 3, "<KXIF>'[A]'=='x','yes','no'</KXIF>"}}},
+        {"nested conditional",
+         u"<KXIF>'[B]'=='y','<KXIF>'[A]'=='q','in','out'</KXIF>','no'</KXIF>", u"out",
+         {{0, 3, "<KXIF>'[B]'=='y','<KXIF>'[A]'=='q','in','out'</KXIF>','no'</KXIF>"}}},
+        {"number format", u"Price <KXFM>'1234567','###-###-###'</KXFM>", u"Price " + number,
+         {{6, 6 + int32(number.size()), fm}}},
+        {"plain block", u"<KXBC>[A]-[B]</KXBC>", u"x-y", {{0, 3, "<KXBC>[A]-[B]</KXBC>"}}},
+        {"unclosed block", u"<KXIF>'a'=='a','1','2' <KXBC>[A]</KXBC>",
+         u"<KXIF>'a'=='a','1','2' x", {{23, 24, "<KXBC>[A]</KXBC>"}}},
+        {"bold value", u"[Bold]", u"z", {{0, 1, "[Bold]"}}},
+    };
+    for (const MergeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetText(c.templ);
+        Merge();
+        EXPECT_EQ(U8(Text()), U8(c.merged));
+        std::vector<std::tuple<int32, int32, std::string>> seen;
+        for (const SeenTag& tag : Tags())
+        {
+            seen.emplace_back(tag.start, tag.end, tag.field);
+            // A block without merged values has no record to name.
+            const bool fromRecord = tag.field.find('[') != std::string::npos;
+            EXPECT_EQ(tag.table, fromRecord ? kSettings.GetUTF8String() : "");
+            EXPECT_EQ(tag.key, fromRecord ? "7" : "");
+        }
+        EXPECT_EQ(seen, c.tags);
+        Restore();
+        EXPECT_EQ(U8(Text()), U8(c.templ)) << "restored";
+        EXPECT_TRUE(Tags().empty());
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KXSQLTextMergeTest, CharacterCodesFormatTheirRunsOnly)
+{
+    SetText(u"<i>a</i><b>b</b><bi>c</bi>x<sup>2</sup><sub>3</sub><u>u</u>.");
+    Merge();
+    ASSERT_EQ(U8(Text()), "abcx23u.");
+    EXPECT_EQ(FontStyleAt(0), "Italic");
+    EXPECT_EQ(FontStyleAt(1), "Bold");
+    EXPECT_EQ(FontStyleAt(2), "Bold Italic");
+    EXPECT_EQ(FontStyleAt(3), "Regular");
+    InterfacePtr<ITextAttrInt16> sup(AttributeAt<ITextAttrInt16>(4, kTextAttrPositionBoss));
+    InterfacePtr<ITextAttrInt16> sub(AttributeAt<ITextAttrInt16>(5, kTextAttrPositionBoss));
+    InterfacePtr<ITextAttrInt16> none(AttributeAt<ITextAttrInt16>(3, kTextAttrPositionBoss));
+    EXPECT_EQ(sup->GetInt16(), 1);
+    EXPECT_EQ(sub->GetInt16(), 2);
+    EXPECT_EQ(none->GetInt16(), 0);
+    InterfacePtr<ITextAttrBoolean> under(AttributeAt<ITextAttrBoolean>(6, kTextAttrUnderlineBoss));
+    InterfacePtr<ITextAttrBoolean> after(AttributeAt<ITextAttrBoolean>(7, kTextAttrUnderlineBoss));
+    EXPECT_TRUE(under->GetBoolean());
+    EXPECT_FALSE(after->GetBoolean());
+
+    // Nested pairs of one code: every code goes and a, b and c end up italic.
+    SetText(u"<i>a<i>b</i>c</i>d");
+    Merge();
+    EXPECT_EQ(U8(Text()), "abcd");
+    for (int32 at : {0, 1, 2})
+        EXPECT_EQ(FontStyleAt(at), "Italic") << at;
+    EXPECT_EQ(FontStyleAt(3), "Regular");
+}
+
+TEST_F(KXSQLTextMergeTest, StylesOfAValueStayOnTheValue)
+{
+    const UID head = NewParagraphStyle("Head");
+    SetText(u"[Head]\rafter\r[Em]");
+    Merge();
+    ASSERT_EQ(U8(Text()), "T\rB\rafter\rxy");
+    EXPECT_EQ(StyleAt(kParaAttrStrandBoss, 0), head);
+    EXPECT_NE(StyleAt(kParaAttrStrandBoss, 2), head) << "the value's second paragraph";
+    EXPECT_NE(StyleAt(kParaAttrStrandBoss, 4), head) << "the story's next paragraph";
+    const UID em = CharacterStyle("Em");
+    ASSERT_NE(em, kInvalidUID) << "a missing character style is created";
+    EXPECT_EQ(StyleAt(kCharAttrStrandBoss, 10), em);
+    EXPECT_NE(StyleAt(kCharAttrStrandBoss, 11), em);
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KXSQLTextMergeTest, MergeRestoreMergeEqualsAFreshMerge)
+{
+    const std::u16string templ =
+        u"[A] [B]\r<KXIF>'[A]'=='xx','big','small'</KXIF> [Lines]\r[Bold] [Name with space]";
+    SetText(templ);
+    Merge(kRecord);
+    Restore();
+    EXPECT_EQ(U8(Text()), U8(templ));
+    Merge(kOtherRecord);
+    const std::u16string again = Text();
+    const std::vector<SeenTag> againTags = Tags();
+
+    SetText(templ);
+    Restore();
+    Merge(kOtherRecord);
+    EXPECT_EQ(U8(Text()), U8(again));
+    EXPECT_EQ(Tags(), againTags);
+    EXPECT_EQ(U8(again), "xx yy\rbig L1\rL2\rZ sp");
+}
+
+TEST_F(KXSQLTextMergeTest, TagsNeverHoldThePassword)
+{
+    SetText(u"[A]");
+    handleTextToModel(story, kHeader, kRecord, "7",
+                      "127.0.0.1;3306;editor;secret;shop;items;ID;;;mySQL;;;;;;;;;;;;;", Doc());
+    ASSERT_EQ(Tags().size(), 1u);
+    EXPECT_EQ(Tags()[0].table, kSettings.GetUTF8String());
+}
+
+TEST_F(KXSQLTextMergeTest, AStoryWithoutFieldsIsLeftAlone)
+{
+    const std::vector<uint8> before = Image(document);
+    Merge();
+    EXPECT_EQ(Image(document), before) << "an empty story";
+    SetText(u"plain text, <KXIF no block");
+    const std::vector<uint8> plain = Image(document);
+    Merge();
+    Restore();
+    EXPECT_EQ(Image(document), plain);
+}
+
+} // namespace
