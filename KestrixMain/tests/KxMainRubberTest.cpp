@@ -81,7 +81,7 @@ TEST_F(KxMainRubberTest, InlineWithoutAStoryMakesFramesAndPagesUntilTheStoryFits
 {
     WriteDesign("Box.inds", 20, 20);
     std::string base = "Code\tItem\r";
-    for (int32 i = 0; i < 60; ++i)
+    for (int32 i = 0; i < 200; ++i)
         base += "R" + std::to_string(i) + "\tBox\r";
     folder.Write("base.txt", base);
     const UIDRef document = NewDocument();
