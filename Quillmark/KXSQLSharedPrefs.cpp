@@ -48,9 +48,10 @@ WideString ReadPrefs(const PMString& product)
     return text;
 }
 
+// A value of the settings file, its XML entities decoded (the suite's files write them so).
 PMString Field(const WideString& text, const char* tag)
 {
-    return PMString(GetField(text, WideString(tag)));
+    return PMString(DecodeXMLEntities(GetField(text, WideString(tag))));
 }
 
 // The product's file, or the suite's while the Quillmark file says SyncPrefs.
@@ -124,7 +125,7 @@ void GetPrefSettings(PMString name, PMString product)
                 if (key.global != nullptr)
                     *key.global = Field(record, key.tag);
                 else // a value that holds elements of its own is taken whole
-                    GroupContens = PMString(GetAbsoluteField(record, WideString(key.tag)));
+                    GroupContens = PMString(DecodeXMLEntities(GetAbsoluteField(record, WideString(key.tag))));
             IPPort = PortNumber.GetAsNumber();
         }
         SettingsList.Append(recordName);

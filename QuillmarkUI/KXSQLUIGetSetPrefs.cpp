@@ -57,7 +57,8 @@ bool16 ChangeSelectedSettingsToPrefs(PMString product, PMString selected, bool s
 {
     const PMString path = PrefsFileOfProduct(product);
     const std::string old = ReadBytes(path);
-    std::string text = "\xEF\xBB\xBF<?xml>\r<SelectedBase>" + selected.GetUTF8String() +
+    std::string text = "\xEF\xBB\xBF<?xml>\r<SelectedBase>" +
+                       PMString(EncodeXMLEntities(WideString(selected))).GetUTF8String() +
                        "</SelectedBase>\r<SyncPrefs>" + GetAsText(sync).GetUTF8String() +
                        "</SyncPrefs>\r";
     for (std::string_view record : RawRecords(old))
@@ -87,7 +88,8 @@ void CreateSettingsList(PMString& list, PMString product)
     {
         if (!names.empty())
             names.Append('\r');
-        names.Append(PMString(GetField(GetElementNumber(text, tag, i), WideString("BaseSettingName"))));
+        names.Append(PMString(
+            DecodeXMLEntities(GetField(GetElementNumber(text, tag, i), WideString("BaseSettingName")))));
     }
     SortProjectList(names);
     list = "Project Settings..\r-\r";

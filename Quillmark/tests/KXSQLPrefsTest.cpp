@@ -119,6 +119,33 @@ TEST_F(KXSQLPrefsTest, MenuListIsSorted)
     }
 }
 
+// Values are written with the five XML entities; every reader decodes them, and the rewrite of
+// the selected setting encodes its name.
+TEST_F(KXSQLPrefsTest, ValuesAreReadDecodedAndTheSelectedNameIsWrittenEncoded)
+{
+    WritePrefs("Dorvel Kestrix Prefs.xml",
+               kBOM + "<?xml>\r<SelectedBase>R&amp;D</SelectedBase>\r<SyncPrefs>kFalse</SyncPrefs>\r" +
+                   Record("R&amp;D", "<FileBase>/data/R&amp;D/&lt;a&gt; &quot;b&quot; &apos;c&apos;.txt</FileBase>"
+                                     "<GroupContens>&lt;A&gt;1&lt;/A&gt;</GroupContens>") +
+                   Record("Plain & simple", "<FileBase>/x.txt</FileBase>"));
+    GetPrefSettings("R&D", "Kestrix Suite");
+    EXPECT_EQ(FileBase, PMString("/data/R&D/<a> \"b\" 'c'.txt"));
+    EXPECT_EQ(GroupContens, PMString("<A>1</A>"));
+    EXPECT_EQ(SettingsList, PMString("R&D\rPlain & simple\r"));
+    PMString selected;
+    bool sync = true;
+    GetSelectedSetting("Kestrix Suite", selected, sync);
+    EXPECT_EQ(selected, PMString("R&D"));
+
+    PMString list;
+    CreateSettingsList(list, "Kestrix Suite");
+    EXPECT_EQ(list, PMString("Project Settings..\r-\rPlain & simple\rR&D"));
+
+    ASSERT_TRUE(ChangeSelectedSettingsToPrefs("Kestrix Suite", "<R&D>", false));
+    EXPECT_EQ(ReadPrefs("Dorvel Kestrix Prefs.xml").find("<SelectedBase>&lt;R&amp;D&gt;</SelectedBase>"),
+              kBOM.size() + std::string("<?xml>\r").size());
+}
+
 TEST_F(KXSQLPrefsTest, RewriteKeepsEveryRecordByteForByteAndIsPrivate)
 {
     const std::string first = "\r\n<BaseSettingName>Shop</BaseSettingName>\n<Password>p&amp;w\x01</Password>"
