@@ -132,8 +132,8 @@ TEST_F(CatalogueAssets, TheConnectorFindsEveryProductByKeyThroughTheBaseSetting)
     for (const Product& product : Products())
     {
         WideString record;
-        EXPECT_EQ(remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record),
-                  0);
+        EXPECT_EQ(
+            remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
         EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
     }
     WideString none;

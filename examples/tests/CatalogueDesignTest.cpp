@@ -9,12 +9,17 @@ namespace
 
 const std::string kPagehost = KX_PAGEHOST;
 
+// Runs a script in pagehost with a user folder of the test; `errors` adds standard error to
+// the output. Under the leak checker, fontconfig's configuration (kept for the life of the
+// process) is the one leak allowed, as in the host's own tests.
 int Pagehost(const kxco::test::TempFolder& folder, const std::string& script,
-             const std::string& argument, std::string* output)
+             const std::string& argument, std::string* output, bool errors = false)
 {
-    return RunTool(Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " run " +
-                       Quoted(script) + " " + Quoted(argument),
-                   output, false);
+    folder.Write("lsan.supp", "leak:libfontconfig\n");
+    return RunTool("LSAN_OPTIONS=suppressions=" + Quoted(folder.Text("lsan.supp")) + " " +
+                       Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) +
+                       " run " + Quoted(script) + " " + Quoted(argument),
+                   output, errors);
 }
 
 std::string DataString(const std::string& carried)
@@ -40,11 +45,9 @@ TEST(CatalogueDesign, TheExportedDesignComesBackWithItsLinks)
               0)
         << said;
     const std::string text = DataString("kKXSQLDefaultStringKey");
-    EXPECT_EQ(said, "GraphicFrame|" + DataString("[Image]") + "|\n" +
-                        "TextFrame|" + text + "|[Name]\n" +
-                        "TextFrame|" + text + "|[Description]\n" +
-                        "TextFrame|" + text + "|[Price] EUR\n" +
-                        "SplineItem|" + DataString("[EAN]") +
+    EXPECT_EQ(said, "GraphicFrame|" + DataString("[Image]") + "|\n" + "TextFrame|" + text +
+                        "|[Name]\n" + "TextFrame|" + text + "|[Description]\n" + "TextFrame|" +
+                        text + "|[Price] EUR\n" + "SplineItem|" + DataString("[EAN]") +
                         "|EAN-13 400638133007\n");
 }
 
@@ -53,11 +56,7 @@ TEST(CatalogueDesign, AnUnwritablePlaceFailsWithItsReasonAndLeavesNoFile)
     kxco::test::TempFolder folder;
     const std::string design = folder.Text("missing-folder/product.idms");
     std::string said;
-    EXPECT_EQ(RunTool(Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) +
-                          " run " + Quoted(kCatalogueDir + "/make-design.jsx") + " " +
-                          Quoted(design),
-                      &said),
-              1);
+    EXPECT_EQ(Pagehost(folder, kCatalogueDir + "/make-design.jsx", design, &said, true), 1);
     EXPECT_NE(said.find("could not be written"), std::string::npos) << said;
     EXPECT_FALSE(std::filesystem::exists(design));
 }

@@ -73,17 +73,33 @@ inline std::map<std::string, std::string> BaseSetting(const std::string& name)
     for (int32 i = 1; i <= CountElementDepth(text, tag); ++i)
     {
         const WideString record = GetElementNumber(text, tag, i);
-        auto value = [&record](const char* key) {
-            return DecodeXMLEntities(GetField(record, WideString(key))).GetUTF8String();
-        };
+        auto value = [&record](const char* key)
+        { return DecodeXMLEntities(GetField(record, WideString(key))).GetUTF8String(); };
         if (value("BaseSettingName") != name)
             continue;
         std::map<std::string, std::string> values;
-        for (const char* key : {"IPNumber", "PortNumber", "User", "Password", "Database", "Datatable",
-                                "DataID", "DataDate", "DataList", "DesignPath", "ImagePath",
-                                "ImageExtention", "SelectedConnection", "ODBCBase", "FileBase",
-                                "WordStylingFile", "InDesignTemplatePath", "GroupUsingListField",
-                                "GroupContens", "DataQuery", "ScriptPath", "PreScriptFile",
+        for (const char* key : {"IPNumber",
+                                "PortNumber",
+                                "User",
+                                "Password",
+                                "Database",
+                                "Datatable",
+                                "DataID",
+                                "DataDate",
+                                "DataList",
+                                "DesignPath",
+                                "ImagePath",
+                                "ImageExtention",
+                                "SelectedConnection",
+                                "ODBCBase",
+                                "FileBase",
+                                "WordStylingFile",
+                                "InDesignTemplatePath",
+                                "GroupUsingListField",
+                                "GroupContens",
+                                "DataQuery",
+                                "ScriptPath",
+                                "PreScriptFile",
                                 "PostScriptFile"})
             if (CountElementDepth(record, WideString(key)) > 0)
                 values[key] = value(key);
@@ -99,11 +115,28 @@ inline std::string SettingsString(std::map<std::string, std::string> v)
     if (!v["FileBase"].empty() && v["FileBase"][0] != '/')
         v["FileBase"] = kSourceDir + "/" + v["FileBase"];
     kxco::test::SettingsValues s;
-    const char* order[] = {"IPNumber", "PortNumber", "User", "Password", "Database", "Datatable",
-                           "DataID", "ImageExtention", "ImagePath", "SelectedConnection",
-                           "ODBCBase", "FileBase", "WordStylingFile", "GroupUsingListField",
-                           "GroupContens", "DataQuery", "DesignPath", "ScriptPath",
-                           "PreScriptFile", "PostScriptFile", "DataList", "DataDate"};
+    const char* order[] = {"IPNumber",
+                           "PortNumber",
+                           "User",
+                           "Password",
+                           "Database",
+                           "Datatable",
+                           "DataID",
+                           "ImageExtention",
+                           "ImagePath",
+                           "SelectedConnection",
+                           "ODBCBase",
+                           "FileBase",
+                           "WordStylingFile",
+                           "GroupUsingListField",
+                           "GroupContens",
+                           "DataQuery",
+                           "DesignPath",
+                           "ScriptPath",
+                           "PreScriptFile",
+                           "PostScriptFile",
+                           "DataList",
+                           "DataDate"};
     for (int n = 1; n <= 22; ++n)
         s[n] = v[order[n - 1]];
     return s.Text();
@@ -111,7 +144,8 @@ inline std::string SettingsString(std::map<std::string, std::string> v)
 
 // Runs a command line made by the test (fixed tools, paths of the test) and answers its exit
 // status and its standard output, with its standard error unless `errors` is false.
-inline int RunTool(const std::string& commandLine, std::string* output = nullptr, bool errors = true)
+inline int RunTool(const std::string& commandLine, std::string* output = nullptr,
+                   bool errors = true)
 {
     FILE* pipe = ::popen((commandLine + (errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (pipe == nullptr)

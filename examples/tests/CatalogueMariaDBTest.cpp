@@ -78,8 +78,8 @@ TEST_F(CatalogueMariaDB, LoadedTableGivesTheFileBasesRecords)
     for (const Product& product : Products())
     {
         WideString record;
-        EXPECT_EQ(remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record),
-                  0);
+        EXPECT_EQ(
+            remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
         EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
     }
     EXPECT_TRUE(Alerts().empty());
@@ -97,7 +97,8 @@ TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
     } cases[] = {
         {"--table 'x`; DROP DATABASE kxtest; --'", 2, "is not a plain database or table name"},
         {"--table refused " + Quoted(folder.Text("missing.txt")), 1, "cannot read the file base"},
-        {"--table refused " + Quoted(folder.Text("other.txt")), 1, "does not have the catalogue's fields"},
+        {"--table refused " + Quoted(folder.Text("other.txt")), 1,
+         "does not have the catalogue's fields"},
         {"--port 33x06 --table refused", 2, "is not a port number"},
     };
     for (const auto& c : cases)
@@ -106,6 +107,5 @@ TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
         EXPECT_EQ(Load(c.arguments, &said), c.status) << c.arguments;
         EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
     }
-    ASSERT_TRUE(server->Execute("SELECT 1 FROM kxtest.refused;") == false)
-        << "no table was made";
+    ASSERT_TRUE(server->Execute("SELECT 1 FROM kxtest.refused;") == false) << "no table was made";
 }

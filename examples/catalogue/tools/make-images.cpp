@@ -58,8 +58,8 @@ Picture Draw(unsigned number, const std::string& group)
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
-            const bool inDisc = (x - centreX) * (x - centreX) + (y - centreY) * (y - centreY) <=
-                                radius * radius;
+            const bool inDisc =
+                (x - centreX) * (x - centreX) + (y - centreY) * (y - centreY) <= radius * radius;
             unsigned char* pixel = &picture.rgb[(y * kSize + x) * 3];
             for (int c = 0; c < 3; ++c)
                 pixel[c] = inDisc ? static_cast<unsigned char>(background[c] / 3) : background[c];
@@ -138,7 +138,8 @@ int main(int argc, char** argv)
     std::string line;
     std::getline(table, line);
     const std::vector<std::string> header = SplitTabs(line);
-    auto column = [&header](const std::string& name) {
+    auto column = [&header](const std::string& name)
+    {
         for (std::size_t i = 0; i < header.size(); ++i)
             if (header[i] == name)
                 return i;
@@ -167,9 +168,10 @@ int main(int argc, char** argv)
         const Picture picture = Draw(++number, fields[groupColumn]);
         const std::filesystem::path path = folder / name;
         const std::string extension = path.extension().string();
-        const bool written = extension == ".png"                           ? WritePNG(path, picture)
-                             : extension == ".jpg" || extension == ".jpeg" ? WriteJPEG(path, picture)
-                                                                           : false;
+        const bool written = extension == ".png" ? WritePNG(path, picture)
+                             : extension == ".jpg" || extension == ".jpeg"
+                                 ? WriteJPEG(path, picture)
+                                 : false;
         if (!written)
         {
             std::cerr << "make-images: cannot write " << path << " (PNG or JPEG only)\n";
