@@ -38,7 +38,13 @@ if [[ ! -r $file || ! -f $file ]]; then
     echo "load-mariadb: cannot read the file base \"$file\"" >&2
     exit 1
 fi
-header=$(head -n 1 "$file" | tr -d '\r')
+header=$(head -n 1 "$file")
+# A file saved with CR LF line ends keeps them: the CR must not end up in the last field.
+line_end='\n'
+if [[ $header == *$'\r' ]]; then
+    line_end='\r\n'
+    header=${header%$'\r'}
+fi
 if [[ $header != $'ID\tName\tDescription\tPrice\tEAN\tImage\tGroup' ]]; then
     echo "load-mariadb: \"$file\" does not have the catalogue's fields (ID, Name, Description, Price, EAN, Image, Group)" >&2
     exit 1
@@ -63,6 +69,6 @@ CREATE TABLE \`$table\` (
   \`Group\` VARCHAR(100) NOT NULL
 ) CHARACTER SET utf8mb4;
 LOAD DATA LOCAL INFILE '$literal' INTO TABLE \`$table\` CHARACTER SET utf8mb4
-  FIELDS TERMINATED BY '\t' ESCAPED BY '' LINES TERMINATED BY '\n' IGNORE 1 LINES;
+  FIELDS TERMINATED BY '\t' ESCAPED BY '' LINES TERMINATED BY '$line_end' IGNORE 1 LINES;
 SELECT COUNT(*) AS products FROM \`$table\`;
 SQL

@@ -1,6 +1,7 @@
 // The sample catalogue's file base, base setting, barcodes and pictures, checked with the
 // connector and with other tools that read what we made.
 #include "CatalogueFixture.h"
+#include "document/ImageHeader.h"
 
 #include <png.h>
 
@@ -83,6 +84,14 @@ TEST(CataloguePictures, EveryProductHasAPictureThatDecodes)
     for (const Product& product : Products())
     {
         const std::string path = std::string(KX_CATALOGUE_IMAGES) + "/" + product.Image();
+        // What the host reads when it places the picture.
+        std::string refusal;
+        const std::optional<kx::ImageHeader> header = kx::ReadImageHeader(path, refusal);
+        ASSERT_TRUE(header.has_value()) << path << ": " << refusal;
+        EXPECT_EQ(header->format, product.Image().ends_with(".png") ? kx::ImageFormat::kPNG
+                                                                    : kx::ImageFormat::kJPEG);
+        EXPECT_EQ(header->pixelWidth, 96);
+        EXPECT_EQ(header->pixelHeight, 96);
         if (product.Image().ends_with(".jpg"))
         {
             std::string pnm;

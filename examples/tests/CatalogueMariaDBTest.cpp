@@ -63,24 +63,46 @@ protected:
 
 TEST_F(CatalogueMariaDB, LoadedTableGivesTheFileBasesRecords)
 {
-    std::string said;
-    ASSERT_EQ(Load("--table products", &said), 0) << said;
-    EXPECT_NE(said.find(std::to_string(Products().size())), std::string::npos) << said;
-    // Loading again replaces the table rather than failing on duplicate keys.
-    ASSERT_EQ(Load("--table products", &said), 0) << said;
-
-    const std::string settings = MySQLSettings("products");
+    // The file as it stands (LF) and a copy saved with CR LF line ends, in a folder whose name
+    // needs quoting in SQL.
+    kxco::test::TempFolder folder;
+    std::filesystem::create_directories(folder.Path("it's \\ here"));
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::string crlf;
+    for (std::string line; std::getline(in, line);)
+        crlf += line + "\r\n";
+    folder.Write("it's \\ here/products.txt", crlf);
+    const struct
+    {
+        std::string table;
+        std::string file;
+    } cases[] = {
+        {"products", ""},
+        {"products_crlf", Quoted(folder.Text("it's \\ here/products.txt"))},
+    };
     InterfacePtr<IKXCORemote> remote = Remote();
     ASSERT_NE(remote, nullptr);
-    WideString columns;
-    EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
-    EXPECT_EQ(kxco::test::U8(columns), "ID\rName\rDescription\rPrice\rEAN\rImage\rGroup\r");
-    for (const Product& product : Products())
+    for (const auto& c : cases)
     {
-        WideString record;
-        EXPECT_EQ(
-            remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
-        EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
+        std::string said;
+        ASSERT_EQ(Load("--table " + c.table + " " + c.file, &said), 0) << said;
+        EXPECT_NE(said.find(std::to_string(Products().size())), std::string::npos) << said;
+        // Loading again replaces the table rather than failing on duplicate keys.
+        ASSERT_EQ(Load("--table " + c.table + " " + c.file, &said), 0) << said;
+
+        const std::string settings = MySQLSettings(c.table);
+        WideString columns;
+        EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
+        EXPECT_EQ(kxco::test::U8(columns), "ID\rName\rDescription\rPrice\rEAN\rImage\rGroup\r");
+        for (const Product& product : Products())
+        {
+            WideString record;
+            EXPECT_EQ(
+                remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record),
+                0);
+            EXPECT_EQ(kxco::test::U8(record), product.RecordText())
+                << c.table << " " << product.Key();
+        }
     }
     EXPECT_TRUE(Alerts().empty());
 }
