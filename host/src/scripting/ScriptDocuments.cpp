@@ -17,6 +17,8 @@
 #include "IPageItems.h"
 #include "ISession.h"
 #include "ISpreadList.h"
+#include "ITextFrameData.h"
+#include "WideString.h"
 #include "Utils.h"
 #include "objectmodel/ClassRegistry.h"
 
@@ -385,9 +387,13 @@ duk_ret_t AddItem(duk_context* ctx)
         case NewItemKind::Oval:
             item = paths->CreateOvalSpline(layer, bounds, IPathUtils::kUnassigned);
             break;
-        case NewItemKind::TextFrame:
-            item = paths->CreateRectangleSpline(layer, bounds, IPathUtils::kTextFrame);
+        case NewItemKind::TextFrame: {
+            // A text frame with its own (empty) story, so that scripts can give it contents.
+            Utils<ITextUtils> textUtils;
+            if (textUtils)
+                item = textUtils->CreateTextFrame(layer, bounds, WideString());
             break;
+        }
         }
     }
     if (item.GetDataBase() == nullptr)
@@ -468,6 +474,7 @@ struct Accessor {
     const char* name;
     duk_c_function getter;
     int magic = 0;
+    duk_c_function setter = nullptr; // a read-only property without one
 };
 
 constexpr Accessor kDocumentAccessors[] = {
@@ -479,6 +486,7 @@ constexpr NativeMethod kDocumentMethods[] = {
     {"close", Native<DocumentClose>, 0},
     {"undo", Native<DocumentUndo>, 0},
     {"redo", Native<DocumentRedo>, 0},
+    {"exportSnippet", Native<DocumentExportSnippet>, 2},
 };
 constexpr Accessor kSpreadAccessors[] = {
     {"id", Native<ObjectID>}, {"pages", Native<SpreadPages>}, {"allPageItems", Native<AllPageItems>},
@@ -492,9 +500,11 @@ constexpr Accessor kPageAccessors[] = {
     {"ovals", Native<ItemCollection>, static_cast<int>(NewItemKind::Oval)},
     {"textFrames", Native<ItemCollection>, static_cast<int>(NewItemKind::TextFrame)},
 };
+constexpr NativeMethod kPageMethods[] = {{"importSnippet", Native<PageImportSnippet>, 1}};
 constexpr Accessor kPageItemAccessors[] = {
     {"id", Native<ObjectID>}, {"kind", Native<ItemKind>}, {"geometricBounds", Native<Bounds>},
     {"children", Native<ItemChildren>}, {"allPageItems", Native<AllPageItems>},
+    {"contents", Native<ItemContents>, 0, Native<SetItemContents>},
 };
 constexpr NativeMethod kPageItemMethods[] = {{"remove", Native<ItemRemove>, 0}};
 
@@ -506,7 +516,12 @@ void DefineAccessors(duk_context* ctx, duk_idx_t target, const Accessor (&access
         duk_push_string(ctx, accessor.name);
         duk_push_c_function(ctx, accessor.getter, 0);
         duk_set_magic(ctx, -1, accessor.magic);
-        duk_def_prop(ctx, target, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
+        duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
+        if (accessor.setter != nullptr) {
+            duk_push_c_function(ctx, accessor.setter, 1);
+            flags |= DUK_DEFPROP_HAVE_SETTER;
+        }
+        duk_def_prop(ctx, target, flags);
     }
 }
 
@@ -528,6 +543,7 @@ void DefineDocumentProperties(duk_context* ctx, duk_idx_t target, ClassID object
         DefineAccessors(ctx, target, kSpreadAccessors);
     } else if (registry.IsA(objectClass, kPageBoss)) {
         DefineAccessors(ctx, target, kPageAccessors);
+        PutMethods(ctx, target, kPageMethods);
     } else if (registry.IsA(objectClass, kPageItemBoss)) {
         DefineAccessors(ctx, target, kPageItemAccessors);
         PutMethods(ctx, target, kPageItemMethods);

@@ -26,6 +26,13 @@ void InstallScriptArgs(duk_context* ctx, duk_idx_t app);
 // Installs app.documents, app.activeDocument and app.open on the app object at `app`.
 void InstallDocumentModel(duk_context* ctx, duk_idx_t app);
 
+// Text and snippets (ScriptItemContent.cpp): item.contents (get and set),
+// document.exportSnippet(path, items), page.importSnippet(path).
+duk_ret_t ItemContents(duk_context* ctx);
+duk_ret_t SetItemContents(duk_context* ctx);
+duk_ret_t DocumentExportSnippet(duk_context* ctx);
+duk_ret_t PageImportSnippet(duk_context* ctx);
+
 // Installs `app.ui` (ScriptUIBinding.cpp) on the app object at `app`.
 void InstallUIBinding(duk_context* ctx, duk_idx_t app);
 

@@ -115,4 +115,54 @@ TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
         "error: Error: the document " + folder + " could not be opened: \"" + folder + "\" is a folder, not a file");
 }
 
+TEST_F(ScriptDocumentsTest, TextFramesTakeContentsAsOneUndoStep)
+{
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var t = doc.pages[0].textFrames.add({geometricBounds: [0, 0, 100, 200]});\n"
+                  "var seen = [t.contents === ''];\n"
+                  "t.contents = 'Caf\u00e9 \u0416 [Name]'; seen.push(t.contents);\n"
+                  "t.contents = 'other'; doc.undo(); seen.push(t.contents);\n"
+                  "t.contents = ''; seen.push(t.contents.length, doc.undo(), t.contents);\n"
+                  "seen.join('|')"),
+        "true|Caf\xC3\xA9 \xD0\x96 [Name]|Caf\xC3\xA9 \xD0\x96 [Name]|0|true|Caf\xC3\xA9 \xD0\x96 [Name]");
+    EXPECT_EQ(Run("var r = app.documents.add().pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
+                  "r.contents = 'x'"),
+        "error: Error: contents: the page item is not a text frame");
+}
+
+TEST_F(ScriptDocumentsTest, SnippetsGoOutAndComeBackThroughScripts)
+{
+    const std::string snippet = (m_host.Folder() / "items.idms").string();
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var page = doc.pages[0];\n"
+                  "var t = page.textFrames.add({geometricBounds: [10, 20, 60, 220]});\n"
+                  "t.contents = '[Name]';\n"
+                  "var r = page.rectangles.add({geometricBounds: [70, 20, 90, 40]});\n"
+                  "doc.exportSnippet('" + snippet + "', [t, r]);\n"
+                  "var other = app.documents.add();\n"
+                  "var items = other.pages[0].importSnippet('" + snippet + "');\n"
+                  "[items.length, items[0].kind, items[0].contents, items[1].kind,\n"
+                  " other.allPageItems.length, items[0].geometricBounds.join(' ') === t.geometricBounds.join(' '),\n"
+                  " other.undo(), other.allPageItems.length].join(',')"),
+        "2,TextFrame,[Name],SplineItem,2,true,true,0");
+
+    const std::string folder = m_host.Folder().string();
+    const struct {
+        std::string script;
+        std::string error;
+    } refusals[] = {
+        {"app.documents.add().exportSnippet('" + snippet + "', [])",
+            "error: Error: exportSnippet: the items could not be exported"},
+        {"var a = app.documents.add(); var r = app.documents.add().pages[0].rectangles.add({geometricBounds: [0, 0, 9, 9]});\n"
+         "a.exportSnippet('" + snippet + "', [r])",
+            "error: Error: exportSnippet: item 0 is not a page item of this document"},
+        {"var d = app.documents.add(); d.exportSnippet('" + folder + "', [d.pages[0].rectangles.add({geometricBounds: [0, 0, 9, 9]})])",
+            "error: Error: exportSnippet: " + folder + " could not be written"},
+        {"app.documents.add().pages[0].importSnippet('" + folder + "/missing.idms')",
+            "error: Error: importSnippet: " + folder + "/missing.idms cannot be read"},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_EQ(Run(refusal.script).substr(0, refusal.error.size()), refusal.error) << refusal.script;
+}
+
 } // namespace

@@ -1,0 +1,133 @@
+// examples/load-mariadb.sh against the private MariaDB server: the connector then finds every
+// product there with the same values as in the file base, and bad input loads nothing.
+#include "CatalogueFixture.h"
+#include "MariaDBServer.h"
+
+using namespace catalogue::test;
+using kxco::test::MariaDBServer;
+
+namespace
+{
+
+class ServerEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { m_server = std::make_unique<MariaDBServer>(); }
+    void TearDown() override { m_server.reset(); }
+
+private:
+    std::unique_ptr<MariaDBServer> m_server;
+};
+const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+class CatalogueMariaDB : public kxco::test::ConnectorTest
+{
+protected:
+    void SetUp() override
+    {
+        ConnectorTest::SetUp();
+        server = MariaDBServer::Current();
+        if (server == nullptr || !server->Ok())
+            GTEST_SKIP() << "no private MariaDB server: "
+                         << (server != nullptr ? server->Problem() : "not started");
+    }
+
+    // Runs the loader as the server's test user; the password travels in MYSQL_PWD.
+    int Load(const std::string& arguments, std::string* said)
+    {
+        return RunTool("MYSQL_PWD=" + Quoted(MariaDBServer::kPassword) + " " +
+                           Quoted(KX_CATALOGUE_LOADER) + " --port " +
+                           std::to_string(server->Port()) + " --user " + MariaDBServer::kUser +
+                           " --database " + MariaDBServer::kDatabase + " " + arguments,
+                       said);
+    }
+
+    std::string MySQLSettings(const std::string& table)
+    {
+        std::map<std::string, std::string> setting = BaseSetting("Catalogue");
+        setting["SelectedConnection"] = "mySQL";
+        setting["IPNumber"] = "127.0.0.1";
+        setting["PortNumber"] = std::to_string(server->Port());
+        setting["User"] = MariaDBServer::kUser;
+        setting["Password"] = MariaDBServer::kPassword;
+        setting["Database"] = MariaDBServer::kDatabase;
+        setting["Datatable"] = table;
+        setting["FileBase"] = "";
+        return SettingsString(setting);
+    }
+
+    MariaDBServer* server = nullptr;
+};
+
+} // namespace
+
+TEST_F(CatalogueMariaDB, LoadedTableGivesTheFileBasesRecords)
+{
+    // The file as it stands (LF) and a copy saved with CR LF line ends, in a folder whose name
+    // needs quoting in SQL.
+    kxco::test::TempFolder folder;
+    std::filesystem::create_directories(folder.Path("it's \\ here"));
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::string crlf;
+    for (std::string line; std::getline(in, line);)
+        crlf += line + "\r\n";
+    folder.Write("it's \\ here/products.txt", crlf);
+    const struct
+    {
+        std::string table;
+        std::string file;
+    } cases[] = {
+        {"products", ""},
+        {"products_crlf", Quoted(folder.Text("it's \\ here/products.txt"))},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    for (const auto& c : cases)
+    {
+        std::string said;
+        ASSERT_EQ(Load("--table " + c.table + " " + c.file, &said), 0) << said;
+        EXPECT_NE(said.find(std::to_string(Products().size())), std::string::npos) << said;
+        // Loading again replaces the table rather than failing on duplicate keys.
+        ASSERT_EQ(Load("--table " + c.table + " " + c.file, &said), 0) << said;
+
+        const std::string settings = MySQLSettings(c.table);
+        WideString columns;
+        EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
+        EXPECT_EQ(kxco::test::U8(columns), "ID\rName\rDescription\rPrice\rEAN\rImage\rGroup\r");
+        for (const Product& product : Products())
+        {
+            WideString record;
+            EXPECT_EQ(
+                remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record),
+                0);
+            EXPECT_EQ(kxco::test::U8(record), product.RecordText())
+                << c.table << " " << product.Key();
+        }
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
+{
+    kxco::test::TempFolder folder;
+    folder.Write("other.txt", "Key\tTitle\n1\tPen\n");
+    const struct
+    {
+        std::string arguments;
+        int status;
+        const char* sentence;
+    } cases[] = {
+        {"--table 'x`; DROP DATABASE kxtest; --'", 2, "is not a plain database or table name"},
+        {"--table refused " + Quoted(folder.Text("missing.txt")), 1, "cannot read the file base"},
+        {"--table refused " + Quoted(folder.Text("other.txt")), 1,
+         "does not have the catalogue's fields"},
+        {"--port 33x06 --table refused", 2, "is not a port number"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string said;
+        EXPECT_EQ(Load(c.arguments, &said), c.status) << c.arguments;
+        EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
+    }
+    ASSERT_TRUE(server->Execute("SELECT 1 FROM kxtest.refused;") == false) << "no table was made";
+}
