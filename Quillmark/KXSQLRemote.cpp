@@ -9,6 +9,10 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLUpdate.h"
+#include "KXSQLBuildOrder.h"
+#include "KXSQLRemotePlacement.h"
+#include "KXSQLRubberBox.h"
+#include "KXSQLScale.h"
 
 class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 {
@@ -67,8 +71,16 @@ public:
         MoveItemsBy(items, vertical, horizontal);
     }
 
-    void RemoteShowBuiltOrderPersist(UIDList) override {}
-    void RemoteHideBuiltOrderPersist(UIDList) override {}
+    void RemoteShowBuiltOrderPersist(UIDList items) override
+    {
+        InsertBuildOrderInfo(items);
+        ChangeDataLabel(kAddPageItemAdornmentCmdBoss, items);
+    }
+    void RemoteHideBuiltOrderPersist(UIDList items) override
+    {
+        RemoveBuildOrderInfo(items);
+        ChangeDataLabel(kRemovePageItemAdornmentCmdBoss, items);
+    }
 
     void RemoteGetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& settings,
                             PMString& objectSettings, PMString& buildOrder,
@@ -84,14 +96,28 @@ public:
     }
 
     ErrorCode RemoteHandleInlineBarCode(ITextModel*, UIDRef&, int32) override { return kFailure; }
-    void RemoteApplyScaleTypeSettings(UIDRef, PMString, PMString, bool, PMString) override {}
-    int32 ScaleTextItem(IDataBase*, UIDRef&, PMReal, PMReal, PMReal, PMReal, PMReal, PMReal,
-                        PMString) override
+    void RemoteApplyScaleTypeSettings(UIDRef frame, PMString horizontal, PMString vertical,
+                                      bool fits, PMString product) override
     {
+        ApplyScaleTypeSettingsUnrotated(frame, horizontal, vertical, fits, product);
+    }
+    int32 ScaleTextItem(IDataBase* db, UIDRef& frame, PMReal v1, PMReal v2, PMReal v3, PMReal v4,
+                        PMReal v5, PMReal v6, PMString logPath) override
+    {
+        myScaleTextInBox(db, frame, v1, v2, v3, v4, v5, v6, logPath);
         return 1;
     }
-    int32 BalanceTextColumns(IDataBase*, UIDRef&, PMString) override { return 1; }
-    int32 FitFrame(IDocument*, UIDRef, bool) override { return 0; }
+    int32 BalanceTextColumns(IDataBase* db, UIDRef& frame, PMString logPath) override
+    {
+        myBalanceTextColumns(db, frame, logPath);
+        return 1;
+    }
+    int32 FitFrame(IDocument* document, UIDRef frame, bool variant) override
+    {
+        IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+        HandleObjectBounds(db, frame, true, variant);
+        return 0;
+    }
     void ExportTextAllFrames(IDocument*) override {}
 
     void CreateUpdateStatus(IDocument* document, PMString& report) override
