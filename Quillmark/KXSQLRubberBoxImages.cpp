@@ -21,10 +21,12 @@ constexpr PMReal kTolerance = 0.00000001;
 
 bool IsZero(PMReal value) { return std::abs(value) < kTolerance; }
 
+// The item's path box on the pasteboard: a frame's stroke does not count, so an image flush
+// with the frame's edge is "Left", not half a stroke inside it.
 PMRect PasteboardBox(UIDRef const& item)
 {
-    Utils<IGeometryFacade> geometry;
-    return geometry ? geometry->GetItemsBounds(UIDList(item), 0, 0) : PMRect();
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    return geometry != nullptr ? PasteboardBounds(geometry.get()) : PMRect();
 }
 
 UIDRef FirstChild(UIDRef const& item)
