@@ -177,6 +177,35 @@ void HandleIntelligentRotate(UIDRef frame)
     }
 }
 
+// Measures how the old graphic sits (when asked), places the file and fits or places the new
+// graphic. False when the file could not be placed.
+bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool detectFit,
+                 bool fits, const PMString& horizontal, const PMString& vertical,
+                 const PMString& mode, PMReal scale, PMReal xOffset, PMReal yOffset,
+                 PMReal angle)
+{
+    if (detectFit)
+    {
+        PMString detectedH, detectedV;
+        PMReal frameAngle = 0;
+        fits = false;
+        DetectScaleTypeSettings(item, detectedH, detectedV, fits, frameAngle);
+    }
+    UIDRef placed(nullptr, kInvalidUID);
+    ImportIntoPageItemInFrame(document, item, placed, path);
+    if (placed.GetDataBase() == nullptr)
+        return false;
+    if (std::abs(scale) >= kTolerance)
+    {
+        ScaleByOrder(item, scale, xOffset, yOffset, angle);
+        return true;
+    }
+    if (mode == PMString("ContactSheetRotate"))
+        HandleIntelligentRotate(item);
+    ApplyScaleTypeSettings(item, horizontal, vertical, fits, mode);
+    return true;
+}
+
 int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
                       IDocument* document, PMString key, PMString settings, bool relink,
                       PMString mode, bool, PMString)
@@ -249,25 +278,13 @@ int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBa
     if (!Readable(path))
         return 0;
 
-    // How the old graphic sits; measured only now, as the measuring turns a rotated frame.
-    if (fitText.IsEmpty() && !textFrame)
-    {
-        PMString detectedH, detectedV;
-        PMReal frameAngle = 0;
-        fits = false;
-        DetectScaleTypeSettings(item, detectedH, detectedV, fits, frameAngle);
-    }
-    UIDRef placed(nullptr, kInvalidUID);
-    ImportIntoPageItemInFrame(document, item, placed, path);
-    if (placed.GetDataBase() == nullptr)
+    // Measuring, the swap and the fitting are one undoable step.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
         return 0;
-    if (std::abs(scale) >= kTolerance)
-    {
-        ScaleByOrder(item, scale, xOffset, yOffset, angle);
-        return 0;
-    }
-    if (mode == PMString("ContactSheetRotate"))
-        HandleIntelligentRotate(item);
-    ApplyScaleTypeSettings(item, horizontal, vertical, fits, mode);
+    sequence->SetName("Update Image");
+    const bool placed = PlaceAndFit(item, document, path, fitText.IsEmpty() && !textFrame, fits,
+                                    horizontal, vertical, mode, scale, xOffset, yOffset, angle);
+    EndSequence(sequence, placed);
     return 0;
 }
