@@ -88,18 +88,18 @@ void DeleteArray()
     LoadedFileBases().clear();
 }
 
-void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
+int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
                              int32 port, PMString user, PMString password, PMString database,
                              PMString table, PMString idField, PMString connectionType,
                              PMString odbcSource, PMString fileBase)
 {
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)
-        return;
+        return 1;
     if (password.empty())
         password = ProjectSettingsPassword(connectionType, server, port, user, database,
                                            odbcSource);
-    remote->SendUpdateBaseFieldWithInfo(value, field, key, server, port, user, password,
+    return remote->SendUpdateBaseFieldWithInfo(value, field, key, server, port, user, password,
                                         database, table, idField, connectionType, odbcSource,
                                         fileBase);
 }
