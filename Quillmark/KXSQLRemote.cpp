@@ -13,6 +13,7 @@
 #include "KXSQLRemotePlacement.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLScale.h"
+#include "KXSQLWriteBack.h"
 
 class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 {
@@ -57,7 +58,10 @@ public:
                            PMString, WideString) override
     {
     }
-    void RemoteUpdateBaseFromList(IDocument*, UIDList) override {}
+    void RemoteUpdateBaseFromList(IDocument* document, UIDList items) override
+    {
+        UpdateBaseFromList(document, items);
+    }
 
     void StartKXSQLIdleTask() override { InstallKXSQLIdleTask(true); }
     void StopKXSQLIdleTask() override { InstallKXSQLIdleTask(false); }
@@ -118,7 +122,7 @@ public:
         HandleObjectBounds(db, frame, true, variant);
         return 0;
     }
-    void ExportTextAllFrames(IDocument*) override {}
+    void ExportTextAllFrames(IDocument* document) override { ::ExportTextAllFrames(document); }
 
     void CreateUpdateStatus(IDocument* document, PMString& report) override
     {

@@ -115,4 +115,36 @@ TEST_F(KXSQLGraphicsWriteBackTest, BarcodeDigitsAndInlineGraphicsAreWritten)
     EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tAB123\t400638133393\r\nB2\tCD456\t978020137962\r\n");
 }
 
+TEST_F(KXSQLGraphicsWriteBackTest, RemoteWriteBackWritesLinkedItemsAndRefreshesTheirDate)
+{
+    folder.Write("items.txt", "Code\tPicture\tEAN\tStamp\r\nA1\tAB123\t4\t2026-12-01\r\n");
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/";
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    s[22] = "Stamp";
+    settings = s.Text();
+    const UIDRef linked = ImageFrame("[Picture]", "A1", "images/CD456.png");
+    const UIDRef unlinked = NewFrame(document, PMRect(300, 100, 400, 150));
+    const std::string unlinkedData = RawData(unlinked);
+    UIDList items(linked);
+    items.Append(unlinked.GetUID());
+    Remote()->RemoteUpdateBaseFromList(doc.get(), items);
+    EXPECT_EQ(Table(), "Code\tPicture\tEAN\tStamp\r\nA1\tCD456\t4\t2026-12-01\r\n");
+    PMString carried, key, stored, objectSettings, order, date;
+    GetKXSQLData(linked, carried, key, stored, objectSettings, order, date);
+    EXPECT_EQ(date, PMString("2026-12-01"));
+    EXPECT_EQ(RawData(unlinked), unlinkedData);
+    EXPECT_TRUE(Alerts().empty());
+
+    // Nothing changed since: nothing is written and the document stays as it is.
+    const auto written = fs::last_write_time(folder.Path("items.txt"));
+    const std::vector<uint8> before = Image(document);
+    Remote()->ExportTextAllFrames(doc.get());
+    EXPECT_EQ(fs::last_write_time(folder.Path("items.txt")), written);
+    EXPECT_EQ(Image(document), before);
+}
+
 } // namespace
