@@ -194,4 +194,19 @@ TEST_F(KXSQLImageItemTest, ContactSheetTurnsOnlyWhenOrientationsDiffer)
     }
 }
 
+TEST_F(KXSQLImageItemTest, FrameAnchoredInTextGetsItsNewImage)
+{
+    const UIDRef text = NewFrame(document, PMRect(36, 300, 336, 400), IPathUtils::kTextFrame, 0, "ab");
+    const UIDRef frame = ImageFrame("[Code]");
+    Update(frame, "A1");
+    Anchor(Story(text).get(), 1, frame);
+    const int32 items = ItemCount();
+    const std::vector<uint8> before = Image(document);
+    Update(frame, "B2");
+    EXPECT_EQ(Linked(frame), images + "B2.png");
+    EXPECT_EQ(ItemCount(), items);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), before);
+}
+
 } // namespace
