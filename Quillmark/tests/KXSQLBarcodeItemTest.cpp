@@ -174,4 +174,20 @@ TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
     EXPECT_EQ(Image(document), before);
 }
 
+TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
+{
+    const UIDRef old = Barcode("400638133393");
+    const PMPoint centre = Bounds(old).GetCenter();
+    CreateAndProcessRotateItemCmd(old, centre, -30);
+    const std::vector<uint8> before = Image(document);
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    for (const char* digits : {"not digits", "", "12"})
+    {
+        SCOPED_TRACE(digits);
+        EXPECT_EQ(Update(old, digits).GetDataBase(), nullptr);
+        EXPECT_EQ(Image(document), before);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    }
+}
+
 } // namespace
