@@ -2,8 +2,10 @@
 // that must leave the document as it was.
 #include "QuillmarkFixture.h"
 
+#include "IFrameList.h"
 #include "IGeometry.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
 
 using namespace kxsql::test;
@@ -207,6 +209,36 @@ TEST_F(KXSQLImageItemTest, FrameAnchoredInTextGetsItsNewImage)
     EXPECT_EQ(ItemCount(), items);
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     EXPECT_EQ(Image(document), before);
+}
+
+// Object setting 27 fits the frame to its image; its shift is kept also without the follow flag.
+TEST_F(KXSQLImageItemTest, FitToContentRecordsTheShiftWithoutFollowing)
+{
+    const UIDRef frame = ImageFrame("[Code]");
+    Update(frame, "A1");
+    std::string objectSettings = "100;100;0;0;100;100;";
+    for (int position = 7; position <= 28; ++position)
+        objectSettings += std::string(position == 27 ? "kTrue" : "") + ";";
+    SetKXSQLData(frame, "[Code]", "7", settings, objectSettings.c_str(), "", "");
+    std::vector<PMReal> shifts(kShiftTableSize, 0);
+    ApplyObjectSettings(db, frame, WideString(), WideString(), shifts.data(), 0, 0, settings);
+    // The image filled the empty frame (100 x 75, centred): the frame grows 12.5 at each edge;
+    // its top moved up, so the shift is the bottom's move, -12.5.
+    EXPECT_NEAR(Bounds(frame).Height(), 75, 1e-6);
+    EXPECT_NEAR(shifts[0], -12.5, 1e-6);
+}
+
+// Object settings 1 to 6 scale an overset text frame's text until it fits.
+TEST_F(KXSQLImageItemTest, ObjectSettingsScaleOversetText)
+{
+    const UIDRef text = NewFrame(document, PMRect(36, 300, 236, 330), IPathUtils::kTextFrame, 0,
+                                 "One line\rTwo lines\rThree");
+    SetKXSQLData(text, "kKXSQLDefaultStringKey", "7", settings, "50;100;0;0;100;100;", "", "");
+    std::vector<PMReal> shifts(kShiftTableSize, 0);
+    ApplyObjectSettings(db, text, WideString(), WideString(), shifts.data(), 0, 1, settings);
+    InterfacePtr<IFrameList> frames(MultiColumnFrameOf(text)->QueryFrameList());
+    EXPECT_FALSE(frames->IsOverset());
+    EXPECT_TRUE(Alerts().empty());
 }
 
 } // namespace
