@@ -364,4 +364,26 @@ TEST_F(KXSQLImagePlacementTest, ScaleByOrderPlacesScalesAndTurns)
     EXPECT_NEAR(std::abs(transform->GetItemRotationAngle()), 90, 1e-9);
 }
 
+// An anchored frame's own settings: a full script path with "(arguments)" runs as written,
+// unmerged; "KXIF" blocks of a merged argument template are evaluated.
+TEST_F(KXSQLObjectSettingsTest, InlineObjectScriptRunsByFullPathOrMergedTemplate)
+{
+    TrustScriptFolder();
+    const std::string script = ReportScript("scripts/report.jsx");
+    const UIDRef frame = TextFrame(PMRect(36, 36, 236, 136), "Chair",
+                                   ObjectSettings({{13, "[Name]"}, {14, script + "(as [Name] is)"}}));
+    ApplyInLineObjectScript(frame, WideString("Name\r"), WideString("Oak\r"),
+                            SettingsWithScriptFolder(folder.Text("scripts") + "/"));
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find(";scriptArguments=as [Name] is"), std::string::npos) << Alerts()[0];
+
+    kx::ClearRecordedAlerts();
+    SetKXSQLData(frame, "kKXSQLDefaultStringKey", "1", "",
+                 ObjectSettings({{13, "<KXIF>'[Name]'=='Oak','wood','other'</KXIF>"}, {14, "report.jsx"}}), "", "");
+    ApplyInLineObjectScript(frame, WideString("Name\r"), WideString("Oak\r"),
+                            SettingsWithScriptFolder(folder.Text("scripts") + "/"));
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find(";scriptArguments=wood"), std::string::npos) << Alerts()[0];
+}
+
 } // namespace
