@@ -240,7 +240,8 @@ int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBa
         folder = PMString(recordFolder);
         carried = "[FileName]";
     }
-    if (carried.IsEmpty() || carried == kDefaultCarried)
+    // A text frame holds no image: its link is stored, nothing is placed in it.
+    if (textFrame || carried.IsEmpty() || carried == kDefaultCarried)
         return 0;
     // Linked to another record than the one given: not this record's image.
     if (itemKey != key)

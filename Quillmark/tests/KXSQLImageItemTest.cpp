@@ -241,4 +241,23 @@ TEST_F(KXSQLImageItemTest, ObjectSettingsScaleOversetText)
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(KXSQLImageItemTest, TextFrameStoresItsLinkButTakesNoImage)
+{
+    const UIDRef text = NewFrame(document, PMRect(36, 300, 336, 400), IPathUtils::kTextFrame, 0, "ab");
+    SetKXSQLData(text, "[Code]", "", "", "", "", "");
+    const int32 items = ItemCount();
+    Update(text, "A1");
+    EXPECT_EQ(ItemCount(), items);
+    EXPECT_EQ(Story(text)->TotalLength(), 3);
+    PMString carried, key, stored, objectSettings, order, date;
+    GetKXSQLData(text, carried, key, stored, objectSettings, order, date);
+    EXPECT_EQ(key, PMString("7"));
+    // In contact-sheet mode a text frame is not touched at all.
+    const UIDRef other = NewFrame(document, PMRect(36, 450, 336, 500), IPathUtils::kTextFrame, 0, "cd");
+    SetKXSQLData(other, "[Code]", "", "", "", "", "");
+    const std::string before = RawData(other);
+    Update(other, "A1", "7", PMString(), "ContactSheet");
+    EXPECT_EQ(RawData(other), before);
+}
+
 } // namespace
