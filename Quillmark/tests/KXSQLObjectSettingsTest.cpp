@@ -13,6 +13,9 @@
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 
+#include "render/PageOutput.h"
+
+#include <cairo.h>
 #include <map>
 
 using namespace kxsql::test;
@@ -209,6 +212,13 @@ TEST_F(KXSQLObjectSettingsTest, BuildOrderNumbersFollowTheStackingOrder)
     UIDList items(group);
     items.Append(a.GetUID());
     Remote()->RemoteShowBuiltOrderPersist(items);
+    // The labelled items save and draw (the label's own drawing is the data label's).
+    EXPECT_FALSE(Image(document).empty());
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    cairo_surface_t* drawn = kx::RenderSpreadAreaImage(::GetUIDRef(spread.get()), PMRect(0, 0, 500, 300), 1);
+    ASSERT_NE(drawn, nullptr);
+    cairo_surface_destroy(drawn);
     const auto buildOrder = [](const UIDRef& item) {
         PMString carried, key, settings, objectSettings, number, date;
         GetKXSQLData(item, carried, key, settings, objectSettings, number, date);
