@@ -126,6 +126,15 @@ public:
         PreDirty();
         m_frameType = frameType;
     }
+    UID GetTextContentUID() const override
+    {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        if (!IsTextFrame() || node == nullptr || node->GetChildCount() == 0)
+            return kInvalidUID;
+        const UID child = node->GetChildUID(0);
+        InterfacePtr<IMultiColumnTextFrame> columns(::GetDataBase(this), child, UseDefaultIID());
+        return columns != nullptr ? child : kInvalidUID;
+    }
     void ReadWrite(IPMStream* stream, ImplementationID) { stream->XferInt32(m_frameType); }
 
 private:
