@@ -68,7 +68,11 @@ bool AskSavePath(const SaveKind& kind, PMString& path)
         return true;
     }
     path = FileUtils::IDFileToPMString(*chosen);
-    if (!path.Contains(extension)) {
+    // "Catalogue.indd" already holds the extension "INDD": compared without case.
+    PMString lowerPath(path), lowerExtension(extension);
+    lowerPath.ToLower();
+    lowerExtension.ToLower();
+    if (!lowerPath.Contains(lowerExtension)) {
         path.Append(".");
         path.Append(extension);
     }

@@ -45,7 +45,8 @@ public:
     virtual int32 SendConnectWithInfoSQL(WideString statement, PMString server, int32 port,
                                          PMString user, PMString password, PMString database,
                                          PMString unused) = 0;
-    // Uploads a file as a multipart/form-data POST (field "filepath" = remoteFolder).
+    // Uploads a file as a multipart/form-data POST (field "filepath" = remoteFolder). Leaves
+    // kFailure in the global error code when the file was not delivered, kSuccess otherwise.
     virtual void SendUsingHttpPost(PMString url, int32 port, PMString localFile,
                                    PMString remoteFolder, PMString remoteName) = 0;
     // The body of the server's answer to a GET of url.

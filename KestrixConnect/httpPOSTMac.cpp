@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CyoEncode.h"
+#include "ErrorUtils.h"
 #include "StringUtils.h"
 
 #include <arpa/inet.h>
@@ -382,16 +383,17 @@ std::optional<std::uintmax_t> UploadableSize(const std::string& file)
     return size;
 }
 
-void Upload(const PMString& url, int port, const PMString& localFile,
+// True when the job server answered the whole upload with a 2xx status.
+bool Upload(const PMString& url, int port, const PMString& localFile,
             const PMString& remoteFolder, const PMString& remoteName)
 {
     const std::string file = localFile.GetUTF8String();
     const auto size = UploadableSize(file);
     if (!size)
-        return;
+        return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return;
+        return false;
     const std::uintmax_t base64Size = 4 * ((*size + 2) / 3);
     const std::uintmax_t startedMegabytes = (*size + (1u << 20) - 1) >> 20;
     const auto deadline =
@@ -423,7 +425,7 @@ void Upload(const PMString& url, int port, const PMString& localFile,
 
     const Socket socket = connect_w_to(hostText, port, deadline);
     if (!socket.IsValid() || !send_packet(socket, headers + bodyStart, deadline))
-        return;
+        return false;
     std::string piece(kUploadPiece, '\0');
     std::string base64(4 * (kUploadPiece / 3), '\0');
     for (std::uintmax_t left = *size; left > 0;)
@@ -432,15 +434,15 @@ void Upload(const PMString& url, int port, const PMString& localFile,
         if (!in.read(piece.data(), std::streamsize(want)))
         {
             Alert("Cannot upload \"" + file + "\": it could not be read to its end");
-            return;
+            return false;
         }
         const auto encoded = CyoEncode::Base64Encode(base64.data(), piece.data(), want);
         if (!send_packet(socket, std::string_view(base64.data(), encoded), deadline))
-            return;
+            return false;
         left -= want;
     }
     if (!send_packet(socket, bodyEnd, deadline))
-        return;
+        return false;
 
     std::string answer;
     const auto statusLineIn = [](const std::string& received)
@@ -449,7 +451,7 @@ void Upload(const PMString& url, int port, const PMString& localFile,
         Received::TimedOut)
     {
         Alert("Timeout");
-        return;
+        return false;
     }
     const int status = StatusCode(answer);
     if (answer.empty())
@@ -458,6 +460,9 @@ void Upload(const PMString& url, int port, const PMString& localFile,
         Alert("The job server's answer has no HTTP status line.");
     else if (status < 200 || status > 299)
         Alert(StatusLine(answer));
+    else
+        return true;
+    return false;
 }
 
 } // namespace
@@ -507,12 +512,15 @@ void GetClientList(const PMString& url, int port, WideString& answer)
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName)
 {
+    bool sent = false;
     try
     {
-        Upload(url, port, localFile, remoteFolder, remoteName);
+        sent = Upload(url, port, localFile, remoteFolder, remoteName);
     }
     catch (const std::exception& failure)
     {
         Alert(std::string("The file could not be uploaded: ") + failure.what());
     }
+    // The caller reads the outcome from the global error code.
+    ErrorUtils::PMSetGlobalErrorCode(sent ? kSuccess : kFailure);
 }

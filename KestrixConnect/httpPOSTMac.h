@@ -13,7 +13,8 @@
 // Uploads localFile with the form field "filepath" = remoteFolder and the file part named
 // remoteName; the file is read and encoded piece by piece. Nothing happens when the file does
 // not exist or cannot be opened; a folder or another file that is no regular file is refused
-// with an alert naming the reason.
+// with an alert naming the reason. The global error code is kSuccess when the job server
+// answered with a 2xx status, kFailure otherwise (also for a file that was not sent).
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName);
 // answer = the body of the server's answer to an HTTP/1.0 GET of url, byte for byte (NUL

@@ -110,6 +110,7 @@ TEST_F(DorvelDialogHandlers, SaveDialogsAppendTheExtensionOnlyWhenTheNameLacksIt
     };
     const Case cases[] = {
         {"save", "INDD", "/out/Report", "/out/Report.INDD"},
+        {"save", "INDD", "/out/Catalogue.indd", "/out/Catalogue.indd"},
         {"save", "SNIPPETINDS", "/out/Item", "/out/Item.inds"},
         {"save", "DKI4", "/out/Item", "/out/Item.idms"},
         {"save", "XYZ", "/out/Notes", "/out/Notes.txt"},

@@ -1,6 +1,7 @@
 // The job-server transport against the loopback job server of tests/peers, and Base64.
 #include "ConnectorFixture.h"
 #include "CyoEncode.h"
+#include "ErrorUtils.h"
 #include "JobServer.h"
 #include "httpPOSTMac.h"
 
@@ -188,6 +189,31 @@ TEST_F(Http, FailuresAreReported)
     Remote()->SendUsingHttpPost("http://127.0.0.1/up.php", refusing.Port(),
                                 folder.Text("missing.txt").c_str(), "A", "f.txt");
     EXPECT_TRUE(Alerts().empty()) << "nothing is sent for a file that cannot be read";
+}
+
+TEST_F(Http, AnUploadLeavesItsOutcomeInTheGlobalErrorCode)
+{
+    kx::test::JobServer server(folder.Path("server"));
+    std::filesystem::create_directories(folder.Path("refusing"));
+    kx::test::JobServer refusing(folder.Path("refusing"), {"--post-status", "500 Internal Server Error"});
+    folder.Write("f.txt", "x");
+    const struct
+    {
+        int port;
+        const char* file;
+        ErrorCode expected;
+    } cases[] = {{server.Port(), "f.txt", kSuccess},
+                 {refusing.Port(), "f.txt", kFailure},
+                 {server.Port(), "missing.txt", kFailure},
+                 {server.Port(), "f.txt", kSuccess}};
+    for (const auto& c : cases)
+    {
+        ErrorUtils::PMSetGlobalErrorCode(c.expected == kSuccess ? kFailure : kSuccess);
+        Remote()->SendUsingHttpPost("http://127.0.0.1/up.php", c.port, folder.Text(c.file).c_str(),
+                                    "A", c.file);
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.expected) << c.port << " " << c.file;
+    }
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(Http, ServerThatNeverAnswersTimesOut)

@@ -29,6 +29,9 @@ public:
 
     void SetName(const PMString& name) override { m_name = name; }
     PMString GetName() const override;
+    // CreateUndoName (CreateRedoName) when the command gives one, else GetName.
+    PMString GetUndoName() const override;
+    PMString GetRedoName() const override;
 
     CommandState GetCommandState() const override { return m_state; }
     void SetUndoability(Undoability undoability) override { m_undoability = undoability; }
@@ -42,6 +45,10 @@ protected:
     virtual void DoNotify();
     // The command's default name, owned by the caller; nullptr for none.
     virtual PMString* CreateName() { return nullptr; }
+    // Names of the step in the Undo and Redo menu items when they differ from the command's
+    // name, owned by the caller; nullptr to use the command's name.
+    virtual PMString* CreateUndoName() { return nullptr; }
+    virtual PMString* CreateRedoName() { return nullptr; }
 
 private:
     UIDList m_items;

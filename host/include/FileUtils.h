@@ -5,6 +5,8 @@
 
 #include "IDFile.h"
 
+#include <vector>
+
 namespace FileUtils
 {
 // Makes file name the path text; an empty text gives an empty IDFile. Returns kTrue.
@@ -32,6 +34,17 @@ bool16 CopyFile(const IDFile& source, const IDFile& destination);
 bool16 DeleteFile(const IDFile& file);
 bool16 DoesFileExist(const IDFile& file);
 bool16 IsDirectory(const IDFile& file);
+
+// One entry of a folder: its name and the name's extension (the text after the last "." that
+// is not the first character; empty when there is none).
+struct FolderEntry {
+    PMString name;
+    PMString extension;
+    bool16 isFolder = kFalse;
+};
+// The entries of one folder level (no "." and ".."), sorted by the bytes of their UTF-8 names.
+// kFalse, with entries empty, when the folder cannot be read.
+bool16 ListFolder(const IDFile& folder, std::vector<FolderEntry>& entries);
 
 // The root of the user's folders (preferences, dictionaries), ending with "/". The host sets it
 // from its command line; the default is "~/.config/pagehost/". Tests point it at a temporary

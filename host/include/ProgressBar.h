@@ -1,7 +1,6 @@
 #pragma once
-// RangeProgressBar: a progress bar over a range, with an optional cancel button. Headless, the
-// progress responder (tests, scripts) sees each change and may press cancel; the task asks
-// WasCancelled.
+// Progress bars over a range, with an optional cancel button. Headless, the progress responder
+// (tests, scripts) sees each change and may press cancel; the task asks WasCancelled.
 //
 //   RangeProgressBar progress("Building catalogue", 0, lineCount, kTrue);
 //   for (int32 i = 0; i < lineCount; ++i) {
@@ -9,29 +8,33 @@
 //       progress.SetPosition(i);
 //       if (progress.WasCancelled()) break;
 //   }
+//
+// Abort closes the bar early (no further reports); it is no cancel: WasCancelled stays as it was.
 
 #include "BaseTypes.h"
 #include "PMString.h"
 
-class RangeProgressBar
+class IProgressBarControlData;
+
+class BaseProgressBar
 {
 public:
-    RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
-                     bool16 showCancelButton = kFalse);
-    ~RangeProgressBar();
-    RangeProgressBar(const RangeProgressBar&) = delete;
-    RangeProgressBar& operator=(const RangeProgressBar&) = delete;
+    virtual ~BaseProgressBar();
+    BaseProgressBar(const BaseProgressBar&) = delete;
+    BaseProgressBar& operator=(const BaseProgressBar&) = delete;
 
-    void SetTaskText(const PMString& text);
     // Clamped to the range.
     void SetPosition(int32 position);
     int32 GetPosition() const { return m_position; }
     void SetRange(int32 minimum, int32 maximum);
-    // Once cancel was pressed it stays pressed. Always kFalse without a cancel button.
-    bool16 WasCancelled() const { return m_cancelled; }
+    // Once cancel was pressed it stays pressed, unless resetFlag clears it after the answer.
+    // Always kFalse without a cancel button.
+    bool16 WasCancelled(bool16 resetFlag = kFalse);
     void Abort();
+    bool16 WasAborted() const { return m_aborted; }
 
-private:
+protected:
+    BaseProgressBar(const PMString& title, int32 minimum, int32 maximum, bool16 showCancelButton);
     void Report();
 
     PMString m_title;
@@ -42,4 +45,17 @@ private:
     bool16 m_showCancel;
     bool16 m_cancelled = kFalse;
     bool16 m_aborted = kFalse;
+};
+
+class RangeProgressBar : public BaseProgressBar
+{
+public:
+    // The last three are the host's display options (a bar shown, its control data, option
+    // flags); headless, they change nothing.
+    RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
+                     bool16 showCancelButton = kFalse, bool16 showBar = kTrue,
+                     IProgressBarControlData* controlData = nullptr, int32 options = 0);
+
+    // deferUpdate: headless, every change is reported at once all the same.
+    void SetTaskText(const PMString& text, bool16 deferUpdate = kFalse);
 };

@@ -6,7 +6,14 @@
 
 #include "CAlert.h"
 #include "IScriptRunner.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "ILayerList.h"
 #include "ISelectionManager.h"
+#include "ISpreadList.h"
+#include "ITextFrameData.h"
+#include "ITextTarget.h"
+#include "WideString.h"
 #include "objectmodel/ProcessOutput.h"
 #include "scripting/ScriptEngine.h"
 #include "ui/AlertCenter.h"
@@ -147,6 +154,42 @@ TEST_F(ScriptUITest, PalettesAndTheSelectionFromAScript)
     ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
     EXPECT_EQ(outcome.value, "true|true|echo: Kx|true|2 items|2:true|true");
     EXPECT_FALSE(Utils<ISelectionUtils>()->GetActiveSelection()->HasLayoutSelection());
+}
+
+TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
+{
+    NewDocumentInWindow();
+    AddRectangle(PMRect(10, 10, 110, 60));
+    InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+    Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), PMRect(10, 100, 300, 200),
+                                         WideString("0123456789abcdefghij"));
+
+    const ScriptOutcome outcome = Run(R"(
+        var items = app.activeDocument.allPageItems;
+        app.ui.selectText(items[1], 10, 15);
+        var errors = [];
+        var bad = [[items[0], 0, 1], [items[1], 5, 4], [items[1], 0, 21], [items[1], 0.5, 2]];
+        for (var i = 0; i < bad.length; ++i)
+            try { app.ui.selectText(bad[i][0], bad[i][1], bad[i][2]); } catch (e) { errors.push(String(e)); }
+        errors.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "Error: selectText takes a text frame|"
+                             "Error: the range lies outside the story|"
+                             "Error: the range lies outside the story|"
+                             "Error: the range lies outside the story");
+    // A refused range leaves the selection that was made.
+    ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
+    ASSERT_TRUE(selection->HasTextSelection());
+    InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
+    InterfacePtr<ITextTarget> target(concrete, UseDefaultIID());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->GetRange().Start(), 10);
+    EXPECT_EQ(target->GetRange().Length(), 5);
 }
 
 TEST_F(ScriptUITest, BadArgumentsAreScriptErrors)

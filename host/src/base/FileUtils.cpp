@@ -1,5 +1,6 @@
 #include "FileUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -106,6 +107,38 @@ bool16 IsDirectory(const IDFile& file)
 {
     std::error_code ec;
     return !file.IsEmpty() && fs::is_directory(file.GetPath(), ec) ? kTrue : kFalse;
+}
+
+bool16 ListFolder(const IDFile& folder, std::vector<FolderEntry>& entries)
+{
+    entries.clear();
+    if (folder.IsEmpty())
+        return kFalse;
+    std::error_code ec;
+    fs::directory_iterator it(folder.GetPath(), ec);
+    if (ec)
+        return kFalse;
+    std::vector<std::pair<std::string, bool>> names;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        std::error_code typeError;
+        names.emplace_back(it->path().filename().string(), it->is_directory(typeError));
+    }
+    if (ec)
+        return kFalse;
+    std::sort(names.begin(), names.end());
+    entries.reserve(names.size());
+    for (const auto& [name, isFolder] : names) {
+        const std::size_t dot = name.rfind('.');
+        FolderEntry entry;
+        entry.name = PMString(name);
+        if (dot != std::string::npos && dot > 0)
+            entry.extension = PMString(name.substr(dot + 1));
+        entry.isFolder = isFolder ? kTrue : kFalse;
+        entries.push_back(std::move(entry));
+    }
+    return kTrue;
 }
 
 void SetUserFolderRoot(const PMString& root)

@@ -57,6 +57,18 @@ PMString Command::GetName() const
     return name != nullptr ? *name : PMString();
 }
 
+PMString Command::GetUndoName() const
+{
+    std::unique_ptr<PMString> name(const_cast<Command*>(this)->CreateUndoName());
+    return name != nullptr ? *name : GetName();
+}
+
+PMString Command::GetRedoName() const
+{
+    std::unique_ptr<PMString> name(const_cast<Command*>(this)->CreateRedoName());
+    return name != nullptr ? *name : GetName();
+}
+
 ErrorCode Command::DoCommand()
 {
     try {
@@ -107,7 +119,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command)
     if (result != kSuccess)
         recorder.Rollback();
     else
-        recorder.Commit(command->GetUndoName());
+        recorder.Commit(command->GetUndoName(), command->GetRedoName());
     return result;
 }
 

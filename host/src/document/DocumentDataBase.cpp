@@ -114,14 +114,14 @@ void DocumentDataBase::Forget(UID uid)
 
 void DocumentDataBase::WillChange(UID uid)
 {
-    m_modified = true;
     UndoRecorder::Instance().WillChange(this, uid);
+    m_modified = true;
 }
 
 void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
 {
-    m_modified = true;
     UndoRecorder::Instance().WillChangePart(this, uid, implementation);
+    m_modified = true;
 }
 
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const

@@ -16,7 +16,7 @@ void UndoRecorder::Begin()
     m_levels.emplace_back();
 }
 
-void UndoRecorder::Commit(const PMString& stepName)
+void UndoRecorder::Commit(const PMString& stepName, const PMString& redoName)
 {
     assert(!m_levels.empty());
     Level level = std::move(m_levels.back());
@@ -32,6 +32,7 @@ void UndoRecorder::Commit(const PMString& stepName)
             }
         }
         parent.nextUID.merge(level.nextUID);
+        parent.wasModified.merge(level.wasModified);
         return;
     }
     for (auto& [dataBase, images] : level.before) {
@@ -39,7 +40,8 @@ void UndoRecorder::Commit(const PMString& stepName)
             continue;
         History& history = m_histories[dataBase];
         history.redo.clear();
-        history.undo.push_back(Step{stepName, std::move(images), level.nextUID.at(dataBase)});
+        history.undo.push_back(Step{stepName, std::move(images), level.nextUID.at(dataBase),
+                                     redoName.empty() ? stepName : redoName});
     }
 }
 
@@ -49,6 +51,8 @@ void UndoRecorder::Rollback()
     Level level = std::move(m_levels.back());
     m_levels.pop_back();
     Restore(level);
+    for (const auto& [dataBase, modified] : level.wasModified)
+        dataBase->SetModified(modified);
 }
 
 void UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
@@ -83,6 +87,7 @@ void UndoRecorder::WillChange(DocumentDataBase* dataBase, UID uid)
     }
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     Images& images = level.before[dataBase];
     auto found = images.find(uid);
     if (found == images.end())
@@ -99,6 +104,7 @@ void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, Implement
     }
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     Images& images = level.before[dataBase];
     auto found = images.find(uid);
     if (found != images.end()
@@ -152,6 +158,7 @@ void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUI
         return;
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, nextUIDBefore);
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
     level.before[dataBase].try_emplace(uid, Image{});
 }
 
@@ -161,12 +168,13 @@ void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
     for (Level& level : m_levels) {
         level.before.erase(dataBase);
         level.nextUID.erase(dataBase);
+        level.wasModified.erase(dataBase);
     }
 }
 
 UndoRecorder::Step UndoRecorder::Replay(DocumentDataBase* dataBase, const Step& step)
 {
-    Step opposite{step.name, {}, dataBase->NextUID()};
+    Step opposite{step.name, {}, dataBase->NextUID(), step.redoName};
     for (const auto& [uid, image] : step.images) {
         if (!image.part) {
             opposite.images.emplace(uid, Image{dataBase->Capture(uid), false});
@@ -233,7 +241,7 @@ PMString UndoRecorder::UndoName(DocumentDataBase* dataBase) const
 PMString UndoRecorder::RedoName(DocumentDataBase* dataBase) const
 {
     auto found = m_histories.find(dataBase);
-    return found == m_histories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().name;
+    return found == m_histories.end() || found->second.redo.empty() ? PMString() : found->second.redo.back().redoName;
 }
 
 std::size_t UndoRecorder::UndoImageBytes(DocumentDataBase* dataBase) const

@@ -26,7 +26,8 @@ public:
 
     void Begin();
     // Ends the innermost level, keeping its changes; the outermost makes the undo steps.
-    void Commit(const PMString& stepName);
+    // redoName: the step's name once undone (the same as stepName when empty).
+    void Commit(const PMString& stepName, const PMString& redoName = PMString());
     // Ends the innermost level, restoring every object it changed.
     void Rollback();
     int Depth() const { return static_cast<int>(m_levels.size()); }
@@ -59,11 +60,15 @@ private:
     struct Level {
         std::map<DocumentDataBase*, Images> before;
         std::map<DocumentDataBase*, uint32> nextUID;
+        // Whether each database was modified before the level changed it: a rolled-back level
+        // leaves the flag as it was.
+        std::map<DocumentDataBase*, bool> wasModified;
     };
     struct Step {
         PMString name;
         Images images;
         uint32 nextUID;
+        PMString redoName;
     };
     struct History {
         std::vector<Step> undo;

@@ -168,6 +168,12 @@ duk_ret_t AppOpen(duk_context* ctx)
     Utils<IDocumentCommands> commands;
     if (!commands || commands->Open(&document, file, kSuppressUI, 0, &reason) != kSuccess)
         throw std::runtime_error("the document " + file.GetUTF8Path() + " could not be opened: " + reason.GetUTF8String());
+    // app.open(file, true) shows the document in a layout window, which becomes the front one.
+    if (duk_get_top(ctx) > 1 && duk_to_boolean(ctx, 1)) {
+        InterfacePtr<IDocument> opened(document, UseDefaultIID());
+        if (Utils<ILayoutUIUtils> layout; layout && opened)
+            layout->OpenLayoutWindow(opened);
+    }
     PushDocumentObject(ctx, document);
     return 1;
 }
@@ -508,7 +514,7 @@ constexpr Accessor kAppAccessors[] = {
     {"documents", Native<AppDocuments>},
     {"activeDocument", Native<AppActiveDocument>},
 };
-constexpr NativeMethod kAppMethods[] = {{"open", Native<AppOpen>, 1}};
+constexpr NativeMethod kAppMethods[] = {{"open", Native<AppOpen>, 2}};
 
 } // namespace
 

@@ -7,12 +7,19 @@
 //       dialog.pressOK();
 //   });
 //   app.ui.chooseMenuItem("Main:Test UI:Open Test Dialog...");
+//   app.ui.openLayoutWindow(doc);   // the front document of the actions
 //
 // Widgets are named by their widget ID (a number). Responders and modifier keys a script sets
 // hold until the script ends; then the ones before it are back.
 
 #include "IControlView.h"
 #include "IDialog.h"
+#include "IDocument.h"
+#include "ILayoutControlData.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPageItems.h"
+#include "ITextModel.h"
 #include "IPanelControlData.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
@@ -512,6 +519,45 @@ duk_ret_t Selection(duk_context* ctx)
     return 1;
 }
 
+// openLayoutWindow(document): shows the document in a layout window, which makes it the front
+// document that menu actions work on.
+duk_ret_t OpenLayoutWindow(duk_context* ctx)
+{
+    const UIDRef document = duk_get_top(ctx) > 0 ? GetDocumentObjectRef(ctx, 0) : UIDRef();
+    InterfacePtr<IDocument> opened(document, UseDefaultIID());
+    Utils<ILayoutUIUtils> layoutUtils;
+    if (opened == nullptr || !layoutUtils)
+        throw std::runtime_error("openLayoutWindow takes a document");
+    layoutUtils->OpenLayoutWindow(opened);
+    return 0;
+}
+
+// selectText(textFrame, start, end): the characters [start, end) of the frame's story become
+// the text selection; end equal to start selects an insertion point.
+duk_ret_t SelectText(duk_context* ctx)
+{
+    const UIDRef frame = GetDocumentObjectRef(ctx, 0);
+    InterfacePtr<IHierarchy> hierarchy(frame, UseDefaultIID());
+    InterfacePtr<IMultiColumnTextFrame> columns;
+    if (hierarchy != nullptr && hierarchy->GetChildCount() > 0)
+        columns = InterfacePtr<IMultiColumnTextFrame>(frame.GetDataBase(),
+                                                      hierarchy->GetChildUID(0), UseDefaultIID());
+    InterfacePtr<ITextModel> story(columns != nullptr ? columns->QueryTextModel() : nullptr);
+    if (story == nullptr)
+        throw std::runtime_error("selectText takes a text frame");
+    if (!duk_is_number(ctx, 1) || !duk_is_number(ctx, 2))
+        throw std::runtime_error("selectText takes a start and an end");
+    const double start = duk_get_number(ctx, 1);
+    const double end = duk_get_number(ctx, 2);
+    // The story's closing character cannot be selected.
+    if (!(start >= 0 && start <= end && end <= story->TotalLength() - 1) ||
+        start != static_cast<int32>(start) || end != static_cast<int32>(end))
+        throw std::runtime_error("the range lies outside the story");
+    ActiveSelection().SelectTextRange(::GetUIDRef(story), static_cast<int32>(start),
+                                      static_cast<int32>(end));
+    return 0;
+}
+
 constexpr NativeMethod kUIMethods[] = {
     {"chooseMenuItem", Native<ChooseMenuItem>, 1},
     {"runAction", Native<RunAction>, 1},
@@ -524,8 +570,10 @@ constexpr NativeMethod kUIMethods[] = {
     {"setChooserResponder", Native<SetChooserResponder>, 1},
     {"setModifierKeys", Native<SetModifierKeys>, 1},
     {"select", Native<Select>, 1},
+    {"selectText", Native<SelectText>, 3},
     {"deselectAll", Native<DeselectAll>, 0},
     {"selection", Native<Selection>, 0},
+    {"openLayoutWindow", Native<OpenLayoutWindow>, 1},
 };
 
 } // namespace

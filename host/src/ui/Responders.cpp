@@ -150,41 +150,56 @@ bool16 IsControlKeyPressed()
     return (kx::GetModifierKeys() & kx::kControlKey) != 0 ? kTrue : kFalse;
 }
 
-RangeProgressBar::RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
-                                   bool16 showCancelButton)
+BaseProgressBar::BaseProgressBar(const PMString& title, int32 minimum, int32 maximum,
+                                 bool16 showCancelButton)
     : m_title(title), m_minimum(minimum), m_maximum(maximum < minimum ? minimum : maximum),
       m_position(minimum), m_showCancel(showCancelButton)
+{
+}
+
+BaseProgressBar::~BaseProgressBar() = default;
+
+RangeProgressBar::RangeProgressBar(const PMString& title, int32 minimum, int32 maximum,
+                                   bool16 showCancelButton, bool16, IProgressBarControlData*,
+                                   int32)
+    : BaseProgressBar(title, minimum, maximum, showCancelButton)
 {
     Report();
 }
 
-RangeProgressBar::~RangeProgressBar() = default;
-
-void RangeProgressBar::SetTaskText(const PMString& text)
+void RangeProgressBar::SetTaskText(const PMString& text, bool16)
 {
     m_taskText = text;
     Report();
 }
 
-void RangeProgressBar::SetPosition(int32 position)
+void BaseProgressBar::SetPosition(int32 position)
 {
     m_position = position < m_minimum ? m_minimum : (position > m_maximum ? m_maximum : position);
     Report();
 }
 
-void RangeProgressBar::SetRange(int32 minimum, int32 maximum)
+void BaseProgressBar::SetRange(int32 minimum, int32 maximum)
 {
     m_minimum = minimum;
     m_maximum = maximum < minimum ? minimum : maximum;
     SetPosition(m_position);
 }
 
-void RangeProgressBar::Abort()
+bool16 BaseProgressBar::WasCancelled(bool16 resetFlag)
+{
+    const bool16 cancelled = m_cancelled;
+    if (resetFlag)
+        m_cancelled = kFalse;
+    return cancelled;
+}
+
+void BaseProgressBar::Abort()
 {
     m_aborted = kTrue;
 }
 
-void RangeProgressBar::Report()
+void BaseProgressBar::Report()
 {
     if (m_aborted)
         return;

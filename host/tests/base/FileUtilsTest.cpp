@@ -174,3 +174,30 @@ TEST(FileUtils, UserDictionariesFolderLivesUnderTheUserFolderRoot)
     FileUtils::SetUserFolderRoot(previous);
 }
 } // namespace
+
+TEST(FileUtils, ListFolderGivesOneLevelInByteOrderWithExtensions)
+{
+    TempFolder folder;
+    for (const char* name : {"b.dkp", "B.DKP", "a", ".h.dkp", "x.y.Idms", "\xC3\xA6.jsx"})
+        writeText(folder.file(name), "x");
+    fs::create_directory(folder.path() / "sub.d");
+    writeText((folder.path() / "sub.d" / "deep.dkp").string(), "x");
+
+    std::vector<FileUtils::FolderEntry> entries;
+    IDFile id;
+    FileUtils::PMStringToIDFile(PMString(folder.path().string() + "/"), id);
+    ASSERT_TRUE(FileUtils::ListFolder(id, entries));
+    std::vector<std::string> seen;
+    for (const auto& entry : entries)
+        seen.push_back(entry.name.GetUTF8String() + "|" + entry.extension.GetUTF8String() +
+                       (entry.isFolder ? "|dir" : ""));
+    EXPECT_EQ(seen, (std::vector<std::string>{".h.dkp|dkp", "B.DKP|DKP", "a|", "b.dkp|dkp",
+                                              "sub.d|d|dir", "x.y.Idms|Idms",
+                                              "\xC3\xA6.jsx|jsx"}));
+
+    FileUtils::PMStringToIDFile(PMString(folder.file("missing/")), id);
+    EXPECT_FALSE(FileUtils::ListFolder(id, entries));
+    EXPECT_TRUE(entries.empty());
+    FileUtils::PMStringToIDFile(PMString(folder.file("a")), id);
+    EXPECT_FALSE(FileUtils::ListFolder(id, entries));
+}

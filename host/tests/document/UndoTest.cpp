@@ -76,6 +76,26 @@ TEST_F(UndoTest, AbortedSequenceIsRolledBackAndClearsTheError)
     EXPECT_EQ(CmdUtils::UndoStepCount(Document()), 0);
 }
 
+TEST_F(UndoTest, ARolledBackSequenceLeavesTheModifiedFlagAsItWas)
+{
+    DocumentDataBase* dataBase = DocumentDataBase::Of(SpreadRef(0).GetDataBase());
+    for (const bool modified : {false, true}) {
+        dataBase->SetModified(modified);
+        ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+        ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+        ASSERT_EQ(AddSpread(), kSuccess);
+        EXPECT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
+        ASSERT_EQ(AddSpread(), kSuccess);
+        EXPECT_TRUE(dataBase->IsModified());
+        CmdUtils::AbortCommandSequence(outer);
+        EXPECT_EQ(dataBase->IsModified() != kFalse, modified);
+    }
+    // A kept command marks the document modified.
+    dataBase->SetModified(false);
+    ASSERT_EQ(AddSpread(), kSuccess);
+    EXPECT_TRUE(dataBase->IsModified());
+}
+
 TEST_F(UndoTest, NewCommandClearsRedo)
 {
     ASSERT_EQ(AddSpread(), kSuccess);

@@ -58,6 +58,23 @@ TEST_F(ResponderTest, WithoutACancelButtonOrResponderNothingIsCancelled)
     EXPECT_FALSE(progress.WasCancelled());
 }
 
+TEST_F(ResponderTest, ACancelCanBeResetAndAnAbortIsNoCancel)
+{
+    ScopedProgressResponder responder([](const ProgressRecord& progress)
+                                      { return progress.position == 2; });
+    RangeProgressBar progress("Reset", 0, 5, kTrue, kTrue, nullptr, 0);
+    progress.SetPosition(2);
+    EXPECT_TRUE(progress.WasCancelled(kTrue));
+    EXPECT_FALSE(progress.WasCancelled());
+    const std::size_t reports = RecordedProgress().size();
+    progress.Abort();
+    progress.SetTaskText("after the abort", kTrue);
+    progress.SetPosition(2);
+    EXPECT_EQ(RecordedProgress().size(), reports); // an aborted bar reports nothing more
+    EXPECT_FALSE(progress.WasCancelled());
+    EXPECT_TRUE(progress.WasAborted());
+}
+
 TEST_F(ResponderTest, ModifierKeysAreWhatWasSetForTheScope)
 {
     EXPECT_FALSE(IsShiftKeyPressed());

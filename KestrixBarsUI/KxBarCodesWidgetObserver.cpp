@@ -1,0 +1,275 @@
+// The observer of the barcode dialog's creation widgets (digits field, symbology drop-down,
+// create button): shows the digit count, and makes a new barcode or replaces the first selected
+// item by one when the digits fit the symbology.
+#include "CAlert.h"
+#include "CObserver.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "DorvelStyleHandlers.h"
+#include "IControlView.h"
+#include "IDocument.h"
+#include "IKXSQLData.h"
+#include "IKxBarsRemote.h"
+#include "IKxbarSuite.h"
+#include "ILayoutControlData.h"
+#include "IPanelControlData.h"
+#include "ISelectionManager.h"
+#include "ITextControlData.h"
+#include "ImplementationFactory.h"
+#include "KXSQLRubberBox.h"
+#include "KxBarCodesPlacement.h"
+#include "KxBarsDialogWidgets.h"
+#include "KxBarsDigitCheck.h"
+#include "KxBarsPrefs.h"
+#include "KxBarsSelection.h"
+#include "KxBarsSetPrefsFromPersist.h"
+#include "Utils.h"
+
+// Selects "Select a BarCode" in the open dialog's symbology drop-down, with notification.
+void ResetPopCalc()
+{
+    SelectSymbologyEntry(0);
+}
+
+namespace
+{
+
+InterfacePtr<IKxBarsRemote> CreateBarsRemote()
+{
+    return InterfacePtr<IKxBarsRemote>(
+        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+}
+
+bool IsBarcode(IKxBarsRemote& remote, const UIDRef& item)
+{
+    PMString data;
+    remote.GetPersistBarVarData(item, data);
+    return !data.IsEmpty();
+}
+
+ErrorCode DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return kFailure;
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command);
+}
+
+// The look and the record link that a barcode takes over (a new barcode: black, no stroke,
+// not linked).
+struct ItemLook
+{
+    PMString fill{"Black"};
+    PMString stroke{"None"};
+    PMReal strokeWeight = 0;
+    PMString objectStyle{"None"};
+    PMString recordData;
+};
+
+} // namespace
+
+class BarCodeWidgetObserver : public CObserver
+{
+public:
+    explicit BarCodeWidgetObserver(IPMUnknown* boss) : CObserver(boss, IID_IBARCODEWIDGETOBSERVER)
+    {
+    }
+
+    void Update(const ClassID& theChange, ISubject* theSubject, const PMIID&, void*) override
+    {
+        InterfacePtr<IControlView> view(theSubject, UseDefaultIID());
+        if (view == nullptr)
+            return;
+        const WidgetID widget = view->GetWidgetID();
+        bool countMatches = false;
+        bool fixedLength = false;
+        PMString symbology;
+        PMString digits;
+        TestDigitsAndBarType(view, countMatches, fixedLength, symbology, digits);
+        if (widget == kKxBarsUIDigitsWidgetID)
+        {
+            if (countMatches && fixedLength)
+                Create(false, symbology, digits);
+        }
+        else if (widget == kKxBarsUICreateButtonWidgetID && theChange == kTrueStateMessage)
+        {
+            if (countMatches)
+                Create(true, symbology, digits);
+            else if (fixedLength)
+                CAlert::InformationAlert(
+                    "Sorry - The number of digits entered\ndoes not match the numbers required!");
+        }
+    }
+
+    void AutoAttach() override
+    {
+        InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        if (panel == nullptr)
+            return;
+        attachWidget(panel, kKxBarsUIDigitsWidgetID, IID_ITEXTCONTROLDATA);
+        attachWidget(panel, kKxBarsUISymbologyWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        attachWidget(panel, kKxBarsUICreateButtonWidgetID, IID_ITRISTATECONTROLDATA);
+        ResetPopCalc();
+        GetBarsPrefs();
+    }
+
+    void AutoDetach() override
+    {
+        InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        if (panel == nullptr)
+            return;
+        detachWidget(panel, kKxBarsUIDigitsWidgetID, IID_ITEXTCONTROLDATA);
+        detachWidget(panel, kKxBarsUISymbologyWidgetID, IID_ISTRINGLISTCONTROLDATA);
+        detachWidget(panel, kKxBarsUICreateButtonWidgetID, IID_ITRISTATECONTROLDATA);
+    }
+
+    void attachWidget(InterfacePtr<IPanelControlData>& panel, const WidgetID& widget,
+                      const PMIID& protocol)
+    {
+        if (panel != nullptr)
+            AttachTo(panel->FindWidget(widget, 9999), protocol);
+    }
+
+    void detachWidget(InterfacePtr<IPanelControlData>& panel, const WidgetID& widget,
+                      const PMIID& protocol)
+    {
+        if (panel != nullptr)
+            DetachFrom(panel->FindWidget(widget, 9999), protocol);
+    }
+
+    // The text of widget `widget`, with a reference for the caller; nil when missing.
+    ITextControlData* QueryTextControlData(const WidgetID& widget)
+    {
+        InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        return QueryWidgetTextData(panel, widget).forget();
+    }
+
+    // Shows the digit count and checks it against the chosen symbology.
+    void TestDigitsAndBarType(IControlView*, bool& countMatches, bool& fixedLength,
+                              PMString& symbology, PMString& digits)
+    {
+        InterfacePtr<ITextControlData> digitsText(QueryTextControlData(kKxBarsUIDigitsWidgetID));
+        digits = digitsText != nullptr ? digitsText->GetString() : PMString();
+        InterfacePtr<ITextControlData> count(QueryTextControlData(kKxBarsUIDigitCountWidgetID));
+        if (count != nullptr)
+        {
+            PMString shown;
+            shown.AppendNumber(digits.CharCount());
+            count->SetString(shown, kTrue, kTrue, kTrue);
+        }
+        InterfacePtr<ITextControlData> chosen(QueryTextControlData(kKxBarsUISymbologyWidgetID));
+        symbology = chosen != nullptr ? chosen->GetString() : PMString();
+        const DigitCheck check = TestDigits(symbology, digits, AddOn, AddOn2);
+        countMatches = check.countMatches;
+        fixedLength = check.fixedLength;
+    }
+
+private:
+    void Create(bool force, const PMString& symbology, const PMString& digits)
+    {
+        // The digits of a barcode just selected are no request to rebuild it.
+        if (!force && digits == PreviousSelected)
+            return;
+        PMString settings(symbology);
+        settings.Append(";");
+        settings.Append(PrefInfoToPersist());
+
+        Utils<ILayoutUIUtils> layoutUtils;
+        IDocument* document = layoutUtils ? layoutUtils->GetFrontDocument() : nullptr;
+        if (document == nullptr)
+            return;
+        InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
+        if (remote == nullptr)
+            return; // the engine is not installed
+
+        UIDRef old;
+        Utils<ISelectionUtils> selectionUtils;
+        InterfacePtr<IKxbarSuite> suite(selectionUtils ? selectionUtils->QuerySuite<IKxbarSuite>()
+                                                       : nullptr);
+        UIDList selected;
+        if (suite != nullptr && suite->GetLayoutSelection(selected))
+        {
+            if (suite->CanDoSomething())
+                return; // text is selected
+            if (!selected.IsEmpty())
+                old = selected.GetRef(0);
+        }
+        const bool replacing = old.GetDataBase() != nullptr;
+        // Typing replaces only a barcode; any other item only by the create button.
+        if (replacing && !force && !IsBarcode(*remote, old))
+            return;
+
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        sequence->SetName(replacing ? "Replace Barcode" : "New Barcode");
+        PMString refusal;
+        if (!MakeBarcode(*remote, settings, digits, document, old, refusal) ||
+            ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        {
+            CmdUtils::AbortCommandSequence(sequence);
+            if (!refusal.IsEmpty())
+                CAlert::InformationAlert(refusal);
+            return;
+        }
+        if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        {
+            CAlert::InformationAlert("The barcode could not be made.");
+            return;
+        }
+        if (replacing)
+            ResetSetBarPrefFromOld();
+        InterfacePtr<ITextControlData> digitsText(QueryTextControlData(kKxBarsUIDigitsWidgetID));
+        if (digitsText != nullptr)
+            digitsText->SetString(PMString(), kTrue, kTrue, kTrue);
+    }
+
+    // The steps of one creation, inside the caller's command sequence. false when nothing was
+    // made (refusal says why when the engine refused).
+    static bool MakeBarcode(IKxBarsRemote& remote, const PMString& settings, const PMString& digits,
+                            IDocument* document, const UIDRef& old, PMString& refusal)
+    {
+        const bool replacing = old.GetDataBase() != nullptr;
+        PMReal left = 0, top = 0, right = 0, bottom = 0;
+        UIDRef parent;
+        PMPoint centre(0, 0);
+        PMReal rotation = 0;
+        ItemLook look;
+        int16 useGivenSize = 0;
+        if (replacing)
+        {
+            GetSelectionInfo(left, top, right, bottom, parent, old, document, centre, rotation);
+            GetBasicElementStyle(document, old, look.fill, look.stroke, look.strokeWeight,
+                                 look.objectStyle);
+            InterfacePtr<IKXSQLData> recordData(old, UseDefaultIID());
+            if (recordData != nullptr)
+                look.recordData = recordData->Get();
+            useGivenSize = 1;
+        }
+        else
+        {
+            GetNoSelectionInfo(left, top, right, bottom, parent, document);
+        }
+        if (parent.GetDataBase() == nullptr)
+            return false;
+
+        UIDRef item = old;
+        remote.CreateBarCode(settings, digits, left, top, right, bottom, item, parent, useGivenSize,
+                             PMString());
+        if (item.GetDataBase() == nullptr || item == old)
+        {
+            refusal = remote.GetLastRefusal();
+            return false;
+        }
+        SetBasicElementStyle(document, item, look.fill, look.stroke, look.strokeWeight,
+                             look.objectStyle);
+        InterfacePtr<IKXSQLData> newRecordData(item, UseDefaultIID());
+        if (newRecordData != nullptr)
+            newRecordData->Set(look.recordData);
+        if (!replacing)
+            return true;
+        CreateAndProcessRotateItemCmd(item, centre, -rotation);
+        return DeleteItem(old) == kSuccess;
+    }
+};
+
+CREATE_PMINTERFACE(BarCodeWidgetObserver, kBarCodeWidgetObserverImpl)

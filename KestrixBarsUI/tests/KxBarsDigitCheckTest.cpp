@@ -1,0 +1,76 @@
+// How many characters each symbology of the dialog takes before a barcode is made.
+#include "KxBarsDigitCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct CountCase
+{
+    const char* symbology;
+    const char* digits;
+    bool addOn;
+    bool addOn2;
+    bool countMatches;
+    bool fixedLength;
+};
+
+std::ostream& operator<<(std::ostream& out, const CountCase& c)
+{
+    return out << c.symbology << " [" << c.digits << "] addOn " << c.addOn << " addOn2 "
+               << c.addOn2;
+}
+
+class KxBarsDigitCount : public ::testing::TestWithParam<CountCase>
+{
+};
+
+TEST_P(KxBarsDigitCount, MatchesTheSymbologysRequiredCount)
+{
+    const CountCase& c = GetParam();
+    const DigitCheck check = TestDigits(c.symbology, c.digits, c.addOn, c.addOn2);
+    EXPECT_EQ(check.countMatches, c.countMatches);
+    EXPECT_EQ(check.fixedLength, c.fixedLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KxBarsDigitCount,
+    ::testing::Values(
+        // EAN-13: 12, 14 with a 2-digit add-on, 17 with a 5-digit one.
+        CountCase{"EAN-13", "400638133393", false, false, true, true},
+        CountCase{"EAN-13", "40063813339", false, false, false, true},
+        CountCase{"EAN-13", "4006381333931", false, false, false, true},
+        CountCase{"EAN-13", "40063813339312", true, true, true, true},
+        CountCase{"EAN-13", "400638133393", true, true, false, true},
+        CountCase{"EAN-13", "40063813339312345", true, false, true, true},
+        CountCase{"JAN-13", "490123456789", false, false, true, true},
+        // UPC-A with a 5-digit add-on: 16.
+        CountCase{"UPC-A", "0360002914512345", true, false, true, true},
+        CountCase{"UPC-A", "03600029145", false, false, true, true},
+        // EAN-8, JAN-8 and UPC-E ignore the add-on options.
+        CountCase{"EAN-8", "9638507", true, false, true, true},
+        CountCase{"JAN-8", "4901234", true, true, true, true},
+        CountCase{"UPC-E", "042100", true, false, true, true},
+        CountCase{"UPC-E", "0421000", false, false, false, true},
+        // ISBN counts without "-" and "/"; Bookland counts every character.
+        CountCase{"ISBN", "3-86680-19", false, false, false, true},
+        CountCase{"ISBN", "3-86680-192", false, false, true, true},
+        CountCase{"ISBN", "3/8668019-2", false, false, true, true},
+        CountCase{"Bookland", "3-86680-192", false, false, false, true},
+        CountCase{"Bookland", "386680192", false, false, true, true},
+        CountCase{"ISBN-13", "978-3-86680-192", false, false, true, true},
+        CountCase{"ISSN", "031784711-12", true, true, true, true},
+        CountCase{"ISSN", "0317-847112", false, false, false, true},
+        // Variable length: at least one character.
+        CountCase{"Code 39", "ABC", false, false, true, false},
+        CountCase{"Code 39", "", false, false, false, false},
+        CountCase{"PostNet", "1", false, false, true, false},
+        CountCase{"Code 128 C", "1234", false, false, true, false},
+        // No symbology: the heading, a separator entry, other case, a name the list lacks.
+        CountCase{"Select a BarCode", "400638133393", false, false, false, false},
+        CountCase{"", "400638133393", false, false, false, false},
+        CountCase{"ean-13", "400638133393", false, false, false, false},
+        CountCase{"Pharmacode", "123", false, false, false, false}));
+
+} // namespace

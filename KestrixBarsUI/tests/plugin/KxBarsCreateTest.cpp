@@ -1,0 +1,311 @@
+// Barcodes made from the dialog on the loaded plug-ins: a new barcode at the page's middle,
+// the digit count, the create button, the replacement of a selected item with its look, angle
+// and record link, refusals and a missing engine.
+#include "BarsDialogHost.h"
+
+#include "DorvelStyleHandlers.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IKXSQLData.h"
+#include "IPageItems.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
+#include "KXSQLRubberBox.h"
+#include "Utils.h"
+#include "ui/AlertCenter.h"
+#include "ui/UIDriver.h"
+
+#include <cmath>
+
+namespace
+{
+
+using BarsDialogHost::BarsDialogTest;
+using KxBarsCreateTest = BarsDialogTest;
+
+constexpr const char* kWrongCount =
+    "Sorry - The number of digits entered\ndoes not match the numbers required!";
+// The settings of the options file's defaults.
+constexpr const char* kDefaultFields = "Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;";
+
+struct Look
+{
+    std::string fill, stroke, objectStyle;
+    double weight = 0;
+    bool operator==(const Look&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Look& look)
+{
+    return out << look.fill << "/" << look.stroke << "/" << look.weight << "/" << look.objectStyle;
+}
+
+Look LookOf(const UIDRef& item)
+{
+    InterfacePtr<IDocument> document(static_cast<IDocument*>(
+        item.GetDataBase()->Instantiate(item.GetDataBase()->GetRootUID(), IID_IDOCUMENT)));
+    PMString fill, stroke, style;
+    PMReal weight = 0;
+    GetBasicElementStyle(document, item, fill, stroke, weight, style);
+    return Look{fill.GrabCString(), stroke.GrabCString(), style.GrabCString(), ToDouble(weight)};
+}
+
+double RotationOf(const UIDRef& item)
+{
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
+    return ToDouble(transform->GetItemRotationAngle());
+}
+
+TEST_F(KxBarsCreateTest, TwelveEan13DigitsMakeABarcodeAtThePagesMiddleAndEmptyTheField)
+{
+    std::string countAfter, digitsAfter;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            countAfter = Text(dialog, kKxBarsUIDigitCountWidgetID);
+            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+        });
+    EXPECT_EQ(countAfter, "0");
+    EXPECT_EQ(digitsAfter, "");
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(BarsData(items[0]), std::string("EAN-13;") + kDefaultFields + "400638133393");
+    const PMRect page = PageBounds();
+    const PMRect barcode = Bounds(items[0]);
+    EXPECT_NEAR(ToDouble(barcode.Left()), ToDouble(page.Left() + page.Width() / 2), 0.01);
+    EXPECT_NEAR(ToDouble(barcode.Top()), ToDouble(page.Top() + page.Height() / 2 - 37.5), 0.01);
+    EXPECT_EQ(LookOf(items[0]), (Look{"Black", "None", "", 0}));
+    EXPECT_EQ(DecodeAround(items[0]), "EAN-13:4006381333931");
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_TRUE(AlertMessages().empty());
+}
+
+TEST_F(KxBarsCreateTest, TypingMakesOnlyAFullCountAndTheButtonAlertsAWrongOne)
+{
+    std::vector<std::string> counts;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "40063813339"));
+            counts.push_back(Text(dialog, kKxBarsUIDigitCountWidgetID));
+            EXPECT_TRUE(PageItems().empty());
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            EXPECT_TRUE(PageItems().empty());
+            EXPECT_EQ(Text(dialog, kKxBarsUIDigitsWidgetID), "40063813339");
+            // Another symbology that the count fits makes nothing by itself.
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "UPC-A"));
+            counts.push_back(Text(dialog, kKxBarsUIDigitCountWidgetID));
+            EXPECT_TRUE(PageItems().empty());
+            // ISBN counts without dashes: nine digits written with two dashes are enough.
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "Bookland"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "3-86680-192"));
+            EXPECT_TRUE(PageItems().empty());
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "ISBN"));
+            EXPECT_TRUE(PageItems().empty());
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "3-86680-19"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "3-86680-192"));
+            counts.push_back(Text(dialog, kKxBarsUIDigitCountWidgetID));
+        });
+    EXPECT_EQ(counts, (std::vector<std::string>{"11", "11", "0"}));
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>{kWrongCount});
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(BarsData(items[0]), std::string("ISBN;") + kDefaultFields + "3-86680-192");
+}
+
+TEST_F(KxBarsCreateTest, AVariableLengthSymbologyIsMadeOnlyByTheButton)
+{
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "Code 39"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID)); // empty: nothing, silently
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "ABC"));
+            EXPECT_TRUE(PageItems().empty());
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            EXPECT_EQ(Text(dialog, kKxBarsUIDigitsWidgetID), "");
+            // No symbology chosen: the button does nothing.
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "Select a BarCode"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "ABC"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+        });
+    EXPECT_TRUE(AlertMessages().empty());
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(BarsData(items[0]), std::string("Code 39;") + kDefaultFields + "ABC");
+    EXPECT_EQ(DecodeAround(items[0]), "CODE-39:ABC");
+}
+
+TEST_F(KxBarsCreateTest, AnAddOnOptionChangesTheCount)
+{
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUIFontFamilyWidgetID, "DejaVu Sans"));
+            ASSERT_TRUE(Choose(dialog, kKxBarsUIFontStyleWidgetID, "Book"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUIAddOnWidgetID)); // with the 5-digit add-on
+            ASSERT_TRUE(kx::ui::PressOK(dialog));
+        });
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "UPC-A"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "03600029145"));
+            EXPECT_TRUE(PageItems().empty());
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "0360002914552495"));
+        });
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(BarsData(items[0]),
+              "UPC-A;DejaVu Sans;Book;kTrue;kFalse;kFalse;kTrue;kFalse;100;0360002914552495");
+}
+
+class KxBarsReplaceTest : public BarsDialogTest
+{
+protected:
+    // A frame turned by 30 degrees, with its own fill, stroke, object style and record link.
+    UIDRef MakeStyledFrame()
+    {
+        InterfacePtr<IDocument> document(m_document, UseDefaultIID());
+        CreateColors(document, "Brand Red", 0.8, 0.1, 0.1);
+        CreateColors(document, "Brand Blue", 0.1, 0.1, 0.8);
+        const UIDRef frame =
+            Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(100, 300, 300, 380));
+        SetBasicElementStyle(document, frame, "Brand Red", "Brand Blue", 2, "Label Frame");
+        const PMRect bounds = Bounds(frame);
+        CreateAndProcessRotateItemCmd(frame, bounds.GetCenter(), -30);
+        InterfacePtr<IKXSQLData> record(frame, UseDefaultIID());
+        record->Set(kRecord);
+        return frame;
+    }
+
+    static constexpr const char* kRecord =
+        "carried***DelPart***4711***DelPart***object***DelPart***db***DelPart***1***DelPart***"
+        "2026-12-14***DelPart***";
+};
+
+TEST_F(KxBarsReplaceTest, AFrameIsReplacedOnlyByTheButtonWithItsLookAngleAndRecord)
+{
+    const UIDRef frame = MakeStyledFrame();
+    const PMPoint centre = Bounds(frame).GetCenter();
+    const Look frameLook = LookOf(frame);
+    EXPECT_EQ(frameLook, (Look{"Brand Red", "Brand Blue", "Label Frame", 2}));
+    const std::vector<uint8> before = SavedBytes();
+    const int32 stepsBefore = UndoSteps();
+    Select({frame});
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            // Typing replaces only a barcode.
+            EXPECT_EQ(PageItems(), std::vector<UIDRef>{frame});
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+        });
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    const UIDRef barcode = items[0];
+    EXPECT_NE(barcode, frame);
+    EXPECT_EQ(BarsData(barcode), std::string("EAN-13;") + kDefaultFields + "400638133393");
+    EXPECT_EQ(LookOf(barcode), frameLook);
+    EXPECT_NEAR(RotationOf(barcode), 30, 1e-6);
+    InterfacePtr<IKXSQLData> record(barcode, UseDefaultIID());
+    EXPECT_EQ(std::string(record->Get().GrabCString()), kRecord);
+    // Built in the frame's upright bounds, turned about the frame's centre.
+    EXPECT_NEAR(ToDouble(Bounds(barcode).GetCenter().X()), ToDouble(centre.X()), 1.0);
+    EXPECT_EQ(UndoSteps(), stepsBefore + 1);
+    EXPECT_TRUE(AlertMessages().empty());
+
+    const std::vector<uint8> after = SavedBytes();
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(SavedBytes(), before);
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(SavedBytes(), after);
+}
+
+TEST_F(KxBarsReplaceTest, RefusedDigitsLeaveTheOldItemAndShowTheEnginesReasonOnce)
+{
+    const UIDRef frame = MakeStyledFrame();
+    const std::vector<uint8> before = SavedBytes();
+    const int32 stepsBefore = UndoSteps();
+    std::string digitsAfter;
+    Select({frame});
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "40063813339X"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+        });
+    EXPECT_EQ(digitsAfter, "40063813339X");
+    EXPECT_EQ(PageItems(), std::vector<UIDRef>{frame});
+    EXPECT_EQ(SavedBytes(), before); // not even left upright
+    EXPECT_EQ(UndoSteps(), stepsBefore);
+
+    UIDRef nothing;
+    UIDRef where = Layer();
+    InterfacePtr<IKxBarsRemote> remote = Remote();
+    remote->CreateBarCode(PMString(std::string("EAN-13;") + kDefaultFields), "40063813339X", 0, 0,
+                          100, 60, nothing, where, 1, "");
+    const std::string reason = remote->GetLastRefusal().GrabCString();
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>{reason});
+}
+
+TEST_F(KxBarsCreateTest, ATextSelectionMakesNothing)
+{
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(Layer(), PMRect(36, 100, 336, 300),
+                                                              WideString("Catalogue text"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    Selection().SelectTextRange(::GetUIDRef(story), 2, 2);
+    const std::vector<uint8> before = SavedBytes();
+    std::string digitsAfter;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+        });
+    EXPECT_EQ(digitsAfter, "400638133393");
+    EXPECT_EQ(SavedBytes(), before);
+    EXPECT_TRUE(AlertMessages().empty());
+}
+
+TEST_F(KxBarsCreateTest, WithoutTheEngineNothingIsMadeAndNothingIsSaid)
+{
+    const std::filesystem::path alone = m_scratch.Path() / "plugins";
+    std::filesystem::create_directories(alone);
+    const char* plugins = std::getenv("KX_PLUGINS_DIR");
+    ASSERT_NE(plugins, nullptr);
+    std::filesystem::copy_file(std::filesystem::path(plugins) / "KestrixBarsUI.pln",
+                               alone / "KestrixBarsUI.pln");
+    RestartWith(alone);
+    ASSERT_EQ(Remote(), nullptr);
+    const UIDRef frame =
+        Utils<IPathUtils>()->CreateRectangleSpline(Layer(), PMRect(100, 300, 300, 380));
+    for (bool selectFrame : {false, true})
+    {
+        Select(selectFrame ? std::vector<UIDRef>{frame} : std::vector<UIDRef>{});
+        const std::vector<uint8> before = SavedBytes();
+        std::string digitsAfter;
+        WithDialog(
+            [&](IDialog& dialog)
+            {
+                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+            });
+        EXPECT_EQ(digitsAfter, "400638133393");
+        EXPECT_EQ(SavedBytes(), before);
+    }
+    EXPECT_TRUE(AlertMessages().empty());
+}
+
+} // namespace

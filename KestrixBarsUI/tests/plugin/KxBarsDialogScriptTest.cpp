@@ -1,0 +1,78 @@
+// The barcode dialog driven by .jsx files through `pagehost run`, as a script user would:
+// the options file and the options, and a barcode made by typing, read back by zbarimg.
+#include "BarsDialogHost.h"
+
+#include "IDocument.h"
+#include "Utils.h"
+#include "objectmodel/ProcessOutput.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+using kx::test::ShellQuote;
+
+class KxBarsDialogScriptTest : public BarsDialogHost::BarsDialogTest
+{
+protected:
+    kx::test::CommandResult RunScript(const char* name, const std::string& argument = {})
+    {
+        // fontconfig keeps its configuration for the life of pagehost, as in the test programs
+        // (host/tests/FontconfigLeaks.cpp); the leak checker of a sanitizer build is told so.
+        const std::filesystem::path suppressions = m_scratch.Path() / "lsan.supp";
+        kx::test::WriteTextFile(suppressions, "leak:libfontconfig\n");
+        return kx::test::RunCommand(
+            "LSAN_OPTIONS=suppressions=" + ShellQuote(suppressions.string()) + " " +
+            ShellQuote(KX_PAGEHOST_PROGRAM) + " --plugins " +
+            ShellQuote(std::getenv("KX_PLUGINS_DIR")) + " --user-folder " +
+            ShellQuote(ScriptUser().string()) + " run " +
+            ShellQuote(std::string(KX_BARSUI_SCRIPTS_DIR) + "/" + name) +
+            (argument.empty() ? "" : " " + ShellQuote(argument)));
+    }
+    std::filesystem::path ScriptUser() const { return m_scratch.Path() / "user"; }
+    std::string ScriptOptionsBytes() const
+    {
+        std::ifstream in(ScriptUser() / "Dorvel" / "Dorvel BarCodes Pref", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(KxBarsDialogScriptTest, TheFirstOpeningShowsTheFileAndOKKeepsEightyFivePercent)
+{
+    const kx::test::CommandResult run = RunScript("options.jsx");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // DejaVu Sans's styles sorted by name: "Bold" first.
+    const std::string firstStyle = "Bold";
+    EXPECT_EQ(run.out,
+              "opened: width 100%, add-on false, 5 digits true, symbology Select a BarCode\n"
+              "styles refilled: " +
+                  firstStyle +
+                  "\n"
+                  "reopened: DejaVu Sans 85%\n");
+    EXPECT_EQ(ScriptOptionsBytes(),
+              "DejaVu Sans\r" + firstStyle + "\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r85\r");
+}
+
+TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
+{
+    const std::filesystem::path saved = m_scratch.Path() / "barcode.pgdoc";
+    const kx::test::CommandResult run = RunScript("create.jsx", saved.string());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "eleven: 11, items 0\n"
+              "twelve: count 0, digits [], items 1\n"
+              "EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;400638133393\n"
+              "selected: 400638133393 EAN-13\n"
+              "1 EAN-13;Arial;Regular;kTrue;kFalse;kFalse;kFalse;kFalse;100;978386680192\n");
+
+    Utils<IDocumentCommands>()->Close(m_document);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(PMString(saved.string()))),
+              kSuccess);
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9783866801929");
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The pre-defined build: item lines placed page by page, each design with the next record.
+#include "KestrixMainLoop.h"
+
+#include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "IDocument.h"
+#include "ISpreadList.h"
+#include "KXSQLSharedConnect.h"
+#include "KestrixMainLoopSupport.h"
+#include "KxMainPreviewFrames.h"
+#include "ProgressBar.h"
+#include "SDKUtilities.h"
+
+#include <memory>
+#include <optional>
+
+namespace
+{
+
+using kxmain::NumberText;
+
+} // namespace
+
+int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
+                    PMString catalogueText, WideString data, int32 page, PMString logPath,
+                    PMReal horizontalScale, PMReal verticalScale, PMString databaseSettings)
+{
+    DorvelLogFile(logPath, "**Start MainLoopFloat**");
+    const kxmain::BuildSettings settings = kxmain::ReadBuildSettings(databaseSettings);
+    if (document == nullptr || page < 1 || page > kxmain::kMaxBuildPage)
+    {
+        DorvelLogFile(logPath, "Error:MainLoopFloat start page out of range:" + NumberText(page));
+        return kBuildRefused;
+    }
+    IDataBase* dataBase = document->GetDocumentDataBase();
+    if (dataBase == nullptr)
+    {
+        DorvelLogFile(logPath, "Error:MainLoopFloat DB");
+        return kBuildRefused;
+    }
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    if (spreads == nullptr)
+        return kBuildRefused;
+
+    if (!catalogueFile.empty())
+        DorvelReadFileFast(catalogueFile, catalogueText);
+    const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
+
+    WideString header;
+    if (!data.empty())
+    {
+        GetUnicodeItem(header, data, u'\r', 1);
+        RemoveFirstLine(data);
+    }
+    else
+        GetData(data, header, PMString(), databaseSettings, wordStyling);
+
+    if (settings.connectionType != PMString("Custom"))
+        kxmain::RunScriptSetting(settings.preScript);
+
+    // The build is one undo step; the scripts run outside it.
+    std::optional<kxmain::BuildStep> buildStep(std::in_place, "Create Pre-Defined Catalog");
+    kxmain::PageArea area = kxmain::PageAreaOf(document, page);
+    const std::vector<WideString> records = kxmain::RecordLines(data);
+    const std::vector<PMString> lines = kxmain::ItemLines(catalogueText);
+    if (lines.empty())
+    {
+        DorvelLogFile(logPath, "Error:myFastLookupPageList Error");
+        return kBuildRefused;
+    }
+    const int32 lineCount = static_cast<int32>(lines.size());
+
+    RangeProgressBar progress("Creating Pre-Defined Catalog", 0, lineCount - 1,
+                              static_cast<bool16>((flag & 0xFF) != 0), kTrue, nullptr, 0);
+    int32 pageLineCount = myGetLine(lines[0], '\t', 6).GetAsNumber();
+    DorvelLogFile(logPath, "**Start MainLoopFloat Loop**");
+
+    int32 result = kBuildDone;
+    int32 handledOnPage = 1;
+    std::size_t recordIndex = 0;
+    UIDList current(dataBase);
+    UIDList previous(dataBase);
+    PMString pendingThreading;
+    for (int32 n = 1; n <= lineCount; ++n)
+    {
+        if (progress.WasCancelled())
+        {
+            result = kBuildCancelled;
+            break;
+        }
+        progress.SetTaskText("Creating Item " + NumberText(n) + " of " + NumberText(lineCount));
+        progress.SetPosition(n);
+        const PMString& line = lines[static_cast<std::size_t>(n - 1)];
+        if (line.empty())
+        {
+            DorvelLogFile(logPath, "Error:MainLoopFloat Design Line empthy");
+            result = kBuildIncomplete;
+            break;
+        }
+        const PMString name = myGetLine(line, '\t', 1);
+        if (name.empty())
+        {
+            result = kBuildIncomplete;
+            break;
+        }
+        if (name != PMString("Skip Item"))
+        {
+            const PMReal x = myGetLine(line, '\t', 2).GetAsDouble();
+            const PMReal y = myGetLine(line, '\t', 3).GetAsDouble();
+            const PMReal width = myGetLine(line, '\t', 4).GetAsDouble();
+            const PMReal height = myGetLine(line, '\t', 5).GetAsDouble();
+            const PMReal top = area.top + y;
+            const PMReal left = area.left + x;
+            if (name.IndexOfString("Ad-") == 0)
+            {
+                UIDRef frame;
+                std::unique_ptr<PMString> imagePath(name.Substring(3));
+                CreateBasicImageFrame(document, area.spread, top, left, top + height,
+                                      left + width, frame, *imagePath);
+            }
+            else
+            {
+                const WideString record =
+                    recordIndex < records.size() ? records[recordIndex] : WideString();
+                ++recordIndex;
+                PMString snippetPath;
+                GetFullItemName(snippetPath, settings.designFolder, name, "Item");
+                UIDList placed(dataBase);
+                PMString threading;
+                if (!kxmain::IsInsideDesignFolder(name))
+                    DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
+                else if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
+                    DorvelLogFile(logPath, "Error:Snippet does not exist Main:" + snippetPath);
+                else
+                {
+                    kxmain::PlacementStep placement;
+                    CreateCS4SnippetItem(document, area.spread, dataBase, record, header, top,
+                                         left, placed, snippetPath, threading, logPath,
+                                         horizontalScale, verticalScale, databaseSettings,
+                                         wordStyling);
+                    if (!placement.Finish())
+                        placed = UIDList(dataBase);
+                }
+                if (placed.IsEmpty())
+                    result = kBuildIncomplete;
+                else
+                {
+                    current = placed;
+                    // Only a line that placed items continues the previous placement's text.
+                    if (!pendingThreading.empty() && !previous.IsEmpty())
+                        HandleTextFrameLink(current, previous, pendingThreading, logPath);
+                    previous = current;
+                }
+                pendingThreading = placed.IsEmpty() ? PMString() : threading;
+            }
+        }
+        // Page accounting: the first line of the next page gives that page's line count.
+        if (handledOnPage == pageLineCount)
+        {
+            const PMString nextLine =
+                n < lineCount ? lines[static_cast<std::size_t>(n)] : PMString();
+            pageLineCount = myGetLine(nextLine, '\t', 6).GetAsNumber();
+            ++page;
+            if (page > kxmain::kMaxBuildPage)
+            {
+                DorvelLogFile(logPath, "Error:MainLoopFloat page out of range:" + NumberText(page));
+                result = kBuildIncomplete;
+                break;
+            }
+            if (pageLineCount > 0)
+                area = kxmain::PageAreaOf(document, page);
+            handledOnPage = 1;
+        }
+        else
+            ++handledOnPage;
+    }
+
+    DorvelLogFile(logPath, "**End MainLoopFloat Loop**");
+    TagXMLelements(current, UIDRef(dataBase, dataBase->GetRootUID()), PMString());
+    buildStep.reset();
+    kxmain::RunScriptSetting(settings.postScript);
+    DorvelLogFile(logPath, "**End MainLoopFloat Tag XML elements**");
+    progress.Abort();
+    return result;
+}

@@ -1,0 +1,134 @@
+#include "KestrixMainLoopSupport.h"
+
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "KXSQLSharedUtils.h"
+#include "KestrixMainLoop.h"
+
+#include <utility>
+
+namespace kxmain
+{
+
+BuildSettings ReadBuildSettings(const PMString& databaseSettings)
+{
+    BuildSettings settings;
+    settings.connectionType = myGetLine(databaseSettings, ';', 10);
+    settings.wordStylingFile = myGetLine(databaseSettings, ';', 13);
+    settings.designFolder = myGetLine(databaseSettings, ';', 17);
+    settings.preScript = myGetLine(databaseSettings, ';', 19);
+    settings.postScript = myGetLine(databaseSettings, ';', 20);
+    return settings;
+}
+
+std::vector<WideString> RecordLines(const WideString& data)
+{
+    std::vector<WideString> lines;
+    CreateLineArray(data, lines);
+    // CreateLineArray also keeps the text after the last CR: that is no record.
+    lines.resize(static_cast<std::size_t>(CountUnicodeItems(data, u'\r')));
+    return lines;
+}
+
+std::vector<PMString> ItemLines(const PMString& text)
+{
+    std::vector<PMString> lines;
+    const std::string bytes = text.GetUTF8String();
+    std::size_t start = 0;
+    for (std::size_t at = bytes.find('\r'); at != std::string::npos; at = bytes.find('\r', start))
+    {
+        lines.emplace_back(bytes.substr(start, at - start));
+        start = at + 1;
+    }
+    return lines;
+}
+
+bool IsInsideDesignFolder(const PMString& name)
+{
+    const std::string text = name.GetUTF8String();
+    if (text.empty() || text.front() == '/')
+        return false;
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+void RunScriptSetting(const PMString& setting)
+{
+    if (setting.empty())
+        return;
+    PMString path;
+    PMString arguments;
+    HandleScriptName(setting, path, arguments);
+    RunPrePostScript(path, arguments);
+}
+
+WideString ReadWordStyling(const PMString& path)
+{
+    WideString text;
+    if (!path.empty())
+        ReadMixedFile(path, text);
+    return text;
+}
+
+BuildStep::BuildStep(const char* name) : m_sequence(CmdUtils::BeginCommandSequence())
+{
+    if (m_sequence != nullptr)
+        m_sequence->SetName(name);
+}
+
+BuildStep::~BuildStep()
+{
+    if (m_sequence == nullptr)
+        return;
+    // What was built stays: a failed placement was already rolled back on its own.
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    CmdUtils::EndCommandSequence(m_sequence);
+}
+
+PlacementStep::PlacementStep() : m_sequence(CmdUtils::BeginCommandSequence()) {}
+
+bool PlacementStep::Finish()
+{
+    if (m_sequence == nullptr)
+        return true;
+    ICommandSequence* sequence = std::exchange(m_sequence, nullptr);
+    if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return false;
+    }
+    CmdUtils::EndCommandSequence(sequence);
+    return true;
+}
+
+PlacementStep::~PlacementStep()
+{
+    Finish();
+}
+
+PageArea PageAreaOf(IDocument* document, int32 page)
+{
+    PageArea area;
+    GetCurrentPageSpreadParent(area.spread, page, document);
+    GetCurrentPagePos(document, page, area.top, area.left, area.height, area.width);
+    return area;
+}
+
+PMString NumberText(int32 value)
+{
+    PMString text;
+    text.AppendNumber(value);
+    return text;
+}
+
+} // namespace kxmain

@@ -1,0 +1,88 @@
+// What the build loops share: the settings values they read, the record array, item lines,
+// the design-folder check, page limits and the build's undo step.
+#pragma once
+
+#include "CmdUtils.h"
+#include "PMReal.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <vector>
+
+class IDocument;
+
+namespace kxmain
+{
+
+// Pages a build may reach: beyond this a start page or page count is refused.
+inline constexpr int32 kMaxBuildPage = 9999;
+
+// Values of the database settings string that the builds read themselves.
+struct BuildSettings
+{
+    PMString connectionType; // 10
+    PMString wordStylingFile; // 13
+    PMString designFolder; // 17
+    PMString preScript; // 19
+    PMString postScript; // 20
+};
+BuildSettings ReadBuildSettings(const PMString& databaseSettings);
+
+// The CR-ended lines of data, each with a TAB in place of its CR; text after the last CR is no
+// record.
+std::vector<WideString> RecordLines(const WideString& data);
+// The CR-ended lines of an item-line text, without their CRs.
+std::vector<PMString> ItemLines(const PMString& text);
+
+// True when name stays inside the design folder: not absolute, no ".." part.
+bool IsInsideDesignFolder(const PMString& name);
+
+// Runs a script setting written path(arguments) when it is not empty.
+void RunScriptSetting(const PMString& setting);
+
+// The word-styling text of the settings' file (empty when there is none).
+WideString ReadWordStyling(const PMString& path);
+
+// The build as one undo step; a placement inside it can be rolled back alone.
+class BuildStep
+{
+public:
+    explicit BuildStep(const char* name);
+    ~BuildStep();
+    BuildStep(const BuildStep&) = delete;
+    BuildStep& operator=(const BuildStep&) = delete;
+
+private:
+    ICommandSequence* m_sequence;
+};
+
+class PlacementStep
+{
+public:
+    PlacementStep();
+    // Keeps the placement, or rolls it back alone when one of its commands failed; true when
+    // kept.
+    bool Finish();
+    ~PlacementStep();
+    PlacementStep(const PlacementStep&) = delete;
+    PlacementStep& operator=(const PlacementStep&) = delete;
+
+private:
+    ICommandSequence* m_sequence;
+};
+
+PMString NumberText(int32 value);
+
+// The spread of a page (pages added until it exists) and the page's margin area.
+struct PageArea
+{
+    UIDRef spread;
+    PMReal top = 0;
+    PMReal left = 0;
+    PMReal height = 0;
+    PMReal width = 0;
+};
+PageArea PageAreaOf(IDocument* document, int32 page);
+
+} // namespace kxmain

@@ -1,0 +1,213 @@
+// The coordinate build: each record's item placed at a page and position that the record (or a
+// placement script) gives: XY offsets, a chess cell, or the script's answer.
+#include "KxMainCatalogBuilds.h"
+
+#include "CAlert.h"
+#include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "IDocument.h"
+#include "ISpreadList.h"
+#include "KXSQLSharedConnect.h"
+#include "KXSQLSharedUtils.h"
+#include "KestrixMainLoop.h"
+#include "KestrixMainLoopSupport.h"
+#include "KxMainCalcStyle.h"
+#include "LocaleSetting.h"
+#include "ProgressBar.h"
+#include "SDKUtilities.h"
+
+#include <optional>
+
+namespace
+{
+
+using kxmain::NumberText;
+
+// Alerts naming a missing item or page are for the products whose locale asks for them.
+void ProductAlert(const char* message)
+{
+    const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
+    if (featureSet == 0x0100 || featureSet == 0xFF00)
+        CAlert::InformationAlert(message);
+}
+
+bool IsWholeNumber(const PMString& text)
+{
+    bool16 error = kFalse;
+    text.GetAsNumber(&error);
+    return !error;
+}
+
+} // namespace
+
+int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
+                     PMString logPath, PMReal horizontalScale, PMReal verticalScale,
+                     PMString databaseSettings)
+{
+    const kxmain::BuildSettings settings = kxmain::ReadBuildSettings(databaseSettings);
+    const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
+    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    if (dataBase == nullptr)
+    {
+        DorvelLogFile(logPath, "Error:MainLoopFloat DB");
+        return kBuildRefused;
+    }
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    if (spreads == nullptr)
+        return kBuildRefused;
+    int32 rows = 0, columns = 0, minimumExtent = 0, continuationExtra = 0;
+    PMReal columnGap = 0, rowGap = 0;
+    bool savePagesOnly = false, fillFreeCells = false, markPageSide = false;
+    PMString xTemplate, yTemplate, pageTemplate, itemTemplate, type, path, name, extension;
+    GetCalcData(calcStyle, rows, columns, columnGap, rowGap, savePagesOnly, fillFreeCells,
+                markPageSide, minimumExtent, continuationExtra, xTemplate, yTemplate,
+                pageTemplate, itemTemplate, type, path, name, extension);
+    const bool chess = type == PMString("Chess Position Placement");
+    const bool scripted = type == PMString("Custom Script Placement");
+    if ((chess && (rows < 1 || columns < 1)) || page < 1 || page > kxmain::kMaxBuildPage)
+    {
+        DorvelLogFile(logPath, "Error:MainLoopCoords grid or start page out of range");
+        return kBuildRefused;
+    }
+    const kxmain::PageArea start = kxmain::PageAreaOf(document, page);
+    const PMReal cellHeight = chess ? (start.height - (rows - 1) * rowGap) / rows : PMReal(0);
+    const PMReal cellWidth = chess ? (start.width - (columns - 1) * columnGap) / columns : PMReal(0);
+
+    WideString data;
+    WideString header;
+    GetData(data, header, PMString(), databaseSettings, wordStyling);
+    SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
+    if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
+        kxmain::RunScriptSetting(settings.preScript);
+    WideString positions;
+    if (scripted && !settings.preScript.empty())
+    {
+        PMString scriptPath;
+        PMString arguments;
+        HandleScriptName(settings.preScript, scriptPath, arguments);
+        GetCustomPositionPlacementFromScript(scriptPath, header, data, positions);
+    }
+    std::vector<WideString> records;
+    CreateLineArray(data, records);
+    const int32 count = static_cast<int32>(records.size());
+
+    RangeProgressBar progress("Creating Coords Placed Catalog", 0, count,
+                              static_cast<bool16>((showProgress & 0xFF) != 0), kTrue, nullptr, 0);
+    std::optional<kxmain::BuildStep> buildStep(std::in_place, "Create Coords Placed Catalog");
+    int32 result = kBuildDone;
+    UIDList previous(dataBase);
+    PMString pendingThreading;
+    for (int32 i = 0; i < count; ++i)
+    {
+        if (progress.WasCancelled())
+        {
+            result = kBuildCancelled;
+            break;
+        }
+        progress.SetPosition(i);
+        progress.SetTaskText("Creating Item " + NumberText(i) + " of " + NumberText(count), kTrue);
+        const WideString& record = records[static_cast<std::size_t>(i)];
+        if (record.CharCount() < 2)
+            break;
+        PMString item, pageText, x, y;
+        if (scripted)
+        {
+            WideString line;
+            GetUnicodeItem(line, positions, u'\r', i + 1);
+            const PMString answer(line);
+            item = myGetLine(answer, '\t', 1);
+            pageText = myGetLine(answer, '\t', 2);
+            x = myGetLine(answer, '\t', 3);
+            y = myGetLine(answer, '\t', 4);
+        }
+        else
+        {
+            WideString merged;
+            ReadContentToBox(merged, record, header, itemTemplate, false);
+            item = PMString(merged);
+            ReadContentToBox(merged, record, header, pageTemplate, false);
+            pageText = PMString(merged);
+            ReadContentToBox(merged, record, header, xTemplate, false);
+            x = PMString(merged);
+            ReadContentToBox(merged, record, header, yTemplate, false);
+            y = PMString(merged);
+        }
+        if (item.empty())
+        {
+            ProductAlert("Exiting Calculation, No Item Found!");
+            result = kBuildIncomplete;
+            break;
+        }
+        if (pageText.empty())
+        {
+            ProductAlert("Exiting Calculation, No Page Found!");
+            result = kBuildIncomplete;
+            break;
+        }
+        if (item == PMString("Jump Item"))
+            continue;
+        const int32 recordPage = pageText.GetAsNumber();
+        // A page from data or a script: whole numbers 1 to 9999 only; the script's offsets
+        // must be numbers.
+        if (!IsWholeNumber(pageText) || recordPage < 1 || recordPage > kxmain::kMaxBuildPage ||
+            (!chess && (!IsWholeNumber(x) || !IsWholeNumber(y))))
+        {
+            DorvelLogFile(logPath, "Error:MainLoopCoords page or position out of range:" + item +
+                                       "\t" + pageText + "\t" + x + "\t" + y);
+            result = kBuildIncomplete;
+            continue;
+        }
+        if (!kxmain::IsInsideDesignFolder(item))
+        {
+            DorvelLogFile(logPath, "Error:Item name outside the design folder:" + item);
+            result = kBuildIncomplete;
+            continue;
+        }
+        PMString snippetPath;
+        GetFullItemName(snippetPath, settings.designFolder, item, "Item");
+        if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
+            continue;
+        const kxmain::PageArea area = kxmain::PageAreaOf(document, recordPage);
+        PMReal vertical = 0;
+        PMReal horizontal = 0;
+        if (chess)
+        {
+            const int32 row = y.GetAsNumber();
+            const int32 column = GetLetterAsNumber(x);
+            vertical = (row - 1) * cellHeight + (row - 1) * rowGap;
+            horizontal = (column - 1) * cellWidth + (column - 1) * columnGap;
+        }
+        else
+        {
+            vertical = y.GetAsNumber();
+            horizontal = x.GetAsNumber();
+        }
+        UIDList placed(dataBase);
+        PMString threading;
+        {
+            kxmain::PlacementStep placement;
+            CreateCS4SnippetItem(document, area.spread, dataBase, record, header,
+                                 area.top + vertical, area.left + horizontal, placed, snippetPath,
+                                 threading, logPath, horizontalScale, verticalScale,
+                                 databaseSettings, wordStyling);
+            if (!placement.Finish())
+                placed = UIDList(dataBase);
+        }
+        if (placed.IsEmpty())
+        {
+            result = kBuildIncomplete;
+            continue;
+        }
+        if (!pendingThreading.empty() && !previous.IsEmpty())
+            HandleTextFrameLink(placed, previous, pendingThreading, logPath);
+        previous = placed;
+        pendingThreading = threading;
+    }
+    buildStep.reset();
+    if (result != kBuildCancelled && !progress.WasCancelled())
+        kxmain::RunScriptSetting(settings.postScript);
+    progress.Abort();
+    return result;
+}

@@ -1,0 +1,148 @@
+// KxMainRemote: every operation hands its arguments on to the function that does the work.
+#include "CAlert.h"
+#include "CPMUnknown.h"
+#include "CreateObject.h"
+#include "IDocument.h"
+#include "IKXSQLRemote.h"
+#include "IKxMainRemote.h"
+#include "ImplementationFactory.h"
+#include "KXSQLSharedUtils.h"
+#include "KestrixMainLoop.h"
+#include "KxMainCatalogBuilds.h"
+#include "KxMainLabels.h"
+#include "KxMainPreviewFrames.h"
+
+class KxMainRemote : public CPMUnknown<IKxMainRemote>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    PMString CreateItemPreview(PMString) override { return PMString(); }
+
+    PMString CreatePagePreview(int32 page, IDocument* document, int32 unused,
+                               PMString pageFile) override
+    {
+        CreatePagePreviewCmd(page, document, unused, pageFile, PMString());
+        return PMString();
+    }
+
+    PMString CreateNewPage(int32 page, IDocument* document, int32 rows, int32 columns,
+                           PMReal columnGutter, PMReal rowGutter, bool fillOrder) override
+    {
+        CreateNewPagePreviewCmd(page, document, rows, columns, columnGutter, rowGutter, fillOrder,
+                                PMString());
+        return PMString();
+    }
+
+    void InsertPersistentDataOneObjectCmd(const UIDRef& item, PMString label) override
+    {
+        InsertPersistentDataOneObject(item, label);
+    }
+
+    void DoOpenCmd(PMString) override {}
+
+    void InsertSelectedFramesWithTextCmd(PMString itemName, UIDList frames) override
+    {
+        InsertSelectedFramesWithText(itemName, frames);
+    }
+
+    int32 ShowMsg() override
+    {
+        PMString message("Hello brave world!");
+        message.SetTranslatable(kFalse);
+        CAlert::InformationAlert(message);
+        return 0;
+    }
+
+    void SavePageDesignCmd(IDocument* document, int32 page, PMString& pageFile,
+                           PMString templateName) override
+    {
+        ReadPreviewList(document, page, pageFile, templateName);
+    }
+
+    int32 DeletePreview() override
+    {
+        DeletePreviewObjectCmd();
+        return 0;
+    }
+
+    PMString GetGrid() override { return PMString(); }
+
+    int32 CreateCatalog(IDocument* document, int32 showProgress, PMString catalogueFile,
+                        int32 page, PMString logPath, PMReal horizontalScale,
+                        PMReal verticalScale, PMString databaseSettings) override
+    {
+        return MainLoopFloat(document, showProgress, catalogueFile, PMString(), WideString(), page,
+                             logPath, horizontalScale, verticalScale, databaseSettings);
+    }
+
+    int32 CreateCatalogFromCalc(IDocument* document, int32 showProgress, PMString catalogueText,
+                                WideString recordData, int32 page, PMString logPath,
+                                PMReal horizontalScale, PMReal verticalScale,
+                                PMString databaseSettings) override
+    {
+        return MainLoopFloat(document, showProgress, PMString(), catalogueText, recordData, page,
+                             logPath, horizontalScale, verticalScale, databaseSettings);
+    }
+
+    int32 CreateCatalogWithGrid(IDocument* document, int32 showProgress, int32 rows,
+                                int32 columns, PMReal columnGutter, PMReal rowGutter,
+                                PMString itemDesign, int32 page, bool fillOrder,
+                                PMString logPath, PMReal horizontalScale, PMReal verticalScale,
+                                PMString databaseSettings) override
+    {
+        return MainLoop(document, showProgress, rows, columns, columnGutter, rowGutter,
+                        itemDesign, page, fillOrder, logPath, horizontalScale, verticalScale,
+                        databaseSettings);
+    }
+
+    int32 CreateCatalogRubber(IDocument* document, int32 showProgress, int32 page,
+                              PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                              PMReal verticalScale, ITextModel* story,
+                              PMString databaseSettings) override
+    {
+        return MainLoopRubber(document, showProgress, page, calcStyle, logPath, horizontalScale,
+                              verticalScale, story, databaseSettings);
+    }
+
+    int32 CreateCatalogCoords(IDocument* document, int32 showProgress, int32 page,
+                              PMString calcStyle, PMString logPath, PMReal horizontalScale,
+                              PMReal verticalScale, PMString databaseSettings) override
+    {
+        return MainLoopCoords(document, showProgress, page, calcStyle, logPath, horizontalScale,
+                              verticalScale, databaseSettings);
+    }
+
+    int32 UpdateCatalog(IDocument* document, PMString, PMString, bool fileBaseChosen,
+                        PMString fileBase) override
+    {
+        IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+        if (dataBase == nullptr)
+            return 0;
+        UIDList items(dataBase);
+        GetUpdatePageItemList(dataBase, items);
+        releaseGroup(items);
+        InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+        if (remote == nullptr)
+            return 0;
+        remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
+        return 0;
+    }
+
+    void SetData(int32, int32, PMReal, PMReal) override {}
+    void UpdateKestrixDroplist() override {}
+    void ShowPersistData() override { ShowPersistDataCmd(); }
+    void HidePersistData() override { HidePersistDataCmd(); }
+    void ExportTextAllFrames(IDocument*, WideString&) override {}
+    void SaveCalcStyle(PMString, PMString) override {}
+
+    int32 CalcCatalog(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
+                      PMString logPath, PMReal horizontalScale, PMReal verticalScale,
+                      ITextModel* story, PMString databaseSettings) override
+    {
+        return MainCalcLoop(document, showProgress, page, calcStyle, logPath, horizontalScale,
+                            verticalScale, story, databaseSettings);
+    }
+};
+
+CREATE_PMINTERFACE(KxMainRemote, kKxMainRemoteImpl)

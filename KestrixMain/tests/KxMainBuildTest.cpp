@@ -1,0 +1,206 @@
+// The pre-defined build: item lines placed page by page, scripts, labels, logs and undo.
+#include "KxMainFixture.h"
+
+#include "IScriptArgs.h"
+
+using namespace kxmain::test;
+
+namespace
+{
+
+class KxMainBuildTest : public KxMainTest
+{
+protected:
+    void SetUp() override
+    {
+        KxMainTest::SetUp();
+        WriteDesign("Box.inds", 100, 40);
+    }
+    int32 Build(const UIDRef& document, const std::string& lines, int32 page = 1,
+                const std::string& settings = "", const std::string& data = "Code\tName\rR1\tA\rR2\tB\rR3\tC\r",
+                PMReal scale = 100)
+    {
+        return Main()->CreateCatalogFromCalc(Doc(document), 1, lines.c_str(),
+                                             WideString(PMString(data.c_str())), page,
+                                             LogPath(), scale, scale,
+                                             (settings.empty() ? Settings() : settings).c_str());
+    }
+    // Where each placed item stands: page (from 1) and offset from that page's margin corner.
+    struct Placed
+    {
+        int32 page;
+        int32 x;
+        int32 y;
+        friend bool operator==(const Placed&, const Placed&) = default;
+    };
+    std::vector<Placed> Placements(const UIDRef& document)
+    {
+        std::vector<Placed> placed;
+        int32 page = 1;
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        for (int32 s = 0; s < spreads->GetSpreadCount(); ++s, ++page)
+        {
+            const PMRect margin = MarginBox(document, page);
+            for (const UIDRef& item : ItemsOf(document, s))
+            {
+                const PMRect b = PathBounds(item);
+                placed.push_back({page, ToInt32(b.Left() - margin.Left()),
+                                  ToInt32(b.Top() - margin.Top())});
+            }
+        }
+        return placed;
+    }
+};
+
+TEST_F(KxMainBuildTest, PagesFollowTheLineCountsOfTheirFirstLines)
+{
+    struct Case
+    {
+        const char* name;
+        std::string lines;
+        int32 startPage;
+        int32 pages;
+        std::vector<Placed> placed;
+        int32 result;
+    };
+    const std::vector<Case> cases = {
+        {"counts 2 then 1",
+         "Box\t0\t0\t\t\t2\rBox\t0\t50\r"
+         "Box\t10\t0\t\t\t1\r",
+         1, 2, {{1, 0, 0}, {1, 0, 50}, {2, 10, 0}}, 0},
+        {"empty count keeps every line on the start page", "Box\t0\t0\rBox\t0\t60\rBox\t0\t120\r", 1, 1,
+         {{1, 0, 0}, {1, 0, 60}, {1, 0, 120}}, 0},
+        {"start page beyond the end adds pages first", "Box\t5\t5\t\t\t1\r", 3, 3, {{3, 5, 5}}, 0},
+        {"skip item takes a slot", "Box\t0\t0\t\t\t3\rSkip Item\t0\t50\rBox\t0\t100\r", 1, 1,
+         {{1, 0, 0}, {1, 0, 100}}, 0},
+        {"a missing ad image places nothing", "Ad-/no/such.png\t0\t0\t50\t50\t2\rBox\t0\t60\r", 1, 1,
+         {{1, 0, 60}}, 0},
+        {"a last line without CR is not built", "Box\t0\t0\rBox\t0\t50", 1, 1, {{1, 0, 0}}, 0},
+        {"a missing design places nothing", "Gone\t0\t0\rBox\t0\t50\r", 1, 1, {{1, 0, 50}}, 3},
+        {"names outside the design folder are refused", "../Box\t0\t0\r/etc/Box\t0\t0\rBox\t0\t50\r",
+         1, 1, {{1, 0, 50}}, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(Build(document, c.lines, c.startPage), c.result);
+        EXPECT_EQ(PageCount(document), c.pages);
+        EXPECT_EQ(Placements(document), c.placed);
+    }
+}
+
+TEST_F(KxMainBuildTest, AnEmptyNameEndsTheBuildAndTheLogTellsTheSteps)
+{
+    const UIDRef document = NewDocument();
+    std::string lines;
+    for (int32 i = 1; i <= 10; ++i)
+        lines += (i == 5 ? std::string() : std::string("Box")) + "\t0\t" + std::to_string(i * 45) + "\r";
+    EXPECT_EQ(Build(document, lines), 3);
+    EXPECT_EQ(Placements(document).size(), 4u);
+    EXPECT_EQ(LogText(), "**Start MainLoopFloat**;**Start MainLoopFloat Loop**;**End MainLoopFloat Loop**;"
+                         "**End MainLoopFloat Tag XML elements**");
+    // The last placement carries the build's (empty) label.
+    EXPECT_EQ(LabelOf(ItemsOf(document).back()), (Label{"", 60, 12, 1}));
+}
+
+TEST_F(KxMainBuildTest, LogLinesOfMissingSnippetsAndEmptyCatalogues)
+{
+    const UIDRef document = NewDocument();
+    Build(document, "Gone\t0\t0\r");
+    EXPECT_NE(LogText().find("Error:Snippet does not exist Main:" + folder.Text("designs") + "/Gone"),
+              std::string::npos);
+    std::filesystem::remove(folder.Path("log.txt"));
+    EXPECT_EQ(Build(document, "no line end"), 1);
+    EXPECT_EQ(LogText(), "**Start MainLoopFloat**;Error:myFastLookupPageList Error");
+}
+
+TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
+{
+    WriteDesign("Offset.inds", 80, 30, 20, 10);
+    const UIDRef document = NewDocument();
+    Build(document, "Offset\t5\t5\r");
+    const PMRect margin = MarginBox(document, 1);
+    PMRect b = PathBounds(ItemsOf(document).front());
+    EXPECT_NEAR(b.Left(), margin.Left() + 25, 1e-6);
+    EXPECT_NEAR(b.Top(), margin.Top() + 15, 1e-6);
+    EXPECT_NEAR(b.Width(), 80, 1e-6);
+
+    const UIDRef scaled = NewDocument();
+    Build(scaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", 50);
+    // Scaled first, moved after: the items' box keeps its corner whatever the scale.
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Left(), Bounds(ItemsOf(document).front()).Left(), 1e-6);
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Top(), Bounds(ItemsOf(document).front()).Top(), 1e-6);
+    b = PathBounds(ItemsOf(scaled).front());
+    EXPECT_NEAR(b.Width(), 40, 1e-6);
+    EXPECT_NEAR(b.Height(), 15, 1e-6);
+
+    // A scale that is no number above 0 places the item unscaled.
+    const UIDRef unscaled = NewDocument();
+    Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", -50);
+    EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
+    EXPECT_NE(LogText().find("Error:Scale not a number above 0"), std::string::npos);
+}
+
+TEST_F(KxMainBuildTest, ScriptsRunFromTheTrustedFolderWithTheirArguments)
+{
+    TrustScripts();
+    folder.Write("scripts/pre.jsx", "alert('pre:' + app.scriptArgs.get('scriptArguments'));");
+    folder.Write("scripts/post.jsx", "alert('post:' + app.scriptArgs.get('scriptArguments'));");
+    folder.Write("elsewhere.jsx", "alert('untrusted');");
+    const std::string pre = folder.Text("scripts/pre.jsx") + "(a, b)";
+    const std::string post = folder.Text("scripts/post.jsx") + "(x)";
+    Utils<IScriptArgs>()->Set("mine", "kept");
+
+    const UIDRef document = NewDocument();
+    Build(document, "Box\t0\t0\r", 1, Settings(pre, post));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"pre:a, b", "post:x"}));
+    EXPECT_EQ(Utils<IScriptArgs>()->Get("mine"), PMString("kept"));
+
+    kx::ClearRecordedAlerts();
+    Build(document, "Box\t0\t0\r", 1, Settings(pre, post, "Custom"));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post:x"}));
+
+    kx::ClearRecordedAlerts();
+    Build(document, "Box\t0\t0\r", 1, Settings(folder.Text("elsewhere.jsx"), ""));
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KxMainBuildTest, ABuildIsOneUndoStep)
+{
+    const UIDRef document = NewDocument();
+    const std::vector<uint8> before = Image(document);
+    Build(document, "Box\t0\t0\t\t\t1\rBox\t0\t0\t\t\t1\r");
+    ASSERT_EQ(PageCount(document), 2);
+    const std::vector<uint8> built = Image(document);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc(document)));
+    EXPECT_EQ(Image(document), before);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(Doc(document)));
+    EXPECT_EQ(Image(document), built);
+}
+
+TEST_F(KxMainBuildTest, ACatalogueFileBuildsWithTheFileBase)
+{
+    WriteFileBase(3);
+    folder.Write("cat.dkc", "Box\t0\t0\t\t\t2\rBox\t0\t50\r-1***-2***");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Main()->CreateCatalog(Doc(document), 1, folder.Text("cat.dkc").c_str(), 1, LogPath(),
+                                    100, 100, Settings().c_str()),
+              0);
+    EXPECT_EQ(Placements(document), (std::vector<Placed>{{1, 0, 0}, {1, 0, 50}}));
+}
+
+TEST_F(KxMainBuildTest, ACancelKeepsWhatWasBuiltAndStillRunsTheEndSteps)
+{
+    TrustScripts();
+    folder.Write("scripts/post.jsx", "alert('post');");
+    kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& p) { return p.position >= 2; });
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Build(document, "Box\t0\t0\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r", 1,
+                    Settings("", folder.Text("scripts/post.jsx"))),
+              2);
+    EXPECT_EQ(Placements(document).size(), 2u);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post"}));
+}
+
+} // namespace

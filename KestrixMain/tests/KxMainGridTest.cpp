@@ -1,0 +1,100 @@
+// The step-and-repeat build on a grid of cells.
+#include "KxMainFixture.h"
+
+using namespace kxmain::test;
+
+namespace
+{
+
+class KxMainGridTest : public KxMainTest
+{
+protected:
+    void SetUp() override
+    {
+        KxMainTest::SetUp();
+        WriteDesign("Box.inds", 20, 20);
+    }
+    int32 Grid(const UIDRef& document, int32 records, int32 rows, int32 columns, bool columnFirst,
+               int32 page = 1, const std::string& settings = "")
+    {
+        WriteFileBase(records);
+        return Main()->CreateCatalogWithGrid(
+            Doc(document), 1, rows, columns, 10, 10,
+            (folder.Text("designs") + "/Box.inds").c_str(), page, columnFirst, LogPath(), 100, 100,
+            (settings.empty() ? Settings() : settings).c_str());
+    }
+    // Cell (row, column) of each item of page `page` (spread index page - 1).
+    std::vector<std::pair<int32, int32>> CellsOf(const UIDRef& document, int32 page, int32 rows,
+                                               int32 columns)
+    {
+        const PMRect margin = MarginBox(document, page);
+        const PMReal h = margin.Height() / rows - (rows - 1) * 10 / PMReal(rows);
+        const PMReal w = margin.Width() / columns - (columns - 1) * 10 / PMReal(columns);
+        std::vector<std::pair<int32, int32>> cells;
+        for (const UIDRef& item : ItemsOf(document, page - 1))
+        {
+            const PMRect b = PathBounds(item);
+            cells.emplace_back(ToInt32((b.Top() - margin.Top()) / (h + 10)),
+                               ToInt32((b.Left() - margin.Left()) / (w + 10)));
+        }
+        return cells;
+    }
+};
+
+using Cells = std::vector<std::pair<int32, int32>>;
+
+TEST_F(KxMainGridTest, FiveRecordsOnTwoByTwoFromPageThree)
+{
+    for (bool columnFirst : {true, false})
+    {
+        SCOPED_TRACE(columnFirst);
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(Grid(document, 5, 2, 2, columnFirst, 3), 0);
+        EXPECT_EQ(PageCount(document), 4);
+        EXPECT_EQ(CellsOf(document, 3, 2, 2),
+                  columnFirst ? (Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+                              : (Cells{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+        EXPECT_EQ(CellsOf(document, 4, 2, 2), (Cells{{0, 0}}));
+    }
+}
+
+TEST_F(KxMainGridTest, AFullLastPageAddsNoPageAndOneByOnePlacesARecordAPage)
+{
+    const UIDRef exact = NewDocument();
+    Grid(exact, 4, 2, 2, true);
+    EXPECT_EQ(PageCount(exact), 1);
+
+    const UIDRef single = NewDocument();
+    Grid(single, 3, 1, 1, true);
+    EXPECT_EQ(PageCount(single), 3);
+    for (int32 page = 1; page <= 3; ++page)
+        EXPECT_EQ(CellsOf(single, page, 1, 1), (Cells{{0, 0}}));
+}
+
+TEST_F(KxMainGridTest, TheProgressTellsEachRecordAndACancelStillLabelsAndRunsThePostScript)
+{
+    TrustScripts();
+    folder.Write("scripts/post.jsx", "alert('post');");
+    std::vector<std::string> texts;
+    kx::ScopedProgressResponder cancel([&texts](const kx::ProgressRecord& p) {
+        texts.push_back(p.taskText);
+        return p.position >= 2;
+    });
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Grid(document, 5, 2, 2, true, 1, Settings("", folder.Text("scripts/post.jsx"))), 2);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Creating Item 0 of 5"), texts.end());
+    const std::vector<UIDRef> items = ItemsOf(document);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(LabelOf(items.back()), (Label{"", 60, 12, 1}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post"}));
+}
+
+TEST_F(KxMainGridTest, NoRecordsIsRefusedWithALogLine)
+{
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Grid(document, 0, 2, 2, true), 1);
+    EXPECT_EQ(LogText(), "MainLoop;Error:MainLoop No Text");
+}
+
+} // namespace

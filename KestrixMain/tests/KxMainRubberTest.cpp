@@ -1,0 +1,124 @@
+// The rubber-band build: items stacked down the columns of the margin box by their own heights.
+#include "KxMainFixture.h"
+
+#include "IFrameList.h"
+#include "KXSQLSharedUtils.h"
+
+using namespace kxmain::test;
+
+namespace
+{
+
+class KxMainRubberTest : public KxMainTest
+{
+protected:
+    static std::string Style(int32 columns, PMReal gutter, PMReal gap,
+                             const std::string& type = "Measure Placement")
+    {
+        PMString g, v;
+        g.AppendNumber(gutter);
+        v.AppendNumber(gap);
+        return "\t\t\t0\t" + std::to_string(columns) + "\t" + g.GetUTF8String() + "\t" +
+               v.GetUTF8String() + "\t\t\t\t\t\t" + type + "\t\t\t\t[Item]";
+    }
+    int32 Rubber(const UIDRef& document, const std::string& style, const std::string& settings = "")
+    {
+        return Main()->CreateCatalogRubber(Doc(document), 1, 1, style.c_str(), LogPath(), 100, 100,
+                                           nullptr, (settings.empty() ? Settings() : settings).c_str());
+    }
+};
+
+TEST_F(KxMainRubberTest, AnItemThatDoesNotFitStartsTheNextColumn)
+{
+    const UIDRef probe = NewDocument();
+    const PMRect margin = MarginBox(probe, 1);
+    // Heights as 100 and 150 are to a 200-point margin box.
+    const PMReal first = margin.Height() / 2 - 1, second = margin.Height() * 0.75 - 1;
+    WriteDesign("First.inds", 50, first);
+    WriteDesign("Second.inds", 50, second);
+    folder.Write("base.txt", "Code\tItem\rA\tFirst\rB\tSecond\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(2, 12, 10)), 0);
+    const std::vector<UIDRef> items = ItemsOf(document);
+    ASSERT_EQ(items.size(), 2u);
+    const PMReal columnWidth = (margin.Width() - 12) / 2;
+    // The first stays where its design put it; the second is moved by its outer edge.
+    EXPECT_NEAR(PathBounds(items[0]).Top(), margin.Top(), 1e-6);
+    EXPECT_NEAR(PathBounds(items[0]).Left(), margin.Left(), 1e-6);
+    EXPECT_NEAR(Bounds(items[1]).Top(), margin.Top(), 1e-6);
+    EXPECT_NEAR(Bounds(items[1]).Left(), margin.Left() + columnWidth + 12, 1e-6);
+}
+
+TEST_F(KxMainRubberTest, ItemsThatFitStackWithTheGapAndOneColumnBreaksToANewPage)
+{
+    const UIDRef probe = NewDocument();
+    const PMRect margin = MarginBox(probe, 1);
+    const PMReal height = margin.Height() / 3 - 10;
+    WriteDesign("Third.inds", 50, height - 1);
+    folder.Write("base.txt", "Code\tItem\rA\tThird\rB\tThird\rC\tJump Item\rD\tThird\rE\tThird\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(0, 0, 10)), 0);
+    const std::vector<UIDRef> page1 = ItemsOf(document, 0);
+    ASSERT_EQ(page1.size(), 3u);
+    EXPECT_NEAR(Bounds(page1[1]).Top() - Bounds(page1[0]).Top(), height + 10, 1e-6);
+    EXPECT_EQ(PageCount(document), 2);
+    EXPECT_EQ(ItemsOf(document, 1).size(), 1u);
+}
+
+TEST_F(KxMainRubberTest, AnEmptyItemNameStopsTheBuildAndThePostScriptStillRuns)
+{
+    TrustScripts();
+    folder.Write("scripts/post.jsx", "alert('post');");
+    WriteDesign("Box.inds", 20, 20);
+    folder.Write("base.txt", "Code\tItem\rA\t\rB\tBox\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(1, 0, 0), Settings("", folder.Text("scripts/post.jsx"))), 3);
+    EXPECT_TRUE(ItemsOf(document).empty());
+    EXPECT_EQ(Alerts().back(), "post");
+}
+
+TEST_F(KxMainRubberTest, InlineWithoutAStoryMakesFramesAndPagesUntilTheStoryFits)
+{
+    WriteDesign("Box.inds", 20, 20);
+    std::string base = "Code\tItem\r";
+    for (int32 i = 0; i < 60; ++i)
+        base += "R" + std::to_string(i) + "\tBox\r";
+    folder.Write("base.txt", base);
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(2, 12, 0, "Measure Placement-Inline")), 0);
+    // The first frame covers the margin box in two columns; each further page got one more.
+    const PMRect margin = MarginBox(document, 1);
+    std::vector<UIDRef> frames;
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    for (int32 s = 0; s < spreads->GetSpreadCount(); ++s)
+        for (const UIDRef& item : ItemsOf(document, s))
+            if (MultiColumnFrameOf(item) != nullptr && PathBounds(item).Width() > 100)
+                frames.push_back(item);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(static_cast<int32>(frames.size()), PageCount(document));
+    EXPECT_NEAR(PathBounds(frames[0]).Left(), margin.Left(), 1e-6);
+    EXPECT_NEAR(PathBounds(frames[0]).Width(), margin.Width(), 1e-6);
+    EXPECT_EQ(MultiColumnFrameOf(frames[0])->GetColumnCount(), 2);
+    InterfacePtr<IFrameList> thread(MultiColumnFrameOf(frames[0])->QueryFrameList());
+    EXPECT_EQ(thread->GetFrameCount(), static_cast<int32>(frames.size()));
+    EXPECT_FALSE(thread->IsOverset());
+}
+
+TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
+{
+    const UIDRef probe = NewDocument();
+    const PMRect margin = MarginBox(probe, 1);
+    WriteDesign("Wide.inds", margin.Width() + 5, 20);
+    folder.Write("base.txt", "Code\tItem\rA\tWide\rB\tWide\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(1, 0, 0, "Measure Placement-Inline")), 3);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Objects bigger than the inline frame\rTry to make the design smaller "
+                            "than the working area"}));
+    EXPECT_EQ(LogText().find("Rubberband:Group bigger than the inline frame:BoxWidth:"), 0u);
+    // The refused record's two CRs are gone again: the story is as it was made.
+    const std::vector<UIDRef> items = ItemsOf(document);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(StoryText(items.front()), "");
+}
+} // namespace

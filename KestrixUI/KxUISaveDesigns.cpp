@@ -1,0 +1,175 @@
+#include "KxUISaveDesigns.h"
+
+#include "CreateObject.h"
+#include "DorvelDialogHandlers.h"
+#include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IKXSQLRemote.h"
+#include "IKxIOInputOutput.h"
+#include "IKxMainRemote.h"
+#include "IKxUISuite.h"
+#include "ISelectionManager.h"
+#include "KXSQLID.h"
+#include "KeyStates.h"
+#include "KxIOID.h"
+#include "KxUIGlobals.h"
+#include "KxUIMaintainDropList.h"
+#include "KxUIWidgetFunctions.h"
+#include "SDKUtilities.h"
+#include "Utils.h"
+
+#include <array>
+
+namespace
+{
+constexpr int kCatalogueFields[] = {1, 2, 3, 4, 5, 6};
+constexpr int kEmptyFields = 10;
+
+PMString RebuildCatalogueLine(const PMString& line)
+{
+    const PlatformChar tab(kTextChar_Tab);
+    PMString rebuilt;
+    for (int n : kCatalogueFields)
+    {
+        rebuilt.Append(myGetLine(line, tab, n));
+        rebuilt.Append(tab);
+    }
+    for (int n = 0; n < kEmptyFields; ++n)
+        rebuilt.Append(tab);
+    for (int n : {17, 18})
+    {
+        rebuilt.Append(myGetLine(line, tab, n));
+        rebuilt.Append(tab);
+    }
+    return rebuilt;
+}
+
+// The template name without its last extension ("a.b.indd" gives "a.b").
+PMString WithoutLastExtension(const PMString& name)
+{
+    const int32 dot = name.LastIndexOfCharacter(PlatformChar('.'));
+    return dot > 0 ? PMString(*name.Substring(0, dot)) : name;
+}
+
+void RefreshPageLists(IPanelControlData* panel, const PMString& pageChoice,
+                      const PMString& queueChoice)
+{
+    MaintainAnyDropLists(DesignPath, 0xAFE18, pageChoice, panel);
+    MaintainAnyDropLists(DesignPath, 0xAFE3A, queueChoice, panel);
+}
+} // namespace
+
+PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder)
+{
+    const PlatformChar cr(kTextChar_CR);
+    PMString lines;
+    PMString names;
+    const int32 pages = CountNumber(pageList, cr) + 1;
+    for (int32 n = 1; n <= pages; ++n)
+    {
+        const PMString entry = myGetLine(pageList, cr, n);
+        if (entry.empty())
+            continue;
+        PMString path = designFolder + entry;
+        if (SDKUtilities::FileExistsForRead(path) != kSuccess)
+            path.Append(".dkp");
+        PMString pageFile;
+        DorvelReadFileFast(path, pageFile);
+        names.Append(entry);
+        names.Append("***");
+        const int32 count = CountNumber(pageFile, cr) + 1;
+        for (int32 k = 1; k <= count; ++k)
+        {
+            const PMString line = myGetLine(pageFile, cr, k);
+            if (line.empty())
+                break;
+            lines.Append(RebuildCatalogueLine(line));
+            lines.Append(cr);
+        }
+    }
+    lines.Append(names);
+    return lines;
+}
+
+void SaveCatDesign(IPanelControlData* panel)
+{
+    const PMString content = ComposeCatalogue(PageList, DesignPath);
+    PMString path;
+    GetFullItemName(path, DesignPath, "Untitled", "Cat");
+    DorvelSaveFileDialog(content, "DKC4", path);
+    const PMString name = ExtractImageNameFromPath(path);
+    if (!name.empty())
+        RefreshPageLists(panel, PMString(), name);
+}
+
+void SavePageDesign(IPanelControlData* panel)
+{
+    IDocument* document = GetFrontDocument();
+    if (document == nullptr)
+        return;
+    const int32 spread = GetCurrentSpread(document);
+    PMString path = PopPageSelection;
+    if (path != PMString("Select a Page Design"))
+        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+    InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
+    if (engine == nullptr)
+        return;
+    engine->SavePageDesignCmd(document, spread, path, PopTemplateSelection);
+    const PMString name = ExtractImageNameFromPath(path);
+    if (!name.empty())
+        RefreshPageLists(panel, name, name);
+}
+
+void SaveItemDesign(IPanelControlData* panel)
+{
+    const bool shift = IsShiftKeyPressed();
+    Utils<ISelectionUtils> selection;
+    InterfacePtr<IKxUISuite> suite(selection ? selection->QuerySuite<IKxUISuite>() : nullptr);
+    if (suite == nullptr)
+        return;
+    UIDList items;
+    suite->GetLayoutSelection(items);
+    if (items.IsEmpty() || suite->CanDoSomething())
+        return;
+    PMString path;
+    GetFullItemName(path, DesignPath, PopItemSelection, "Item");
+    DorvelSaveDialog(path, shift ? "SNIPPETINDS" : "SNIPPET");
+    if (path.empty())
+        return;
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    // Every snippet of this host closes with "</Document>", the ".inds" kind too: the position
+    // block goes before it, or a design saved with Shift would lose its page position.
+    if (remote != nullptr)
+        remote->RemoteExportToFile(items, path, false);
+    MaintainAnyDropLists(DesignPath, 0xAFE02, ExtractImageNameFromPath(path), panel);
+}
+
+void SaveTemplateDesign(IPanelControlData* panel)
+{
+    if (PopTemplateSelection.empty())
+        PopTemplateSelection = "Untitled";
+    PopTemplateSelection = WithoutLastExtension(PopTemplateSelection);
+    PMString path = InDesignTemplatePath + PopTemplateSelection + PMString(".indd");
+    if (GetFrontDocument() == nullptr)
+        return;
+    DorvelSaveDialog(path, "INDD");
+    if (path.empty())
+        return;
+    DoSave(path);
+    MaintainAnyDropLists(InDesignTemplatePath, 0xAFE23, ExtractImageNameFromPath(path), panel);
+}
+
+void DoSave(PMString path)
+{
+    const PMString log = DesignPath + PMString("TempLog.log");
+    IDocument* document = GetFrontDocument();
+    if (document == nullptr)
+        return;
+    InterfacePtr<IKxIOInputOutput> io(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+    if (io != nullptr)
+        io->SaveDocAs(::GetUIDRef(document), path, log);
+}

@@ -1,0 +1,22 @@
+// The palette's four design-file saves: the catalogue composed from the page list, the page
+// design of the current spread (through the build engine), the selected page items as an item
+// design (through the linked-record plug-in) and the front document as a template. Each
+// refreshes the lists so that the new file is chosen; a cancelled dialog changes nothing.
+#pragma once
+
+#include "PMString.h"
+
+class IPanelControlData;
+
+// The catalogue text of the page list: each page file's item lines rebuilt with fields 1-6,
+// ten empty fields, 17 and 18 (each + TAB, then CR), then the page entries each + "***".
+PMString ComposeCatalogue(const PMString& pageList, const PMString& designFolder);
+
+void SaveCatDesign(IPanelControlData* panel);
+void SavePageDesign(IPanelControlData* panel);
+void SaveItemDesign(IPanelControlData* panel);
+void SaveTemplateDesign(IPanelControlData* panel);
+
+// Saves the front document under path through the input-output plug-in, logging to the design
+// folder's "TempLog.log".
+void DoSave(PMString path);

@@ -1,0 +1,4 @@
+#include "PlugIn.h"
+
+extern const PlugInResources kKxMainStandInResources;
+DECLARE_PLUGIN_ENTRY(kKxMainStandInResources)

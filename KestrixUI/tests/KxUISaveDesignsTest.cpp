@@ -1,0 +1,257 @@
+// The palette's design-file saves: the files written, the chooser's proposal and the lists
+// that show the new file afterwards.
+#include "KxUIFixture.h"
+
+#include "DorvelFileHandlers.h"
+#include "IKXSQLRemote.h"
+#include "ISelectionManager.h"
+#include "KXSQLID.h"
+#include "KxUIMaintainDropList.h"
+#include "KxUISaveDesigns.h"
+#include "ui/Responders.h"
+
+#include <cstdlib>
+
+using namespace kxui::test;
+
+namespace
+{
+
+class KxUISaveDesignsTest : public KxUITest
+{
+protected:
+    explicit KxUISaveDesignsTest(const std::string& leftOut = {}) : KxUITest({}, leftOut) {}
+    InterfacePtr<IPanelControlData> panel;
+    void SetUp() override
+    {
+        KxUITest::SetUp();
+        panel = ShowPalette();
+        ASSERT_NE(panel, nullptr);
+    }
+    // Answers every save chooser with its proposal, or with `path` when given.
+    static kx::ChooserResponder Confirm(std::string path = {})
+    {
+        return [path](const kx::ChooserRecord& chooser)
+        { return std::optional<std::string>(path.empty() ? chooser.defaultPath : path); };
+    }
+    static PMRect Bounds(const UIDList& items)
+    {
+        return Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
+    }
+};
+
+TEST_F(KxUISaveDesignsTest, TheCatalogueOfThePageListByteForByte)
+{
+    std::string fields;
+    for (int n = 7; n <= 20; ++n)
+        fields += "f" + std::to_string(n) + "\t";
+    WriteBytes(fs::path(designs) / "P1.dkp", "Item1\t10\t20\t30\t40\t2\t" + fields +
+                                                 "\r\nItem2\t50\t60\t70\t80\t\t\r\r\rLost\t1\r");
+    WriteBytes(fs::path(designs) / "P2",
+               "Skip Item\t0\t0\t100\t100\t1\t\t\t\t\t\t\t\t\t\t\tT.indd\tmore");
+    WriteBytes(fs::path(designs) / "P2.dkp", "Wrong\r");
+    PageList = "P1\rP2\r\rMissing\r";
+
+    kx::ScopedChooserResponder answer(Confirm());
+    SaveCatDesign(panel);
+    ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+    EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Untitled.dkc");
+    const std::string empty10(10, '\t');
+    EXPECT_EQ(ReadBytes(fs::path(designs) / "Untitled.dkc"), "Item1\t10\t20\t30\t40\t2\t" +
+                                                                 empty10 +
+                                                                 "f17\tf18\t\r"
+                                                                 "Item2\t50\t60\t70\t80\t\t" +
+                                                                 empty10 +
+                                                                 "\t\t\r"
+                                                                 "Skip Item\t0\t0\t100\t100\t1\t" +
+                                                                 empty10 +
+                                                                 "T.indd\tmore\t\r"
+                                                                 "P1***P2***Missing***");
+    EXPECT_EQ(Chosen(panel, kKxUIPageDesignWidgetID), 0);
+    EXPECT_EQ(Entries(panel, kKxUIPageQueueWidgetID)[Chosen(panel, kKxUIPageQueueWidgetID)],
+              "Untitled.dkc");
+
+    // A cancelled chooser writes nothing.
+    kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&)
+                                      { return std::optional<std::string>(); });
+    fs::remove(fs::path(designs) / "Untitled.dkc");
+    SaveCatDesign(panel);
+    EXPECT_FALSE(fs::exists(fs::path(designs) / "Untitled.dkc"));
+}
+
+TEST_F(KxUISaveDesignsTest, TheItemDesignIsAWellFormedSnippetThatImportsAtItsPosition)
+{
+    NewDocumentInWindow();
+    const UIDRef a = AddRectangle(PMRect(40, 50, 140, 90));
+    const UIDRef b = AddTextFrame(PMRect(40, 100, 240, 160), "Name");
+    UIDList both(a);
+    both.Append(b.GetUID());
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(both);
+
+    struct Case
+    {
+        uint32 keys;
+        std::string file;
+        std::string root;
+    };
+    // The chooser's kind adds the extension to the name given.
+    const Case cases[] = {
+        {kx::kShiftKey, "Box.inds", "</Document>"},
+        {0, "Box.idms", "</Document>"},
+    };
+    for (const Case& c : cases)
+    {
+        kx::ClearRecordedChoosers();
+        kx::ScopedModifierKeys keys(c.keys);
+        kx::ScopedChooserResponder answer(Confirm(designs + "Box"));
+        SaveItemDesign(panel);
+        ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+        // Nothing chosen in the list: the proposal is the prompt's name.
+        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Select an Item Design");
+        const std::string path = designs + c.file;
+        const std::string snippet = ReadBytes(path);
+        ASSERT_FALSE(snippet.empty());
+        // The position block stands before the root's end.
+        const std::size_t block = snippet.rfind("<DorvelInfo>");
+        ASSERT_NE(block, std::string::npos)
+            << snippet.substr(snippet.size() > 300 ? snippet.size() - 300 : 0);
+        EXPECT_LT(block, snippet.rfind(c.root));
+        const std::string check = "xmllint --noout '" + path + "'";
+        EXPECT_EQ(std::system(check.c_str()), 0) << check;
+        EXPECT_EQ(Entries(panel, kKxUIItemDesignWidgetID)[Chosen(panel, kKxUIItemDesignWidgetID)],
+                  c.file);
+    }
+
+    // Placed again at its stored position, the design covers the same place.
+    PMReal left = 0, top = 0;
+    DorvelFindInfoInSnippet(PMString(designs + "Box.inds"), left, top);
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    ASSERT_NE(remote, nullptr);
+    UIDList placed;
+    remote->RemoteImportToElement(SpreadLayer(), PMString(designs + "Box.inds"), placed, left, top,
+                                  0);
+    ASSERT_EQ(placed.Length(), 2);
+    EXPECT_NEAR(Bounds(placed).Left(), Bounds(both).Left(), 1e-6);
+    EXPECT_NEAR(Bounds(placed).Top(), Bounds(both).Top(), 1e-6);
+}
+
+TEST_F(KxUISaveDesignsTest, NoLayoutSelectionOrATextSelectionSavesNoItemDesign)
+{
+    NewDocumentInWindow();
+    const UIDRef frame = AddTextFrame(PMRect(40, 100, 240, 160), "Name");
+    kx::ScopedChooserResponder answer(Confirm());
+    SaveItemDesign(panel);
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(Story(frame)), 0,
+                                                                    2);
+    SaveItemDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+}
+
+TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtension)
+{
+    struct Case
+    {
+        const char* choice;
+        const char* kept;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Catalogue.indd", "Catalogue", "Catalogue.indd"},
+        {"Spring.v2.indd", "Spring.v2", "Spring.v2.indd"},
+        {"", "Untitled", "Untitled.indd"},
+    };
+    NewDocumentInWindow();
+    AddRectangle(PMRect(40, 50, 140, 90));
+    kx::ScopedChooserResponder answer(Confirm());
+    for (const Case& c : cases)
+    {
+        kx::ClearRecordedChoosers();
+        PopTemplateSelection = c.choice;
+        SaveTemplateDesign(panel);
+        EXPECT_EQ(PopTemplateSelection, PMString(c.kept));
+        ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, templates + c.file);
+        EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID)[Chosen(panel, kKxUITemplateWidgetID)],
+                  c.file);
+    }
+    // The saved template opens again as a document.
+    UIDRef reopened;
+    ASSERT_EQ(
+        Utils<IDocumentCommands>()->Open(&reopened, IDFile(PMString(templates + "Spring.v2.indd"))),
+        kSuccess);
+    Utils<IDocumentCommands>()->Close(reopened);
+
+    // Without a front document nothing is asked.
+    Utils<IDocumentCommands>()->Close(document);
+    document = UIDRef();
+    kx::ClearRecordedChoosers();
+    SaveTemplateDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+}
+
+// With the build engine's stand-in in place of the engine: the page design is written by the
+// engine's save.
+class KxUISavePageDesignTest : public KxUITest
+{
+protected:
+    KxUISavePageDesignTest() : KxUITest({KXUI_STAND_IN_PLUGINS_DIR}, "KestrixMain.pln") {}
+};
+
+TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChooseIt)
+{
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    WriteBytes(fs::path(designs) / "A.dkp", "x");
+    NewDocumentInWindow();
+    PopTemplateSelection = "Catalogue.indd";
+    struct Case
+    {
+        const char* choice;
+        std::string proposal;
+        std::string answer;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"Select a Page Design", "Select a Page Design", designs + "Spread", "Spread.dkp"},
+        {"A", designs + "A.dkp", designs + "A.dkp", "A.dkp"},
+    };
+    for (const Case& c : cases)
+    {
+        kx::ClearRecordedChoosers();
+        PopPageSelection = c.choice;
+        kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                          { return std::optional<std::string>(c.answer); });
+        SavePageDesign(panel);
+        ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+        EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, c.proposal);
+        EXPECT_EQ(ReadBytes(fs::path(designs) / c.file),
+                  "Preview\t1\t0\t100\t100\t1\t\t\t\t\t\t\t\t\t\t\tCatalogue.indd\t\t\r");
+        EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID)[Chosen(panel, kKxUIPageDesignWidgetID)],
+                  c.file);
+        EXPECT_EQ(Entries(panel, kKxUIPageQueueWidgetID)[Chosen(panel, kKxUIPageQueueWidgetID)],
+                  c.file);
+    }
+
+    // A cancelled save leaves the lists as they were.
+    kx::ScopedChooserResponder cancel([](const kx::ChooserRecord&)
+                                      { return std::optional<std::string>(); });
+    SavePageDesign(panel);
+    EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID)[Chosen(panel, kKxUIPageDesignWidgetID)],
+              "A.dkp");
+}
+
+class KxUIWithoutBuildEngineTest : public KxUISaveDesignsTest
+{
+protected:
+    KxUIWithoutBuildEngineTest() : KxUISaveDesignsTest("KestrixMain.pln") {}
+};
+
+TEST_F(KxUIWithoutBuildEngineTest, NoPageDesignIsAsked)
+{
+    NewDocumentInWindow();
+    kx::ScopedChooserResponder answer(Confirm());
+    SavePageDesign(panel);
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_TRUE(Alerts().empty());
+}
+
+} // namespace

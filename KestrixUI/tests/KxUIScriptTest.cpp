@@ -1,0 +1,103 @@
+// Scripts that drive the palette: in this process after the palette service filled the lists,
+// and through `pagehost run`.
+#include "KxUIFixture.h"
+
+#include "IKxUIMain.h"
+#include "KxUIPalView.h"
+#include "scripting/ScriptEngine.h"
+
+#include <cstdio>
+
+using namespace kxui::test;
+
+namespace
+{
+
+using KxUIScriptTest = KxUITest;
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Standard output of the command; exitCode receives its exit status.
+std::string RunCommand(const std::string& command, int& exitCode)
+{
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        exitCode = -1;
+        return out;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    exitCode = ::pclose(pipe);
+    return out;
+}
+
+TEST_F(KxUIScriptTest, AScriptChoosesDesignsAndReadsThePaletteBack)
+{
+    for (const char* name : {"A.dkp", "B.dkp", "C.dkc", "a.idms", "b.inds"})
+        WriteBytes(fs::path(designs) / name, "x");
+    ShowPalette();
+    InterfacePtr<IKxUIMain> service(CreateObject2<IKxUIMain>(kKxUIMainBoss));
+    ASSERT_NE(service, nullptr);
+    service->RedrawPalette();
+
+    kx::ScriptRunOptions options;
+    options.name = "palette.jsx";
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+        app.ui.showPanel(0xAFE00);
+        var palette = app.ui.panel(0xAFE00);
+        var out = [];
+        out.push(palette.chooseEntry(0xAFE18, "C.dkc"));
+        out.push(palette.chooseEntry(0xAFE02, "b.inds"));
+        out.push(palette.chooseEntry(0xAFE02, "missing.inds"));
+        out.push(palette.typeText(0xAFE06, "5"));
+        out.push(palette.typeText(0xAFE09, "7.25"));
+        out.push(palette.getText(0xAFE18), palette.getText(0xAFE02), palette.getText(0xAFE06),
+                 palette.getText(0xAFE09));
+        out.join("|");
+    )",
+                                                        options);
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true|true|false|true|true|C.dkc|b.inds|5|7.25");
+
+    int32 rows = 0, columns = 0;
+    PMReal horizontalGap = 0, verticalGap = 0;
+    PMString item, page, templateName;
+    GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, item, page, templateName);
+    EXPECT_EQ(std::make_tuple(rows, columns, horizontalGap), std::make_tuple(5, 3, PMReal(7.25)));
+    EXPECT_EQ(page, PMString("C.dkc"));
+    EXPECT_EQ(item, PMString("b.inds"));
+    EXPECT_EQ(templateName, PMString("Select an InDesign Template"));
+}
+
+TEST_F(KxUIScriptTest, PagehostRunsAScriptOnThePalette)
+{
+    const fs::path script = folder.Path("palette.jsx");
+    WriteBytes(script, R"(#target indesign
+$.writeln(app.ui.showPanel(0xAFE00));
+var palette = app.ui.panel(0xAFE00);
+palette.typeText(0xAFE05, "4");
+palette.typeText(0xAFE0A, "2.5");
+$.writeln(palette.getText(0xAFE05) + " x " + palette.getText(0xAFE06) + ", gap " + palette.getText(0xAFE0A));
+$.writeln(palette.chooseEntry(0xAFE02, 0) + " " + palette.getText(0xAFE02));
+)");
+    int exitCode = -1;
+    const std::string out =
+        RunCommand(Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
+                       Quoted(BuildPlugInFolders().at(0).string()) + " --user-folder " +
+                       Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
+                   exitCode);
+    EXPECT_EQ(exitCode, 0);
+    // The drop-downs are empty until the palette fills them when it opens.
+    EXPECT_EQ(out, "true\n4 x 3, gap 2.5\nfalse \n");
+}
+
+} // namespace

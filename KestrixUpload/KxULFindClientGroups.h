@@ -1,0 +1,38 @@
+// The job server's list and upload requests, and the client groups and sub-folders of a shared
+// workspace folder.
+#pragma once
+
+#include "PMString.h"
+
+// The value with every byte of its UTF-8 form percent-encoded except letters, digits, "-", ".",
+// "_", "~" and "/": a plain value stays as it is.
+PMString PercentEncoded(const PMString& value);
+// The queries of the three requests.
+PMString GroupListQuery(const PMString& userName, const PMString& password);
+PMString SubFolderListQuery(const PMString& clientGroup);
+PMString UploadQuery(const PMString& clientGroup);
+
+// Posts one file to address + query on the port (through the connector). True when the job
+// server took it; false when the connector is not installed or the transfer failed (the
+// connector has then shown why).
+bool SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
+                   const PMString& localFile, const PMString& remoteFolder,
+                   const PMString& remoteName);
+// list = the job server's answer to address + query; unchanged without the connector or
+// when the request fails.
+void FindClientGroupsFoldersHttp(PMString& list, const PMString& address, const PMString& port,
+                                 const PMString& query);
+
+// Folder names that are no client groups and are not entered.
+bool IsReservedFolderName(const std::string& name);
+// The deepest level of folders the listing enters below the folder it lists.
+inline constexpr int kMaxFolderDepth = 32;
+// Appends the folder list of workspace + group: each folder's path below the workspace ("/"
+// between names) and CR, every folder followed by the folders below it, by name. Reserved names
+// are left out with what they hold; links are not followed. Nothing when the workspace is no
+// folder.
+void FindClientGroupsFolders(PMString& list, const PMString& workspace, const PMString& group);
+// list = "/" and CR, then the folder list of the group folder's "Jobs" folder.
+void FindClientSubGroupsFolders(PMString& list, const PMString& groupFolder);
+// The folder path ending with "/" (an empty path stays empty).
+PMString WithSeparator(const PMString& folder);

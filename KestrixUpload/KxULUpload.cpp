@@ -1,0 +1,389 @@
+#include "KxULUpload.h"
+
+#include "CAlert.h"
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "DorvelFileHandlers.h"
+#include "DorvelFilenameHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "FileUtils.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IKXSQLRemote.h"
+#include "ILayoutControlData.h"
+#include "IMargins.h"
+#include "IPageItems.h"
+#include "ISpreadList.h"
+#include "InterfacePtr.h"
+#include "KXSQLID.h"
+#include "KxULFindClientGroups.h"
+#include "KxULGetSetDialog.h"
+#include "KxULGlobals.h"
+#include "KxULJobTexts.h"
+#include "KxULPreview.h"
+#include "KxULSnippetEdit.h"
+#include "Utils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+bool IsPlainFolderPath(const PMString& path)
+{
+    const std::string text = path.GetUTF8String();
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t end = text.find('/', start);
+        const std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+bool IsBareFileName(const PMString& name)
+{
+    const std::string text = name.GetUTF8String();
+    return !text.empty() && text != "." && text != ".." && text.find('/') == std::string::npos;
+}
+
+PMString HttpJobsFolder(const PMString& clientGroup, const PMString& subFolder)
+{
+    PMString folder("GROUPS/");
+    folder += clientGroup;
+    folder += "/Jobs/";
+    if (!(subFolder == PMString("/")))
+        folder += subFolder;
+    return folder;
+}
+
+PMString FileJobsFolder(const PMString& workspace, const PMString& clientGroup,
+                        const PMString& subFolder)
+{
+    PMString folder = WithSeparator(workspace);
+    folder += clientGroup;
+    folder += "/Jobs";
+    if (!(subFolder == PMString("/")))
+    {
+        folder += "/";
+        folder += subFolder;
+    }
+    return folder;
+}
+
+namespace
+{
+
+// The measures of the first page of the spread shown in the front layout window.
+struct FrontPage
+{
+    IDocument* document = nullptr;
+    UIDRef spread;
+    PMString documentName;
+    PMReal height, width, left, top, right, bottom;
+
+    PMReal TextAreaHeight() const { return height - top - bottom; }
+    PMReal TextAreaWidth() const { return width - left - right; }
+};
+
+bool MeasureFrontPage(FrontPage& page)
+{
+    Utils<ILayoutUIUtils> layoutUtils;
+    page.document = layoutUtils != nullptr ? layoutUtils->GetFrontDocument() : nullptr;
+    if (page.document == nullptr)
+        return false;
+    page.document->GetName(page.documentName);
+    InterfacePtr<ILayoutControlData> layout(layoutUtils->QueryFrontLayoutData());
+    if (layout == nullptr)
+        return false;
+    page.spread = layout->GetSpreadRef();
+    InterfacePtr<ISpread> spread(page.spread, UseDefaultIID());
+    if (spread == nullptr || spread->GetNumPages() < 1)
+        return false;
+    const UIDRef pageRef(page.spread.GetDataBase(), spread->GetNthPageUID(0));
+    InterfacePtr<IGeometry> geometry(pageRef, UseDefaultIID());
+    InterfacePtr<IMargins> margins(pageRef, UseDefaultIID());
+    if (geometry == nullptr || margins == nullptr)
+        return false;
+    const PMRect box = geometry->GetPathBoundingBox();
+    page.height = box.Bottom() - box.Top();
+    page.width = box.Right() - box.Left();
+    margins->GetMargins(&page.left, &page.top, &page.right, &page.bottom);
+    return true;
+}
+
+void Alert(const std::string& text)
+{
+    CAlert::InformationAlert(PMString(text));
+}
+
+std::string Quoted(const PMString& text)
+{
+    return "\"" + text.GetUTF8String() + "\"";
+}
+
+// A folder of its own for the job's temporary files, owner-only, with a name no other job has.
+// Removed when the job ends, unless kept for files that were not delivered.
+class JobFolder
+{
+public:
+    JobFolder()
+    {
+        std::string pattern = (PrefLocation() + PMString("upload-XXXXXX")).GetUTF8String();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern + "/";
+    }
+    ~JobFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty() && !m_keep)
+            fs::remove_all(m_path, ignored);
+    }
+    JobFolder(const JobFolder&) = delete;
+    JobFolder& operator=(const JobFolder&) = delete;
+
+    bool IsValid() const { return !m_path.empty(); }
+    PMString Path() const { return PMString(m_path); }
+    PMString File(const PMString& name) const { return Path() + name; }
+    void Keep() { m_keep = true; }
+
+private:
+    std::string m_path;
+    bool m_keep = false;
+};
+
+struct Transfer
+{
+    PMString localFile;
+    PMString remoteFolder;
+    PMString remoteName;
+    // Deleted after its transfer (scripts stay).
+    bool temporary = true;
+};
+
+// Places the design on the spread with its items labelled "Preview", as one undo step.
+UIDList PlacePreview(const FrontPage& page)
+{
+    UIDList placed(page.spread.GetDataBase());
+    InterfacePtr<IKXSQLRemote> linked(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (linked == nullptr)
+        return placed;
+    PMReal left = 0, top = 0;
+    DorvelFindInfoInSnippet(PopFullItemSelection, left, top);
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Upload Preview");
+    linked->RemoteImportToElement(page.spread, PopFullItemSelection, placed, left, top, 1);
+    InsertPreviewPersist(placed);
+    if (sequence != nullptr)
+        CmdUtils::EndCommandSequence(sequence);
+    return placed;
+}
+
+// The preview JPEG of the placed items, or an empty path when none was rendered now.
+PMString RenderPreview(const FrontPage& page, const UIDList& placed)
+{
+    const PMString jpeg = PrefLocation() + PMString("tempJPG.jpg");
+    DeleteFile(jpeg);
+    Utils<IGeometryFacade> geometry;
+    if (placed.Length() == 0 || geometry == nullptr)
+        return PMString();
+    const PMRect box = geometry->GetItemsBounds(placed, 0, 0);
+    if (!CreateFullPreview(jpeg, page.spread, box.Top(), box.Left(), box.Bottom() - box.Top(),
+                           box.Right() - box.Left()))
+        return PMString();
+    IDFile file;
+    FileUtils::PMStringToIDFile(jpeg, file);
+    return FileUtils::DoesFileExist(file) ? jpeg : PMString();
+}
+
+bool DeleteItems(const UIDList& items)
+{
+    if (items.Length() == 0)
+        return true;
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (remove == nullptr)
+        return false;
+    remove->SetItemList(items);
+    return CmdUtils::ProcessCommand(remove) == kSuccess;
+}
+
+// The scripts the design uses that can be sent: bare names of files in the script folder.
+std::vector<Transfer> ScriptTransfers()
+{
+    std::vector<Transfer> scripts;
+    const int32 count = CountUnicodeLines(WideString(UsedScriptList));
+    for (int32 i = 1; i <= count; ++i)
+    {
+        const PMString name = myGetLine(UsedScriptList, PlatformChar('\r'), i);
+        if (!IsBareFileName(name) || name == PMString("None"))
+            continue;
+        const PMString file = WithSeparator(ScriptPath) + name;
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(file.GetUTF8String()), error))
+            continue;
+        scripts.push_back({file, PMString("SCRIPTS/"), name, false});
+    }
+    return scripts;
+}
+
+// Sends the transfers in order; at the first failure the rest is not sent and one alert names
+// what was not delivered. True when all went.
+bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers, JobFolder& job)
+{
+    const PMString query = UploadQuery(values.clientGroup);
+    for (std::size_t i = 0; i < transfers.size(); ++i)
+    {
+        const Transfer& t = transfers[i];
+        if (SendFilesHttp(values.workspaceHttp, values.workspacePort, query, t.localFile,
+                          t.remoteFolder, t.remoteName))
+        {
+            if (t.temporary)
+                DeleteFile(t.localFile);
+            continue;
+        }
+        std::string names;
+        for (std::size_t j = i; j < transfers.size(); ++j)
+            names += (j > i ? ", " : "") + Quoted(transfers[j].remoteName);
+        job.Keep();
+        Alert("The upload stopped: " + names +
+              " were not delivered to the job server. The job's files are kept in " +
+              Quoted(job.Path()) + ".");
+        return false;
+    }
+    return true;
+}
+
+bool CopyInto(const PMString& source, const PMString& destination)
+{
+    IDFile from, to;
+    FileUtils::PMStringToIDFile(source, from);
+    FileUtils::PMStringToIDFile(destination, to);
+    return FileUtils::CopyFile(from, to) != kFalse;
+}
+
+void SaveSettings(const UploadSettings& settings)
+{
+    PMString reason;
+    if (!SaveUploadSettings(UploadSettingsPath(), settings, reason))
+        Alert("The upload settings could not be saved: " + reason.GetUTF8String() + ".");
+}
+
+} // namespace
+
+void ApplyUpload(IPanelControlData* panel)
+{
+    FrontPage page;
+    if (panel == nullptr || !MeasureFrontPage(page))
+        return;
+    DialogValues values;
+    if (!GetPrefsFromPalette(panel, values))
+        return;
+    const bool http = values.connectType == PMString("Http");
+    if (!http && (!IsPlainFolderPath(values.clientGroup) ||
+                  (!(values.subFolder == PMString("/")) && !IsPlainFolderPath(values.subFolder))))
+    {
+        Alert("The client group " + Quoted(values.clientGroup) + " and sub-folder " +
+              Quoted(values.subFolder) +
+              " must be folder names of the workspace (no empty, \".\" or \"..\" part).");
+        return;
+    }
+
+    const PMString itemFileName = ExtractImageNameFromPath(PopFullItemSelection);
+    PMString ticket;
+    CreateJobTicket(panel, ticket, values.jobName, values.jobDescription, page.documentName,
+                    values.jobHeight, values.jobWidth, page.TextAreaHeight(), page.TextAreaWidth());
+    DocName = RemoveExtention(page.documentName);
+    DocName.SetTranslatable(kFalse);
+
+    JobFolder job;
+    if (!job.IsValid())
+    {
+        Alert("The upload could not make its temporary folder in " + Quoted(PrefLocation()) + ".");
+        return;
+    }
+    const PMString jobsFolder =
+        FileJobsFolder(values.workspaceFile, values.clientGroup, values.subFolder);
+    if (!http && ifFolderExist(values.workspaceFile))
+    {
+        IDFile folder;
+        FileUtils::PMStringToIDFile(WithSeparator(jobsFolder), folder);
+        FileUtils::CreateFolderIfNeeded(folder, kTrue);
+    }
+
+    const UIDList placed = PlacePreview(page);
+    const PMString preview = values.fullPreview ? RenderPreview(page, placed) : PMString();
+
+    PMString pageInfo;
+    CreateISTfile(pageInfo, nAntalV, nAntalH, nColumnsGutter, nRowsGutter, page.left, page.top,
+                  page.right, page.bottom, page.height, page.width);
+    const PMString pageInfoName = DocName + PMString(".ist");
+    const PMString pageInfoFile = job.File(pageInfoName);
+    const PMString snippetCopy = job.File(itemFileName);
+    if (!DorvelSaveFile(pageInfoFile, pageInfo, "TEXT") ||
+        !EmbedServerInfoInSnippet(PopFullItemSelection, snippetCopy,
+                                  ServerInfoBlock(ticket, pageInfo), preview))
+    {
+        Alert("The item design " + Quoted(PopFullItemSelection) +
+              " could not be prepared for the upload: its copy with the job data is no readable "
+              "snippet. Nothing was delivered.");
+        SaveSettings(values);
+        return;
+    }
+
+    if (http)
+    {
+        std::vector<Transfer> transfers;
+        const PMString remoteJobs = HttpJobsFolder(values.clientGroup, values.subFolder);
+        if (values.sendTemplate)
+        {
+            const PMString templateFile = job.File(DocName + PMString(".indd"));
+            IDFile file;
+            FileUtils::PMStringToIDFile(templateFile, file);
+            if (!DeleteItems(placed) ||
+                Utils<IDocumentCommands>()->SaveACopy(::GetUIDRef(page.document), file,
+                                                      kSuppressUI) != kSuccess)
+            {
+                job.Keep();
+                Alert("The template could not be written to " + Quoted(templateFile) +
+                      ". Nothing was delivered; the job's files are kept in " + Quoted(job.Path()) +
+                      ".");
+                SaveSettings(values);
+                return;
+            }
+            transfers.push_back(
+                {templateFile, PMString("TEMPLATES/"), DocName + PMString(".indd")});
+            transfers.push_back({pageInfoFile, remoteJobs, pageInfoName});
+        }
+        transfers.push_back({snippetCopy, remoteJobs, itemFileName});
+        for (const Transfer& script : ScriptTransfers())
+            transfers.push_back(script);
+        SendAll(values, transfers, job);
+    }
+    else
+    {
+        const PMString snippetDestination = jobsFolder + PMString("/") + itemFileName;
+        const PMString pageInfoDestination = jobsFolder + PMString("/") + pageInfoName;
+        std::string missing;
+        if (!CopyInto(snippetCopy, snippetDestination))
+            missing = Quoted(snippetDestination) + " and " + Quoted(pageInfoDestination);
+        else if (!CopyInto(pageInfoFile, pageInfoDestination))
+            missing = Quoted(pageInfoDestination);
+        if (!missing.empty())
+        {
+            job.Keep();
+            Alert("The upload stopped: " + missing +
+                  " could not be written into the workspace. The job's files are kept in " +
+                  Quoted(job.Path()) + ".");
+        }
+    }
+    SaveSettings(values);
+}

@@ -1,0 +1,379 @@
+// Confirmed uploads: the job as the loopback job server receives it, failed transfers, and the
+// delivery into a shared workspace folder.
+#include "KxULPlugInFixture.h"
+
+#include "DorvelFilenameHandlers.h"
+#include "JobServer.h"
+#include "ui/Choosers.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kxul::test;
+
+namespace
+{
+
+struct Received
+{
+    std::string request; // the whole request
+    std::string fields;  // "name TAB value" lines
+    std::string file;    // the decoded file part
+};
+
+int RunTool(const std::string& command, std::string* output = nullptr)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof(buffer), pipe))
+        if (output != nullptr)
+            output->append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RefusedPort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+class UploadDelivery : public UploadPlugInTest
+{
+protected:
+    // Every request the server recorded, in order; the POSTs only when asked.
+    std::vector<Received> Requests(const std::string& serverFolder, bool postsOnly) const
+    {
+        std::vector<Received> all;
+        for (int n = 1;
+             fs::exists(folder.Path(serverFolder + "/request-" + std::to_string(n) + ".bin")); ++n)
+        {
+            const std::string stem = serverFolder + "/request-" + std::to_string(n);
+            Received r{folder.Read(stem + ".bin"), folder.Read(stem + ".fields"),
+                       folder.Read(stem + ".file")};
+            if (!postsOnly || r.request.rfind("POST", 0) == 0)
+                all.push_back(std::move(r));
+        }
+        return all;
+    }
+    static std::string Prefs() { return PrefLocation().GetUTF8String(); }
+    static void WritePrefs(const std::string& content)
+    {
+        std::ofstream(Prefs() + "Dorvel Upload Prefs.xml", std::ios::binary) << content;
+    }
+    static std::string SettingsText(const std::string& workspace, const std::string& connect,
+                                    const std::string& group, const std::string& subFolder,
+                                    bool sendTemplate)
+    {
+        return "<?xml version=\"1.0\" encoding=\"ANSI\" ?>\r<WorkspaceFile>" + workspace +
+               "</WorkspaceFile>\r<WorkspaceHttp></WorkspaceHttp>\r<WorkspacePort></"
+               "WorkspacePort>\r"
+               "<ConnectType>" +
+               connect + "</ConnectType>\r<ClientGroup>" + group + "</ClientGroup>\r<SubFolder>" +
+               subFolder +
+               "</SubFolder>\r<UserName></UserName>\r<UserPassword></UserPassword>\r"
+               "<CheckCreateFullPreview>kFalse</CheckCreateFullPreview>\r"
+               "<CheckSendInDesignTemplate>" +
+               (sendTemplate ? "kTrue" : "kFalse") + "</CheckSendInDesignTemplate>\r";
+    }
+    static std::vector<std::string> JobFoldersLeft()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Prefs()))
+            if (entry.path().filename().string().rfind("upload-", 0) == 0)
+                names.push_back(entry.path().string());
+        return names;
+    }
+    static std::size_t Count(const std::string& text, const std::string& part)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetAndScripts)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string design = folder.Read("designs/Card.inds");
+    const int32 undoBefore = UndoSteps();
+    std::vector<std::string> groups, subFolders;
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            IControlView* panel = dialog.GetDialogPanel();
+            EXPECT_TRUE(kx::ui::Click(panel, kKxULConnectHttpWidgetID));
+            kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                             PMString(std::to_string(server.Port())));
+            kx::ui::TypeText(panel, kKxULUserNameWidgetID, "a&b c");
+            kx::ui::TypeText(panel, kKxULUserPasswordWidgetID, "p=\xC3\xA4");
+            kx::ui::Click(panel, kKxULRefreshWidgetID);
+            groups = Entries(dialog, kKxULClientGroupWidgetID);
+            kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
+            subFolders = Entries(dialog, kKxULSubFolderWidgetID);
+            kx::ui::ChooseEntry(panel, kKxULSubFolderWidgetID, PMString("Proofs"));
+            kx::ui::SetChecked(panel, kKxULSendTemplateWidgetID, true);
+            kx::ui::SetChecked(panel, kKxULFullPreviewWidgetID, true);
+            kx::ui::ChooseEntry(panel, kKxULMergeFieldListWidgetID, PMString("Currency"));
+            kx::ui::TypeText(panel, kKxULFieldDataWidgetID, "9.99 & <b>");
+            kx::ui::PressOK(dialog);
+        });
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    EXPECT_EQ(groups, (std::vector<std::string>{"GroupA", "GroupB"}));
+    EXPECT_EQ(subFolders, (std::vector<std::string>{"Jobs", "Proofs"}));
+
+    const std::vector<Received> all = Requests("server", false);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(QueryValue(all[0].request, "JobTask"), "ListGroups");
+    EXPECT_EQ(QueryValue(all[0].request, "UserName"), "a&b c");
+    EXPECT_EQ(QueryValue(all[0].request, "UserPassword"), "p=\xC3\xA4");
+
+    const std::vector<Received> posts = Requests("server", true);
+    const std::vector<std::string> expectedFields = {
+        "filepath\tTEMPLATES/\"\nfilename\tLeaflet.indd\n",
+        "filepath\tGROUPS/GroupA/Jobs/Proofs\"\nfilename\tLeaflet.ist\n",
+        "filepath\tGROUPS/GroupA/Jobs/Proofs\"\nfilename\tCard.inds\n",
+        "filepath\tSCRIPTS/\"\nfilename\trun.jsx\n",
+        "filepath\tSCRIPTS/\"\nfilename\trun.jsx\n",
+    };
+    ASSERT_EQ(posts.size(), expectedFields.size());
+    for (std::size_t i = 0; i < posts.size(); ++i)
+    {
+        EXPECT_EQ(posts[i].fields, expectedFields[i]);
+        EXPECT_EQ(QueryValue(posts[i].request, "ClientGroup"), "GroupA");
+        EXPECT_EQ(QueryValue(posts[i].request, "JobTask"), "FileUpload");
+        EXPECT_EQ(QueryValue(posts[i].request, "UserPassword"), "<none>")
+            << "no password with uploads";
+    }
+    EXPECT_EQ(posts[3].file, folder.Read("scripts/run.jsx"));
+    EXPECT_TRUE(posts[1].file.starts_with("<PageInfo>\r<PageHeight>"));
+    EXPECT_TRUE(
+        posts[1].file.ends_with("<NumOfRows>3</NumOfRows>\r<NumOfColumns>2</NumOfColumns>\r"
+                                "<ColumnsGutter>10</ColumnsGutter>\r<RowsGutter>5</RowsGutter>\r"
+                                "</PageInfo>"));
+
+    // The snippet: well-formed, one block, the typed content escaped, a 200 px preview.
+    const std::string snippet = posts[2].file;
+    folder.Write("received.inds", snippet);
+    EXPECT_EQ(RunTool("xmllint --noout '" + folder.Text("received.inds") + "' 2>&1"), 0);
+    EXPECT_EQ(Count(snippet, "<DorvelServerInfo>"), 1u);
+    EXPECT_NE(snippet.find("<JobTemplate>Leaflet.final.indd</JobTemplate>"), std::string::npos);
+    EXPECT_NE(snippet.find("9.99 &amp; &lt;b&gt;</JobTextFrameContent-2>"), std::string::npos);
+    EXPECT_TRUE(snippet.ends_with("</DorvelServerInfo>\r</Document>"));
+    const std::size_t image = snippet.rfind("<xmpGImg:image>");
+    ASSERT_NE(image, std::string::npos);
+    const std::size_t start = image + 15;
+    folder.Write("preview.b64", snippet.substr(start, snippet.find('<', start) - start));
+    std::string size;
+    EXPECT_EQ(RunTool("base64 -d '" + folder.Text("preview.b64") + "' > '" + folder.Text() +
+                          "preview.jpg' && djpeg -pnm '" + folder.Text() +
+                          "preview.jpg' | head -c 20",
+                      &size),
+              0);
+    ASSERT_TRUE(size.starts_with("P6\n"));
+    int width = 0, height = 0;
+    std::sscanf(size.c_str() + 3, "%d %d", &width, &height);
+    EXPECT_EQ(std::max(width, height), 200) << size;
+    EXPECT_EQ(folder.Read("designs/Card.inds"), design) << "the design file stays as it was";
+
+    // The template: the document without the placed items; the document keeps its file.
+    folder.Write("received.indd", posts[0].file);
+    UIDRef received;
+    IDFile file;
+    FileUtils::PMStringToIDFile(PMString(folder.Text("received.indd")), file);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&received, file), kSuccess);
+    InterfacePtr<IHierarchy> receivedLayer(SpreadLayer(received), UseDefaultIID());
+    EXPECT_EQ(receivedLayer->GetChildCount(), 1);
+    Utils<IDocumentCommands>()->Close(received);
+    EXPECT_EQ(document.GetDataBase()->GetFilePath().GetUTF8String(),
+              folder.Text() + "Leaflet.final.indd");
+    EXPECT_EQ(ItemCount(), 1) << "this upload's placed items are gone";
+    EXPECT_EQ(UndoSteps(), undoBefore + 2) << "placement with labels, then the deletion";
+    EXPECT_TRUE(IsModified());
+    ASSERT_FALSE(StandIn()->Labels().empty());
+    for (const auto& [uid, label] : StandIn()->Labels())
+        EXPECT_EQ(label.GetUTF8String(), "Preview");
+
+    EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
+    const std::string settings = folder.ReadBytes(Prefs() + "Dorvel Upload Prefs.xml");
+    EXPECT_NE(settings.find("<ConnectType>Http</ConnectType>\r<ClientGroup>GroupA</ClientGroup>\r"
+                            "<SubFolder>Proofs</SubFolder>\r<UserName>a&amp;b c</UserName>\r"
+                            "<UserPassword>p=\xE4</UserPassword>"),
+              std::string::npos)
+        << settings;
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat((Prefs() + "Dorvel Upload Prefs.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> serverOptions; // empty: nobody listens
+        std::size_t postsReceived;
+    };
+    const std::vector<Case> cases = {
+        {"status 500", {"--post-status", "500 Internal Server Error"}, 1},
+        {"refused", {}, 0},
+        {"silent", {"--silent"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kx::ClearRecordedAlerts();
+        const std::string serverFolder = std::string("server-") + c.name;
+        folder.MakeFolders(serverFolder);
+        std::unique_ptr<kx::test::JobServer> server;
+        if (!c.serverOptions.empty())
+            server =
+                std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
+        const int port = server ? server->Port() : RefusedPort();
+        WritePrefs(SettingsText("", "Http", "", "/", true));
+        RunUpload(
+            [&](IDialog& dialog)
+            {
+                IControlView* panel = dialog.GetDialogPanel();
+                kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
+                kx::ui::PressOK(dialog);
+            });
+        EXPECT_EQ(Requests(serverFolder, true).size(), c.postsReceived)
+            << "no transfer after the failure";
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 2u) << "the connector's reason and the job's one alert";
+        EXPECT_TRUE(
+            alerts[1].starts_with("The upload stopped: \"Leaflet.indd\", \"Leaflet.ist\", "
+                                  "\"Card.inds\", \"run.jsx\", \"run.jsx\" were not delivered"))
+            << alerts[1];
+        const std::vector<std::string> kept = JobFoldersLeft();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(alerts[1].find(kept[0]), std::string::npos);
+        for (const char* name : {"Leaflet.indd", "Leaflet.ist", "Card.inds"})
+            EXPECT_TRUE(fs::exists(fs::path(kept[0]) / name)) << name;
+        fs::remove_all(kept[0]);
+    }
+}
+
+TEST_F(UploadDelivery, FileModeCopiesTheSnippetAndPageInfoIntoTheJobsFolder)
+{
+    for (const char* path :
+         {"ws/GroupA/Jobs/2011/May", "ws/GroupA/North", "ws/images/Hidden", "ws/GroupB"})
+        folder.MakeFolders(path);
+    fs::create_directory_symlink(folder.Path("ws"), folder.Path("ws/GroupB/Loop"));
+    const std::string design = folder.Read("designs/Card.inds");
+    WritePrefs(SettingsText(folder.Text("ws"), "File", "GroupA", "2011/May", false));
+    std::vector<std::string> groups, subFolders, chosenGroups;
+    std::string subFolder;
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            groups = Entries(dialog, kKxULClientGroupWidgetID);
+            subFolders = Entries(dialog, kKxULSubFolderWidgetID);
+            subFolder = Text(dialog, kKxULSubFolderWidgetID).GetUTF8String();
+            kx::ui::PressOK(dialog);
+        });
+    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    EXPECT_EQ(groups, (std::vector<std::string>{"GroupA", "GroupA/North", "GroupB"}));
+    EXPECT_EQ(subFolders, (std::vector<std::string>{"/", "2011", "2011/May"}));
+    EXPECT_EQ(subFolder, "2011/May");
+    const std::string copied = folder.Read("ws/GroupA/Jobs/2011/May/Card.inds");
+    EXPECT_EQ(Count(copied, "<DorvelServerInfo>"), 1u);
+    EXPECT_TRUE(folder.Read("ws/GroupA/Jobs/2011/May/Leaflet.ist").starts_with("<PageInfo>\r"));
+    EXPECT_EQ(folder.Read("designs/Card.inds"), design);
+    EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
+
+    // The folder button lists another workspace; a nested group gets its jobs folder made.
+    folder.MakeFolders("other/Customer/Brand");
+    WritePrefs(SettingsText(folder.Text("ws"), "File", "GroupA/North", "/", false));
+    kx::ScopedChooserResponder chooser([&](const kx::ChooserRecord&) -> std::optional<std::string>
+                                       { return folder.Text("other"); });
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            EXPECT_EQ(Text(dialog, kKxULClientGroupWidgetID).GetUTF8String(), "GroupA/North");
+            kx::ui::Click(dialog.GetDialogPanel(), kKxULWorkspaceFolderButtonWidgetID);
+            chosenGroups = Entries(dialog, kKxULClientGroupWidgetID);
+            kx::ui::ChooseEntry(dialog.GetDialogPanel(), kKxULClientGroupWidgetID,
+                                PMString("Customer/Brand"));
+            kx::ui::PressOK(dialog);
+        });
+    EXPECT_EQ(chosenGroups, (std::vector<std::string>{"Customer", "Customer/Brand"}));
+    EXPECT_TRUE(fs::exists(folder.Path("other/Customer/Brand/Jobs/Card.inds")));
+    EXPECT_TRUE(fs::exists(folder.Path("other/Customer/Brand/Jobs/Leaflet.ist")));
+}
+
+TEST_F(UploadDelivery, FileModeRefusesAnEmptyClientGroup)
+{
+    // A workspace without groups leaves the group list empty: the job would land in the
+    // workspace's own "Jobs" folder, so it is refused (".." and "." parts likewise).
+    folder.MakeFolders("ws");
+    WritePrefs(SettingsText(folder.Text("ws"), "File", "..", "/", false));
+    std::string group = "<not read>";
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            group = Text(dialog, kKxULClientGroupWidgetID).GetUTF8String();
+            kx::ui::PressOK(dialog);
+        });
+    EXPECT_EQ(group, "");
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with("The client group \"\" and sub-folder")) << Alerts()[0];
+    EXPECT_FALSE(fs::exists(folder.Path("ws/Jobs")));
+    EXPECT_EQ(ItemCount(), 1) << "nothing placed";
+    EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
+}
+
+TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
+    folder.Write("upload.jsx", "var port = arguments[1];\n"
+                               "var doc = app.open(arguments[0], true);\n"
+                               "var shown = [];\n"
+                               "app.ui.setDialogResponder(function (dialog) {\n"
+                               "    shown.push(dialog.getText(0x90209));\n"
+                               "    dialog.click(0x9020C);\n"
+                               "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
+                               "    dialog.typeText(0x9020E, port);\n"
+                               "    dialog.pressOK();\n"
+                               "});\n"
+                               "app.ui.runAction(0x90204);\n"
+                               "$.writeln('job ' + shown.join(','));\n");
+    const std::string command =
+        "KXUL_STANDIN_DESIGN='" + folder.Text("designs") + "Card.inds' KXUL_STANDIN_SCRIPTS='" +
+        folder.Text("scripts") + "' " + KXUL_PAGEHOST_PROGRAM + " --plugins '" +
+        folder.Text("plug-ins") + "' --plugins '" + KXUL_STANDINS_DIR + "' --user-folder '" +
+        folder.Text("pagehost-user") + "' run '" + folder.Text("upload.jsx") + "' '" +
+        folder.Text() + "Leaflet.final.indd' " + std::to_string(server.Port()) + " 2>&1";
+    std::string output;
+    EXPECT_EQ(RunTool(command, &output), 0) << output;
+    EXPECT_NE(output.find("job Card"), std::string::npos) << output;
+    const std::vector<Received> posts = Requests("server", true);
+    ASSERT_EQ(posts.size(), 3u) << "the snippet and the script used twice";
+    EXPECT_EQ(posts[0].fields, "filepath\tGROUPS//Jobs/\"\nfilename\tCard.inds\n");
+    EXPECT_EQ(Count(posts[0].file, "<DorvelServerInfo>"), 1u);
+    EXPECT_EQ(posts[1].file, folder.Read("scripts/run.jsx"));
+}
+
+} // namespace

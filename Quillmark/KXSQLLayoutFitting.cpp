@@ -1,0 +1,83 @@
+#include "KXSQLLayoutFitting.h"
+
+#include "CmdUtils.h"
+#include "HostIDs.h"
+#include "IFrameList.h"
+#include "IPageItems.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
+#include "ITransformFacade.h"
+#include "InterfacePtr.h"
+#include "KXSQLSharedUtils.h"
+#include "Utils.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+bool IsUsablePercent(PMReal percent)
+{
+    const double value = ::ToDouble(percent);
+    return std::isfinite(value) && value > 0;
+}
+} // namespace
+
+void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal verticalPercent,
+                        PMReal top, PMReal left)
+{
+    if (items.IsEmpty() || !IsUsablePercent(horizontalPercent) ||
+        !IsUsablePercent(verticalPercent))
+        return;
+    if (horizontalPercent == 100 && verticalPercent == 100)
+        return;
+    releaseGroup(items);
+    Utils<ITransformFacade> transform;
+    if (transform == nullptr)
+        return;
+    transform->ScaleItems(items, horizontalPercent / 100, verticalPercent / 100,
+                          PMPoint(left, top));
+}
+
+ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
+{
+    if (dataBase == nullptr || from == kInvalidUID || to == kInvalidUID || from == to)
+        return kFailure;
+    InterfacePtr<IMultiColumnTextFrame> source = MultiColumnFrameOf(UIDRef(dataBase, from));
+    InterfacePtr<IMultiColumnTextFrame> target = MultiColumnFrameOf(UIDRef(dataBase, to));
+    InterfacePtr<ITextModel> targetStory(target != nullptr ? target->QueryTextModel() : nullptr);
+    if (source == nullptr || targetStory == nullptr)
+        return kFailure;
+    // Only an empty frame (or one holding a single character, which goes) is threaded onto:
+    // the text of a frame that holds more would be lost.
+    const int32 length = targetStory->TotalLength();
+    if (length > 2)
+        return kFailure;
+    if (length == 2)
+        DeleteAllText(targetStory, 0, 1);
+    InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
+    if (link == nullptr)
+        return kFailure;
+    UIDList items(dataBase, from);
+    items.Append(to);
+    link->SetItemList(items);
+    return CmdUtils::ProcessCommand(link);
+}
+
+bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase)
+{
+    if (dataBase == nullptr)
+        return false;
+    InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(item);
+    InterfacePtr<IFrameList> frames(columns != nullptr ? columns->QueryFrameList() : nullptr);
+    return frames != nullptr && frames->IsOverset();
+}
+
+void InsertTextAt(ITextModel* story, int32 position, const WideString& text)
+{
+    InterfacePtr<ITextModelCmds> edits(story, UseDefaultIID());
+    if (edits == nullptr || position < 0 || position >= story->TotalLength())
+        return;
+    InterfacePtr<ICommand> insert(edits->InsertCmd(position, std::make_shared<WideString>(text)));
+    CmdUtils::ProcessCommand(insert);
+}
