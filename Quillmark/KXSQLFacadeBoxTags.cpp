@@ -72,8 +72,8 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                                    dateField);
     const PMString field(name);
     const int32 status =
-        UpdateBaseFieldWithStatus(text, field, tag.GetKey(), server, port, user, password,
-                                  database, table, idField, connection, odbcSource, fileBase);
+        UpdateBaseFieldWithInfo(text, field, tag.GetKey(), server, port, user, password,
+                                database, table, idField, connection, odbcSource, fileBase);
     WriteBackStatuses().push_back(KXSQLWriteBackStatus{field, tag.GetKey(), status});
 }
 

@@ -88,16 +88,7 @@ void DeleteArray()
     LoadedFileBases().clear();
 }
 
-void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
-                             int32 port, PMString user, PMString password, PMString database,
-                             PMString table, PMString idField, PMString connectionType,
-                             PMString odbcSource, PMString fileBase)
-{
-    UpdateBaseFieldWithStatus(value, field, key, server, port, user, password, database, table,
-                              idField, connectionType, odbcSource, fileBase);
-}
-
-int32 UpdateBaseFieldWithStatus(WideString value, PMString field, PMString key, PMString server,
+int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
                                 int32 port, PMString user, PMString password, PMString database,
                                 PMString table, PMString idField, PMString connectionType,
                                 PMString odbcSource, PMString fileBase)

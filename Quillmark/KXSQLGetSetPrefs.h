@@ -14,14 +14,9 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();
 // Hands the 13 values unchanged to IKXCORemote::SendUpdateBaseFieldWithInfo (an empty password
-// is taken from the user's project settings); the connector's answer is dropped.
-void UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
+// is taken from the user's project settings); the connector's answer: 0 written, 1 not (also
+// without connector).
+int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PMString server,
                              int32 port, PMString user, PMString password, PMString database,
                              PMString table, PMString idField, PMString connectionType,
                              PMString odbcSource, PMString fileBase);
-// The same write with the connector's answer: 0 when the field was written, non-zero when the
-// write failed or no connector is installed.
-int32 UpdateBaseFieldWithStatus(WideString value, PMString field, PMString key, PMString server,
-                                int32 port, PMString user, PMString password, PMString database,
-                                PMString table, PMString idField, PMString connectionType,
-                                PMString odbcSource, PMString fileBase);

@@ -13,6 +13,11 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLUpdate.h"
+#include "KXSQLBuildOrder.h"
+#include "KXSQLRemotePlacement.h"
+#include "KXSQLRubberBox.h"
+#include "KXSQLScale.h"
+#include "KXSQLWriteBack.h"
 
 class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 {
@@ -57,7 +62,10 @@ public:
                            PMString, WideString) override
     {
     }
-    void RemoteUpdateBaseFromList(IDocument*, UIDList) override {}
+    void RemoteUpdateBaseFromList(IDocument* document, UIDList items) override
+    {
+        UpdateBaseFromList(document, items);
+    }
 
     void StartKXSQLIdleTask() override { InstallKXSQLIdleTask(true); }
     void StopKXSQLIdleTask() override { InstallKXSQLIdleTask(false); }
@@ -71,8 +79,16 @@ public:
         MoveItemsBy(items, vertical, horizontal);
     }
 
-    void RemoteShowBuiltOrderPersist(UIDList) override {}
-    void RemoteHideBuiltOrderPersist(UIDList) override {}
+    void RemoteShowBuiltOrderPersist(UIDList items) override
+    {
+        InsertBuildOrderInfo(items);
+        ChangeDataLabel(kAddPageItemAdornmentCmdBoss, items);
+    }
+    void RemoteHideBuiltOrderPersist(UIDList items) override
+    {
+        RemoveBuildOrderInfo(items);
+        ChangeDataLabel(kRemovePageItemAdornmentCmdBoss, items);
+    }
 
     void RemoteGetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& settings,
                             PMString& objectSettings, PMString& buildOrder,
@@ -95,15 +111,29 @@ public:
         ChangeToInline(::GetUIDRef(story), position, item);
         return KXSQLFacadeUtils::DeleteText(story, position + 1, 1);
     }
-    void RemoteApplyScaleTypeSettings(UIDRef, PMString, PMString, bool, PMString) override {}
-    int32 ScaleTextItem(IDataBase*, UIDRef&, PMReal, PMReal, PMReal, PMReal, PMReal, PMReal,
-                        PMString) override
+    void RemoteApplyScaleTypeSettings(UIDRef frame, PMString horizontal, PMString vertical,
+                                      bool fits, PMString product) override
     {
+        ApplyScaleTypeSettingsUnrotated(frame, horizontal, vertical, fits, product);
+    }
+    int32 ScaleTextItem(IDataBase* db, UIDRef& frame, PMReal v1, PMReal v2, PMReal v3, PMReal v4,
+                        PMReal v5, PMReal v6, PMString logPath) override
+    {
+        myScaleTextInBox(db, frame, v1, v2, v3, v4, v5, v6, logPath);
         return 1;
     }
-    int32 BalanceTextColumns(IDataBase*, UIDRef&, PMString) override { return 1; }
-    int32 FitFrame(IDocument*, UIDRef, bool) override { return 0; }
-    void ExportTextAllFrames(IDocument*) override {}
+    int32 BalanceTextColumns(IDataBase* db, UIDRef& frame, PMString logPath) override
+    {
+        myBalanceTextColumns(db, frame, logPath);
+        return 1;
+    }
+    int32 FitFrame(IDocument* document, UIDRef frame, bool variant) override
+    {
+        IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+        HandleObjectBounds(db, frame, true, variant);
+        return 0;
+    }
+    void ExportTextAllFrames(IDocument* document) override { ::ExportTextAllFrames(document); }
 
     void CreateUpdateStatus(IDocument* document, PMString& report) override
     {

@@ -11,6 +11,7 @@
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 
 namespace
@@ -18,6 +19,8 @@ namespace
 
 // Positions of the object-settings field read here (from 1).
 constexpr int32 kContinueOverset = 21;
+constexpr int32 kFitHeight = 7;
+constexpr int32 kFitFromTop = 8;
 
 bool ObjectSetting(const UIDRef& item, int32 position)
 {
@@ -93,6 +96,12 @@ bool HandleDuplicationOfItem(UIDList items, UIDList& newItems, bool)
             continue;
         if (CanContinue(entry))
             return Duplicate(items, entry, i, newItems);
+        // A frame whose text fits takes the height of its text (bottom edge), as asked.
+        if (ObjectSetting(entry, kFitHeight) && !ObjectSetting(entry, kFitFromTop))
+        {
+            UIDRef frame = entry;
+            HandleObjectBounds(flat.GetDataBase(), frame, true, false);
+        }
     }
     return false;
 }

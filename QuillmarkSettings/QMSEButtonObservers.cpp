@@ -88,7 +88,7 @@ protected:
             ShowProblem(problem);
             return;
         }
-        LoadPrefSettings(SelectedSettings, PrefsForPlugIn);
+        GetPrefSettings(SelectedSettings, PrefsForPlugIn);
         SetPrefToUI(panel, SelectedSettings, SyncPrefs);
     }
 };

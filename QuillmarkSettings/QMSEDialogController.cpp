@@ -20,8 +20,8 @@ public:
     {
         CDialogController::InitializeDialogFields(context);
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
-        LoadSelectedSetting(PrefsForPlugIn, SelectedSettings, SyncPrefs);
-        LoadPrefSettings(SelectedSettings, PrefsForPlugIn);
+        GetSelectedSetting(PrefsForPlugIn, SelectedSettings, SyncPrefs);
+        GetPrefSettings(SelectedSettings, PrefsForPlugIn);
         SetPrefToUI(panel, SelectedSettings, SyncPrefs);
         if (IsInstalled(kKxUIMainBoss, IID_IKXUIMAIN) &&
             IsInstalled(kKXPaletteRedrawBoss, IID_IKXPALETTEREDRAW))

@@ -99,7 +99,7 @@ private:
             else
                 SelectedSettings = old; // nothing deleted: stay on the setting shown
         }
-        LoadPrefSettings(SelectedSettings, PrefsForPlugIn);
+        GetPrefSettings(SelectedSettings, PrefsForPlugIn);
         SetPrefToUI(panel, SelectedSettings, SyncPrefs);
     }
 
@@ -144,8 +144,8 @@ private:
             SyncPrefs = false;
         if (!ChangeSyncPrefs(PrefsForPlugIn, SyncPrefs))
             ShowProblem("The project settings file could not be written.");
-        LoadSelectedSetting(PrefsForPlugIn, SelectedSettings, SyncPrefs);
-        LoadPrefSettings(SelectedSettings, PrefsForPlugIn);
+        GetSelectedSetting(PrefsForPlugIn, SelectedSettings, SyncPrefs);
+        GetPrefSettings(SelectedSettings, PrefsForPlugIn);
         SetPrefToUI(panel, SelectedSettings, SyncPrefs);
     }
 };

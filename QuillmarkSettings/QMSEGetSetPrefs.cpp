@@ -204,33 +204,3 @@ bool16 ChangeSyncPrefs(PMString product, bool sync)
     return WritePrivate(path, out);
 }
 
-void LoadSelectedSetting(const PMString& product, PMString& name, bool& sync)
-{
-    GetSelectedSetting(product, name, sync);
-    name = Decoded(name);
-}
-
-void LoadPrefSettings(const PMString& name, const PMString& product)
-{
-    // The shared reader compares the names as stored and copies the values as stored.
-    GetPrefSettings(Encoded(name).c_str(), product);
-    PMString names;
-    bool found = false;
-    for (int32 i = 1; i <= CountNumber(SettingsList, '\r'); ++i)
-    {
-        const PMString entry = Decoded(myGetLine(SettingsList, '\r', i));
-        found = found || entry == name;
-        names.Append(entry);
-        names.Append('\r');
-    }
-    SettingsList = names;
-    if (!found)
-        return; // no record: the globals kept their (decoded) values
-    for (PMString* value : {&IPNumber, &PortNumber, &UserName, &UserPassword, &BaseName,
-                            &BaseTable, &BaseListField, &BaseIDField, &BaseDateField, &DesignPath,
-                            &ImagePath, &ImageExtention, &SelectedConnection, &ODBCBase,
-                            &FileBase, &WordStylingFile, &InDesignTemplatePath,
-                            &GroupUsingListField, &GroupContens, &DataQuery, &ScriptPath,
-                            &PreScriptFile, &PostScriptFile})
-        *value = Decoded(*value);
-}

@@ -40,6 +40,3 @@ bool16 DeletePrefsSetting(PMString name);
 // name and records; other products: nothing. kFalse when the file could not be written.
 bool16 ChangeSyncPrefs(PMString product, bool sync);
 
-// The shared readers with the values decoded: GetSelectedSetting and GetPrefSettings.
-void LoadSelectedSetting(const PMString& product, PMString& name, bool& sync);
-void LoadPrefSettings(const PMString& name, const PMString& product);

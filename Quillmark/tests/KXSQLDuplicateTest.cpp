@@ -9,12 +9,17 @@ using namespace kxsql::test;
 namespace
 {
 
-// 28 object settings, position 21 (continue overset text) as given.
-PMString ObjectSettings(bool continueOverset)
+// 28 object settings, position 21 (continue overset text) and 7 and 8 (fit the height, from
+// the top) as given.
+PMString ObjectSettings(bool continueOverset, bool fitHeight = false, bool fromTop = false)
 {
     std::string text;
     for (int position = 1; position <= 28; ++position)
-        text += std::string(position == 21 && continueOverset ? "kTrue" : "kFalse") + ";";
+    {
+        const bool on = (position == 21 && continueOverset) || (position == 7 && fitHeight) ||
+                        (position == 8 && fromTop);
+        text += std::string(on ? "kTrue" : "kFalse") + ";";
+    }
     return text.c_str();
 }
 
@@ -79,6 +84,33 @@ TEST_F(KXSQLDuplicateTest, NoCopyWithoutTheSettingOrForAFrameThatShowsNothing)
     EXPECT_EQ(newItems.Length(), 1);
     UIDList empty(document.GetDataBase());
     EXPECT_FALSE(HandleDuplicationOfItem(empty, newItems, false));
+}
+
+TEST_F(KXSQLDuplicateTest, AFrameThatFitsTakesTheHeightOfItsTextUnlessFromTheTop)
+{
+    struct FitCase
+    {
+        bool fitHeight, fromTop, shrinks;
+    };
+    for (const FitCase& c : {FitCase{true, false, true}, FitCase{true, true, false}, FitCase{false, false, false}})
+    {
+        const UIDRef frame = NewFrame(document, PMRect(36, 36, 236, 236), IPathUtils::kTextFrame, 0, "One\rTwo");
+        SetKXSQLData(frame, "kKXSQLDefaultStringKey", "1", "", ObjectSettings(true, c.fitHeight, c.fromTop), "", "");
+        const PMRect before = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(frame));
+        UIDList newItems(document.GetDataBase());
+        EXPECT_FALSE(HandleDuplicationOfItem(UIDList(frame), newItems, false));
+        const PMRect after = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(frame));
+        EXPECT_EQ(after.Top(), before.Top());
+        if (c.shrinks)
+        {
+            EXPECT_LT(after.Bottom(), before.Top() + 60);
+            EXPECT_FALSE(Overset(frame));
+        }
+        else
+        {
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "KXSQLTextMerge.h"
 #include "IKXCORemote.h"
 #include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedConnect.h"
+#include "KXSQLGraphicsWriteBack.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
 #include "MariaDBServer.h"
 
@@ -174,6 +177,67 @@ TEST_F(KXSQLServerTest, StatusReportShowsAnItemOnceItsDateColumnChanges)
     EXPECT_EQ(report.GetUTF8String(), expected);
     ASSERT_TRUE(server->Execute(
         "UPDATE kxtest.qm_items SET Changed = '2024-01-02 03:04:05' WHERE Code = 'A1';"));
+}
+
+// An image name with quotes, ";" and "%" reaches exactly its own field of its own record, whose
+// key holds the same characters; nothing is sent when the value is already there.
+TEST_F(KXSQLServerTest, ImageWriteBackChangesExactlyItsField)
+{
+    WriteProjectSettings();
+    ASSERT_TRUE(server->Execute(
+        "USE kxtest; CREATE TABLE qm_wb (Code VARCHAR(20) PRIMARY KEY, Picture VARCHAR(100),"
+        " Other VARCHAR(20));"
+        "INSERT INTO qm_wb VALUES ('A1', 'x', 'keep'), ('O''Br;%', 'y', 'keep');"
+        "CREATE TABLE qm_wb_writes (n INT); INSERT INTO qm_wb_writes VALUES (0);"
+        "CREATE TRIGGER qm_wb_counted BEFORE UPDATE ON qm_wb FOR EACH ROW"
+        " UPDATE qm_wb_writes SET n = n + 1;"));
+    const auto writes = [&] {
+        SettingsValues counter;
+        counter[1] = "127.0.0.1";
+        counter[2] = std::to_string(server->Port());
+        counter[3] = MariaDBServer::kUser;
+        counter[5] = MariaDBServer::kDatabase;
+        counter[6] = "qm_wb_writes";
+        counter[7] = "n";
+        counter[10] = "mySQL";
+        WideString data, header;
+        GetData(data, header, PMString(), counter.Text().c_str(), WideString());
+        return data.GetUTF8String();
+    };
+    const std::string none = writes();
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    fs::create_directories(folder.Path("images"));
+    fs::copy_file(fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png",
+                  folder.Path("images/It's 50%;😀.png"));
+    SettingsValues s;
+    s[1] = "127.0.0.1";
+    s[2] = std::to_string(server->Port());
+    s[3] = MariaDBServer::kUser;
+    s[5] = MariaDBServer::kDatabase;
+    s[6] = "qm_wb";
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/";
+    s[10] = "mySQL";
+    const UIDRef document = NewDocument();
+    const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
+    SetKXSQLData(frame, "[Picture]", "O'Br;%", s.Text().c_str(), "", "", "");
+    UIDRef graphic;
+    ImportIntoPageItemInFrame(InterfacePtr<IDocument>(document, UseDefaultIID()).get(), frame, graphic,
+                              folder.Text("images/It's 50%;😀.png").c_str());
+    ASSERT_NE(graphic.GetDataBase(), nullptr);
+    PMString refused;
+    UpdateBaseImage(frame, &refused);
+    EXPECT_TRUE(refused.IsEmpty());
+    const std::string settings = s.Text();
+    EXPECT_EQ(Fetch(settings, "O'Br;%"), "O'Br;%\rIt's 50%;😀\rkeep\r");
+    EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r");
+    const std::string once = writes();
+    EXPECT_NE(once, none);
+    // Already there: no further UPDATE reaches the server.
+    UpdateBaseImage(frame, &refused);
+    EXPECT_EQ(writes(), once);
+    ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_wb; DROP TABLE kxtest.qm_wb_writes;"));
 }
 
 } // namespace

@@ -133,10 +133,10 @@ TEST_F(QMSEPrefsFileTest, MarkupInValuesIsEscapedAndReadsBackEqual)
     UserPassword = DataQuery = GroupContens = BaseTable = "changed";
     PMString selected;
     bool sync = true;
-    LoadSelectedSetting("Kestrix Suite", selected, sync);
+    GetSelectedSetting("Kestrix Suite", selected, sync);
     EXPECT_EQ(selected, PMString("A&B <x>"));
     EXPECT_FALSE(sync);
-    LoadPrefSettings(selected, "Kestrix Suite");
+    GetPrefSettings(selected, "Kestrix Suite");
     EXPECT_EQ(UserPassword, PMString("p<w>&d'\""));
     EXPECT_EQ(DataQuery, PMString("Price < 10 </Datatable> & more"));
     EXPECT_EQ(BaseTable, PMString("R&D"));
@@ -161,7 +161,7 @@ TEST_F(QMSEPrefsFileTest, AWindowsFileReadsLikeAMacFile)
                                   "</SyncPrefs>\r\n<BaseSettings>\r\n<BaseSettingName>W"
                                   "</BaseSettingName>\r\n<Datatable>t</Datatable>\r\n"
                                   "</BaseSettings>\r\n");
-    LoadPrefSettings("W", "Kestrix Suite");
+    GetPrefSettings("W", "Kestrix Suite");
     EXPECT_EQ(BaseTable, PMString("t"));
     ASSERT_TRUE(SavePrefs("Kestrix Suite", "Z"));
     EXPECT_EQ(ReadPrefs(kSuiteFile),

@@ -31,6 +31,9 @@ public:
     virtual PMRect GetContentBounds() const = 0;
     // For commands.
     virtual void SetFrameType(int32 frameType) = 0;
+    // A text frame's text content: its multi-column item (the first child), the object that
+    // text-frame threading links; kInvalidUID for any other frame or a text frame without one.
+    virtual UID GetTextContentUID() const = 0;
 };
 
 // On the multi-column item, the first child of a text frame (also answered under 0x256).

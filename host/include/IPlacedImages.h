@@ -60,7 +60,8 @@ public:
 
 // Placement data of the import-and-place command: where the new graphic frame goes. The parent
 // is a spread layer or a group, or a page item whose parent is one (the frame then goes beside
-// it). The corners, on the pasteboard, are the new frame's; when they enclose no area the frame
+// it), or a page item anchored in text (the frame goes onto the spread layer of that text).
+// The corners, on the pasteboard, are the new frame's; when they enclose no area the frame
 // takes the image's own size at the first corner. The option is kept for the caller.
 class IPlacementData : public IPMUnknown {
 public:

@@ -6,7 +6,10 @@
 #include "CreateObject.h"
 #include "ICommandData.h"
 #include "IGeometry.h"
+#include "IFrameList.h"
 #include "IHierarchy.h"
+#include "IInlineData.h"
+#include "ITextModel.h"
 #include "IK2ServiceRegistry.h"
 #include "IPageItems.h"
 #include "IPlacedImages.h"
@@ -122,6 +125,15 @@ public:
     {
         PreDirty();
         m_frameType = frameType;
+    }
+    UID GetTextContentUID() const override
+    {
+        InterfacePtr<IHierarchy> node(this, UseDefaultIID());
+        if (!IsTextFrame() || node == nullptr || node->GetChildCount() == 0)
+            return kInvalidUID;
+        const UID child = node->GetChildUID(0);
+        InterfacePtr<IMultiColumnTextFrame> columns(::GetDataBase(this), child, UseDefaultIID());
+        return columns != nullptr ? child : kInvalidUID;
     }
     void ReadWrite(IPMStream* stream, ImplementationID) { stream->XferInt32(m_frameType); }
 
@@ -280,6 +292,18 @@ bool CanHoldItems(const UIDRef& item)
     return classID == kSpreadLayerBoss || classID == kGroupItemBoss;
 }
 
+// The spread layer of the first frame of the story that an inline object is anchored in.
+UIDRef LayerOfAnchoringText(const UIDRef& inlineObject)
+{
+    IDataBase* dataBase = inlineObject.GetDataBase();
+    InterfacePtr<IInlineData> anchor(inlineObject, UseDefaultIID());
+    InterfacePtr<ITextModel> story(anchor != nullptr ? anchor->QueryTextModel() : nullptr);
+    InterfacePtr<IFrameList> frames(story != nullptr ? story->QueryFrameList() : nullptr);
+    InterfacePtr<ITextFrameColumn> first(frames != nullptr ? frames->QueryNthFrame(0) : nullptr);
+    InterfacePtr<IHierarchy> frame(first != nullptr ? first->GetFrameItem() : UIDRef(), UseDefaultIID());
+    return UIDRef(dataBase, frame != nullptr ? frame->GetSpreadLayerUID() : kInvalidUID);
+}
+
 bool IsFinite(const PMPoint& p) { return std::isfinite(p.X()) && std::isfinite(p.Y()); }
 
 // Makes a new graphic frame holding the image of the file; its item list gets the frame.
@@ -306,6 +330,9 @@ protected:
         if (!CanHoldItems(parent)) {
             InterfacePtr<IHierarchy> node(parent, UseDefaultIID());
             parent = UIDRef(dataBase, node != nullptr ? node->GetParentUID() : kInvalidUID);
+            // A target anchored in text: the frame goes onto the layer of the text that holds it.
+            if (dataBase->GetClass(parent.GetUID()) == kInlineBoss)
+                parent = LayerOfAnchoringText(parent);
             if (!CanHoldItems(parent))
                 return refuse("An image cannot be placed there.");
         }

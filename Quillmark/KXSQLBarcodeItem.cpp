@@ -1,0 +1,180 @@
+#include "KXSQLBarcodeItem.h"
+
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "DorvelStyleHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "IDataBase.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IHierarchyCmdData.h"
+#include "IPageItemTypeUtils.h"
+#include "ISwatchList.h"
+#include "KXSQLBarcodeEngine.h"
+#include "KXSQLRubberBox.h"
+#include "KXSQLSharedUtils.h"
+#include "Utils.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr PMReal kTolerance = 0.00000001;
+
+bool IsValidObject(const UIDRef& item)
+{
+    return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID &&
+           item.GetDataBase()->GetClass(item.GetUID()) != kInvalidClass;
+}
+
+InterfacePtr<IKxBarsRemote> BarcodeEngine()
+{
+    return InterfacePtr<IKxBarsRemote>(
+        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+}
+
+// The matrix that applies `step` about `centre` (pasteboard).
+PMMatrix About(const PMMatrix& step, const PMPoint& centre)
+{
+    PMMatrix moved;
+    moved.Translate(-centre.X(), -centre.Y());
+    PMMatrix back;
+    back.Translate(centre.X(), centre.Y());
+    return moved * step * back;
+}
+
+// The bounds the item would have with its rotation and skew taken off about the centre,
+// computed without turning the item.
+PMRect UprightBounds(IGeometry* geometry, PMReal rotation, PMReal skew, const PMPoint& centre)
+{
+    PMMatrix matrix = InnerToPasteboardMatrix(geometry);
+    if (std::abs(rotation) >= kTolerance)
+    {
+        PMMatrix turn;
+        turn.Rotate(-(rotation - 360));
+        matrix = matrix * About(turn, centre);
+    }
+    if (std::abs(skew) >= kTolerance)
+    {
+        PMMatrix slant;
+        slant.Skew(-skew);
+        matrix = matrix * About(slant, centre);
+    }
+    return matrix.TransformBounds(geometry->GetPathBoundingBox());
+}
+
+ErrorCode DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return kFailure;
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command);
+}
+
+ErrorCode MoveIntoGroup(const UIDRef& group, const UIDRef& item, int32 index)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+    InterfacePtr<IHierarchyCmdData> data(command, UseDefaultIID());
+    if (command == nullptr || data == nullptr)
+        return kFailure;
+    data->SetParentList(UIDList(group));
+    data->SetIndexList(K2Vector<int32>{index});
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command);
+}
+
+bool Failed()
+{
+    return ErrorUtils::PMGetGlobalErrorCode() != kSuccess;
+}
+
+} // namespace
+
+void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
+                   WideString record, IDataBase* db, IDocument*, PMString key,
+                   PMString settings, bool relink, bool, PMString, PMString)
+{
+    if (!IsValidObject(item))
+        return;
+    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
+    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
+    if (itemSettings.IsEmpty() || relink)
+    {
+        itemKey = key;
+        itemSettings = settings;
+    }
+    // Linked to another record than the one given: not this record's digits.
+    if (itemKey != key)
+        return;
+    if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
+        return;
+    WideString merged(carried);
+    MergeContentToString(merged, header, record);
+    HandleSpecialCodeInString(merged, "KXIF");
+    const PMString digits(merged);
+
+    InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
+    PMString barData;
+    if (engine != nullptr)
+        engine->GetPersistBarVarData(item, barData);
+    if (barData.IsEmpty() || myGetLine(barData, ';', 10) == digits)
+        return;
+    PMString options;
+    for (int32 field = 1; field <= 9; ++field)
+    {
+        options.Append(myGetLine(barData, ';', field));
+        options.Append(';');
+    }
+
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    if (transform == nullptr || geometry == nullptr || hierarchy == nullptr || !IsValidObject(parent))
+        return;
+    const PMReal rotation = transform->GetItemRotationAngle();
+    const PMReal skew = transform->GetItemSkewAngle();
+    const PMPoint centre = geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get())).GetCenter();
+    const PMRect upright = UprightBounds(geometry.get(), rotation, skew, centre);
+
+    const UIDRef oldParent(db, hierarchy->GetParentUID());
+    Utils<IPageItemTypeUtils> types;
+    const bool onParent = oldParent == parent;
+    const bool inGroup = !onParent && types && types->IsGroup(oldParent);
+    InterfacePtr<IHierarchy> parentHierarchy(oldParent, UseDefaultIID());
+    const int32 index = parentHierarchy != nullptr ? parentHierarchy->GetChildIndex(item.GetUID()) : -1;
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return;
+    sequence->SetName("Update Barcode");
+    UIDRef created(nullptr, kInvalidUID);
+    engine->CreateBarCode(options, digits, upright.Left(), upright.Top(), upright.Right(),
+                          upright.Bottom(), created, parent, 1, PMString());
+    bool succeeded = !Failed() && IsValidObject(created);
+    if (succeeded)
+    {
+        SetKXSQLData(created, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
+        CreateAndProcessSkewItemCmd(created, centre, -skew);
+        CreateAndProcessRotateItemCmd(created, centre, -rotation);
+        InterfacePtr<IGraphicStyleDescriptor> style(item, UseDefaultIID());
+        if (style != nullptr)
+            ApplyFillColor(created, style->GetFillSwatch());
+        if (inGroup)
+            succeeded = MoveIntoGroup(oldParent, created, index) == kSuccess;
+        if (succeeded && (onParent || inGroup))
+            succeeded = DeleteItem(item) == kSuccess;
+        succeeded = succeeded && !Failed();
+    }
+    if (!succeeded && !Failed())
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    CmdUtils::EndCommandSequence(sequence);
+    if (!succeeded)
+    {
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return;
+    }
+    result = created;
+}

@@ -1,0 +1,291 @@
+#include "KXSQLImageItem.h"
+
+#include "CmdUtils.h"
+#include "DorvelUniCode.h"
+#include "FileUtils.h"
+#include "IDocument.h"
+#include "IGeometry.h"
+#include "IHierarchy.h"
+#include "IPageItemTypeUtils.h"
+#include "IPageItems.h"
+#include "IPlacedImages.h"
+#include "KXSQLBuildOrder.h"
+#include "KXSQLRubberBox.h"
+#include "KXSQLSharedUtils.h"
+#include "SDKUtilities.h"
+#include "Utils.h"
+
+#include "DorvelTextHandlers.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+
+constexpr PMReal kTolerance = 0.00000001;
+const PMString kUndefinedFile("UNDEFINED");
+const PMString kDefaultCarried("kKXSQLDefaultStringKey");
+
+bool IsContactSheet(const PMString& mode)
+{
+    return mode == PMString("ContactSheet") || mode == PMString("ContactSheetRotate");
+}
+
+bool Readable(const PMString& path)
+{
+    return !path.IsEmpty() && SDKUtilities::FileExistsForRead(path) == kSuccess;
+}
+
+// The same file: paths compared after resolving ".", ".." and links, so that another spelling
+// of the folder does not import the image again.
+bool SameFile(const PMString& a, const PMString& b)
+{
+    if (a == b)
+        return true;
+    std::error_code error;
+    const auto canonicalA = std::filesystem::weakly_canonical(a.GetUTF8String(), error);
+    if (error)
+        return false;
+    const auto canonicalB = std::filesystem::weakly_canonical(b.GetUTF8String(), error);
+    return !error && canonicalA == canonicalB;
+}
+
+ErrorCode DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return kFailure;
+    command->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(command);
+}
+
+bool HoldsGraphic(const UIDRef& frame)
+{
+    InterfacePtr<IGraphicFrameData> graphic(frame, UseDefaultIID());
+    return graphic != nullptr && graphic->HasContent();
+}
+
+// Ends the sequence, rolled back unless every step succeeded.
+ErrorCode EndSequence(ICommandSequence* sequence, bool succeeded)
+{
+    if (!succeeded && ErrorUtils::PMGetGlobalErrorCode() == kSuccess)
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    const ErrorCode result = CmdUtils::EndCommandSequence(sequence);
+    if (!succeeded)
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    return succeeded ? result : kFailure;
+}
+
+} // namespace
+
+void GetFirstImageName(UIDRef frame, PMString& path)
+{
+    if (frame.GetDataBase() == nullptr || !HoldsGraphic(frame))
+        return;
+    const UIDRef image = GetImageUIDRef(frame);
+    InterfacePtr<ILink> ownLink(image, UseDefaultIID());
+    InterfacePtr<ILinkManager> links(image.GetDataBase(), image.GetDataBase()->GetRootUID(),
+                                     UseDefaultIID());
+    if (image.GetDataBase() == nullptr || ownLink == nullptr || links == nullptr)
+        return;
+    UIDList found(image.GetDataBase());
+    if (links->QueryLinksByObjectUID(image.GetUID(), found) == 0)
+        return;
+    InterfacePtr<ILink> link(image.GetDataBase(), found[0], UseDefaultIID());
+    if (link == nullptr)
+        return;
+    InterfacePtr<ILinkResource> resource(image.GetDataBase(), link->GetResource(), UseDefaultIID());
+    Utils<ILinkUtils> linkUtils;
+    IDFile file;
+    if (resource != nullptr && linkUtils && linkUtils->GetResourceFile(resource.get(), file))
+        path = FileUtils::IDFileToPMString(file);
+}
+
+void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,
+                               PMString path)
+{
+    IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    IDFile file;
+    URI uri;
+    Utils<IURIUtils> uriUtils;
+    if (db == nullptr || !Readable(path) || !FileUtils::PMStringToIDFile(path, file) ||
+        !uriUtils || !uriUtils->IDFileToURI(file, uri))
+        return;
+    InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
+    if (geometry == nullptr)
+        return;
+    const PMRect box = PasteboardBounds(geometry.get());
+
+    // The image is placed in a frame of its own beside the target first; only when that
+    // worked does it move into the target, replacing the old graphic, and its wrapper goes.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return;
+    sequence->SetName("Update Image");
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData> placement(place, UseDefaultIID());
+    InterfacePtr<IImportCmdData> import(place, UseDefaultIID());
+    if (place == nullptr || placement == nullptr || import == nullptr)
+    {
+        EndSequence(sequence, false);
+        return;
+    }
+    placement->Set(frame, box.LeftTop(), box.RightBottom(), kTrue);
+    import->Set(db, uri);
+    bool succeeded = CmdUtils::ProcessCommand(place) == kSuccess && place->GetItemList()->Length() > 0;
+    const UIDRef wrapper = succeeded ? place->GetItemList()->GetRef(0) : UIDRef(nullptr, kInvalidUID);
+    const UIDRef image = succeeded ? GetImageUIDRef(wrapper) : UIDRef(nullptr, kInvalidUID);
+    succeeded = succeeded && image.GetDataBase() != nullptr;
+    if (succeeded && HoldsGraphic(frame))
+        succeeded = DeleteItem(GetImageUIDRef(frame)) == kSuccess;
+    if (succeeded)
+    {
+        AddToHierarchy(frame, image);
+        succeeded = ErrorUtils::PMGetGlobalErrorCode() == kSuccess &&
+                    GetImageUIDRef(frame).GetUID() == image.GetUID();
+    }
+    if (succeeded)
+        succeeded = DeleteItem(wrapper) == kSuccess;
+    if (EndSequence(sequence, succeeded) == kSuccess)
+        graphic = image;
+}
+
+void HandleIntelligentRotate(UIDRef frame)
+{
+    Utils<IPageItemTypeUtils> types;
+    if (!types || !types->IsGraphicFrame(frame))
+        return;
+    PMReal frameWidth = 0, frameHeight = 0, width = 0, height = 0;
+    GetImageBounds(frame, frameWidth, frameHeight);
+    UIDRef image = GetImageUIDRef(frame);
+    if (image.GetDataBase() == nullptr || image.GetUID() == kInvalidUID)
+        return;
+    GetImageBounds(image, width, height);
+    // Strictly portrait against strictly landscape: a square frame or image turns nothing.
+    const bool framePortrait = frameWidth < frameHeight - kTolerance;
+    const bool frameLandscape = frameHeight < frameWidth - kTolerance;
+    const bool imagePortrait = width < height - kTolerance;
+    const bool imageLandscape = height < width - kTolerance;
+    if ((framePortrait && imageLandscape) || (frameLandscape && imagePortrait))
+    {
+        Utils<IGeometryFacade> geometryFacade;
+        if (geometryFacade)
+            CreateAndProcessRotateItemCmd(image, geometryFacade->GetItemsBounds(UIDList(frame)).GetCenter(),
+                                          90.0);
+    }
+}
+
+// Measures how the old graphic sits (when asked), places the file and fits or places the new
+// graphic. False when the file could not be placed.
+bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool detectFit,
+                 bool fits, const PMString& horizontal, const PMString& vertical,
+                 const PMString& mode, PMReal scale, PMReal xOffset, PMReal yOffset,
+                 PMReal angle)
+{
+    if (detectFit)
+    {
+        PMString detectedH, detectedV;
+        PMReal frameAngle = 0;
+        fits = false;
+        DetectScaleTypeSettings(item, detectedH, detectedV, fits, frameAngle);
+    }
+    UIDRef placed(nullptr, kInvalidUID);
+    ImportIntoPageItemInFrame(document, item, placed, path);
+    if (placed.GetDataBase() == nullptr)
+        return false;
+    if (std::abs(scale) >= kTolerance)
+    {
+        ScaleByOrder(item, scale, xOffset, yOffset, angle);
+        return true;
+    }
+    if (mode == PMString("ContactSheetRotate"))
+        HandleIntelligentRotate(item);
+    ApplyScaleTypeSettings(item, horizontal, vertical, fits, mode);
+    return true;
+}
+
+int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
+                      IDocument* document, PMString key, PMString settings, bool relink,
+                      PMString mode, bool, PMString)
+{
+    Utils<IPageItemTypeUtils> types;
+    const bool textFrame = types && types->IsTextFrame(item);
+    if (textFrame && IsContactSheet(mode))
+        return 0;
+    PMString extension = myGetLine(settings, ';', 8);
+    PMString folder = myGetLine(settings, ';', 9);
+
+    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
+    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
+    PMString horizontal = myGetLine(objectSettings, ';', 24);
+    PMString vertical = myGetLine(objectSettings, ';', 25);
+    const PMString fitText = myGetLine(objectSettings, ';', 28);
+    bool fits = GetAsBool(fitText);
+    if (horizontal.IsEmpty())
+        horizontal = "Center";
+    if (vertical.IsEmpty())
+        vertical = "Center";
+
+    if (itemSettings.IsEmpty() || relink)
+    {
+        SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+        itemKey = key;
+    }
+    if (IsContactSheet(mode) && carried == kDefaultCarried)
+    {
+        WideString recordFolder;
+        FindDataInRecord(header, record, WideString("FilePath"), recordFolder);
+        folder = PMString(recordFolder);
+        carried = "[FileName]";
+    }
+    // A text frame holds no image: its link is stored, nothing is placed in it.
+    if (textFrame || carried.IsEmpty() || carried == kDefaultCarried)
+        return 0;
+    // Linked to another record than the one given: not this record's image.
+    if (itemKey != key)
+        return 0;
+
+    WideString name(carried);
+    MergeContentToString(name, header, record);
+    HandleSpecialCodeInString(name, "KXIF");
+    PMReal scale = 0, xOffset = 0, yOffset = 0, angle = 0;
+    bool keep = true;
+    FindImageSettings(name, scale, xOffset, yOffset, angle, keep);
+    PMString path = folder;
+    path.Append(PMString(name));
+    if (!extension.IsEmpty())
+    {
+        path.Append('.');
+        path.Append(extension);
+    }
+
+    PMString current = kUndefinedFile;
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    if (hierarchy == nullptr)
+        return 0;
+    GetFirstImageName(item, current);
+    if (!Readable(path) && !keep)
+    {
+        InterfacePtr<IGraphicFrameData> graphic(item, UseDefaultIID());
+        if (graphic == nullptr)
+            return 0;
+        if (graphic->HasContent())
+            DeleteItem(UIDRef(db, hierarchy->GetChildUID(0)));
+    }
+    if (current != kUndefinedFile && SameFile(path, current))
+        return 0;
+    if (!Readable(path))
+        return 0;
+
+    // Measuring, the swap and the fitting are one undoable step.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return 0;
+    sequence->SetName("Update Image");
+    const bool placed = PlaceAndFit(item, document, path, fitText.IsEmpty() && !textFrame, fits,
+                                    horizontal, vertical, mode, scale, xOffset, yOffset, angle);
+    EndSequence(sequence, placed);
+    return 0;
+}

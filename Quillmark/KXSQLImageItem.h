@@ -1,0 +1,27 @@
+// Image items: a graphic frame whose data string names its image file through a template
+// (merge fields, "KXIF" blocks, an optional placement group); the update replaces the frame's
+// graphic when the record names another file.
+#pragma once
+
+#include "BaseTypes.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+class IDataBase;
+class IDocument;
+
+// Fills the frame from the record (mode "ContactSheet"/"ContactSheetRotate" or normal). The
+// new image is imported first and swapped in with one undoable step: a failed import changes
+// nothing. A frame linked to another record than the given key is left alone. Always 0.
+int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
+                      IDocument* document, PMString key, PMString settings, bool relink,
+                      PMString mode, bool, PMString);
+// Places the file into the frame, replacing its graphic, as one undoable step; graphic = the
+// new image, unchanged when the file cannot be placed (then nothing changed).
+void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,
+                               PMString path);
+// Turns the frame's graphic by 90 degrees when one is landscape and the other portrait.
+void HandleIntelligentRotate(UIDRef frame);
+// path = the file the frame's graphic is linked to; unchanged when none.
+void GetFirstImageName(UIDRef frame, PMString& path);

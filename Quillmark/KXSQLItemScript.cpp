@@ -1,0 +1,147 @@
+#include "KXSQLItemScript.h"
+
+#include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
+#include "DorvelUniCode.h"
+#include "FileUtils.h"
+#include "IKXSQLData.h"
+#include "IScriptArgs.h"
+#include "IScriptUtils.h"
+#include "KXSQLBuildOrder.h"
+#include "KXSQLItemCleanup.h"
+#include "DorvelStyleHandlers.h"
+#include "KXSQLSharedUtils.h"
+#include "SDKUtilities.h"
+#include "Utils.h"
+
+namespace
+{
+
+constexpr int32 kUnknownPosition = 31999;
+
+// Restores the caller's script arguments on every path out of a run.
+class SavedScriptArgs
+{
+public:
+    explicit SavedScriptArgs(IScriptArgs* args) : m_args(args)
+    {
+        m_args->Save();
+        m_args->Clear();
+    }
+    ~SavedScriptArgs() { m_args->Restore(); }
+    SavedScriptArgs(const SavedScriptArgs&) = delete;
+    SavedScriptArgs& operator=(const SavedScriptArgs&) = delete;
+
+private:
+    IScriptArgs* m_args;
+};
+
+int32 CountOf(const PMString& text, PlatformChar c)
+{
+    return CountNumber(text, c);
+}
+
+bool Contains(const PMString& text, const char* needle)
+{
+    return text.GetUTF8String().find(needle) != std::string::npos;
+}
+
+} // namespace
+
+int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
+{
+    int32 document = kUnknownPosition, spread = kUnknownPosition, page = kUnknownPosition,
+          itemNumber = kUnknownPosition;
+    PMString decimal, hexadecimal;
+    GetUidAsString(item, decimal, hexadecimal);
+    if (item.GetDataBase() != nullptr || item.GetUID() != kInvalidUID)
+        GetDocSpreadPageItem(document, spread, page, itemNumber, item);
+
+    IDFile file;
+    Utils<IScriptUtils> scripts;
+    Utils<IScriptArgs> args;
+    if (!scripts || !args || !FileUtils::PMStringToIDFile(scriptPath, file))
+        return 0;
+    InterfacePtr<IScriptRunner> runner(scripts->QueryScriptRunner(file));
+    // Scripts named by documents run only from the user's own script folders.
+    if (runner == nullptr || !runner->CanRunScript(file) || !IsTrustedScript(scriptPath))
+        return 0;
+    const SavedScriptArgs saved(args);
+    args->Set("ItemID", decimal);
+    args->Set("ItemIDHex", hexadecimal);
+    args->Set("DocumentNumber", GetIntAsPMString(document));
+    args->Set("SpreadNumber", GetIntAsPMString(spread));
+    args->Set("PageNumber", GetIntAsPMString(page));
+    args->Set("ItemNumber", GetIntAsPMString(itemNumber));
+    args->Set("scriptArguments", arguments);
+    RunScriptParams params(runner.get());
+    params.SetShowErrorAlert(kFalse);
+    runner->RunFile(file, params);
+    return 0;
+}
+
+bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+                          const PMString& argumentTemplate, const WideString& header,
+                          const WideString& record, PMString& path, PMString& arguments)
+{
+    PMString pathTemplate = scriptFolder;
+    pathTemplate.Append(reference);
+    WideString mergedPath(pathTemplate);
+    WideString mergedArguments(argumentTemplate);
+    MergeContentToString(mergedPath, header, record);
+    MergeContentToString(mergedArguments, header, record);
+    path = PMString(mergedPath);
+    arguments = PMString(mergedArguments);
+    // A record value may name a script, never another folder.
+    return CountOf(path, '/') == CountOf(pathTemplate, '/') &&
+           (Contains(pathTemplate, "..") || !Contains(path, ".."));
+}
+
+void RunItemScriptReference(const PMString& scriptFolder, const PMString& reference,
+                            const PMString& argumentTemplate, const WideString& header,
+                            const WideString& record, UIDRef item, bool evaluateBlocks)
+{
+    PMString path, arguments;
+    const bool safe = MergeScriptReference(scriptFolder, reference, argumentTemplate, header,
+                                           record, path, arguments);
+    if (evaluateBlocks)
+    {
+        WideString pathText(path), argumentText(arguments);
+        HandleSpecialCodeInString(pathText, "KXIF");
+        HandleSpecialCodeInString(argumentText, "KXIF");
+        path = PMString(pathText);
+        arguments = PMString(argumentText);
+    }
+    PMString name, nameArguments;
+    HandleScriptName(reference, name, nameArguments);
+    if (!name.IsEmpty() && SDKUtilities::FileExistsForRead(name) == kSuccess)
+        RunDorvelScript(name, item, nameArguments);
+    else if (safe)
+        RunDorvelScript(path, item, arguments);
+}
+
+void ApplyInLineObjectScript(UIDRef item, WideString header, WideString record,
+                             PMString settings)
+{
+    InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
+    if (data == nullptr)
+        return;
+    const PMString fields = myReplace(data->Get(), "***DelPart***", "\t");
+    const PMString objectSettings = myGetLine(fields, '\t', 3);
+    if (objectSettings.IsEmpty())
+        return;
+    const PMString reference = myGetLine(objectSettings, ';', 14);
+    PMString argumentTemplate = myGetLine(objectSettings, ';', 13);
+    const bool fit = GetAsBool(myGetLine(objectSettings, ';', 27));
+    const bool deleteEmpty = GetAsBool(myGetLine(objectSettings, ';', 26));
+    const PMString scriptFolder = myGetLine(settings, ';', 18);
+    if (fit)
+        FitFrameToContent(item);
+    if (argumentTemplate == PMString("kFalse"))
+        argumentTemplate = PMString();
+    if (!reference.IsEmpty() && reference != PMString("None"))
+        RunItemScriptReference(scriptFolder, reference, argumentTemplate, header, record, item,
+                               true);
+    if (deleteEmpty)
+        DeleteEmptyBox(item);
+}

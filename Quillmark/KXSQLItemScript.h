@@ -1,0 +1,28 @@
+// Item scripts: a script file of the host's scripting run on one page item after a record was
+// merged into it. The script reads "ItemID", "ItemIDHex", "DocumentNumber", "SpreadNumber",
+// "PageNumber", "ItemNumber" and "scriptArguments" from the host's script arguments.
+#pragma once
+
+#include "BaseTypes.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+// Runs the script for the item when the host has a runner for it and the file lies in a
+// trusted script folder; the caller's script arguments are kept. Always 0.
+int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments);
+// For a frame anchored in text: fits it to its content, runs its item script (values 13, 14 of
+// its object settings, merged with the record) and deletes it when empty, as its object
+// settings ask.
+void ApplyInLineObjectScript(UIDRef item, WideString header, WideString record,
+                             PMString settings);
+// The path and argument templates of an item script with the record merged in. False (and the
+// outputs unusable) when a merged value adds a folder step ("/" or "..") to the path.
+bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+                          const PMString& argumentTemplate, const WideString& header,
+                          const WideString& record, PMString& path, PMString& arguments);
+// Runs the item script named by an object-settings reference: a full path with "(arguments)"
+// when that file exists, otherwise the merged script-folder path.
+void RunItemScriptReference(const PMString& scriptFolder, const PMString& reference,
+                            const PMString& argumentTemplate, const WideString& header,
+                            const WideString& record, UIDRef item, bool evaluateBlocks);

@@ -1,0 +1,193 @@
+// Barcode items rebuilt from a record by the loaded barcode engine: zbarimg reads the new
+// digits from the rendered page; turned, slanted and grouped barcodes keep their place; undo
+// gives back the saved bytes.
+#include "QuillmarkFixture.h"
+
+#include "DorvelTextHandlers.h"
+#include "IGeometry.h"
+#include "KXSQLBarcodeEngine.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLRubberBox.h"
+#include "KXSQLSharedUtils.h"
+#include "render/PageOutput.h"
+
+#include <cairo.h>
+#include <cstdio>
+
+using namespace kxsql::test;
+
+namespace
+{
+
+const char* const kEan13 = "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;";
+
+class KXSQLBarcodeItemTest : public QuillmarkTest
+{
+protected:
+    UIDRef document = NewDocument();
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<IDocument> doc{document, UseDefaultIID()};
+
+    static InterfacePtr<IKxBarsRemote> Engine()
+    {
+        return InterfacePtr<IKxBarsRemote>(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    }
+    UIDRef Barcode(const char* digits, const char* carried = "[EAN]")
+    {
+        UIDRef made, where = SpreadLayer(document);
+        Engine()->CreateBarCode(kEan13, digits, 100, 100, 300, 160, made, where, 1, "");
+        SetKXSQLData(made, carried, "7", "mySQL;;;;", "", "", "");
+        return made;
+    }
+    UIDRef Update(const UIDRef& item, const char* digits, const char* key = "7")
+    {
+        UIDRef result(nullptr, kInvalidUID);
+        UIDRef parent;
+        GetParentRef(item, parent);
+        UpdateBarItem(result, item, parent, WideString("EAN\r"),
+                      WideString((std::string(digits) + "\r").c_str()), db, doc.get(), key,
+                      "mySQL;;;;", false, false, "", "");
+        return result;
+    }
+    static std::string Digits(const UIDRef& item)
+    {
+        PMString data;
+        Engine()->GetPersistBarVarData(item, data);
+        return myGetLine(data, ';', 10).GetUTF8String();
+    }
+    static PMRect Bounds(const UIDRef& item)
+    {
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+        return geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get()));
+    }
+    std::string Decode(const UIDRef& item)
+    {
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        const PMRect box = Bounds(item);
+        const PMRect area(box.Left() - 24, box.Top() - 24, box.Right() + 24, box.Bottom() + 24);
+        cairo_surface_t* image = kx::RenderSpreadAreaImage(::GetUIDRef(spread.get()), area, 600.0 / 72.0);
+        if (image == nullptr)
+            return "(not drawn)";
+        std::string png;
+        kx::EncodePNG(image, png);
+        cairo_surface_destroy(image);
+        folder.Write("barcode.png", png);
+        std::string output;
+        if (FILE* zbar = popen(("zbarimg -q '" + folder.Text("barcode.png") + "' 2>/dev/null").c_str(), "r"))
+        {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, zbar) != nullptr)
+                output += buffer;
+            pclose(zbar);
+        }
+        while (!output.empty() && output.back() == '\n')
+            output.pop_back();
+        return output;
+    }
+    static bool Exists(const UIDRef& item) { return item.GetDataBase()->GetClass(item.GetUID()) != kInvalidClass; }
+};
+
+TEST_F(KXSQLBarcodeItemTest, NewDigitsRebuildTheBarcodeInOneUndoStep)
+{
+    const UIDRef old = Barcode("400638133393");
+    const std::vector<uint8> before = Image(document);
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    const UIDRef made = Update(old, "978020137962");
+    ASSERT_NE(made.GetDataBase(), nullptr);
+    EXPECT_FALSE(Exists(old));
+    EXPECT_EQ(Digits(made), "978020137962");
+    EXPECT_EQ(RawData(made).substr(0, 5), "[EAN]");
+    EXPECT_EQ(Decode(made), "EAN-13:9780201379624");
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+    const std::vector<uint8> after = Image(document);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), before);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+    EXPECT_EQ(Image(document), after);
+}
+
+TEST_F(KXSQLBarcodeItemTest, SameDigitsOrAnotherRecordLeaveItAlone)
+{
+    const UIDRef old = Barcode("400638133393");
+    const std::vector<uint8> before = Image(document);
+    EXPECT_EQ(Update(old, "400638133393").GetDataBase(), nullptr);
+    EXPECT_EQ(Update(old, "978020137962", "8").GetDataBase(), nullptr);
+    EXPECT_EQ(Image(document), before);
+    const UIDRef unlinked = Barcode("400638133393", "kKXSQLDefaultStringKey");
+    const std::vector<uint8> withUnlinked = Image(document);
+    EXPECT_EQ(Update(unlinked, "978020137962").GetDataBase(), nullptr);
+    EXPECT_EQ(Image(document), withUnlinked);
+    EXPECT_TRUE(Exists(old));
+}
+
+TEST_F(KXSQLBarcodeItemTest, TurnedAndSlantedBarcodeKeepsItsAngles)
+{
+    const UIDRef old = Barcode("400638133393");
+    const PMPoint centre = Bounds(old).GetCenter();
+    CreateAndProcessSkewItemCmd(old, centre, -10);
+    CreateAndProcessRotateItemCmd(old, centre, -30);
+    InterfacePtr<ITransform> oldTransform(old, UseDefaultIID());
+    const PMReal rotation = oldTransform->GetItemRotationAngle();
+    const PMReal skew = oldTransform->GetItemSkewAngle();
+    ASSERT_GT(std::abs(rotation), 1);
+    const PMRect oldBounds = Bounds(old);
+    const std::vector<uint8> before = Image(document);
+
+    const UIDRef made = Update(old, "978020137962");
+    ASSERT_NE(made.GetDataBase(), nullptr);
+    InterfacePtr<ITransform> transform(made, UseDefaultIID());
+    EXPECT_NEAR(transform->GetItemRotationAngle(), rotation, 1e-6);
+    EXPECT_NEAR(transform->GetItemSkewAngle(), skew, 1e-6);
+    EXPECT_NEAR(Bounds(made).GetCenter().X(), oldBounds.GetCenter().X(), 1e-6);
+    EXPECT_NEAR(Bounds(made).GetCenter().Y(), oldBounds.GetCenter().Y(), 1e-6);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), before);
+}
+
+TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
+{
+    const UIDRef label = NewFrame(document, PMRect(100, 200, 300, 230));
+    const UIDRef old = Barcode("400638133393");
+    const UIDRef other = NewFrame(document, PMRect(100, 240, 300, 260));
+    UIDList members(label);
+    members.Append(old.GetUID());
+    members.Append(other.GetUID());
+    const UIDRef group = Group(members);
+    SetKXSQLData(group, "kKXSQLDefaultStringKey", "3", "mySQL;;;;", "", "", "");
+    const std::string groupData = RawData(group);
+    const std::vector<uint8> before = Image(document);
+
+    const UIDRef made = Update(old, "978020137962");
+    ASSERT_NE(made.GetDataBase(), nullptr);
+    InterfacePtr<IHierarchy> groupHierarchy(group, UseDefaultIID());
+    ASSERT_NE(groupHierarchy, nullptr);
+    ASSERT_EQ(groupHierarchy->GetChildCount(), 3);
+    EXPECT_EQ(groupHierarchy->GetChildUID(0), label.GetUID());
+    EXPECT_EQ(groupHierarchy->GetChildUID(1), made.GetUID());
+    EXPECT_EQ(groupHierarchy->GetChildUID(2), other.GetUID());
+    EXPECT_EQ(RawData(group), groupData);
+    EXPECT_FALSE(Exists(old));
+    EXPECT_EQ(Decode(made), "EAN-13:9780201379624");
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), before);
+}
+
+TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
+{
+    const UIDRef old = Barcode("400638133393");
+    const PMPoint centre = Bounds(old).GetCenter();
+    CreateAndProcessRotateItemCmd(old, centre, -30);
+    const std::vector<uint8> before = Image(document);
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    for (const char* digits : {"not digits", "", "12"})
+    {
+        SCOPED_TRACE(digits);
+        EXPECT_EQ(Update(old, digits).GetDataBase(), nullptr);
+        EXPECT_EQ(Image(document), before);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    }
+}
+
+} // namespace
