@@ -11,7 +11,7 @@
 #include "IHierarchyCmdData.h"
 #include "IPageItemTypeUtils.h"
 #include "ISwatchList.h"
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"

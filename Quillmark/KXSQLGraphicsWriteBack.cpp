@@ -7,7 +7,7 @@
 #include "IHierarchy.h"
 #include "ITextModel.h"
 #include "ITextStrand.h"
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"

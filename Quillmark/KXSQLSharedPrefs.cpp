@@ -80,23 +80,18 @@ void GetSelectedSetting(PMString product, PMString& selected, bool& sync)
         selected = Field(ReadPrefs(kSuiteProduct), "SelectedBase");
 }
 
-void GetPrefSettings(PMString name, PMString product)
+std::span<const BaseSettingKey> BaseSettingKeys()
 {
-    struct Key
-    {
-        const char* tag;
-        PMString* global;
-    };
-    const Key keys[] = {
+    static const BaseSettingKey keys[] = {
         {"IPNumber", &IPNumber},
         {"PortNumber", &PortNumber},
         {"User", &UserName},
         {"Password", &UserPassword},
         {"Database", &BaseName},
         {"Datatable", &BaseTable},
-        {"DataList", &BaseListField},
         {"DataID", &BaseIDField},
         {"DataDate", &BaseDateField},
+        {"DataList", &BaseListField},
         {"DesignPath", &DesignPath},
         {"ImagePath", &ImagePath},
         {"ImageExtention", &ImageExtention},
@@ -106,12 +101,17 @@ void GetPrefSettings(PMString name, PMString product)
         {"WordStylingFile", &WordStylingFile},
         {"InDesignTemplatePath", &InDesignTemplatePath},
         {"GroupUsingListField", &GroupUsingListField},
-        {"GroupContens", nullptr},
+        {"GroupContens", &GroupContens},
         {"DataQuery", &DataQuery},
         {"ScriptPath", &ScriptPath},
         {"PreScriptFile", &PreScriptFile},
         {"PostScriptFile", &PostScriptFile},
     };
+    return keys;
+}
+
+void GetPrefSettings(PMString name, PMString product)
+{
     const WideString text = ReadSyncedPrefs(product);
     const WideString tag("BaseSettings");
     SettingsList.clear();
@@ -121,8 +121,8 @@ void GetPrefSettings(PMString name, PMString product)
         const PMString recordName = Field(record, "BaseSettingName");
         if (recordName == name)
         {
-            for (const Key& key : keys)
-                if (key.global != nullptr)
+            for (const BaseSettingKey& key : BaseSettingKeys())
+                if (key.global != &GroupContens)
                     *key.global = Field(record, key.tag);
                 else // a value that holds elements of its own is taken whole
                     GroupContens = PMString(DecodeXMLEntities(GetAbsoluteField(record, WideString(key.tag))));

@@ -8,6 +8,8 @@
 
 #include "PMString.h"
 
+#include <span>
+
 extern PMString IPNumber;
 extern PMString PortNumber;
 extern int32 IPPort;
@@ -32,6 +34,15 @@ extern PMString DataQuery;
 extern PMString ScriptPath;
 extern PMString PreScriptFile;
 extern PMString PostScriptFile;
+// One key of a base-setting record and the global that holds its value.
+struct BaseSettingKey
+{
+    const char* tag;
+    PMString* global;
+};
+// The 23 value keys of a record in the order the files hold them (after "BaseSettingName").
+std::span<const BaseSettingKey> BaseSettingKeys();
+
 // The names of all base settings of the last GetPrefSettings, each followed by CR.
 extern PMString SettingsList;
 

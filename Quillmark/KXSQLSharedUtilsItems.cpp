@@ -13,7 +13,7 @@
 #include "ITextOnPath.h"
 #include "ITextStrand.h"
 #include "InterfacePtr.h"
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 

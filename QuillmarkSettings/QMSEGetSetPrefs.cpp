@@ -88,35 +88,9 @@ std::string Carried(const WideString& record, const char* end)
 
 std::string FreshRecord(const PMString& name)
 {
-    const std::pair<const char*, const PMString*> values[] = {
-        {"BaseSettingName", &name},
-        {"IPNumber", &IPNumber},
-        {"PortNumber", &PortNumber},
-        {"User", &UserName},
-        {"Password", &UserPassword},
-        {"Database", &BaseName},
-        {"Datatable", &BaseTable},
-        {"DataID", &BaseIDField},
-        {"DataDate", &BaseDateField},
-        {"DataList", &BaseListField},
-        {"DesignPath", &DesignPath},
-        {"ImagePath", &ImagePath},
-        {"ImageExtention", &ImageExtention},
-        {"SelectedConnection", &SelectedConnection},
-        {"ODBCBase", &ODBCBase},
-        {"FileBase", &FileBase},
-        {"WordStylingFile", &WordStylingFile},
-        {"InDesignTemplatePath", &InDesignTemplatePath},
-        {"GroupUsingListField", &GroupUsingListField},
-        {"GroupContens", &GroupContens},
-        {"DataQuery", &DataQuery},
-        {"ScriptPath", &ScriptPath},
-        {"PreScriptFile", &PreScriptFile},
-        {"PostScriptFile", &PostScriptFile},
-    };
-    std::string out = "<BaseSettings>\r";
-    for (const auto& [key, value] : values)
-        out += std::string("<") + key + ">" + Encoded(*value) + "</" + key + ">\r";
+    std::string out = "<BaseSettings>\r<BaseSettingName>" + Encoded(name) + "</BaseSettingName>\r";
+    for (const BaseSettingKey& key : BaseSettingKeys())
+        out += std::string("<") + key.tag + ">" + Encoded(*key.global) + "</" + key.tag + ">\r";
     return out + "</BaseSettings>\r";
 }
 

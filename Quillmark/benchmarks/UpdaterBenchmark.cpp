@@ -9,7 +9,7 @@
 #include "ILayerList.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"

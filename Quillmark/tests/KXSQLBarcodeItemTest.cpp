@@ -5,7 +5,7 @@
 
 #include "DorvelTextHandlers.h"
 #include "IGeometry.h"
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"

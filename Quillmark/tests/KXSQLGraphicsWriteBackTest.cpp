@@ -2,7 +2,7 @@
 // only changed values of linked items reach their own record and field.
 #include "QuillmarkFixture.h"
 
-#include "KXSQLBarcodeEngine.h"
+#include "IKxBarsRemote.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLImageItem.h"
