@@ -240,6 +240,8 @@ TEST(KxUITemplateNames, OnlyPlainNamesOfTheTemplateFolder)
 // Without the build engine the buttons run to the end, without an alert.
 class KxUIBuildWithoutEngineTest : public KxUITest
 {
+protected:
+    KxUIBuildWithoutEngineTest() : KxUITest({}, "KestrixMain.pln") {}
 };
 
 TEST_F(KxUIBuildWithoutEngineTest, NothingHappensAndNothingIsShown)
