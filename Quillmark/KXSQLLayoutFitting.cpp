@@ -53,15 +53,34 @@ ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
     const int32 length = targetStory->TotalLength();
     if (length > 2)
         return kFailure;
-    if (length == 2)
-        DeleteAllText(targetStory, 0, 1);
-    InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
-    if (link == nullptr)
+    // The deletion and the link are one step: a refused link keeps the target's character.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
         return kFailure;
-    UIDList items(dataBase, from);
-    items.Append(to);
-    link->SetItemList(items);
-    return CmdUtils::ProcessCommand(link);
+    sequence->SetName("Link Text Frames");
+    ErrorCode status = kSuccess;
+    if (length == 2)
+    {
+        DeleteAllText(targetStory, 0, 1);
+        status = targetStory->TotalLength() == 1 ? kSuccess : kFailure;
+    }
+    InterfacePtr<ICommand> link(status == kSuccess ? CmdUtils::CreateCommand(kTextLinkCmdBoss)
+                                                   : nullptr);
+    if (link != nullptr)
+    {
+        UIDList items(dataBase, from);
+        items.Append(to);
+        link->SetItemList(items);
+        status = CmdUtils::ProcessCommand(link);
+    }
+    else
+        status = kFailure;
+    if (status != kSuccess)
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return kFailure;
+    }
+    return CmdUtils::EndCommandSequence(sequence);
 }
 
 bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase)
