@@ -1,0 +1,143 @@
+// Clean-up of merged items on the loaded plug-in: short paragraphs, empty frames (anchored ones
+// with their anchor character), class names; threading onto a frame.
+#include "QuillmarkFixture.h"
+
+#include "KXSQLItemCleanup.h"
+#include "KXSQLLayoutFitting.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+class KXSQLItemCleanupTest : public QuillmarkTest
+{
+protected:
+    UIDRef document = NewDocument();
+    IDataBase* db = document.GetDataBase();
+    InterfacePtr<IDocument> doc{document, UseDefaultIID()};
+
+    static std::u16string Text(ITextModel* story)
+    {
+        WideString text;
+        story->CopyRange(0, story->TotalLength(), text);
+        return text.GetUTF16String();
+    }
+    bool Exists(const UIDRef& item) const { return db->GetClass(item.GetUID()) != kInvalidClass; }
+};
+
+TEST_F(KXSQLItemCleanupTest, ShortParagraphsAreDeletedButNeverTheFinalCharacter)
+{
+    struct Case
+    {
+        std::u16string text; // before the story's final character
+        int32 maximum;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {u"A\r\rB", 1, u"A\rB\r"},
+        {u"A\r", 1, u"A\r\r"},          // the empty last paragraph is the final character
+        {u"", 1, u"\r"},                // only the final character
+        {u"X", 2, u"\r"},               // one letter: deleted, the final character stays
+        {u"A\r\r\r\rB", 1, u"A\rB\r"},  // a run of empty paragraphs
+        {u"A\rBC\rD", 2, u"BC\r\r"},    // one-character paragraphs; the last keeps its end
+        {u"A\r\rB", 0, u"A\r\rB\r"},    // nothing at 0
+        {u"A\r\rB", -3, u"A\r\rB\r"},
+    };
+    for (const Case& c : cases)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(0, 0, 200, 200), IPathUtils::kTextFrame);
+        InterfacePtr<ITextModel> story = Story(frame);
+        if (!c.text.empty())
+            Insert(story, 0, c.text);
+        DeleteEmptyLines(frame, c.maximum);
+        EXPECT_EQ(Text(story), c.expected) << "maximum " << c.maximum;
+    }
+}
+
+TEST_F(KXSQLItemCleanupTest, OnlyEmptyFramesAreDeleted)
+{
+    const UIDRef spaced = NewFrame(document, PMRect(0, 0, 50, 50), IPathUtils::kTextFrame, 0, " ");
+    const UIDRef emptyText = NewFrame(document, PMRect(0, 60, 50, 110), IPathUtils::kTextFrame);
+    const UIDRef emptyBox = NewFrame(document, PMRect(60, 0, 110, 50));
+    const UIDRef layer = SpreadLayer(document);
+    EXPECT_FALSE(DeleteEmptyBox(spaced));
+    EXPECT_TRUE(Exists(spaced));
+    EXPECT_FALSE(DeleteEmptyBox(layer)); // no graphic-frame data
+    EXPECT_TRUE(Exists(layer));
+    EXPECT_FALSE(DeleteEmptyBox(UIDRef(nullptr, kInvalidUID)));
+    EXPECT_TRUE(DeleteEmptyBox(emptyText));
+    EXPECT_FALSE(Exists(emptyText));
+    EXPECT_TRUE(DeleteEmptyBox(emptyBox));
+    EXPECT_FALSE(Exists(emptyBox));
+}
+
+TEST_F(KXSQLItemCleanupTest, AnEmptyAnchoredFrameGoesWithItsAnchorInOneUndoableStep)
+{
+    for (const int32 type : {int32(IPathUtils::kGraphicFrame), int32(IPathUtils::kTextFrame)})
+    {
+        const UIDRef host = NewFrame(document, PMRect(0, 0, 300, 300), IPathUtils::kTextFrame, 0,
+                                     "ab");
+        InterfacePtr<ITextModel> story = Story(host);
+        const UIDRef inlineFrame = NewFrame(document, PMRect(0, 0, 20, 20), type);
+        Anchor(story, 1, inlineFrame);
+        ASSERT_EQ(Text(story), u"a\uFFFCb\r");
+        const std::vector<uint8> before = Image(document);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+
+        EXPECT_TRUE(DeleteEmptyBox(inlineFrame));
+        EXPECT_FALSE(Exists(inlineFrame));
+        EXPECT_EQ(Text(story), u"ab\r");
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+        const std::vector<uint8> after = Image(document);
+        ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+        EXPECT_EQ(Image(document), before);
+        ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+        EXPECT_EQ(Image(document), after);
+    }
+}
+
+TEST_F(KXSQLItemCleanupTest, ClassNamesComeFromTheHostElseTheKnownTable)
+{
+    EXPECT_EQ(GetClassIDName(kInlineBoss), PMString("kInlineBoss"));
+    EXPECT_EQ(GetClassIDName(ClassID(0x1234)), PMString("unknown(0x1234)"));
+    EXPECT_EQ(GetClassIDName(ClassID(0xABCDE)), PMString("unknown(0xabcde)"));
+}
+
+TEST_F(KXSQLItemCleanupTest, ThreadingOntoAFrameKeepsItsTextUnlessAtMostOneCharacter)
+{
+    struct Case
+    {
+        const char* target;
+        ErrorCode status;
+        std::u16string targetStory; // of the target frame afterwards
+    };
+    const Case cases[] = {
+        {"", kSuccess, u"one two\r"},
+        {"x", kSuccess, u"one two\r"},
+        {"xy", kFailure, u"xy\r"},
+    };
+    for (const Case& c : cases)
+    {
+        const UIDRef from = NewFrame(document, PMRect(0, 0, 100, 100), IPathUtils::kTextFrame, 0,
+                                     "one two");
+        const UIDRef to = NewFrame(document, PMRect(0, 200, 100, 300), IPathUtils::kTextFrame, 0,
+                                   c.target);
+        const std::vector<uint8> before = Image(document);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+        EXPECT_EQ(TextLinkCmd(db, from.GetUID(), to.GetUID()), c.status) << c.target;
+        InterfacePtr<ITextModel> targetStory = Story(to);
+        EXPECT_EQ(Text(targetStory), c.targetStory) << c.target;
+        if (c.status != kSuccess)
+        {
+            EXPECT_EQ(Image(document), before);
+            continue;
+        }
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+        ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+        EXPECT_EQ(Image(document), before) << c.target;
+    }
+    EXPECT_EQ(TextLinkCmd(nullptr, UID(1), UID(2)), kFailure);
+}
+
+} // namespace
