@@ -123,4 +123,31 @@ TEST_F(KXSQLInlineGraphicsTest, UnchangedDigitsAnotherRecordOrNothingAnchoredCha
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(KXSQLInlineGraphicsTest, ABarcodeAfterAnEmptyFrameDeletedByTheWalkIsAnchoredWhereItNowStands)
+{
+    // An empty anchored frame whose object settings ask that it go when empty.
+    const UIDRef empty = NewFrame(document, PMRect(0, 0, 20, 20));
+    std::string objectSettings;
+    for (int value = 1; value <= 28; ++value)
+        objectSettings += (value == 26 ? "kTrue" : (value <= 2 || value == 5 || value == 6) ? "100" : value <= 4 ? "0" : "") + std::string(";");
+    SetKXSQLData(empty, "kKXSQLDefaultStringKey", "7", "mySQL;;;;", objectSettings.c_str(), "", "");
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(empty));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Anchor(story, 1, empty);
+    AnchoredBarcode(3, "400638133393"); // a<empty>b<barcode>
+    const int32 length = story->TotalLength();
+
+    Walk("978020137962");
+    EXPECT_EQ(db->GetClass(empty.GetUID()), kInvalidClass);
+    EXPECT_EQ(story->TotalLength(), length - 1);
+    const auto anchored = Anchored();
+    ASSERT_EQ(anchored.size(), 1u);
+    EXPECT_EQ(anchored[0].first, 2);
+    EXPECT_EQ(Digits(anchored[0].second, db), "978020137962");
+    EXPECT_EQ(story->GetChar(1), UTF32TextChar('b'));
+}
+
 } // namespace
