@@ -2,8 +2,12 @@
 // with their anchor character), class names; threading onto a frame.
 #include "QuillmarkFixture.h"
 
+#include "IGeometry.h"
 #include "KXSQLItemCleanup.h"
 #include "KXSQLLayoutFitting.h"
+#include "KXSQLRubberBox.h"
+
+#include <limits>
 
 using namespace kxsql::test;
 
@@ -138,6 +142,47 @@ TEST_F(KXSQLItemCleanupTest, ThreadingOntoAFrameKeepsItsTextUnlessAtMostOneChara
         EXPECT_EQ(Image(document), before) << c.target;
     }
     EXPECT_EQ(TextLinkCmd(nullptr, UID(1), UID(2)), kFailure);
+}
+
+TEST_F(KXSQLItemCleanupTest, ScalingAboutAPointTakesOnlyFinitePercentagesAboveZero)
+{
+    const auto pathBounds = [](const UIDRef& item) {
+        InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+        return geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get()));
+    };
+    const UIDRef frame = NewFrame(document, PMRect(140, 120, 340, 220));
+    const UIDRef first = NewFrame(document, PMRect(100, 300, 120, 340));
+    const UIDRef second = NewFrame(document, PMRect(160, 300, 200, 340));
+    UIDList members(first);
+    members.Append(second.GetUID());
+    const UIDRef group = Group(members);
+    UIDList items(frame);
+    items.Append(group.GetUID());
+    const std::vector<uint8> before = Image(document);
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const auto& [h, v] : std::vector<std::pair<double, double>>{
+             {100, 100}, {0, 50}, {50, -1}, {nan, 50}, {50, infinity}})
+    {
+        ScaleObjectsBounds(items, h, v, 100, 100);
+        EXPECT_EQ(Image(document), before) << h << " " << v;
+    }
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+
+    ScaleObjectsBounds(items, 50, 50, 100, 100);
+    // 40 right of and 20 below the point, 200 by 100: 20 right, 10 below, 100 by 50.
+    const PMRect scaled = pathBounds(frame);
+    EXPECT_NEAR(ToDouble(scaled.Left()), 120, 1e-6);
+    EXPECT_NEAR(ToDouble(scaled.Top()), 110, 1e-6);
+    EXPECT_NEAR(ToDouble(scaled.Width()), 100, 1e-6);
+    EXPECT_NEAR(ToDouble(scaled.Height()), 50, 1e-6);
+    // The group's members each about the same point: their gap scales with them.
+    EXPECT_NEAR(ToDouble(pathBounds(first).Left()), 100, 1e-6);
+    EXPECT_NEAR(ToDouble(pathBounds(second).Left()), 130, 1e-6);
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+    EXPECT_EQ(Image(document), before);
 }
 
 } // namespace
