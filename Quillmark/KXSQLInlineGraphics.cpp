@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
+#include "IFrameList.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"
 #include "IKXSQLFacade.h"
@@ -42,16 +43,34 @@ UIDRef AnchoredItem(const UIDRef& inlineObject)
     return Exists(child) ? child : UIDRef(nullptr, kInvalidUID);
 }
 
-// The layer that holds the frame (a text frame holds no page items of its own); the empty
-// reference when the frame stands in no layer, e.g. anchored itself.
+// The first column of the story that anchors the inline object; kInvalidUID when none.
+UID AnchoringColumn(const UIDRef& inlineObject)
+{
+    InterfacePtr<IInlineData> anchor(inlineObject, UseDefaultIID());
+    InterfacePtr<ITextModel> story(anchor != nullptr ? anchor->QueryTextModel() : nullptr);
+    InterfacePtr<IFrameList> frames(story != nullptr ? story->QueryFrameList() : nullptr);
+    return frames != nullptr && frames->GetFrameCount() > 0 ? frames->GetNthFrameUID(0)
+                                                            : kInvalidUID;
+}
+
+// The layer that holds the frame (a text frame holds no page items of its own); for a frame
+// anchored in text, the layer of the frame whose story anchors it. The empty reference when
+// there is none.
 UIDRef LayerOf(const UIDRef& frame)
 {
+    constexpr int32 kMaximumDepth = 256; // a broken hierarchy ends the climb
     IDataBase* db = frame.GetDataBase();
     UID current = frame.GetUID();
-    while (db != nullptr && current != kInvalidUID)
+    for (int32 step = 0; db != nullptr && current != kInvalidUID && step < kMaximumDepth; ++step)
     {
-        if (db->GetClass(current) == kSpreadLayerBoss)
+        const ClassID kind = db->GetClass(current);
+        if (kind == kSpreadLayerBoss)
             return UIDRef(db, current);
+        if (kind == kInlineBoss)
+        {
+            current = AnchoringColumn(UIDRef(db, current));
+            continue;
+        }
         InterfacePtr<IHierarchy> hierarchy(UIDRef(db, current), UseDefaultIID());
         if (hierarchy == nullptr)
             break;

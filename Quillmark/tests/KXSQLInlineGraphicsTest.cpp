@@ -150,4 +150,30 @@ TEST_F(KXSQLInlineGraphicsTest, ABarcodeAfterAnEmptyFrameDeletedByTheWalkIsAncho
     EXPECT_EQ(story->GetChar(1), UTF32TextChar('b'));
 }
 
+TEST_F(KXSQLInlineGraphicsTest, ABarcodeInAnAnchoredTextFrameIsRebuiltOnTheOuterFramesLayer)
+{
+    const UIDRef inner = NewFrame(document, PMRect(0, 0, 200, 100), IPathUtils::kTextFrame, 0, "xy");
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(inner));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Anchor(story, 1, inner);
+    InterfacePtr<ITextModel> outer = std::move(story);
+    story = Story(inner);
+    const UIDRef old = AnchoredBarcode(1, "400638133393"); // x<barcode>y, inside the anchored frame
+    const int32 innerLength = story->TotalLength();
+    InterfacePtr<ITextModel> innerStory = std::move(story);
+    story = std::move(outer);
+
+    Walk("978020137962");
+    EXPECT_EQ(db->GetClass(old.GetUID()), kInvalidClass);
+    EXPECT_EQ(innerStory->TotalLength(), innerLength);
+    story = std::move(innerStory);
+    const auto anchored = Anchored();
+    ASSERT_EQ(anchored.size(), 1u);
+    EXPECT_EQ(anchored[0].first, 1);
+    EXPECT_EQ(Digits(anchored[0].second, db), "978020137962");
+}
+
 } // namespace
