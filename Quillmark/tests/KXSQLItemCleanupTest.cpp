@@ -3,6 +3,8 @@
 #include "QuillmarkFixture.h"
 
 #include "IGeometry.h"
+#include "IPlacedImages.h"
+#include "KXSQLSharedUtils.h"
 #include "KXSQLItemCleanup.h"
 #include "KXSQLLayoutFitting.h"
 #include "KXSQLRubberBox.h"
@@ -183,6 +185,38 @@ TEST_F(KXSQLItemCleanupTest, ScalingAboutAPointTakesOnlyFinitePercentagesAboveZe
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     EXPECT_EQ(Image(document), before);
+}
+
+TEST_F(KXSQLItemCleanupTest, ScalingFitsAFramesImageAgainAsItSat)
+{
+    // rgb-40x30.png (40 by 30 points) at the top left of the frame (100, 100, 200, 150).
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const std::string path = std::string(source != nullptr ? source : ".") +
+                             "/host/tests/document/images/rgb-40x30.png";
+    URI uri;
+    ASSERT_TRUE(Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(path.c_str())), uri));
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData>(place, UseDefaultIID())
+        ->Set(SpreadLayer(document), PMPoint(100, 100), PMPoint(200, 150));
+    InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(db, uri);
+    ASSERT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+    const UIDRef frame = place->GetItemList()->GetRef(0);
+    PMString horizontal, vertical;
+    bool fits = false;
+    PMReal angle = 0;
+    DetectScaleTypeSettings(frame, horizontal, vertical, fits, angle);
+    ASSERT_EQ(horizontal, PMString("Left"));
+    ASSERT_EQ(vertical, PMString("Top"));
+    ASSERT_TRUE(fits);
+
+    ScaleObjectsBounds(UIDList(frame), 50, 50, 100, 100);
+    InterfacePtr<IGeometry> geometry(GetImageUIDRef(frame), UseDefaultIID());
+    const PMRect image = geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get()));
+    // The frame is now 50 by 25: the image fitted inside it, proportionally, at its top left.
+    EXPECT_NEAR(ToDouble(image.Left()), 100, 1e-6);
+    EXPECT_NEAR(ToDouble(image.Top()), 100, 1e-6);
+    EXPECT_NEAR(ToDouble(image.Height()), 25, 1e-6);
+    EXPECT_NEAR(ToDouble(image.Width()), 25 * 40.0 / 30.0, 1e-6);
 }
 
 } // namespace
