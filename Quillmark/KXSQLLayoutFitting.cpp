@@ -6,13 +6,16 @@
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
+#include "IPageItemTypeUtils.h"
 #include "ITransformFacade.h"
+#include "KXSQLRubberBox.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -33,10 +36,43 @@ void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal vertical
         return;
     releaseGroup(items);
     Utils<ITransformFacade> transform;
-    if (transform == nullptr)
+    Utils<IPageItemTypeUtils> types;
+    if (transform == nullptr || types == nullptr)
         return;
-    transform->ScaleItems(items, horizontalPercent / 100, verticalPercent / 100,
-                          PMPoint(left, top));
+    // A frame's content is fitted again as it sat before the scaling.
+    struct Fitting
+    {
+        UIDRef frame;
+        PMString horizontal{"Center"};
+        PMString vertical{"Center"};
+        bool fits = true;
+    };
+    std::vector<Fitting> fittings;
+    for (int32 index = 0; index < items.Length(); ++index)
+    {
+        const UIDRef item = items.GetRef(index);
+        if (!types->IsGraphicFrame(item))
+            continue;
+        Fitting fitting{item};
+        PMReal angle = 0;
+        DetectScaleTypeSettings(item, fitting.horizontal, fitting.vertical, fitting.fits, angle);
+        fittings.push_back(fitting);
+    }
+    // One step: a refused scaling leaves every item as it was.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return;
+    sequence->SetName("Scale Items");
+    if (transform->ScaleItems(items, horizontalPercent / 100, verticalPercent / 100,
+                              PMPoint(left, top)) != kSuccess)
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return;
+    }
+    for (const Fitting& fitting : fittings)
+        ApplyScaleTypeSettings(fitting.frame, fitting.horizontal, fitting.vertical, fitting.fits,
+                               "Kestrix");
+    CmdUtils::EndCommandSequence(sequence);
 }
 
 ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
@@ -53,15 +89,34 @@ ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to)
     const int32 length = targetStory->TotalLength();
     if (length > 2)
         return kFailure;
-    if (length == 2)
-        DeleteAllText(targetStory, 0, 1);
-    InterfacePtr<ICommand> link(CmdUtils::CreateCommand(kTextLinkCmdBoss));
-    if (link == nullptr)
+    // The deletion and the link are one step: a refused link keeps the target's character.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
         return kFailure;
-    UIDList items(dataBase, from);
-    items.Append(to);
-    link->SetItemList(items);
-    return CmdUtils::ProcessCommand(link);
+    sequence->SetName("Link Text Frames");
+    ErrorCode status = kSuccess;
+    if (length == 2)
+    {
+        DeleteAllText(targetStory, 0, 1);
+        status = targetStory->TotalLength() == 1 ? kSuccess : kFailure;
+    }
+    InterfacePtr<ICommand> link(status == kSuccess ? CmdUtils::CreateCommand(kTextLinkCmdBoss)
+                                                   : nullptr);
+    if (link != nullptr)
+    {
+        UIDList items(dataBase, from);
+        items.Append(to);
+        link->SetItemList(items);
+        status = CmdUtils::ProcessCommand(link);
+    }
+    else
+        status = kFailure;
+    if (status != kSuccess)
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return kFailure;
+    }
+    return CmdUtils::EndCommandSequence(sequence);
 }
 
 bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase)

@@ -10,14 +10,14 @@ class ITextModel;
 class WideString;
 
 // Scales every item of the list (groups replaced by their members) to the given percentages of
-// its own width and height about (left, top) in pasteboard coordinates, by one transform
-// command. 100 and 100, an empty list, or a percentage that is not a finite number above 0
-// change nothing.
+// its own width and height about (left, top) in pasteboard coordinates, a graphic frame's
+// content fitted again as it sat; one undoable step of one transform. 100 and 100, an empty list, or a
+// percentage that is not a finite number above 0 change nothing.
 void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal verticalPercent,
                         PMReal top, PMReal left);
 // Links the text frame `from` to the frame `to` by the host's text-link command, so that from's
 // story continues in to. A target holding one character loses it; a target holding more is not
-// threaded onto. kFailure when nothing was linked.
+// threaded onto. One undoable step; kFailure (nothing changed) when nothing was linked.
 ErrorCode TextLinkCmd(IDataBase* dataBase, UID from, UID to);
 // True when the item is a text frame whose story runs past it (false for other items).
 bool HasPageItemTextFrameOversetText(UIDRef item, IDataBase* dataBase);

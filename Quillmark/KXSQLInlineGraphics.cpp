@@ -1,0 +1,216 @@
+#include "KXSQLInlineGraphics.h"
+
+#include "CmdUtils.h"
+#include "CreateObject.h"
+#include "HostIDs.h"
+#include "IDataBase.h"
+#include "IFrameList.h"
+#include "IHierarchy.h"
+#include "IInlineData.h"
+#include "IKXSQLFacade.h"
+#include "IKXSQLRemote.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
+#include "ITextStrand.h"
+#include "InterfacePtr.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLChangeToInline.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLImageItem.h"
+#include "KXSQLItemScript.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLTextMerge.h"
+#include "Utils.h"
+
+namespace
+{
+
+bool Exists(const UIDRef& item)
+{
+    return item.GetDataBase() != nullptr && item.GetUID() != kInvalidUID
+        && item.GetDataBase()->GetClass(item.GetUID()) != kInvalidClass;
+}
+
+// The page item anchored by the inline object; the empty reference for a deleted or empty one.
+UIDRef AnchoredItem(const UIDRef& inlineObject)
+{
+    if (!Exists(inlineObject))
+        return UIDRef(nullptr, kInvalidUID);
+    InterfacePtr<IHierarchy> hierarchy(inlineObject, UseDefaultIID());
+    if (hierarchy == nullptr || hierarchy->GetChildCount() < 1)
+        return UIDRef(nullptr, kInvalidUID);
+    const UIDRef child(inlineObject.GetDataBase(), hierarchy->GetChildUID(0));
+    return Exists(child) ? child : UIDRef(nullptr, kInvalidUID);
+}
+
+// The first column of the story that anchors the inline object; kInvalidUID when none.
+UID AnchoringColumn(const UIDRef& inlineObject)
+{
+    InterfacePtr<IInlineData> anchor(inlineObject, UseDefaultIID());
+    InterfacePtr<ITextModel> story(anchor != nullptr ? anchor->QueryTextModel() : nullptr);
+    InterfacePtr<IFrameList> frames(story != nullptr ? story->QueryFrameList() : nullptr);
+    return frames != nullptr && frames->GetFrameCount() > 0 ? frames->GetNthFrameUID(0)
+                                                            : kInvalidUID;
+}
+
+// The layer that holds the frame (a text frame holds no page items of its own); for a frame
+// anchored in text, the layer of the frame whose story anchors it. The empty reference when
+// there is none.
+UIDRef LayerOf(const UIDRef& frame)
+{
+    constexpr int32 kMaximumDepth = 256; // a broken hierarchy ends the climb
+    IDataBase* db = frame.GetDataBase();
+    UID current = frame.GetUID();
+    for (int32 step = 0; db != nullptr && current != kInvalidUID && step < kMaximumDepth; ++step)
+    {
+        const ClassID kind = db->GetClass(current);
+        if (kind == kSpreadLayerBoss)
+            return UIDRef(db, current);
+        if (kind == kInlineBoss)
+        {
+            current = AnchoringColumn(UIDRef(db, current));
+            continue;
+        }
+        InterfacePtr<IHierarchy> hierarchy(UIDRef(db, current), UseDefaultIID());
+        if (hierarchy == nullptr)
+            break;
+        current = hierarchy->GetParentUID();
+    }
+    return UIDRef(nullptr, kInvalidUID);
+}
+
+bool IsAnchored(const UIDRef& item)
+{
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    return hierarchy != nullptr
+        && item.GetDataBase()->GetClass(hierarchy->GetParentUID()) == kInlineBoss;
+}
+
+struct RecordContext
+{
+    IDocument* document;
+    WideString header;
+    WideString record;
+    PMString key;
+    PMString settings;
+    bool relink;
+    PMString mode;
+    bool flag;
+    PMString text;
+};
+
+void UpdateInlineTextFrame(const RecordContext& context, const UIDRef& frame)
+{
+    ITextModel* story = GetTextModelFromFrame(frame);
+    if (story == nullptr)
+        return;
+    if (Utils<IKXSQLFacade> facade; facade != nullptr)
+        facade->GetBoxTags(story, context.header, context.record, context.key, context.settings,
+                           false, false, context.mode);
+    handleTextToModel(story, context.header, context.record, context.key, context.settings,
+                      context.document);
+    ApplyInLineObjectScript(frame, context.header, context.record, context.settings);
+    // The item script may have deleted the frame (empty clean-up): nothing left to walk.
+    if (!Exists(frame))
+        return;
+    if (ITextModel* after = GetTextModelFromFrame(frame))
+        GetInlineGraphics(context.document, frame, after, context.header, context.record,
+                          context.key, context.settings, false, "Quillmark", false, PMString());
+}
+
+// Rebuilds the barcode on the walked frame's layer, anchors the new one at the old anchor's
+// current index and deletes the old anchor (with the old inline and barcode): one step, rolled
+// back when any part fails.
+void UpdateInlineBarcode(const RecordContext& context, const UIDRef& walkedFrame,
+                         const UIDRef& inlineObject, const UIDRef& barcode)
+{
+    const UIDRef layer = LayerOf(walkedFrame);
+    if (layer.GetDataBase() == nullptr)
+        return;
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return;
+    sequence->SetName("Update Barcode");
+    UIDRef created(nullptr, kInvalidUID);
+    UpdateBarItem(created, barcode, layer, context.header, context.record,
+                  barcode.GetDataBase(), context.document, context.key, context.settings, false,
+                  context.flag, context.text, context.mode);
+    if (created.GetDataBase() == nullptr && created.GetUID() == kInvalidUID)
+    {
+        CmdUtils::EndCommandSequence(sequence); // nothing was made: nothing to keep
+        return;
+    }
+    InterfacePtr<IInlineData> anchor(inlineObject, UseDefaultIID());
+    InterfacePtr<ITextModel> story(anchor != nullptr ? anchor->QueryTextModel() : nullptr);
+    bool succeeded = story != nullptr;
+    if (succeeded)
+    {
+        const int32 index = anchor->GetTextIndex();
+        ChangeToInline(::GetUIDRef(story.get()), index, created);
+        succeeded = IsAnchored(created)
+            && KXSQLFacadeUtils::DeleteText(story, index + 1, 1) == kSuccess;
+    }
+    if (!succeeded)
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return;
+    }
+    CmdUtils::EndCommandSequence(sequence);
+}
+
+void UpdateInlineGroup(const RecordContext& context, const UIDRef& group)
+{
+    UIDList members(group);
+    releaseGroup(members);
+    InterfacePtr<IKXSQLRemote> remote(
+        static_cast<IKXSQLRemote*>(::CreateObject(kKXSQLRemoteBoss, IID_IKXSQLREMOTE)));
+    if (remote != nullptr)
+        remote->RemoteUpdateItemsInListNewID(context.document, members, context.header,
+                                             context.record, context.key, context.settings,
+                                             context.relink, context.mode);
+}
+
+void UpdateAnchoredItem(const RecordContext& context, const UIDRef& walkedFrame,
+                        const UIDRef& inlineObject)
+{
+    const UIDRef item = AnchoredItem(inlineObject);
+    if (item.GetDataBase() == nullptr)
+        return;
+    Utils<IPageItemTypeUtils> types;
+    if (types != nullptr && types->IsTextFrame(item))
+        UpdateInlineTextFrame(context, item);
+    else if (IsBarCode(item))
+        UpdateInlineBarcode(context, walkedFrame, inlineObject, item);
+    else if (types != nullptr && types->IsGroup(item))
+        UpdateInlineGroup(context, item);
+    else
+    {
+        UpdateImageItem(item, context.header, context.record, item.GetDataBase(),
+                        context.document, context.key, context.settings, context.relink,
+                        context.mode, context.flag, context.text);
+        if (Exists(item))
+            ApplyInLineObjectScript(item, context.header, context.record, context.settings);
+    }
+}
+
+} // namespace
+
+void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
+                       WideString record, PMString key, PMString settings, bool relink,
+                       PMString mode, bool flag, PMString text)
+{
+    if (story == nullptr)
+        return;
+    IDataBase* db = ::GetDataBase(story);
+    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (db == nullptr || owned == nullptr)
+        return;
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+    const RecordContext context{document, header, record, key, settings, relink, mode, flag, text};
+    // Tables, index entries and hyperlink destination markers are passed over silently.
+    for (const OwnedItemData& entry : entries)
+        if (entry.fClassID == kInlineBoss)
+            UpdateAnchoredItem(context, frame, UIDRef(db, entry.fUID));
+}

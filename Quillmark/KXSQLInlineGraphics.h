@@ -1,0 +1,20 @@
+// The walk of the objects anchored in a merged story: each anchored page item follows the
+// record merged into the story.
+#pragma once
+
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+class IDocument;
+class ITextModel;
+
+// Hands each item anchored in the story to its updater: an inline text frame gets the record
+// merged (and is walked in turn), a barcode is rebuilt and anchored at its anchor's current
+// place in one undoable step, a group is updated member by member, any other item goes to the
+// image updater and then runs its item script. `frame` is the frame whose story is walked; a
+// rebuilt barcode is made on its layer before it is anchored. Markers, tables, deleted and
+// empty inline objects are passed over.
+void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
+                       WideString record, PMString key, PMString settings, bool relink,
+                       PMString mode, bool flag, PMString text);
