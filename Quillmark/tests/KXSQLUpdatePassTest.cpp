@@ -1,0 +1,138 @@
+// The refresh of linked text frames from a file base: changed records change the text in one
+// undo step, unchanged ones change nothing, missing keys leave the item alone.
+#include "KXSQLTextMergeFixture.h"
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "IIdleTask.h"
+#include "IKXSQLRemote.h"
+#include "ISession.h"
+#include "KXSQLSharedUtils.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+class KXSQLUpdatePassTest : public TextMergeTest
+{
+protected:
+    std::string FileSettings(const std::string& file, const std::string& dateField = "") const
+    {
+        SettingsValues s;
+        s[7] = "Code";
+        s[10] = "File";
+        s[12] = folder.Text(file);
+        s[22] = dateField;
+        return s.Text();
+    }
+    UIDRef LinkedFrame(const std::u16string& text, const std::string& key,
+                       const std::string& settings, int32 row)
+    {
+        const UIDRef item = NewFrame(document, PMRect(20, 20 + 60 * row, 420, 70 + 60 * row),
+                                     IPathUtils::kTextFrame);
+        Insert(Story(item), 0, text);
+        SetKXSQLData(item, "kKXSQLDefaultStringKey", key.c_str(), settings.c_str(), "", "", "");
+        return item;
+    }
+    void Refresh(const std::vector<UIDRef>& frames)
+    {
+        UIDList items(document.GetDataBase());
+        for (const UIDRef& f : frames)
+            items.Append(f.GetUID());
+        Remote()->RemoteUpdateItemsInList(Doc(), items, false, PMString(), "Quillmark");
+    }
+    std::string SavedBytes(const std::string& name)
+    {
+        const fs::path file = folder.Path(name);
+        EXPECT_EQ(Utils<IDocumentCommands>()->SaveACopy(document, IDFile(file)), kSuccess);
+        return ReadFile(file);
+    }
+    int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
+};
+
+TEST_F(KXSQLUpdatePassTest, AChangedRecordIsOneUndoStepAndAnUnchangedOneChangesNothing)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t1\rB2\tInk\t2");
+    const std::string settings = FileSettings("items.txt");
+    const UIDRef pen = LinkedFrame(u"[Name] costs [Price]", "A1", settings, 0);
+    Refresh({pen});
+    EXPECT_EQ(U8(TextOf(Story(pen))), "Pen costs 1");
+
+    const int32 steps = UndoSteps();
+    const std::string before = SavedBytes("before.pgdoc");
+    Refresh({pen});
+    EXPECT_EQ(UndoSteps(), steps);
+    EXPECT_EQ(SavedBytes("unchanged.pgdoc"), before);
+
+    folder.Write("items.txt", "Code\tName\tPrice\rA1\tPencil\t3\rB2\tInk\t2");
+    Refresh({pen});
+    EXPECT_EQ(U8(TextOf(Story(pen))), "Pencil costs 3");
+    EXPECT_EQ(UndoSteps(), steps + 1) << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+    EXPECT_EQ(U8(TextOf(Story(pen))), "Pen costs 1");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KXSQLUpdatePassTest, KeysAAndBEachGetTheirRecordAndAMissingKeyStaysAsItWas)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana");
+    const std::string settings = FileSettings("items.txt");
+    const UIDRef first = LinkedFrame(u"[Name]", "A", settings, 0);
+    const UIDRef second = LinkedFrame(u"again [Name]", "A", settings, 1);
+    const UIDRef third = LinkedFrame(u"[Name]!", "B", settings, 2);
+    const UIDRef missing = LinkedFrame(u"keep [Name]", "Z", settings, 3);
+    const UIDRef noKey = LinkedFrame(u"none [Name]", "", settings, 4);
+    const std::string missingData = RawData(missing);
+    Refresh({first, second, noKey, third, missing});
+    EXPECT_EQ(U8(TextOf(Story(first))), "Apple");
+    EXPECT_EQ(U8(TextOf(Story(second))), "again Apple");
+    EXPECT_EQ(U8(TextOf(Story(third))), "Banana!");
+    EXPECT_EQ(U8(TextOf(Story(missing))), "keep [Name]");
+    EXPECT_EQ(RawData(missing), missingData);
+    EXPECT_EQ(U8(TextOf(Story(noKey))), "none [Name]"); // an empty key has no record
+}
+
+TEST_F(KXSQLUpdatePassTest, TheSameKeyOverAnotherConnectionGetsItsOwnRecord)
+{
+    folder.Write("a.txt", "Code\tName\rA\tfrom a");
+    folder.Write("b.txt", "Code\tName\rA\tfrom b");
+    const UIDRef fromA = LinkedFrame(u"[Name]", "A", FileSettings("a.txt"), 0);
+    const UIDRef fromB = LinkedFrame(u"[Name]", "A", FileSettings("b.txt"), 1);
+    Refresh({fromA, fromB});
+    EXPECT_EQ(U8(TextOf(Story(fromA))), "from a");
+    EXPECT_EQ(U8(TextOf(Story(fromB))), "from b");
+}
+
+TEST_F(KXSQLUpdatePassTest, TheDateStampFollowsTheDateColumnAndAChangedDateRefreshes)
+{
+    folder.Write("items.txt", "Code\tName\tStamp\rA\tApple\t2026-01-01");
+    const std::string settings = FileSettings("items.txt", "Stamp");
+    const UIDRef item = LinkedFrame(u"[Name]", "A", settings, 0);
+    Refresh({item});
+    PMString carried, key, stored, objectSettings, buildOrder, date;
+    GetKXSQLData(item, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(date.GetUTF8String()), "2026-01-01");
+    folder.Write("items.txt", "Code\tName\tStamp\rA\tApple\t2026-02-02");
+    Refresh({item});
+    GetKXSQLData(item, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(date.GetUTF8String()), "2026-02-02");
+    EXPECT_EQ(U8(TextOf(Story(item))), "Apple");
+}
+
+TEST_F(KXSQLUpdatePassTest, TheIdleRefreshLeavesAnUpToDateDocumentUnmodified)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const UIDRef item = LinkedFrame(u"[Name]", "A", FileSettings("items.txt"), 0);
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IKXSQLIDLETASK);
+    ASSERT_NE(task, nullptr);
+    task->RunTask(0, nullptr);
+    EXPECT_EQ(U8(TextOf(Story(item))), "Apple");
+    const int32 steps = UndoSteps();
+    const std::string before = SavedBytes("idle-before.pgdoc");
+    task->RunTask(0, nullptr);
+    EXPECT_EQ(UndoSteps(), steps) << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+    EXPECT_EQ(SavedBytes("idle-after.pgdoc"), before);
+}
+
+} // namespace
