@@ -35,13 +35,19 @@ public:
     {
         UpdateItemsInList(document, items, fileBaseChosen, fileBase, product);
     }
-    void RemoteUpdateItemsInListNewID(IDocument*, UIDList, WideString, WideString, PMString,
-                                      PMString, bool, PMString) override
+    void RemoteUpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
+                                      WideString record, PMString key, PMString settings,
+                                      bool relink, PMString product) override
     {
+        UpdateItemsInListNewID(document, items, header, record, key, settings, relink, product);
     }
-    void RemoteUpdateItemsInListNewIDServer(IDocument*, UIDList, WideString, WideString,
-                                            PMString, PMString, bool, PMString) override
+    void RemoteUpdateItemsInListNewIDServer(IDocument* document, UIDList items,
+                                            WideString header, WideString records, PMString key,
+                                            PMString settings, bool relink,
+                                            PMString product) override
     {
+        UpdateItemsInListNewIDServer(document, items, header, records, key, settings, relink,
+                                     product);
     }
     void RemoteReplaceItemsInList(IDocument*, UIDList, PMString, PMString, PMString) override {}
     void RemotePostProcess(UIDList, PMString, PMString, IDocument*, WideString, WideString,

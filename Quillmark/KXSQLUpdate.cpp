@@ -7,7 +7,6 @@
 #include "HostIDs.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
-#include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "KXSQLBarcodeItem.h"
@@ -17,7 +16,7 @@
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
-#include "KXSQLTextMerge.h"
+#include "KXSQLUpdateSteps.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -87,20 +86,6 @@ PMString DateStampOf(const PMString& settings, const WideString& header, const W
     return PMString(date);
 }
 
-void RestoreAndMerge(ITextModel* story, const PassRecord& pass, const PMString& key,
-                     const PMString& settings, const PMString& product, IDocument* document)
-{
-    if (story == nullptr)
-        return;
-    if (Utils<IKXSQLFacade> facade; facade != nullptr)
-        facade->GetBoxTags(story, pass.header, pass.record, key, settings, false, false, product);
-    handleTextToModel(story, pass.header, pass.record, key, settings, document);
-}
-
-// Inline items of a merged story are refreshed by the inline-graphics update once it is part of
-// the plug-in; until then the anchored items keep what they show.
-void UpdateInlineItems(ITextModel*) {}
-
 } // namespace
 
 void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
@@ -164,11 +149,13 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
         {
             ITextModel* story = GetTextModelFromFrame(item);
-            RestoreAndMerge(story, pass, key, settings, product, document);
-            UpdateInlineItems(story);
+            RestoreAndMergeStory(story, pass.header, pass.record, key, settings, false, product,
+                                 document);
+            UpdateInlineItemsOfStory(story);
         }
         if (hasTextOnPath(item))
-            RestoreAndMerge(GetTextModelFromTOP(item), pass, key, settings, product, document);
+            RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
+                                 settings, false, product, document);
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
     }

@@ -17,3 +17,15 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
 // settings follow with the update engine.
 void MergeItemsInList(IDocument* document, UIDList items, WideString header, WideString record,
                       PMString key, PMString settings, WideString wordStyling, PMString product);
+
+// Merges the given record into every item of the list (linked or not); with relink, each item's
+// data string takes the given key and settings. Items follow the items they follow.
+void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
+                            WideString record, PMString key, PMString settings, bool relink,
+                            PMString product);
+// Gives item i of the list record line i of recordLines (TAB-separated values, each line ended
+// by CR; with no ID field in the settings the first line is skipped): its key is the line's
+// value of the ID field. Items without a line and lines without an item are left out.
+void UpdateItemsInListNewIDServer(IDocument* document, UIDList items, WideString headerLine,
+                                  WideString recordLines, PMString key, PMString settings,
+                                  bool relink, PMString product);

@@ -135,4 +135,71 @@ TEST_F(KXSQLUpdatePassTest, TheIdleRefreshLeavesAnUpToDateDocumentUnmodified)
     EXPECT_EQ(SavedBytes("idle-after.pgdoc"), before);
 }
 
+TEST_F(KXSQLUpdatePassTest, AGivenRecordIsMergedAndTheRelinkFlagDecidesTheDataString)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    for (const bool relink : {false, true})
+    {
+        SCOPED_TRACE(relink);
+        const UIDRef linked = LinkedFrame(u"[Name]", "A", settings, 0);
+        const UIDRef unlinked = NewFrame(document, PMRect(20, 300, 420, 350), IPathUtils::kTextFrame);
+        Insert(Story(unlinked), 0, u"x [Name]");
+        UIDList items(document.GetDataBase());
+        items.Append(linked.GetUID());
+        items.Append(unlinked.GetUID());
+        Remote()->RemoteUpdateItemsInListNewID(Doc(), items, W(u"Name\r"), W(u"Given\r"), "G",
+                                               "given;", relink, "Quillmark");
+        EXPECT_EQ(U8(TextOf(Story(linked))), "Given");
+        EXPECT_EQ(U8(TextOf(Story(unlinked))), "x Given");
+        PMString carried, key, stored, objectSettings, buildOrder, date;
+        GetKXSQLData(linked, carried, key, stored, objectSettings, buildOrder, date);
+        EXPECT_EQ(std::string(key.GetUTF8String()), relink ? "G" : "A");
+        EXPECT_EQ(std::string(carried.GetUTF8String()), "kKXSQLDefaultStringKey");
+        if (!relink)
+        {
+            Refresh({linked}); // the refresh fetches the stored record again
+            EXPECT_EQ(U8(TextOf(Story(linked))), "Apple");
+        }
+    }
+}
+
+TEST_F(KXSQLUpdatePassTest, TheServerPassGivesEachItemItsOwnLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::string idField;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"with an ID field", "ID", {"1 Anna", "2 Ben", "[ID] [Name]"}},
+        {"without: the first line names the fields, no line after the last CR",
+         "", {"2 Ben", "[ID] [Name]", "[ID] [Name]"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SettingsValues s;
+        s[7] = c.idField;
+        std::vector<UIDRef> frames;
+        UIDList items(document.GetDataBase());
+        for (int32 i = 0; i < 3; ++i)
+        {
+            frames.push_back(NewFrame(document, PMRect(20, 20 + 60 * i, 420, 70 + 60 * i),
+                                      IPathUtils::kTextFrame));
+            Insert(Story(frames.back()), 0, u"[ID] [Name]");
+            items.Append(frames.back().GetUID());
+        }
+        Remote()->RemoteUpdateItemsInListNewIDServer(Doc(), items, W(u"ID\tName"),
+                                                     W(u"1\tAnna\r2\tBen\r"), "", s.Text().c_str(),
+                                                     true, "Quillmark");
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ(U8(TextOf(Story(frames[i]))), c.expected[i]) << i;
+        PMString carried, key, stored, objectSettings, buildOrder, date;
+        GetKXSQLData(frames[0], carried, key, stored, objectSettings, buildOrder, date);
+        EXPECT_EQ(std::string(key.GetUTF8String()), c.idField.empty() ? "" : "1");
+    }
+}
+
 } // namespace
