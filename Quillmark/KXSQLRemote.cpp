@@ -26,9 +26,11 @@ public:
 
     // The operations of the merge, update, replace, write-back, fitting and label passes are
     // answered without work until the update engine is built into this plug-in.
-    void RemoteMergeItemsInList(IDocument*, UIDList, WideString, WideString, PMString, PMString,
-                                WideString, PMString) override
+    void RemoteMergeItemsInList(IDocument* document, UIDList items, WideString header,
+                                WideString record, PMString key, PMString settings,
+                                WideString wordStyling, PMString product) override
     {
+        MergeItemsInList(document, items, header, record, key, settings, wordStyling, product);
     }
     void RemoteUpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                                  PMString fileBase, PMString product) override
@@ -50,9 +52,12 @@ public:
                                      product);
     }
     void RemoteReplaceItemsInList(IDocument*, UIDList, PMString, PMString, PMString) override {}
-    void RemotePostProcess(UIDList, PMString, PMString, IDocument*, WideString, WideString,
-                           WideString, PMString, PMString&) override
+    void RemotePostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
+                           WideString header, WideString record, WideString wordStyling,
+                           PMString product, PMString& threading) override
     {
+        PostProcess(items, key, settings, document, header, record, wordStyling, product,
+                    threading);
     }
 
     void RemoteImportToElement(const UIDRef& target, PMString snippet, UIDList& placed,

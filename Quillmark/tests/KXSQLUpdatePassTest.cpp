@@ -9,6 +9,8 @@
 #include "ISession.h"
 #include "KXSQLSharedUtils.h"
 
+#include <map>
+
 using namespace kxsql::test;
 
 namespace
@@ -200,6 +202,56 @@ TEST_F(KXSQLUpdatePassTest, TheServerPassGivesEachItemItsOwnLine)
         GetKXSQLData(frames[0], carried, key, stored, objectSettings, buildOrder, date);
         EXPECT_EQ(std::string(key.GetUTF8String()), c.idField.empty() ? "" : "1");
     }
+}
+
+// The 28 ";"-ended object settings with the given positions set, text scaling neutral.
+std::string ObjectSettingsWith(const std::map<int, std::string>& set)
+{
+    std::map<int, std::string> values{{1, "100"}, {2, "100"}, {3, "0"}, {4, "0"}, {5, "100"}, {6, "100"}};
+    for (const auto& [position, value] : set)
+        values[position] = value;
+    std::string text;
+    for (int position = 1; position <= 28; ++position)
+        text += values[position] + ";";
+    return text;
+}
+
+TEST_F(KXSQLUpdatePassTest, PostProcessLinksTheSurvivingPlacedItemsAndListsTheirValue20)
+{
+    const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;Modified;";
+    const UIDRef first = NewFrame(document, PMRect(20, 20, 420, 70), IPathUtils::kTextFrame);
+    Insert(Story(first), 0, u"[Name]");
+    SetKXSQLData(first, "kKXSQLDefaultStringKey", "", "", ObjectSettingsWith({{20, "3"}}).c_str(), "7", "");
+    // An item that is gone by the time the record is merged.
+    const UIDRef gone = NewFrame(document, PMRect(20, 100, 420, 150), IPathUtils::kTextFrame);
+    SetKXSQLData(gone, "kKXSQLDefaultStringKey", "", "", ObjectSettingsWith({{20, "5"}}).c_str(), "", "");
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(gone));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    const UIDRef last = NewFrame(document, PMRect(20, 200, 420, 250), IPathUtils::kTextFrame);
+    Insert(Story(last), 0, u"by [Name]");
+    SetKXSQLData(last, "kKXSQLDefaultStringKey", "", "", ObjectSettingsWith({{20, "0"}}).c_str(), "", "");
+    UIDList items(document.GetDataBase());
+    for (const UIDRef& f : {first, gone, last})
+        items.Append(f.GetUID());
+    PMString threading("stale");
+    Remote()->RemotePostProcess(items, "K9", settings.c_str(), Doc(), W(u"ID\rName\rModified\r"),
+                                W(u"K9\rNina\r2010-05-01\r"), WideString(), "Kestrix", threading);
+    EXPECT_EQ(std::string(threading.GetUTF8String()), "3\r0\r");
+    EXPECT_EQ(U8(TextOf(Story(first))), "Nina");
+    EXPECT_EQ(U8(TextOf(Story(last))), "by Nina");
+    PMString carried, key, stored, objectSettings, buildOrder, date;
+    GetKXSQLData(first, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(carried.GetUTF8String()), "kKXSQLDefaultStringKey");
+    EXPECT_EQ(std::string(key.GetUTF8String()), "K9");
+    EXPECT_EQ(std::string(stored.GetUTF8String()), settings);
+    EXPECT_EQ(std::string(buildOrder.GetUTF8String()), "7");
+    EXPECT_EQ(std::string(date.GetUTF8String()), "2010-05-01");
+
+    PMString none("stale");
+    Remote()->RemotePostProcess(UIDList(document.GetDataBase()), "K9", settings.c_str(), Doc(),
+                                WideString(), WideString(), WideString(), "Kestrix", none);
+    EXPECT_EQ(std::string(none.GetUTF8String()), "");
 }
 
 } // namespace
