@@ -24,8 +24,6 @@ class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 public:
     using CPMUnknown::CPMUnknown;
 
-    // The operations of the merge, update, replace, write-back, fitting and label passes are
-    // answered without work until the update engine is built into this plug-in.
     void RemoteMergeItemsInList(IDocument* document, UIDList items, WideString header,
                                 WideString record, PMString key, PMString settings,
                                 WideString wordStyling, PMString product) override
@@ -51,7 +49,11 @@ public:
         UpdateItemsInListNewIDServer(document, items, header, records, key, settings, relink,
                                      product);
     }
-    void RemoteReplaceItemsInList(IDocument*, UIDList, PMString, PMString, PMString) override {}
+    void RemoteReplaceItemsInList(IDocument* document, UIDList items, PMString name,
+                                  PMString folder, PMString product) override
+    {
+        ReplaceItemsInList(document, items, name, folder, product);
+    }
     void RemotePostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
                            WideString header, WideString record, WideString wordStyling,
                            PMString product, PMString& threading) override

@@ -36,3 +36,9 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString heade
 void UpdateItemsInListNewIDServer(IDocument* document, UIDList items, WideString headerLine,
                                   WideString recordLines, PMString key, PMString settings,
                                   bool relink, PMString product);
+
+// Replaces the items by the design folder + name + ".idms" (or ".inds"), centred on them, merged
+// with the first item's record and linked to it; anchored where the first item was anchored.
+// One undoable step; a missing design or a failed import changes nothing.
+void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMString folder,
+                        PMString product);

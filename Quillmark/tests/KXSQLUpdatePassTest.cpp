@@ -8,6 +8,8 @@
 #include "IKXSQLRemote.h"
 #include "ISession.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLSnippetHandler.h"
+#include "IPageItems.h"
 
 #include <map>
 
@@ -252,6 +254,55 @@ TEST_F(KXSQLUpdatePassTest, PostProcessLinksTheSurvivingPlacedItemsAndListsTheir
     Remote()->RemotePostProcess(UIDList(document.GetDataBase()), "K9", settings.c_str(), Doc(),
                                 WideString(), WideString(), WideString(), "Kestrix", none);
     EXPECT_EQ(std::string(none.GetUTF8String()), "");
+}
+
+TEST_F(KXSQLUpdatePassTest, ReplaceCentresTheNewDesignLinkedToTheOldRecordInOneUndoStep)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    const UIDRef design = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(design), 0, u"new [Name]");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(design), folder.Text("Designs/Box.idms").c_str(), false);
+    ASSERT_TRUE(fs::exists(folder.Path("Designs/Box.idms")));
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(design));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+
+    const UIDRef old = LinkedFrame(u"old [Name]", "A", settings, 2);
+    const PMPoint oldCentre = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(old)).GetCenter();
+    const std::string folderText = folder.Text("Designs/");
+
+    // A design that is not there replaces nothing.
+    Remote()->RemoteReplaceItemsInList(Doc(), UIDList(old), "Missing", folderText.c_str(), "Quillmark");
+    ASSERT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+
+    UIDList before(document.GetDataBase());
+    GetPageItemList(document.GetDataBase(), before);
+    const int32 steps = UndoSteps();
+    Remote()->RemoteReplaceItemsInList(Doc(), UIDList(old), "Box", folderText.c_str(), "Quillmark");
+    EXPECT_EQ(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    UIDList all(document.GetDataBase());
+    GetPageItemList(document.GetDataBase(), all);
+    ASSERT_EQ(all.Length(), before.Length());
+    UIDRef placed;
+    for (int32 i = 0; i < all.Length(); ++i)
+        if (before.Location(all[i]) < 0)
+            placed = all.GetRef(i);
+    ASSERT_NE(placed.GetDataBase(), nullptr);
+    EXPECT_EQ(U8(TextOf(Story(placed))), "new Apple");
+    const PMPoint newCentre = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(placed)).GetCenter();
+    EXPECT_NEAR(ToDouble(newCentre.X()), ToDouble(oldCentre.X()), 0.01);
+    EXPECT_NEAR(ToDouble(newCentre.Y()), ToDouble(oldCentre.Y()), 0.01);
+    PMString carried, key, stored, objectSettings, buildOrder, date;
+    GetKXSQLData(placed, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(key.GetUTF8String()), "A");
+    EXPECT_EQ(std::string(stored.GetUTF8String()), settings);
+
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+    EXPECT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+    EXPECT_EQ(U8(TextOf(Story(old))), "old [Name]");
 }
 
 } // namespace
