@@ -20,6 +20,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -59,22 +60,23 @@ struct PassRecord
     }
 };
 
+// The settings with value 12 (the file base) set to fileBase; every other value stays exactly
+// as stored (an empty port stays empty).
 PMString WithFileBase(const PMString& settings, const PMString& fileBase)
 {
-    PMString server, user, password, database, table, idField, extension, imageFolder,
-        connection, odbc, oldFileBase, wordStyling, groupField, groupContents, query, scripts,
-        preScript, postScript, designs, listField, dateField;
-    int32 port = 0;
-    GetDatabaseSettingsFromPersist(settings, server, port, user, password, database, table,
-                                   idField, extension, imageFolder, connection, odbc, oldFileBase,
-                                   wordStyling, groupField, groupContents, query, scripts,
-                                   preScript, postScript, designs, listField, dateField);
-    PMString rebuilt;
-    CreateDatabaseSettingsToPersist(rebuilt, server, port, user, password, database, table,
-                                    idField, extension, imageFolder, connection, odbc, fileBase,
-                                    wordStyling, groupField, groupContents, query, scripts,
-                                    preScript, postScript, designs, listField, dateField);
-    return rebuilt;
+    const std::string text = settings.GetUTF8String();
+    std::vector<std::string> values;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find(';', from)) != std::string::npos; from = end + 1)
+        values.push_back(text.substr(from, end - from));
+    if (from < text.size())
+        values.push_back(text.substr(from));
+    values.resize(std::max<std::size_t>(values.size(), 22));
+    values[11] = fileBase.GetUTF8String();
+    std::string rebuilt;
+    for (const std::string& value : values)
+        rebuilt += value + ";";
+    return PMString(rebuilt.c_str());
 }
 
 PMString DateStampOf(const PMString& settings, const WideString& header, const WideString& record)
@@ -92,6 +94,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                        PMString fileBase, PMString product)
 {
     PassRecord pass;
+    std::vector<PMString> emptySources;
     std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
     Utils<IPageItemTypeUtils> typeUtils;
     // Every change of the pass is one step of the document's undo list.
@@ -112,19 +115,20 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue; // not linked, or linked to no record
         if (fileBaseChosen)
             settings = WithFileBase(settings, fileBase);
+        if (std::find(emptySources.begin(), emptySources.end(), settings) != emptySources.end())
+            continue;
         pass.Fetch(settings, key, product);
-        if (fileBaseChosen && pass.header.NumUTF16TextChars() == 0)
+        // A source without columns is reported once; its items are skipped, the others
+        // refreshed.
+        const bool unreadableChoice = fileBaseChosen && pass.header.NumUTF16TextChars() == 0;
+        if (unreadableChoice || pass.header == kNoColumnHeader)
         {
-            CAlert::InformationAlert("File is empty");
-            break;
-        }
-        if (pass.header == kNoColumnHeader)
-        {
-            PMString alert("File is empty: ");
-            if (fileBaseChosen)
+            PMString alert(unreadableChoice ? "File is empty" : "File is empty: ");
+            if (!unreadableChoice && fileBaseChosen)
                 alert.Append(fileBase);
             CAlert::InformationAlert(alert);
-            break;
+            emptySources.push_back(settings);
+            continue;
         }
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was

@@ -108,6 +108,30 @@ TEST_F(KXSQLUpdatePassTest, TheSameKeyOverAnotherConnectionGetsItsOwnRecord)
     EXPECT_EQ(U8(TextOf(Story(fromB))), "from b");
 }
 
+TEST_F(KXSQLUpdatePassTest, AChosenFileBaseIsStoredAndAnUnreadableOneIsReportedOnce)
+{
+    folder.Write("old.txt", "Code\tName\rA\told");
+    folder.Write("new.txt", "Code\tName\rA\tnew");
+    const UIDRef first = LinkedFrame(u"[Name]", "A", FileSettings("old.txt"), 0);
+    const UIDRef second = LinkedFrame(u"[Name]", "A", FileSettings("old.txt"), 1);
+    const std::string firstData = RawData(first);
+    UIDList items(document.GetDataBase());
+    items.Append(first.GetUID());
+    items.Append(second.GetUID());
+
+    Remote()->RemoteUpdateItemsInList(Doc(), items, true, folder.Text("missing.txt").c_str(), "Quillmark");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"File is empty"});
+    EXPECT_EQ(U8(TextOf(Story(first))), "[Name]");
+    EXPECT_EQ(RawData(first), firstData);
+
+    Remote()->RemoteUpdateItemsInList(Doc(), items, true, folder.Text("new.txt").c_str(), "Quillmark");
+    EXPECT_EQ(U8(TextOf(Story(first))), "new");
+    EXPECT_EQ(U8(TextOf(Story(second))), "new");
+    PMString carried, key, stored, objectSettings, buildOrder, date;
+    GetKXSQLData(second, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(stored.GetUTF8String()), FileSettings("new.txt"));
+}
+
 TEST_F(KXSQLUpdatePassTest, TheDateStampFollowsTheDateColumnAndAChangedDateRefreshes)
 {
     folder.Write("items.txt", "Code\tName\tStamp\rA\tApple\t2026-01-01");
