@@ -11,6 +11,7 @@
 #include "KXSQLSnippetHandler.h"
 #include "IPageItems.h"
 
+#include <algorithm>
 #include <map>
 
 using namespace kxsql::test;
@@ -130,6 +131,26 @@ TEST_F(KXSQLUpdatePassTest, AChosenFileBaseIsStoredAndAnUnreadableOneIsReportedO
     PMString carried, key, stored, objectSettings, buildOrder, date;
     GetKXSQLData(second, carried, key, stored, objectSettings, buildOrder, date);
     EXPECT_EQ(std::string(stored.GetUTF8String()), FileSettings("new.txt"));
+}
+
+TEST_F(KXSQLUpdatePassTest, ASourceWithoutColumnsIsReportedOnceAndOnlyItsItemsAreSkipped)
+{
+    folder.Write("empty.txt", "");
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    SettingsValues grouped;
+    grouped[7] = "Code";
+    grouped[10] = "File";
+    grouped[12] = folder.Text("empty.txt");
+    grouped[14] = "Name";
+    const UIDRef empty1 = LinkedFrame(u"[Name]", "A", grouped.Text(), 0);
+    const UIDRef empty2 = LinkedFrame(u"[Name]", "B", grouped.Text(), 1);
+    const UIDRef fine = LinkedFrame(u"[Name]", "A", FileSettings("items.txt"), 2);
+    Refresh({empty1, empty2, fine});
+    const std::vector<std::string> alerts = Alerts(); // the file reader's own come first
+    EXPECT_EQ(std::count(alerts.begin(), alerts.end(), "File is empty: "), 1);
+    EXPECT_EQ(U8(TextOf(Story(empty1))), "[Name]");
+    EXPECT_EQ(U8(TextOf(Story(empty2))), "[Name]");
+    EXPECT_EQ(U8(TextOf(Story(fine))), "Apple");
 }
 
 TEST_F(KXSQLUpdatePassTest, TheDateStampFollowsTheDateColumnAndAChangedDateRefreshes)
