@@ -24,29 +24,42 @@ class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 public:
     using CPMUnknown::CPMUnknown;
 
-    // The operations of the merge, update, replace, write-back, fitting and label passes are
-    // answered without work until the update engine is built into this plug-in.
-    void RemoteMergeItemsInList(IDocument*, UIDList, WideString, WideString, PMString, PMString,
-                                WideString, PMString) override
+    void RemoteMergeItemsInList(IDocument* document, UIDList items, WideString header,
+                                WideString record, PMString key, PMString settings,
+                                WideString wordStyling, PMString product) override
     {
+        MergeItemsInList(document, items, header, record, key, settings, wordStyling, product);
     }
     void RemoteUpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                                  PMString fileBase, PMString product) override
     {
         UpdateItemsInList(document, items, fileBaseChosen, fileBase, product);
     }
-    void RemoteUpdateItemsInListNewID(IDocument*, UIDList, WideString, WideString, PMString,
-                                      PMString, bool, PMString) override
+    void RemoteUpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
+                                      WideString record, PMString key, PMString settings,
+                                      bool relink, PMString product) override
     {
+        UpdateItemsInListNewID(document, items, header, record, key, settings, relink, product);
     }
-    void RemoteUpdateItemsInListNewIDServer(IDocument*, UIDList, WideString, WideString,
-                                            PMString, PMString, bool, PMString) override
+    void RemoteUpdateItemsInListNewIDServer(IDocument* document, UIDList items,
+                                            WideString header, WideString records, PMString key,
+                                            PMString settings, bool relink,
+                                            PMString product) override
     {
+        UpdateItemsInListNewIDServer(document, items, header, records, key, settings, relink,
+                                     product);
     }
-    void RemoteReplaceItemsInList(IDocument*, UIDList, PMString, PMString, PMString) override {}
-    void RemotePostProcess(UIDList, PMString, PMString, IDocument*, WideString, WideString,
-                           WideString, PMString, PMString&) override
+    void RemoteReplaceItemsInList(IDocument* document, UIDList items, PMString name,
+                                  PMString folder, PMString product) override
     {
+        ReplaceItemsInList(document, items, name, folder, product);
+    }
+    void RemotePostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
+                           WideString header, WideString record, WideString wordStyling,
+                           PMString product, PMString& threading) override
+    {
+        PostProcess(items, key, settings, document, header, record, wordStyling, product,
+                    threading);
     }
 
     void RemoteImportToElement(const UIDRef& target, PMString snippet, UIDList& placed,

@@ -1,10 +1,169 @@
 #include "KXSQLUpdate.h"
 
+#include "CAlert.h"
+#include "CmdUtils.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "HostIDs.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLButtonItem.h"
 #include "KXSQLGetSetPrefs.h"
+#include "KXSQLImageItem.h"
+#include "KXSQLItemIsCurrent.h"
+#include "KXSQLObjectSettings.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLUpdateSteps.h"
+#include "Utils.h"
 
-void UpdateItemsInList(IDocument*, UIDList, bool, PMString, PMString)
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
 {
-    // The record merge into the items is not part of this build yet; a pass still ends its
-    // file-base tables, so the next pass reads the files again.
+
+// The header a source other than a "mySQL" connection leaves when it delivers no column.
+const WideString kNoColumnHeader("\rLOOP\rLINECOUNTER\r");
+
+// One record per (settings, key): consecutive items of the same record share one fetch, and an
+// item over another connection never gets the record of the item before it.
+struct PassRecord
+{
+    PMString settings;
+    PMString key;
+    bool fetched = false;
+    WideString header;
+    WideString record;
+    PMString wordStylingPath;
+    WideString wordStyling;
+
+    void Fetch(const PMString& itemSettings, const PMString& itemKey, const PMString& product)
+    {
+        if (fetched && settings == itemSettings && key == itemKey)
+            return;
+        settings = itemSettings;
+        key = itemKey;
+        fetched = true;
+        const PMString stylingPath = myGetLine(itemSettings, ';', 13);
+        if (stylingPath != wordStylingPath)
+        {
+            ReadMixedFile(stylingPath, wordStyling, PMString());
+            wordStylingPath = stylingPath;
+        }
+        header = WideString();
+        record = WideString();
+        GetSpecificRecordWithDBInfo(record, header, itemKey, product, itemSettings, wordStyling);
+    }
+};
+
+// The settings with value 12 (the file base) set to fileBase; every other value stays exactly
+// as stored (an empty port stays empty).
+PMString WithFileBase(const PMString& settings, const PMString& fileBase)
+{
+    const std::string text = settings.GetUTF8String();
+    std::vector<std::string> values;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find(';', from)) != std::string::npos; from = end + 1)
+        values.push_back(text.substr(from, end - from));
+    if (from < text.size())
+        values.push_back(text.substr(from));
+    values.resize(std::max<std::size_t>(values.size(), 22));
+    values[11] = fileBase.GetUTF8String();
+    std::string rebuilt;
+    for (const std::string& value : values)
+        rebuilt += value + ";";
+    return PMString(rebuilt.c_str());
+}
+
+PMString DateStampOf(const PMString& settings, const WideString& header, const WideString& record)
+{
+    WideString date("[");
+    date.Append(WideString(myGetLine(settings, ';', 22)));
+    date.Append(WideString("]"));
+    MergeContentToString(date, header, record);
+    return PMString(date);
+}
+
+} // namespace
+
+void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
+                       PMString fileBase, PMString product)
+{
+    PassRecord pass;
+    std::vector<PMString> emptySources;
+    std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
+    Utils<IPageItemTypeUtils> typeUtils;
+    // Every change of the pass is one step of the document's undo list.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Update Linked Items");
+    for (int32 i = 0; i < items.Length() && i < int32(shifts.size()); ++i)
+    {
+        UIDRef item = items.GetRef(i);
+        IDataBase* db = item.GetDataBase();
+        if (db == nullptr)
+            continue;
+        if (InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID()); hierarchy == nullptr)
+            continue;
+        PMString carried, key, settings, objectSettings, buildOrder, storedDate;
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, storedDate);
+        if (settings.empty() || key.empty())
+            continue; // not linked, or linked to no record
+        if (fileBaseChosen)
+            settings = WithFileBase(settings, fileBase);
+        if (std::find(emptySources.begin(), emptySources.end(), settings) != emptySources.end())
+            continue;
+        pass.Fetch(settings, key, product);
+        // A source without columns is reported once; its items are skipped, the others
+        // refreshed.
+        const bool unreadableChoice = fileBaseChosen && pass.header.NumUTF16TextChars() == 0;
+        if (unreadableChoice || pass.header == kNoColumnHeader)
+        {
+            PMString alert(unreadableChoice ? "File is empty" : "File is empty: ");
+            if (!unreadableChoice && fileBaseChosen)
+                alert.Append(fileBase);
+            CAlert::InformationAlert(alert);
+            emptySources.push_back(settings);
+            continue;
+        }
+        if (pass.record.NumUTF16TextChars() == 0)
+            continue; // no record for the key: the item stays as it was
+        const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
+        if (ItemShowsRecord(item, pass.header, pass.record, key, storedDate, dateStamp))
+            continue;
+
+        if (db->GetClass(item.GetUID()) == kPushButtonItemBoss)
+            UpdateButtonItem(item, pass.header, pass.record, key, settings, false,
+                             fileBaseChosen, fileBase, product);
+        if (IsBarCode(item))
+        {
+            UIDRef parent;
+            GetParentRef(item, parent);
+            const UIDRef old = item;
+            UpdateBarItem(item, old, parent, pass.header, pass.record, db, document, key,
+                          settings, false, fileBaseChosen, fileBase, product);
+        }
+        if (InterfacePtr<IPMUnknown> graphic(item, IID_IGRAPHICFRAMEDATA); graphic != nullptr)
+            UpdateImageItem(item, pass.header, pass.record, db, document, key, settings, false,
+                            "Quillmark", fileBaseChosen, fileBase);
+        if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
+        {
+            ITextModel* story = GetTextModelFromFrame(item);
+            RestoreAndMergeStory(story, pass.header, pass.record, key, settings, false, product,
+                                 document);
+            UpdateInlineItemsOfStory(story);
+        }
+        if (hasTextOnPath(item))
+            RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
+                                 settings, false, product, document);
+        ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
+        SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+    }
+    if (sequence != nullptr)
+        CmdUtils::EndCommandSequence(sequence);
     DeleteArray();
 }

@@ -12,8 +12,33 @@ class IDocument;
 void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                        PMString fileBase, PMString product);
 
-// Merges one record into the listed items. For now the record is merged into the stories of the
-// text frames and text on paths of the list; buttons, images, barcodes, inline items and object
-// settings follow with the update engine.
+// Merges one record into the listed items (linked or not, groups as they stand): buttons,
+// barcodes, images, text frames with their inline items, text on paths, then the object
+// settings, items following the items they follow. The stories are expected to hold merge
+// fields: they are not restored first. No data string is written.
 void MergeItemsInList(IDocument* document, UIDList items, WideString header, WideString record,
                       PMString key, PMString settings, WideString wordStyling, PMString product);
+// Merges the record into freshly placed items (groups replaced by their members), then links
+// every item that still exists to it: key, settings and the record's date value in its data
+// string. threading = value 20 of each such item's object settings, each followed by CR.
+void PostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
+                 WideString header, WideString record, WideString wordStyling, PMString product,
+                 PMString& threading);
+
+// Merges the given record into every item of the list (linked or not); with relink, each item's
+// data string takes the given key and settings. Items follow the items they follow.
+void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
+                            WideString record, PMString key, PMString settings, bool relink,
+                            PMString product);
+// Gives item i of the list record line i of recordLines (TAB-separated values, each line ended
+// by CR; with no ID field in the settings the first line is skipped): its key is the line's
+// value of the ID field. Items without a line and lines without an item are left out.
+void UpdateItemsInListNewIDServer(IDocument* document, UIDList items, WideString headerLine,
+                                  WideString recordLines, PMString key, PMString settings,
+                                  bool relink, PMString product);
+
+// Replaces the items by the design folder + name + ".idms" (or ".inds"), centred on them, merged
+// with the first item's record and linked to it; anchored where the first item was anchored.
+// One undoable step; a missing design or a failed import changes nothing.
+void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMString folder,
+                        PMString product);

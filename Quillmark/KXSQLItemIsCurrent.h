@@ -1,0 +1,19 @@
+// Whether a linked item already shows a record: the update passes leave such an item alone, so
+// that a refresh that finds nothing new changes nothing in the document.
+#pragma once
+
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+// The value a merge of the field "[name]" writes for the record, as its data tag keeps it.
+WideString MergedFieldValue(const WideString& header, const WideString& record,
+                            const WideString& name);
+
+// True when every story of the item (its frame's and its path's) carries data tags of this key,
+// each holding the record's value of its merge field, no untagged merge field or special-code
+// block is left, and the stored date stamp equals the record's. Buttons, images, barcodes and
+// items without a tagged story are never current: their updaters decide for themselves.
+bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                     const PMString& key, const PMString& storedDateStamp,
+                     const PMString& dateStamp);

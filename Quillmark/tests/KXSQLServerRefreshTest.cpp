@@ -1,0 +1,118 @@
+// The refresh against a private MariaDB server: a changed row shows in one undo step, an
+// unchanged one changes nothing, the date stamp follows the date column.
+#include "QuillmarkFixture.h"
+
+#include "CmdUtils.h"
+#include "DorvelFilenameHandlers.h"
+#include "IDocument.h"
+#include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
+#include "MariaDBServer.h"
+
+#include <fstream>
+
+using namespace kxsql::test;
+using kxco::test::MariaDBServer;
+
+namespace
+{
+
+class KXSQLServerRefreshTest : public QuillmarkTest
+{
+protected:
+    void SetUp() override
+    {
+        QuillmarkTest::SetUp();
+        server = MariaDBServer::Current();
+        ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
+        ASSERT_TRUE(server->Execute(
+            "DROP TABLE IF EXISTS kxtest.qm_refresh;"
+            "CREATE TABLE kxtest.qm_refresh (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+            " Changed DATETIME);"
+            "INSERT INTO kxtest.qm_refresh VALUES ('A', 'Apple', '2024-01-02 03:04:05'),"
+            " ('B', 'Banana', '2024-01-02 03:04:05');"));
+    }
+    void TearDown() override { DeleteArray(); }
+
+    // Stored settings keep no password: the refresh takes it from the user's project settings.
+    void WriteProjectSettings() const
+    {
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+            << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Shop</SelectedBase>\r<BaseSettings>\r"
+               "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
+               "<PortNumber>" << server->Port() << "</PortNumber><User>kx</User>"
+               "<Password>" << MariaDBServer::kPassword << "</Password><Database>kxtest</Database>"
+               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    }
+
+    std::string Settings() const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server->Port());
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = "qm_refresh";
+        s[7] = "Code";
+        s[10] = "mySQL";
+        s[22] = "Changed";
+        return s.Text();
+    }
+    static std::string TextOf(const UIDRef& frame)
+    {
+        InterfacePtr<ITextModel> story = Story(frame);
+        WideString text;
+        story->CopyRange(0, story->TotalLength() - 1, text);
+        return text.GetUTF8String();
+    }
+    static std::string DateOf(const UIDRef& frame)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, date;
+        GetKXSQLData(frame, carried, key, settings, objectSettings, buildOrder, date);
+        return date.GetUTF8String();
+    }
+    MariaDBServer* server = nullptr;
+};
+
+TEST_F(KXSQLServerRefreshTest, AChangedRowShowsInOneUndoStepAndAnUnchangedOneChangesNothing)
+{
+    WriteProjectSettings();
+    const UIDRef document = NewDocument();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    UIDList items(document.GetDataBase());
+    const char* keys[] = {"A", "A", "B"};
+    for (int32 i = 0; i < 3; ++i)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(20, 20 + 60 * i, 420, 70 + 60 * i),
+                                      IPathUtils::kTextFrame);
+        Insert(Story(frame), 0, u"[Name]");
+        SetKXSQLData(frame, "kKXSQLDefaultStringKey", keys[i], Settings().c_str(), "", "", "");
+        items.Append(frame.GetUID());
+    }
+    UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+    EXPECT_EQ(TextOf(items.GetRef(0)), "Apple");
+    EXPECT_EQ(TextOf(items.GetRef(1)), "Apple");
+    EXPECT_EQ(TextOf(items.GetRef(2)), "Banana");
+    const std::string firstDate = DateOf(items.GetRef(0));
+    EXPECT_NE(firstDate, "");
+
+    const int32 steps = CmdUtils::UndoStepCount(doc.get());
+    UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc.get()), steps);
+
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Apricot',"
+                                " Changed = '2025-06-07 08:09:10' WHERE Code = 'A';"));
+    UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+    EXPECT_EQ(TextOf(items.GetRef(0)), "Apricot");
+    EXPECT_EQ(TextOf(items.GetRef(1)), "Apricot");
+    EXPECT_EQ(TextOf(items.GetRef(2)), "Banana");
+    EXPECT_NE(DateOf(items.GetRef(0)), firstDate);
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc.get()), steps + 1);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
+    EXPECT_EQ(TextOf(items.GetRef(0)), "Apple");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+} // namespace
