@@ -15,6 +15,9 @@
 namespace
 {
 
+// The character that stands in a story for an anchored (inline) item.
+constexpr char16_t kAnchorCharacter = u'\uFFFC';
+
 bool IsMergeField(const std::u16string& field)
 {
     return field.size() >= 2 && field.front() == u'[' && field.back() == u']';
@@ -40,6 +43,10 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
     WideString whole;
     story->CopyRange(0, story->TotalLength() - 1, whole);
     const std::u16string text = whole.GetUTF16String();
+    // Anchored items follow the record through their own updaters, which the story's tags
+    // cannot vouch for: such a story is always merged again.
+    if (text.find(kAnchorCharacter) != std::u16string::npos)
+        return false;
     std::size_t untaggedFrom = 0;
     for (int32 p = 0; p < story->TotalLength() - 1;)
     {

@@ -55,7 +55,8 @@ void MergeItemsInList(IDocument* document, UIDList items, WideString header, Wid
             if (ITextModel* story = GetTextModelFromFrame(item); story != nullptr)
             {
                 handleTextToModel(story, header, record, key, settings, document);
-                UpdateInlineItemsOfStory(story);
+                UpdateInlineItemsOfStory(document, item, story, header, record, key, settings,
+                                         false, PMString("Quillmark"), false, PMString());
             }
         if (hasTextOnPath(item))
             if (ITextModel* story = GetTextModelFromTOP(item); story != nullptr)

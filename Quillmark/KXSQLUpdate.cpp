@@ -155,7 +155,9 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             ITextModel* story = GetTextModelFromFrame(item);
             RestoreAndMergeStory(story, pass.header, pass.record, key, settings, false, product,
                                  document);
-            UpdateInlineItemsOfStory(story);
+            UpdateInlineItemsOfStory(document, item, story, pass.header, pass.record, key,
+                                     settings, false, PMString("Quillmark"), fileBaseChosen,
+                                     fileBase);
         }
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,

@@ -64,7 +64,8 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString heade
         {
             ITextModel* story = GetTextModelFromFrame(item);
             RestoreAndMergeStory(story, header, record, key, settings, relink, product, document);
-            UpdateInlineItemsOfStory(story);
+            UpdateInlineItemsOfStory(document, item, story, header, record, key, settings, relink,
+                                     product, false, PMString());
         }
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), header, record, key, settings, relink,

@@ -1,6 +1,7 @@
 #include "KXSQLUpdateSteps.h"
 
 #include "IKXSQLFacade.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
 
@@ -15,4 +16,13 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
     handleTextToModel(story, header, record, key, settings, document);
 }
 
-void UpdateInlineItemsOfStory(ITextModel*) {}
+void UpdateInlineItemsOfStory(IDocument* document, const UIDRef& frame, ITextModel* story,
+                              const WideString& header, const WideString& record,
+                              const PMString& key, const PMString& settings, bool relink,
+                              const PMString& product, bool fileBaseChosen,
+                              const PMString& fileBase)
+{
+    if (story != nullptr)
+        GetInlineGraphics(document, frame, story, header, record, key, settings, relink, product,
+                          fileBaseChosen, fileBase);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PMString.h"
+#include "UIDRef.h"
 #include "WideString.h"
 
 class IDocument;
@@ -13,6 +14,10 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
                           const PMString& key, const PMString& settings, bool relink,
                           const PMString& product, IDocument* document);
 
-// The refresh of the items anchored in a merged story. The inline-graphics update is not part
-// of the plug-in yet: until it is, anchored items keep what they show.
-void UpdateInlineItemsOfStory(ITextModel* story);
+// The refresh of the items anchored in the merged story of frame with the same record
+// (GetInlineGraphics). Nothing for a nil story.
+void UpdateInlineItemsOfStory(IDocument* document, const UIDRef& frame, ITextModel* story,
+                              const WideString& header, const WideString& record,
+                              const PMString& key, const PMString& settings, bool relink,
+                              const PMString& product, bool fileBaseChosen,
+                              const PMString& fileBase);

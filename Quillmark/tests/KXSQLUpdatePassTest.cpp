@@ -56,6 +56,28 @@ protected:
     int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
 };
 
+// A text frame anchored in a linked frame's story follows the record merged into that story.
+TEST_F(KXSQLUpdatePassTest, AnAnchoredTextFrameFollowsTheRecordOfItsStory)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t1\rB2\tInk\t2");
+    const std::string settings = FileSettings("items.txt");
+    const UIDRef outer = LinkedFrame(u"[Name]: ", "A1", settings, 0);
+    const UIDRef inner = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(inner));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Insert(Story(inner), 0, u"[Price] EUR");
+    Anchor(Story(outer), 8, inner);
+
+    Refresh({outer});
+    EXPECT_EQ(U8(TextOf(Story(inner))), "1 EUR");
+    folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t3\rB2\tInk\t2");
+    Refresh({outer});
+    EXPECT_EQ(U8(TextOf(Story(inner))), "3 EUR");
+}
+
 TEST_F(KXSQLUpdatePassTest, AChangedRecordIsOneUndoStepAndAnUnchangedOneChangesNothing)
 {
     folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t1\rB2\tInk\t2");
