@@ -61,17 +61,6 @@ struct GridWalk
     }
 };
 
-void MoveToSpread(const UIDList& items, const UIDRef& spread)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToSpreadCmdBoss));
-    InterfacePtr<IUIDData> target(command, UseDefaultIID());
-    if (command == nullptr || target == nullptr)
-        return;
-    command->SetItemList(items);
-    target->Set(spread);
-    CmdUtils::ProcessCommand(command);
-}
-
 // Whether a continuation copy shows any of the text threaded into it.
 bool ContinuationShowsText(UIDList items)
 {
@@ -222,7 +211,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
                     break;
                 }
                 if (grid.AtPageStart())
-                    MoveToSpread(items, area.spread);
+                    kxmain::MoveToSpread(items, area.spread);
                 InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
                 if (remote != nullptr)
                     remote->RemoteMoveItemsTo(items, grid.Top(area), grid.Left(area));

@@ -5,6 +5,10 @@
 #include "DorvelUniCode.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
+#include "CAlert.h"
+#include "CmdUtils.h"
+#include "ICommandData.h"
+#include "LocaleSetting.h"
 
 #include <utility>
 
@@ -114,6 +118,24 @@ bool PlacementStep::Finish()
 PlacementStep::~PlacementStep()
 {
     Finish();
+}
+
+void MoveToSpread(const UIDList& items, const UIDRef& spread)
+{
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToSpreadCmdBoss));
+    InterfacePtr<IUIDData> target(command, UseDefaultIID());
+    if (command == nullptr || target == nullptr)
+        return;
+    command->SetItemList(items);
+    target->Set(spread);
+    CmdUtils::ProcessCommand(command);
+}
+
+void ProductAlert(const char* message)
+{
+    const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
+    if (featureSet == 0x0100 || featureSet == 0xFF00)
+        CAlert::InformationAlert(message);
 }
 
 PageArea PageAreaOf(IDocument* document, int32 page)

@@ -85,4 +85,9 @@ struct PageArea
 };
 PageArea PageAreaOf(IDocument* document, int32 page);
 
+// Moves the items onto the spread, keeping their place on the page (one command).
+void MoveToSpread(const UIDList& items, const UIDRef& spread);
+// Alerts naming a missing item or page are for the products whose locale asks for them.
+void ProductAlert(const char* message);
+
 } // namespace kxmain

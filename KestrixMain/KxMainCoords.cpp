@@ -25,14 +25,6 @@ namespace
 
 using kxmain::NumberText;
 
-// Alerts naming a missing item or page are for the products whose locale asks for them.
-void ProductAlert(const char* message)
-{
-    const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
-    if (featureSet == 0x0100 || featureSet == 0xFF00)
-        CAlert::InformationAlert(message);
-}
-
 bool IsWholeNumber(const PMString& text)
 {
     bool16 error = kFalse;
@@ -136,13 +128,13 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         }
         if (item.empty())
         {
-            ProductAlert("Exiting Calculation, No Item Found!");
+            kxmain::ProductAlert("Exiting Calculation, No Item Found!");
             result = kBuildIncomplete;
             break;
         }
         if (pageText.empty())
         {
-            ProductAlert("Exiting Calculation, No Page Found!");
+            kxmain::ProductAlert("Exiting Calculation, No Page Found!");
             result = kBuildIncomplete;
             break;
         }

@@ -41,17 +41,6 @@ using kxmain::NumberText;
 // A record's continuation copies end after this many.
 constexpr int32 kMaxContinuationCopies = 1000;
 
-void MoveToSpread(const UIDList& items, const UIDRef& spread)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kMoveToSpreadCmdBoss));
-    InterfacePtr<IUIDData> target(command, UseDefaultIID());
-    if (command == nullptr || target == nullptr)
-        return;
-    command->SetItemList(items);
-    target->Set(spread);
-    CmdUtils::ProcessCommand(command);
-}
-
 void MoveItemsTo(const UIDList& items, PMReal top, PMReal left)
 {
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
@@ -275,9 +264,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         const PMString breakText(merged);
         if (item.empty())
         {
-            const int32 featureSet = LocaleSetting::GetLocale().GetFeatureSetId() & 0xFF00;
-            if (featureSet == 0x0100 || featureSet == 0xFF00)
-                CAlert::InformationAlert("Exiting Calculation, No Item Found!");
+            kxmain::ProductAlert("Exiting Calculation, No Item Found!");
             result = kBuildIncomplete;
             break;
         }
@@ -345,7 +332,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
                     const UIDRef before = area.spread;
                     area = kxmain::PageAreaOf(document, ++page);
                     if (area.spread != before)
-                        MoveToSpread(items, area.spread);
+                        kxmain::MoveToSpread(items, area.spread);
                     column = 1;
                     horizontalOffset = 0;
                 }
