@@ -2,9 +2,12 @@
 // rebuilt by the barcode engine and anchored again at its place in one undoable step.
 #include "QuillmarkFixture.h"
 
+#include "IClassIDData.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"
 #include "IKxBarsRemote.h"
+#include "ITextMarkers.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "DorvelTextHandlers.h"
 #include "ITextStrand.h"
@@ -48,7 +51,7 @@ protected:
                           WideString((std::string(digits) + "\r").c_str()), "7", "mySQL;;;;",
                           false, "Quillmark", false, "");
     }
-    // The page items anchored in the story, by anchor index.
+    // The page items anchored in the story (markers left out), by anchor index.
     std::vector<std::pair<TextIndex, UID>> Anchored() const
     {
         InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
@@ -58,12 +61,33 @@ protected:
         std::vector<std::pair<TextIndex, UID>> items;
         for (const OwnedItemData& entry : entries)
         {
+            if (entry.fClassID != kInlineBoss)
+                continue;
             InterfacePtr<IHierarchy> inlineObject(db, entry.fUID, UseDefaultIID());
             items.emplace_back(entry.fAt, inlineObject->GetChildCount() > 0
                                               ? inlineObject->GetChildUID(0)
                                               : kInvalidUID);
         }
         return items;
+    }
+    UIDRef InsertMarker(TextIndex at, ClassID kind, const char* name)
+    {
+        InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kInsertTextMarkerCmdBoss));
+        InterfacePtr<IRangeData>(insert, UseDefaultIID())->Set(at, at);
+        InterfacePtr<IClassIDData>(insert, UseDefaultIID())->Set(kind);
+        InterfacePtr<IStringData>(insert, UseDefaultIID())->Set(name);
+        insert->SetItemList(UIDList(::GetUIDRef(story.get())));
+        EXPECT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+        return insert->GetItemList()->GetRef(0);
+    }
+    // Every owned item of the story: index, UID, class.
+    std::vector<OwnedItemData> Owned() const
+    {
+        InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+        OwnedItemDataList entries;
+        owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+        return {entries.begin(), entries.end()};
     }
     static std::string Digits(UID uid, IDataBase* db)
     {
@@ -174,6 +198,86 @@ TEST_F(KXSQLInlineGraphicsTest, ABarcodeInAnAnchoredTextFrameIsRebuiltOnTheOuter
     ASSERT_EQ(anchored.size(), 1u);
     EXPECT_EQ(anchored[0].first, 1);
     EXPECT_EQ(Digits(anchored[0].second, db), "978020137962");
+}
+
+TEST_F(KXSQLInlineGraphicsTest, MarkersArePassedOverSilentlyAndTheWalkGoesOn)
+{
+    const UIDRef destination = InsertMarker(0, kHyperlinkTextDestinationMarkerBoss, "top");
+    AnchoredBarcode(2, "400638133393");                                  // <top>a<barcode>b
+    const UIDRef entry = InsertMarker(3, kIndexPageEntryBoss, "Barcodes"); // ...a<barcode><entry>b
+    const UIDRef last = AnchoredBarcode(5, "400638133393");
+    const std::vector<uint8> unchanged = Image(document);
+    Walk("400638133393");
+    EXPECT_EQ(Image(document), unchanged);
+
+    Walk("978020137962");
+    const std::vector<OwnedItemData> owned = Owned();
+    ASSERT_EQ(owned.size(), 4u);
+    EXPECT_EQ(owned[0], (OwnedItemData{0, destination.GetUID(), kHyperlinkTextDestinationMarkerBoss}));
+    EXPECT_EQ(owned[2], (OwnedItemData{3, entry.GetUID(), kIndexPageEntryBoss}));
+    EXPECT_EQ(db->GetClass(last.GetUID()), kInvalidClass);
+    const auto anchored = Anchored();
+    ASSERT_EQ(anchored.size(), 2u);
+    EXPECT_EQ(anchored[0].first, 2);
+    EXPECT_EQ(anchored[1].first, 5);
+    EXPECT_EQ(Digits(anchored[0].second, db), "978020137962");
+    EXPECT_EQ(Digits(anchored[1].second, db), "978020137962");
+    EXPECT_EQ(InterfacePtr<IHyperlinkMarkerData>(destination, UseDefaultIID())->GetName(), PMString("top"));
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A barcode that cannot be anchored again (its story is locked against insertion) stays as it
+// was, the new one does not stay behind, the user is told, and the next item is still updated.
+TEST_F(KXSQLInlineGraphicsTest, ABarcodeThatCannotBeAnchoredAgainStaysAndTheWalkGoesOn)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path samples = fs::path(source != nullptr ? source : ".") / "host/tests/document/images";
+    fs::create_directories(folder.Path("images"));
+    fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A1.png"));
+    fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B2.png"));
+    std::string settings;
+    for (int value = 1; value <= 22; ++value)
+        settings += (value == 1 ? "mySQL" : value == 8 ? "png" : value == 9 ? folder.Text("images") + "/" : "") + std::string(";");
+
+    const UIDRef old = AnchoredBarcode(1, "400638133393");
+    const UIDRef picture = NewFrame(document, PMRect(0, 0, 60, 40));
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(picture));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Anchor(story, 3, picture); // a<barcode>b<picture>
+    SetKXSQLData(picture, "[Code]", "", "", "", "", "");
+    UpdateImageItem(picture, WideString("Code\r"), WideString("A1\r"), db, doc.get(), "7", settings.c_str(),
+                    false, "Quillmark", false, "");
+    PMString linked;
+    GetFirstImageName(picture, linked);
+    ASSERT_EQ(linked.GetUTF8String(), folder.Text("images") + "/A1.png");
+    InterfacePtr<ITextModelCmds> lock(story, UseDefaultIID());
+    ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(lock->SetLockCmd(kTrue, kFalse)), kSuccess);
+    const UID pictureInline = Owned()[1].fUID;
+    const int32 length = story->TotalLength();
+    const int32 items = [&] {
+        UIDList all(db);
+        GetPageItemList(db, all);
+        return all.Length();
+    }();
+
+    GetInlineGraphics(doc.get(), frame, story, WideString("EAN\rCode\r"), WideString("978020137962\rB2\r"), "7",
+                      settings.c_str(), false, "Quillmark", false, "");
+    const auto anchored = Anchored();
+    ASSERT_EQ(anchored.size(), 2u);
+    EXPECT_EQ(anchored[0], (std::pair<TextIndex, UID>{1, old.GetUID()}));
+    EXPECT_EQ(Digits(old.GetUID(), db), "400638133393");
+    EXPECT_EQ(story->TotalLength(), length);
+    UIDList after(db);
+    GetPageItemList(db, after);
+    EXPECT_EQ(after.Length(), items); // no new barcode left on the layer
+    EXPECT_EQ(Owned()[1].fUID, pictureInline);
+    GetFirstImageName(picture, linked);
+    EXPECT_EQ(linked.GetUTF8String(), folder.Text("images") + "/B2.png");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"The barcode anchored in the text at character 2 could not be "
+                                                 "replaced by the barcode of the new record; it stays as it was."});
 }
 
 } // namespace
