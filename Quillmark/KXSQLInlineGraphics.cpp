@@ -202,6 +202,38 @@ void UpdateAnchoredItem(const RecordContext& context, const UIDRef& walkedFrame,
 
 } // namespace
 
+bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
+                           const PMString& key, const PMString& settings,
+                           const std::function<bool(ITextModel*)>& storyShowsRecord)
+{
+    if (story == nullptr)
+        return true;
+    IDataBase* db = ::GetDataBase(story);
+    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (db == nullptr || owned == nullptr)
+        return true;
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+    Utils<IPageItemTypeUtils> types;
+    for (const OwnedItemData& entry : entries)
+    {
+        if (entry.fClassID != kInlineBoss)
+            continue;
+        const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID));
+        if (item.GetDataBase() == nullptr)
+            continue; // the walk passes it over
+        if (types == nullptr || types->IsGroup(item))
+            return false;
+        const bool shows = types->IsTextFrame(item) ? storyShowsRecord(GetTextModelFromFrame(item))
+                           : IsBarCode(item)        ? BarcodeItemShowsRecord(item, header, record, key)
+                                                    : ImageItemShowsRecord(item, header, record, key, settings);
+        if (!shows)
+            return false;
+    }
+    return true;
+}
+
 void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
                        WideString record, PMString key, PMString settings, bool relink,
                        PMString mode, bool flag, PMString text)

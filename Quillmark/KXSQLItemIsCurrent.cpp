@@ -7,6 +7,7 @@
 #include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -35,7 +36,7 @@ bool HoldsTemplateText(const std::u16string& text, std::size_t start, std::size_
 // Counts the story's tags into tagCount; false as soon as one of them or the text between them
 // shows that a merge of the record would change the story.
 bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideString& record,
-                      const PMString& key, int32& tagCount)
+                      const PMString& key, const PMString& settings, int32& tagCount)
 {
     Utils<IKXSQLFacade> facade;
     if (facade == nullptr)
@@ -43,9 +44,12 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
     WideString whole;
     story->CopyRange(0, story->TotalLength() - 1, whole);
     const std::u16string text = whole.GetUTF16String();
-    // Anchored items follow the record through their own updaters, which the story's tags
-    // cannot vouch for: such a story is always merged again.
-    if (text.find(kAnchorCharacter) != std::u16string::npos)
+    // Anchored items follow the record through their own updaters: the story is merged again
+    // unless each of them shows the record already.
+    if (text.find(kAnchorCharacter) != std::u16string::npos &&
+        !InlineItemsShowRecord(story, header, record, key, settings, [&](ITextModel* inner) {
+            return inner != nullptr && StoryShowsRecord(inner, header, record, key, settings, tagCount);
+        }))
         return false;
     std::size_t untaggedFrom = 0;
     for (int32 p = 0; p < story->TotalLength() - 1;)
@@ -100,8 +104,10 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     int32 tagCount = 0;
     ITextModel* stories[] = {GetTextModelFromFrame(item),
                              hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
+    PMString carried, itemKey, settings, objectSettings, buildOrder, stored;
+    GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stored);
     for (ITextModel* story : stories)
-        if (story != nullptr && !StoryShowsRecord(story, header, record, key, tagCount))
+        if (story != nullptr && !StoryShowsRecord(story, header, record, key, settings, tagCount))
             return false;
     return tagCount > 0;
 }
