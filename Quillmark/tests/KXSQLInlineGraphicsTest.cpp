@@ -280,4 +280,42 @@ TEST_F(KXSQLInlineGraphicsTest, ABarcodeThatCannotBeAnchoredAgainStaysAndTheWalk
                                                  "replaced by the barcode of the new record; it stays as it was."});
 }
 
+// Whether a walk would change anything, asked before the story is merged again.
+TEST_F(KXSQLInlineGraphicsTest, AStoryIsVouchedForOnlyWhenEveryAnchoredItemShowsTheRecord)
+{
+    const auto shows = [&](const char* digits, bool innerStoriesShow) {
+        return InlineItemsShowRecord(story, WideString("EAN\r"), WideString((std::string(digits) + "\r").c_str()),
+                                     "7", "mySQL;;;;", [&](ITextModel*) { return innerStoriesShow; });
+    };
+    EXPECT_TRUE(shows("978020137962", true)); // nothing anchored
+    InsertMarker(0, kIndexPageEntryBoss, "Entry");
+    AnchoredBarcode(1, "400638133393");
+    EXPECT_TRUE(shows("400638133393", true));
+    EXPECT_FALSE(shows("978020137962", true));
+
+    const UIDRef inner = NewFrame(document, PMRect(0, 0, 200, 100), IPathUtils::kTextFrame, 0, "[EAN]");
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(inner));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Anchor(story, 3, inner);
+    EXPECT_TRUE(shows("400638133393", true));
+    EXPECT_FALSE(shows("400638133393", false)); // the inner story would change
+
+    const UIDList members = [&] {
+        UIDList list(NewFrame(document, PMRect(0, 0, 20, 20)));
+        list.Append(NewFrame(document, PMRect(30, 0, 50, 20)).GetUID());
+        return list;
+    }();
+    const UIDRef group = Group(members);
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        remove->SetItemList(UIDList(group));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    Anchor(story, 5, group);
+    EXPECT_FALSE(shows("400638133393", true)); // groups go member by member, every time
+}
+
 } // namespace
