@@ -181,7 +181,8 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
         "doc.save(arguments[1]);\n"
         "alert('second pass');\n"
         "app.runIdleTasks(5000);\n"
-        "$.writeln('changed by the second pass: ' + doc.modified);\n");
+        "$.writeln('changed by the second pass: ' + doc.modified);\n"
+        "doc.save(arguments[2]);\n");
 
     // Linked and refreshed: the record is merged, placed and drawn; a second pass changes nothing.
     CommandResult run = RunPagehostScript(folder, "link.jsx",
@@ -207,8 +208,11 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
     // A1 changes name, image and digits; B2 stays.
     folder.Write("items.txt", std::string(kHeader) + "A1\tPencil\tC3\t978020137962\rB2\tInk\tB2\t978020137962\r");
     run = RunPagehostScript(folder, "refresh.jsx",
-        ShellQuote(folder.Text("linked.pgdoc")) + " " + ShellQuote(folder.Text("changed.pgdoc")));
+        ShellQuote(folder.Text("linked.pgdoc")) + " " + ShellQuote(folder.Text("changed.pgdoc")) + " " +
+        ShellQuote(folder.Text("unchanged.pgdoc")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.Read("unchanged.pgdoc"), folder.Read("changed.pgdoc"));
+    EXPECT_NE(folder.Read("changed.pgdoc"), folder.Read("linked.pgdoc"));
     EXPECT_EQ(run.out, "changed: true\nchanged by the second pass: false\n");
     EXPECT_EQ(Count(run.err, "alert: item script: Pencil"), 1u) << run.err;
     EXPECT_EQ(run.err.substr(run.err.find("second pass")).find("item script"), std::string::npos) << run.err;
