@@ -8,6 +8,7 @@
 #include "IKxBarsRemote.h"
 #include "ITextMarkers.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLChangeToInline.h"
 #include "KXSQLInlineGraphics.h"
 #include "DorvelTextHandlers.h"
 #include "ITextStrand.h"
@@ -316,6 +317,42 @@ TEST_F(KXSQLInlineGraphicsTest, AStoryIsVouchedForOnlyWhenEveryAnchoredItemShows
     }
     Anchor(story, 5, group);
     EXPECT_FALSE(shows("400638133393", true)); // groups go member by member, every time
+}
+
+TEST_F(KXSQLInlineGraphicsTest, ChangeToInlineAnchorsAnItemOrLeavesItWhereItWas)
+{
+    const UIDRef emptyFrame = NewFrame(document, PMRect(0, 200, 100, 300), IPathUtils::kTextFrame);
+    InterfacePtr<ITextModel> emptyStory = Story(emptyFrame);
+    const UIDRef item = NewFrame(document, PMRect(0, 0, 20, 20));
+    ChangeToInline(::GetUIDRef(emptyStory.get()), 0, item);
+    EXPECT_EQ(emptyStory->TotalLength(), 2);
+    EXPECT_EQ(emptyStory->GetChar(0), UTF32TextChar(kTextChar_Inline));
+    InterfacePtr<IHierarchy> anchored(item, UseDefaultIID());
+    EXPECT_EQ(db->GetClass(anchored->GetParentUID()), kInlineBoss);
+
+    InterfacePtr<ITextModelCmds> lock(emptyStory, UseDefaultIID());
+    ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(lock->SetLockCmd(kTrue, kFalse)), kSuccess);
+    struct Case
+    {
+        const char* name;
+        UIDRef story;
+        int32 at;
+        bool pageItem;
+    };
+    const Case cases[] = {
+        {"past the story's end", ::GetUIDRef(story.get()), 99, true},
+        {"before the story", ::GetUIDRef(story.get()), -1, true},
+        {"a story locked against insertion", ::GetUIDRef(emptyStory.get()), 0, true},
+        {"no story", UIDRef(db, kInvalidUID), 0, true},
+        {"not a page item", ::GetUIDRef(story.get()), 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const UIDRef free = NewFrame(document, PMRect(50, 0, 70, 20));
+        const std::vector<uint8> before = Image(document);
+        ChangeToInline(c.story, c.at, c.pageItem ? free : ::GetUIDRef(emptyStory.get()));
+        EXPECT_EQ(Image(document), before) << c.name;
+    }
 }
 
 } // namespace
