@@ -2,7 +2,6 @@
 // rebuilt by the barcode engine and anchored again at its place in one undoable step.
 #include "QuillmarkFixture.h"
 
-#include "IClassIDData.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"
 #include "IKxBarsRemote.h"
@@ -70,16 +69,6 @@ protected:
                                               : kInvalidUID);
         }
         return items;
-    }
-    UIDRef InsertMarker(TextIndex at, ClassID kind, const char* name)
-    {
-        InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kInsertTextMarkerCmdBoss));
-        InterfacePtr<IRangeData>(insert, UseDefaultIID())->Set(at, at);
-        InterfacePtr<IClassIDData>(insert, UseDefaultIID())->Set(kind);
-        InterfacePtr<IStringData>(insert, UseDefaultIID())->Set(name);
-        insert->SetItemList(UIDList(::GetUIDRef(story.get())));
-        EXPECT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
-        return insert->GetItemList()->GetRef(0);
     }
     // Every owned item of the story: index, UID, class.
     std::vector<OwnedItemData> Owned() const
@@ -203,9 +192,9 @@ TEST_F(KXSQLInlineGraphicsTest, ABarcodeInAnAnchoredTextFrameIsRebuiltOnTheOuter
 
 TEST_F(KXSQLInlineGraphicsTest, MarkersArePassedOverSilentlyAndTheWalkGoesOn)
 {
-    const UIDRef destination = InsertMarker(0, kHyperlinkTextDestinationMarkerBoss, "top");
+    const UIDRef destination = InsertMarker(story, 0, kHyperlinkTextDestinationMarkerBoss, "top");
     AnchoredBarcode(2, "400638133393");                                  // <top>a<barcode>b
-    const UIDRef entry = InsertMarker(3, kIndexPageEntryBoss, "Barcodes"); // ...a<barcode><entry>b
+    const UIDRef entry = InsertMarker(story, 3, kIndexPageEntryBoss, "Barcodes"); // ...a<barcode><entry>b
     const UIDRef last = AnchoredBarcode(5, "400638133393");
     const std::vector<uint8> unchanged = Image(document);
     Walk("400638133393");
@@ -289,7 +278,7 @@ TEST_F(KXSQLInlineGraphicsTest, AStoryIsVouchedForOnlyWhenEveryAnchoredItemShows
                                      "7", "mySQL;;;;", [&](ITextModel*) { return innerStoriesShow; });
     };
     EXPECT_TRUE(shows("978020137962", true)); // nothing anchored
-    InsertMarker(0, kIndexPageEntryBoss, "Entry");
+    InsertMarker(story, 0, kIndexPageEntryBoss, "Entry");
     AnchoredBarcode(1, "400638133393");
     EXPECT_TRUE(shows("400638133393", true));
     EXPECT_FALSE(shows("978020137962", true));
