@@ -239,4 +239,38 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
     Utils<IDocumentCommands>()->Close(changed);
 }
 
+// The refresh pass in the host: a barcode anchored in a story that is locked against insertion
+// cannot be replaced; it stays, the user is told once, and the items after it are refreshed.
+TEST_F(KXSQLRunScriptTest, TheRefreshGoesOnPastAnAnchoredBarcodeThatCannotBeReplaced)
+{
+    folder.Write("items.txt", std::string(kHeader) + "A1\tPen\tA1\t400638133393\r");
+    const UIDRef locked = NewFrame(document, PMRect(36, 200, 436, 400), IPathUtils::kTextFrame, 0, "Pen ");
+    const UIDRef inlineBarcode = Unplaced(Barcode("400638133393", PMRect(0, 0, 120, 60)));
+    SetKXSQLData(inlineBarcode, "[EAN]", "", "", "", "", "");
+    Anchor(Story(locked).get(), 4, inlineBarcode);
+    SetKXSQLData(locked, "kKXSQLDefaultStringKey", "A1", settings.c_str(), "", "", "");
+    const UIDRef picture = NewFrame(document, PMRect(36, 36, 136, 136));
+    SetKXSQLData(picture, "[Image]", "A1", settings.c_str(), "", "", "");
+    const UIDRef text = NewFrame(document, PMRect(36, 450, 436, 500), IPathUtils::kTextFrame, 0, "[Name]");
+    SetKXSQLData(text, "kKXSQLDefaultStringKey", "A1", settings.c_str(), "", "", "");
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    UIDList items(locked);
+    items.Append(picture.GetUID());
+    items.Append(text.GetUID());
+    Remote()->RemoteUpdateItemsInList(doc, items, false, PMString(), "Quillmark");
+    ASSERT_EQ(Linked(picture), folder.Text("images") + "/A1.png");
+    InterfacePtr<ITextModelCmds> lock(Story(locked), UseDefaultIID());
+    ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(lock->SetLockCmd(kTrue, kFalse)), kSuccess);
+    kx::ClearRecordedAlerts();
+
+    folder.Write("items.txt", std::string(kHeader) + "A1\tPencil\tC3\t978020137962\r");
+    Remote()->RemoteUpdateItemsInList(doc, items, false, PMString(), "Quillmark");
+    EXPECT_EQ(AnchoredAt(locked, 4), inlineBarcode);
+    EXPECT_EQ(Digits(inlineBarcode), "400638133393");
+    EXPECT_EQ(Linked(picture), folder.Text("images") + "/C3.png");
+    EXPECT_EQ(Text(text), "Pencil");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"The barcode anchored in the text at character 5 could not be "
+                                                 "replaced by the barcode of the new record; it stays as it was."});
+}
+
 } // namespace
