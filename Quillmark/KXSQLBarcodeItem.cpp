@@ -96,22 +96,29 @@ bool Failed()
 namespace
 {
 
-// The record's digits for the barcode and the engine's data of the barcode; false when the
-// barcode is not this record's or already shows them (nothing to rebuild).
-bool DigitsChange(const UIDRef& item, const WideString& header, const WideString& record,
-                  const PMString& key, bool relink, PMString& digits, PMString& barData)
+enum class Digits
+{
+    kNotThisRecords, // no barcode, another record's, no template or no engine data
+    kShown,
+    kChange
+};
+
+// The record's digits for the barcode and the engine's data of the barcode, and whether the
+// barcode shows them already.
+Digits CompareDigits(const UIDRef& item, const WideString& header, const WideString& record,
+                     const PMString& key, bool relink, PMString& digits, PMString& barData)
 {
     if (!IsValidObject(item))
-        return false;
+        return Digits::kNotThisRecords;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
     if (itemSettings.IsEmpty() || relink)
         itemKey = key;
     // Linked to another record than the one given: not this record's digits.
     if (itemKey != key)
-        return false;
+        return Digits::kNotThisRecords;
     if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
-        return false;
+        return Digits::kNotThisRecords;
     WideString merged(carried);
     MergeContentToString(merged, header, record);
     HandleSpecialCodeInString(merged, "KXIF");
@@ -120,7 +127,9 @@ bool DigitsChange(const UIDRef& item, const WideString& header, const WideString
     InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
     if (engine != nullptr)
         engine->GetPersistBarVarData(item, barData);
-    return !barData.IsEmpty() && myGetLine(barData, ';', 10) != digits;
+    if (barData.IsEmpty())
+        return Digits::kNotThisRecords;
+    return myGetLine(barData, ';', 10) == digits ? Digits::kShown : Digits::kChange;
 }
 
 } // namespace
@@ -129,7 +138,7 @@ bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const 
                             const PMString& key)
 {
     PMString digits, barData;
-    return !DigitsChange(item, header, record, key, false, digits, barData);
+    return CompareDigits(item, header, record, key, false, digits, barData) == Digits::kShown;
 }
 
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
@@ -137,7 +146,7 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
                    PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString digits, barData;
-    if (!DigitsChange(item, header, record, key, relink, digits, barData))
+    if (CompareDigits(item, header, record, key, relink, digits, barData) != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);

@@ -216,6 +216,7 @@ struct ImagePlan
     bool placesNothing = true;
     bool clears = false;    // the named file is missing and the frame lets its graphic go
     bool swaps = false;     // another readable file than the linked one is named
+    bool shows = false;     // the frame shows the very file named
     PMString path;
     PMString carried, objectSettings, buildOrder, dateStamp;
     PMString horizontal, vertical, fitText;
@@ -286,7 +287,8 @@ ImagePlan PlanImageUpdate(const UIDRef& item, const WideString& header, const Wi
     GetFirstImageName(item, current);
     const bool readable = Readable(plan.path);
     plan.clears = !readable && !keep && HoldsGraphic(item);
-    plan.swaps = readable && !(current != kUndefinedFile && SameFile(plan.path, current));
+    plan.shows = current != kUndefinedFile && SameFile(plan.path, current);
+    plan.swaps = readable && !plan.shows;
     plan.placesNothing = false;
     return plan;
 }
@@ -297,7 +299,7 @@ bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const Wi
                           const PMString& key, const PMString& settings)
 {
     const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, false, "Quillmark");
-    return !plan.storesLink && !plan.clears && !plan.swaps;
+    return !plan.storesLink && plan.shows;
 }
 
 int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,

@@ -7,6 +7,8 @@
 #include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
@@ -96,16 +98,21 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
                      const PMString& key, const PMString& storedDateStamp,
                      const PMString& dateStamp)
 {
-    if (storedDateStamp != dateStamp || IsBarCode(item) || item.GetDataBase() == nullptr ||
+    if (storedDateStamp != dateStamp || item.GetDataBase() == nullptr ||
         item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
         return false;
-    if (Utils<IPageItemTypeUtils> types; types == nullptr || types->IsGraphicFrame(item))
+    PMString carried, itemKey, settings, objectSettings, buildOrder, stored;
+    GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stored);
+    if (IsBarCode(item))
+        return BarcodeItemShowsRecord(item, header, record, key);
+    Utils<IPageItemTypeUtils> types;
+    if (types == nullptr)
         return false;
+    if (types->IsGraphicFrame(item))
+        return ImageItemShowsRecord(item, header, record, key, settings);
     int32 tagCount = 0;
     ITextModel* stories[] = {GetTextModelFromFrame(item),
                              hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
-    PMString carried, itemKey, settings, objectSettings, buildOrder, stored;
-    GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stored);
     for (ITextModel* story : stories)
         if (story != nullptr && !StoryShowsRecord(story, header, record, key, settings, tagCount))
             return false;

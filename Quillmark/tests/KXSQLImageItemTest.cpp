@@ -109,15 +109,15 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
         const char* value;
         const char* key;
         PMString settings;
-        bool current; // known beforehand to change nothing (a damaged file is only found on import)
+        bool current; // shows the very file named: the refresh may leave the frame alone
     };
     const SameCase cases[] = {
         {"same file", "A1", "7", PMString(), true},
         {"same file, folder spelt otherwise", "A1", "7", ImageSettings("png", images + "./"), true},
-        {"missing file", "Z9", "7", PMString(), true},
+        {"missing file", "Z9", "7", PMString(), false},
         {"file the host cannot read", "Broken", "7", PMString(), false},
-        {"another record's frame", "B2", "8", PMString(), true},
-        {"empty value", "", "7", PMString(), true},
+        {"another record's frame", "B2", "8", PMString(), false},
+        {"empty value", "", "7", PMString(), false},
     };
     EXPECT_FALSE(ImageItemShowsRecord(frame, WideString("Code\r"), WideString("B2\r"), "7", settings));
     for (const SameCase& c : cases)

@@ -158,8 +158,8 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
     std::string script = "var doc = app.open(arguments[0]);\nvar links = {};\n";
     const std::string reportScript = "100;100;0;0;100;100;;;;;;;[Name];report.jsx;;;;;;;;;;;;;;;";
     for (const auto& [item, link] :
-         {std::pair{picture, LinkFor(picture, "[Image]", "A1", settings)},
-          std::pair{barcode, LinkFor(barcode, "[EAN]", "A1", settings)},
+         {std::pair{picture, LinkFor(picture, "[Image]", "A1", settings, reportScript)},
+          std::pair{barcode, LinkFor(barcode, "[EAN]", "A1", settings, reportScript)},
           std::pair{text, LinkFor(text, "kKXSQLDefaultStringKey", "A1", settings, reportScript)},
           std::pair{other, LinkFor(other, "kKXSQLDefaultStringKey", "B2", settings)}})
         script += "links[" + std::to_string(item.GetUID().Get()) + "] = " + JSString(link) + ";\n";
@@ -190,7 +190,8 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
         ShellQuote(folder.Text("again.pgdoc")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "changed by the second pass: false\n");
-    EXPECT_EQ(Count(run.err, "alert: item script: Pen"), 1u) << run.err;
+    // The picture and the text changed; the barcode showed the record's digits already.
+    EXPECT_EQ(Count(run.err, "alert: item script: Pen\n"), 2u) << run.err;
     EXPECT_EQ(run.err.substr(run.err.find("second pass")).find("item script"), std::string::npos) << run.err;
     EXPECT_EQ(folder.Read("again.pgdoc"), folder.Read("linked.pgdoc"));
     {
@@ -214,7 +215,7 @@ TEST_F(KXSQLRunScriptTest, TheIdleRefreshSwapsWhatChangedAndLeavesTheRestByteFor
     EXPECT_EQ(folder.Read("unchanged.pgdoc"), folder.Read("changed.pgdoc"));
     EXPECT_NE(folder.Read("changed.pgdoc"), folder.Read("linked.pgdoc"));
     EXPECT_EQ(run.out, "changed: true\nchanged by the second pass: false\n");
-    EXPECT_EQ(Count(run.err, "alert: item script: Pencil"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "alert: item script: Pencil\n"), 3u) << run.err; // picture, barcode, text
     EXPECT_EQ(run.err.substr(run.err.find("second pass")).find("item script"), std::string::npos) << run.err;
     UIDRef changed;
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&changed, IDFile(folder.Path("changed.pgdoc"))), kSuccess);
