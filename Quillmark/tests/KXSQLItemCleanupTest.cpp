@@ -160,8 +160,11 @@ TEST_F(KXSQLItemCleanupTest, ThreadingOntoAFrameKeepsItsTextUnlessAtMostOneChara
             continue;
         }
         EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+        const std::vector<uint8> after = Image(document);
         ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
         EXPECT_EQ(Image(document), before) << c.target;
+        ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+        EXPECT_EQ(Image(document), after) << c.target;
     }
     EXPECT_EQ(TextLinkCmd(nullptr, UID(1), UID(2)), kFailure);
 }
