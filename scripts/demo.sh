@@ -17,6 +17,18 @@ mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
 # The demo's own preference folder holds the example's project settings; the catalogue is
 # built from a copy of the file base, which the second step changes.
 cp "$example/Dorvel Kestrix Prefs.xml" "$out/user/Dorvel/"
+# A base setting pointed at MariaDB takes its password from this copy only: MYSQL_PWD.
+if [[ -n ${MYSQL_PWD:-} ]]; then
+    shopt -u patsub_replacement 2>/dev/null || true
+    password=${MYSQL_PWD//&/&amp;}
+    password=${password//</&lt;}
+    password=${password//>/&gt;}
+    password=${password//\"/&quot;}
+    password=${password//\'/&apos;}
+    settings=$(<"$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
+    printf '%s' "${settings/<Password><\/Password>/<Password>$password</Password>}" \
+        > "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
+fi
 cp "$example/products.txt" "$out/products.txt"
 pagehost=(build/bin/pagehost --user-folder "$out/user"
           --plugins build/Plug-Ins --plugins "build/$example/Plug-Ins")
