@@ -22,7 +22,7 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
                      const std::vector<std::string>& arguments, std::string* output)
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
-    std::string line = "cd " + Quoted(kSourceDir) + " && LSAN_OPTIONS=suppressions=" +
+    std::string line = "cd " + Quoted(kSourceDir) + " && LSAN_OPTIONS=print_suppressions=0:suppressions=" +
                        Quoted(folder.Text("lsan.supp")) + " " + Quoted(kPagehost) +
                        " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
                        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
