@@ -67,7 +67,8 @@ std::vector<Product> Generate(int count)
     std::vector<Product> products;
     for (int i = 0; i < count; ++i)
     {
-        const std::vector<std::string>& example = examples[static_cast<std::size_t>(i) % examples.size()];
+        const std::vector<std::string>& example =
+            examples[static_cast<std::size_t>(i) % examples.size()];
         char number[16];
         std::snprintf(number, sizeof number, "%06d", i + 1);
         products.push_back({std::string("KB") + number, "Product " + std::to_string(i + 1),
@@ -82,8 +83,8 @@ void WriteFileBase(const fs::path& path, const std::vector<Product>& products)
     std::ofstream out(path, std::ios::binary);
     out << "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n";
     for (const Product& p : products)
-        out << p.key << '\t' << p.name << '\t' << p.description << '\t' << p.price << '\t'
-            << p.ean << '\t' << p.image << "\tBench\n";
+        out << p.key << '\t' << p.name << '\t' << p.description << '\t' << p.price << '\t' << p.ean
+            << '\t' << p.image << "\tBench\n";
 }
 
 std::string Quoted(const std::string& text)
@@ -249,11 +250,10 @@ std::string Pagehost(const fs::path& folder)
 double BuildInPagehost(const fs::path& folder, const fs::path& base, std::string& said)
 {
     const fs::path out = folder / "said.txt";
-    const std::string line = Pagehost(folder) + Quoted(kCatalogueDir + "/build.jsx") +
-                             " Catalogue " + Quoted((folder / "product.idms").string()) + " " +
-                             Quoted(base.string()) + " " +
-                             Quoted((folder / "catalogue.pdf").string()) + " > " +
-                             Quoted(out.string()) + " 2>&1";
+    const std::string line =
+        Pagehost(folder) + Quoted(kCatalogueDir + "/build.jsx") + " Catalogue " +
+        Quoted((folder / "product.idms").string()) + " " + Quoted(base.string()) + " " +
+        Quoted((folder / "catalogue.pdf").string()) + " > " + Quoted(out.string()) + " 2>&1";
     const Clock::time_point start = Clock::now();
     const int status = std::system(line.c_str());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

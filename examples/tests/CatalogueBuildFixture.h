@@ -22,11 +22,12 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
                      const std::vector<std::string>& arguments, std::string* output)
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
-    std::string line = "cd " + Quoted(kSourceDir) + " && LSAN_OPTIONS=print_suppressions=0:suppressions=" +
-                       Quoted(folder.Text("lsan.supp")) + " " + Quoted(kPagehost) +
-                       " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
-                       Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
-                       " run " + Quoted(script);
+    std::string line =
+        "cd " + Quoted(kSourceDir) +
+        " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
+        " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
+        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run " +
+        Quoted(script);
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
     return RunTool(line, output);
@@ -36,7 +37,8 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
 inline const std::string& Design()
 {
     static kxco::test::TempFolder folder;
-    static const std::string design = [] {
+    static const std::string design = []
+    {
         const std::string path = folder.Text("product.idms");
         std::string said;
         if (RunScript(folder, kCatalogueDir + "/make-design.jsx", {path}, &said) != 0)

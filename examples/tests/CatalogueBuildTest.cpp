@@ -83,8 +83,9 @@ TEST(CatalogueBuildTest, EveryProductIsOnItsPageWithItsBarcodeAndPicture)
     ASSERT_EQ(build.Build(&said), 0) << said;
     const std::vector<Product> products = Products();
     const int pages = static_cast<int>((products.size() + kItemsPerPage - 1) / kItemsPerPage);
-    EXPECT_NE(said.find("pages: " + std::to_string(pages) + ", items: 240, records: 40, barcodes: 40"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("pages: " + std::to_string(pages) + ", items: 240, records: 40, barcodes: 40"),
+        std::string::npos)
         << said;
     EXPECT_NE(said.find("building: record 40 of 40"), std::string::npos) << said;
 
@@ -98,12 +99,12 @@ TEST(CatalogueBuildTest, EveryProductIsOnItsPageWithItsBarcodeAndPicture)
              i < products.size() && i < static_cast<std::size_t>(page * kItemsPerPage); ++i)
         {
             EXPECT_NE(text.find(products[i].Name()), std::string::npos)
-                << products[i].Name() << " on page " << page << ":\n" << text;
+                << products[i].Name() << " on page " << page << ":\n"
+                << text;
             expected.insert(products[i].EAN());
         }
         EXPECT_EQ(BarcodesOnPage(build.folder, build.Pdf(), page), expected) << "page " << page;
-        EXPECT_EQ(images.count(page) != 0 ? images.at(page) : 0,
-                  static_cast<int>(expected.size()))
+        EXPECT_EQ(images.count(page) != 0 ? images.at(page) : 0, static_cast<int>(expected.size()))
             << "pictures on page " << page;
     }
 }
@@ -124,9 +125,10 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
 
     ChangeProduct(build.FileBase(), "KX007", "Ink Bottle XL", "4006381999908");
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_EQ(said, "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
-                    "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
-                    "refresh: 2 items changed, 238 unchanged; undo steps: 1\n");
+    EXPECT_EQ(said,
+              "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
+              "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
+              "refresh: 2 items changed, 238 unchanged; undo steps: 1\n");
 
     // Reopened, the saved document holds the new text and barcode: nothing is left to change.
     ASSERT_EQ(build.Refresh(&said), 0) << said;
@@ -139,8 +141,9 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
         << said;
     const std::string page2 = PageText(build.folder.Text("refreshed.pdf"), 2);
     EXPECT_NE(page2.find("Ink Bottle XL"), std::string::npos) << page2;
-    EXPECT_EQ(BarcodesOnPage(build.folder, build.folder.Text("refreshed.pdf"), 2).count("4006381999908"),
-              1u);
+    EXPECT_EQ(
+        BarcodesOnPage(build.folder, build.folder.Text("refreshed.pdf"), 2).count("4006381999908"),
+        1u);
 }
 
 TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
@@ -152,16 +155,27 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
         const char* sentence;
     } cases[] = {
-        {"missing file base", {}, {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+        {"missing file base",
+         {},
+         {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The file base \"{}/missing.txt\" cannot be read."},
-        {"absent field", {{"DataID", "Code"}}, {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which its data does not have."},
-        {"missing design", {}, {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+        {"absent field",
+         {{"DataID", "Code"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which its data "
+         "does not have."},
+        {"missing design",
+         {},
+         {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The item design \"{}/none.idms\" cannot be read."},
-        {"unknown base setting", {}, {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+        {"unknown base setting",
+         {},
+         {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Shop\" is not in the project settings file"},
         // A folder that even root cannot write into: its parent is a regular file.
-        {"output folder", {}, {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/file/c.pdf", "{}/out/c.indd"},
+        {"output folder",
+         {},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/file/c.pdf", "{}/out/c.indd"},
          "The PDF cannot be written: \"{}/out/file\" is not a folder."},
     };
     for (const auto& c : cases)

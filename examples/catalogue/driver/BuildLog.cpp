@@ -7,7 +7,8 @@
 
 BuildLog::BuildLog()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "catalogue-log-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "catalogue-log-XXXXXX").string();
     const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
         return; // no log: failures are then told without their engine's reason

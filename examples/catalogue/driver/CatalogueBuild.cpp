@@ -19,7 +19,10 @@ namespace
 
 const PMString kProduct("Kestrix");
 
-std::string Quoted(const PMString& text) { return "\"" + text.GetUTF8String() + "\""; }
+std::string Quoted(const PMString& text)
+{
+    return "\"" + text.GetUTF8String() + "\"";
+}
 
 bool Refuse(PMString& error, const std::string& sentence)
 {
@@ -63,7 +66,7 @@ bool CheckFields(const PMString& baseSetting, const WideString& header, PMString
 {
     const std::set<std::string> names = FieldNames(header);
     const std::pair<const char*, PMString*> fields[] = {{"DataID", &BaseIDField},
-                                                         {"DataList", &BaseListField}};
+                                                        {"DataList", &BaseListField}};
     for (const auto& [tag, value] : fields)
         if (!value->empty() && names.count(value->GetUTF8String()) == 0)
             return Refuse(error, "The base setting " + Quoted(baseSetting) + " names the field " +
@@ -130,9 +133,9 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
         return Refuse(error, "The build engine KestrixMain is not installed.");
     const BuildLog log;
     const PMReal gutter = 12;
-    const int32 status = engine->CreateCatalogWithGrid(
-        document, 1, request.rows, request.columns, gutter, gutter, request.design, 1, false,
-        log.Path(), 100, 100, settings);
+    const int32 status =
+        engine->CreateCatalogWithGrid(document, 1, request.rows, request.columns, gutter, gutter,
+                                      request.design, 1, false, log.Path(), 100, 100, settings);
     if (status != 0)
         return Refuse(error, "The build engine stopped before the last record (status " +
                                  std::to_string(status) + ")" + EngineReason(log) + ".");

@@ -13,7 +13,7 @@ struct CatalogueRequest
     PMString design;      // the item design snippet
     int32 rows = 4;
     int32 columns = 1;
-    PMString fileBase;    // when not empty, read instead of the setting's file base
+    PMString fileBase; // when not empty, read instead of the setting's file base
 };
 
 // Builds the catalogue into the document from its first page; records = the records placed.

@@ -19,8 +19,10 @@ constexpr ScriptPropertyDescription kScriptProperties[] = {
 };
 
 constexpr ScriptParameterDescription kBuildParameters[] = {
-    {kBaseSettingParameter, "baseSetting"}, {kDesignParameter, "design"},
-    {kRowsParameter, "rows"},               {kColumnsParameter, "columns"},
+    {kBaseSettingParameter, "baseSetting"},
+    {kDesignParameter, "design"},
+    {kRowsParameter, "rows"},
+    {kColumnsParameter, "columns"},
     {kFileBaseParameter, "fileBase"},
 };
 constexpr ScriptParameterDescription kExportParameters[] = {{kPathParameter, "path"}};
