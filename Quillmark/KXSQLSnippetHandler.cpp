@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerList.h"
 #include "IMargins.h"
 #include "IPageItems.h"
 #include "ISnippetExport.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 #include <unistd.h>
 
 namespace
@@ -79,30 +79,30 @@ bool StartsAt(const std::u16string& text, std::size_t at, std::u16string_view ta
     return text.compare(at, tag.size(), tag) == 0;
 }
 
-UIDList AllPageItems(IDataBase* db)
+// A page item straight on a content layer of a spread: the items the document's page-item list
+// holds (an item imported into a group is none).
+bool IsOnContentLayer(IDataBase* db, UID item)
 {
-    UIDList items(db);
-    GetPageItemList(db, items);
-    return items;
+    InterfacePtr<IHierarchy> hierarchy(db, item, UseDefaultIID());
+    if (hierarchy == nullptr)
+        return false;
+    InterfacePtr<ISpreadLayer> layer(db, hierarchy->GetParentUID(), UseDefaultIID());
+    return layer != nullptr && !layer->IsPagesLayer();
 }
 
-// The items an import under target can add: those on the target's spread (the children of its
-// layers), or every page item when the target stands on no spread. A build imports once per
-// record, so a walk of the whole document each time would grow with the square of the records.
-UIDList ItemsBesideTarget(const UIDRef& target)
+// The top-level page items the import just made, in the order of the document's page-item
+// list. The importer names them, so a build of thousands of placements never walks the whole
+// document for each one.
+UIDList ImportedPageItems(IDataBase* db, const ISnippetImport& importer)
 {
-    IDataBase* db = target.GetDataBase();
-    InterfacePtr<IHierarchy> node(target, UseDefaultIID());
-    const UID spreadUID = node != nullptr ? node->GetSpreadUID() : kInvalidUID;
-    InterfacePtr<IHierarchy> spread(db, spreadUID, UseDefaultIID());
-    if (spreadUID == kInvalidUID || spread == nullptr)
-        return AllPageItems(db);
-    UIDList items(db);
-    for (int32 l = 0; l < spread->GetChildCount(); ++l)
-        if (InterfacePtr<IHierarchy> layer(spread->QueryChild(l)); layer != nullptr)
-            for (int32 c = 0; c < layer->GetChildCount(); ++c)
-                items.Append(layer->GetChildUID(c));
-    return items;
+    UIDList added(db);
+    const UIDList imported = importer.GetLastImportedItems();
+    if (imported.GetDataBase() != db)
+        return added;
+    for (int32 i = 0; i < imported.Length(); ++i)
+        if (IsOnContentLayer(db, imported.At(i)))
+            added.Append(imported.At(i));
+    return added;
 }
 
 } // namespace
@@ -220,7 +220,6 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     if (db == nullptr)
         return;
     placed = UIDList(db);
-    const UIDList before = ItemsBesideTarget(target);
 
     InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(FileOf(snippet)));
     if (in == nullptr)
@@ -250,15 +249,7 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     }
     CmdUtils::EndCommandSequence(sequence);
 
-    // One pass with a set: a catalogue build imports once per record into a growing document.
-    std::unordered_set<uint32> earlier;
-    earlier.reserve(static_cast<std::size_t>(before.Length()));
-    for (UID uid : before)
-        earlier.insert(uid.Get());
-    UIDList added(db);
-    for (UID uid : ItemsBesideTarget(target))
-        if (earlier.count(uid.Get()) == 0)
-            added.Append(uid);
+    UIDList added = ImportedPageItems(db, *importer);
     if (!IsNoPosition(left) && !IsNoPosition(top) && !added.IsEmpty())
     {
         PMReal currentLeft = 0, currentTop = 0;
