@@ -33,12 +33,6 @@ int32 PagesPerSpread(const IDocument* document, int32 missing)
     return setup != nullptr ? setup->GetPagesPerSpread() : missing;
 }
 
-int32 PageCount(const IDocument* document)
-{
-    InterfacePtr<IPageList> pages(document, UseDefaultIID());
-    return pages != nullptr ? pages->GetPageCount() : 0;
-}
-
 ErrorCode NewSpreadAtEnd(IDataBase* dataBase)
 {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
@@ -62,14 +56,13 @@ ErrorCode NewPageAtEnd(const UIDRef& spread)
 // The margin box of page n: false when it cannot be measured.
 bool MarginBox(IDocument* document, long pageNumber, PMReal& top, PMReal& left, PMReal& height, PMReal& width)
 {
-    InterfacePtr<IPageList> pages(document, UseDefaultIID());
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    if (document == nullptr || pages == nullptr || spreads == nullptr || pageNumber < 1 || pageNumber > kMaxInt32)
+    if (document == nullptr || spreads == nullptr || pageNumber < 1 || pageNumber > kMaxInt32)
         return false;
     IDataBase* dataBase = ::GetDataBase(document);
-    const UID page = pages->GetNthPageUID(static_cast<int32>(pageNumber - 1));
     const int32 pagesPerSpread = PagesPerSpread(document, 0);
 
+    UID page = kInvalidUID;
     int32 indexInSpread = -1, pagesInSpread = 0;
     for (int32 i = 0, counted = 0; i < spreads->GetSpreadCount() && indexInSpread < 0; ++i) {
         InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
@@ -77,6 +70,7 @@ bool MarginBox(IDocument* document, long pageNumber, PMReal& top, PMReal& left, 
         if (pageNumber - 1 < counted + count) {
             indexInSpread = static_cast<int32>(pageNumber - 1) - counted;
             pagesInSpread = count;
+            page = spread->GetNthPageUID(indexInSpread);
         }
         counted += count;
     }
@@ -150,30 +144,33 @@ void GetCurrentPageSpreadParent(UIDRef& out, int pageNumber, IDocument* document
     if (pageNumber < 1 || document == nullptr)
         return;
     IDataBase* dataBase = ::GetDataBase(document);
-    for (;;) {
-        const int32 pagesPerSpread = PagesPerSpread(document, 1);
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        if (spreads == nullptr || spreads->GetSpreadCount() == 0)
+    const int32 pagesPerSpread = PagesPerSpread(document, 1);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    if (spreads == nullptr || spreads->GetSpreadCount() == 0)
+        return;
+    // One walk over the spreads: builds ask for every new page, and documents have many.
+    int32 counted = 0;
+    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
+        const int32 count = spread != nullptr ? spread->GetNumPages() : 0;
+        if (pageNumber <= counted + count) {
+            out = UIDRef(dataBase, spreads->GetNthSpreadUID(i));
             return;
-        int32 counted = 0;
-        for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
-            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
-            const int32 count = spread != nullptr ? spread->GetNumPages() : 0;
-            if (pageNumber <= counted + count) {
-                out = UIDRef(dataBase, spreads->GetNthSpreadUID(i));
-                return;
-            }
-            counted += count;
         }
+        counted += count;
+    }
 
-        // Page n is not there yet: add one page, then look again.
-        const int32 pagesBefore = PageCount(document);
-        const UIDRef last(dataBase, spreads->GetNthSpreadUID(spreads->GetSpreadCount() - 1));
+    // Page n is not there yet: pages are added at the end one at a time, so it lies on the last
+    // spread once the count reaches it.
+    while (counted < pageNumber) {
+        const int32 spreadCount = spreads->GetSpreadCount();
+        const UIDRef last(dataBase, spreads->GetNthSpreadUID(spreadCount - 1));
         InterfacePtr<ISpread> lastSpread(last, UseDefaultIID());
         if (lastSpread == nullptr)
             return;
+        const int32 pagesInLast = lastSpread->GetNumPages();
         ErrorCode result;
-        if (lastSpread->GetNumPages() >= pagesPerSpread || (pageNumber == 2 && pagesPerSpread == 2)) {
+        if (pagesInLast >= pagesPerSpread || (pageNumber == 2 && pagesPerSpread == 2)) {
             result = NewSpreadAtEnd(dataBase);
         } else {
             result = NewPageAtEnd(last);
@@ -184,10 +181,17 @@ void GetCurrentPageSpreadParent(UIDRef& out, int pageNumber, IDocument* document
                     CreateAndProcessApplyMasterSpreadCmd(UIDRef(dataBase, lastSpread->GetNthPageUID(p)), master, UIDRef(), UIDRef());
             }
         }
+        int32 added = -pagesInLast;
+        for (int32 i = spreadCount - 1; i < spreads->GetSpreadCount(); ++i) {
+            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
+            added += spread != nullptr ? spread->GetNumPages() : 0;
+        }
         // A host that refuses the page would have the lookup go round for ever.
-        if (result != kSuccess || PageCount(document) <= pagesBefore)
+        if (result != kSuccess || added <= 0)
             return;
+        counted += added;
     }
+    out = UIDRef(dataBase, spreads->GetNthSpreadUID(spreads->GetSpreadCount() - 1));
 }
 
 void CreateAndProcessApplyMasterSpreadCmd(const UIDRef& page, UIDRef masterSpread, UIDRef, UIDRef)

@@ -12,6 +12,7 @@
 #include "KestrixMainLoopSupport.h"
 #include "KxMainCalcPacking.h"
 #include "KxMainCalcStyle.h"
+#include "StreamUtil.h"
 
 
 int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString calcStyle,
@@ -86,11 +87,16 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
     kxmain::PackingOutput output;
     output.dataText = input.header;
     output.dataText.Append(WideString(u"\r"));
-    DorvelLogFile(logPath, "**Start Calc Main Loop**");
-    const bool packed = kxmain::PackRecords(input, grid, output);
-    DorvelLogFile(logPath, "**End Calc Main Loop**");
-    if (!output.pageLines.empty())
-        kxmain::FinishPage(input, grid, output, PMString());
+    bool packed = false;
+    {
+        // A page file per page: flushed to disk once for the whole calculation.
+        StreamUtil::WholeFileWriteBatch pageFiles;
+        DorvelLogFile(logPath, "**Start Calc Main Loop**");
+        packed = kxmain::PackRecords(input, grid, output);
+        DorvelLogFile(logPath, "**End Calc Main Loop**");
+        if (!output.pageLines.empty())
+            kxmain::FinishPage(input, grid, output, PMString());
+    }
     output.catalogueText += output.pageNames;
     if (debugFiles)
         DorvelSaveFile(settings.designFolder + "tempName-Cat.dkc", output.catalogueText, "DKC4");

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "ILayerList.h"
 #include "IMargins.h"
 #include "IPageItems.h"
 #include "ISnippetExport.h"
@@ -78,11 +79,30 @@ bool StartsAt(const std::u16string& text, std::size_t at, std::u16string_view ta
     return text.compare(at, tag.size(), tag) == 0;
 }
 
-UIDList AllPageItems(IDataBase* db)
+// A page item straight on a content layer of a spread: the items the document's page-item list
+// holds (an item imported into a group is none).
+bool IsOnContentLayer(IDataBase* db, UID item)
 {
-    UIDList items(db);
-    GetPageItemList(db, items);
-    return items;
+    InterfacePtr<IHierarchy> hierarchy(db, item, UseDefaultIID());
+    if (hierarchy == nullptr)
+        return false;
+    InterfacePtr<ISpreadLayer> layer(db, hierarchy->GetParentUID(), UseDefaultIID());
+    return layer != nullptr && !layer->IsPagesLayer();
+}
+
+// The top-level page items the import just made, in the order of the document's page-item
+// list. The importer names them, so a build of thousands of placements never walks the whole
+// document for each one.
+UIDList ImportedPageItems(IDataBase* db, const ISnippetImport& importer)
+{
+    UIDList added(db);
+    const UIDList imported = importer.GetLastImportedItems();
+    if (imported.GetDataBase() != db)
+        return added;
+    for (int32 i = 0; i < imported.Length(); ++i)
+        if (IsOnContentLayer(db, imported.At(i)))
+            added.Append(imported.At(i));
+    return added;
 }
 
 } // namespace
@@ -200,7 +220,6 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     if (db == nullptr)
         return;
     placed = UIDList(db);
-    const UIDList before = AllPageItems(db);
 
     InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(FileOf(snippet)));
     if (in == nullptr)
@@ -230,10 +249,7 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     }
     CmdUtils::EndCommandSequence(sequence);
 
-    UIDList added = AllPageItems(db);
-    for (int32 i = added.Length() - 1; i >= 0; --i)
-        if (before.Contains(added.At(i)))
-            added.Remove(i);
+    UIDList added = ImportedPageItems(db, *importer);
     if (!IsNoPosition(left) && !IsNoPosition(top) && !added.IsEmpty())
     {
         PMReal currentLeft = 0, currentTop = 0;

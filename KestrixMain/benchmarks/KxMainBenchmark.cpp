@@ -1,7 +1,8 @@
 // Speed of the build engine from a file base: step-and-repeat builds of 1,000 and 2,000 records
 // on a 4 x 3 grid, and the calculation of 10,000 records (pages saved only). Prints figures; run
-// by hand (bin/KxMainBenchmark), never a test. Also a 500-record rubber-band build. Targets: under 50 ms an item, the 2,000-record
-// build within 2.2 times the 1,000-record one, the calculation under 1 s.
+// by hand (bin/KxMainBenchmark [build records] [calculation records]), never a test. Also a
+// 500-record rubber-band build. Targets: under 50 ms an item, the 2,000-record build within 2.2
+// times the 1,000-record one, the calculation under 1 s.
 #include "CreateObject.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -14,7 +15,9 @@
 #include "Utils.h"
 #include "objectmodel/Host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,8 +123,11 @@ void Rubber(IKxMainRemote* main, const std::filesystem::path& folder, int32 reco
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // Optional sizes: the smaller step-and-repeat build (doubled for the second) and the calculation.
+    const int32 buildRecords = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int32 calcRecords = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
     kx::HostOptions options;
     options.plugInFolders.emplace_back(KXMAIN_PLUGINS_DIR);
     kx::Host host(options);
@@ -145,11 +151,12 @@ int main()
         FirstSpreadLayer(source), PMRect(0, 0, 120, 40), WideString(u"[Name] [Price]"));
     linked->RemoteExportToFile(UIDList(frame), (folder / "Item.inds").string().c_str(), false);
 
-    const double thousand = Build(main, folder, 1000);
-    const double twoThousand = Build(main, folder, 2000);
-    std::printf("2,000 / 1,000: %.2f (target 2.2 or less), per item %s 50 ms\n",
-                twoThousand / thousand, twoThousand * 1000 / 2000 < 50 ? "under" : "OVER");
-    Calculate(main, folder, 10000);
+    const double single = Build(main, folder, buildRecords);
+    const double twice = Build(main, folder, 2 * buildRecords);
+    std::printf("%d / %d: %.2f (target 2.2 or less), per item %s 50 ms\n", 2 * buildRecords,
+                buildRecords, twice / single,
+                twice * 1000 / (2 * buildRecords) < 50 ? "under" : "OVER");
+    Calculate(main, folder, calcRecords);
     Rubber(main, folder, 500);
     std::filesystem::remove_all(folder);
     return 0;

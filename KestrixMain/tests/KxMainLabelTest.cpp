@@ -1,10 +1,13 @@
-// Build labels: the label command, its undo step, saving, and the label adornment on screen.
+// Build labels: the label command, its undo step, saving, and the label adornment on screen (not
+// in output, nor in an exported PDF).
 #include "KxMainFixture.h"
 
 #include "KestrixLblDisplay.h"
 #include "IAdornmentShape.h"
+#include "IKxIOInputOutput.h"
 #include "KxMainLabels.h"
 #include "render/PageOutput.h"
+#include "render/RenderFixture.h"
 
 #include <cairo.h>
 
@@ -179,6 +182,25 @@ TEST_F(KxMainLabelTest, TheScreenShowsThePreviewBoxAndOutputDoesNot)
     EXPECT_EQ(DarkPixelsInRow(screen, row + 100, left + 1, left + 90), 0);
     cairo_surface_destroy(screen);
     cairo_surface_destroy(output);
+
+    // A PDF of the page, drawn back by pdftoppm at one pixel a point, shows no box either.
+    InterfacePtr<IKxIOInputOutput> io(static_cast<IKxIOInputOutput*>(
+        ::CreateObject(kKxIOInputOutputBoss, IID_IKXIOINPUTOUTPUT)));
+    ASSERT_NE(io, nullptr);
+    ASSERT_EQ(io->ExportAsPDF(Doc(document), folder.Text("labels.pdf").c_str(), "[Press Quality]",
+                              "1", false, ""),
+              0);
+    ASSERT_EQ(kx::test::RunTool("pdftoppm -png -r 72 -singlefile '" + folder.Text("labels.pdf") +
+                                "' '" + folder.Text("labels") + "'"),
+              0);
+    cairo_surface_t* pdf = cairo_image_surface_create_from_png(folder.Text("labels.png").c_str());
+    EXPECT_EQ(cairo_surface_status(pdf), CAIRO_STATUS_SUCCESS);
+    if (cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS)
+    {
+        EXPECT_EQ(cairo_image_surface_get_width(pdf), ToInt32(pageBox.Width()));
+        EXPECT_EQ(DarkPixelsInRow(pdf, row, left + 1, left + 18), 0);
+    }
+    cairo_surface_destroy(pdf);
 }
 
 } // namespace

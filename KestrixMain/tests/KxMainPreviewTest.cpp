@@ -132,6 +132,7 @@ TEST_F(KxMainPreviewTest, DeletePreviewRemovesPreviewItemsOfTheFrontSpreadOnly)
     const std::vector<uint8> before = Image(document);
 
     EXPECT_EQ(Main()->DeletePreview(), 0);
+    const std::vector<uint8> deleted = Image(document);
     IDataBase* db = document.GetDataBase();
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(db->IsValidUID(items[i].GetUID()), !cases[i].deleted) << cases[i].label;
@@ -140,6 +141,8 @@ TEST_F(KxMainPreviewTest, DeletePreviewRemovesPreviewItemsOfTheFrontSpreadOnly)
     // One undo step puts them all back.
     ASSERT_TRUE(CmdUtils::UndoLastStep(Doc(document)));
     EXPECT_EQ(Image(document), before);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(Doc(document)));
+    EXPECT_EQ(Image(document), deleted);
 }
 
 TEST_F(KxMainPreviewTest, NamingSelectedFramesColoursAndWritesOnlyPreviewFrames)

@@ -2,6 +2,8 @@
 #include "KxMainFixture.h"
 
 #include "IFrameList.h"
+#include "ITextAttributes.h"
+#include "ITextStrand.h"
 #include "KXSQLSharedUtils.h"
 
 using namespace kxmain::test;
@@ -13,13 +15,24 @@ class KxMainRubberTest : public KxMainTest
 {
 protected:
     static std::string Style(int32 columns, PMReal gutter, PMReal gap,
-                             const std::string& type = "Measure Placement")
+                             const std::string& type = "Measure Placement",
+                             const std::string& breakTemplate = "")
     {
         PMString g, v;
         g.AppendNumber(gutter);
         v.AppendNumber(gap);
         return "\t\t\t0\t" + std::to_string(columns) + "\t" + g.GetUTF8String() + "\t" +
-               v.GetUTF8String() + "\t\t\t\t\t\t" + type + "\t\t\t\t[Item]";
+               v.GetUTF8String() + "\t\t\t\t\t\t" + type + "\t\t\t" + breakTemplate + "\t[Item]";
+    }
+    // What the frame's story anchors, in story order.
+    static std::vector<OwnedItemData> Anchors(const UIDRef& frame)
+    {
+        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+        InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+        OwnedItemDataList entries;
+        owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+        return {entries.begin(), entries.end()};
     }
     int32 Rubber(const UIDRef& document, const std::string& style, const std::string& settings = "")
     {
@@ -120,5 +133,44 @@ TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
     const std::vector<UIDRef> items = ItemsOf(document);
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(StoryText(items.front()), "");
+}
+
+TEST_F(KxMainRubberTest, InlineBreakTextsStartTheirItemsInTheNextColumnOrOnTheNextPage)
+{
+    WriteDesign("Box.inds", 20, 20);
+    // Only the exact words count: "nextp" in lower case changes nothing.
+    folder.Write("base.txt", "Code\tItem\tBreak\rA\tBox\t-\rB\tBox\tNEXTC\rC\tBox\tnextp\r"
+                             "D\tBox\tNEXTP\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(2, 12, 0, "Measure Placement-Inline", "[Break]")), 0);
+    ASSERT_EQ(PageCount(document), 2);
+    const UIDRef frame = ItemsOf(document).front();
+    EXPECT_EQ(StoryText(frame), "\uFFFC\r\uFFFC\r\uFFFC\r\uFFFC\r");
+    ASSERT_EQ(Anchors(frame).size(), 4u);
+
+    // Each item's paragraph asks for its start (1 next column, 3 next page); the frame of the
+    // next page shows the one that asked for the next page.
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    InterfacePtr<IAttributeStrand> paragraphs(static_cast<IAttributeStrand*>(
+        story->QueryStrand(kParaAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    InterfacePtr<IFrameList> frames(MultiColumnFrameOf(frame)->QueryFrameList());
+    std::vector<std::string> anchors;
+    for (const OwnedItemData& anchor : Anchors(frame))
+    {
+        InterfacePtr<ITextAttrInt16> start(static_cast<ITextAttrInt16*>(
+            paragraphs->QueryAttributeAt(anchor.fAt, kTextAttrParaStartBoss, IID_ITEXTATTRINT16)));
+        int32 shownIn = 0;
+        for (int32 n = 0; n < frames->GetFrameCount(); ++n)
+        {
+            InterfacePtr<ITextFrameColumn> column(frames->QueryNthFrame(n));
+            if (anchor.fAt >= column->TextStart() &&
+                anchor.fAt < column->TextStart() + column->TextSpan())
+                shownIn = n + 1;
+        }
+        anchors.push_back("start " + std::to_string(start != nullptr ? start->GetInt16() : -1) +
+                          " frame " + std::to_string(shownIn));
+    }
+    EXPECT_EQ(anchors, (std::vector<std::string>{"start 0 frame 1", "start 1 frame 1",
+                                                 "start 0 frame 1", "start 3 frame 2"}));
 }
 } // namespace

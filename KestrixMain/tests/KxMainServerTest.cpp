@@ -1,6 +1,7 @@
-// A step-and-repeat build whose records come from a private MariaDB server.
+// Builds whose records come from a private MariaDB server.
 #include "KxMainFixture.h"
 
+#include "KXSQLSharedUtils.h"
 #include "MariaDBServer.h"
 
 using namespace kxmain::test;
@@ -29,6 +30,21 @@ const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnv
 
 class KxMainServerTest : public KxMainTest
 {
+protected:
+    SettingsValues ServerSettings(const MariaDBServer& server) const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server.Port());
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = "km_items";
+        s[7] = "Code";
+        s[10] = "mySQL";
+        s[17] = folder.Text("designs") + "/";
+        return s;
+    }
 };
 
 TEST_F(KxMainServerTest, AGridBuildPlacesOneItemPerRow)
@@ -36,16 +52,7 @@ TEST_F(KxMainServerTest, AGridBuildPlacesOneItemPerRow)
     MariaDBServer* server = MariaDBServer::Current();
     ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
     WriteDesign("Box.inds", 20, 20);
-    SettingsValues s;
-    s[1] = "127.0.0.1";
-    s[2] = std::to_string(server->Port());
-    s[3] = MariaDBServer::kUser;
-    s[4] = MariaDBServer::kPassword;
-    s[5] = MariaDBServer::kDatabase;
-    s[6] = "km_items";
-    s[7] = "Code";
-    s[10] = "mySQL";
-    s[17] = folder.Text("designs") + "/";
+    const SettingsValues s = ServerSettings(*server);
     const UIDRef document = NewDocument();
     EXPECT_EQ(Main()->CreateCatalogWithGrid(Doc(document), 1, 2, 1, 0, 0,
                                             (folder.Text("designs") + "/Box.inds").c_str(), 1, true,
@@ -53,6 +60,29 @@ TEST_F(KxMainServerTest, AGridBuildPlacesOneItemPerRow)
               0);
     EXPECT_EQ(ItemsOf(document, 0).size(), 2u);
     EXPECT_EQ(ItemsOf(document, 1).size(), 1u);
+}
+
+TEST_F(KxMainServerTest, APreDefinedBuildMergesTheServersRecordsAndStoresNoPassword)
+{
+    MariaDBServer* server = MariaDBServer::Current();
+    ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
+    WriteDesign("Name.inds", 120, 20);
+    folder.Write("cat.dkc", "Name\t0\t0\t\t\t3\rName\t0\t40\rName\t0\t80\r-1***-2***");
+    SettingsValues s = ServerSettings(*server);
+    const UIDRef document = NewDocument();
+    ASSERT_EQ(Main()->CreateCatalog(Doc(document), 1, folder.Text("cat.dkc").c_str(), 1, LogPath(),
+                                    100, 100, s.Text().c_str()),
+              0);
+    s[4] = "";
+    std::vector<std::string> shown;
+    for (const UIDRef& item : ItemsOf(document))
+    {
+        PMString carried, key, stored, objectSettings, buildOrder, date;
+        GetKXSQLData(item, carried, key, stored, objectSettings, buildOrder, date);
+        EXPECT_EQ(std::string(stored.GetUTF8String()), s.Text());
+        shown.push_back(std::string(key.GetUTF8String()) + ":" + StoryText(item));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"A1:Pen", "B2:Ink", "C3:Pad"}));
 }
 
 } // namespace

@@ -72,4 +72,17 @@ ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString*
 // Replaces the file by bytes atomically: a temporary file in the same folder, then a rename.
 // On failure the old file is left as it was and kFailure is returned.
 ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason = nullptr);
+
+// For runs that write many small files: while one lives, WriteWholeFile on this thread still
+// writes each file beside its target and renames it over it, but leaves out the flush to disk
+// of each file and folder; the outermost batch flushes once, at its end, every file system it
+// wrote to. A crash before that end may leave files of the run empty or short.
+class WholeFileWriteBatch
+{
+public:
+    WholeFileWriteBatch();
+    ~WholeFileWriteBatch();
+    WholeFileWriteBatch(const WholeFileWriteBatch&) = delete;
+    WholeFileWriteBatch& operator=(const WholeFileWriteBatch&) = delete;
+};
 } // namespace StreamUtil

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,8 +75,19 @@ bool ProcessIsGone(long pid)
     return pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// Removes "<prefix><pid>-XXXXXX" regular files of this user whose process has ended. Anything
-// else (a link, another user's file, an older naming) is left alone.
+// Where "<pid>-XXXXXX" begins in a temporary name of the prefix, or of any file when the prefix
+// is empty; npos for other names.
+std::size_t TemporarySuffixAt(const std::string& name, const std::string& prefix)
+{
+    if (!prefix.empty())
+        return name.compare(0, prefix.size(), prefix) == 0 ? prefix.size() : std::string::npos;
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    return mark == 0 || mark == std::string::npos ? std::string::npos : mark + std::strlen(kTemporaryMark);
+}
+
+// Removes "<prefix><pid>-XXXXXX" regular files of this user whose process has ended (with an
+// empty prefix, those of every file in the folder). Anything else (a link, another user's file,
+// an older naming) is left alone.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix)
 {
     DIR* directory = ::opendir(folder.c_str());
@@ -83,9 +95,10 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
         return;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
+        const std::size_t suffixAt = TemporarySuffixAt(name, prefix);
+        if (suffixAt == std::string::npos)
             continue;
-        const std::string rest = name.substr(prefix.size());
+        const std::string rest = name.substr(suffixAt);
         const std::size_t dash = rest.find('-');
         if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != kRandomLength ||
             rest.find_first_not_of("0123456789") != dash)
@@ -112,6 +125,15 @@ bool WriteAll(int fd, std::string_view bytes)
     }
     return true;
 }
+
+// The deferred flushes of this thread: nesting depth and the folders written to (each cleared
+// of stale temporaries once, at its first write).
+struct DeferredSync
+{
+    int depth = 0;
+    std::set<std::string> folders;
+};
+thread_local DeferredSync t_deferred;
 
 void SyncFolder(const std::string& folder)
 {
@@ -152,7 +174,11 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     if (folder.empty())
         folder = ".";
     const std::string prefix = TemporaryPrefix(targetPath.filename().string());
-    RemoveStaleTemporaries(folder, prefix);
+    const bool deferred = t_deferred.depth > 0;
+    if (!deferred)
+        RemoveStaleTemporaries(folder, prefix);
+    else if (t_deferred.folders.insert(folder).second)
+        RemoveStaleTemporaries(folder, std::string()); // a batch scans each folder once
 
     std::string temporary = folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -163,7 +189,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     const mode_t mode = exists ? (existing.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
     if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
         (void)!::fchown(fd, existing.st_uid, existing.st_gid); // only where the process may
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && (deferred || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -178,8 +204,31 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         reason = "Cannot write " + Quoted(path) + ": " + std::strerror(error);
         return false;
     }
-    SyncFolder(folder);
+    if (!deferred)
+        SyncFolder(folder);
     return true;
+}
+
+void BeginDeferredFileSync()
+{
+    ++t_deferred.depth;
+}
+
+void EndDeferredFileSync()
+{
+    if (t_deferred.depth == 0 || --t_deferred.depth > 0)
+        return;
+    std::set<dev_t> flushed;
+    for (const std::string& folder : t_deferred.folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && flushed.insert(info.st_dev).second)
+            ::syncfs(fd);
+        ::close(fd);
+    }
+    t_deferred.folders.clear();
 }
 
 } // namespace kx

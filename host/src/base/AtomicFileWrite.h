@@ -19,4 +19,9 @@ namespace kx {
 //   are removed first.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
 
+// Between Begin and End (nested pairs count as one) replacements on this thread leave out the
+// flushes to disk; the outermost End flushes each file system written to once (syncfs).
+void BeginDeferredFileSync();
+void EndDeferredFileSync();
+
 } // namespace kx

@@ -188,4 +188,14 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
     }
     return kSuccess;
 }
+
+WholeFileWriteBatch::WholeFileWriteBatch()
+{
+    kx::BeginDeferredFileSync();
+}
+
+WholeFileWriteBatch::~WholeFileWriteBatch()
+{
+    kx::EndDeferredFileSync();
+}
 } // namespace StreamUtil

@@ -179,6 +179,35 @@ UID NewSpreadLayer(IDataBase* dataBase, const UIDRef& spread, UID documentLayer)
     return layer;
 }
 
+namespace {
+
+// A page added to the spread; the caller lays the spreads out.
+UID AddPageUnlaid(const UIDRef& spread, int32 position)
+{
+    IDataBase* dataBase = spread.GetDataBase();
+    InterfacePtr<ISpread> spreadData(spread, UseDefaultIID());
+    if (spreadData == nullptr)
+        return kInvalidUID;
+    InterfacePtr<IHierarchy> pagesLayer(spreadData->QueryPagesLayer());
+    const UID page = dataBase->NewUID(kPageBoss);
+    if (pagesLayer == nullptr || page == kInvalidUID)
+        return kInvalidUID;
+    InterfacePtr<IPageSetupPrefs> setup(static_cast<IPageSetupPrefs*>(QueryPreferences(IID_IPAGESETUPPREFS, spreadData)));
+    InterfacePtr<IGeometry> geometry(dataBase, page, UseDefaultIID());
+    InterfacePtr<IMargins> margins(dataBase, page, UseDefaultIID());
+    if (setup != nullptr && geometry != nullptr && margins != nullptr) {
+        const PMRect size = setup->GetPageSizePref();
+        geometry->SetPathBoundingBox(PMRect(0, 0, size.Width(), size.Height()));
+        PMReal left, top, right, bottom;
+        setup->GetMarginPref(&left, &top, &right, &bottom);
+        margins->SetMargins(left, top, right, bottom);
+    }
+    pagesLayer->AddChild(page, position);
+    return page;
+}
+
+} // namespace
+
 UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
 {
     InterfacePtr<IPMUnknown> documentObject(QueryDocument(dataBase));
@@ -201,34 +230,18 @@ UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
         if (auto* impl = dynamic_cast<SpreadListImpl*>(list.get()))
             impl->Insert(spread, position);
     }
+    // One layout for the whole spread: each layout walks every spread of the document.
     for (int32 i = 0; i < pages; ++i)
-        AddPage(spreadRef, -1);
+        AddPageUnlaid(spreadRef, -1);
     LayoutSpreads(dataBase);
     return spread;
 }
 
 UID AddPage(const UIDRef& spread, int32 position)
 {
-    IDataBase* dataBase = spread.GetDataBase();
-    InterfacePtr<ISpread> spreadData(spread, UseDefaultIID());
-    if (spreadData == nullptr)
-        return kInvalidUID;
-    InterfacePtr<IHierarchy> pagesLayer(spreadData->QueryPagesLayer());
-    const UID page = dataBase->NewUID(kPageBoss);
-    if (pagesLayer == nullptr || page == kInvalidUID)
-        return kInvalidUID;
-    InterfacePtr<IPageSetupPrefs> setup(static_cast<IPageSetupPrefs*>(QueryPreferences(IID_IPAGESETUPPREFS, spreadData)));
-    InterfacePtr<IGeometry> geometry(dataBase, page, UseDefaultIID());
-    InterfacePtr<IMargins> margins(dataBase, page, UseDefaultIID());
-    if (setup != nullptr && geometry != nullptr && margins != nullptr) {
-        const PMRect size = setup->GetPageSizePref();
-        geometry->SetPathBoundingBox(PMRect(0, 0, size.Width(), size.Height()));
-        PMReal left, top, right, bottom;
-        setup->GetMarginPref(&left, &top, &right, &bottom);
-        margins->SetMargins(left, top, right, bottom);
-    }
-    pagesLayer->AddChild(page, position);
-    LayoutSpreads(dataBase);
+    const UID page = AddPageUnlaid(spread, position);
+    if (page != kInvalidUID)
+        LayoutSpreads(spread.GetDataBase());
     return page;
 }
 

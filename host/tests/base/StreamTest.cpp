@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -333,6 +336,48 @@ TEST(WholeFile, FailuresSayWhyAndLeaveTheOldFile)
     std::filesystem::create_directory(folder.file("sub"));
     EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("sub"))}, "x"), kFailure);
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("sub")));
+}
+
+// Writes of a batch replace files as single writes do; the batch clears the folder of stale
+// temporaries of any file once and leaves those of running processes.
+TEST(WholeFile, BatchedWritesReplaceFilesAsSingleWritesDo)
+{
+    TempFolder folder;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string stale = "other.dkp.saving-" + std::to_string(child) + "-Ab3xYz";
+    const std::string running = "other.dkp.saving-1-Qr7sTu";
+    writeBytes(folder.file(stale), {'x'});
+    writeBytes(folder.file(running), {'y'});
+    writeBytes(folder.file("kept.dkp"), {'o', 'l', 'd'});
+    std::filesystem::permissions(folder.file("kept.dkp"), std::filesystem::perms(0640));
+    writeBytes(folder.file("locked.dkp"), {'o', 'l', 'd'});
+    std::filesystem::permissions(folder.file("locked.dkp"), std::filesystem::perms(0444));
+    {
+        StreamUtil::WholeFileWriteBatch outer;
+        {
+            StreamUtil::WholeFileWriteBatch inner;
+            EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("1.dkp"))}, "one"), kSuccess);
+        }
+        EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("kept.dkp"))}, "new"), kSuccess);
+        EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("locked.dkp"))}, "lost"), kFailure);
+        // Readable at once, before the batch ends.
+        EXPECT_EQ(fileBytes(folder.file("1.dkp")), (Bytes{'o', 'n', 'e'}));
+    }
+    EXPECT_EQ(fileBytes(folder.file("kept.dkp")), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(std::filesystem::status(folder.file("kept.dkp")).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(fileBytes(folder.file("locked.dkp")), (Bytes{'o', 'l', 'd'}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1.dkp", "kept.dkp", "locked.dkp", running}));
+    // After the batch, single writes are as before.
+    EXPECT_EQ(StreamUtil::WriteWholeFile(IDFile{PMString(folder.file("2.dkp"))}, "two"), kSuccess);
+    EXPECT_EQ(fileBytes(folder.file("2.dkp")), (Bytes{'t', 'w', 'o'}));
 }
 } // namespace
 
