@@ -93,11 +93,60 @@ bool Failed()
 
 } // namespace
 
+namespace
+{
+
+enum class Digits
+{
+    kNotThisRecords, // no barcode, another record's, no template or no engine data
+    kShown,
+    kChange
+};
+
+// The record's digits for the barcode and the engine's data of the barcode, and whether the
+// barcode shows them already.
+Digits CompareDigits(const UIDRef& item, const WideString& header, const WideString& record,
+                     const PMString& key, bool relink, PMString& digits, PMString& barData)
+{
+    if (!IsValidObject(item))
+        return Digits::kNotThisRecords;
+    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
+    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
+    if (itemSettings.IsEmpty() || relink)
+        itemKey = key;
+    // Linked to another record than the one given: not this record's digits.
+    if (itemKey != key)
+        return Digits::kNotThisRecords;
+    if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
+        return Digits::kNotThisRecords;
+    WideString merged(carried);
+    MergeContentToString(merged, header, record);
+    HandleSpecialCodeInString(merged, "KXIF");
+    digits = PMString(merged);
+
+    InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
+    if (engine != nullptr)
+        engine->GetPersistBarVarData(item, barData);
+    if (barData.IsEmpty())
+        return Digits::kNotThisRecords;
+    return myGetLine(barData, ';', 10) == digits ? Digits::kShown : Digits::kChange;
+}
+
+} // namespace
+
+bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                            const PMString& key)
+{
+    PMString digits, barData;
+    return CompareDigits(item, header, record, key, false, digits, barData) == Digits::kShown;
+}
+
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
                    WideString record, IDataBase* db, IDocument*, PMString key,
                    PMString settings, bool relink, bool, PMString, PMString)
 {
-    if (!IsValidObject(item))
+    PMString digits, barData;
+    if (CompareDigits(item, header, record, key, relink, digits, barData) != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
@@ -106,22 +155,7 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
         itemKey = key;
         itemSettings = settings;
     }
-    // Linked to another record than the one given: not this record's digits.
-    if (itemKey != key)
-        return;
-    if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
-        return;
-    WideString merged(carried);
-    MergeContentToString(merged, header, record);
-    HandleSpecialCodeInString(merged, "KXIF");
-    const PMString digits(merged);
-
     InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
-    PMString barData;
-    if (engine != nullptr)
-        engine->GetPersistBarVarData(item, barData);
-    if (barData.IsEmpty() || myGetLine(barData, ';', 10) == digits)
-        return;
     PMString options;
     for (int32 field = 1; field <= 9; ++field)
     {

@@ -206,33 +206,54 @@ bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool de
     return true;
 }
 
-int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
-                      IDocument* document, PMString key, PMString settings, bool relink,
-                      PMString mode, bool, PMString)
+namespace
 {
+
+// What an update of the frame from the record would do: its data string and the file named.
+struct ImagePlan
+{
+    bool storesLink = false; // the frame has no settings yet (or is relinked): they are stored
+    bool placesNothing = true;
+    bool clears = false;    // the named file is missing and the frame lets its graphic go
+    bool swaps = false;     // another readable file than the linked one is named
+    bool shows = false;     // the frame shows the very file named
+    PMString path;
+    PMString carried, objectSettings, buildOrder, dateStamp;
+    PMString horizontal, vertical, fitText;
+    bool fits = false;
+    PMReal scale = 0, xOffset = 0, yOffset = 0, angle = 0;
+};
+
+ImagePlan PlanImageUpdate(const UIDRef& item, const WideString& header, const WideString& record,
+                          const PMString& key, const PMString& settings, bool relink,
+                          const PMString& mode)
+{
+    ImagePlan plan;
     Utils<IPageItemTypeUtils> types;
     const bool textFrame = types && types->IsTextFrame(item);
     if (textFrame && IsContactSheet(mode))
-        return 0;
-    PMString extension = myGetLine(settings, ';', 8);
+        return plan;
+    const PMString extension = myGetLine(settings, ';', 8);
     PMString folder = myGetLine(settings, ';', 9);
 
-    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
-    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
-    PMString horizontal = myGetLine(objectSettings, ';', 24);
-    PMString vertical = myGetLine(objectSettings, ';', 25);
-    const PMString fitText = myGetLine(objectSettings, ';', 28);
-    bool fits = GetAsBool(fitText);
-    if (horizontal.IsEmpty())
-        horizontal = "Center";
-    if (vertical.IsEmpty())
-        vertical = "Center";
+    PMString itemKey, itemSettings;
+    GetKXSQLData(item, plan.carried, itemKey, itemSettings, plan.objectSettings, plan.buildOrder,
+                 plan.dateStamp);
+    plan.horizontal = myGetLine(plan.objectSettings, ';', 24);
+    plan.vertical = myGetLine(plan.objectSettings, ';', 25);
+    plan.fitText = myGetLine(plan.objectSettings, ';', 28);
+    plan.fits = GetAsBool(plan.fitText);
+    if (plan.horizontal.IsEmpty())
+        plan.horizontal = "Center";
+    if (plan.vertical.IsEmpty())
+        plan.vertical = "Center";
 
     if (itemSettings.IsEmpty() || relink)
     {
-        SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+        plan.storesLink = true;
         itemKey = key;
     }
+    PMString carried = plan.carried;
     if (IsContactSheet(mode) && carried == kDefaultCarried)
     {
         WideString recordFolder;
@@ -242,41 +263,61 @@ int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBa
     }
     // A text frame holds no image: its link is stored, nothing is placed in it.
     if (textFrame || carried.IsEmpty() || carried == kDefaultCarried)
-        return 0;
+        return plan;
     // Linked to another record than the one given: not this record's image.
     if (itemKey != key)
-        return 0;
+        return plan;
+    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+    if (hierarchy == nullptr)
+        return plan;
 
     WideString name(carried);
     MergeContentToString(name, header, record);
     HandleSpecialCodeInString(name, "KXIF");
-    PMReal scale = 0, xOffset = 0, yOffset = 0, angle = 0;
     bool keep = true;
-    FindImageSettings(name, scale, xOffset, yOffset, angle, keep);
-    PMString path = folder;
-    path.Append(PMString(name));
+    FindImageSettings(name, plan.scale, plan.xOffset, plan.yOffset, plan.angle, keep);
+    plan.path = folder;
+    plan.path.Append(PMString(name));
     if (!extension.IsEmpty())
     {
-        path.Append('.');
-        path.Append(extension);
+        plan.path.Append('.');
+        plan.path.Append(extension);
     }
-
     PMString current = kUndefinedFile;
-    InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
-    if (hierarchy == nullptr)
-        return 0;
     GetFirstImageName(item, current);
-    if (!Readable(path) && !keep)
-    {
-        InterfacePtr<IGraphicFrameData> graphic(item, UseDefaultIID());
-        if (graphic == nullptr)
-            return 0;
-        if (graphic->HasContent())
-            DeleteItem(UIDRef(db, hierarchy->GetChildUID(0)));
-    }
-    if (current != kUndefinedFile && SameFile(path, current))
+    const bool readable = Readable(plan.path);
+    plan.clears = !readable && !keep && HoldsGraphic(item);
+    plan.shows = current != kUndefinedFile && SameFile(plan.path, current);
+    plan.swaps = readable && !plan.shows;
+    plan.placesNothing = false;
+    return plan;
+}
+
+} // namespace
+
+bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                          const PMString& key, const PMString& settings)
+{
+    const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, false, "Quillmark");
+    return !plan.storesLink && plan.shows;
+}
+
+int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
+                      IDocument* document, PMString key, PMString settings, bool relink,
+                      PMString mode, bool, PMString)
+{
+    const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, relink, mode);
+    if (plan.storesLink)
+        SetKXSQLData(item, plan.carried, key, settings, plan.objectSettings, plan.buildOrder,
+                     plan.dateStamp);
+    if (plan.placesNothing)
         return 0;
-    if (!Readable(path))
+    if (plan.clears)
+    {
+        InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+        DeleteItem(UIDRef(db, hierarchy->GetChildUID(0)));
+    }
+    if (!plan.swaps)
         return 0;
 
     // Measuring, the swap and the fitting are one undoable step.
@@ -284,8 +325,11 @@ int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBa
     if (sequence == nullptr)
         return 0;
     sequence->SetName("Update Image");
-    const bool placed = PlaceAndFit(item, document, path, fitText.IsEmpty() && !textFrame, fits,
-                                    horizontal, vertical, mode, scale, xOffset, yOffset, angle);
+    Utils<IPageItemTypeUtils> types;
+    const bool textFrame = types && types->IsTextFrame(item);
+    const bool placed = PlaceAndFit(item, document, plan.path, plan.fitText.IsEmpty() && !textFrame,
+                                    plan.fits, plan.horizontal, plan.vertical, mode, plan.scale,
+                                    plan.xOffset, plan.yOffset, plan.angle);
     EndSequence(sequence, placed);
     return 0;
 }

@@ -17,6 +17,10 @@ class IDocument;
 int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
                       IDocument* document, PMString key, PMString settings, bool relink,
                       PMString mode, bool, PMString);
+// True when the frame's link is stored and it shows the very file the record names: an update
+// from the record would change nothing. A frame without that file is never vouched for.
+bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                          const PMString& key, const PMString& settings);
 // Places the file into the frame, replacing its graphic, as one undoable step; graphic = the
 // new image, unchanged when the file cannot be placed (then nothing changed).
 void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,

@@ -1,5 +1,6 @@
 #include "KXSQLInlineGraphics.h"
 
+#include "CAlert.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "HostIDs.h"
@@ -142,17 +143,23 @@ void UpdateInlineBarcode(const RecordContext& context, const UIDRef& walkedFrame
     }
     InterfacePtr<IInlineData> anchor(inlineObject, UseDefaultIID());
     InterfacePtr<ITextModel> story(anchor != nullptr ? anchor->QueryTextModel() : nullptr);
-    bool succeeded = story != nullptr;
+    const int32 index = anchor != nullptr ? anchor->GetTextIndex() : -1;
+    bool succeeded = story != nullptr && index >= 0;
     if (succeeded)
     {
-        const int32 index = anchor->GetTextIndex();
         ChangeToInline(::GetUIDRef(story.get()), index, created);
         succeeded = IsAnchored(created)
             && KXSQLFacadeUtils::DeleteText(story, index + 1, 1) == kSuccess;
     }
     if (!succeeded)
     {
+        // The new barcode goes with the rest of the step: the old one stays anchored as it was,
+        // and the walk goes on with the next item.
         CmdUtils::AbortCommandSequence(sequence);
+        PMString alert("The barcode anchored in the text at character ");
+        alert.AppendNumber(index + 1);
+        alert.Append(" could not be replaced by the barcode of the new record; it stays as it was.");
+        CAlert::WarningAlert(alert);
         return;
     }
     CmdUtils::EndCommandSequence(sequence);
@@ -194,6 +201,38 @@ void UpdateAnchoredItem(const RecordContext& context, const UIDRef& walkedFrame,
 }
 
 } // namespace
+
+bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
+                           const PMString& key, const PMString& settings,
+                           const std::function<bool(ITextModel*)>& storyShowsRecord)
+{
+    if (story == nullptr)
+        return true;
+    IDataBase* db = ::GetDataBase(story);
+    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    if (db == nullptr || owned == nullptr)
+        return true;
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+    Utils<IPageItemTypeUtils> types;
+    for (const OwnedItemData& entry : entries)
+    {
+        if (entry.fClassID != kInlineBoss)
+            continue;
+        const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID));
+        if (item.GetDataBase() == nullptr)
+            continue; // the walk passes it over
+        if (types == nullptr || types->IsGroup(item))
+            return false;
+        const bool shows = types->IsTextFrame(item) ? storyShowsRecord(GetTextModelFromFrame(item))
+                           : IsBarCode(item)        ? BarcodeItemShowsRecord(item, header, record, key)
+                                                    : ImageItemShowsRecord(item, header, record, key, settings);
+        if (!shows)
+            return false;
+    }
+    return true;
+}
 
 void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
                        WideString record, PMString key, PMString settings, bool relink,

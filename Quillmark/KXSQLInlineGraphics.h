@@ -6,6 +6,8 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <functional>
+
 class IDocument;
 class ITextModel;
 
@@ -18,3 +20,11 @@ class ITextModel;
 void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
                        WideString record, PMString key, PMString settings, bool relink,
                        PMString mode, bool flag, PMString text);
+
+// True when a walk of the story with the record would change nothing: every anchored barcode
+// and image frame already shows the record and every anchored text frame's story passes
+// `storyShowsRecord` (the caller's test of a merged story, which looks at that story's own
+// anchored items in turn). An anchored group is never vouched for.
+bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
+                           const PMString& key, const PMString& settings,
+                           const std::function<bool(ITextModel*)>& storyShowsRecord);

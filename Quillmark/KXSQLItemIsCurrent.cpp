@@ -7,6 +7,9 @@
 #include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLImageItem.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -35,7 +38,7 @@ bool HoldsTemplateText(const std::u16string& text, std::size_t start, std::size_
 // Counts the story's tags into tagCount; false as soon as one of them or the text between them
 // shows that a merge of the record would change the story.
 bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideString& record,
-                      const PMString& key, int32& tagCount)
+                      const PMString& key, const PMString& settings, int32& tagCount)
 {
     Utils<IKXSQLFacade> facade;
     if (facade == nullptr)
@@ -43,9 +46,12 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
     WideString whole;
     story->CopyRange(0, story->TotalLength() - 1, whole);
     const std::u16string text = whole.GetUTF16String();
-    // Anchored items follow the record through their own updaters, which the story's tags
-    // cannot vouch for: such a story is always merged again.
-    if (text.find(kAnchorCharacter) != std::u16string::npos)
+    // Anchored items follow the record through their own updaters: the story is merged again
+    // unless each of them shows the record already.
+    if (text.find(kAnchorCharacter) != std::u16string::npos &&
+        !InlineItemsShowRecord(story, header, record, key, settings, [&](ITextModel* inner) {
+            return inner != nullptr && StoryShowsRecord(inner, header, record, key, settings, tagCount);
+        }))
         return false;
     std::size_t untaggedFrom = 0;
     for (int32 p = 0; p < story->TotalLength() - 1;)
@@ -92,16 +98,23 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
                      const PMString& key, const PMString& storedDateStamp,
                      const PMString& dateStamp)
 {
-    if (storedDateStamp != dateStamp || IsBarCode(item) || item.GetDataBase() == nullptr ||
+    if (storedDateStamp != dateStamp || item.GetDataBase() == nullptr ||
         item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
         return false;
-    if (Utils<IPageItemTypeUtils> types; types == nullptr || types->IsGraphicFrame(item))
+    PMString carried, itemKey, settings, objectSettings, buildOrder, stored;
+    GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stored);
+    if (IsBarCode(item))
+        return BarcodeItemShowsRecord(item, header, record, key);
+    Utils<IPageItemTypeUtils> types;
+    if (types == nullptr)
         return false;
+    if (types->IsGraphicFrame(item))
+        return ImageItemShowsRecord(item, header, record, key, settings);
     int32 tagCount = 0;
     ITextModel* stories[] = {GetTextModelFromFrame(item),
                              hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
     for (ITextModel* story : stories)
-        if (story != nullptr && !StoryShowsRecord(story, header, record, key, tagCount))
+        if (story != nullptr && !StoryShowsRecord(story, header, record, key, settings, tagCount))
             return false;
     return tagCount > 0;
 }

@@ -12,8 +12,9 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
 
 // True when every story of the item (its frame's and its path's) carries data tags of this key,
 // each holding the record's value of its merge field, no untagged merge field or special-code
-// block is left, and the stored date stamp equals the record's. Buttons, images, barcodes and
-// items without a tagged story are never current: their updaters decide for themselves.
+// block is left, and the stored date stamp equals the record's. A barcode is current when it
+// shows the record's digits, an image frame when it shows the record's file (with the same date
+// stamp). Buttons and items without a tagged story are never current: their updaters decide.
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& storedDateStamp,
                      const PMString& dateStamp);

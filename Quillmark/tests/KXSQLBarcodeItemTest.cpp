@@ -142,8 +142,11 @@ TEST_F(KXSQLBarcodeItemTest, TurnedAndSlantedBarcodeKeepsItsAngles)
     EXPECT_NEAR(transform->GetItemSkewAngle(), skew, 1e-6);
     EXPECT_NEAR(Bounds(made).GetCenter().X(), oldBounds.GetCenter().X(), 1e-6);
     EXPECT_NEAR(Bounds(made).GetCenter().Y(), oldBounds.GetCenter().Y(), 1e-6);
+    const std::vector<uint8> after = Image(document);
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     EXPECT_EQ(Image(document), before);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+    EXPECT_EQ(Image(document), after);
 }
 
 TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
@@ -170,8 +173,11 @@ TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
     EXPECT_EQ(RawData(group), groupData);
     EXPECT_FALSE(Exists(old));
     EXPECT_EQ(Decode(made), "EAN-13:9780201379624");
+    const std::vector<uint8> after = Image(document);
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     EXPECT_EQ(Image(document), before);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+    EXPECT_EQ(Image(document), after);
 }
 
 TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)

@@ -109,18 +109,23 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
         const char* value;
         const char* key;
         PMString settings;
+        bool current; // shows the very file named: the refresh may leave the frame alone
     };
     const SameCase cases[] = {
-        {"same file", "A1", "7", PMString()},
-        {"same file, folder spelt otherwise", "A1", "7", ImageSettings("png", images + "./")},
-        {"missing file", "Z9", "7", PMString()},
-        {"file the host cannot read", "Broken", "7", PMString()},
-        {"another record's frame", "B2", "8", PMString()},
-        {"empty value", "", "7", PMString()},
+        {"same file", "A1", "7", PMString(), true},
+        {"same file, folder spelt otherwise", "A1", "7", ImageSettings("png", images + "./"), true},
+        {"missing file", "Z9", "7", PMString(), false},
+        {"file the host cannot read", "Broken", "7", PMString(), false},
+        {"another record's frame", "B2", "8", PMString(), false},
+        {"empty value", "", "7", PMString(), false},
     };
+    EXPECT_FALSE(ImageItemShowsRecord(frame, WideString("Code\r"), WideString("B2\r"), "7", settings));
     for (const SameCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImageItemShowsRecord(frame, WideString("Code\r"), WideString((std::string(c.value) + "\r").c_str()),
+                                       c.key, c.settings.IsEmpty() ? settings : c.settings),
+                  c.current);
         const std::vector<uint8> before = Image(document);
         const int32 steps = CmdUtils::UndoStepCount(doc);
         Update(frame, c.value, c.key, c.settings);

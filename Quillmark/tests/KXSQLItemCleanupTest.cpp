@@ -103,6 +103,26 @@ TEST_F(KXSQLItemCleanupTest, AnEmptyAnchoredFrameGoesWithItsAnchorInOneUndoableS
     }
 }
 
+// Index entries and hyperlink destinations are text: a frame or paragraph holding one is not
+// empty, and it is kept.
+TEST_F(KXSQLItemCleanupTest, MarkersKeepTheirFrameAndParagraph)
+{
+    const UIDRef frame = NewFrame(document, PMRect(0, 0, 200, 200), IPathUtils::kTextFrame);
+    InterfacePtr<ITextModel> story = Story(frame);
+    const UIDRef entry = InsertMarker(story, 0, kIndexPageEntryBoss, "Lamps");
+    EXPECT_FALSE(DeleteEmptyBox(frame));
+    EXPECT_TRUE(Exists(frame));
+
+    Insert(story, 0, u"A\r");
+    Insert(story, story->TotalLength() - 1, u"\r\rB");
+    const UIDRef destination = InsertMarker(story, 5, kHyperlinkTextDestinationMarkerBoss, "lamps");
+    ASSERT_EQ(Text(story), u"A\r\uFEFF\r\r\uFEFFB\r");
+    DeleteEmptyLines(frame, 1);
+    EXPECT_EQ(Text(story), u"A\r\uFEFF\r\uFEFFB\r");
+    EXPECT_TRUE(Exists(entry));
+    EXPECT_TRUE(Exists(destination));
+}
+
 TEST_F(KXSQLItemCleanupTest, ClassNamesComeFromTheHostElseTheKnownTable)
 {
     EXPECT_EQ(GetClassIDName(kInlineBoss), PMString("kInlineBoss"));
@@ -140,8 +160,11 @@ TEST_F(KXSQLItemCleanupTest, ThreadingOntoAFrameKeepsItsTextUnlessAtMostOneChara
             continue;
         }
         EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+        const std::vector<uint8> after = Image(document);
         ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
         EXPECT_EQ(Image(document), before) << c.target;
+        ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
+        EXPECT_EQ(Image(document), after) << c.target;
     }
     EXPECT_EQ(TextLinkCmd(nullptr, UID(1), UID(2)), kFailure);
 }

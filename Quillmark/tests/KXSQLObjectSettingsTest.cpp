@@ -194,10 +194,26 @@ TEST_F(KXSQLObjectSettingsTest, ScriptForANilItemGetsUnknownPositions)
 {
     TrustScriptFolder();
     const std::string script = ReportScript("scripts/report.jsx");
-    RunDorvelScript(script.c_str(), UIDRef(nullptr, kInvalidUID), "");
-    ASSERT_EQ(Alerts().size(), 1u);
-    EXPECT_EQ(Alerts()[0], "ItemID=0;ItemIDHex=0;DocumentNumber=31999;SpreadNumber=31999;"
-                           "PageNumber=31999;ItemNumber=31999;scriptArguments=");
+    struct ItemCase
+    {
+        UIDRef item;
+        const char* alert;
+    };
+    const ItemCase cases[] = {
+        {UIDRef(nullptr, kInvalidUID), "ItemID=0;ItemIDHex=0;DocumentNumber=31999;SpreadNumber=31999;"
+                                       "PageNumber=31999;ItemNumber=31999;scriptArguments="},
+        // An item of the document on no page: its number in decimal and lower-case hexadecimal,
+        // no spread, page or item position.
+        {UIDRef(db, UID(0x1A2B)), "ItemID=6699;ItemIDHex=1a2b;DocumentNumber=0;SpreadNumber=31999;"
+                                  "PageNumber=31999;ItemNumber=31999;scriptArguments="},
+    };
+    for (const ItemCase& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        RunDorvelScript(script.c_str(), c.item, "");
+        ASSERT_EQ(Alerts().size(), 1u);
+        EXPECT_EQ(Alerts()[0], c.alert);
+    }
 }
 
 TEST_F(KXSQLObjectSettingsTest, BuildOrderNumbersFollowTheStackingOrder)

@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "ConnectorFixture.h"
+#include "IClassIDData.h"
 #include "ICommandData.h"
 #include "IInlineData.h"
 #include "ITextFrameData.h"
@@ -158,6 +159,17 @@ protected:
         uid->Set(item);
         change->SetItemList(UIDList(::GetUIDRef(story)));
         EXPECT_EQ(CmdUtils::ProcessCommand(change), kSuccess);
+    }
+    // An index entry or hyperlink destination marker (kind) inserted at `at`, named `text`.
+    static UIDRef InsertMarker(ITextModel* story, TextIndex at, ClassID kind, const char* text)
+    {
+        InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kInsertTextMarkerCmdBoss));
+        InterfacePtr<IRangeData>(insert, UseDefaultIID())->Set(at, at);
+        InterfacePtr<IClassIDData>(insert, UseDefaultIID())->Set(kind);
+        InterfacePtr<IStringData>(insert, UseDefaultIID())->Set(text);
+        insert->SetItemList(UIDList(::GetUIDRef(story)));
+        EXPECT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+        return insert->GetItemList()->GetRef(0);
     }
     static std::vector<UID> UIDs(const UIDList& list) { return {list.begin(), list.end()}; }
 

@@ -651,6 +651,7 @@ inline constexpr PMIID IID_ITEXTMODELDATA{kHostReservedPrefix + 0x80C};  // host
 inline constexpr PMIID IID_ITABLEFRAMEDATA{kHostReservedPrefix + 0x80D};
 inline constexpr PMIID IID_IINLINECMDDATA{kHostReservedPrefix + 0x80E};
 inline constexpr PMIID IID_ITEXTEDITDATA{kHostReservedPrefix + 0x80F};    // host internal: text command data
+inline constexpr PMIID IID_IINDEXPAGEENTRYDATA{kHostReservedPrefix + 0x810}; // an index entry marker's topic
 inline constexpr PMIID IID_IFRAMELIST{kHostReservedPrefix + 0x8F0};       // a story's frames (composition)
 inline constexpr ClassID kTextAttrTrackingBoss{kHostReservedPrefix + 0x800};
 inline constexpr ClassID kTextAttrParaStartBoss{kHostReservedPrefix + 0x801};
@@ -673,6 +674,7 @@ inline constexpr ClassID kNewStoryCmdBoss{kHostReservedPrefix + 0x82A};
 inline constexpr ClassID kCreateTableStyleCmdBoss{kHostReservedPrefix + 0x82B};
 inline constexpr ClassID kCreateParaStyleCmdBoss{kHostReservedPrefix + 0x82D};
 inline constexpr ClassID kNewFontGroupCmdBoss{kHostReservedPrefix + 0x82C};
+inline constexpr ClassID kInsertTextMarkerCmdBoss{kHostReservedPrefix + 0x82E};
 // Implementations (textmodel block).
 inline constexpr ImplementationID kTextStoryImpl{kHostReservedPrefix + 0x800};
 inline constexpr ImplementationID kTextModelCmdsImpl{kHostReservedPrefix + 0x801};
@@ -710,6 +712,8 @@ inline constexpr ImplementationID kTextAttrListDataImpl{kHostReservedPrefix + 0x
 inline constexpr ImplementationID kCreateFrameDataImpl{kHostReservedPrefix + 0x821};
 inline constexpr ImplementationID kTextColumnDataImpl{kHostReservedPrefix + 0x822};
 inline constexpr ImplementationID kRangeDataImpl{kHostReservedPrefix + 0x823};
+inline constexpr ImplementationID kHyperlinkMarkerDataImpl{kHostReservedPrefix + 0x824};
+inline constexpr ImplementationID kIndexPageEntryDataImpl{kHostReservedPrefix + 0x825};
 inline constexpr ImplementationID kInsertTextCmdImpl{kHostReservedPrefix + 0x830};
 inline constexpr ImplementationID kDeleteTextCmdImpl{kHostReservedPrefix + 0x831};
 inline constexpr ImplementationID kReplaceTextCmdImpl{kHostReservedPrefix + 0x832};
@@ -725,6 +729,7 @@ inline constexpr ImplementationID kChangeToInlineCmdImpl{kHostReservedPrefix + 0
 inline constexpr ImplementationID kCreateTextStyleCmdImpl{kHostReservedPrefix + 0x83C};
 inline constexpr ImplementationID kCreateTableStyleCmdImpl{kHostReservedPrefix + 0x83D};
 inline constexpr ImplementationID kNewFontGroupCmdImpl{kHostReservedPrefix + 0x83E};
+inline constexpr ImplementationID kInsertTextMarkerCmdImpl{kHostReservedPrefix + 0x83F};
 
 // ---- Text frames and composition (compose block: +0x900..0x97F) ------------------------------
 // A frame of a story's thread (also the text-on-path object's interface that gives its story).

@@ -78,7 +78,9 @@ private:
 } // namespace InDesign
 
 // One item that a story owns at a text index: an inline object (kInlineBoss at a
-// kTextChar_Inline character) or a table (kTableModelBoss at a kTextChar_Table character).
+// kTextChar_Inline character), a table (kTableModelBoss at a kTextChar_Table character) or a
+// text marker (kIndexPageEntryBoss, kHyperlinkTextDestinationMarkerBoss at a
+// kTextChar_ZeroSpaceNoBreak character).
 struct OwnedItemData {
     TextIndex fAt = 0;
     UID fUID = kInvalidUID;

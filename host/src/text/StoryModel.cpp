@@ -192,7 +192,8 @@ bool StoryData::IsConsistent() const
         if (item.at < 0 || item.at >= TotalLength() - 1 || (i > 0 && m_owned[i - 1].at >= item.at))
             return false;
         const char16_t unit = m_text[std::size_t(item.at)];
-        if (unit != char16_t(kTextChar_Inline) && unit != char16_t(kTextChar_Table))
+        if (unit != char16_t(kTextChar_Inline) && unit != char16_t(kTextChar_Table)
+            && unit != char16_t(kTextChar_ZeroSpaceNoBreak))
             return false;
     }
     return true;

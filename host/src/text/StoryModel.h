@@ -5,8 +5,8 @@
 //  1. The text is not empty and ends with kTextChar_EndOfStory (CR).
 //  2. The character runs cover the text exactly; no run is empty; adjacent runs differ.
 //  3. There is one paragraph entry per CR of the text (the closing CR included), in order.
-//  4. Owned items are sorted by index, at most one per index, each at a kTextChar_Inline or
-//     kTextChar_Table character.
+//  4. Owned items are sorted by index, at most one per index, each at a kTextChar_Inline,
+//     kTextChar_Table or kTextChar_ZeroSpaceNoBreak (text marker) character.
 
 #include "IPMStream.h"
 #include "TextTypes.h"

@@ -13,6 +13,7 @@ const std::vector<ImplementationFactory>& TextStyleFactories();
 const std::vector<ImplementationFactory>& TextDocumentFactories();
 const std::vector<ImplementationFactory>& TextCommandFactories();
 const std::vector<ImplementationFactory>& TextInlineFactories();
+const std::vector<ImplementationFactory>& TextMarkerFactories();
 const std::vector<ImplementationFactory>& TextTableFactories();
 const std::vector<ImplementationFactory>& TextUtilityFactories();
 const std::vector<ImplementationFactory>& DrawingStyleFactories();
@@ -24,7 +25,7 @@ const std::vector<ImplementationFactory>& Factories()
     static const std::vector<ImplementationFactory> factories = [] {
         std::vector<ImplementationFactory> all;
         for (const auto* list : {&StoryFactories(), &TextAttributeFactories(), &TextStyleFactories(),
-                 &TextDocumentFactories(), &TextCommandFactories(), &TextInlineFactories(), &TextTableFactories(),
+                 &TextDocumentFactories(), &TextCommandFactories(), &TextInlineFactories(), &TextMarkerFactories(), &TextTableFactories(),
                  &TextUtilityFactories(), &DrawingStyleFactories()})
             all.insert(all.end(), list->begin(), list->end());
         return all;
@@ -63,6 +64,8 @@ constexpr InterfaceEntry kStyleInterfaces[] = {{IID_ISTYLEINFO, kStyleInfoImpl},
 constexpr InterfaceEntry kFontGroupInterfaces[] = {{IID_IFONTGROUP, kFontGroupImpl}};
 constexpr InterfaceEntry kDrawingStyleInterfaces[] = {{IID_IDRAWINGSTYLE, kDrawingStyleImpl}};
 constexpr InterfaceEntry kInlineInterfaces[] = {{IID_IINLINEDATA, kInlineDataImpl}};
+constexpr InterfaceEntry kHyperlinkMarkerInterfaces[] = {{IID_IHYPERLINKMARKERDATA, kHyperlinkMarkerDataImpl}};
+constexpr InterfaceEntry kIndexPageEntryInterfaces[] = {{IID_IINDEXPAGEENTRYDATA, kIndexPageEntryDataImpl}};
 constexpr InterfaceEntry kTableInterfaces[] = {{IID_ITABLEMODEL, kTableModelImpl}, {IID_ITABLECOMMANDS, kTableCommandsImpl}};
 constexpr InterfaceEntry kTextTargetInterfaces[] = {
     {IID_ITEXTTARGET, kTextTargetImpl}, {IID_IPARASTARTTARGET, kParaStartTargetImpl}};
@@ -88,6 +91,8 @@ constexpr InterfaceEntry kCreateTextFrameCmdInterfaces[] = {{IID_ICOMMAND, kCrea
     {IID_INEWPAGEITEMCMDDATA, kNewPageItemCmdDataImpl}, {IID_ITEXTCOLUMNDATA, kTextColumnDataImpl},
     {IID_ICREATEFRAMEDATA, kCreateFrameDataImpl}};
 constexpr InterfaceEntry kChangeToInlineCmdInterfaces[] = {{IID_ICOMMAND, kChangeToInlineCmdImpl}, {IID_IRANGEDATA, kRangeDataImpl}};
+constexpr InterfaceEntry kInsertTextMarkerCmdInterfaces[] = {{IID_ICOMMAND, kInsertTextMarkerCmdImpl},
+    {IID_IRANGEDATA, kRangeDataImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 constexpr InterfaceEntry kCreateStyleCmdInterfaces[] = {{IID_ICOMMAND, kCreateTextStyleCmdImpl},
     {IID_ISTYLEINFO, kStyleInfoImpl}, {IID_ITEXTATTRIBUTES, kTextAttributesImpl}};
 constexpr InterfaceEntry kCreateTableStyleCmdInterfaces[] = {
@@ -116,6 +121,9 @@ constexpr ClassDescription kClasses[] = {
     {kFontGroupBoss, kInvalidClass, kFontGroupInterfaces, "kFontGroupBoss"},
     {kDrawingStyleBoss, kInvalidClass, kDrawingStyleInterfaces, "kDrawingStyleBoss"},
     {kInlineBoss, kPageItemBoss, kInlineInterfaces, "kInlineBoss"},
+    {kHyperlinkTextDestinationMarkerBoss, kInvalidClass, kHyperlinkMarkerInterfaces,
+        "kHyperlinkTextDestinationMarkerBoss"},
+    {kIndexPageEntryBoss, kInvalidClass, kIndexPageEntryInterfaces, "kIndexPageEntryBoss"},
     {kTableModelBoss, kInvalidClass, kTableInterfaces, "kTableModelBoss"},
     {kTextTargetBoss, kInvalidClass, kTextTargetInterfaces, "kTextTargetBoss"},
     {kInsertTextCmdBoss, kCommandBoss, kInsertTextCmdInterfaces, "kInsertTextCmdBoss"},
@@ -130,6 +138,7 @@ constexpr ClassDescription kClasses[] = {
     {kTableRowKindCmdBoss, kCommandBoss, kTableRowKindCmdInterfaces, "kTableRowKindCmdBoss"},
     {kCreateTextFrameCmdBoss, kCommandBoss, kCreateTextFrameCmdInterfaces, "kCreateTextFrameCmdBoss"},
     {kChangeToInlineCmdBoss, kCommandBoss, kChangeToInlineCmdInterfaces, "kChangeToInlineCmdBoss"},
+    {kInsertTextMarkerCmdBoss, kCommandBoss, kInsertTextMarkerCmdInterfaces, "kInsertTextMarkerCmdBoss"},
     {kCreateCharStyleCmdBoss, kCommandBoss, kCreateStyleCmdInterfaces, "kCreateCharStyleCmdBoss"},
     {kCreateParaStyleCmdBoss, kCommandBoss, kCreateStyleCmdInterfaces, "kCreateParaStyleCmdBoss"},
     {kCreateTableStyleCmdBoss, kCommandBoss, kCreateTableStyleCmdInterfaces, "kCreateTableStyleCmdBoss"},

@@ -4,6 +4,7 @@
 #include "SnippetTestSupport.h"
 
 #include "CreateObject.h"
+#include "IClassIDData.h"
 #include "ICommandData.h"
 #include "IDocFontMgr.h"
 #include "IInlineData.h"
@@ -15,6 +16,7 @@
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "ITextStrand.h"
+#include "ITextMarkers.h"
 #include "ITextStyles.h"
 #include "scripting/Snippet.h"
 #include "text/StoryAccess.h"
@@ -190,6 +192,39 @@ TEST_F(SnippetTextTest, InlineFramesAndTablesComeWithTheirStory)
     InterfacePtr<IHierarchy> holder(target.DataBase(), inlineUID, UseDefaultIID());
     ASSERT_EQ(holder->GetChildCount(), 1);
     EXPECT_EQ(Describe(UIDRef(target.DataBase(), holder->GetChildUID(0))), Describe(picture));
+}
+
+TEST_F(SnippetTextTest, TextMarkersComeWithTheirStory)
+{
+    SnippetDocument source;
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(source.Layer(0), PMRect(36, 36, 336, 236), WideString("ab"));
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    for (const auto& [at, kind, text] : {std::tuple{1, kHyperlinkTextDestinationMarkerBoss, "here"},
+             std::tuple{3, kIndexPageEntryBoss, "Topic"}}) {
+        InterfacePtr<ICommand> insert(CmdUtils::CreateCommand(kInsertTextMarkerCmdBoss));
+        InterfacePtr<IRangeData>(insert, UseDefaultIID())->Set(at, at);
+        InterfacePtr<IClassIDData>(insert, UseDefaultIID())->Set(kind);
+        InterfacePtr<IStringData>(insert, UseDefaultIID())->Set(text);
+        insert->SetItemList(UIDList(::GetUIDRef(story.get())));
+        ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+    }
+    const std::filesystem::path file = Folder() / "markers.idms";
+    ASSERT_EQ(Export(UIDList(frame), file), kSuccess);
+    SnippetDocument target;
+    const UIDList placed = Import(file, target.Spread(0));
+    ASSERT_EQ(placed.Length(), 1);
+    InterfacePtr<ITextModel> placedStory(Utils<ITextUtils>()->QueryTextModel(placed.GetRef(0)));
+    ASSERT_NE(placedStory, nullptr);
+    EXPECT_EQ(StoryText(placedStory), StoryText(story));
+    InterfacePtr<IOwnedItemStrand> owned(
+        static_cast<IOwnedItemStrand*>(placedStory->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    InterfacePtr<IHyperlinkMarkerData> destination(
+        target.DataBase(), owned->GetOwnedUID(1, kHyperlinkTextDestinationMarkerBoss), UseDefaultIID());
+    InterfacePtr<IIndexPageEntryData> entry(target.DataBase(), owned->GetOwnedUID(3, kIndexPageEntryBoss), UseDefaultIID());
+    ASSERT_NE(destination, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(destination->GetName(), PMString("here"));
+    EXPECT_EQ(entry->GetTopic(), PMString("Topic"));
 }
 
 // libxml2 refuses a text node over 10 MB unless told otherwise; the data of a story of 3
