@@ -8,6 +8,7 @@
 #include "QMSEDoDialog.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
+#include "QMSEPeerIDs.h"
 #include "QMSEMaintainDropList.h"
 #include "QMSESetPrefToUI.h"
 

@@ -10,6 +10,7 @@
 #include "KXSQLSharedUtils.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
+#include "QMSEPeerIDs.h"
 #include "QMSEMaintainDropList.h"
 
 #include <initializer_list>
