@@ -149,6 +149,26 @@ TEST_F(KxUIMenusTest, ProjectSettingsOpensTheSettingsDialogAndRebuildsTheMenu)
     EXPECT_NE(PrefsText(kKxUIProduct).find("<SelectedBase>C</SelectedBase>"), std::string::npos);
 }
 
+TEST_F(KxUIMenusTest, ThePalettesSettingsButtonRereadsTheSelectionAndRebuildsTheMenu)
+{
+    WritePrefs("B", false, {{"A", designs}, {"B", designs}});
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    ASSERT_EQ(Names(Projects()).size(), 3u);
+    int opened = 0;
+    kx::ScopedDialogResponder answer(
+        [&](IDialog& dialog)
+        {
+            ++opened;
+            WritePrefs("A", false, {{"A", designs}, {"D", designs}});
+            kx::ui::PressCancel(dialog);
+        });
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISettingsButtonWidgetID));
+    EXPECT_EQ(opened, 1);
+    const std::vector<kx::ui::MenuEntry> rebuilt = Projects();
+    EXPECT_EQ(Names(rebuilt), (std::vector<std::string>{"Project Settings..", "A", "D"}));
+    EXPECT_EQ(Checked(rebuilt), "A");
+}
+
 TEST_F(KxUIMenusTest, AnActionWithoutAProjectsEntrySelectsAndWritesNothing)
 {
     WritePrefs("B", false, {{"A", designs}, {"B", designs}});

@@ -7,6 +7,7 @@
 #include "IControlView.h"
 #include "IStringListData.h"
 #include "KxUIPageList.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/Responders.h"
 
 namespace kxui::test
@@ -100,6 +101,28 @@ TEST_F(KxUIPageListTest, ThePagesButtonAppendsTheTypedNumberOfEmptyPages)
         });
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIPagesWidgetID));
     EXPECT_EQ(Rows(), Numbered({"A", "B", "C", "", ""}));
+}
+
+TEST_F(KxUIPageListTest, AScriptComposesThePageList)
+{
+    kx::ScriptRunOptions options;
+    options.name = "pages.jsx";
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+        var palette = app.ui.panel(0xAFE00);
+        var out = [];
+        out.push(palette.chooseEntry(0xAFE3A, "New Catalogue"));
+        out.push(palette.selectRows(0xAFE32, [1, 4]));
+        out.push(palette.chooseEntry(0xAFE3A, "P.dkp"));
+        out.push(palette.selectRows(0xAFE32, [1, 2]));
+        out.push(palette.click(0xAFE2F));
+        out.join("|");
+    )",
+                                                        options);
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true|true|true|true|true");
+    std::vector<std::string> names(18, "");
+    names[2] = "P.dkp"; // page 5, now the third
+    EXPECT_EQ(Rows(), Numbered(names));
 }
 
 TEST(KxUIPageListEditing, SelectedRowsNameAndRemoveTheirPages)
