@@ -9,7 +9,6 @@
 #include "KxUIID.h"
 #include "KxUIListRows.h"
 #include "KxUIMaintainDropList.h"
-#include "KxUIMergeFields.h"
 #include "KxUIWidgetFunctions.h"
 
 #include <initializer_list>
@@ -87,14 +86,6 @@ void PlaceList(IPanelControlData* panel, PMReal top, PMReal bottomGap)
 }
 } // namespace
 
-bool IsPaletteModeIcon(const WidgetID& widget)
-{
-    for (const ModeIcon& icon : kIcons)
-        if (widget.Get() == icon.widget)
-            return true;
-    return widget == kKxUIModeNewBasicWidgetID;
-}
-
 void ShowSelectedPaletteIcon(IPanelControlData* panel, PMString mode)
 {
     for (const ModeIcon& icon : kIcons)
@@ -104,7 +95,7 @@ void ShowSelectedPaletteIcon(IPanelControlData* panel, PMString mode)
             SetWidgetIcon(panel, WidgetID(icon.widget), icon.pressed);
 }
 
-void ShowStartPaletteMode(IPanelControlData* panel)
+void ShowInitialPaletteMode(IPanelControlData* panel)
 {
     CurrentPanelView = "Basic";
     ShowAllGroups(panel, false, false, false, false, false, false, false, false);
@@ -115,7 +106,7 @@ void ShowStartPaletteMode(IPanelControlData* panel)
     ShowGroup(panel, kBasicGroup, true);
 }
 
-void SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UIDList& selection)
+bool SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UIDList& selection)
 {
     (void)selection;
     switch (icon.Get())
@@ -141,7 +132,6 @@ void SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UID
         ShowSelectedPaletteIcon(panel, "PageQ");
         break;
     case kKxUIModeTagsWidgetID.Get():
-        CreateMergeFieldList();
         CurrentPanelView = "Tags";
         PlaceList(panel, 53, 25);
         CreateStringListData(MergeFieldList);
@@ -184,6 +174,7 @@ void SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UID
         break;
     }
     default:
-        break;
+        return false;
     }
+    return true;
 }

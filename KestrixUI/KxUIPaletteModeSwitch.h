@@ -9,12 +9,12 @@
 
 class IPanelControlData;
 
-// True for the eight mode icons (Basic, Calc, PageQ, Tags, NewBasic, FrameSetting, Advanced,
-// UpdateStatus).
-bool IsPaletteModeIcon(const WidgetID& widget);
-// What pressing the mode icon does. The Tags mode rebuilds the merge-field list first.
-void SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UIDList& selection);
-// The palette's start: mode "Basic", only the Basic and Grid groups and the mode icons shown.
-void ShowStartPaletteMode(IPanelControlData* panel);
+// What pressing the mode icon (Basic, Calc, PageQ, Tags, NewBasic, FrameSetting, Advanced,
+// UpdateStatus) does. The Tags mode lists MergeFieldList as it stands: the caller builds it
+// first. False (nothing done) for any other widget.
+bool SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UIDList& selection);
+// The palette's start: mode "Basic", only the Basic and Grid groups and the mode icons shown;
+// the caller presses the "Basic" icon once the settings are loaded.
+void ShowInitialPaletteMode(IPanelControlData* panel);
 // All seven icons normal, then the icon named mode ("Link" for Tags) pressed.
 void ShowSelectedPaletteIcon(IPanelControlData* panel, PMString mode);

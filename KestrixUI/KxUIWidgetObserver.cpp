@@ -131,7 +131,7 @@ public:
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         if (panel == nullptr)
             return;
-        ShowStartPaletteMode(panel);
+        ShowInitialPaletteMode(panel);
         LoadSelectedProject();
         ShowSelectedPaletteIcon(panel, "Basic");
         for (const ObservedPaletteWidget& watched : kObserved)
@@ -205,11 +205,13 @@ private:
         const bool pressed = change == kTrueStateMessage;
         if (HandleFrameSettingWidget(panel, selection, widget, change))
             return !EndsAfter(widget, pressed);
-        if (IsPaletteModeIcon(widget))
+        if (pressed)
         {
-            if (pressed)
-                SwitchPaletteMode(panel, widget, selection);
-            return true;
+            // The Tags mode lists the merge fields of the setting as it is now.
+            if (widget == kKxUIModeTagsWidgetID)
+                CreateMergeFieldList();
+            if (SwitchPaletteMode(panel, widget, selection))
+                return true;
         }
         if (IsMergeTagButton(widget))
         {
