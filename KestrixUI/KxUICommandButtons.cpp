@@ -4,6 +4,7 @@
 #include "DorvelDialogHandlers.h"
 #include "HostIDs.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "IKXSQLData.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
@@ -37,24 +38,25 @@ void UpdateSelectedItems(UIDList selection)
 }
 
 // The update-status rows whose record changed leave the list; of their UIDs only the live
-// linked page items of the front document are refreshed (a row may name an item deleted since,
-// or one of another document).
+// linked page items are refreshed (a row may name an item deleted since). Nothing happens
+// unless the list was made for the front document.
 void UpdateListedItems()
 {
     IDocument* document = GetFrontDocument();
-    if (document == nullptr)
+    IDataBase* database = document != nullptr ? ::GetDataBase(document) : nullptr;
+    if (!IsUpdateStatusDataBase(database))
         return;
-    IDataBase* database = ::GetDataBase(document);
     UIDList listed(database);
     GetAllListBoxItem(listed);
     UIDList items(database);
     for (int32 i = 0; i < listed.Length(); ++i)
     {
         const UID uid = listed[i];
-        if (database == nullptr || !database->IsValidUID(uid))
+        if (!database->IsValidUID(uid))
             continue;
+        InterfacePtr<IGeometry> item(database, uid, UseDefaultIID());
         InterfacePtr<IKXSQLData> data(database, uid, UseDefaultIID());
-        if (data != nullptr && !data->Get().empty())
+        if (item != nullptr && data != nullptr && !data->Get().empty())
             items.Append(uid);
     }
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));

@@ -19,6 +19,8 @@ namespace
 const PlatformChar kCR('\r');
 const PlatformChar kTab('\t');
 
+const IDataBase* updateStatusDataBase = nullptr;
+
 // The list widget of the palette, borrowed from the panel the caller holds.
 IControlView* FindListWidget(IPanelControlData* panel)
 {
@@ -155,4 +157,14 @@ void GetAllListBoxItem(UIDList& out)
         }
     }
     CreateStringListData(kept);
+}
+
+void SetUpdateStatusDataBase(const IDataBase* dataBase)
+{
+    updateStatusDataBase = dataBase;
+}
+
+bool IsUpdateStatusDataBase(const IDataBase* dataBase)
+{
+    return dataBase != nullptr && dataBase == updateStatusDataBase;
 }

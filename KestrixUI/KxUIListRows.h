@@ -3,6 +3,7 @@
 // update-status report. A row is its entry text, TAB and its number counted from 1.
 #pragma once
 
+#include "IDataBase.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -16,3 +17,7 @@ void ChangePaletteRows(PMString style);
 // Update-status rows: appends the UIDs of the rows whose record changed after their last merge
 // to out and keeps only the other rows in the list.
 void GetAllListBoxItem(UIDList& out);
+// The document the update-status list was made for (set by the UpdateStatus mode; compared,
+// never used: it may have been closed since).
+void SetUpdateStatusDataBase(const IDataBase* dataBase);
+bool IsUpdateStatusDataBase(const IDataBase* dataBase);

@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "IControlView.h"
+#include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "IPanelControlData.h"
 #include "KxUIFrameSettings.h"
@@ -163,8 +164,10 @@ bool SwitchPaletteMode(IPanelControlData* panel, const WidgetID& icon, const UID
     {
         PMString report;
         InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-        if (remote != nullptr && GetFrontDocument() != nullptr)
-            remote->CreateUpdateStatus(GetFrontDocument(), report);
+        IDocument* document = GetFrontDocument();
+        if (remote != nullptr && document != nullptr)
+            remote->CreateUpdateStatus(document, report);
+        SetUpdateStatusDataBase(document != nullptr ? ::GetDataBase(document) : nullptr);
         ChangePaletteRows("UpdateStatus");
         CurrentPanelView = "UpdateStatus";
         PlaceList(panel, 5, 25);

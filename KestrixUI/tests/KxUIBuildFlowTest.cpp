@@ -114,6 +114,19 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     std::sort(listed.begin(), listed.end());
     ASSERT_EQ(listed, (std::vector<std::string>{"R1", "R2"}));
 
+    // The list was made for the first document: with another one in front nothing happens.
+    UIDRef other;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(other), kSuccess);
+    {
+        InterfacePtr<IDocument> doc(other, UseDefaultIID());
+        Utils<ILayoutUIUtils>()->OpenLayoutWindow(doc);
+    }
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_EQ(ListKeys().size(), 2u);
+    Utils<IDocumentCommands>()->Close(other);
+    ASSERT_EQ(::GetDataBase(Utils<ILayoutUIUtils>()->GetFrontDocument()), document.GetDataBase());
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
     EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Sofa", "Table"}));
     EXPECT_EQ(ListKeys(), std::vector<std::string>{"R2"});
