@@ -5,6 +5,7 @@
 
 #include "IKXSQLRemote.h"
 #include "IKestrixLblData.h"
+#include "ISelectionManager.h"
 #include "KxUICalcStyle.h"
 #include "KxUIPalView.h"
 #include "KxUIWidgetFunctions.h"
@@ -23,21 +24,62 @@ protected:
     {
         return kx::ui::ChooseEntry(panel, list, PMString(entry));
     }
-    // The build labels of the front document's first page, in item order.
+    // The preview labels of the front document's first page, in item order.
     std::vector<std::string> PreviewLabels() const
+    {
+        const UIDList previews = PreviewItems();
+        std::vector<std::string> labels;
+        for (int32 i = 0; i < previews.Length(); ++i)
+        {
+            InterfacePtr<IKestrixLblData> label(previews.GetRef(i), UseDefaultIID());
+            labels.push_back(label->GetString().GetUTF8String());
+        }
+        return labels;
+    }
+    // "Box.inds": two boxes, exported from another document.
+    void WriteItemDesign() const
+    {
+        UIDRef source;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(source), kSuccess);
+        {
+            InterfacePtr<ISpreadList> spreads(source, UseDefaultIID());
+            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+            InterfacePtr<ILayerList> layers(source, UseDefaultIID());
+            InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+            InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+            UIDList boxes(Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer),
+                                                                     PMRect(40, 40, 80, 80)));
+            boxes.Append(Utils<IPathUtils>()
+                             ->CreateRectangleSpline(::GetUIDRef(spreadLayer),
+                                                     PMRect(90, 40, 130, 80))
+                             .GetUID());
+            InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+            ASSERT_NE(remote, nullptr);
+            remote->RemoteExportToFile(boxes, PMString(designs + "Box.inds"), true);
+        }
+        Utils<IDocumentCommands>()->Close(source);
+    }
+    // A page design of two boxes side by side.
+    void WritePageDesign() const
+    {
+        const std::string line = "\t\t\t\t\t\t\t\t\t\t\t\t\r";
+        WriteBytes(designs + "P.dkp",
+                   "Box\t0\t0\t100\t100\t2" + line + "Box\t0\t120\t100\t100\t" + line);
+    }
+    // The page items of the front document's first page whose build label marks a preview.
+    UIDList PreviewItems() const
     {
         InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
         InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
+        UIDList items(document.GetDataBase()), previews(document.GetDataBase());
         spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
-        std::vector<std::string> labels;
         for (int32 i = 0; i < items.Length(); ++i)
         {
             InterfacePtr<IKestrixLblData> label(items.GetRef(i), UseDefaultIID());
             if (label != nullptr && label->GetString().Contains("Preview"))
-                labels.push_back(label->GetString().GetUTF8String());
+                previews.Append(items[i]);
         }
-        return labels;
+        return previews;
     }
     int32 Guides() const
     {
@@ -98,27 +140,8 @@ TEST_F(KxUIDropDownsTest, ASavedCalculationStyleFillsTheWidgetsAndDrawsItsGrid)
 TEST_F(KxUIDropDownsTest, ItemAndPageDesignsArePreviewedByTheBuildEngine)
 {
     NewDocumentInWindow();
-    // An item design of two boxes, exported from another document.
-    UIDRef source;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(source), kSuccess);
-    {
-        InterfacePtr<ISpreadList> spreads(source, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        InterfacePtr<ILayerList> layers(source, UseDefaultIID());
-        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-        InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-        UIDList boxes(Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer),
-                                                                 PMRect(40, 40, 80, 80)));
-        boxes.Append(Utils<IPathUtils>()
-                         ->CreateRectangleSpline(::GetUIDRef(spreadLayer), PMRect(90, 40, 130, 80))
-                         .GetUID());
-        InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-        ASSERT_NE(remote, nullptr);
-        remote->RemoteExportToFile(boxes, PMString(designs + "Box.inds"), true);
-    }
-    Utils<IDocumentCommands>()->Close(source);
-    const std::string line = "\t\t\t\t\t\t\t\t\t\t\t\t\r";
-    WriteBytes(designs + "P.dkp", "Box\t0\t0\t100\t100\t2" + line + "Box\t0\t120\t100\t100\t" + line);
+    WriteItemDesign();
+    WritePageDesign();
     panel = ShowPalette();
 
     ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Box.inds"));
@@ -134,6 +157,27 @@ TEST_F(KxUIDropDownsTest, ItemAndPageDesignsArePreviewedByTheBuildEngine)
     ASSERT_TRUE(Choose(kKxUIPageDesignWidgetID, "Select a Page Design"));
     EXPECT_TRUE(PreviewLabels().empty());
     EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
+}
+
+TEST_F(KxUIDropDownsTest, AnItemDesignChosenForAPageDesignNamesTheSelectedPreviewFrames)
+{
+    NewDocumentInWindow();
+    WriteItemDesign();
+    WritePageDesign();
+    panel = ShowPalette();
+    ASSERT_TRUE(Choose(kKxUIPageDesignWidgetID, "P.dkp"));
+    const UIDList boxes = PreviewItems();
+    ASSERT_EQ(boxes.Length(), 2);
+    // Each box shows the item name of the page file.
+    ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Box.inds")); // nothing selected: nothing named
+    EXPECT_EQ(Text(boxes.GetRef(0)), "Box");
+    EXPECT_EQ(Text(boxes.GetRef(1)), "Box");
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(UIDList(boxes.GetRef(1)));
+    ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Skip Item"));
+    ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Box.inds"));
+    EXPECT_EQ(Text(boxes.GetRef(0)), "Box");
+    EXPECT_EQ(Text(boxes.GetRef(1)), "Box.inds");
+    EXPECT_EQ(PreviewItems().Length(), 2); // no item preview was placed
 }
 
 } // namespace
