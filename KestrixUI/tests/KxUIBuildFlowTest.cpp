@@ -2,6 +2,7 @@
 // connector on a file base: an item design previewed and built on the grid, the update-status
 // list updating only the changed records, the update button refreshing the rest, and the data
 // tag buttons.
+#include "KxUIDesignFile.h"
 #include "KxUIFixture.h"
 #include "KxUIPrefsFile.h"
 
@@ -50,21 +51,14 @@ protected:
     // "Box.inds": one text frame showing the record's Name.
     void WriteItemDesign() const
     {
-        UIDRef source;
-        ASSERT_EQ(Utils<IDocumentCommands>()->New(source), kSuccess);
-        {
-            InterfacePtr<ISpreadList> spreads(source, UseDefaultIID());
-            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-            InterfacePtr<ILayerList> layers(source, UseDefaultIID());
-            InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-            InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-            const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-                ::GetUIDRef(spreadLayer), PMRect(40, 40, 200, 80), WideString("[Name]"));
-            InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-            ASSERT_NE(remote, nullptr);
-            remote->RemoteExportToFile(UIDList(frame), PMString(designs + "Box.inds"), false);
-        }
-        Utils<IDocumentCommands>()->Close(source);
+        kxui::test::WriteItemDesign(
+            designs + "Box.inds",
+            [](const UIDRef& layer)
+            {
+                return UIDList(Utils<ITextUtils>()->CreateTextFrame(
+                    layer, PMRect(40, 40, 200, 80), WideString("[Name]")));
+            },
+            false);
     }
     // The texts of the front document's text frames, sorted.
     std::vector<std::string> FrameTexts() const

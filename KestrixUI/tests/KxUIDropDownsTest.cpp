@@ -1,6 +1,7 @@
 // Choosing in the palette's design drop-downs, with the real build engine and input-output
 // plug-ins: the template opens, a calculation style fills the widgets and draws its grid, item
 // and page designs are previewed, "New Page Design" draws its grid of boxes.
+#include "KxUIDesignFile.h"
 #include "KxUIFixture.h"
 
 #include "IKXSQLRemote.h"
@@ -36,28 +37,21 @@ protected:
         }
         return labels;
     }
-    // "Box.inds": two boxes, exported from another document.
+    // "Box.inds": two boxes.
     void WriteItemDesign() const
     {
-        UIDRef source;
-        ASSERT_EQ(Utils<IDocumentCommands>()->New(source), kSuccess);
-        {
-            InterfacePtr<ISpreadList> spreads(source, UseDefaultIID());
-            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-            InterfacePtr<ILayerList> layers(source, UseDefaultIID());
-            InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-            InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-            UIDList boxes(Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer),
-                                                                     PMRect(40, 40, 80, 80)));
-            boxes.Append(Utils<IPathUtils>()
-                             ->CreateRectangleSpline(::GetUIDRef(spreadLayer),
-                                                     PMRect(90, 40, 130, 80))
-                             .GetUID());
-            InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-            ASSERT_NE(remote, nullptr);
-            remote->RemoteExportToFile(boxes, PMString(designs + "Box.inds"), true);
-        }
-        Utils<IDocumentCommands>()->Close(source);
+        kxui::test::WriteItemDesign(
+            designs + "Box.inds",
+            [](const UIDRef& layer)
+            {
+                UIDList boxes(
+                    Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(40, 40, 80, 80)));
+                boxes.Append(
+                    Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(90, 40, 130, 80))
+                        .GetUID());
+                return boxes;
+            },
+            true);
     }
     // A page design of two boxes side by side.
     void WritePageDesign() const
