@@ -4,6 +4,7 @@
 
 #include "IControlView.h"
 #include "IDialog.h"
+#include "IObserver.h"
 #include "ISubject.h"
 #include "ITreeViewWidgetMgr.h"
 #include "KxUIWidgetFunctions.h"
@@ -18,6 +19,22 @@ namespace kxui::test
 {
 namespace
 {
+
+// Counts the changes it is told, outside the object model.
+class CountingObserver : public IObserver
+{
+public:
+    int changes = 0;
+    IPMUnknown* QueryInterface(PMIID iid) const override
+    {
+        return iid == IID_IOBSERVER ? const_cast<CountingObserver*>(this) : nullptr;
+    }
+    void AddRef() const override {}
+    void Release() const override {}
+    void AutoAttach() override {}
+    void AutoDetach() override {}
+    void Update(const ClassID&, ISubject*, const PMIID&, void*) override { ++changes; }
+};
 
 class KxUIWidgetObserverTest : public KxUITest
 {
@@ -181,7 +198,13 @@ TEST_F(KxUIWidgetObserverTest, AMergeTemplateChangeOnlyReappliesTheListStyleOfTh
     // The merge-tag button writes that field with notification: the palette runs again inside.
     ASSERT_TRUE(kx::ui::SelectRows(panel, kKxUIListWidgetID, {1}));
     SetRowStyle(panel, 0);
+    CountingObserver counter;
+    InterfacePtr<ISubject> field(panel->FindWidget(kKxUICalcTemplate3WidgetID, 9999),
+                                 UseDefaultIID());
+    field->AttachObserver(&counter, IID_ITEXTCONTROLDATA);
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIMergeTag4WidgetID));
+    field->DetachObserver(&counter, IID_ITEXTCONTROLDATA);
+    EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(kx::ui::GetText(panel, kKxUICalcTemplate3WidgetID), PMString("[LOOP]"));
     EXPECT_EQ(RowStyle(panel), 3);
     // In Basic mode the list style is left alone.
