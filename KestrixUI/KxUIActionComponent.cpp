@@ -1,7 +1,7 @@
 #include "KxUIActionComponent.h"
 
-#include "CAlert.h"
 #include "CActionComponent.h"
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelWebHost.h"

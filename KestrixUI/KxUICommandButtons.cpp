@@ -126,13 +126,12 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
             DrawGridGuides();
         return true;
     }
-    const WidgetID buttons[] = {kKxUISaveCatWidgetID,         kKxUISaveItemWidgetID,
-                                kKxUISavePageWidgetID,        kKxUISaveTemplateWidgetID,
-                                kKxUISaveCalcStyleWidgetID,   kKxUIUpdateSelectedWidgetID,
-                                kKxUISettingsButtonWidgetID,  kKxUIGridDialogButtonWidgetID,
-                                kKxUICopyToNextLayerWidgetID, kKxUIChooseImageWidgetID,
-                                kKxUIUpdateListedWidgetID,    kKxUIShowTagsWidgetID,
-                                kKxUIHiliteTagsWidgetID};
+    const WidgetID buttons[] = {
+        kKxUISaveCatWidgetID,        kKxUISaveItemWidgetID,         kKxUISavePageWidgetID,
+        kKxUISaveTemplateWidgetID,   kKxUISaveCalcStyleWidgetID,    kKxUIUpdateSelectedWidgetID,
+        kKxUISettingsButtonWidgetID, kKxUIGridDialogButtonWidgetID, kKxUICopyToNextLayerWidgetID,
+        kKxUIChooseImageWidgetID,    kKxUIUpdateListedWidgetID,     kKxUIShowTagsWidgetID,
+        kKxUIHiliteTagsWidgetID};
     if (std::find(std::begin(buttons), std::end(buttons), widget) == std::end(buttons))
         return false;
     if (!pressed)

@@ -57,8 +57,8 @@ void ChooseCalcType(IPanelControlData* panel, int32 rows, int32 columns, PMReal 
     GetCalcStyle(text, rows, columns, horizontalGap, verticalGap, flag8, flag9, flag10, number12,
                  number11, template1, template2, template3, template4, CalcSelection,
                  myImageNameAndPath, myImageName, myImageExt);
-    SetAutoCalcWidgetData(flag8, flag9, flag10, number12, number11, template1, template2,
-                          template3, template4, CalcSelection);
+    SetAutoCalcWidgetData(flag8, flag9, flag10, number12, number11, template1, template2, template3,
+                          template4, CalcSelection);
     SetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
                        PopPageSelection, PopTemplateSelection);
     CreateGuides(rows, columns, horizontalGap, verticalGap);
@@ -75,7 +75,8 @@ void ChooseItemDesign(const PMString& text, const UIDList& selection)
         if (text != kItemPrompt && text != PMString("Ad") && text != PMString("Skip Item"))
             CreateItemPreviewCmd(PopItemSelection);
     }
-    if (PopPageSelection != kPagePrompt && PopItemSelection != kItemPrompt && selection.Length() > 0)
+    if (PopPageSelection != kPagePrompt && PopItemSelection != kItemPrompt &&
+        selection.Length() > 0)
         InsertSelectedFramesWithText(text, selection);
 }
 

@@ -1,6 +1,7 @@
 #include "KxUIDynamicMenu.h"
 
 #include "CPMUnknown.h"
+#include "DorvelTextHandlers.h"
 #include "IActionComponent.h"
 #include "IActionIDToUIDData.h"
 #include "IActionManager.h"
@@ -13,7 +14,6 @@
 #include "KXSQLUIGetSetPrefs.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
-#include "DorvelTextHandlers.h"
 
 void CreateProjectList(PMString& list)
 {
@@ -41,7 +41,7 @@ public:
     {
         ISession* session = GetExecutionContextSession();
         InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                                   : nullptr);
+                                                                  : nullptr);
         InterfacePtr<IActionIDToUIDData> table(this, UseDefaultIID());
         InterfacePtr<IActionManager> actions(application, UseDefaultIID());
         InterfacePtr<IMenuManager> menus(actions, UseDefaultIID());

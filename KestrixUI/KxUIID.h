@@ -189,4 +189,5 @@ inline constexpr ActionID kKxUIOddPagesActionID{0xAFEA6};
 inline constexpr ActionID kKxUIProjectsMenuActionID{0xAFE27};
 inline constexpr ActionID kKxUIFirstProjectActionID{0xAFE28};
 inline constexpr const char* kKxUIPopupMenuKey = "0xafe00kKxUIInternalPopupMenuNameKey";
-inline constexpr const char* kKxUIProjectsMenuPath = "0xafe00kKxUIInternalPopupMenuNameKey:Projects";
+inline constexpr const char* kKxUIProjectsMenuPath =
+    "0xafe00kKxUIInternalPopupMenuNameKey:Projects";

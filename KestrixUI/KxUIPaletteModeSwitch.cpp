@@ -80,8 +80,8 @@ void PlaceList(IPanelControlData* panel, PMReal top, PMReal bottomGap)
     const PMRect frame = list->GetFrame();
     const PMRect panelFrame = palette->GetFrame();
     if (top < 0)
-        list->SetFrame(PMRect(frame.Left(), panelFrame.Top() - 10, frame.Right(),
-                              panelFrame.Top() - 1200));
+        list->SetFrame(
+            PMRect(frame.Left(), panelFrame.Top() - 10, frame.Right(), panelFrame.Top() - 1200));
     else
         list->SetFrame(PMRect(frame.Left(), top, frame.Right(), panelFrame.Bottom() - bottomGap));
 }

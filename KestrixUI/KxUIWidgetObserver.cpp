@@ -179,8 +179,8 @@ public:
 private:
     // The widget's action; true when the tail (the mode's list style) follows.
     static bool Dispatch(IPanelControlData* panel, const WidgetID& widget, const ClassID& change,
-                         const UIDList& selection, int32 rows, int32 columns,
-                         PMReal horizontalGap, PMReal verticalGap)
+                         const UIDList& selection, int32 rows, int32 columns, PMReal horizontalGap,
+                         PMReal verticalGap)
     {
         switch (widget.Get())
         {

@@ -8,8 +8,8 @@
 #include "QMSEDoDialog.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
-#include "QMSEPeerIDs.h"
 #include "QMSEMaintainDropList.h"
+#include "QMSEPeerIDs.h"
 #include "QMSESetPrefToUI.h"
 
 class QMSEDialogController : public CDialogController

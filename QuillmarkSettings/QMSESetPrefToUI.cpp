@@ -10,8 +10,8 @@
 #include "KXSQLSharedUtils.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
-#include "QMSEPeerIDs.h"
 #include "QMSEMaintainDropList.h"
+#include "QMSEPeerIDs.h"
 
 #include <initializer_list>
 #include <span>

@@ -55,8 +55,8 @@ protected:
             designs + "Box.inds",
             [](const UIDRef& layer)
             {
-                return UIDList(Utils<ITextUtils>()->CreateTextFrame(
-                    layer, PMRect(40, 40, 200, 80), WideString("[Name]")));
+                return UIDList(Utils<ITextUtils>()->CreateTextFrame(layer, PMRect(40, 40, 200, 80),
+                                                                    WideString("[Name]")));
             },
             false);
     }
@@ -73,8 +73,8 @@ protected:
             InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
             if (hierarchy == nullptr || hierarchy->GetChildCount() == 0)
                 continue;
-            InterfacePtr<IMultiColumnTextFrame> columns(
-                document.GetDataBase(), hierarchy->GetChildUID(0), UseDefaultIID());
+            InterfacePtr<IMultiColumnTextFrame> columns(document.GetDataBase(),
+                                                        hierarchy->GetChildUID(0), UseDefaultIID());
             if (columns != nullptr)
                 texts.push_back(Text(items.GetRef(i)));
         }
@@ -135,8 +135,7 @@ TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
     const UIDRef plain = AddTextFrame(PMRect(10, 10, 100, 50), "plain");
     // Rows as the report gives them, naming an unlinked frame and a UID that is no item.
-    InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999),
-                                       UseDefaultIID());
+    InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999), UseDefaultIID());
     K2Vector<PMString> report;
     for (const uint32 uid : {plain.GetUID().Get(), 99999u})
     {

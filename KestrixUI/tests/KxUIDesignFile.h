@@ -34,8 +34,7 @@ inline void WriteItemDesign(const std::string& path,
         InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
         EXPECT_NE(remote, nullptr);
         if (remote != nullptr)
-            remote->RemoteExportToFile(make(::GetUIDRef(spreadLayer)), PMString(path),
-                                       snippetRoot);
+            remote->RemoteExportToFile(make(::GetUIDRef(spreadLayer)), PMString(path), snippetRoot);
     }
     Utils<IDocumentCommands>()->Close(source);
 }

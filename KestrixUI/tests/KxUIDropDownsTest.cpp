@@ -46,9 +46,9 @@ protected:
             {
                 UIDList boxes(
                     Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(40, 40, 80, 80)));
-                boxes.Append(
-                    Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(90, 40, 130, 80))
-                        .GetUID());
+                boxes.Append(Utils<IPathUtils>()
+                                 ->CreateRectangleSpline(layer, PMRect(90, 40, 130, 80))
+                                 .GetUID());
                 return boxes;
             },
             true);
@@ -107,18 +107,19 @@ TEST_F(KxUIDropDownsTest, TheTemplateOpensUnlessNoneOrThePromptIsChosen)
 
 TEST_F(KxUIDropDownsTest, ASavedCalculationStyleFillsTheWidgetsAndDrawsItsGrid)
 {
-    WriteBytes(designs + "Spring.dac",
-               FormatCalcStyle("", "", "", 2, 3, 5, 7, true, true, false, 4, 9, "Breaking", "[A]",
-                               "[B]", "[C]", "[D]")
-                   .GetUTF8String());
+    WriteBytes(designs + "Spring.dac", FormatCalcStyle("", "", "", 2, 3, 5, 7, true, true, false, 4,
+                                                       9, "Breaking", "[A]", "[B]", "[C]", "[D]")
+                                           .GetUTF8String());
     NewDocumentInWindow();
     panel = ShowPalette();
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeCalcWidgetID));
     ASSERT_TRUE(Choose(kKxUICalcTypeWidgetID, "Spring.dac"));
-    const std::pair<WidgetID, const char*> shown[] = {
-        {kKxUIRowsWidgetID, "2"},          {kKxUIColumnsWidgetID, "3"},
-        {kKxUIHorizontalGapWidgetID, "5"}, {kKxUIVerticalGapWidgetID, "7"},
-        {kKxUICalcTemplate1WidgetID, "[A]"}, {kKxUICalcTemplate4WidgetID, "[D]"}};
+    const std::pair<WidgetID, const char*> shown[] = {{kKxUIRowsWidgetID, "2"},
+                                                      {kKxUIColumnsWidgetID, "3"},
+                                                      {kKxUIHorizontalGapWidgetID, "5"},
+                                                      {kKxUIVerticalGapWidgetID, "7"},
+                                                      {kKxUICalcTemplate1WidgetID, "[A]"},
+                                                      {kKxUICalcTemplate4WidgetID, "[D]"}};
     for (const auto& [widget, text] : shown)
         EXPECT_EQ(kx::ui::GetText(panel, widget), PMString(text)) << std::hex << widget.Get();
     const int32 guides = Guides();

@@ -7,8 +7,8 @@
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "IDialog.h"
-#include "IStringListData.h"
 #include "ISelectionManager.h"
+#include "IStringListData.h"
 #include "KXSQLSharedPrefs.h"
 #include "KxUIActionComponent.h"
 #include "KxUIPageList.h"
@@ -197,7 +197,8 @@ TEST_F(KxUIMenusTest, RefreshingTheListsShowsNoneAndKeepsTheSelectedProject)
     WritePrefs("B", false, {{"A", designs}, {"B", designs}, {"C", designs}});
 
     ASSERT_TRUE(kx::ui::RunAction(kKxUIRefreshListsActionID));
-    EXPECT_EQ(Entries(panel, kKxUIScriptWidgetID), (std::vector<std::string>{"None", "-", "s.jsx"}));
+    EXPECT_EQ(Entries(panel, kKxUIScriptWidgetID),
+              (std::vector<std::string>{"None", "-", "s.jsx"}));
     EXPECT_EQ(Chosen(panel, kKxUIScriptWidgetID), 0);
     EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID).back(), "New.dkp");
     const std::vector<kx::ui::MenuEntry> rebuilt = Projects();

@@ -1,7 +1,7 @@
 // The Tags mode: the merge fields of the loaded setting from the real connector and a file base,
 // and the four merge-tag buttons writing the selected field's tag.
-#include "KxUIFixture.h"
 #include "KxUIMergeFields.h"
+#include "KxUIFixture.h"
 #include "KxUIPrefsFile.h"
 
 #include "IControlView.h"

@@ -3,8 +3,8 @@
 // and added.
 #include "KxUIFixture.h"
 
-#include "IDialog.h"
 #include "IControlView.h"
+#include "IDialog.h"
 #include "IStringListData.h"
 #include "KxUIPageList.h"
 #include "scripting/ScriptEngine.h"

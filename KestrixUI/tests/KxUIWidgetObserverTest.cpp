@@ -122,8 +122,8 @@ TEST_F(KxUIWidgetObserverTest, ShowingStartsInBasicAndFillsTheListsEvenAfterTheF
     EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID).back(), "T.indd");
     EXPECT_EQ(Entries(panel, kKxUIScriptWidgetID), (std::vector<std::string>{"None", "-"}));
     EXPECT_EQ(GetWidgetIcon(panel, kKxUIModeBasicWidgetID), kKxUIIconBasicPressed);
-    for (const WidgetID shown : {kKxUIItemDesignWidgetID, kKxUIColumnsWidgetID,
-                                 kKxUIModeFrameSettingWidgetID})
+    for (const WidgetID shown :
+         {kKxUIItemDesignWidgetID, kKxUIColumnsWidgetID, kKxUIModeFrameSettingWidgetID})
         EXPECT_TRUE(panel->FindWidget(shown, 9999)->IsVisible()) << std::hex << shown.Get();
     for (const WidgetID hidden : {kKxUICalcTypeWidgetID, kKxUIPageQueueWidgetID,
                                   kKxUIMergeTag1WidgetID, kKxUIUpdateListedWidgetID})
