@@ -32,6 +32,14 @@ const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
 constexpr const char* kSystemSchemas[] = {"information_schema", "mysql", "performance_schema",
                                           "sys"};
 
+// The client library's global state (its plug-ins, set up by the first mysql_init) is freed
+// when the connector's code goes: the host unloads the plug-in before the process ends.
+struct ClientLibrary
+{
+    ~ClientLibrary() { mysql_library_end(); }
+};
+const ClientLibrary kClientLibrary;
+
 struct Rows
 {
     std::vector<std::string> names;

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace
@@ -82,6 +83,25 @@ UIDList AllPageItems(IDataBase* db)
 {
     UIDList items(db);
     GetPageItemList(db, items);
+    return items;
+}
+
+// The items an import under target can add: those on the target's spread (the children of its
+// layers), or every page item when the target stands on no spread. A build imports once per
+// record, so a walk of the whole document each time would grow with the square of the records.
+UIDList ItemsBesideTarget(const UIDRef& target)
+{
+    IDataBase* db = target.GetDataBase();
+    InterfacePtr<IHierarchy> node(target, UseDefaultIID());
+    const UID spreadUID = node != nullptr ? node->GetSpreadUID() : kInvalidUID;
+    InterfacePtr<IHierarchy> spread(db, spreadUID, UseDefaultIID());
+    if (spreadUID == kInvalidUID || spread == nullptr)
+        return AllPageItems(db);
+    UIDList items(db);
+    for (int32 l = 0; l < spread->GetChildCount(); ++l)
+        if (InterfacePtr<IHierarchy> layer(spread->QueryChild(l)); layer != nullptr)
+            for (int32 c = 0; c < layer->GetChildCount(); ++c)
+                items.Append(layer->GetChildUID(c));
     return items;
 }
 
@@ -200,7 +220,7 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     if (db == nullptr)
         return;
     placed = UIDList(db);
-    const UIDList before = AllPageItems(db);
+    const UIDList before = ItemsBesideTarget(target);
 
     InterfacePtr<IPMStream> in(StreamUtil::CreateFileStreamRead(FileOf(snippet)));
     if (in == nullptr)
@@ -230,10 +250,15 @@ void ImportToElement(const UIDRef& target, PMString snippet, UIDList& placed, PM
     }
     CmdUtils::EndCommandSequence(sequence);
 
-    UIDList added = AllPageItems(db);
-    for (int32 i = added.Length() - 1; i >= 0; --i)
-        if (before.Contains(added.At(i)))
-            added.Remove(i);
+    // One pass with a set: a catalogue build imports once per record into a growing document.
+    std::unordered_set<uint32> earlier;
+    earlier.reserve(static_cast<std::size_t>(before.Length()));
+    for (UID uid : before)
+        earlier.insert(uid.Get());
+    UIDList added(db);
+    for (UID uid : ItemsBesideTarget(target))
+        if (earlier.count(uid.Get()) == 0)
+            added.Append(uid);
     if (!IsNoPosition(left) && !IsNoPosition(top) && !added.IsEmpty())
     {
         PMReal currentLeft = 0, currentTop = 0;

@@ -1,8 +1,46 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job in pagehost.
+# Installs what is missing, builds, and runs the main job in pagehost: builds the sample
+# catalogue (examples/catalogue/) into build/demo/catalogue.pdf with previews of its first pages,
+# then changes one product in the copy of the file base and lets the idle refresh bring the
+# document up to date.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 scripts/build.sh build
-exec build/bin/pagehost --list-plugins "$@"
+
+example=examples/catalogue
+out=build/demo
+design=build/$example/designs/product.idms
+rm -rf "$out"
+mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
+# The demo's own preference folder holds the example's project settings; the catalogue is
+# built from a copy of the file base, which the second step changes.
+cp "$example/Dorvel Kestrix Prefs.xml" "$out/user/Dorvel/"
+# A base setting pointed at MariaDB takes its password from this copy only: MYSQL_PWD.
+if [[ -n ${MYSQL_PWD:-} ]]; then
+    shopt -u patsub_replacement 2>/dev/null || true
+    password=${MYSQL_PWD//&/&amp;}
+    password=${password//</&lt;}
+    password=${password//>/&gt;}
+    password=${password//\"/&quot;}
+    password=${password//\'/&apos;}
+    settings=$(<"$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
+    printf '%s' "${settings/<Password><\/Password>/<Password>$password</Password>}" \
+        > "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
+fi
+cp "$example/products.txt" "$out/products.txt"
+pagehost=(build/bin/pagehost --user-folder "$out/user"
+          --plugins build/Plug-Ins --plugins "build/$example/Plug-Ins")
+
+"${pagehost[@]}" run "$example/make-design.jsx" "$design"
+"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$root/$out/products.txt" \
+    "$out/catalogue.pdf" "$out/catalogue.indd"
+pdftoppm -png -r 60 -f 1 -l 2 "$out/catalogue.pdf" "$out/catalogue-page"
+echo "previews: $(ls "$out"/catalogue-page-*.png | tr '\n' ' ')"
+
+# One product gets a new name and a new EAN-13; the idle refresh updates its text and barcode.
+echo "changing KX007 in $out/products.txt: name \"Ink Bottle XL\", EAN 4006381999908"
+awk 'BEGIN { FS = OFS = "\t" } $1 == "KX007" { $2 = "Ink Bottle XL"; $5 = "4006381999908" } { print }' \
+    "$example/products.txt" > "$out/products.txt"
+"${pagehost[@]}" run "$example/refresh.jsx" "$out/catalogue.indd"

@@ -1,5 +1,5 @@
 // Speed of the MySQL back end against its anchors, on a private MariaDB server it starts itself.
-// Built, not run as a test: bin/KXCOMySQLBenchmark.
+// Built, not run as a test: bin/KXCOMySQLBenchmark [--rows N] (10,000 by default).
 //
 // What is measured, each the median of repetitions:
 // - in a running host: the connector's record loop over 10,000 rows (as other plug-ins call it,
@@ -37,7 +37,7 @@ namespace
 using kxco::test::MariaDBServer;
 using namespace kxco::bench;
 
-constexpr int kRows = 10000;
+int loopRows = 10000; // rows of the loops; `--rows N` sets another count
 constexpr int kLookupRows = 100000;
 constexpr int kRepetitions = 7;
 constexpr const char* kTable = "bench";
@@ -73,7 +73,7 @@ Fixture& Shared()
     {
         Fixture f;
         f.server = std::make_unique<MariaDBServer>();
-        if (!f.server->Ok() || !f.server->Execute(Seed(kTable, kRows)) ||
+        if (!f.server->Ok() || !f.server->Execute(Seed(kTable, loopRows)) ||
             !f.server->Execute(Seed(kLookupTable, kLookupRows)))
         {
             f.problem = "no MariaDB server: " + f.server->Problem();
@@ -415,6 +415,18 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--connector-loop")
         return RunConnectorLoopProcess(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "--rows")
+    {
+        loopRows = std::atoi(argv[2]);
+        if (loopRows < 1 || loopRows > 1000000)
+        {
+            std::fprintf(stderr, "--rows takes a count from 1 to 1000000\n");
+            return 1;
+        }
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -423,7 +435,7 @@ int main(int argc, char** argv)
     const double clientLoopNet = m["ClientBatch"] - m["ClientStart"];
     const double clientLookupNet = m["ClientSingleFetch"] - m["ClientStart"];
     std::printf("\nMedians of %d repetitions; %d rows in the loops, one record of %d by key.\n",
-                kRepetitions, kRows, kLookupRows);
+                kRepetitions, loopRows, kLookupRows);
     std::printf("In a running host:\n");
     PrintRatio("record loop / bare libmariadb loop", m["ConnectorRecordLoop"],
                m["BareLibmariadbLoop"], "at most 1.3x");

@@ -32,8 +32,10 @@ if (refusal !== null || doc.allPageItems.length !== 1)
 var barcode = doc.allPageItems[0];
 barcode.kxsqlData = dataString('[EAN]');
 
+// One row of a catalogue page: picture and price on the left, name and description beside the
+// picture, the barcode on the right; four such rows fill a page.
 var b = barcode.geometricBounds; // [top, left, bottom, right]
-var left = b[1] - 110, right = b[3] + 90, top = b[0] - 110;
+var top = b[0], left = b[1] - 420;
 
 var picture = page.graphicFrames.add({geometricBounds: [top, left, top + 96, left + 96]});
 picture.kxsqlData = dataString('[Image]');
@@ -44,9 +46,9 @@ function textFrame(bounds, text) {
     frame.kxsqlData = dataString('kKXSQLDefaultStringKey');
     return frame;
 }
-var name = textFrame([top, left + 104, top + 20, right], '[Name]');
-var description = textFrame([top + 24, left + 104, top + 96, right], '[Description]');
-var price = textFrame([b[0], left, b[0] + 20, left + 96], '[Price] EUR');
+var name = textFrame([top, left + 108, top + 20, left + 400], '[Name]');
+var description = textFrame([top + 24, left + 108, top + 96, left + 400], '[Description]');
+var price = textFrame([top + 100, left, top + 120, left + 96], '[Price] EUR');
 
 doc.exportSnippet(arguments[0], [picture, name, description, price, barcode]);
 $.writeln('design: ' + arguments[0] + ' (5 items)');

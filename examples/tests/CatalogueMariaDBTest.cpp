@@ -1,6 +1,7 @@
 // examples/load-mariadb.sh against the private MariaDB server: the connector then finds every
-// product there with the same values as in the file base, and bad input loads nothing.
-#include "CatalogueFixture.h"
+// product there with the same values as in the file base, and bad input loads nothing; the
+// catalogue built from the table is the one built from the file base, page by page.
+#include "CatalogueBuildFixture.h"
 #include "MariaDBServer.h"
 
 using namespace catalogue::test;
@@ -130,4 +131,42 @@ TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
         EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
     }
     ASSERT_TRUE(server->Execute("SELECT 1 FROM kxtest.refused;") == false) << "no table was made";
+}
+
+TEST_F(CatalogueMariaDB, TheCatalogueFromTheTableIsTheFileBasesPageByPage)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild fromFile;
+    ASSERT_EQ(fromFile.Build(&said), 0) << said;
+    // The base setting points at the server; its password stands only in the user's copy.
+    CatalogueBuild fromServer({{"SelectedConnection", "mySQL"},
+                               {"IPNumber", "127.0.0.1"},
+                               {"PortNumber", std::to_string(server->Port())},
+                               {"User", MariaDBServer::kUser},
+                               {"Password", MariaDBServer::kPassword},
+                               {"Database", MariaDBServer::kDatabase},
+                               {"Datatable", "products"},
+                               {"FileBase", ""}});
+    ASSERT_EQ(fromServer.Build(&said, {"Catalogue", Design(), "", fromServer.Pdf()}), 0) << said;
+    EXPECT_NE(said.find("records: 40, barcodes: 40"), std::string::npos) << said;
+
+    const int pages = PageCount(fromFile.Pdf());
+    ASSERT_GT(pages, 0);
+    ASSERT_EQ(PageCount(fromServer.Pdf()), pages);
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_EQ(PageText(fromServer.Pdf(), page), PageText(fromFile.Pdf(), page)) << page;
+    // The same pictures and bars: the pages' rasters are alike.
+    for (const CatalogueBuild* build : {&fromFile, &fromServer})
+        RunTool("pdftoppm -r 40 -gray " + Quoted(build->Pdf()) + " " +
+                    Quoted(build->folder.Text("page")),
+                nullptr);
+    for (int page = 1; page <= pages; ++page)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "page-%02d.pgm", page);
+        const std::string raster = fromFile.folder.Read(name);
+        EXPECT_FALSE(raster.empty()) << name;
+        EXPECT_EQ(fromServer.folder.Read(name), raster) << page;
+    }
 }

@@ -65,6 +65,15 @@ TEST_F(ScriptPropertyTest, PropertiesAreOnlyOnTheDeclaredClasses)
     EXPECT_EQ(outcome.value, PMString("undefined,false"));
 }
 
+// Documents are script objects as page items are: a property declared on them reaches its
+// provider with the document as the script object.
+TEST_F(ScriptPropertyTest, DeclaredOnDocumentsReachesTheProvider)
+{
+    const kx::ScriptOutcome outcome = Run("app.documents.add().testClass");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString(std::to_string(kDocBoss.Get())));
+}
+
 TEST_F(ScriptPropertyTest, UnusableValueIsRefusedWithTheProvidersError)
 {
     const kx::ScriptOutcome outcome = Run("item.testData = 'kept';\nitem.testData = 12;\n");

@@ -18,7 +18,7 @@ constexpr InterfaceEntry kUtilsAddIns[] = {
 constexpr InterfaceEntry kElementAddIns[] = {{IID_IDOMELEMENT, kDOMElementImpl}};
 constexpr InterfaceEntry kSnippetImportCmdInterfaces[] = {
     {IID_ICOMMAND, kSnippetImportCmdImpl}, {IID_ISNIPPETIMPORTCMDDATA, kSnippetImportCmdDataImpl}};
-constexpr InterfaceEntry kPageItemAddIns[] = {{IID_ISCRIPT, kScriptImpl}};
+constexpr InterfaceEntry kScriptObjectAddIns[] = {{IID_ISCRIPT, kScriptImpl}};
 constexpr InterfaceEntry kRunnerInterfaces[] = {{IID_ISCRIPTRUNNER, kJavaScriptRunnerImpl}};
 
 } // namespace
@@ -37,7 +37,9 @@ void RegisterScriptingClasses()
         kHostPluginID);
     registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
     registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
-    registry.AddAddIn({kPageItemBoss, kPageItemAddIns}, kHostPluginID);
+    registry.AddAddIn({kPageItemBoss, kScriptObjectAddIns}, kHostPluginID);
+    // Documents are script objects too: the properties and methods plug-ins declare on them.
+    registry.AddAddIn({kDocBoss, kScriptObjectAddIns}, kHostPluginID);
     for (ClassID elementClass : {kDocBoss, kSpreadBoss, kSpreadLayerBoss, kGroupItemBoss})
         registry.AddAddIn({elementClass, kElementAddIns}, kHostPluginID);
 }

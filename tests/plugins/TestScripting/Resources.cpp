@@ -29,6 +29,7 @@ constexpr ClassDescription kClasses[] = {
 constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kTestDataProperty, "testData", kTestScriptProviderBoss, kPageItemBoss},
     {kTestClassProperty, "testClass", kTestScriptProviderBoss, kPageItemBoss, true},
+    {kTestClassProperty, "testClass", kTestScriptProviderBoss, kDocBoss, true},
 };
 
 constexpr ScriptParameterDescription kAppendParameters[] = {

@@ -1,0 +1,162 @@
+#include "CatalogueBuild.h"
+
+#include "BuildLog.h"
+#include "CreateObject.h"
+#include "DorvelUniCode.h"
+#include "IKxIOInputOutput.h"
+#include "IKxMainRemote.h"
+#include "InterfacePtr.h"
+#include "KXSQLSharedConnect.h"
+#include "KXSQLSharedPrefs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace
+{
+
+const PMString kProduct("Kestrix");
+
+std::string Quoted(const PMString& text)
+{
+    return "\"" + text.GetUTF8String() + "\"";
+}
+
+bool Refuse(PMString& error, const std::string& sentence)
+{
+    error = PMString(sentence);
+    return false;
+}
+
+bool IsReadableFile(const PMString& path)
+{
+    std::error_code failed;
+    const std::string name = path.GetUTF8String();
+    return std::filesystem::is_regular_file(name, failed) && std::ifstream(name).good();
+}
+
+bool HasSetting(const PMString& name)
+{
+    const std::string list = SettingsList.GetUTF8String();
+    const std::string wanted = name.GetUTF8String();
+    std::size_t start = 0;
+    for (std::size_t end; (end = list.find('\r', start)) != std::string::npos; start = end + 1)
+        if (list.compare(start, end - start, wanted) == 0)
+            return true;
+    return false;
+}
+
+std::set<std::string> FieldNames(const WideString& header)
+{
+    std::set<std::string> names;
+    const std::string text = PMString(header).GetUTF8String();
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1)
+    {
+        end = text.find_first_of("\t\r", start);
+        names.insert(text.substr(start, end == std::string::npos ? end : end - start));
+    }
+    return names;
+}
+
+// The setting's fields that the build keys records by and lists them by must be in the data.
+bool CheckFields(const PMString& baseSetting, const WideString& header, PMString& error)
+{
+    const std::set<std::string> names = FieldNames(header);
+    const std::pair<const char*, PMString*> fields[] = {{"DataID", &BaseIDField},
+                                                        {"DataList", &BaseListField}};
+    for (const auto& [tag, value] : fields)
+        if (!value->empty() && names.count(value->GetUTF8String()) == 0)
+            return Refuse(error, "The base setting " + Quoted(baseSetting) + " names the field " +
+                                     Quoted(*value) + " as its " + tag +
+                                     ", which its data does not have.");
+    return true;
+}
+
+// A relative path of the setting is taken from the current folder (the repository's root for
+// the sample), so that the placed items keep a link that holds wherever the document is opened.
+void MakeAbsolute(PMString& path)
+{
+    const std::string text = path.GetUTF8String();
+    if (text.empty() || text.front() == '/')
+        return;
+    std::error_code failed;
+    const std::filesystem::path current = std::filesystem::current_path(failed);
+    if (!failed)
+        path = PMString((current / text).string());
+}
+
+std::string EngineReason(const BuildLog& log)
+{
+    const std::string errors = log.Errors();
+    return errors.empty() ? std::string() : " (" + errors + ")";
+}
+
+} // namespace
+
+bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
+                    PMString& error)
+{
+    records = 0;
+    if (request.rows < 1 || request.columns < 1)
+        return Refuse(error, "A catalogue grid needs at least one row and one column.");
+    GetPrefSettings(request.baseSetting, kProduct);
+    if (!HasSetting(request.baseSetting))
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
+                                 " is not in the project settings file " +
+                                 Quoted(PrefsFileOfProduct(kProduct)) + ".");
+    if (!request.fileBase.empty())
+        FileBase = request.fileBase;
+    for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
+        MakeAbsolute(*path);
+    if (SelectedConnection == PMString("File") && !IsReadableFile(FileBase))
+        return Refuse(error, "The file base " + Quoted(FileBase) + " cannot be read.");
+    if (!IsReadableFile(request.design))
+        return Refuse(error, "The item design " + Quoted(request.design) + " cannot be read.");
+    PMString settings;
+    CreateDBInfo(settings);
+
+    WideString data;
+    WideString header;
+    GetData(data, header, PMString(), settings, WideString());
+    if (!CheckFields(request.baseSetting, header, error))
+        return false;
+    const int32 recordCount = CountUnicodeItems(data, u'\r');
+    if (recordCount == 0)
+        return Refuse(error, "The data of the base setting " + Quoted(request.baseSetting) +
+                                 " holds no record.");
+
+    InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
+    if (engine == nullptr)
+        return Refuse(error, "The build engine KestrixMain is not installed.");
+    const BuildLog log;
+    const PMReal gutter = 12;
+    const int32 status =
+        engine->CreateCatalogWithGrid(document, 1, request.rows, request.columns, gutter, gutter,
+                                      request.design, 1, false, log.Path(), 100, 100, settings);
+    if (status != 0)
+        return Refuse(error, "The build engine stopped before the last record (status " +
+                                 std::to_string(status) + ")" + EngineReason(log) + ".");
+    records = recordCount;
+    return true;
+}
+
+bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& error)
+{
+    InterfacePtr<IKxIOInputOutput> output(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+    if (output == nullptr)
+        return Refuse(error, "The document output KestrixIO is not installed.");
+    const std::filesystem::path file(path.GetUTF8String());
+    std::error_code failed;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (!std::filesystem::is_directory(folder, failed))
+        return Refuse(error, "The PDF cannot be written: " + Quoted(PMString(folder.string())) +
+                                 " is not a folder.");
+    const BuildLog log;
+    if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) != 0)
+        return Refuse(error, "The PDF " + Quoted(path) + " could not be written" +
+                                 EngineReason(log) + ".");
+    return true;
+}

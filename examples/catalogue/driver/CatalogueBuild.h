@@ -1,0 +1,25 @@
+// The sample catalogue's build and export: checks what the build needs and answers a sentence
+// for what is missing, then has the build engine place one item design per record on a grid
+// (IKxMainRemote) and the document output write the pages as PDF (IKxIOInputOutput).
+#pragma once
+
+#include "PMString.h"
+
+class IDocument;
+
+struct CatalogueRequest
+{
+    PMString baseSetting; // a base setting of the project settings file "Dorvel Kestrix Prefs.xml"
+    PMString design;      // the item design snippet
+    int32 rows = 4;
+    int32 columns = 1;
+    PMString fileBase; // when not empty, read instead of the setting's file base
+};
+
+// Builds the catalogue into the document from its first page; records = the records placed.
+// False with error = the reason when the build was refused or stopped early.
+bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
+                    PMString& error);
+
+// Writes every page of the document to one PDF file at path; false with error = the reason.
+bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& error);

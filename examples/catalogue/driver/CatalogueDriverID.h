@@ -1,0 +1,25 @@
+// Identifiers of CatalogueDriver, the sample catalogue's script provider: build scripts reach the
+// build engine and the document output through the methods it declares on documents.
+#pragma once
+
+#include "IDTypes.h"
+#include "ScriptData.h"
+
+inline constexpr uint32 kCatalogueDriverPrefix = 0xF1400;
+inline constexpr PluginID kCatalogueDriverPluginID{kCatalogueDriverPrefix};
+
+inline constexpr ClassID kCatalogueScriptProviderBoss{kCatalogueDriverPrefix + 1};
+inline constexpr ImplementationID kCatalogueScriptProviderImpl{kCatalogueDriverPrefix + 1};
+
+// doc.buildCatalogue(baseSetting, design, rows, columns[, fileBase]): the number of records.
+inline constexpr ScriptID kBuildCatalogueMethod = ScriptIDFromCode("CDbc");
+inline constexpr ScriptID kBaseSettingParameter = ScriptIDFromCode("CDbs");
+inline constexpr ScriptID kDesignParameter = ScriptIDFromCode("CDds");
+inline constexpr ScriptID kRowsParameter = ScriptIDFromCode("CDrw");
+inline constexpr ScriptID kColumnsParameter = ScriptIDFromCode("CDcl");
+inline constexpr ScriptID kFileBaseParameter = ScriptIDFromCode("CDfb");
+// doc.exportCatalogue(path): writes the document's pages to one PDF file.
+inline constexpr ScriptID kExportCatalogueMethod = ScriptIDFromCode("CDex");
+inline constexpr ScriptID kPathParameter = ScriptIDFromCode("CDpt");
+// doc.undoStepCount: the steps on the document's undo stack.
+inline constexpr ScriptID kUndoStepCountProperty = ScriptIDFromCode("CDun");

@@ -1,0 +1,111 @@
+// The methods and the property that the sample catalogue's build script calls on documents:
+// buildCatalogue, exportCatalogue and undoStepCount. A refusal answers its sentence, which the
+// script sees as the error it throws.
+#include "CatalogueBuild.h"
+#include "CatalogueDriverID.h"
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "IScriptErrorUtils.h"
+#include "IScriptProvider.h"
+#include "ImplementationFactory.h"
+#include "Utils.h"
+
+namespace
+{
+
+constexpr ErrorCode kCatalogueRefusedError = 30700;
+
+class CatalogueScriptProvider : public CScriptProvider
+{
+public:
+    using CScriptProvider::CScriptProvider;
+
+    ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* script) override
+    {
+        if (methodID == kBuildCatalogueMethod)
+            return BuildMethod(data, script);
+        if (methodID == kExportCatalogueMethod)
+            return ExportMethod(data, script);
+        return CScriptProvider::HandleMethod(methodID, data, script);
+    }
+
+    ErrorCode AccessProperty(ScriptID propID, IScriptRequestData* data, IScript* script) override
+    {
+        if (propID != kUndoStepCountProperty || !data->IsPropertyGet())
+            return CScriptProvider::AccessProperty(propID, data, script);
+        InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
+        if (document == nullptr)
+            return kFailure;
+        ScriptData answer;
+        answer.SetInt32(CmdUtils::UndoStepCount(document));
+        return data->AppendReturnData(script, propID, answer);
+    }
+
+private:
+    static ErrorCode Text(IScriptRequestData* data, ScriptID id, PMString& out)
+    {
+        ScriptData value;
+        if (data->ExtractRequestData(id, value) != kSuccess || value.GetPMString(out) != kSuccess ||
+            out.empty())
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
+        return kSuccess;
+    }
+
+    static ErrorCode Count(IScriptRequestData* data, ScriptID id, int32& out)
+    {
+        ScriptData value;
+        if (data->ExtractRequestData(id, value) != kSuccess || value.GetInt32(out) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
+        return kSuccess;
+    }
+
+    static ErrorCode Refused(IScriptRequestData* data, const PMString& sentence)
+    {
+        data->SetErrorString(sentence);
+        return kCatalogueRefusedError;
+    }
+
+    static ErrorCode BuildMethod(IScriptRequestData* data, IScript* script)
+    {
+        InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
+        if (document == nullptr)
+            return kFailure;
+        CatalogueRequest request;
+        for (ErrorCode read : {Text(data, kBaseSettingParameter, request.baseSetting),
+                               Text(data, kDesignParameter, request.design),
+                               Count(data, kRowsParameter, request.rows),
+                               Count(data, kColumnsParameter, request.columns)})
+            if (read != kSuccess)
+                return read;
+        ScriptData fileBase;
+        if (data->ExtractRequestData(kFileBaseParameter, fileBase) == kSuccess &&
+            fileBase.GetPMString(request.fileBase) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(
+                data, kFileBaseParameter);
+        int32 records = 0;
+        PMString error;
+        if (!BuildCatalogue(document, request, records, error))
+            return Refused(data, error);
+        ScriptData answer;
+        answer.SetInt32(records);
+        return data->AppendReturnData(script, kBuildCatalogueMethod, answer);
+    }
+
+    static ErrorCode ExportMethod(IScriptRequestData* data, IScript* script)
+    {
+        InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
+        if (document == nullptr)
+            return kFailure;
+        PMString path;
+        if (const ErrorCode read = Text(data, kPathParameter, path); read != kSuccess)
+            return read;
+        PMString error;
+        if (!ExportCataloguePDF(document, path, error))
+            return Refused(data, error);
+        return kSuccess;
+    }
+};
+
+} // namespace
+
+CREATE_PMINTERFACE(CatalogueScriptProvider, kCatalogueScriptProviderImpl)

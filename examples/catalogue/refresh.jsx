@@ -1,0 +1,87 @@
+// Opens a built catalogue, runs the idle refresh once and tells what it changed:
+//   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
+//       run examples/catalogue/refresh.jsx CATALOGUE.indd
+// Each changed item is listed with its record key and its text or barcode digits before and
+// after, then how many items stayed as they were and the undo steps the refresh made. The
+// document is saved when anything changed.
+if (arguments.length < 1)
+    throw new Error('usage: refresh.jsx CATALOGUE.indd');
+
+var kEndOfField = '***DelPart***';
+
+function recordKey(item) {
+    try {
+        return item.kxsqlData.split(kEndOfField)[1];
+    } catch (unlinked) {
+        return '';
+    }
+}
+
+// What the refresh may change of an item: its text, its barcode digits, its place and its link.
+function state(item) {
+    var text = '';
+    try {
+        text = item.kind === 'TextFrame' ? item.contents : '';
+    } catch (noText) {
+    }
+    var bars = '';
+    try {
+        bars = item.kxBarsData;
+    } catch (notABarcode) {
+    }
+    var data = '';
+    try {
+        data = item.kxsqlData;
+    } catch (unlinked) {
+    }
+    // A barcode shows its digits: the last value of its settings.
+    var digits = bars ? bars.split(kEndOfField)[0].split(';').pop() : '';
+    return {text: text, bars: bars, shown: bars ? 'barcode ' + digits : text,
+            bounds: item.geometricBounds.join(','), data: data};
+}
+
+function snapshot(doc) {
+    var states = {};
+    var items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        states[items[i].id] = {key: recordKey(items[i]), state: state(items[i])};
+    return states;
+}
+
+function same(a, b) {
+    return a.text === b.text && a.bars === b.bars && a.bounds === b.bounds && a.data === b.data;
+}
+
+var doc = app.open(arguments[0]);
+var stepsBefore = doc.undoStepCount;
+var before = snapshot(doc);
+app.runIdleTasks();
+var after = snapshot(doc);
+
+var changed = 0, unchanged = 0;
+var replaced = {}; // record key -> the item the refresh removed (a barcode is drawn anew)
+for (var id in before) {
+    if (!(id in after)) {
+        replaced[before[id].key] = before[id];
+        continue;
+    }
+    if (same(before[id].state, after[id].state)) {
+        ++unchanged;
+        continue;
+    }
+    ++changed;
+    $.writeln('changed: record ' + before[id].key + ': "' + before[id].state.shown + '" -> "' +
+              after[id].state.shown + '"');
+}
+for (var newId in after) {
+    if (newId in before)
+        continue;
+    ++changed;
+    var old = replaced[after[newId].key];
+    $.writeln('changed: record ' + after[newId].key + ': "' + (old ? old.state.shown : '') +
+              '" -> "' + after[newId].state.shown + '"');
+}
+$.writeln('refresh: ' + changed + ' items changed, ' + unchanged + ' unchanged; undo steps: ' +
+          (doc.undoStepCount - stepsBefore));
+if (changed > 0)
+    doc.save();

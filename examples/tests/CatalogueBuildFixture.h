@@ -1,0 +1,127 @@
+// The demo's build as its tests run it: a folder of the test with its own preference folder
+// holding the example's project settings (changed as a test needs), a copy of the file base, the
+// item design made once per test program by make-design.jsx, and pagehost with the suite's and
+// the example's plug-ins running build.jsx or refresh.jsx. The PDF is read with poppler-utils.
+#pragma once
+
+#include "CatalogueFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace catalogue::test
+{
+
+inline const std::string kPagehost = KX_PAGEHOST;
+
+// Runs a script in pagehost with the suite's and the example's plug-ins and the user folder
+// `userFolder`, from the repository's root as the demo does. Under the leak checker,
+// fontconfig's configuration (kept for the life of the process) is the one leak allowed.
+inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
+                     const std::vector<std::string>& arguments, std::string* output)
+{
+    folder.Write("lsan.supp", "leak:libfontconfig\n");
+    std::string line =
+        "cd " + Quoted(kSourceDir) +
+        " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
+        " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
+        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run " +
+        Quoted(script);
+    for (const std::string& argument : arguments)
+        line += " " + Quoted(argument);
+    return RunTool(line, output);
+}
+
+// The item design, made once for the test program.
+inline const std::string& Design()
+{
+    static kxco::test::TempFolder folder;
+    static const std::string design = []
+    {
+        const std::string path = folder.Text("product.idms");
+        std::string said;
+        if (RunScript(folder, kCatalogueDir + "/make-design.jsx", {path}, &said) != 0)
+            ADD_FAILURE() << "make-design.jsx failed: " << said;
+        return path;
+    }();
+    return design;
+}
+
+// The example's project settings file with values of its base setting replaced (by element
+// name); the pictures are the build's.
+inline std::string SettingsFile(std::map<std::string, std::string> values)
+{
+    std::ifstream in(kCatalogueDir + "/Dorvel Kestrix Prefs.xml", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    values.emplace("ImagePath", std::string(KX_CATALOGUE_IMAGES) + "/");
+    for (const auto& [tag, value] : values)
+    {
+        const std::string open = "<" + tag + ">";
+        const std::string close = "</" + tag + ">";
+        const std::size_t start = text.find(open);
+        const std::size_t end = text.find(close, start);
+        if (start == std::string::npos || end == std::string::npos)
+        {
+            ADD_FAILURE() << "no element " << tag << " in the settings file";
+            continue;
+        }
+        const std::string encoded =
+            PMString(EncodeXMLEntities(WideString(PMString(value)))).GetUTF8String();
+        text.replace(start + open.size(), end - start - open.size(), encoded);
+    }
+    return text;
+}
+
+// One build of the catalogue in a folder of its own.
+class CatalogueBuild
+{
+public:
+    explicit CatalogueBuild(const std::map<std::string, std::string>& settings = {})
+    {
+        std::filesystem::create_directories(folder.Path("user/Dorvel"));
+        folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
+        std::filesystem::copy_file(kCatalogueDir + "/products.txt", folder.Path("products.txt"));
+    }
+
+    std::string FileBase() const { return folder.Text("products.txt"); }
+    std::string Pdf() const { return folder.Text("out/catalogue.pdf"); }
+    std::string Document() const { return folder.Text("out/catalogue.indd"); }
+
+    // build.jsx with the given arguments; by default the file base copy, the design, and
+    // out/catalogue.pdf and out/catalogue.indd.
+    int Build(std::string* said, std::vector<std::string> arguments = {})
+    {
+        if (arguments.empty())
+            arguments = {"Catalogue", Design(), FileBase(), Pdf(), Document()};
+        std::filesystem::create_directories(folder.Path("out"));
+        return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said);
+    }
+
+    int Refresh(std::string* said)
+    {
+        return RunScript(folder, kCatalogueDir + "/refresh.jsx", {Document()}, said);
+    }
+
+    kxco::test::TempFolder folder;
+};
+
+// The text of one page of a PDF.
+inline std::string PageText(const std::string& pdf, int page)
+{
+    std::string text;
+    RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                Quoted(pdf) + " -",
+            &text, false);
+    return text;
+}
+
+inline int PageCount(const std::string& pdf)
+{
+    std::string info;
+    RunTool("pdfinfo " + Quoted(pdf), &info, false);
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+} // namespace catalogue::test

@@ -1,0 +1,202 @@
+// The demo end to end: build.jsx in pagehost builds the catalogue through the build engine and
+// writes the PDF, which poppler and zbar read back; refresh.jsx brings a changed record onto the
+// page in one undo step and leaves unchanged records alone; bad input is refused with a sentence
+// before anything is written.
+#include "CatalogueBuildFixture.h"
+
+using namespace catalogue::test;
+
+namespace
+{
+
+constexpr int kItemsPerPage = 4;
+
+std::multiset<std::string> BarcodesOnPage(const kxco::test::TempFolder& folder,
+                                          const std::string& pdf, int page)
+{
+    const std::string raster = folder.Text("raster");
+    const std::string number = std::to_string(page);
+    RunTool("pdftoppm -r 150 -gray -singlefile -png -f " + number + " -l " + number + " " +
+                Quoted(pdf) + " " + Quoted(raster),
+            nullptr);
+    std::string decoded;
+    RunTool("zbarimg -q --raw -Sean13.enable " + Quoted(raster + ".png"), &decoded, false);
+    std::multiset<std::string> codes;
+    std::stringstream lines(decoded);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            codes.insert(line);
+    return codes;
+}
+
+// Images per page, from the rows of `pdfimages -list`.
+std::map<int, int> ImagesPerPage(const std::string& pdf)
+{
+    std::string list;
+    RunTool("pdfimages -list " + Quoted(pdf), &list, false);
+    std::map<int, int> images;
+    std::stringstream rows(list);
+    std::string row;
+    std::getline(rows, row); // the column names
+    std::getline(rows, row); // the rule
+    for (int page; rows >> page && std::getline(rows, row);)
+        ++images[page];
+    return images;
+}
+
+// The file base with one product's name and EAN-13 changed.
+void ChangeProduct(const std::string& fileBase, const std::string& key, const std::string& name,
+                   const std::string& ean)
+{
+    std::string text;
+    for (const Product& product : Products())
+    {
+        std::vector<std::string> fields = product.fields;
+        if (product.Key() == key)
+        {
+            fields[1] = name;
+            fields[4] = ean;
+        }
+        std::string line;
+        for (const std::string& field : fields)
+            line += (line.empty() ? "" : "\t") + field;
+        text += line + "\n";
+    }
+    std::ofstream out(fileBase, std::ios::binary);
+    out << "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n" << text;
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(CatalogueBuildTest, EveryProductIsOnItsPageWithItsBarcodeAndPicture)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::vector<Product> products = Products();
+    const int pages = static_cast<int>((products.size() + kItemsPerPage - 1) / kItemsPerPage);
+    EXPECT_NE(
+        said.find("pages: " + std::to_string(pages) + ", items: 240, records: 40, barcodes: 40"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("building: record 40 of 40"), std::string::npos) << said;
+
+    ASSERT_EQ(PageCount(build.Pdf()), pages);
+    const std::map<int, int> images = ImagesPerPage(build.Pdf());
+    for (int page = 1; page <= pages; ++page)
+    {
+        const std::string text = PageText(build.Pdf(), page);
+        std::multiset<std::string> expected;
+        for (std::size_t i = (page - 1) * kItemsPerPage;
+             i < products.size() && i < static_cast<std::size_t>(page * kItemsPerPage); ++i)
+        {
+            EXPECT_NE(text.find(products[i].Name()), std::string::npos)
+                << products[i].Name() << " on page " << page << ":\n"
+                << text;
+            expected.insert(products[i].EAN());
+        }
+        EXPECT_EQ(BarcodesOnPage(build.folder, build.Pdf(), page), expected) << "page " << page;
+        EXPECT_EQ(images.count(page) != 0 ? images.at(page) : 0, static_cast<int>(expected.size()))
+            << "pictures on page " << page;
+    }
+}
+
+TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+
+    // Nothing changed: no item, no command, no undo step, and the document is not written.
+    const auto saved = std::filesystem::last_write_time(build.Document());
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::filesystem::last_write_time(build.Document()), saved);
+
+    ChangeProduct(build.FileBase(), "KX007", "Ink Bottle XL", "4006381999908");
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_EQ(said,
+              "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
+              "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
+              "refresh: 2 items changed, 238 unchanged; undo steps: 1\n");
+
+    // Reopened, the saved document holds the new text and barcode: nothing is left to change.
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+              std::string::npos)
+        << said;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/export.jsx",
+                        {build.Document(), build.folder.Text("refreshed.pdf")}, &said),
+              0)
+        << said;
+    const std::string page2 = PageText(build.folder.Text("refreshed.pdf"), 2);
+    EXPECT_NE(page2.find("Ink Bottle XL"), std::string::npos) << page2;
+    EXPECT_EQ(
+        BarcodesOnPage(build.folder, build.folder.Text("refreshed.pdf"), 2).count("4006381999908"),
+        1u);
+}
+
+TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
+{
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> settings;
+        std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
+        const char* sentence;
+    } cases[] = {
+        {"missing file base",
+         {},
+         {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The file base \"{}/missing.txt\" cannot be read."},
+        {"absent field",
+         {{"DataID", "Code"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which its data "
+         "does not have."},
+        {"missing design",
+         {},
+         {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The item design \"{}/none.idms\" cannot be read."},
+        {"unknown base setting",
+         {},
+         {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Shop\" is not in the project settings file"},
+        // A folder that even root cannot write into: its parent is a regular file.
+        {"output folder",
+         {},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/file/c.pdf", "{}/out/c.indd"},
+         "The PDF cannot be written: \"{}/out/file\" is not a folder."},
+    };
+    for (const auto& c : cases)
+    {
+        CatalogueBuild build(c.settings);
+        std::filesystem::create_directories(build.folder.Path("out"));
+        build.folder.Write("out/file", "a regular file");
+        const std::string root = build.folder.Text("");
+        auto expand = [&](std::string text)
+        {
+            for (std::size_t at; (at = text.find("{}/")) != std::string::npos;)
+                text.replace(at, 3, root);
+            return text == "DESIGN" ? Design() : text;
+        };
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(expand(argument));
+        std::string said;
+        EXPECT_EQ(build.Build(&said, arguments), 1) << c.what;
+        EXPECT_NE(said.find(expand(c.sentence)), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(FilesIn(build.folder.Path("out")), std::set<std::string>{"file"})
+            << c.what << ": nothing but the test's own file";
+    }
+}
