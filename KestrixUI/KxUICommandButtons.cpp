@@ -4,7 +4,11 @@
 #include "DorvelDialogHandlers.h"
 #include "HostIDs.h"
 #include "IDocument.h"
+#include "IGeometry.h"
+#include "IKXSQLData.h"
+#include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
+#include "IQMSERemote.h"
 #include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KeyStates.h"
@@ -12,9 +16,11 @@
 #include "KxUICopyTextFrames.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
+#include "KxUIListRows.h"
 #include "KxUIPalView.h"
 #include "KxUISaveDesigns.h"
 #include "KxUIWidgetFunctions.h"
+#include "Utils.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +35,58 @@ void UpdateSelectedItems(UIDList selection)
         return;
     releaseGroup(selection);
     remote->RemoteUpdateItemsInList(document, selection, false, PMString(), "Quillmark");
+}
+
+// The update-status rows whose record changed leave the list; of their UIDs only the live
+// linked page items are refreshed (a row may name an item deleted since). Nothing happens
+// unless the list was made for the front document.
+void UpdateListedItems()
+{
+    IDocument* document = GetFrontDocument();
+    IDataBase* database = document != nullptr ? ::GetDataBase(document) : nullptr;
+    if (!IsUpdateStatusDataBase(database))
+        return;
+    UIDList listed(database);
+    GetAllListBoxItem(listed);
+    UIDList items(database);
+    for (int32 i = 0; i < listed.Length(); ++i)
+    {
+        const UID uid = listed[i];
+        if (!database->IsValidUID(uid))
+            continue;
+        InterfacePtr<IGeometry> item(database, uid, UseDefaultIID());
+        InterfacePtr<IKXSQLData> data(database, uid, UseDefaultIID());
+        if (item != nullptr && data != nullptr && !data->Get().empty())
+            items.Append(uid);
+    }
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (remote == nullptr || items.Length() == 0)
+        return;
+    releaseGroup(items);
+    remote->RemoteUpdateItemsInList(document, items, false, PMString(), "Quillmark");
+}
+
+// The front document's data tags shown (or highlighted) when they were not, and back.
+void ToggleDataTags(bool highlight)
+{
+    IDocument* document = GetFrontDocument();
+    Utils<IKXSQLFacade> facade;
+    if (document == nullptr || facade == nullptr)
+        return;
+    const UIDRef ref = ::GetUIDRef(document);
+    if (highlight)
+        facade->SetTagHilited(ref, facade->GetTagHilited(ref) == 0 ? 1 : 0);
+    else
+        facade->SetTagDisplayed(ref, facade->GetTagDisplayed(ref) == 0 ? 1 : 0);
+}
+
+void ShowConnectionSettings()
+{
+    InterfacePtr<IQMSERemote> settings(CreateObject2<IQMSERemote>(kQMSERemoteBoss));
+    if (settings != nullptr)
+        settings->ShowPrefsDialog(kKxUIProduct);
+    GetSelectedSetting(kKxUIProduct, SelectedSettings, SyncPrefs);
+    ProjectList.clear();
 }
 
 void DrawGridGuides()
@@ -68,11 +126,12 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
             DrawGridGuides();
         return true;
     }
-    const WidgetID buttons[] = {kKxUISaveCatWidgetID,         kKxUISaveItemWidgetID,
-                                kKxUISavePageWidgetID,        kKxUISaveTemplateWidgetID,
-                                kKxUISaveCalcStyleWidgetID,   kKxUIUpdateSelectedWidgetID,
-                                kKxUISettingsButtonWidgetID,  kKxUIGridDialogButtonWidgetID,
-                                kKxUICopyToNextLayerWidgetID, kKxUIChooseImageWidgetID};
+    const WidgetID buttons[] = {
+        kKxUISaveCatWidgetID,        kKxUISaveItemWidgetID,         kKxUISavePageWidgetID,
+        kKxUISaveTemplateWidgetID,   kKxUISaveCalcStyleWidgetID,    kKxUIUpdateSelectedWidgetID,
+        kKxUISettingsButtonWidgetID, kKxUIGridDialogButtonWidgetID, kKxUICopyToNextLayerWidgetID,
+        kKxUIChooseImageWidgetID,    kKxUIUpdateListedWidgetID,     kKxUIShowTagsWidgetID,
+        kKxUIHiliteTagsWidgetID};
     if (std::find(std::begin(buttons), std::end(buttons), widget) == std::end(buttons))
         return false;
     if (!pressed)
@@ -98,8 +157,16 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
         UpdateSelectedItems(selection);
         break;
     case kKxUISettingsButtonWidgetID.Get():
-        GetSelectedSetting("Kestrix Suite", SelectedSettings, SyncPrefs);
-        ProjectList.clear();
+        ShowConnectionSettings();
+        break;
+    case kKxUIUpdateListedWidgetID.Get():
+        UpdateListedItems();
+        break;
+    case kKxUIShowTagsWidgetID.Get():
+        ToggleDataTags(false);
+        break;
+    case kKxUIHiliteTagsWidgetID.Get():
+        ToggleDataTags(true);
         break;
     case kKxUIGridDialogButtonWidgetID.Get():
         if (!IsShiftKeyPressed())

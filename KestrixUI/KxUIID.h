@@ -169,3 +169,25 @@ inline constexpr WidgetID kKxUIPagesCountWidgetID{0xAFE1A};
 inline constexpr WidgetID kKxUIGridDialogWidgetID{0xAFE12};
 inline constexpr WidgetID kKxUIGridItemWidthWidgetID{0xAFE96};
 inline constexpr WidgetID kKxUIGridItemHeightWidgetID{0xAFE97};
+
+// Menu actions, the Projects menu and the palette's widget observer.
+inline constexpr ClassID kKxUIActionComponentBoss{0xAFE30};
+inline constexpr ImplementationID kKxUIActionComponentImpl{0xAFE00};
+inline constexpr ImplementationID kKxUIWidgetObserverImpl{0xAFE01};
+inline constexpr ImplementationID kKxUIDynamicMenuImpl{0xAFE0A};
+inline constexpr ActionID kKxUIAboutActionID{0xAFE00};
+inline constexpr ActionID kKxUIRefreshListsActionID{0xAFE0A};
+inline constexpr ActionID kKxUIFAQActionID{0xAFE18};
+inline constexpr ActionID kKxUIManualActionID{0xAFE19};
+inline constexpr ActionID kKxUISampleIfActionID{0xAFE1C};
+inline constexpr ActionID kKxUISampleFormatActionID{0xAFE1D};
+inline constexpr ActionID kKxUISampleTableActionID{0xAFE1E};
+inline constexpr ActionID kKxUIWriteBackActionID{0xAFE1F};
+inline constexpr ActionID kKxUIEvenPagesActionID{0xAFEA5};
+inline constexpr ActionID kKxUIOddPagesActionID{0xAFEA6};
+// The Projects submenu's place holder; its entry i is 0xAFE27 + i.
+inline constexpr ActionID kKxUIProjectsMenuActionID{0xAFE27};
+inline constexpr ActionID kKxUIFirstProjectActionID{0xAFE28};
+inline constexpr const char* kKxUIPopupMenuKey = "0xafe00kKxUIInternalPopupMenuNameKey";
+inline constexpr const char* kKxUIProjectsMenuPath =
+    "0xafe00kKxUIInternalPopupMenuNameKey:Projects";

@@ -18,11 +18,19 @@ constexpr InterfaceEntry kUpdateButtonInterfaces[] = {{IID_IOBSERVER, kKxUIUpdat
 constexpr InterfaceEntry kCalcButtonInterfaces[] = {{IID_IOBSERVER, kKxACCalcObserverImpl}};
 constexpr InterfaceEntry kPagesDialogInterfaces[] = {
     {IID_IDIALOGCONTROLLER, kKxUIPagesDialogControllerImpl}};
+// The palette's one widget observer.
+constexpr InterfaceEntry kPanelInterfaces[] = {{IID_IOBSERVER, kKxUIWidgetObserverImpl}};
+// The menu actions with the Projects submenu and its table of entries.
+constexpr InterfaceEntry kActionComponentInterfaces[] = {
+    {IID_IACTIONCOMPONENT, kKxUIActionComponentImpl},
+    {IID_IDYNAMICMENU, kKxUIDynamicMenuImpl},
+    {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
+};
 
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKxUIMainBoss, kInvalidClass, kMainInterfaces, "kKxUIMainBoss"},
-    {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, {}, "kKxUIPanelWidgetBoss"},
+    {kKxUIPanelWidgetBoss, kPalettePanelWidgetBoss, kPanelInterfaces, "kKxUIPanelWidgetBoss"},
     {kKxUIGridDialogBoss, kDialogBoss, kGridDialogInterfaces, "kKxUIGridDialogBoss"},
     {kKxUIPagesDialogBoss, kDialogBoss, kPagesDialogInterfaces, "kKxUIPagesDialogBoss"},
     {kKxUICreateButtonBoss, kButtonWidgetBoss, kCreateButtonInterfaces, "kKxUICreateButtonBoss"},
@@ -30,6 +38,8 @@ constexpr ClassDescription kClasses[] = {
     {kKxUICalcButtonBoss, kButtonWidgetBoss, kCalcButtonInterfaces, "kKxUICalcButtonBoss"},
     {kKxUIFrameSettingsPanelBoss, kGenericPanelWidgetBoss, kFrameSettingsInterfaces,
      "kKxUIFrameSettingsPanelBoss"},
+    {kKxUIActionComponentBoss, kInvalidClass, kActionComponentInterfaces,
+     "kKxUIActionComponentBoss"},
 };
 
 // The suite: abstract on the active selection, concrete on text and layout selections.
@@ -670,6 +680,34 @@ constexpr ViewResource kViews[] = {
 // The palette is 207 wide and 195 to 1000 high.
 constexpr PanelResource kPanels[] = {
     {kKxUIPanelRsrcID, "Kestrix", {0, 0, 207, 195}, {0, 0, 207, 1000}}};
+// The palette's popup menu (its Projects submenu is built when it is shown) and the help pages.
+constexpr ActionDefinition kActions[] = {
+    {kKxUIActionComponentBoss, kKxUIAboutActionID, "About KestrixUI...", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIRefreshListsActionID, "Refresh Lists", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIFAQActionID, "Kestrix FAQ...", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIManualActionID, "Kestrix Manual...", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUISampleIfActionID, "Conditional Text Sample", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUISampleFormatActionID, "Number Format Sample", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUISampleTableActionID, "Text To Table Sample", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIWriteBackActionID, "Write Linked Text Back", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIEvenPagesActionID, "Design On Even Pages", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIOddPagesActionID, "Design On Odd Pages", "KBSCE Other"},
+    {kKxUIActionComponentBoss, kKxUIProjectsMenuActionID, "Projects", "KBSCE Other"},
+};
+
+constexpr MenuDefinition kMenus[] = {
+    {kKxUIRefreshListsActionID, "0xafe00kKxUIInternalPopupMenuNameKey", 1},
+    {kKxUIEvenPagesActionID, "0xafe00kKxUIInternalPopupMenuNameKey", 2},
+    {kKxUIOddPagesActionID, "0xafe00kKxUIInternalPopupMenuNameKey", 3},
+    {kKxUIWriteBackActionID, "0xafe00kKxUIInternalPopupMenuNameKey", 4},
+    {kKxUIProjectsMenuActionID, "0xafe00kKxUIInternalPopupMenuNameKey:Projects", 0, true},
+    {kKxUISampleIfActionID, "0xafe00kKxUIInternalPopupMenuNameKey:Samples", 1},
+    {kKxUISampleFormatActionID, "0xafe00kKxUIInternalPopupMenuNameKey:Samples", 2},
+    {kKxUISampleTableActionID, "0xafe00kKxUIInternalPopupMenuNameKey:Samples", 3},
+    {kKxUIFAQActionID, "Main:&Help:Kestrix", 1},
+    {kKxUIManualActionID, "Main:&Help:Kestrix", 2},
+    {kKxUIAboutActionID, "Main:&Help:About Plug-Ins:Dorvel", 2},
+};
 } // namespace
 
 extern const PlugInResources kKxUIResources = {
@@ -680,4 +718,6 @@ extern const PlugInResources kKxUIResources = {
     .addIns = kAddIns,
     .views = kViews,
     .panels = kPanels,
+    .actions = kActions,
+    .menus = kMenus,
 };

@@ -9,6 +9,7 @@
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
 #include "QMSEMaintainDropList.h"
+#include "QMSEPeerIDs.h"
 #include "QMSESetPrefToUI.h"
 
 class QMSEDialogController : public CDialogController

@@ -49,12 +49,6 @@ inline constexpr ActionID kQMSEDialogActionID{kQMSEPrefix + 0x04};
 inline constexpr int kQMSESettingsDialogRsrcID = 250;
 inline constexpr int kQMSENewBaseDialogRsrcID = 136;
 
-// Other plug-ins' classes that the dialog only tests for.
-inline constexpr ClassID kKxUIMainBoss{0xAFE1A};
-inline constexpr PMIID IID_IKXUIMAIN{0xAFE04};
-inline constexpr ClassID kKXPaletteRedrawBoss{0xEED60};
-inline constexpr PMIID IID_IKXPALETTEREDRAW{0xEED52};
-
 // Widgets of the settings dialog.
 #define QMSE_WIDGET(name, number) inline constexpr WidgetID name{kQMSEPrefix + number};
 QMSE_WIDGET(kQMSEDialogWidgetID, 0x01)

@@ -11,6 +11,7 @@
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
 #include "QMSEMaintainDropList.h"
+#include "QMSEPeerIDs.h"
 
 #include <initializer_list>
 #include <span>

@@ -8,6 +8,7 @@
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
 #include "KxUISaveDesigns.h"
+#include "KxUIWidgetFunctions.h"
 #include "ui/Responders.h"
 
 #include <cstdlib>
@@ -53,9 +54,13 @@ protected:
         unsetenv("KXMAIN_STAND_IN_CALLS");
         KxUITest::TearDown();
     }
+    // Sets a drop-down's choice without telling the palette's observer: these tests watch the
+    // build commands alone (choosing a design previews it: KxUIDropDownsTest).
     void Choose(int32 list, const char* entry) const
     {
-        ASSERT_TRUE(kx::ui::ChooseEntry(panel, WidgetID(list), PMString(entry)));
+        const int32 index = DropDownIndexOf(panel, WidgetID(list), PMString(entry));
+        ASSERT_GE(index, 0) << entry;
+        SelectDropDownIndex(panel, WidgetID(list), index, false);
     }
     std::vector<std::string> Calls() const { return Lines(calls); }
     std::string DocumentName() const
@@ -195,6 +200,8 @@ TEST_F(KxUIBuildCommandsTest, MeasurePlacementHandsOverTheSelectedFramesStory)
 {
     const UIDRef frame = AddTextFrame(PMRect(10, 10, 200, 100), "twelve chars");
     const UIDRef picture = AddRectangle(PMRect(300, 10, 400, 100));
+    // The palette fills the calculation list when it is shown; its choice is what counts.
+    Choose(0xAFEA4, "Measure Placement");
     CalcSelection = "Measure Placement";
     ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
     UIDList both(frame);
@@ -205,10 +212,11 @@ TEST_F(KxUIBuildCommandsTest, MeasurePlacementHandsOverTheSelectedFramesStory)
     pictureFirst.Append(frame.GetUID());
     selection->SelectPageItems(pictureFirst);
     RunCalculation(); // a picture frame first: nothing is built
+    Choose(0xAFEA4, "Breaking");
     CalcSelection = "Breaking";
     RunCalculation(); // the selection is not looked at
     const std::vector<std::string> got = Calls();
-    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got.size(), 2u) << ::testing::PrintToString(got);
     EXPECT_NE(got[0].find("\tMeasure Placement\t"), std::string::npos);
     EXPECT_NE(got[0].find("|story 13|"), std::string::npos);
     EXPECT_NE(got[1].find("\tBreaking\t"), std::string::npos);

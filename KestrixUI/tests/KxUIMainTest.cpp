@@ -28,13 +28,18 @@ TEST(KxUIMainAlone, WithoutThePlugInNothingAnswersAndRedrawPalReturnsQuietly)
 
 TEST_F(KxUIMainTest, RedrawLoadsTheSelectedSettingAndUpdateListsNewFiles)
 {
+    // The palette loads the selected setting (empty folders) when it is shown; then another
+    // setting with designs is selected in the preference file.
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    designs = folder.Folder("designs2");
+    templates = folder.Folder("templates2");
+    WriteSuitePrefs("Shop2", designs, templates, scripts);
     WriteBytes(fs::path(designs) / "A.dkp", "x");
     WriteBytes(fs::path(templates) / "T.indd", "x");
-    InterfacePtr<IPanelControlData> panel = ShowPalette();
     InterfacePtr<IKxUIMain> service = Service();
     ASSERT_NE(service, nullptr);
 
-    // Before the setting is loaded the plug-in's design folder is empty: heads only.
+    // Until the new setting is loaded the plug-in's design folder is the empty one: heads only.
     EXPECT_EQ(service->UpdateDropLists(), 0);
     EXPECT_EQ(Entries(panel, kKxUIPageDesignWidgetID).size(), 4u);
 

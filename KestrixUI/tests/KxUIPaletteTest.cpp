@@ -79,8 +79,8 @@ TEST_F(KxUIPaletteTest, EveryObservedWidgetIsInThePaletteWithItsKindOfData)
           0xAFEB4u, 0xAFEB9u, 0xAFEBAu, 0xAFEC0u, 0xAFEC2u, 0xAFEC3u, 0xAFEC4u, 0xAFEC5u,
           0xAFECAu, 0xAFED0u, 0xAFED1u, 0xAFEDCu, 0xAFEE8u, 0xAFEEAu})
         EXPECT_NE(panel->FindWidget(WidgetID(id), 9999), nullptr) << std::hex << id;
-    // Icons of the mode icons and the image controls, as the palette starts.
-    const std::pair<uint32, int32> icons[] = {{0xAFE13, 135}, {0xAFE14, 117}, {0xAFE15, 115},
+    // Icons of the mode icons and the image controls, as the palette starts (Basic pressed).
+    const std::pair<uint32, int32> icons[] = {{0xAFE13, 170}, {0xAFE14, 117}, {0xAFE15, 115},
                                               {0xAFE16, 144}, {0xAFE2E, 114}, {0xAFEE9, 257},
                                               {0xAFEEE, 265}, {0xAFEEB, 253}, {0xAFE24, 111},
                                               {0xAFE25, 255}, {0xAFEDD, 251}, {0xAFEE5, 251}};
@@ -103,12 +103,14 @@ TEST_F(KxUIPaletteTest, GridAndCalculationWidgetsAreWrittenAndReadBack)
     bool flag1 = false, flag2 = false, flag3 = true;
     int32 read1 = 0, read2 = 0;
     PMString t1, t2, t3, t4, type("kept");
+    SelectDropDownIndex(panel, kKxUICalcTypeWidgetID,
+                        DropDownIndexOf(panel, kKxUICalcTypeWidgetID, "Measure Placement"), false);
     GetAutoCalcWidgetData(flag1, flag2, flag3, read1, read2, t1, t2, t3, t4, type);
     EXPECT_EQ(std::make_tuple(flag1, flag2, flag3, read1, read2),
               std::make_tuple(false, true, false, 7, 12));
     EXPECT_EQ(t1.GetUTF8String() + t2.GetUTF8String() + t3.GetUTF8String() + t4.GetUTF8String(),
               "[A][B][C][D]");
-    EXPECT_EQ(type, PMString("kept")); // the empty drop-down is no calculation type
+    EXPECT_EQ(type, PMString("kept")); // a placement type is no calculation type
 
     // Text utilities: a widget without text data, or none, reads empty and is not written.
     SetTextToWidget(panel, kKxUICalcTemplate1WidgetID, "x");

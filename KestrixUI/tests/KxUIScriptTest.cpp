@@ -96,8 +96,8 @@ $.writeln(palette.chooseEntry(0xAFE02, 0) + " " + palette.getText(0xAFE02));
                        Quoted(folder.Path("user").string()) + " run " + Quoted(script.string()),
                    exitCode);
     EXPECT_EQ(exitCode, 0);
-    // The drop-downs are empty until the palette fills them when it opens.
-    EXPECT_EQ(out, "true\n4 x 3, gap 2.5\nfalse \n");
+    // The palette fills the drop-downs when it opens.
+    EXPECT_EQ(out, "true\n4 x 3, gap 2.5\ntrue Select an Item Design\n");
 }
 
 TEST_F(KxUIScriptTest, AScriptClicksTheBuildButtonsHoldingKeysAndAnswering)
@@ -127,8 +127,10 @@ $.writeln(alerts.join("|"));
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(out, "Please Select an Item Design or a Page Design\n");
     const std::string recorded = ReadBytes(calls);
-    // That process has no design folder loaded: Command gives no log path there.
-    EXPECT_EQ(recorded, "UpdateCatalog|doc||Layer 1|true|/data/run.tsv\n");
+    // The palette loaded the selected setting when it opened: Command gives the log path in its
+    // design folder.
+    EXPECT_EQ(recorded,
+              "UpdateCatalog|doc|" + designs + "DEBUGLogUpdate.txt|Layer 1|true|/data/run.tsv\n");
 }
 
 } // namespace

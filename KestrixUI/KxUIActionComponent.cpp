@@ -1,0 +1,206 @@
+#include "KxUIActionComponent.h"
+
+#include "CActionComponent.h"
+#include "CAlert.h"
+#include "CreateObject.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelWebHost.h"
+#include "IActionIDToUIDData.h"
+#include "IKXSQLRemote.h"
+#include "IKxUISuite.h"
+#include "IQMSERemote.h"
+#include "ISelectionManager.h"
+#include "ImplementationFactory.h"
+#include "KXSQLUIGetSetPrefs.h"
+#include "KxUIDynamicMenu.h"
+#include "KxUIGlobals.h"
+#include "KxUIID.h"
+#include "KxUIListRows.h"
+#include "KxUIMain.h"
+#include "KxUIMaintainDropList.h"
+#include "KxUIPageList.h"
+#include "KxUIWidgetFunctions.h"
+#include "OpenURL.h"
+#include "Utils.h"
+
+namespace
+{
+bool IsFixedAction(const ActionID& action)
+{
+    for (const ActionID& fixed :
+         {kKxUIAboutActionID, kKxUIRefreshListsActionID, kKxUIFAQActionID, kKxUIManualActionID,
+          kKxUISampleIfActionID, kKxUISampleFormatActionID, kKxUISampleTableActionID,
+          kKxUIWriteBackActionID, kKxUIEvenPagesActionID, kKxUIOddPagesActionID})
+        if (action == fixed)
+            return true;
+    return false;
+}
+} // namespace
+
+PMString SampleTextOfAction(const ActionID& action)
+{
+    switch (action.Get())
+    {
+    case kKxUISampleIfActionID.Get():
+        return "<KXIF>'test'=='test2','right','wrong'</KXIF>";
+    case kKxUISampleFormatActionID.Get():
+        return "<KXFM>'1234567','###-###-###'</KXFM>";
+    case kKxUISampleTableActionID.Get():
+        return "<KXTB TableStyle=\"your table style\" HeaderRow=\"true\" FooterRow=\"true\">your "
+               "data</KXTB>";
+    default:
+        return PMString();
+    }
+}
+
+void RefreshPaletteLists(IPanelControlData* panel)
+{
+    for (const int32 widget : {0xAFE02, 0xAFE18, 0xAFE3A, 0xAFEA4})
+        MaintainAnyDropLists(DesignPath, widget, PMString(), panel);
+    MaintainAnyDropLists(InDesignTemplatePath, 0xAFE23, PMString(), panel);
+    PMString scripts;
+    FindAnyDropListContent(ScriptPath, scripts, 0xAFEEC);
+    PMString list("None\r-\r");
+    list.Append(scripts);
+    FillTextInDropList(list, 0xAFEEC, PMString(), panel);
+}
+
+class KxUIActionComponent : public CActionComponent
+{
+public:
+    using CActionComponent::CActionComponent;
+
+    void DoAction(IActiveContext* context, ActionID action, GSysPoint, IPMUnknown*) override
+    {
+        InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
+        switch (action.Get())
+        {
+        case kKxUIAboutActionID.Get():
+            DoAbout();
+            break;
+        case kKxUIRefreshListsActionID.Get():
+            ProjectList.clear();
+            if (panel != nullptr)
+                RefreshPaletteLists(panel);
+            break;
+        case kKxUIFAQActionID.Get():
+            OpenURLInDefaultBrowser(DorvelWebPage("faq.php?jobID=KXSU"));
+            break;
+        case kKxUIManualActionID.Get():
+            OpenURLInDefaultBrowser(DorvelWebPage("manual.php?lang=UK&jobID=KXSU&task=LIST"));
+            break;
+        case kKxUISampleIfActionID.Get():
+        case kKxUISampleFormatActionID.Get():
+        case kKxUISampleTableActionID.Get():
+            DoHandleStaticMenu(action);
+            break;
+        case kKxUIWriteBackActionID.Get():
+            if (IDocument* document = GetFrontDocument())
+            {
+                InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+                if (remote != nullptr)
+                    remote->ExportTextAllFrames(document);
+            }
+            break;
+        case kKxUIEvenPagesActionID.Get():
+        case kKxUIOddPagesActionID.Get():
+            if (panel != nullptr)
+            {
+                ApplyEvenOddPages(panel, action == kKxUIEvenPagesActionID ? 0 : 1);
+                CreateStringListData(PageList);
+            }
+            break;
+        default:
+            if (DoHandleDynamic(context, action) && panel != nullptr)
+                RefreshPaletteLists(panel);
+            break;
+        }
+    }
+
+    // The fixed actions are always enabled; a Projects entry is checked when it is the
+    // selected setting; actions without an entry are disabled.
+    void UpdateActionStates(IActiveContext*, IActionStateList* list, GSysPoint,
+                            IPMUnknown*) override
+    {
+        if (list == nullptr)
+            return;
+        int32 selected = -1;
+        const int32 lines = CountNumber(ProjectList, PlatformChar('\r')) + 1;
+        for (int32 i = 1; i <= lines; ++i)
+            if (myGetLine(ProjectList, PlatformChar('\r'), i) == SelectedSettings)
+                selected = i;
+        InterfacePtr<IActionIDToUIDData> table(this, UseDefaultIID());
+        for (int32 k = 0; k < list->Length(); ++k)
+        {
+            const ActionID action = list->GetNthAction(k);
+            if (IsFixedAction(action))
+            {
+                list->SetNthActionState(k, kEnabledAction);
+                continue;
+            }
+            if (table == nullptr)
+                continue;
+            const uint32 number = table->GetUID(action);
+            int16 state = kDisabled_Unselected;
+            if (number != IActionIDToUIDData::kInvalidNumber)
+                state = int32(number) == selected ? int16(kEnabledAction | kSelectedAction)
+                                                  : int16(kEnabledAction);
+            list->SetNthActionState(k, state);
+        }
+    }
+
+private:
+    static void DoAbout()
+    {
+        CAlert::InformationAlert("KestrixUI 1.0\rThe Kestrix catalogue palette.\r\xC2\xA9 Dorvel");
+    }
+
+    static void DoHandleStaticMenu(const ActionID& action)
+    {
+        const PMString text = SampleTextOfAction(action);
+        Utils<ISelectionUtils> selection;
+        InterfacePtr<IKxUISuite> suite(selection ? selection->QuerySuite<IKxUISuite>() : nullptr);
+        if (suite == nullptr || suite->CanDoSomething() != 1)
+            return;
+        int32 start = 0, length = 0;
+        suite->GetTextSelectionRange(start, length, text);
+    }
+
+    // A Projects entry: the chosen setting (or, through "Project Settings..", the one the dialog
+    // leaves selected) becomes the suite's selection and is loaded. False when the action has
+    // no entry: nothing is selected or written then.
+    bool DoHandleDynamic(IActiveContext* context, const ActionID& action)
+    {
+        InterfacePtr<IActionIDToUIDData> table(this, UseDefaultIID());
+        if (context == nullptr || table == nullptr)
+            return false;
+        const uint32 number = table->GetUID(action);
+        if (number == IActionIDToUIDData::kInvalidNumber)
+            return false;
+        PMString entry = myGetLine(ProjectList, PlatformChar('\r'), int32(number));
+        if (entry.empty())
+            return false;
+        if (entry == PMString("Project Settings.."))
+        {
+            InterfacePtr<IQMSERemote> settings(CreateObject2<IQMSERemote>(kQMSERemoteBoss));
+            if (settings != nullptr)
+                settings->ShowPrefsDialog(kKxUIProduct);
+            GetSelectedSetting(kKxUIProduct, SelectedSettings, SyncPrefs);
+            ProjectList.clear();
+        }
+        else
+        {
+            SelectedSettings = entry;
+        }
+        ChangeSelectedSettingsToPrefs(kKxUIProduct, SelectedSettings, SyncPrefs);
+        if (SyncPrefs)
+        {
+            ChangeSelectedSettingsToPrefs("Quillmark", SelectedSettings, true);
+            redrawPal();
+        }
+        GetPrefSettings(SelectedSettings, kKxUIProduct);
+        return true;
+    }
+};
+
+CREATE_PMINTERFACE(KxUIActionComponent, kKxUIActionComponentImpl)

@@ -1,0 +1,172 @@
+// The palette driven as a person drives it with the real build engine, linked-record plug-in and
+// connector on a file base: an item design previewed and built on the grid, the update-status
+// list updating only the changed records, the update button refreshing the rest, and the data
+// tag buttons.
+#include "KxUIDesignFile.h"
+#include "KxUIFixture.h"
+#include "KxUIPrefsFile.h"
+
+#include "IControlView.h"
+#include "IKXSQLFacade.h"
+#include "IKXSQLRemote.h"
+#include "IStringListData.h"
+#include "ITextFrameData.h"
+#include "KxUIPalView.h"
+
+#include <algorithm>
+
+namespace kxui::test
+{
+namespace
+{
+
+class KxUIBuildFlowTest : public KxUITest
+{
+protected:
+    InterfacePtr<IPanelControlData> panel;
+    fs::path base = folder.Path("base.txt");
+
+    void SetUp() override
+    {
+        KxUITest::SetUp();
+        WriteBase("R1\tChair\t2026-01-01 10:00:00\rR2\tTable\t2026-01-01 10:00:00\r");
+        WritePrefsFile("Shop", false,
+                       {{"Shop",
+                         {{"DataID", "Code"},
+                          {"DataDate", "Date"},
+                          {"SelectedConnection", "File"},
+                          {"FileBase", base.string()},
+                          {"DesignPath", designs},
+                          {"ImagePath", folder.Folder("images")},
+                          {"InDesignTemplatePath", templates},
+                          {"ScriptPath", scripts}}}});
+        WriteItemDesign();
+        NewDocumentInWindow();
+        panel = ShowPalette();
+    }
+    void WriteBase(const std::string& records) const
+    {
+        WriteBytes(base, "Code\tName\tDate\r" + records);
+    }
+    // "Box.inds": one text frame showing the record's Name.
+    void WriteItemDesign() const
+    {
+        kxui::test::WriteItemDesign(
+            designs + "Box.inds",
+            [](const UIDRef& layer)
+            {
+                return UIDList(Utils<ITextUtils>()->CreateTextFrame(layer, PMRect(40, 40, 200, 80),
+                                                                    WideString("[Name]")));
+            },
+            false);
+    }
+    // The texts of the front document's text frames, sorted.
+    std::vector<std::string> FrameTexts() const
+    {
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        UIDList items(document.GetDataBase());
+        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
+        std::vector<std::string> texts;
+        for (int32 i = 0; i < items.Length(); ++i)
+        {
+            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
+            if (hierarchy == nullptr || hierarchy->GetChildCount() == 0)
+                continue;
+            InterfacePtr<IMultiColumnTextFrame> columns(document.GetDataBase(),
+                                                        hierarchy->GetChildUID(0), UseDefaultIID());
+            if (columns != nullptr)
+                texts.push_back(Text(items.GetRef(i)));
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    std::vector<std::string> ListKeys() const
+    {
+        InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999),
+                                           UseDefaultIID());
+        std::vector<std::string> keys;
+        for (const PMString& row : rows->GetStringList())
+            keys.push_back(row.GetUTF8String().substr(0, row.GetUTF8String().find('\t')));
+        return keys;
+    }
+};
+
+TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateButton)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    EXPECT_EQ(FrameTexts(), std::vector<std::string>{"[Name]"}); // the preview
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    ASSERT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+
+    // R1 changed after the build; R2's date went back (its item is later than the record).
+    WriteBase("R1\tSofa\t2026-06-01 10:00:00\rR2\tDesk\t2025-01-01 10:00:00\r");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
+    std::vector<std::string> listed = ListKeys();
+    std::sort(listed.begin(), listed.end());
+    ASSERT_EQ(listed, (std::vector<std::string>{"R1", "R2"}));
+
+    // The list was made for the first document: with another one in front nothing happens.
+    UIDRef other;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(other), kSuccess);
+    {
+        InterfacePtr<IDocument> doc(other, UseDefaultIID());
+        Utils<ILayoutUIUtils>()->OpenLayoutWindow(doc);
+    }
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_EQ(ListKeys().size(), 2u);
+    Utils<IDocumentCommands>()->Close(other);
+    ASSERT_EQ(::GetDataBase(Utils<ILayoutUIUtils>()->GetFrontDocument()), document.GetDataBase());
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Sofa", "Table"}));
+    EXPECT_EQ(ListKeys(), std::vector<std::string>{"R2"});
+
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateButtonWidgetID));
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Desk", "Sofa"}));
+    EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
+}
+
+TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
+{
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
+    const UIDRef plain = AddTextFrame(PMRect(10, 10, 100, 50), "plain");
+    // Rows as the report gives them, naming an unlinked frame and a UID that is no item.
+    InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999), UseDefaultIID());
+    K2Vector<PMString> report;
+    for (const uint32 uid : {plain.GetUID().Get(), 99999u})
+    {
+        PMString row("R1\t2026-06-01 10:00:00\t2026-01-01 10:00:00\t");
+        row.AppendNumber(int32(uid));
+        row.Append("\t0\t\t1");
+        report.push_back(row);
+    }
+    rows->SetStringList(report);
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_TRUE(ListKeys().empty());
+    EXPECT_EQ(Text(plain), "plain");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KxUIBuildFlowTest, TagButtonsPressedTwiceRestoreTheDocumentsFlags)
+{
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeTagsWidgetID));
+    Utils<IKXSQLFacade> facade;
+    ASSERT_TRUE(facade != nullptr);
+    const int16 displayed = facade->GetTagDisplayed(document);
+    const int16 hilited = facade->GetTagHilited(document);
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIShowTagsWidgetID));
+    EXPECT_EQ(facade->GetTagDisplayed(document), displayed == 0 ? 1 : 0);
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIHiliteTagsWidgetID));
+    EXPECT_EQ(facade->GetTagHilited(document), hilited == 0 ? 1 : 0);
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIShowTagsWidgetID));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIHiliteTagsWidgetID));
+    EXPECT_EQ(facade->GetTagDisplayed(document), displayed);
+    EXPECT_EQ(facade->GetTagHilited(document), hilited);
+}
+
+} // namespace
+} // namespace kxui::test
