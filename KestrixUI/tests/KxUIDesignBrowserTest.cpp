@@ -2,12 +2,12 @@
 // shows (names, update status, the design preview of the snippet's thumbnail) and the
 // update-status rows taken out for an update.
 #include "KxUIFixture.h"
+#include "KxUIDesignFiles.h"
 
 #include "IControlView.h"
 #include "IExportCmdData.h"
 #include "IInterfaceColors.h"
 #include "ISession.h"
-#include "ISnippetExport.h"
 #include "IStringListData.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
@@ -17,7 +17,6 @@
 #include "KxUIDesignBrowser.h"
 #include "KxUIModes.h"
 #include "KxUINodeID.h"
-#include "StreamUtil.h"
 
 using namespace kxui::test;
 
@@ -68,10 +67,7 @@ protected:
         if (document.GetDataBase() == nullptr)
             NewDocumentInWindow();
         const UIDRef frame = AddRectangle(PMRect(50, 50, 250, 150));
-        InterfacePtr<IPMStream> out(
-            StreamUtil::CreateFileStreamWrite(IDFile(PMString(designs + fileName))));
-        ASSERT_EQ(Utils<ISnippetExport>()->ExportPageItems(out, UIDList(frame)), kSuccess);
-        out->Close();
+        ASSERT_TRUE(WriteDesignFile(designs + fileName, UIDList(frame)));
     }
     static std::array<uint8, 3> Colour(int32 index)
     {
