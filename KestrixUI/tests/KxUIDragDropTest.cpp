@@ -13,6 +13,7 @@
 #include "ITreeViewController.h"
 #include "KxUIDesignBrowser.h"
 #include "KxUINodeID.h"
+#include "scripting/ScriptEngine.h"
 
 using namespace kxui::test;
 
@@ -181,6 +182,34 @@ TEST_F(KxUIDragDropTest, PageItemsDroppedOnThePaletteAreSavedAsADesign)
     EXPECT_EQ(kx::ui::DragAndDrop(LayoutView(), panel, PMPoint(20, 30)).dropResult, kSuccess);
     EXPECT_EQ(kx::RecordedChoosers().size(), 2u);
     EXPECT_FALSE(fs::exists(fs::path(designs) / "untitled.idms"));
+}
+
+// The same flows as a person's script: a row dragged onto the layout, a drag cancelled, the
+// palette sized beyond its limits.
+TEST_F(KxUIDragDropTest, AScriptDragsADesignOntoTheLayoutAndSizesThePalette)
+{
+    MakeDocumentAndDesign();
+    const PMPoint drop = SpreadPages(0).GetCenter();
+    kx::ScriptRunOptions options;
+    options.name = "browser.jsx";
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+        var palette = app.ui.panel(0xAFE00);
+        var list = {panel: 0xAFE00, widget: 0xAFE32};
+        palette.selectRows(0xAFE32, [0]);
+        var cancelled = app.ui.dragAndDrop(list, "layout", )" + std::to_string(int(drop.X())) + ", " +
+                                                            std::to_string(int(drop.Y())) + R"(, false);
+        var dropped = app.ui.dragAndDrop(list, "layout", )" + std::to_string(int(drop.X())) + ", " +
+                                                            std::to_string(int(drop.Y())) + R"();
+        var small = palette.resize(250, 150), large = palette.resize(207, 1200);
+        [cancelled.accepted, cancelled.dropped, dropped.dropped, small.width, small.height,
+         large.height].join(" ");
+    )", options);
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, "true false true 207 195 1000");
+    const UIDList items = ItemsOfSpread(0);
+    ASSERT_EQ(items.Length(), 2);
+    const PMRect placed = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(items.GetRef(1)));
+    EXPECT_EQ(placed.GetCenter(), PMPoint(int(drop.X()), int(drop.Y())));
 }
 
 } // namespace
