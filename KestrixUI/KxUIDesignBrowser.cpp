@@ -43,6 +43,21 @@ IControlView* FindListWidget()
     return FindPaletteWidget(panel, kKxUIListWidgetID);
 }
 
+// The list's string list; nil, after the alert "No treeWidget" or "No iListData", without it.
+InterfacePtr<IStringListData> QueryListDataOrAlert()
+{
+    IControlView* tree = FindListWidget();
+    if (tree == nullptr)
+    {
+        CAlert::ErrorAlert("No treeWidget");
+        return InterfacePtr<IStringListData>();
+    }
+    InterfacePtr<IStringListData> listData(tree, UseDefaultIID());
+    if (listData == nullptr)
+        CAlert::ErrorAlert("No iListData");
+    return listData;
+}
+
 PMString NumberText(int32 value)
 {
     PMString text;
@@ -65,19 +80,10 @@ PMString DesignFileOfRow(const PMString& row)
 
 void CreateStringListData(PMString list)
 {
-    IControlView* tree = FindListWidget();
-    if (tree == nullptr)
-    {
-        CAlert::ErrorAlert("No treeWidget");
-        return;
-    }
-    InterfacePtr<IStringListData> listData(tree, UseDefaultIID());
+    InterfacePtr<IStringListData> listData = QueryListDataOrAlert();
     if (listData == nullptr)
-    {
-        CAlert::ErrorAlert("No iListData");
         return;
-    }
-    InterfacePtr<ITreeViewMgr> treeMgr(tree, UseDefaultIID());
+    InterfacePtr<ITreeViewMgr> treeMgr(listData, UseDefaultIID());
     if (treeMgr == nullptr)
     {
         CAlert::ErrorAlert("No treeMgr");
@@ -128,18 +134,9 @@ void GetSelectedListBoxItem(PMString& out)
 
 void GetAllListBoxItem(UIDList& out)
 {
-    IControlView* tree = FindListWidget();
-    if (tree == nullptr)
-    {
-        CAlert::ErrorAlert("No treeWidget");
-        return;
-    }
-    InterfacePtr<IStringListData> listData(tree, UseDefaultIID());
+    InterfacePtr<IStringListData> listData = QueryListDataOrAlert();
     if (listData == nullptr)
-    {
-        CAlert::ErrorAlert("No iListData");
         return;
-    }
     PMString kept;
     for (const PMString& row : listData->GetStringList())
     {
