@@ -1,13 +1,11 @@
 #include "KxUIListBoxObserver.h"
 
 #include "CObserver.h"
-#include "CreateObject.h"
 #include "DorvelTextHandlers.h"
 #include "HostIDs.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IKXSQLData.h"
-#include "IKxBarsRemote.h"
 #include "IKxUISuite.h"
 #include "ILayoutControlData.h"
 #include "IPageItemTypeUtils.h"
@@ -16,7 +14,6 @@
 #include "ISpreadList.h"
 #include "ImplementationFactory.h"
 #include "KXSQLSharedUtils.h"
-#include "KxBarsMainID.h"
 #include "KxUIDesignBrowser.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
@@ -144,11 +141,7 @@ UIDRef UpdateStatusRowItem(const PMString& row)
 
 bool HasBarCodeData(UIDRef item)
 {
-    PMString text;
-    if (InterfacePtr<IKxBarsRemote> bars{
-            CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)})
-        bars->GetPersistBarVarData(item, text);
-    return !text.IsEmpty();
+    return IsBarCode(item);
 }
 
 void HandleListBoxSelection()

@@ -17,6 +17,7 @@
 #include "KxUIDesignBrowser.h"
 #include "KxUIModes.h"
 #include "KxUINodeID.h"
+#include "StreamUtil.h"
 
 using namespace kxui::test;
 
@@ -297,6 +298,29 @@ TEST_F(KxUIDesignBrowserTest, APreviewWithoutAFileShowsItsBackgroundAndAMissingW
     ShowHideGridUI(nullptr, true);
     HandlePanelSize(nullptr, 400);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// A row's node streams its entry as the string's own bytes, nothing else, and compares it
+// case-sensitively.
+TEST(KxUINodeIDTest, StreamsItsEntryOnlyAndComparesItCaseSensitively)
+{
+    const KxUINodeID node(PMString("Shirt\t1"));
+    IPMStreamPtr out(BufferStream::CreateWrite());
+    node.Write(out.get());
+    IPMStreamPtr plain(BufferStream::CreateWrite());
+    PMString("Shirt\t1").ReadWrite(plain.get());
+    const std::vector<uint8> bytes = static_cast<BufferStream*>(out.get())->GetBuffer();
+    EXPECT_EQ(bytes, static_cast<BufferStream*>(plain.get())->GetBuffer());
+
+    KxUINodeID read{PMString()};
+    IPMStreamPtr in(BufferStream::CreateRead(bytes));
+    read.Read(in.get());
+    EXPECT_EQ(read.GetName().GetUTF8String(), "Shirt\t1");
+    EXPECT_EQ(read.GetNodeType(), 0xAFE20);
+    EXPECT_EQ(read.Compare(&node), 0);
+    const KxUINodeID lower(PMString("shirt\t1"));
+    EXPECT_NE(lower.Compare(&node), 0);
+    EXPECT_TRUE(NodeID(node.Clone()) == NodeID(new KxUINodeID("Shirt\t1")));
 }
 
 } // namespace
