@@ -108,8 +108,7 @@ void KxUICustomView::Draw(IViewPort* viewPort, IGraphicsPort*)
 
     if (!(*file == m_cachedFile))
     {
-        const auto grey =
-            uint8(std::floor(double(red + green + blue) * 255.0 / 3.0 + 0.5));
+        const auto grey = uint8(std::floor(double(red + green + blue) * 255.0 / 3.0 + 0.5));
         if (!drawable || createPreview(*file, uint32(width), uint32(height), grey) == 1)
         {
             port->setrgbcolor(failRed, failGreen, failBlue);

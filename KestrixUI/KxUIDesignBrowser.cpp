@@ -1,9 +1,9 @@
 #include "KxUIDesignBrowser.h"
 
 #include "CAlert.h"
-#include "IControlView.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
+#include "IControlView.h"
 #include "IStringListData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewMgr.h"

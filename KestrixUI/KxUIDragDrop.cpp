@@ -5,8 +5,8 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
-#include "ICursorMgr.h"
 #include "IControlView.h"
+#include "ICursorMgr.h"
 #include "IDocument.h"
 #include "IDragDropSource.h"
 #include "IKXSQLRemote.h"
@@ -38,7 +38,8 @@ constexpr CursorID kPaletteDropCursor = 370;
 
 InterfacePtr<IKXSQLRemote> CreateLinkedRecordRemote()
 {
-    return InterfacePtr<IKXSQLRemote>(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss, IID_IKXSQLREMOTE));
+    return InterfacePtr<IKXSQLRemote>(
+        CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss, IID_IKXSQLREMOTE));
 }
 
 // Places the design on the spread and centres its items on the drop point; kFailure when
@@ -57,7 +58,8 @@ ErrorCode PlaceDesignAt(const UIDRef& spread, const PMString& design, const PMPo
     if (!geometry || !transform)
         return kFailure;
     const PMRect bounds = geometry->GetItemsBounds(placed);
-    const PMPoint centre((bounds.Left() + bounds.Right()) / 2, (bounds.Top() + bounds.Bottom()) / 2);
+    const PMPoint centre((bounds.Left() + bounds.Right()) / 2,
+                         (bounds.Top() + bounds.Bottom()) / 2);
     return transform->MoveItems(placed, drop.X() - centre.X(), drop.Y() - centre.Y());
 }
 } // namespace

@@ -65,8 +65,8 @@ constexpr std::array<ModeIcon, 7> kIconLooks = {{
 constexpr std::array kRowA = {W(0xAFEEA)};
 constexpr std::array kRowB = {W(0xAFECB), W(0xAFECA), W(0xAFECC), W(0xAFED1), W(0xAFEEC)};
 constexpr std::array kRowC = {W(0xAFEC8), W(0xAFEC9), W(0xAFED0)};
-constexpr double kRowAHeight = 315.00000001, kRowBHeight = 265.00000001,
-                 kRowCHeight = 235.00000001, kNoRowsHeight = 215.00000001;
+constexpr double kRowAHeight = 315.00000001, kRowBHeight = 265.00000001, kRowCHeight = 235.00000001,
+                 kNoRowsHeight = 215.00000001;
 
 constexpr double kPaletteWidth = 207, kMinHeight = 195, kMaxHeight = 1000;
 constexpr double kLimitTolerance = 1e-8;
@@ -234,15 +234,18 @@ void HandlePanelSize(IPanelControlData* panel, PMReal height)
     }
     else if (h > kRowBHeight)
     {
-        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, true), ShowGroup(panel, kRowC, true);
+        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, true),
+            ShowGroup(panel, kRowC, true);
     }
     else if (h > kRowCHeight)
     {
-        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, false), ShowGroup(panel, kRowC, true);
+        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, false),
+            ShowGroup(panel, kRowC, true);
     }
     else if (h > kNoRowsHeight)
     {
-        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, false), ShowGroup(panel, kRowC, false);
+        ShowGroup(panel, kRowA, false), ShowGroup(panel, kRowB, false),
+            ShowGroup(panel, kRowC, false);
     }
 }
 

@@ -3,8 +3,11 @@
 // then one cached preview drawn again. Prints its figures; run by hand
 // (bin/KxUIBrowserBenchmark), never a test. Targets: list filled and drawn under 1 s, a cached
 // preview redrawn under 5 ms.
+#include "CreateObject.h"
+#include "DorvelFilenameHandlers.h"
 #include "IControlView.h"
 #include "IDocument.h"
+#include "IHierarchy.h"
 #include "IKxUIMain.h"
 #include "ILayerList.h"
 #include "ILayoutControlData.h"
@@ -13,10 +16,7 @@
 #include "IPanelControlData.h"
 #include "ISnippetExport.h"
 #include "ISpreadList.h"
-#include "IHierarchy.h"
 #include "ITreeViewMgr.h"
-#include "CreateObject.h"
-#include "DorvelFilenameHandlers.h"
 #include "KxUIDesignBrowser.h"
 #include "KxUIID.h"
 #include "StreamUtil.h"
@@ -73,8 +73,8 @@ bool WriteDesign(const std::string& path)
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
     InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
     InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    const UIDRef frame =
-        Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer), PMRect(50, 50, 250, 150));
+    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer),
+                                                                    PMRect(50, 50, 250, 150));
     InterfacePtr<IPMStream> out(StreamUtil::CreateFileStreamWrite(IDFile(PMString(path))));
     const bool written =
         out != nullptr && Utils<ISnippetExport>()->ExportPageItems(out, UIDList(frame)) == kSuccess;
@@ -88,7 +88,8 @@ bool WriteDesign(const std::string& path)
 
 int main()
 {
-    const fs::path folder = fs::temp_directory_path() / ("kxui-browser-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("kxui-browser-" + std::to_string(::getpid()));
     const fs::path designs = folder / "designs";
     fs::create_directories(designs);
     int status = 0;
@@ -97,7 +98,8 @@ int main()
         kx::ui::ShowPanel(kKxUIPanelWidgetID);
         InterfacePtr<IPanelControlData> panel = kx::ui::QueryPanel(kKxUIPanelWidgetID);
         InterfacePtr<IKxUIMain> service(CreateObject2<IKxUIMain>(kKxUIMainBoss));
-        if (panel == nullptr || service == nullptr || !WriteDesign((designs / "Design 0.inds").string()))
+        if (panel == nullptr || service == nullptr ||
+            !WriteDesign((designs / "Design 0.inds").string()))
         {
             std::printf("the palette or the design could not be made\n");
             return 1;
@@ -108,7 +110,8 @@ int main()
         for (int i = 0; i < kDesigns; ++i)
         {
             if (i > 0)
-                fs::copy_file(designs / "Design 0.inds", designs / ("Design " + std::to_string(i) + ".inds"));
+                fs::copy_file(designs / "Design 0.inds",
+                              designs / ("Design " + std::to_string(i) + ".inds"));
             list.Append(("Design " + std::to_string(i) + "\r").c_str());
         }
         std::printf("%d item designs of %ju bytes each\n", kDesigns,
@@ -126,7 +129,10 @@ int main()
             const auto filled = Clock::now();
             int32 drawn = 0;
             for (int32 row = 0; row < rows->GetNumRows(); ++row)
-                drawn += kx::ui::DrawWidget(rows->GetRowWidget(row), kKxUIRowPreviewWidgetID).width > 0 ? 1 : 0;
+                drawn +=
+                    kx::ui::DrawWidget(rows->GetRowWidget(row), kKxUIRowPreviewWidgetID).width > 0
+                        ? 1
+                        : 0;
             const auto end = Clock::now();
             if (drawn != kDesigns)
             {
@@ -138,8 +144,8 @@ int main()
             totals.push_back(Milliseconds(end - start));
         }
         const double total = Median(totals);
-        std::printf("list of %d designs filled: %.1f ms, previews made and drawn: %.1f ms\n", kDesigns,
-                    Median(fills), Median(draws));
+        std::printf("list of %d designs filled: %.1f ms, previews made and drawn: %.1f ms\n",
+                    kDesigns, Median(fills), Median(draws));
         std::printf("filled and drawn (median of 5): %.1f ms (target 1000 ms) %s\n", total,
                     total < 1000 ? "ok" : "TOO SLOW");
 

@@ -1,19 +1,19 @@
 // The design browser list: rows from list texts, the selection, row styles, what each row
 // shows (names, update status, the design preview of the snippet's thumbnail) and the
 // update-status rows taken out for an update.
-#include "KxUIFixture.h"
 #include "KxUIDesignFiles.h"
+#include "KxUIFixture.h"
 
 #include "IControlView.h"
 #include "IExportCmdData.h"
 #include "IInterfaceColors.h"
+#include "IKxUIMain.h"
 #include "ISession.h"
 #include "IStringListData.h"
 #include "ITextControlData.h"
 #include "ITreeViewController.h"
 #include "ITreeViewMgr.h"
 #include "ITreeViewWidgetMgr.h"
-#include "IKxUIMain.h"
 #include "KxUIDesignBrowser.h"
 #include "KxUIModes.h"
 #include "KxUINodeID.h"
@@ -154,8 +154,11 @@ TEST_F(KxUIDesignBrowserTest, RowStylesByNameAndTheRowsTheyAreMadeOf)
         const char* style;
         int32 number;
         bool preview;
-    } cases[] = {{"List", 3, false}, {"Norm", 4, true},  {"Large", 5, true},
-                 {"Tile", 6, true},  {"UpdateStatus", 7, false}};
+    } cases[] = {{"List", 3, false},
+                 {"Norm", 4, true},
+                 {"Large", 5, true},
+                 {"Tile", 6, true},
+                 {"UpdateStatus", 7, false}};
     CreateStringListData("Shirt\r");
     for (const auto& c : cases)
     {
@@ -220,10 +223,12 @@ TEST_F(KxUIDesignBrowserTest, UpdateStatusRowsShowStatusNameAndKey)
     InterfacePtr<IPanelControlData> older = RowWidget(1);
     EXPECT_EQ(ChildText(newer, kKxUIRowFirstTextWidgetID), "Shirt");
     EXPECT_EQ(ChildText(newer, kKxUIRowSecondTextWidgetID), "K1");
-    EXPECT_EQ(newer->FindWidget(kKxUIRowStatusIconWidgetID, 9999)->GetRsrcID(), kKxUIIconStatusChanged);
+    EXPECT_EQ(newer->FindWidget(kKxUIRowStatusIconWidgetID, 9999)->GetRsrcID(),
+              kKxUIIconStatusChanged);
     EXPECT_EQ(ChildText(older, kKxUIRowFirstTextWidgetID), "18");
     EXPECT_EQ(ChildText(older, kKxUIRowSecondTextWidgetID), "K2");
-    EXPECT_NE(older->FindWidget(kKxUIRowStatusIconWidgetID, 9999)->GetRsrcID(), kKxUIIconStatusChanged);
+    EXPECT_NE(older->FindWidget(kKxUIRowStatusIconWidgetID, 9999)->GetRsrcID(),
+              kKxUIIconStatusChanged);
 
     // The rows whose record changed after the item's merge go to the update; the other stays.
     UIDList update;
@@ -290,8 +295,8 @@ TEST_F(KxUIDesignBrowserTest, APreviewWithoutAFileShowsItsBackgroundAndAMissingW
         ExpectNear(picture.At(x, y), Colour(IInterfaceColors::kPanelBackground));
 
     // The mode functions with widgets that are not there do nothing.
-    InterfacePtr<IPanelControlData> group(
-        panel->FindWidget(kKxUIFrameSettingsGroupWidgetID, 9999), UseDefaultIID());
+    InterfacePtr<IPanelControlData> group(panel->FindWidget(kKxUIFrameSettingsGroupWidgetID, 9999),
+                                          UseDefaultIID());
     ShowSelectedPaletteIcon(group, "Basic");
     ShowHideBasicUI(group, false);
     HandlePanelSize(group, 400);

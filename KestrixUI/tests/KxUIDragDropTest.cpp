@@ -1,8 +1,8 @@
 // Item designs dragged from the palette's list onto a layout view are placed at the drop, centred
 // on the release point, on the spread under it; a cancelled drag changes nothing; page items
 // dropped on the palette are saved as a new item design.
-#include "KxUIFixture.h"
 #include "KxUIDesignFiles.h"
+#include "KxUIFixture.h"
 
 #include "CmdUtils.h"
 #include "ICommandData.h"
@@ -192,18 +192,20 @@ TEST_F(KxUIDragDropTest, AScriptDragsADesignOntoTheLayoutAndSizesThePalette)
     const PMPoint drop = SpreadPages(0).GetCenter();
     kx::ScriptRunOptions options;
     options.name = "browser.jsx";
-    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(
+        R"(
         var palette = app.ui.panel(0xAFE00);
         var list = {panel: 0xAFE00, widget: 0xAFE32};
         palette.selectRows(0xAFE32, [0]);
-        var cancelled = app.ui.dragAndDrop(list, "layout", )" + std::to_string(int(drop.X())) + ", " +
-                                                            std::to_string(int(drop.Y())) + R"(, false);
-        var dropped = app.ui.dragAndDrop(list, "layout", )" + std::to_string(int(drop.X())) + ", " +
-                                                            std::to_string(int(drop.Y())) + R"();
+        var cancelled = app.ui.dragAndDrop(list, "layout", )" +
+            std::to_string(int(drop.X())) + ", " + std::to_string(int(drop.Y())) + R"(, false);
+        var dropped = app.ui.dragAndDrop(list, "layout", )" +
+            std::to_string(int(drop.X())) + ", " + std::to_string(int(drop.Y())) + R"();
         var small = palette.resize(250, 150), large = palette.resize(207, 1200);
         [cancelled.accepted, cancelled.dropped, dropped.dropped, small.width, small.height,
          large.height].join(" ");
-    )", options);
+    )",
+        options);
     ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
     EXPECT_EQ(outcome.value, "true false true 207 195 1000");
     const UIDList items = ItemsOfSpread(0);

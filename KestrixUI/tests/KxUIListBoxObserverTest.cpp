@@ -68,8 +68,8 @@ TEST_F(KxUIListBoxObserverTest, ARowClickedWithTextSelectedReplacesItByTheTag)
 TEST_F(KxUIListBoxObserverTest, ARowClickedWithItemsSelectedTagsSuitableItemsKeepingTheirFields)
 {
     const UIDRef text = AddTextFrame(PMRect(10, 10, 300, 60), "x");
-    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(SpreadLayer(), PMRect(10, 100, 110, 200),
-                                                                      IPathUtils::kGraphicFrame);
+    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(
+        SpreadLayer(), PMRect(10, 100, 110, 200), IPathUtils::kGraphicFrame);
     const UIDRef neverLinked = Utils<IPathUtils>()->CreateRectangleSpline(
         SpreadLayer(), PMRect(200, 100, 300, 200), IPathUtils::kGraphicFrame);
     const UIDRef a = AddRectangle(PMRect(10, 300, 50, 340));
@@ -122,7 +122,8 @@ protected:
         InterfacePtr<ILayerList> layers(document, UseDefaultIID());
         InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
         InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-        item = Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer), PMRect(0, 900, 80, 960));
+        item = Utils<IPathUtils>()->CreateRectangleSpline(::GetUIDRef(spreadLayer),
+                                                          PMRect(0, 900, 80, 960));
         SetData(item, Stored({"[Price]", "K1", "O", "S", "1", "2024-1-1 10:00:00"}));
         secondSpread = spreads->GetNthSpreadUID(1);
         CurrentPanelView = "UpdateStatus";

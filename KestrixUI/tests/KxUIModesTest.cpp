@@ -33,7 +33,8 @@ protected:
     PMRect ListFrame() const { return panel->FindWidget(kKxUIListWidgetID, 9999)->GetFrame(); }
     std::vector<std::string> ListRows() const
     {
-        InterfacePtr<IStringListData> data(panel->FindWidget(kKxUIListWidgetID, 9999), UseDefaultIID());
+        InterfacePtr<IStringListData> data(panel->FindWidget(kKxUIListWidgetID, 9999),
+                                           UseDefaultIID());
         std::vector<std::string> rows;
         for (const PMString& row : data->GetStringList())
             rows.push_back(row.GetUTF8String());
@@ -42,9 +43,9 @@ protected:
     // The mode icons that show their pressed picture.
     std::vector<uint32> PressedIcons() const
     {
-        const std::pair<uint32, int32> pressed[] = {
-            {0xAFE13, 170}, {0xAFE14, 171}, {0xAFE15, 172}, {0xAFE16, 173},
-            {0xAFE2E, 174}, {0xAFEE9, 258}, {0xAFEEE, 262}};
+        const std::pair<uint32, int32> pressed[] = {{0xAFE13, 170}, {0xAFE14, 171}, {0xAFE15, 172},
+                                                    {0xAFE16, 173}, {0xAFE2E, 174}, {0xAFEE9, 258},
+                                                    {0xAFEEE, 262}};
         std::vector<uint32> icons;
         for (const auto& [icon, picture] : pressed)
             if (panel->FindWidget(W(icon), 9999)->GetRsrcID() == picture)
@@ -95,7 +96,13 @@ TEST_F(KxUIModesTest, EachModeShowsItsGroupsListAndIcon)
     const ModeCase cases[] = {
         {0xAFE13, "Basic", {1, 1, 1, 0, 0, 0, 0, 0, 0}, -10, -1200, {"Shirt\t1"}, {0xAFE13}},
         {0xAFE14, "Calc", {0, 0, 1, 1, 0, 0, 0, 0, 0}, -10, -1200, {"Shirt\t1"}, {0xAFE14}},
-        {0xAFE15, "PageQ", {0, 0, 0, 0, 0, 1, 0, 0, 0}, 33, 375, {"Page A\t1", "Page B\t2"}, {0xAFE15}},
+        {0xAFE15,
+         "PageQ",
+         {0, 0, 0, 0, 0, 1, 0, 0, 0},
+         33,
+         375,
+         {"Page A\t1", "Page B\t2"},
+         {0xAFE15}},
         {0xAFE16, "Tags", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 53, 375, {"Price\t1"}, {0xAFE16}},
         {0xAFE2E, "FrameSetting", {0, 0, 0, 0, 0, 0, 1, 0, 0}, -10, -1200, {"Price\t1"}, {0xAFE2E}},
         {0xAFEE9, "Advanced", {0, 0, 0, 0, 0, 0, 0, 1, 0}, -10, -1200, {"Price\t1"}, {0xAFEE9}},
@@ -178,8 +185,8 @@ TEST_F(KxUIModesTest, FrameSettingRowsFollowThePaletteHeight)
 {
     SwitchPaletteMode(panel, W(0xAFE2E), UIDList());
     const std::pair<double, const char*> steps[] = {
-        {220, "---"}, {240, "--C"}, {270, "-BC"}, {320, "ABC"}, {220, "---"}, {200, "---"},
-        {320, "ABC"}, {195, "ABC"},  {1000, "ABC"}, {236, "--C"}, {215, "--C"}, {215.5, "---"}};
+        {220, "---"}, {240, "--C"}, {270, "-BC"},  {320, "ABC"}, {220, "---"}, {200, "---"},
+        {320, "ABC"}, {195, "ABC"}, {1000, "ABC"}, {236, "--C"}, {215, "--C"}, {215.5, "---"}};
     for (const auto& [height, rows] : steps)
     {
         HandlePanelSize(panel, height);
