@@ -15,7 +15,7 @@
 #include "KxUIDynamicMenu.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
-#include "KxUIListRows.h"
+#include "KxUIDesignBrowser.h"
 #include "KxUIMain.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPageList.h"

@@ -191,3 +191,31 @@ inline constexpr ActionID kKxUIFirstProjectActionID{0xAFE28};
 inline constexpr const char* kKxUIPopupMenuKey = "0xafe00kKxUIInternalPopupMenuNameKey";
 inline constexpr const char* kKxUIProjectsMenuPath =
     "0xafe00kKxUIInternalPopupMenuNameKey:Projects";
+// The design browser list, its preview view, drag and drop, the palette panel's view.
+inline constexpr ClassID kKxUIListWidgetBoss{0xAFE70};
+inline constexpr ClassID kKxUICustomViewWidgetBoss{0xAFE71};
+inline constexpr ClassID kKxUIFlavorHelperBoss{0xAFE72};
+inline constexpr ImplementationID kKxUIListBoxObserverImpl{0xAFE1E};
+inline constexpr ImplementationID kKxUICustomViewImpl{0xAFE1F};
+inline constexpr ImplementationID kKxUITVHierarchyAdapterImpl{0xAFE20};
+inline constexpr ImplementationID kKxUITVWidgetMgrImpl{0xAFE21};
+inline constexpr ImplementationID kKxUIDNDCustomDragSourceImpl{0xAFE22};
+inline constexpr ImplementationID kKxUIDNDCustomFlavorHelperImpl{0xAFE23};
+inline constexpr ImplementationID kKxUIDNDDropTargetImpl{0xAFE24};
+inline constexpr ImplementationID kKxUIPanelViewImpl{0xAFE25};
+// The list's node type, and the drag flavor of item designs between the list and layout views.
+inline constexpr int kKxUINodeType = 0xAFE20;
+inline constexpr std::uint32_t kKxUIDesignFlavor = 0x414F4C39; // 'AOL9'
+// Row styles of the list and the node widget views they are made from.
+inline constexpr int kKxUIRowStyleList = 3, kKxUIRowStyleNorm = 4, kKxUIRowStyleLarge = 5,
+                       kKxUIRowStyleTile = 6, kKxUIRowStyleUpdateStatus = 7;
+inline constexpr int kKxUIRowListRsrcID = 997, kKxUIRowNormRsrcID = 999,
+                     kKxUIRowLargeRsrcID = 998, kKxUIRowTileRsrcID = 995,
+                     kKxUIRowUpdateStatusRsrcID = 1202;
+inline constexpr int kKxUIIconStatusChanged = 267;
+// Children of the node widgets.
+inline constexpr WidgetID kKxUIRowWidgetID{0xAFE63};
+inline constexpr WidgetID kKxUIRowFirstTextWidgetID{0xAFE64};
+inline constexpr WidgetID kKxUIRowSecondTextWidgetID{0xAFE65};
+inline constexpr WidgetID kKxUIRowStatusIconWidgetID{0xAFEF1};
+inline constexpr WidgetID kKxUIRowPreviewWidgetID{0xAFEBB};

@@ -7,7 +7,7 @@
 #include "KXCOID.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
-#include "KxUIListRows.h"
+#include "KxUIDesignBrowser.h"
 #include "KxUIWidgetFunctions.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "ITextControlData.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
-#include "KxUIListRows.h"
+#include "KxUIDesignBrowser.h"
 #include "KxUIWidgetFunctions.h"
 
 #include <algorithm>

@@ -13,11 +13,11 @@
 #include "KxUIFrameSettings.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
-#include "KxUIListRows.h"
+#include "KxUIDesignBrowser.h"
 #include "KxUIMergeFields.h"
 #include "KxUIPageList.h"
 #include "KxUIPalView.h"
-#include "KxUIPaletteModeSwitch.h"
+#include "KxUIModes.h"
 #include "KxUIWidgetFunctions.h"
 
 #include <array>

@@ -27,6 +27,21 @@ constexpr InterfaceEntry kActionComponentInterfaces[] = {
     {IID_IACTIONIDTOUIDDATA, kActionIDToUIDDataImpl},
 };
 
+// The design browser: the list with its rows, previews and drags; layout views take its drags.
+constexpr InterfaceEntry kListWidgetInterfaces[] = {
+    {IID_ITREEVIEWHIERARCHYADAPTER, kKxUITVHierarchyAdapterImpl},
+    {IID_ITREEVIEWWIDGETMGR, kKxUITVWidgetMgrImpl},
+    {IID_IDRAGDROPSOURCE, kKxUIDNDCustomDragSourceImpl},
+    {IID_IOBSERVER, kKxUIListBoxObserverImpl}};
+constexpr InterfaceEntry kCustomViewInterfaces[] = {{IID_ICONTROLVIEW, kKxUICustomViewImpl},
+                                                    {IID_ISYSFILEDATA, kSysFileDataImpl}};
+constexpr InterfaceEntry kFlavorHelperInterfaces[] = {
+    {IID_IK2SERVICEPROVIDER, kFlavorHelperProviderImpl},
+    {IID_IDRAGDROPTARGETFLAVORHELPER, kKxUIDNDCustomFlavorHelperImpl}};
+// The palette panel keeps its size limits and takes page items dropped on it.
+constexpr InterfaceEntry kPanelViewAddIns[] = {{IID_ICONTROLVIEW, kKxUIPanelViewImpl},
+                                               {IID_IDRAGDROPTARGET, kKxUIDNDDropTargetImpl}};
+
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKxUIMainBoss, kInvalidClass, kMainInterfaces, "kKxUIMainBoss"},
@@ -40,6 +55,10 @@ constexpr ClassDescription kClasses[] = {
      "kKxUIFrameSettingsPanelBoss"},
     {kKxUIActionComponentBoss, kInvalidClass, kActionComponentInterfaces,
      "kKxUIActionComponentBoss"},
+    {kKxUIListWidgetBoss, kTreeViewWidgetBoss, kListWidgetInterfaces, "kKxUIListWidgetBoss"},
+    {kKxUICustomViewWidgetBoss, kBaseWidgetBoss, kCustomViewInterfaces,
+     "kKxUICustomViewWidgetBoss"},
+    {kKxUIFlavorHelperBoss, kInvalidClass, kFlavorHelperInterfaces, "kKxUIFlavorHelperBoss"},
 };
 
 // The suite: abstract on the active selection, concrete on text and layout selections.
@@ -49,6 +68,7 @@ constexpr AddInDescription kAddIns[] = {
     {kAbstractSelectionBoss, kAbstractSuite},
     {kLayoutSelectionBoss, kConcreteSuite},
     {kTextSelectionBoss, kConcreteSuite},
+    {kKxUIPanelWidgetBoss, kPanelViewAddIns},
 };
 
 constexpr std::string_view kScriptItems[] = {"None", "-"};
@@ -587,7 +607,7 @@ constexpr WidgetDescription kPanelWidgets[] = {
      .frame = {175, 5, 200, 27},
      .text = "..."},
     // the list
-    {.widgetClass = kTreeViewWidgetBoss,
+    {.widgetClass = kKxUIListWidgetBoss,
      .widgetID = WidgetID(0xAFE32),
      .frame = {5, -10, 205, -1200}},
     // scale text
@@ -608,6 +628,33 @@ constexpr WidgetDescription kPanelWidgets[] = {
      .frame = {5, 33, 205, 213},
      .visible = false,
      .children = kFrameSettingsWidgets},
+};
+
+// Rows of the list, one view per row style: texts 0xAFE64 and 0xAFE65, the design preview
+// 0xAFEBB (hidden until the row names a design file) and the update status icon 0xAFEF1.
+constexpr WidgetDescription kRowListWidgets[] = {
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowFirstTextWidgetID, .frame = {2, 0, 160, 18}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowSecondTextWidgetID, .frame = {160, 0, 200, 18}},
+};
+constexpr WidgetDescription kRowNormWidgets[] = {
+    {.widgetClass = kKxUICustomViewWidgetBoss, .widgetID = kKxUIRowPreviewWidgetID, .frame = {2, 2, 62, 47}, .visible = false, .enabled = false},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowFirstTextWidgetID, .frame = {66, 4, 200, 22}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowSecondTextWidgetID, .frame = {66, 26, 200, 44}},
+};
+constexpr WidgetDescription kRowLargeWidgets[] = {
+    {.widgetClass = kKxUICustomViewWidgetBoss, .widgetID = kKxUIRowPreviewWidgetID, .frame = {2, 2, 122, 92}, .visible = false, .enabled = false},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowFirstTextWidgetID, .frame = {126, 4, 200, 22}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowSecondTextWidgetID, .frame = {126, 26, 200, 44}},
+};
+constexpr WidgetDescription kRowTileWidgets[] = {
+    {.widgetClass = kKxUICustomViewWidgetBoss, .widgetID = kKxUIRowPreviewWidgetID, .frame = {2, 2, 98, 74}, .visible = false, .enabled = false},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowFirstTextWidgetID, .frame = {2, 76, 98, 94}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowSecondTextWidgetID, .frame = {2, 94, 98, 96}, .visible = false},
+};
+constexpr WidgetDescription kRowUpdateStatusWidgets[] = {
+    {.widgetClass = kIconButtonWidgetBoss, .widgetID = kKxUIRowStatusIconWidgetID, .frame = {2, 2, 16, 16}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowFirstTextWidgetID, .frame = {20, 0, 110, 18}},
+    {.widgetClass = kStaticTextWidgetBoss, .widgetID = kKxUIRowSecondTextWidgetID, .frame = {110, 0, 200, 18}},
 };
 
 constexpr WidgetDescription kPagesDialogWidgets[] = {
@@ -675,6 +722,16 @@ constexpr ViewResource kViews[] = {
       .frame = {0, 0, 210, 100},
       .text = "Grid",
       .children = kGridDialogWidgets}},
+    {kKxUIRowListRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxUIRowWidgetID, .frame = {0, 0, 200, 18}, .children = kRowListWidgets}},
+    {kKxUIRowNormRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxUIRowWidgetID, .frame = {0, 0, 200, 49}, .children = kRowNormWidgets}},
+    {kKxUIRowLargeRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxUIRowWidgetID, .frame = {0, 0, 200, 94}, .children = kRowLargeWidgets}},
+    {kKxUIRowTileRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxUIRowWidgetID, .frame = {0, 0, 100, 96}, .children = kRowTileWidgets}},
+    {kKxUIRowUpdateStatusRsrcID,
+     {.widgetClass = kGenericPanelWidgetBoss, .widgetID = kKxUIRowWidgetID, .frame = {0, 0, 200, 18}, .children = kRowUpdateStatusWidgets}},
 };
 
 // The palette is 207 wide and 195 to 1000 high.

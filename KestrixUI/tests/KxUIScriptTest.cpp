@@ -133,4 +133,38 @@ $.writeln(alerts.join("|"));
               "UpdateCatalog|doc|" + designs + "DEBUGLogUpdate.txt|Layer 1|true|/data/run.tsv\n");
 }
 
+// A .jsx file run by pagehost drops two selected rectangles on the palette, which saves them as
+// an item design; the design is placed again, and the palette is sized beyond its limits.
+TEST_F(KxUIScriptTest, PagehostRunsAScriptThatDropsItemsOnThePaletteAndSizesIt)
+{
+    const fs::path script = folder.Path("design.jsx");
+    const std::string saved = (folder.Path("designs") / "Pair").string();
+    WriteBytes(script, R"(#target indesign
+var doc = app.documents.add();
+app.ui.openLayoutWindow(doc);
+app.ui.showPanel(0xAFE00);
+var palette = app.ui.panel(0xAFE00);
+var page = doc.pages[0];
+var a = page.rectangles.add({geometricBounds: [10, 10, 60, 110]});
+var b = page.rectangles.add({geometricBounds: [10, 200, 60, 300]});
+app.ui.select([a, b]);
+app.ui.setChooserResponder(function (chooser) { return ")" + saved + R"("; });
+var drop = app.ui.dragAndDrop("layout", {panel: 0xAFE00}, 20, 30);
+$.writeln(drop.accepted + " " + drop.dropped);
+$.writeln(page.importSnippet(")" + saved + R"(.idms").length);
+var size = palette.resize(250, 150);
+$.writeln(size.width + " x " + size.height);
+)");
+    int exitCode = -1;
+    const std::string out = RunCommand(
+        Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
+            Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"), {"KestrixMain.pln"})
+                       .string()) +
+            " --user-folder " + Quoted(folder.Path("user").string()) + " run " +
+            Quoted(script.string()),
+        exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out, "true true\n2\n207 x 195\n");
+}
+
 } // namespace

@@ -378,6 +378,7 @@ inline constexpr ClassID kClearPlaceGunCmdBoss{0x7306};
 inline constexpr ClassID kButtonStateBoss{0x1561B};
 inline constexpr ClassID kPNGImportProviderBoss{kHostReservedPrefix + 0x408};
 inline constexpr ClassID kJPEGImportProviderBoss{kHostReservedPrefix + 0x409};
+inline constexpr ClassID kSnippetImportProviderBoss{kHostReservedPrefix + 0x4E0};
 
 // ---- Implementations (all in the reserved block) ---------------------------------------------
 inline constexpr ImplementationID kSessionImpl{kHostReservedPrefix + 0x01};
@@ -572,6 +573,8 @@ inline constexpr ImplementationID kJPEGImportProviderImpl{kHostReservedPrefix + 
 inline constexpr ImplementationID kImageImportServiceImpl{kHostReservedPrefix + 0x41D};
 inline constexpr ImplementationID kPNGImportPreviewImpl{kHostReservedPrefix + 0x41E};
 inline constexpr ImplementationID kJPEGImportPreviewImpl{kHostReservedPrefix + 0x41F};
+inline constexpr ImplementationID kSnippetImportProviderImpl{kHostReservedPrefix + 0x4E1};
+inline constexpr ImplementationID kSnippetImportPreviewImpl{kHostReservedPrefix + 0x4E2};
 
 // Rendering and output (host/src/render).
 inline constexpr ImplementationID kShapeImpl{kHostReservedPrefix + 0xA00};

@@ -242,5 +242,44 @@ $.writeln(runs + " dialogs answered");
     EXPECT_EQ(run.out, "opened again with Catalogue\n2 dialogs answered\n");
 }
 
+// A script drags rows of TestUI's list onto the front layout view, once released and once
+// leaving it, and sizes the palette within its limits.
+TEST_F(ScriptUITest, AScriptDragsRowsOntoTheLayoutAndSizesThePalette)
+{
+    Values()["rows"] = "Design A\rDesign B\rDesign C";
+    NewDocumentInWindow();
+    const ScriptOutcome outcome = Run(R"(
+        app.ui.showPanel(0xF1200);
+        var palette = app.ui.panel(0xF1200);
+        palette.selectRows(0xF1205, [1]);
+        var list = {panel: 0xF1200, widget: 0xF1205};
+        var dropped = app.ui.dragAndDrop(list, "layout", 120, 80.5);
+        var left = app.ui.dragAndDrop(list, "layout", 5, 5, false);
+        var onList = app.ui.dragAndDrop("layout", {panel: 0xF1200}, 5, 5);
+        var sizes = [palette.resize(100, 2000), palette.resize(300, 400)];
+        [dropped.started, dropped.accepted, dropped.dropped, left.accepted, left.dropped,
+         onList.started, sizes[0].width, sizes[0].height, sizes[1].width, sizes[1].height,
+         palette.isVisible(0xF1205), palette.isVisible(0xF12FF)].join(" ");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true true true true false false 150 900 300 400 true false");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"attach", "selected Design B\t2", "drag out 1",
+                                               "dropped 1 on layout at 120,80.5", "drag out 1",
+                                               "drag leave"}));
+}
+
+TEST_F(ScriptUITest, ADragFromAnUnknownPlaceIsAnError)
+{
+    ASSERT_TRUE(ui::ShowPanel(kTestUIPanelWidgetID));
+    for (const char* source : {"app.ui.dragAndDrop(\"nowhere\", \"layout\", 1, 1)",
+                               "app.ui.dragAndDrop({panel: 0xF1200, widget: 0xF12FF}, \"layout\", 1, 1)",
+                               "app.ui.dragAndDrop({panel: 0xF1200, widget: 0xF1205}, \"layout\", 1, 1)"})
+    {
+        SCOPED_TRACE(source);
+        const ScriptOutcome outcome = Run(source);
+        EXPECT_NE(outcome.result, kSuccess);
+    }
+}
+
 } // namespace
 } // namespace kx::test

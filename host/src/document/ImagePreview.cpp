@@ -5,6 +5,7 @@
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
 #include "document/ImageHeader.h"
+#include "document/ImagePreview.h"
 #include "objectmodel/HostModules.h"
 
 #include <png.h>
@@ -150,6 +151,29 @@ void Paint(const RGBAImage& image, uint8* buffer, int32 width, int32 height, boo
     }
 }
 
+} // namespace
+
+ErrorCode PaintPicturePreview(const std::vector<uint8>& bytes, uint8* buffer, int32 width, int32 height,
+    bool proportional)
+{
+    if (buffer == nullptr || width <= 0 || height <= 0 || uint64(width) * uint64(height) > kMaxPixels)
+        return kFailure;
+    std::string error;
+    const std::optional<ImageHeader> header = ParseImageHeader(bytes, error);
+    RGBAImage image;
+    if (!header)
+        return kFailure;
+    const bool decoded = header->format == ImageFormat::kPNG    ? DecodePNG(bytes, image)
+                         : header->format == ImageFormat::kJPEG ? DecodeJPEG(bytes, image)
+                                                                : false;
+    if (!decoded || image.width == 0 || image.height == 0)
+        return kFailure;
+    Paint(image, buffer, width, height, proportional);
+    return kSuccess;
+}
+
+namespace {
+
 template <ImageFormat format>
 class ImageImportProvider : public CPMUnknown<IImportProvider> {
 public:
@@ -182,14 +206,9 @@ public:
             return kFailure;
         std::string error;
         const std::optional<ImageHeader> header = ParseImageHeader(bytes, error);
-        RGBAImage image;
         if (!header || header->format != format)
             return kFailure;
-        const bool decoded = format == ImageFormat::kPNG ? DecodePNG(bytes, image) : DecodeJPEG(bytes, image);
-        if (!decoded || image.width == 0 || image.height == 0)
-            return kFailure;
-        Paint(image, buffer, width, height, proportional != kFalse);
-        return kSuccess;
+        return PaintPicturePreview(bytes, buffer, width, height, proportional != kFalse);
     }
 };
 

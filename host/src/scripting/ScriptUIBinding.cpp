@@ -231,7 +231,37 @@ duk_ret_t IsChecked(duk_context* ctx)
     return 1;
 }
 
+duk_ret_t IsVisible(duk_context* ctx)
+{
+    IControlView* widget = ui::FindWidget(ThisRoot(ctx), WidgetArgument(ctx, 0));
+    duk_push_boolean(ctx, widget != nullptr && widget->IsVisible());
+    return 1;
+}
+
+// resize(width, height): the palette's panel takes the size its view allows for the one asked;
+// answers {width, height} as it became.
+duk_ret_t Resize(duk_context* ctx)
+{
+    const double width = NumberArgument(ctx, 0, "a width");
+    const double height = NumberArgument(ctx, 1, "a height");
+    if (!(width > 0 && height > 0 && width < 1e6 && height < 1e6))
+        throw std::runtime_error("a palette size must be positive");
+    InterfacePtr<IControlView> view(ThisRoot(ctx), IID_ICONTROLVIEW);
+    if (view == nullptr)
+        throw std::runtime_error("not a palette");
+    view->Resize(PMPoint(width, height));
+    const PMRect frame = view->GetFrame();
+    duk_push_object(ctx);
+    duk_push_number(ctx, double(frame.Width()));
+    duk_put_prop_string(ctx, -2, "width");
+    duk_push_number(ctx, double(frame.Height()));
+    duk_put_prop_string(ctx, -2, "height");
+    return 1;
+}
+
 constexpr NativeMethod kWidgetMethods[] = {
+    {"isVisible", Native<IsVisible>, 1},
+    {"resize", Native<Resize>, 2},
     {"typeText", Native<TypeText>, 2},
     {"click", Native<Click>, 1},
     {"setChecked", Native<SetChecked>, 2},
@@ -568,7 +598,60 @@ duk_ret_t SelectText(duk_context* ctx)
     return 0;
 }
 
+// The object a drag starts from or ends on: "layout" (the front layout view) or
+// {panel: palette widget ID, widget: widget ID below it (the palette itself when left out)}.
+InterfacePtr<IPMUnknown> DragEnd(duk_context* ctx, duk_idx_t index)
+{
+    if (duk_is_string(ctx, index) && std::string(duk_get_string(ctx, index)) == "layout") {
+        Utils<ILayoutUIUtils> layoutUtils;
+        InterfacePtr<ILayoutControlData> layout(layoutUtils ? layoutUtils->QueryFrontLayoutData() : nullptr);
+        if (layout == nullptr)
+            throw std::runtime_error("no layout window is open");
+        return InterfacePtr<IPMUnknown>(layout.forget());
+    }
+    if (!duk_is_object(ctx, index))
+        throw std::runtime_error("a drag goes from and to \"layout\" or {panel: id, widget: id}");
+    duk_get_prop_string(ctx, index, "panel");
+    const WidgetID panelID = WidgetArgument(ctx, -1);
+    duk_pop(ctx);
+    InterfacePtr<IPanelControlData> panel = ui::QueryPanel(panelID);
+    if (panel == nullptr)
+        throw std::runtime_error("no such palette");
+    duk_get_prop_string(ctx, index, "widget");
+    const bool whole = duk_is_undefined(ctx, -1);
+    const WidgetID widgetID = whole ? panelID : WidgetArgument(ctx, -1);
+    duk_pop(ctx);
+    IControlView* widget = whole ? nullptr : ui::FindWidget(panel, widgetID);
+    if (!whole && widget == nullptr)
+        throw std::runtime_error("no such widget");
+    if (whole)
+        return InterfacePtr<IPMUnknown>(panel.forget());
+    widget->AddRef();
+    return InterfacePtr<IPMUnknown>(widget);
+}
+
+// dragAndDrop(from, to, x, y[, drop]): drags from `from` onto `to` and releases the mouse at
+// (x, y) of the target window (a layout view's: pasteboard coordinates); with drop false the
+// mouse leaves the target instead. Answers {started, accepted, dropped}.
+duk_ret_t DragAndDrop(duk_context* ctx)
+{
+    InterfacePtr<IPMUnknown> source = DragEnd(ctx, 0);
+    InterfacePtr<IPMUnknown> target = DragEnd(ctx, 1);
+    const PMPoint where(NumberArgument(ctx, 2, "x"), NumberArgument(ctx, 3, "y"));
+    const bool drop = duk_is_undefined(ctx, 4) || duk_to_boolean(ctx, 4);
+    const ui::DragResult result = ui::DragAndDrop(source, target, where, drop);
+    duk_push_object(ctx);
+    duk_push_boolean(ctx, result.started);
+    duk_put_prop_string(ctx, -2, "started");
+    duk_push_boolean(ctx, result.accepted);
+    duk_put_prop_string(ctx, -2, "accepted");
+    duk_push_boolean(ctx, drop && result.accepted && result.dropResult == kSuccess);
+    duk_put_prop_string(ctx, -2, "dropped");
+    return 1;
+}
+
 constexpr NativeMethod kUIMethods[] = {
+    {"dragAndDrop", Native<DragAndDrop>, 5},
     {"chooseMenuItem", Native<ChooseMenuItem>, 1},
     {"runAction", Native<RunAction>, 1},
     {"showPanel", Native<ShowPanel>, 1},

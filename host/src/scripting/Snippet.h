@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx {
@@ -100,5 +101,8 @@ SnippetThumbnail MakeSnippetThumbnail(const UIDList& items, int32 maxSide = 128)
 
 // Base64 (RFC 4648, one line).
 std::string EncodeBase64(const std::vector<uint8>& bytes);
+// Base64 back to bytes; white space is skipped. Nothing for any other character or a text that
+// does not end on a whole group.
+std::optional<std::vector<uint8>> DecodeBase64(std::string_view text);
 
 } // namespace kx

@@ -319,6 +319,48 @@ std::string EncodeBase64(const std::vector<uint8>& bytes)
     return text;
 }
 
+std::optional<std::vector<uint8>> DecodeBase64(std::string_view text)
+{
+    std::vector<uint8> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    uint32 group = 0;
+    int count = 0, padding = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        int value = -1;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else if (c == '=' && count >= 2)
+            value = 0, ++padding;
+        // Nothing but padding may follow padding.
+        if (value < 0 || (padding > 0 && c != '='))
+            return std::nullopt;
+        group = group << 6 | uint32(value);
+        if (++count == 4) {
+            bytes.push_back(uint8(group >> 16));
+            if (padding < 2)
+                bytes.push_back(uint8(group >> 8));
+            if (padding < 1)
+                bytes.push_back(uint8(group));
+            count = 0, group = 0;
+            if (padding > 0)
+                padding = 3; // the text must end here
+        }
+    }
+    if (count != 0)
+        return std::nullopt;
+    return bytes;
+}
+
 std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes)
 {
     std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
