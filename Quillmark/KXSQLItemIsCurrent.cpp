@@ -7,9 +7,11 @@
 #include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "TextTypes.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -30,6 +32,14 @@ bool HoldsTemplateText(const std::u16string& text, std::size_t start, std::size_
         if (text[p] == u'[' || (text[p] == u'<' && text.compare(p, 3, u"<KX") == 0))
             return true;
     return false;
+}
+
+bool OnlyColumnBreaks(const std::u16string& text, const RangeData& range)
+{
+    if (range.Start() < 0 || std::size_t(range.End()) > text.size() || range.Length() <= 0)
+        return false;
+    return std::all_of(text.begin() + range.Start(), text.begin() + range.End(),
+                       [](char16_t c) { return c == char16_t(kTextChar_ColumnBreak); });
 }
 
 // Counts the story's tags into tagCount; false as soon as one of them or the text between them
@@ -60,6 +70,13 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
         if (HoldsTemplateText(text, untaggedFrom, std::size_t(range.Start())))
             return false;
         const std::u16string field = WideString(tag->GetField()).GetUTF16String();
+        if (field.empty() && OnlyColumnBreaks(text, range))
+        {
+            // Breaks of balanced columns: placed again by the object settings of the merge.
+            untaggedFrom = std::size_t(std::max(range.End(), p + 1));
+            p = std::max(range.End(), p + 1);
+            continue;
+        }
         if (!IsMergeField(field) || tag->GetKey() != key)
             return false;
         const WideString name(field.substr(1, field.size() - 2));
