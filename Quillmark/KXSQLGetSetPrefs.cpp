@@ -109,6 +109,29 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     remote->GetSpecificRecord(settings, key, wordStyling, record);
 }
 
+void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMString& key,
+                           const PMString& product, const PMString& settings,
+                           const WideString& wordStyling)
+{
+    const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
+                       myGetLine(settings, ';', 10) == PMString("File");
+    if (table || !m_known || settings != m_settings || wordStyling != m_wordStyling)
+    {
+        GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
+        m_known = !table;
+        m_settings = settings;
+        m_wordStyling = wordStyling;
+        m_header = header;
+        m_connection = table ? PMString() : FillPasswordFromProjectSettings(settings);
+        return;
+    }
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+        return;
+    header = m_header;
+    remote->GetSpecificRecord(m_connection, key, wordStyling, record);
+}
+
 void DeleteArray()
 {
     LastFetch() = LastFileBase();

@@ -56,8 +56,7 @@ void GetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& setti
         return;
     // One walk over the text: fields end at a separator or at a TAB (as when the separators
     // were replaced by TABs and the text read as TAB-separated lines); missing ones are empty.
-    const PMString stored = data->Get();
-    const std::u16string& text = stored.GetUTF16String();
+    const std::u16string& text = data->Get().GetUTF16String(); // kept by the item
     static const std::u16string separator = PMString(kKXSQLFieldSeparator).GetUTF16String();
     PMString* const fields[] = {&carried, &key, &objectSettings, &settings, &buildOrder, &dateStamp};
     std::size_t from = 0;
