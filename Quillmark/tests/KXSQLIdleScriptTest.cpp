@@ -94,7 +94,12 @@ protected:
                  const std::string& options = "")
     {
         const char* plugins = std::getenv("KX_PLUGINS_DIR");
-        std::string command = ShellQuote(KXSQL_PAGEHOST_PROGRAM) + " --plugins " +
+        // Under the leak checker: fontconfig's configuration and the client library's one-time
+        // set-up (run once per process, kept for its life) are the leaks allowed.
+        folder.Write("lsan.supp", "leak:libfontconfig\nleak:__pthread_once_slow\n");
+        std::string command = "LSAN_OPTIONS=print_suppressions=0:suppressions=" +
+                              ShellQuote(folder.Text("lsan.supp")) +
+                              " " + ShellQuote(KXSQL_PAGEHOST_PROGRAM) + " --plugins " +
                               ShellQuote(plugins ? plugins : "") + " --user-folder " +
                               ShellQuote(folder.Text("user")) + " " + options + " run " +
                               ShellQuote(folder.Text(script));

@@ -12,6 +12,7 @@
 #include "MariaDBServer.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <fstream>
 
 using namespace kxsql::test;
@@ -138,6 +139,10 @@ TEST_F(KXSQLServerRefreshTest, AChangedRowShowsInOneUndoStepAndAnUnchangedOneCha
 
 TEST_F(KXSQLServerRefreshTest, AnODBCSourceWithoutColumnsIsReportedOnceAndOnlyItsItemsAreSkipped)
 {
+    // unixODBC keeps its configuration for the life of the process: it stays loaded after the
+    // connector plug-in goes, so that the leak checker still sees it held.
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
     WriteProjectSettings();
     const UIDRef document = NewDocument();
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
