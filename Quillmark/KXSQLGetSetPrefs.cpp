@@ -19,7 +19,24 @@ struct LoadedFileBase
 {
     WideString header;
     std::unique_ptr<KXSQLFileBaseTable> table;
+    // The column of the ID field asked for last, found once.
+    bool keyColumnFound = false;
+    PMString keyField;
+    int32 keyColumn = 0;
 };
+
+// The settings of the last file-base fetch and their table: a pass asks for one key after
+// another with the same settings.
+struct LastFileBase
+{
+    PMString settings;
+    LoadedFileBase* loaded = nullptr;
+};
+LastFileBase& LastFetch()
+{
+    static LastFileBase last;
+    return last;
+}
 
 // The file bases of the current update pass, by everything that decides what a load yields:
 // file, ID field, grouping field, group contents and data query.
@@ -43,7 +60,7 @@ FileBaseKey KeyOf(const PMString& settings)
 
 // The table of the settings' file base, loaded through the connector on first use in the
 // pass; nil when the connector is not installed.
-const LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
+LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
 {
     const FileBaseKey key = KeyOf(settings);
     if (auto found = LoadedFileBases().find(key); found != LoadedFileBases().end())
@@ -67,11 +84,20 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     if ((product == PMString("Kestrix") || product == PMString("Quillmark")) &&
         type == PMString("File"))
     {
-        const LoadedFileBase* loaded = Load(settings, wordStyling);
+        LastFileBase& last = LastFetch();
+        if (last.loaded == nullptr || last.settings != settings)
+            last = LastFileBase{settings, Load(settings, wordStyling)};
+        LoadedFileBase* loaded = last.loaded;
         if (loaded == nullptr)
             return;
+        if (!loaded->keyColumnFound || loaded->keyField != idField)
+        {
+            loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
+            loaded->keyField = idField;
+            loaded->keyColumnFound = true;
+        }
         header = loaded->header;
-        record = loaded->table->Record(FindIndexInLineHeader(header, idField), key);
+        record = loaded->table->Record(loaded->keyColumn, key);
         return;
     }
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
@@ -83,8 +109,32 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     remote->GetSpecificRecord(settings, key, wordStyling, record);
 }
 
+void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMString& key,
+                           const PMString& product, const PMString& settings,
+                           const WideString& wordStyling)
+{
+    const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
+                       myGetLine(settings, ';', 10) == PMString("File");
+    if (table || !m_known || settings != m_settings || wordStyling != m_wordStyling)
+    {
+        GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
+        m_known = !table;
+        m_settings = settings;
+        m_wordStyling = wordStyling;
+        m_header = header;
+        m_connection = table ? PMString() : FillPasswordFromProjectSettings(settings);
+        return;
+    }
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+        return;
+    header = m_header;
+    remote->GetSpecificRecord(m_connection, key, wordStyling, record);
+}
+
 void DeleteArray()
 {
+    LastFetch() = LastFileBase();
     LoadedFileBases().clear();
 }
 

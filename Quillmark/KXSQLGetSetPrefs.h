@@ -11,6 +11,23 @@
 // there); every other fetch asks the connector. Outputs stay as they were without connector.
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling);
+// The fetches of one update pass: for a source other than a file base table the first fetch
+// with a settings text reads the column list and the project password once; each later key
+// with the same settings and word styling fetches its record alone.
+class KXSQLPassFetch
+{
+public:
+    // As GetSpecificRecordWithDBInfo.
+    void Fetch(WideString& record, WideString& header, const PMString& key,
+               const PMString& product, const PMString& settings, const WideString& wordStyling);
+
+private:
+    bool m_known = false;
+    PMString m_settings;
+    WideString m_wordStyling;
+    WideString m_header;
+    PMString m_connection; // the settings with the password filled in
+};
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();
 // Hands the 13 values unchanged to IKXCORemote::SendUpdateBaseFieldWithInfo (an empty password

@@ -4,15 +4,18 @@
 #include "HostIDs.h"
 #include "IDataBase.h"
 #include "IKXSQLDataTagTextAttr.h"
-#include "IKXSQLFacade.h"
+#include "ITextStrand.h"
+#include "KXSQLID.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
+#include "TextTypes.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -35,17 +38,28 @@ bool HoldsTemplateText(const std::u16string& text, std::size_t start, std::size_
     return false;
 }
 
-// Counts the story's tags into tagCount; false as soon as one of them or the text between them
-// shows that a merge of the record would change the story.
+bool OnlyColumnBreaks(const std::u16string& text, int32 start, int32 end)
+{
+    if (start < 0 || std::size_t(end) > text.size() || end <= start)
+        return false;
+    return std::all_of(text.begin() + start, text.begin() + end,
+                       [](char16_t c) { return c == char16_t(kTextChar_ColumnBreak); });
+}
+
+// Counts the story's tagged runs into tagCount; false as soon as one of them or the text
+// between them shows that a merge of the record would change the story. The character runs
+// are walked once; only tagged runs have their tag read.
 bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideString& record,
                       const PMString& key, const PMString& settings, int32& tagCount)
 {
-    Utils<IKXSQLFacade> facade;
-    if (facade == nullptr)
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    if (strand == nullptr)
         return false;
+    const int32 end = story->TotalLength() - 1;
     WideString whole;
-    story->CopyRange(0, story->TotalLength() - 1, whole);
-    const std::u16string text = whole.GetUTF16String();
+    story->CopyRange(0, end, whole);
+    const std::u16string& text = whole.GetUTF16String();
     // Anchored items follow the record through their own updaters: the story is merged again
     // unless each of them shows the record already.
     if (text.find(kAnchorCharacter) != std::u16string::npos &&
@@ -54,26 +68,37 @@ bool StoryShowsRecord(ITextModel* story, const WideString& header, const WideStr
         }))
         return false;
     std::size_t untaggedFrom = 0;
-    for (int32 p = 0; p < story->TotalLength() - 1;)
+    for (int32 p = 0; p < end;)
     {
-        RangeData range;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade->QueryKXSQLDataTag(story, p, range));
-        if (tag == nullptr)
+        int32 count = 0;
+        const AttributeBossList* overrides = strand->GetLocalOverrides(p, &count);
+        if (overrides == nullptr || count <= 0)
+            return false;
+        const int32 runEnd = std::min(p + count, end);
+        if (!overrides->ContainsAttribute(kKXSQLDataTagTextAttrBoss))
         {
-            ++p;
+            p = runEnd;
             continue;
         }
-        if (HoldsTemplateText(text, untaggedFrom, std::size_t(range.Start())))
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(static_cast<IKXSQLDataTagTextAttr*>(
+            overrides->QueryByClassID(kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
+        if (tag == nullptr || HoldsTemplateText(text, untaggedFrom, std::size_t(p)))
             return false;
+        untaggedFrom = std::size_t(runEnd);
         const std::u16string field = WideString(tag->GetField()).GetUTF16String();
+        // Breaks of balanced columns: placed again by the object settings of the merge.
+        if (field.empty() && OnlyColumnBreaks(text, p, runEnd))
+        {
+            p = runEnd;
+            continue;
+        }
         if (!IsMergeField(field) || tag->GetKey() != key)
             return false;
         const WideString name(field.substr(1, field.size() - 2));
         if (WideString(tag->GetValue()) != MergedFieldValue(header, record, name))
             return false;
         ++tagCount;
-        untaggedFrom = std::size_t(std::max(range.End(), p + 1));
-        p = std::max(range.End(), p + 1);
+        p = runEnd;
     }
     return !HoldsTemplateText(text, untaggedFrom, text.size());
 }
@@ -88,6 +113,9 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
     FindDataInRecord(header, record, name, value);
     if (value.NumUTF16TextChars() == 0)
         return emptyMark;
+    // Style codes all start with "<": a value without one is merged as it stands.
+    if (value.GetUTF16String().find(u'<') == std::u16string::npos)
+        return value;
     PMString paragraphStyles, starts, ends, names;
     ReadParagraphStylesUnicode(value, paragraphStyles);
     ReadCharacterStylesUnicode(value, starts, ends, names);
@@ -110,9 +138,9 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
         return false;
     if (types->IsGraphicFrame(item))
         return ImageItemShowsRecord(item, header, record, key, settings);
+    ITextModel* frameStory = GetTextModelFromFrame(item);
     int32 tagCount = 0;
-    ITextModel* stories[] = {GetTextModelFromFrame(item),
-                             hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
+    ITextModel* stories[] = {frameStory, hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
     for (ITextModel* story : stories)
         if (story != nullptr && !StoryShowsRecord(story, header, record, key, settings, tagCount))
             return false;

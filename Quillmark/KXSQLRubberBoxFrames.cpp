@@ -7,6 +7,7 @@
 #include "IFrameList.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IKXSQLFacade.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
@@ -50,6 +51,20 @@ struct TextFrameObjects
     }
     bool Complete() const { return story != nullptr; }
 };
+
+// A character the merge placed gets a data tag with an empty Field: the next restore of the
+// story removes it, so that every merge places it afresh instead of adding to the old ones.
+void TagAsPlaced(ITextModel* story, TextIndex at, const WideString& placed)
+{
+    Utils<IKXSQLFacade> facade;
+    if (facade == nullptr)
+        return;
+    int32 position = at;
+    PMString number;
+    number.AppendNumber(at);
+    facade->ApplyTag(story, position, placed.NumUTF16TextChars(),
+                     K2Vector<PMString>{PMString(), PMString(), PMString(), PMString(placed), number});
+}
 
 } // namespace
 
@@ -213,5 +228,6 @@ void BalanceLines(ITextModel* story, int32 columns, PMString report)
         InterfacePtr<ICommand> insert(cmds->InsertCmd(at, std::make_shared<WideString>(columnBreak)));
         if (insert == nullptr || CmdUtils::ProcessCommand(insert) != kSuccess)
             return;
+        TagAsPlaced(story, at, columnBreak);
     }
 }

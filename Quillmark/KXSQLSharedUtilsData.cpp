@@ -54,11 +54,34 @@ void GetKXSQLData(UIDRef item, PMString& carried, PMString& key, PMString& setti
     InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
     if (data == nullptr)
         return;
-    const PMString fields = myReplace(data->Get(), kKXSQLFieldSeparator, "\t");
-    carried = myGetLine(fields, '\t', 1);
-    key = myGetLine(fields, '\t', 2);
-    objectSettings = myGetLine(fields, '\t', 3);
-    settings = myGetLine(fields, '\t', 4);
-    buildOrder = myGetLine(fields, '\t', 5);
-    dateStamp = myGetLine(fields, '\t', 6);
+    // One walk over the text: fields end at a separator or at a TAB (as when the separators
+    // were replaced by TABs and the text read as TAB-separated lines); missing ones are empty.
+    const std::u16string& text = data->Get().GetUTF16String(); // kept by the item
+    static const std::u16string separator = PMString(kKXSQLFieldSeparator).GetUTF16String();
+    PMString* const fields[] = {&carried, &key, &objectSettings, &settings, &buildOrder, &dateStamp};
+    std::size_t from = 0;
+    for (PMString* field : fields)
+    {
+        if (from > text.size())
+        {
+            *field = PMString();
+            continue;
+        }
+        std::size_t end = from, next = std::u16string::npos;
+        for (; end < text.size(); ++end)
+        {
+            if (text[end] == u'\t')
+            {
+                next = end + 1;
+                break;
+            }
+            if (text[end] == u'*' && text.compare(end, separator.size(), separator) == 0)
+            {
+                next = end + separator.size();
+                break;
+            }
+        }
+        *field = PMString(text.substr(from, end - from));
+        from = next == std::u16string::npos ? text.size() + 1 : next;
+    }
 }

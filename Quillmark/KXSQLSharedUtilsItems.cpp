@@ -74,13 +74,16 @@ void GetPageItemList(IDataBase* db, UIDList& items)
 
 void releaseGroup(UIDList& items)
 {
+    Utils<IPageItemTypeUtils> types;
+    if (types == nullptr)
+        return;
     for (bool replaced = true; replaced;)
     {
         replaced = false;
         for (int32 i = 0; i < items.Length(); ++i)
         {
             const UIDRef entry = items.GetRef(i);
-            if (!IsGroup(entry))
+            if (!types->IsGroup(entry))
                 continue;
             items.Remove(i);
             if (InterfacePtr<IHierarchy> group(entry, UseDefaultIID()); group != nullptr)

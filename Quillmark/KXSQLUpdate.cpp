@@ -40,6 +40,7 @@ struct PassRecord
     WideString record;
     PMString wordStylingPath;
     WideString wordStyling;
+    KXSQLPassFetch source;
 
     void Fetch(const PMString& itemSettings, const PMString& itemKey, const PMString& product)
     {
@@ -56,7 +57,7 @@ struct PassRecord
         }
         header = WideString();
         record = WideString();
-        GetSpecificRecordWithDBInfo(record, header, itemKey, product, itemSettings, wordStyling);
+        source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
     }
 };
 

@@ -1,96 +1,256 @@
-// The refresh of a document of linked text frames from a file base: with nothing changed
-// (target 50 ms for 20,000 items), and with 1,000 changed records. Prints its figures; run by
-// hand (bin/KXSQLRefreshBenchmark), never a test.
+// The idle refresh of a catalogue of linked text frames, 20 to a page, at two sizes (2,000 items
+// on 100 pages, 20,000 items on 1,000 pages), from a file base and from a private MariaDB
+// server: nothing changed (target 50 ms for 20,000 items), one record changed (only its items
+// are rewritten) and 1,000 records changed. Prints its figures; run by hand
+// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
+#include "CmdUtils.h"
+#include "DorvelFilenameHandlers.h"
+#include "ICommandData.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IIdleTask.h"
 #include "ILayerList.h"
+#include "ISession.h"
 #include "ISpreadList.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
+#include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
-#include "KXSQLUpdate.h"
+#include "MariaDBServer.h"
 #include "Utils.h"
 #include "objectmodel/Host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+constexpr int kItemsPerPage = 20;
+constexpr int kChangedRecords = 1000;
 
 double Milliseconds(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-UIDRef SpreadLayer(const UIDRef& document)
+UIDRef SpreadLayerOf(IDataBase* dataBase, UID page)
 {
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    InterfacePtr<IHierarchy> hierarchy(dataBase, page, UseDefaultIID());
+    InterfacePtr<ISpread> spread(dataBase, hierarchy->GetSpreadUID(), UseDefaultIID());
+    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
     InterfacePtr<ILayerList> layers(document, UseDefaultIID());
     InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
     InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    return ::GetUIDRef(spreadLayer.get());
+    return ::GetUIDRef(spreadLayer);
 }
 
-void WriteFileBase(const fs::path& path, int rows, int changed)
+std::string Key(int record)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << "Code\tName\r";
-    for (int i = 0; i < rows; ++i)
-        out << "K" << i << "\t" << (i < changed ? "Changed " : "Item ") << i << "\r";
+    return "K" + std::to_string(record);
+}
+
+std::string Name(int record, int changedUpTo, int round)
+{
+    return (record < changedUpTo ? "Changed " + std::to_string(round) + " " : "Item ") +
+           std::to_string(record);
+}
+
+// A document of `items` linked frames, 20 to a page, each showing the record of its own key.
+std::vector<UIDRef> MakeCatalogue(UIDRef& document, int items, const std::string& settings)
+{
+    const PMRect size(0, 0, 595, 842);
+    Utils<IDocumentCommands>()->New(document, 1, &size);
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    const int32 pageCount = (items + kItemsPerPage - 1) / kItemsPerPage;
+    while (pages->GetPageCount() < pageCount)
+    {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+        InterfacePtr<INewSpreadCmdData>(command, UseDefaultIID())
+            ->Set(document.GetDataBase(), 1, -1, 1);
+        CmdUtils::ProcessCommand(command);
+    }
+    std::vector<UIDRef> frames;
+    for (int i = 0; i < items; ++i)
+    {
+        const UID page = pages->GetNthPageUID(i / kItemsPerPage);
+        InterfacePtr<IGeometry> geometry(document.GetDataBase(), page, UseDefaultIID());
+        const PMRect onPage = geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry));
+        const int slot = i % kItemsPerPage;
+        const PMReal left = onPage.Left() + 36 + (slot % 2) * 270;
+        const PMReal top = onPage.Top() + 36 + (slot / 2) * 75;
+        frames.push_back(Utils<ITextUtils>()->CreateTextFrame(
+            SpreadLayerOf(document.GetDataBase(), page), PMRect(left, top, left + 250, top + 60),
+            WideString(std::u16string(u"Name: [Name]"))));
+        SetKXSQLData(frames.back(), "kKXSQLDefaultStringKey", Key(i).c_str(), settings.c_str(),
+                     "", "", "");
+    }
+    return frames;
+}
+
+std::u16string TextOf(const UIDRef& frame)
+{
+    InterfacePtr<ITextModel> story(GetTextModelFromFrame(frame), UseDefaultIID());
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return text.GetUTF16String();
+}
+
+struct Source
+{
+    const char* name;
+    std::string settings;
+    // Writes the records: those below changedUpTo get the round's changed name.
+    std::function<void(int records, int changedUpTo, int round)> write;
+};
+
+// One run of the idle task over the open documents, as the host calls it.
+double IdleRefresh()
+{
+    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IKXSQLIDLETASK);
+    const auto start = Clock::now();
+    task->RunTask(0, nullptr);
+    return Milliseconds(Clock::now() - start);
+}
+
+void Measure(const Source& source, int items)
+{
+    source.write(items, 0, 0);
+    UIDRef document;
+    std::vector<UIDRef> frames = MakeCatalogue(document, items, source.settings);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const int pages = (items + kItemsPerPage - 1) / kItemsPerPage;
+    std::printf("%s, %d items on %d pages\n", source.name, items, pages);
+    std::printf("  first refresh (every item merged): %.0f ms\n", IdleRefresh());
+    if (TextOf(frames.back()) != u"Name: " + WideString(Name(items - 1, 0, 0).c_str()).GetUTF16String())
+        std::printf("  (the records were not merged: figures below are void)\n");
+    std::vector<double> unchanged;
+    for (int round = 0; round < 5; ++round)
+        unchanged.push_back(IdleRefresh());
+    std::sort(unchanged.begin(), unchanged.end());
+    std::printf("  unchanged refresh: median %.1f ms, best %.1f ms (target 50 ms for 20,000)\n",
+                unchanged[unchanged.size() / 2], unchanged.front());
+
+    // One record changed, then 1,000: count the frames whose text the refresh rewrote.
+    for (const int changed : {1, std::min(kChangedRecords, items)})
+    {
+        std::vector<std::u16string> before;
+        for (const UIDRef& frame : frames)
+            before.push_back(TextOf(frame));
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+        source.write(items, changed, changed);
+        const double ms = IdleRefresh();
+        int rewritten = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            rewritten += TextOf(frames[i]) != before[i] ? 1 : 0;
+        std::printf("  %d record%s changed: %.0f ms, %d frame%s rewritten, %d undo step%s\n",
+                    changed, changed == 1 ? "" : "s", ms, rewritten, rewritten == 1 ? "" : "s",
+                    CmdUtils::UndoStepCount(doc) - steps,
+                    CmdUtils::UndoStepCount(doc) - steps == 1 ? "" : "s");
+    }
+    Utils<IDocumentCommands>()->Close(document);
+}
+
+Source FileBase(const fs::path& folder)
+{
+    const fs::path base = folder / "items.txt";
+    return {"file base", ";;;;;;Code;;;File;;" + base.string() + ";;;;;;;;;;;",
+            [base](int records, int changedUpTo, int round)
+            {
+                std::ofstream out(base, std::ios::binary);
+                out << "Code\tName\r";
+                for (int i = 0; i < records; ++i)
+                    out << Key(i) << "\t" << Name(i, changedUpTo, round) << "\r";
+            }};
+}
+
+Source MariaDB(kxco::test::MariaDBServer& server)
+{
+    using kxco::test::MariaDBServer;
+    // Stored settings keep no password: the refresh takes it from the project settings.
+    std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+        << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Shop</SelectedBase>\r<BaseSettings>\r"
+           "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
+           "<PortNumber>" << server.Port() << "</PortNumber><User>" << MariaDBServer::kUser
+        << "</User><Password>" << MariaDBServer::kPassword << "</Password><Database>"
+        << MariaDBServer::kDatabase
+        << "</Database><SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    std::string settings = std::string("127.0.0.1;") + std::to_string(server.Port()) + ";" +
+                           MariaDBServer::kUser + ";" + MariaDBServer::kPassword + ";" +
+                           MariaDBServer::kDatabase + ";qm_bench;Code;;;mySQL;;;;;;;;;;;;;";
+    return {"MariaDB", settings,
+            [&server](int records, int changedUpTo, int round)
+            {
+                if (changedUpTo == 0)
+                {
+                    std::string sql = "DROP TABLE IF EXISTS kxtest.qm_bench;"
+                                      "CREATE TABLE kxtest.qm_bench (Code VARCHAR(20) PRIMARY KEY,"
+                                      " Name VARCHAR(100));";
+                    for (int i = 0; i < records; i += 1000)
+                    {
+                        sql += "INSERT INTO kxtest.qm_bench VALUES ";
+                        for (int r = i; r < std::min(records, i + 1000); ++r)
+                            sql += (r == i ? "('" : ",('") + Key(r) + "','" +
+                                   Name(r, 0, 0) + "')";
+                        sql += ";";
+                    }
+                    server.Execute(sql);
+                    return;
+                }
+                server.Execute("UPDATE kxtest.qm_bench SET Name = CONCAT('Changed " +
+                               std::to_string(round) + " ', SUBSTRING(Code, 2))" +
+                               " WHERE CAST(SUBSTRING(Code, 2) AS UNSIGNED) < " +
+                               std::to_string(changedUpTo) + ";");
+            }};
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    constexpr int kItems = 20000;
-    constexpr int kChanged = 1000;
+    bool mariadb = true;
+    std::vector<int> sizes;
+    for (int a = 1; a < argc; ++a)
+    {
+        if (std::strcmp(argv[a], "--no-mariadb") == 0)
+            mariadb = false;
+        else if (const int n = std::atoi(argv[a]); n > 0)
+            sizes.push_back(n);
+    }
+    if (sizes.empty())
+        sizes = {2000, 20000};
     const fs::path folder =
         fs::temp_directory_path() / ("kxsql-refresh-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     {
+        std::unique_ptr<kxco::test::MariaDBServer> server;
+        if (mariadb)
+        {
+            server = std::make_unique<kxco::test::MariaDBServer>();
+            if (!server->Ok())
+            {
+                std::printf("MariaDB not measured: %s\n", server->Problem().c_str());
+                server.reset();
+            }
+        }
         kx::Host host(kx::HostOptions{{KXSQL_PLUGINS_DIR}, folder / "user"});
-        const fs::path base = folder / "items.txt";
-        WriteFileBase(base, kItems, 0);
-        std::string settings = ";;;;;;Code;;;File;;" + base.string() + ";;;;;;;;;;;";
-        UIDRef document;
-        Utils<IDocumentCommands>()->New(document, 1);
-        InterfacePtr<IDocument> doc(document, UseDefaultIID());
-        const UIDRef layer = SpreadLayer(document);
-        UIDList items(document.GetDataBase());
-        for (int i = 0; i < kItems; ++i)
-        {
-            const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-                layer, PMRect(0, 0, 200, 20), WideString(std::u16string(u"[Name]")));
-            SetKXSQLData(frame, "kKXSQLDefaultStringKey", ("K" + std::to_string(i)).c_str(),
-                         settings.c_str(), "", "", "");
-            items.Append(frame.GetUID());
-        }
-        auto start = Clock::now();
-        UpdateItemsInList(doc, items, false, PMString(), "Quillmark");
-        std::printf("first refresh of %d linked frames: %.0f ms\n", kItems,
-                    Milliseconds(Clock::now() - start));
-        for (int round = 0; round < 3; ++round)
-        {
-            start = Clock::now();
-            UpdateItemsInList(doc, items, false, PMString(), "Quillmark");
-            std::printf("unchanged refresh of %d frames: %.1f ms (target 50 ms)\n", kItems,
-                        Milliseconds(Clock::now() - start));
-        }
-        WriteFileBase(base, kItems, kChanged);
-        start = Clock::now();
-        UpdateItemsInList(doc, items, false, PMString(), "Quillmark");
-        std::printf("refresh with %d changed records: %.0f ms\n", kChanged,
-                    Milliseconds(Clock::now() - start));
-        Utils<IDocumentCommands>()->Close(document);
+        std::vector<Source> sources{FileBase(folder)};
+        if (server)
+            sources.push_back(MariaDB(*server));
+        for (const Source& source : sources)
+            for (const int items : sizes)
+                Measure(source, items);
     }
     fs::remove_all(folder);
     return 0;

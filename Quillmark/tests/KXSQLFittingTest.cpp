@@ -221,4 +221,42 @@ TEST_F(KXSQLFittingTest, UndoOfAFitGivesBackTheDocument)
     EXPECT_EQ(Image(document), before);
 }
 
+// Balancing through the object settings of a refresh: the breaks carry a tag with an empty
+// Field, so that the restore of the next merge removes them instead of adding to them.
+TEST_F(KXSQLFittingTest, ARefreshOfBalancedColumnsKeepsColumnsMinusOneBreaks)
+{
+    std::string objectSettings;
+    for (int n = 1; n <= 28; ++n)
+        objectSettings += std::string(n == 1 || n == 2 || n == 5 || n == 6 ? "100"
+                                      : n == 3 || n == 4 ? "0" : n == 9 ? "kTrue" : "") + ";";
+    SettingsValues settings;
+    settings[7] = "Code";
+    settings[10] = "File";
+    settings[12] = folder.Text("items.txt");
+    UIDRef frame = TextFrame(PMRect(36, 36, 536, 736), "[Name]\r" + Paragraphs(9, "Text "), 3);
+    SetKXSQLData(frame, "kKXSQLDefaultStringKey", "A", settings.Text().c_str(),
+                 objectSettings.c_str(), "", "");
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const auto refresh = [&]
+    { Remote()->RemoteUpdateItemsInList(doc.get(), UIDList(frame), false, PMString(), "Quillmark"); };
+    const auto breaks = [&]
+    {
+        const std::u16string text = Text(frame);
+        return std::count(text.begin(), text.end(), char16_t(kTextChar_ColumnBreak));
+    };
+
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    refresh();
+    EXPECT_EQ(breaks(), 2);
+    EXPECT_EQ(LinesPerColumn(frame), (std::vector<int>{4, 3, 3}));
+    const int32 steps = CmdUtils::UndoStepCount(doc);
+    refresh(); // nothing changed: the balanced frame is left alone
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    folder.Write("items.txt", "Code\tName\rA\tApricot");
+    refresh();
+    EXPECT_EQ(Text(frame).substr(0, 7), u"Apricot");
+    EXPECT_EQ(breaks(), 2);
+    EXPECT_EQ(LinesPerColumn(frame), (std::vector<int>{4, 3, 3}));
+}
+
 } // namespace

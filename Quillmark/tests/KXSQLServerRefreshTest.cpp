@@ -1,5 +1,6 @@
 // The refresh against a private MariaDB server: a changed row shows in one undo step, an
-// unchanged one changes nothing, the date stamp follows the date column.
+// unchanged one changes nothing, the date stamp follows the date column; an ODBC source that
+// delivers no column is reported once and only its items are skipped.
 #include "QuillmarkFixture.h"
 
 #include "CmdUtils.h"
@@ -10,6 +11,8 @@
 #include "KXSQLUpdate.h"
 #include "MariaDBServer.h"
 
+#include <algorithm>
+#include <dlfcn.h>
 #include <fstream>
 
 using namespace kxsql::test;
@@ -46,6 +49,25 @@ protected:
                "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
     }
 
+    // The SQLite file database behind the ODBC data source "kxsqlite".
+    static std::string ODBCSettings(const std::string& table)
+    {
+        SettingsValues s;
+        s[6] = table;
+        s[7] = "ID";
+        s[10] = "ODBC";
+        s[11] = "kxsqlite";
+        return s.Text();
+    }
+    static UIDRef LinkedFrame(const UIDRef& document, int32 row, const std::string& key,
+                              const std::string& settings)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(20, 20 + 60 * row, 420, 70 + 60 * row),
+                                      IPathUtils::kTextFrame);
+        Insert(Story(frame), 0, u"[Name]");
+        SetKXSQLData(frame, "kKXSQLDefaultStringKey", key.c_str(), settings.c_str(), "", "", "");
+        return frame;
+    }
     std::string Settings() const
     {
         SettingsValues s;
@@ -113,6 +135,33 @@ TEST_F(KXSQLServerRefreshTest, AChangedRowShowsInOneUndoStepAndAnUnchangedOneCha
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
     EXPECT_EQ(TextOf(items.GetRef(0)), "Apple");
     EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KXSQLServerRefreshTest, AnODBCSourceWithoutColumnsIsReportedOnceAndOnlyItsItemsAreSkipped)
+{
+    // unixODBC keeps its configuration for the life of the process: it stays loaded after the
+    // connector plug-in goes, so that the leak checker still sees it held.
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    WriteProjectSettings();
+    const UIDRef document = NewDocument();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    UIDList items(document.GetDataBase());
+    // The table is not there: the driver answers an empty column list.
+    const std::string noColumns = ODBCSettings("no_such_table");
+    items.Append(LinkedFrame(document, 0, "1", noColumns).GetUID());
+    items.Append(LinkedFrame(document, 1, "3", ODBCSettings("products")).GetUID());
+    items.Append(LinkedFrame(document, 2, "2", noColumns).GetUID());
+    items.Append(LinkedFrame(document, 3, "B", Settings()).GetUID());
+    const std::string skippedData = RawData(items.GetRef(2));
+    UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+    const std::vector<std::string> alerts = Alerts();
+    EXPECT_EQ(std::count(alerts.begin(), alerts.end(), "File is empty: "), 1);
+    EXPECT_EQ(TextOf(items.GetRef(0)), "[Name]");
+    EXPECT_EQ(TextOf(items.GetRef(1)), "Ink");
+    EXPECT_EQ(TextOf(items.GetRef(2)), "[Name]");
+    EXPECT_EQ(RawData(items.GetRef(2)), skippedData);
+    EXPECT_EQ(TextOf(items.GetRef(3)), "Banana");
 }
 
 } // namespace
