@@ -7,6 +7,7 @@
 #include "IControlView.h"
 #include "IStringListData.h"
 #include "ITreeViewWidgetMgr.h"
+#include "IWidgetParent.h"
 
 #include <array>
 
@@ -87,6 +88,19 @@ protected:
         rows += shown({0xAFECB, 0xAFECA, 0xAFECC, 0xAFED1, 0xAFEEC}) ? "B" : "-";
         rows += shown({0xAFEC8, 0xAFEC9, 0xAFED0}) ? "C" : "-";
         return rows;
+    }
+    // Takes the widget out of the palette, as a palette made without it.
+    void Remove(WidgetID widget) const
+    {
+        IControlView* view = panel->FindWidget(widget, 9999);
+        ASSERT_NE(view, nullptr);
+        InterfacePtr<IWidgetParent> parent(view, UseDefaultIID());
+        ASSERT_NE(parent, nullptr);
+        InterfacePtr<IPanelControlData> container(
+            static_cast<IPanelControlData*>(parent->QueryParentFor(IID_IPANELCONTROLDATA)));
+        ASSERT_NE(container, nullptr);
+        container->RemoveWidget(view);
+        ASSERT_EQ(panel->FindWidget(widget, 9999), nullptr);
     }
     void Resize(double height) const
     {
@@ -171,6 +185,30 @@ TEST_F(KxUIModeIconsTest, TheFrameSettingRowsFollowThePalettesHeightInThatModeOn
     EXPECT_EQ(FrameRows(), "--C");
     InterfacePtr<IControlView> view(panel, UseDefaultIID());
     EXPECT_EQ(view->GetFrame().Height(), 320);
+}
+
+TEST_F(KxUIModeIconsTest, AWidgetMissingFromThePaletteIsSkipped)
+{
+    // save item design (Basic), row A of the frame settings, update the listed items
+    for (const uint32 widget : {0xAFE3Cu, 0xAFEEAu, 0xAFEEFu})
+        Remove(W(widget));
+    ASSERT_TRUE(kx::ui::HidePanel(kKxUIPanelWidgetID));
+    panel = ShowPalette();
+    const std::pair<uint32, uint32> shownBy[] = {{0xAFE13, 0xAFE18}, {0xAFEEE, 0xAFEF0},
+                                                 {0xAFE14, 0xAFEA4}, {0xAFE2E, 0xAFEC2}};
+    for (const auto& [icon, shown] : shownBy)
+    {
+        ASSERT_TRUE(kx::ui::Click(panel, W(icon)));
+        EXPECT_TRUE(Visible(W(shown))) << std::hex << icon;
+        EXPECT_EQ(PressedIcons(), std::vector<uint32>{icon});
+    }
+    // Without one of the rows the palette's height changes none of them.
+    const std::string rows = FrameRows().substr(1);
+    Resize(240);
+    EXPECT_EQ(FrameRows().substr(1), rows);
+    Resize(320);
+    EXPECT_EQ(FrameRows().substr(1), rows);
+    EXPECT_TRUE(Alerts().empty());
 }
 
 } // namespace
