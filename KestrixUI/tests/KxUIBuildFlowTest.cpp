@@ -7,11 +7,11 @@
 #include "KxUIPrefsFile.h"
 
 #include "CmdUtils.h"
-#include "IControlView.h"
 #include "ICommandData.h"
-#include "ISelectionManager.h"
+#include "IControlView.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
+#include "ISelectionManager.h"
 #include "IStringListData.h"
 #include "ITextFrameData.h"
 #include "KxUIPalView.h"

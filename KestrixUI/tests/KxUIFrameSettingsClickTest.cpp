@@ -78,8 +78,8 @@ protected:
     void TypeTextScaling() const
     {
         const std::pair<WidgetID, const char*> values[] = {
-            {kKxUIFitMinSizeWidgetID, "100"},     {kKxUIFitMaxSizeWidgetID, "150"},
-            {kKxUIFitTightWidgetID, "0"},         {kKxUIFitLooseWidgetID, "0"},
+            {kKxUIFitMinSizeWidgetID, "100"},      {kKxUIFitMaxSizeWidgetID, "150"},
+            {kKxUIFitTightWidgetID, "0"},          {kKxUIFitLooseWidgetID, "0"},
             {kKxUIFitLeadingTightWidgetID, "100"}, {kKxUIFitLeadingLooseWidgetID, "100"}};
         for (const auto& [widget, value] : values)
             ASSERT_TRUE(kx::ui::TypeText(panel, widget, value));

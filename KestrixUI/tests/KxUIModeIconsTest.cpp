@@ -134,20 +134,62 @@ TEST_F(KxUIModeIconsTest, EachIconClickedShowsItsGroupsListRowsIconAndRowStyle)
     // lists the file base's columns; UpdateStatus without a document and PageQ with no pages
     // list nothing.
     const ModeCase cases[] = {
-        {0xAFEC6, "NewBasic", {0, 1, 1, 0, 0, 0, 0, 0, 0}, 110, 355, {"Cap.inds\t1"}, {0xAFE13},
+        {0xAFEC6,
+         "NewBasic",
+         {0, 1, 1, 0, 0, 0, 0, 0, 0},
+         110,
+         355,
+         {"Cap.inds\t1"},
+         {0xAFE13},
          kKxUIRowStyleNorm},
-        {0xAFE13, "Basic", {1, 1, 1, 0, 0, 0, 0, 0, 0}, -10, -1200, {"Cap.inds\t1"}, {0xAFE13},
+        {0xAFE13,
+         "Basic",
+         {1, 1, 1, 0, 0, 0, 0, 0, 0},
+         -10,
+         -1200,
+         {"Cap.inds\t1"},
+         {0xAFE13},
          kKxUIRowStyleNorm},
-        {0xAFE14, "Calc", {0, 0, 1, 1, 0, 0, 0, 0, 0}, -10, -1200, {"Cap.inds\t1"}, {0xAFE14},
+        {0xAFE14,
+         "Calc",
+         {0, 0, 1, 1, 0, 0, 0, 0, 0},
+         -10,
+         -1200,
+         {"Cap.inds\t1"},
+         {0xAFE14},
          kKxUIRowStyleNorm},
-        {0xAFE16, "Tags", {0, 0, 0, 0, 1, 0, 0, 0, 0}, 53, 375, fields, {0xAFE16},
+        {0xAFE16,
+         "Tags",
+         {0, 0, 0, 0, 1, 0, 0, 0, 0},
+         53,
+         375,
+         fields,
+         {0xAFE16},
          kKxUIRowStyleList},
-        {0xAFEEE, "UpdateStatus", {0, 0, 0, 0, 0, 0, 0, 0, 1}, 5, 375, {}, {0xAFEEE},
+        {0xAFEEE,
+         "UpdateStatus",
+         {0, 0, 0, 0, 0, 0, 0, 0, 1},
+         5,
+         375,
+         {},
+         {0xAFEEE},
          kKxUIRowStyleUpdateStatus},
         {0xAFE15, "PageQ", {0, 0, 0, 0, 0, 1, 0, 0, 0}, 33, 375, {}, {0xAFE15}, kKxUIRowStyleList},
-        {0xAFE2E, "FrameSetting", {0, 0, 0, 0, 0, 0, 1, 0, 0}, -10, -1200, {}, {0xAFE2E},
+        {0xAFE2E,
+         "FrameSetting",
+         {0, 0, 0, 0, 0, 0, 1, 0, 0},
+         -10,
+         -1200,
+         {},
+         {0xAFE2E},
          kKxUIRowStyleList},
-        {0xAFEE9, "Advanced", {0, 0, 0, 0, 0, 0, 0, 1, 0}, -10, -1200, {}, {0xAFEE9},
+        {0xAFEE9,
+         "Advanced",
+         {0, 0, 0, 0, 0, 0, 0, 1, 0},
+         -10,
+         -1200,
+         {},
+         {0xAFEE9},
          kKxUIRowStyleList},
     };
     for (const ModeCase& c : cases)
@@ -172,7 +214,7 @@ TEST_F(KxUIModeIconsTest, TheFrameSettingRowsFollowThePalettesHeightInThatModeOn
     Resize(320);
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeFrameSettingWidgetID));
     const std::pair<double, const char*> steps[] = {
-        {200, "ABC"}, {220, "---"}, {240, "--C"}, {270, "-BC"}, {320, "ABC"},
+        {200, "ABC"}, {220, "---"}, {240, "--C"},  {270, "-BC"}, {320, "ABC"},
         {220, "---"}, {150, "---"}, {1200, "---"}, {236, "--C"}, {215, "--C"}};
     for (const auto& [height, rows] : steps)
     {
@@ -194,8 +236,8 @@ TEST_F(KxUIModeIconsTest, AWidgetMissingFromThePaletteIsSkipped)
         Remove(W(widget));
     ASSERT_TRUE(kx::ui::HidePanel(kKxUIPanelWidgetID));
     panel = ShowPalette();
-    const std::pair<uint32, uint32> shownBy[] = {{0xAFE13, 0xAFE18}, {0xAFEEE, 0xAFEF0},
-                                                 {0xAFE14, 0xAFEA4}, {0xAFE2E, 0xAFEC2}};
+    const std::pair<uint32, uint32> shownBy[] = {
+        {0xAFE13, 0xAFE18}, {0xAFEEE, 0xAFEF0}, {0xAFE14, 0xAFEA4}, {0xAFE2E, 0xAFEC2}};
     for (const auto& [icon, shown] : shownBy)
     {
         ASSERT_TRUE(kx::ui::Click(panel, W(icon)));

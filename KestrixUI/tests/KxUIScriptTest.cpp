@@ -204,13 +204,14 @@ for (var i = 0; i < heights.length; i++) {
 $.writeln("FrameSetting " + shown() + " " + out.join(" "));
 )");
     int exitCode = -1;
-    const std::string out = RunCommand(
-        Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
-            Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"), {"KestrixMain.pln"})
-                       .string()) +
-            " --user-folder " + Quoted(folder.Path("user").string()) + " run " +
-            Quoted(script.string()),
-        exitCode);
+    const std::string out =
+        RunCommand(Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
+                       Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"),
+                                                            {"KestrixMain.pln"})
+                                  .string()) +
+                       " --user-folder " + Quoted(folder.Path("user").string()) + " run " +
+                       Quoted(script.string()),
+                   exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(out, "start 111000000\n"
                    "Calc 001100000\n"

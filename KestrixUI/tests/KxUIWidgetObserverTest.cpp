@@ -175,17 +175,18 @@ TEST_F(KxUIWidgetObserverTest, EachWidgetAndMessageStartsItsAction)
     const PMIID S = IID_ITRISTATECONTROLDATA, T = IID_ITEXTCONTROLDATA;
     const ClassID pressed = kTrueStateMessage, released = kFalseStateMessage;
     const Case cases[] = {
-        {0xAFE0D, released, S, "guides 0, Basic"},          // grid step button
-        {0xAFE0D, pressed, S, "guides 6, Basic"},           // 3 columns, 3 rows
+        {0xAFE0D, released, S, "guides 0, Basic"},                // grid step button
+        {0xAFE0D, pressed, S, "guides 6, Basic"},                 // 3 columns, 3 rows
         {0xAFE06, kTextChangeStateMessage, T, "guides 6, Basic"}, // rows field: redrawn
-        {0xAFE5C, released, S, "guides 6, Basic"},          // calculation image
+        {0xAFE5C, released, S, "guides 6, Basic"},                // calculation image
         {0xAFE5C, pressed, S, "chooser, guides 6, Basic"},
-        {0xAFE14, released, S, "guides 6, Basic"},          // Calc icon
+        {0xAFE14, released, S, "guides 6, Basic"}, // Calc icon
         {0xAFE14, pressed, S, "guides 6, Calc"},
-        {0xAFEF3, released, S, "guides 6, Calc"},           // grid dialog
+        {0xAFEF3, released, S, "guides 6, Calc"}, // grid dialog
         {0xAFEF3, pressed, S, "dialog, guides 6, Calc"},
-        {0xAFEF6, released, S, "guides 6, Calc"},           // text frames to the next layer
-        {0xAFEF6, pressed, S, "alert Please Create a New Layer to Move Text Frames to!, guides 6, Calc"},
+        {0xAFEF6, released, S, "guides 6, Calc"}, // text frames to the next layer
+        {0xAFEF6, pressed, S,
+         "alert Please Create a New Layer to Move Text Frames to!, guides 6, Calc"},
         {0xAFEA1, kTextChangeStateMessage, T, "guides 6, Calc"}, // no action of its own
         {0xAFED4, kTextChangeStateMessage, T, "guides 6, Calc"},
     };
@@ -207,8 +208,8 @@ TEST_F(KxUIWidgetObserverTest, EachWidgetAndMessageStartsItsAction)
         UIDList guides(document.GetDataBase());
         spread->GetItemsOnPage(0, &guides, kFalse, kTrue, kTrue);
         seen += "guides " + std::to_string(guides.Length());
-        const std::pair<WidgetID, const char*> modes[] = {
-            {kKxUIModeBasicWidgetID, "Basic"}, {kKxUIModeCalcWidgetID, "Calc"}};
+        const std::pair<WidgetID, const char*> modes[] = {{kKxUIModeBasicWidgetID, "Basic"},
+                                                          {kKxUIModeCalcWidgetID, "Calc"}};
         for (const auto& [icon, mode] : modes)
             if (panel->FindWidget(icon, 9999)->GetRsrcID() ==
                 (icon == kKxUIModeBasicWidgetID ? kKxUIIconBasicPressed : kKxUIIconCalcPressed))
