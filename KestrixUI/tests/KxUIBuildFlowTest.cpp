@@ -215,6 +215,39 @@ TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A listed row whose item is now linked to another record leaves the item alone.
+TEST_F(KxUIBuildFlowTest, AListedRowOfAnotherRecordLeavesTheItemAlone)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    const UIDRef chair = FrameShowing("Chair");
+    ASSERT_NE(chair.GetDataBase(), nullptr);
+    WriteBase("R1\tSofa\t2026-06-01 10:00:00\rR2\tDesk\t2026-06-01 10:00:00\r");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
+
+    InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999), UseDefaultIID());
+    auto listRow = [&](const char* key)
+    {
+        PMString row(key);
+        row.Append("\t2026-06-01 10:00:00\t2026-01-01 10:00:00\t");
+        row.AppendNumber(int32(chair.GetUID().Get()));
+        row.Append("\t0\t\t1");
+        K2Vector<PMString> report;
+        report.push_back(row);
+        rows->SetStringList(report);
+    };
+    listRow("R2");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_TRUE(ListKeys().empty());
+    EXPECT_EQ(Text(chair), "Chair");
+    listRow("R1");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_EQ(Text(chair), "Sofa");
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(KxUIBuildFlowTest, TagButtonsPressedTwiceRestoreTheDocumentsFlags)
 {
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeTagsWidgetID));
