@@ -2,6 +2,7 @@
 // palette does when shown, and which widget and message start which action.
 #include "KxUIFixture.h"
 
+#include "DorvelLayoutHandlers.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IObserver.h"
@@ -175,25 +176,27 @@ TEST_F(KxUIWidgetObserverTest, EachWidgetAndMessageStartsItsAction)
     const PMIID S = IID_ITRISTATECONTROLDATA, T = IID_ITEXTCONTROLDATA;
     const ClassID pressed = kTrueStateMessage, released = kFalseStateMessage;
     const Case cases[] = {
-        {0xAFE0D, released, S, "guides 0, Basic"},                // grid step button
-        {0xAFE0D, pressed, S, "guides 6, Basic"},                 // 3 columns, 3 rows
-        {0xAFE06, kTextChangeStateMessage, T, "guides 6, Basic"}, // rows field: redrawn
-        {0xAFE5C, released, S, "guides 6, Basic"},                // calculation image
-        {0xAFE5C, pressed, S, "chooser, guides 6, Basic"},
-        {0xAFE14, released, S, "guides 6, Basic"}, // Calc icon
-        {0xAFE14, pressed, S, "guides 6, Calc"},
-        {0xAFEF3, released, S, "guides 6, Calc"}, // grid dialog
-        {0xAFEF3, pressed, S, "dialog, guides 6, Calc"},
-        {0xAFEF6, released, S, "guides 6, Calc"}, // text frames to the next layer
+        {0xAFE0D, released, S, "guides 1, Basic"},                // grid step button
+        {0xAFE0D, pressed, S, "guides 7, Basic"},                 // 3 columns, 3 rows, the user's own
+        {0xAFE06, kTextChangeStateMessage, T, "guides 7, Basic"}, // rows field: redrawn
+        {0xAFE5C, released, S, "guides 7, Basic"},                // calculation image
+        {0xAFE5C, pressed, S, "chooser, guides 7, Basic"},
+        {0xAFE14, released, S, "guides 7, Basic"}, // Calc icon
+        {0xAFE14, pressed, S, "guides 7, Calc"},
+        {0xAFEF3, released, S, "guides 7, Calc"}, // grid dialog
+        {0xAFEF3, pressed, S, "dialog, guides 7, Calc"},
+        {0xAFEF6, released, S, "guides 7, Calc"}, // text frames to the next layer
         {0xAFEF6, pressed, S,
-         "alert Please Create a New Layer to Move Text Frames to!, guides 6, Calc"},
-        {0xAFEA1, kTextChangeStateMessage, T, "guides 6, Calc"}, // no action of its own
-        {0xAFED4, kTextChangeStateMessage, T, "guides 6, Calc"},
+         "alert Please Create a New Layer to Move Text Frames to!, guides 7, Calc"},
+        {0xAFEA1, kTextChangeStateMessage, T, "guides 7, Calc"}, // no action of its own
+        {0xAFED4, kTextChangeStateMessage, T, "guides 7, Calc"},
     };
     kx::ScopedChooserResponder noFile([](const kx::ChooserRecord&) -> std::optional<std::string>
                                       { return std::nullopt; });
     InterfacePtr<IPanelControlData> panel = ShowPalette();
     NewDocumentInWindow();
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    CreateSingleGuide(SpreadLayer(), 0, 333, pages->GetNthPageUID(0)); // the user's guide
     auto effect = [&]
     {
         std::string seen;
