@@ -4,8 +4,6 @@
 #include "DorvelDialogHandlers.h"
 #include "HostIDs.h"
 #include "IDocument.h"
-#include "IGeometry.h"
-#include "IKXSQLData.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
 #include "IQMSERemote.h"
@@ -38,27 +36,25 @@ void UpdateSelectedItems(UIDList selection)
     remote->RemoteUpdateItemsInList(document, selection, false, PMString(), "Quillmark");
 }
 
-// The update-status rows whose record changed leave the list; of their UIDs only the live
-// linked page items are refreshed (a row may name an item deleted since). Nothing happens
-// unless the list was made for the front document.
+// The update-status rows whose record changed leave the list; of them only the rows that still
+// stand for a live page item linked to the row's record are refreshed (a row may name an item
+// deleted or relinked since). Nothing happens unless the list was made for the front document.
 void UpdateListedItems()
 {
     IDocument* document = GetFrontDocument();
     IDataBase* database = document != nullptr ? ::GetDataBase(document) : nullptr;
     if (!IsUpdateStatusDataBase(database))
         return;
+    const K2Vector<PMString> rows = GetListBoxRows();
     UIDList listed(database);
     GetAllListBoxItem(listed);
     UIDList items(database);
-    for (int32 i = 0; i < listed.Length(); ++i)
+    for (const PMString& row : rows)
     {
-        const UID uid = listed[i];
-        if (!database->IsValidUID(uid))
-            continue;
-        InterfacePtr<IGeometry> item(database, uid, UseDefaultIID());
-        InterfacePtr<IKXSQLData> data(database, uid, UseDefaultIID());
-        if (item != nullptr && data != nullptr && !data->Get().empty())
-            items.Append(uid);
+        const UIDRef item = UpdateStatusRowItem(row);
+        if (item.GetDataBase() != nullptr && listed.Contains(item.GetUID()) &&
+            !items.Contains(item.GetUID()))
+            items.Append(item.GetUID());
     }
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
     if (remote == nullptr || items.Length() == 0)

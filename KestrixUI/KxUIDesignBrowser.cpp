@@ -132,6 +132,12 @@ void GetSelectedListBoxItem(PMString& out)
     }
 }
 
+K2Vector<PMString> GetListBoxRows()
+{
+    InterfacePtr<IStringListData> listData(FindListWidget(), UseDefaultIID());
+    return listData != nullptr ? listData->GetStringList() : K2Vector<PMString>();
+}
+
 void GetAllListBoxItem(UIDList& out)
 {
     InterfacePtr<IStringListData> listData = QueryListDataOrAlert();

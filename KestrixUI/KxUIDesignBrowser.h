@@ -4,6 +4,7 @@
 // panel, the list or one of its interfaces is missing; the rows are only stored at the end.
 #pragma once
 
+#include "K2Vector.h"
 #include "PMString.h"
 #include "UIDRef.h"
 
@@ -13,6 +14,8 @@
 void CreateStringListData(PMString list);
 // out = the entries of the selected rows in selection order, each ended by CR; empty when none.
 void GetSelectedListBoxItem(PMString& out);
+// The list's rows as they stand; empty without the list (no alert).
+K2Vector<PMString> GetListBoxRows();
 // On the update-status list: appends to out the UIDs (field 4) of the rows whose record changed
 // after the item's last merge, and keeps only the other rows. Alerts "No treeWidget",
 // "No iListData".

@@ -6,9 +6,12 @@
 #include "KxUIFixture.h"
 #include "KxUIPrefsFile.h"
 
+#include "CmdUtils.h"
+#include "ICommandData.h"
 #include "IControlView.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
+#include "ISelectionManager.h"
 #include "IStringListData.h"
 #include "ITextFrameData.h"
 #include "KxUIPalView.h"
@@ -81,6 +84,24 @@ protected:
         std::sort(texts.begin(), texts.end());
         return texts;
     }
+    // The front document's text frame showing `text`.
+    UIDRef FrameShowing(const std::string& text) const
+    {
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        UIDList items(document.GetDataBase());
+        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kFalse);
+        for (int32 i = 0; i < items.Length(); ++i)
+        {
+            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
+            if (hierarchy != nullptr && hierarchy->GetChildCount() > 0 &&
+                InterfacePtr<IMultiColumnTextFrame>(document.GetDataBase(),
+                                                    hierarchy->GetChildUID(0), UseDefaultIID()) &&
+                Text(items.GetRef(i)) == text)
+                return items.GetRef(i);
+        }
+        return UIDRef();
+    }
     std::vector<std::string> ListKeys() const
     {
         InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999),
@@ -130,6 +151,49 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
 }
 
+// A click on a row of the report the palette made shows the item's spread and selects it alone.
+TEST_F(KxUIBuildFlowTest, AClickedUpdateStatusRowShowsItsItemsSpreadAndSelectsItAlone)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    const UIDRef chair = FrameShowing("Chair");
+    const UIDRef table = FrameShowing("Table");
+    ASSERT_NE(chair.GetDataBase(), nullptr);
+    ASSERT_NE(table.GetDataBase(), nullptr);
+    WriteBase("R1\tSofa\t2026-06-01 10:00:00\rR2\tDesk\t2026-06-01 10:00:00\r");
+
+    // A second spread in front, the other item selected.
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+    InterfacePtr<INewSpreadCmdData> data(command, UseDefaultIID());
+    data->Set(document.GetDataBase(), 1, -1, 1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> second(spreads->QueryNthSpread(1));
+    InterfacePtr<ILayoutControlData> layout(Utils<ILayoutUIUtils>()->QueryFrontLayoutData());
+    layout->SetPage(second->GetNthPageUID(0));
+    ASSERT_EQ(layout->GetSpread(), spreads->GetNthSpreadUID(1));
+    ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
+    selection->SelectPageItems(UIDList(table));
+
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
+    const std::vector<std::string> listed = ListKeys();
+    const auto r1 = std::find(listed.begin(), listed.end(), "R1");
+    ASSERT_NE(r1, listed.end());
+    ASSERT_TRUE(kx::ui::SelectRows(panel, kKxUIListWidgetID, {int32(r1 - listed.begin())}));
+    EXPECT_EQ(layout->GetSpread(), spreads->GetNthSpreadUID(0));
+    InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
+    InterfacePtr<ILayoutTarget> target(concrete, UseDefaultIID());
+    ASSERT_NE(target, nullptr);
+    const UIDList selected = target->GetUIDList();
+    ASSERT_EQ(selected.Length(), 1);
+    EXPECT_EQ(selected[0], chair.GetUID());
+    // The click changes no text.
+    EXPECT_EQ(Text(chair), "Chair");
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
 {
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
@@ -148,6 +212,39 @@ TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
     EXPECT_TRUE(ListKeys().empty());
     EXPECT_EQ(Text(plain), "plain");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A listed row whose item is now linked to another record leaves the item alone.
+TEST_F(KxUIBuildFlowTest, AListedRowOfAnotherRecordLeavesTheItemAlone)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    const UIDRef chair = FrameShowing("Chair");
+    ASSERT_NE(chair.GetDataBase(), nullptr);
+    WriteBase("R1\tSofa\t2026-06-01 10:00:00\rR2\tDesk\t2026-06-01 10:00:00\r");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIModeUpdateStatusWidgetID));
+
+    InterfacePtr<IStringListData> rows(panel->FindWidget(kKxUIListWidgetID, 9999), UseDefaultIID());
+    auto listRow = [&](const char* key)
+    {
+        PMString row(key);
+        row.Append("\t2026-06-01 10:00:00\t2026-01-01 10:00:00\t");
+        row.AppendNumber(int32(chair.GetUID().Get()));
+        row.Append("\t0\t\t1");
+        K2Vector<PMString> report;
+        report.push_back(row);
+        rows->SetStringList(report);
+    };
+    listRow("R2");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_TRUE(ListKeys().empty());
+    EXPECT_EQ(Text(chair), "Chair");
+    listRow("R1");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateListedWidgetID));
+    EXPECT_EQ(Text(chair), "Sofa");
     EXPECT_TRUE(Alerts().empty());
 }
 

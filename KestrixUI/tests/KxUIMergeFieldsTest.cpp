@@ -6,6 +6,7 @@
 
 #include "IControlView.h"
 #include "IStringListData.h"
+#include "scripting/ScriptEngine.h"
 
 namespace kxui::test
 {
@@ -122,6 +123,31 @@ TEST_F(KxUIMergeFieldsTest, WithNoRowSelectedNothingIsWritten)
                                   kKxUIMergeTag3WidgetID, kKxUIMergeTag4WidgetID})
         ASSERT_TRUE(kx::ui::Click(panel, button));
     EXPECT_EQ(Templates(), std::vector<std::string>(4, "keep"));
+}
+
+// A script clicks the Price row with text selected, then a merge-tag button.
+TEST_F(KxUIMergeFieldsTest, AScriptPutsTheTagIntoTheTextSelectionAndATemplate)
+{
+    ClearTemplates();
+    NewDocumentInWindow();
+    kx::ScriptRunOptions options;
+    options.name = "tags.jsx";
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+        var palette = app.ui.panel(0xAFE00);
+        var frame = app.activeDocument.pages[0].textFrames.add({geometricBounds: [10, 10, 100, 300]});
+        frame.contents = "Cost: X";
+        app.ui.selectText(frame, 6, 7);
+        var out = [];
+        out.push(palette.selectRows(0xAFE32, [2]));
+        out.push(frame.contents);
+        out.push(palette.click(0xAFE36));
+        out.push(palette.getText(0xAFE9F));
+        out.join("|");
+    )",
+                                                        options);
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true|Cost: [Price]|true|[Price]");
+    EXPECT_EQ(Templates(), (std::vector<std::string>{"[Price]", "keep", "keep", "keep"}));
 }
 
 } // namespace

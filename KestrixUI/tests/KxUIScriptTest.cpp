@@ -167,4 +167,61 @@ $.writeln(size.width + " x " + size.height);
     EXPECT_EQ(out, "true true\n2\n207 x 195\n");
 }
 
+// A .jsx file run by pagehost switches the palette's modes by their icons and sizes the palette
+// in the FrameSetting mode.
+TEST_F(KxUIScriptTest, PagehostRunsAScriptThatSwitchesModesAndSizesTheFrameSettings)
+{
+    const fs::path script = folder.Path("modes.jsx");
+    WriteBytes(script, R"(#target indesign
+app.ui.showPanel(0xAFE00);
+var palette = app.ui.panel(0xAFE00);
+// save item design, page design, columns, calculation type, merge tag, remove pages,
+// frame settings, copy to the next layer, update the listed items
+var groups = [0xAFE3C, 0xAFE18, 0xAFE05, 0xAFEA4, 0xAFE36, 0xAFE2F, 0xAFEC2, 0xAFEF6, 0xAFEEF];
+function shown() {
+    var out = "";
+    for (var i = 0; i < groups.length; i++) out += palette.isVisible(groups[i]) ? "1" : "0";
+    return out;
+}
+var icons = [["Calc", 0xAFE14], ["PageQ", 0xAFE15], ["Tags", 0xAFE16], ["NewBasic", 0xAFEC6],
+             ["Advanced", 0xAFEE9], ["UpdateStatus", 0xAFEEE], ["Basic", 0xAFE13]];
+$.writeln("start " + shown());
+for (var i = 0; i < icons.length; i++) {
+    palette.click(icons[i][1]);
+    $.writeln(icons[i][0] + " " + shown());
+}
+function rows() {
+    return (palette.isVisible(0xAFEEA) ? "A" : "-") + (palette.isVisible(0xAFEEC) ? "B" : "-") +
+           (palette.isVisible(0xAFEC9) ? "C" : "-");
+}
+palette.click(0xAFE2E);
+var heights = [320, 270, 240, 220];
+var out = [];
+for (var i = 0; i < heights.length; i++) {
+    var size = palette.resize(207, heights[i]);
+    out.push(size.height + ":" + rows());
+}
+$.writeln("FrameSetting " + shown() + " " + out.join(" "));
+)");
+    int exitCode = -1;
+    const std::string out =
+        RunCommand(Quoted(KXUI_PAGEHOST_PROGRAM) + " --plugins " +
+                       Quoted(kx::test::BuildPlugInsWithout(folder.Path("script-plug-ins"),
+                                                            {"KestrixMain.pln"})
+                                  .string()) +
+                       " --user-folder " + Quoted(folder.Path("user").string()) + " run " +
+                       Quoted(script.string()),
+                   exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(out, "start 111000000\n"
+                   "Calc 001100000\n"
+                   "PageQ 000001000\n"
+                   "Tags 000010000\n"
+                   "NewBasic 011000000\n"
+                   "Advanced 000000010\n"
+                   "UpdateStatus 000000001\n"
+                   "Basic 111000000\n"
+                   "FrameSetting 000000100 320:ABC 270:-BC 240:--C 220:---\n");
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // palette does when shown, and which widget and message start which action.
 #include "KxUIFixture.h"
 
+#include "DorvelLayoutHandlers.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IObserver.h"
@@ -159,6 +160,73 @@ TEST_F(KxUIWidgetObserverTest, ButtonsActOnThePressedMessageOnly)
     kx::ScopedModifierKeys shift(kx::kShiftKey);
     Notify(panel, kKxUIGridDialogButtonWidgetID, kTrueStateMessage, IID_ITRISTATECONTROLDATA);
     EXPECT_TRUE(dialogs.empty());
+}
+
+// What the running palette does for a watched widget and a message: the dialogs it opens, the
+// choosers it asks, the guides on the spread, the pressed mode icon, the alerts.
+TEST_F(KxUIWidgetObserverTest, EachWidgetAndMessageStartsItsAction)
+{
+    struct Case
+    {
+        uint32 widget;
+        ClassID message;
+        PMIID protocol;
+        const char* effect;
+    };
+    const PMIID S = IID_ITRISTATECONTROLDATA, T = IID_ITEXTCONTROLDATA;
+    const ClassID pressed = kTrueStateMessage, released = kFalseStateMessage;
+    const Case cases[] = {
+        {0xAFE0D, released, S, "guides 1, Basic"},                // grid step button
+        {0xAFE0D, pressed, S, "guides 7, Basic"},                 // 3 columns, 3 rows, the user's own
+        {0xAFE06, kTextChangeStateMessage, T, "guides 7, Basic"}, // rows field: redrawn
+        {0xAFE5C, released, S, "guides 7, Basic"},                // calculation image
+        {0xAFE5C, pressed, S, "chooser, guides 7, Basic"},
+        {0xAFE14, released, S, "guides 7, Basic"}, // Calc icon
+        {0xAFE14, pressed, S, "guides 7, Calc"},
+        {0xAFEF3, released, S, "guides 7, Calc"}, // grid dialog
+        {0xAFEF3, pressed, S, "dialog, guides 7, Calc"},
+        {0xAFEF6, released, S, "guides 7, Calc"}, // text frames to the next layer
+        {0xAFEF6, pressed, S,
+         "alert Please Create a New Layer to Move Text Frames to!, guides 7, Calc"},
+        {0xAFEA1, kTextChangeStateMessage, T, "guides 7, Calc"}, // no action of its own
+        {0xAFED4, kTextChangeStateMessage, T, "guides 7, Calc"},
+    };
+    kx::ScopedChooserResponder noFile([](const kx::ChooserRecord&) -> std::optional<std::string>
+                                      { return std::nullopt; });
+    InterfacePtr<IPanelControlData> panel = ShowPalette();
+    NewDocumentInWindow();
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    CreateSingleGuide(SpreadLayer(), 0, 333, pages->GetNthPageUID(0)); // the user's guide
+    auto effect = [&]
+    {
+        std::string seen;
+        if (!dialogs.empty())
+            seen += "dialog, ";
+        if (!kx::RecordedChoosers().empty())
+            seen += "chooser, ";
+        for (const std::string& alert : Alerts())
+            seen += "alert " + alert + ", ";
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        UIDList guides(document.GetDataBase());
+        spread->GetItemsOnPage(0, &guides, kFalse, kTrue, kTrue);
+        seen += "guides " + std::to_string(guides.Length());
+        const std::pair<WidgetID, const char*> modes[] = {{kKxUIModeBasicWidgetID, "Basic"},
+                                                          {kKxUIModeCalcWidgetID, "Calc"}};
+        for (const auto& [icon, mode] : modes)
+            if (panel->FindWidget(icon, 9999)->GetRsrcID() ==
+                (icon == kKxUIModeBasicWidgetID ? kKxUIIconBasicPressed : kKxUIIconCalcPressed))
+                seen += std::string(", ") + mode;
+        return seen;
+    };
+    for (const Case& c : cases)
+    {
+        dialogs.clear();
+        kx::ClearRecordedChoosers();
+        kx::ClearRecordedAlerts();
+        Notify(panel, WidgetID(c.widget), c.message, c.protocol);
+        EXPECT_EQ(effect(), c.effect) << std::hex << c.widget << " " << c.message.Get();
+    }
 }
 
 TEST_F(KxUIWidgetObserverTest, ModeIconsSwitchWhenPressed)
