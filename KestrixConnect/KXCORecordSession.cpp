@@ -10,10 +10,26 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedConnect.h"
+#include "iODBCConnecter.h"
 
 #include <map>
 #include <memory>
 #include <string>
+
+namespace
+{
+
+// The open connection of one settings text: a MySQL or an ODBC one.
+struct Session
+{
+    PMString settings; // with the password filled in
+    std::unique_ptr<SQLRecordSession> sql;
+    std::unique_ptr<ODBCRecordSession> odbc;
+
+    PMString operator[](int32 n) const { return myGetLine(settings, ';', n); }
+};
+
+} // namespace
 
 class KXCORecordSession : public CPMUnknown<IKXCORecordSession>
 {
@@ -22,12 +38,13 @@ public:
 
     int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) override
     {
-        SQLRecordSession* session = SessionOf(settings);
+        Session* session = SessionOf(settings);
         if (session == nullptr)
             return Remote() ? Remote()->GetColumnList(settings, wordStyling, answer) : 1;
-        const PMString s = FillPasswordFromProjectSettings(settings);
-        const int32 status =
-            session->ColumnList(myGetLine(s, ';', 6), myGetLine(s, ';', 16), answer);
+        const Session& s = *session;
+        const int32 status = s.sql ? s.sql->ColumnList(s[6], s[16], answer)
+                                   : s.odbc->ColumnList(s[6], answer);
+        // As the connector's own column list: the word-styling names on a line of their own.
         WideString added;
         AppendHeaderFromWordStyling(wordStyling, added);
         if (!added.empty() && !answer.empty() && answer.GetUTF16String().back() != u'\r')
@@ -39,52 +56,52 @@ public:
     int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
                             WideString& answer) override
     {
-        SQLRecordSession* session = SessionOf(settings);
+        Session* session = SessionOf(settings);
         if (session == nullptr)
             return Remote() ? Remote()->GetSpecificRecord(settings, key, wordStyling, answer) : 0;
-        const PMString s = FillPasswordFromProjectSettings(settings);
-        return session->SpecificRecord(myGetLine(s, ';', 6), myGetLine(s, ';', 7), key,
-                                       myGetLine(s, ';', 14), myGetLine(s, ';', 15),
-                                       wordStyling, answer);
+        const Session& s = *session;
+        return s.sql ? s.sql->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling, answer)
+                     : s.odbc->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling,
+                                              answer);
     }
 
     int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
                              WideString wordStyling, std::vector<WideString>& answers) override
     {
-        SQLRecordSession* session = SessionOf(settings);
-        if (session == nullptr)
+        Session* session = SessionOf(settings);
+        if (session != nullptr && session->sql)
         {
-            answers.assign(keys.size(), WideString());
-            int32 status = 0;
-            for (std::size_t k = 0; k < keys.size(); ++k)
-                status |= GetSpecificRecord(settings, keys[k], wordStyling, answers[k]);
-            return status;
+            const Session& s = *session;
+            return s.sql->SpecificRecords(s[6], s[7], keys, s[14], s[15], wordStyling, answers);
         }
-        const PMString s = FillPasswordFromProjectSettings(settings);
-        return session->SpecificRecords(myGetLine(s, ';', 6), myGetLine(s, ';', 7), keys,
-                                        myGetLine(s, ';', 14), myGetLine(s, ';', 15),
-                                        wordStyling, answers);
+        answers.assign(keys.size(), WideString());
+        int32 status = 0;
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            status |= GetSpecificRecord(settings, keys[k], wordStyling, answers[k]);
+        return status;
     }
 
 private:
-    // The session of a "mySQL" settings text, opened on first use; nil for other types.
-    SQLRecordSession* SessionOf(const PMString& settings)
+    // The session of a "mySQL" or "ODBC" settings text, opened on first use; nil for the
+    // other types, which hold no connection.
+    Session* SessionOf(const PMString& settings)
     {
-        if (myGetLine(settings, ';', 10) != PMString("mySQL"))
+        const PMString type = myGetLine(settings, ';', 10);
+        if (type != PMString("mySQL") && type != PMString("ODBC"))
             return nullptr;
         const std::string text = settings.GetUTF8String();
         auto found = m_sessions.find(text);
-        if (found == m_sessions.end())
-        {
-            const PMString s = FillPasswordFromProjectSettings(settings);
-            found = m_sessions
-                        .emplace(text, std::make_unique<SQLRecordSession>(
-                                           myGetLine(s, ';', 1), myGetLine(s, ';', 2).GetAsNumber(),
-                                           myGetLine(s, ';', 3), myGetLine(s, ';', 4),
-                                           myGetLine(s, ';', 5)))
-                        .first;
-        }
-        return found->second.get();
+        if (found != m_sessions.end())
+            return &found->second;
+        Session session;
+        session.settings = FillPasswordFromProjectSettings(settings);
+        const Session& s = session;
+        if (type == PMString("mySQL"))
+            session.sql = std::make_unique<SQLRecordSession>(s[1], s[2].GetAsNumber(), s[3],
+                                                             s[4], s[5]);
+        else
+            session.odbc = std::make_unique<ODBCRecordSession>(s[3], s[4], s[11]);
+        return &m_sessions.emplace(text, std::move(session)).first->second;
     }
 
     IKXCORemote* Remote()
@@ -94,7 +111,7 @@ private:
         return m_remote.get();
     }
 
-    std::map<std::string, std::unique_ptr<SQLRecordSession>> m_sessions;
+    std::map<std::string, Session> m_sessions;
     InterfacePtr<IKXCORemote> m_remote;
 };
 

@@ -52,7 +52,11 @@ protected:
                "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
                "<PortNumber>" << server->Port() << "</PortNumber><User>kx</User>"
                "<Password>" << MariaDBServer::kPassword << "</Password><Database>kxtest</Database>"
-               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r"
+               "<BaseSettings>\r<BaseSettingName>Shop over ODBC</BaseSettingName><User>kx</User>"
+               "<Password>" << MariaDBServer::kPassword << "</Password>"
+               "<ODBCBase>kxmaria</ODBCBase><SelectedConnection>ODBC</SelectedConnection>"
+               "</BaseSettings>\r";
     }
 
     // The SQLite file database behind the ODBC data source "kxsqlite".
@@ -115,6 +119,17 @@ protected:
         MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
         return row != nullptr && row[1] != nullptr ? std::atol(row[1]) : -1;
     }
+    static std::string ODBCMariaDBSettings(const std::string& table)
+    {
+        SettingsValues s;
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[6] = table;
+        s[7] = "Code";
+        s[10] = "ODBC";
+        s[11] = "kxmaria";
+        return s.Text();
+    }
     std::string SettingsOf(const std::string& table, const std::string& keyField) const
     {
         SettingsValues s;
@@ -132,6 +147,8 @@ protected:
 
 TEST_F(KXSQLServerRefreshTest, APassOpensOneConnectionPerDatabaseNotOnePerItem)
 {
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
     WriteProjectSettings();
     ASSERT_TRUE(server->Execute(
         "DROP TABLE IF EXISTS kxtest.qm_numbers;"
@@ -147,16 +164,23 @@ TEST_F(KXSQLServerRefreshTest, APassOpensOneConnectionPerDatabaseNotOnePerItem)
         items.Append(LinkedFrame(document, 20 + i, i % 2 ? "7" : "5",
                                  SettingsOf("qm_numbers", "Num"))
                          .GetUID());
+    // The same server through its ODBC data source.
+    for (int32 i = 0; i < 6; ++i)
+        items.Append(LinkedFrame(document, 30 + i, i % 2 ? "A" : "B",
+                                 ODBCMariaDBSettings("qm_refresh"))
+                         .GetUID());
     for (int round = 0; round < 2; ++round) // merging, then all current
     {
         const long before = ConnectionsSoFar();
         UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
-        EXPECT_EQ(ConnectionsSoFar() - before - 1, 2) << "round " << round;
+        EXPECT_EQ(ConnectionsSoFar() - before - 1, 3) << "round " << round;
     }
     EXPECT_EQ(TextOf(items.GetRef(0)), "Apple");
     EXPECT_EQ(TextOf(items.GetRef(19)), "Banana");
     EXPECT_EQ(TextOf(items.GetRef(20)), "Five");
     EXPECT_EQ(TextOf(items.GetRef(29)), "Seven");
+    EXPECT_EQ(TextOf(items.GetRef(30)), "Banana");
+    EXPECT_EQ(TextOf(items.GetRef(35)), "Apple");
     EXPECT_TRUE(Alerts().empty());
 }
 
@@ -164,6 +188,8 @@ TEST_F(KXSQLServerRefreshTest, APassOpensOneConnectionPerDatabaseNotOnePerItem)
 // compares it, numbers only as their own plain text, keys that are not there nothing.
 TEST_F(KXSQLServerRefreshTest, KeysFetchedTogetherGetTheRecordsEachGetsAlone)
 {
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
     WriteProjectSettings();
     ASSERT_TRUE(server->Execute(
         "DROP TABLE IF EXISTS kxtest.qm_numbers;"
@@ -182,6 +208,7 @@ TEST_F(KXSQLServerRefreshTest, KeysFetchedTogetherGetTheRecordsEachGetsAlone)
         {SettingsOf("qm_numbers", "Num"), {"5", "05", "5abc", "5.0", "7", "0", "abc", "-0"}},
         {SettingsOf("qm_multi", "Code"), {"x", "X", "\xC3\xA9", "\xC3\x89", "y"}},
         {SettingsOf("qm_refresh", "NoSuchField"), {"A", "B"}},
+        {ODBCMariaDBSettings("qm_refresh"), {"A", "a", "B", "C"}},
     };
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     ASSERT_NE(remote, nullptr);
