@@ -20,6 +20,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         [&](const PMString& wanted)
         {
             std::vector<PMString> keys;
+            std::set<std::u16string> seen;
             for (int32 next = i; next < items.Length() && next < i + kKeysFetchedAhead; ++next)
             {
                 PMString carried, key, settings, objectSettings, buildOrder, storedDate;
@@ -137,8 +139,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                              buildOrder, storedDate);
                 if (fileBaseChosen && !settings.empty())
                     settings = WithFileBase(settings, fileBase);
-                if (!key.empty() && settings == wanted &&
-                    std::find(keys.begin(), keys.end(), key) == keys.end())
+                if (!key.empty() && settings == wanted && seen.insert(key.GetUTF16String()).second)
                     keys.push_back(key);
             }
             return keys;
