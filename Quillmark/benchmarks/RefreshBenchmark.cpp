@@ -147,7 +147,7 @@ void Measure(const Source& source, int items)
     for (int round = 0; round < 5; ++round)
         unchanged.push_back(IdleRefresh());
     std::sort(unchanged.begin(), unchanged.end());
-    std::printf("  unchanged refresh: median %.1f ms, best %.1f ms, %llu items read a pass"
+    std::printf("  unchanged refresh: median %.3f ms, best %.3f ms, %llu items read a pass"
                 " (target 50 ms for 20,000)\n",
                 unchanged[unchanged.size() / 2], unchanged.front(),
                 static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / 5));
