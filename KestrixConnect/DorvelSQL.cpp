@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -441,15 +442,12 @@ int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,
     return 0;
 }
 
-int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
-                         const PMString& password, const PMString& database,
-                         const PMString& table, const PMString& dataQuery, WideString& answer)
+namespace
 {
-    if (table.CharCount() < 2)
-        return 1;
-    Connection connection(host, port, user, password, &database);
-    if (!connection.IsOpen())
-        return 1;
+
+int32 ColumnListOn(Connection& connection, const PMString& table, const PMString& dataQuery,
+                   WideString& answer)
+{
     std::vector<std::string> names;
     const std::string query = dataQuery.GetUTF8String();
     if (KindOf(query) == SearchKind::Statement)
@@ -481,6 +479,20 @@ int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
     }
     answer = WideString(std::move(header));
     return 0;
+}
+
+} // namespace
+
+int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database,
+                         const PMString& table, const PMString& dataQuery, WideString& answer)
+{
+    if (table.CharCount() < 2)
+        return 1;
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    return ColumnListOn(connection, table, dataQuery, answer);
 }
 
 int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
@@ -527,19 +539,31 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
     return 0;
 }
 
-int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& user,
-                             const PMString& password, const PMString& database,
-                             const PMString& table, const PMString& idField, const PMString& key,
-                             const PMString& groupField, const PMString& groupContents,
-                             const WideString& wordStyling, WideString& answer)
+namespace
 {
-    Connection connection(host, port, user, password, &database);
-    if (!connection.IsOpen())
-        return 1;
-    const std::string tableName = table.GetUTF8String();
+
+// The fields of a table as the record fetch needs them: names (empty when the table is not
+// there) and what each holds.
+struct TableFields
+{
+    std::vector<std::string> names;
     std::vector<ColumnKind> kinds;
-    auto fields = connection.Fields(tableName, &kinds);
-    const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
+};
+
+TableFields FieldsOf(Connection& connection, const std::string& table)
+{
+    TableFields fields;
+    fields.names = connection.Fields(table, &fields.kinds).value_or(std::vector<std::string>());
+    return fields;
+}
+
+int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
+                       const TableFields& fields, const PMString& idField, const PMString& key,
+                       const PMString& groupField, const PMString& groupContents,
+                       const WideString& wordStyling, WideString& answer)
+{
+    const std::vector<std::string>& names = fields.names;
+    const std::vector<ColumnKind>& kinds = fields.kinds;
     int groupColumn = -1;
     const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
 
@@ -594,6 +618,22 @@ int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& u
     text.Append(WideString(std::move(block)));
     answer = std::move(text);
     return found ? 0 : 1;
+}
+
+} // namespace
+
+int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& user,
+                             const PMString& password, const PMString& database,
+                             const PMString& table, const PMString& idField, const PMString& key,
+                             const PMString& groupField, const PMString& groupContents,
+                             const WideString& wordStyling, WideString& answer)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    return SpecificRecordOn(connection, tableName, FieldsOf(connection, tableName), idField, key,
+                            groupField, groupContents, wordStyling, answer);
 }
 
 int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
@@ -760,4 +800,142 @@ int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int3
         return 1;
     }
     return 0;
+}
+
+namespace
+{
+// Keys asked in one statement of a batch: two parameters each at most.
+constexpr std::size_t kKeysPerStatement = 100;
+} // namespace
+
+struct SQLRecordSession::State
+{
+    Connection connection;
+    bool lost = false;
+    std::map<std::string, TableFields> fields; // by table name, read once
+
+    State(const PMString& host, int32 port, const PMString& user, const PMString& password,
+          const PMString& database)
+        : connection(host, port, user, password, &database)
+    {
+        lost = !connection.IsOpen();
+    }
+
+    const TableFields& Fields(const std::string& table)
+    {
+        auto found = fields.find(table);
+        if (found == fields.end())
+            found = fields.emplace(table, FieldsOf(connection, table)).first;
+        return found->second;
+    }
+
+    // A failed statement on a connection the server dropped ends the session's fetches.
+    int32 Checked(int32 status)
+    {
+        if (status != 0 && mysql_ping(connection.Handle()) != 0)
+            lost = true;
+        return status;
+    }
+};
+
+SQLRecordSession::SQLRecordSession(const PMString& host, int32 port, const PMString& user,
+                                   const PMString& password, const PMString& database)
+    : m_state(std::make_unique<State>(host, port, user, password, database))
+{
+}
+
+SQLRecordSession::~SQLRecordSession() = default;
+
+bool SQLRecordSession::IsOpen() const
+{
+    return !m_state->lost;
+}
+
+int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQuery,
+                                   WideString& answer)
+{
+    if (table.CharCount() < 2 || m_state->lost)
+        return 1;
+    return m_state->Checked(ColumnListOn(m_state->connection, table, dataQuery, answer));
+}
+
+int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
+                                       const PMString& key, const PMString& groupField,
+                                       const PMString& groupContents,
+                                       const WideString& wordStyling, WideString& answer)
+{
+    if (m_state->lost)
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    return m_state->Checked(SpecificRecordOn(m_state->connection, tableName,
+                                             m_state->Fields(tableName), idField, key,
+                                             groupField, groupContents, wordStyling, answer));
+}
+
+int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& idField,
+                                        const std::vector<PMString>& keys,
+                                        const PMString& groupField,
+                                        const PMString& groupContents,
+                                        const WideString& wordStyling,
+                                        std::vector<WideString>& answers)
+{
+    answers.assign(keys.size(), WideString());
+    if (m_state->lost)
+        return 1;
+    const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
+    const TableFields& fields = m_state->Fields(tableName);
+    int32 status = 0;
+    // A grouped record or an unknown key field takes the single fetch, which answers those.
+    if (IsGroupingField(groupField) || !Contains(fields.names, id))
+    {
+        for (std::size_t k = 0; k < keys.size() && !m_state->lost; ++k)
+            status |= SpecificRecord(table, idField, keys[k], groupField, groupContents,
+                                     wordStyling, answers[k]);
+        return m_state->lost ? 1 : status;
+    }
+    int groupColumn = -1;
+    const WideString header = HeaderOf(fields.names, groupField, wordStyling, groupColumn);
+    const ColumnKind kind = KindOfField(fields.names, fields.kinds, id);
+    const std::string from = " FROM " + Quote(tableName) + " AS kx_t";
+    for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement)
+    {
+        // Each key keeps its own condition (and so its own matching and index use); the
+        // number in front of every row tells whose row it is.
+        const std::size_t end = std::min(keys.size(), first + kKeysPerStatement);
+        std::string sql;
+        std::vector<std::string> params;
+        for (std::size_t k = first; k < end; ++k)
+        {
+            const Condition match = KeyMatch(id, kind, keys[k].GetUTF8String());
+            if (k > first)
+                sql += " UNION ALL ";
+            sql += "SELECT " + std::to_string(k - first) + ", kx_t.*" + from + match.sql;
+            params.insert(params.end(), match.params.begin(), match.params.end());
+        }
+        Rows rows;
+        if (!m_state->connection.Run(sql, params, &rows))
+        {
+            status = m_state->Checked(1);
+            if (m_state->lost)
+                return 1;
+            continue;
+        }
+        std::vector<std::u16string> records(end - first);
+        for (Row& row : rows.rows)
+        {
+            const std::size_t at = row.empty() ? records.size()
+                                               : std::size_t(std::stoul(row[0].value_or("0")));
+            if (at >= records.size())
+                continue;
+            row.erase(row.begin());
+            records[at] += RowText(row, kCR);
+        }
+        for (std::size_t k = first; k < end; ++k)
+        {
+            WideString text(std::move(records[k - first]));
+            HandleWordStyling(wordStyling, header, text);
+            answers[k] = std::move(text);
+        }
+    }
+    return status;
 }

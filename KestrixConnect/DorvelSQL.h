@@ -8,6 +8,9 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <memory>
+#include <vector>
+
 int32 fetchDatabaseListSQL(const PMString& host, int32 port, const PMString& user,
                            const PMString& password, WideString& answer);
 int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,
@@ -43,3 +46,33 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
 int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int32 port,
                          const PMString& user, const PMString& password,
                          const PMString& database, const PMString& unused);
+
+// The record fetches of one refresh pass over one MySQL database: one connection, opened when
+// the session is made and closed with it; each table's fields are read once. A connection that
+// could not be opened, or that the server dropped, is not opened again: every later fetch then
+// fails as a fetch without server does (status 1, nothing shown). Answers as the functions above.
+class SQLRecordSession
+{
+public:
+    SQLRecordSession(const PMString& host, int32 port, const PMString& user,
+                     const PMString& password, const PMString& database);
+    ~SQLRecordSession();
+    SQLRecordSession(const SQLRecordSession&) = delete;
+    SQLRecordSession& operator=(const SQLRecordSession&) = delete;
+
+    bool IsOpen() const;
+    int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
+    int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
+                         const PMString& groupField, const PMString& groupContents,
+                         const WideString& wordStyling, WideString& answer);
+    // answers[i] = the record text of keys[i], found with the same condition as
+    // SpecificRecord, up to 100 keys a statement.
+    int32 SpecificRecords(const PMString& table, const PMString& idField,
+                          const std::vector<PMString>& keys, const PMString& groupField,
+                          const PMString& groupContents, const WideString& wordStyling,
+                          std::vector<WideString>& answers);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -9,3 +9,7 @@ inline constexpr PluginID kKXCOPluginID{0xEEDA0};
 inline constexpr ClassID kKXCORemoteBoss{0xEEDAE};
 inline constexpr PMIID IID_IKXCOREMOTE{0xEEDAE};
 inline constexpr ImplementationID kKXCORemoteImpl{0xEEDAE};
+
+inline constexpr ClassID kKXCORecordSessionBoss{0xEEDA1};
+inline constexpr PMIID IID_IKXCORECORDSESSION{0xEEDA1};
+inline constexpr ImplementationID kKXCORecordSessionImpl{0xEEDA1};

@@ -5,9 +5,12 @@
 namespace
 {
 constexpr InterfaceEntry kRemoteInterfaces[] = {{IID_IKXCOREMOTE, kKXCORemoteImpl}};
+constexpr InterfaceEntry kRecordSessionInterfaces[] = {
+    {IID_IKXCORECORDSESSION, kKXCORecordSessionImpl}};
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKXCORemoteBoss, kInvalidClass, kRemoteInterfaces, "kKXCORemoteBoss"},
+    {kKXCORecordSessionBoss, kInvalidClass, kRecordSessionInterfaces, "kKXCORecordSessionBoss"},
 };
 } // namespace
 

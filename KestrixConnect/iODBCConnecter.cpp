@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -591,18 +593,32 @@ int32 fetchRecordListODBC(const PMString& user, const PMString& password,
     return 0;
 }
 
-int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
-                              const PMString& dataSource, const PMString& table,
-                              const PMString& idField, const PMString& key,
-                              const PMString& groupField, const PMString& groupContents,
-                              const WideString& wordStyling, WideString& out)
+namespace
+{
+
+// A table's columns as the record fetch needs them; nullopt names when it is not there.
+struct TableColumns
+{
+    std::optional<std::vector<std::u16string>> names;
+    std::vector<ColumnKind> kinds;
+};
+
+TableColumns ColumnsOf(Connection& connection, const PMString& table)
+{
+    TableColumns columns;
+    columns.names = connection.Columns(table.GetUTF16String(), &columns.kinds);
+    return columns;
+}
+
+int32 SpecificRecordOn(Connection& connection, const PMString& table,
+                       const TableColumns& tableColumns, const PMString& idField,
+                       const PMString& key, const PMString& groupField,
+                       const PMString& groupContents, const WideString& wordStyling,
+                       WideString& out)
 {
     out.clear();
-    Connection connection(user, password, dataSource);
-    if (!Open(connection))
-        return 1;
-    std::vector<ColumnKind> kinds;
-    auto columns = connection.Columns(table.GetUTF16String(), &kinds);
+    const auto& columns = tableColumns.names;
+    const std::vector<ColumnKind>& kinds = tableColumns.kinds;
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return 1;
     const std::u16string quotedTable = connection.Quote(table.GetUTF16String());
@@ -653,6 +669,22 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
     }
     out = WideString(std::move(text));
     return 0;
+}
+
+} // namespace
+
+int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
+                              const PMString& dataSource, const PMString& table,
+                              const PMString& idField, const PMString& key,
+                              const PMString& groupField, const PMString& groupContents,
+                              const WideString& wordStyling, WideString& out)
+{
+    out.clear();
+    Connection connection(user, password, dataSource);
+    if (!Open(connection))
+        return 1;
+    return SpecificRecordOn(connection, table, ColumnsOf(connection, table), idField, key,
+                            groupField, groupContents, wordStyling, out);
 }
 
 int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
@@ -773,4 +805,58 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
         return 1;
     }
     return 0;
+}
+
+struct ODBCRecordSession::State
+{
+    Connection connection;
+    bool open = false;
+    std::map<std::u16string, TableColumns> columns; // by table name, read once
+
+    State(const PMString& user, const PMString& password, const PMString& dataSource)
+        : connection(user, password, dataSource)
+    {
+        open = Open(connection);
+    }
+
+    const TableColumns& Columns(const PMString& table)
+    {
+        auto found = columns.find(table.GetUTF16String());
+        if (found == columns.end())
+            found = columns.emplace(table.GetUTF16String(), ColumnsOf(connection, table)).first;
+        return found->second;
+    }
+};
+
+ODBCRecordSession::ODBCRecordSession(const PMString& user, const PMString& password,
+                                     const PMString& dataSource)
+    : m_state(std::make_unique<State>(user, password, dataSource))
+{
+}
+
+ODBCRecordSession::~ODBCRecordSession() = default;
+
+int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
+{
+    if (!m_state->open)
+        return 1;
+    const TableColumns& columns = m_state->Columns(table);
+    if (!columns.names)
+        return 1;
+    out = HeaderText(*columns.names);
+    return 0;
+}
+
+int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
+                                        const PMString& key, const PMString& groupField,
+                                        const PMString& groupContents,
+                                        const WideString& wordStyling, WideString& out)
+{
+    if (!m_state->open)
+    {
+        out.clear();
+        return 1;
+    }
+    return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
+                            groupField, groupContents, wordStyling, out);
 }

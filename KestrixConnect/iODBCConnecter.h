@@ -9,6 +9,8 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <memory>
+
 int32 fetchTableListODBC(const PMString& user, const PMString& password,
                          const PMString& dataSource, WideString& out);
 int32 fetchColumnListODBC(const PMString& user, const PMString& password,
@@ -35,3 +37,24 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
                                   const PMString& key, const PMString& user,
                                   const PMString& password, const PMString& dataSource,
                                   const PMString& table, const PMString& idField);
+
+// The record fetches of one refresh pass over one data source: one connection, opened when the
+// session is made (or "not connected" shown once) and closed with it; each table's columns are
+// read once. Answers as fetchColumnListODBC and fetchSpecificRecordODBC.
+class ODBCRecordSession
+{
+public:
+    ODBCRecordSession(const PMString& user, const PMString& password, const PMString& dataSource);
+    ~ODBCRecordSession();
+    ODBCRecordSession(const ODBCRecordSession&) = delete;
+    ODBCRecordSession& operator=(const ODBCRecordSession&) = delete;
+
+    int32 ColumnList(const PMString& table, WideString& out);
+    int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
+                         const PMString& groupField, const PMString& groupContents,
+                         const WideString& wordStyling, WideString& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

@@ -9,6 +9,7 @@
 #include "KXSQLFileBaseTable.h"
 #include "KXSQLSharedConnect.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -109,27 +110,63 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     remote->GetSpecificRecord(settings, key, wordStyling, record);
 }
 
+KXSQLPassFetch::KXSQLPassFetch() = default;
+KXSQLPassFetch::~KXSQLPassFetch() = default;
+
+IKXCORecordSession* KXSQLPassFetch::Session()
+{
+    if (!m_session)
+        m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    return m_session.get();
+}
+
 void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMString& key,
                            const PMString& product, const PMString& settings,
                            const WideString& wordStyling)
 {
     const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
                        myGetLine(settings, ';', 10) == PMString("File");
-    if (table || !m_known || settings != m_settings || wordStyling != m_wordStyling)
+    if (table)
     {
         GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
-        m_known = !table;
-        m_settings = settings;
-        m_wordStyling = wordStyling;
-        m_header = header;
-        m_connection = table ? PMString() : FillPasswordFromProjectSettings(settings);
+        m_known = false;
         return;
     }
-    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-    if (remote == nullptr)
+    IKXCORecordSession* session = Session();
+    if (session == nullptr)
         return;
+    if (!m_known || settings != m_settings || wordStyling != m_wordStyling)
+    {
+        m_known = true;
+        m_settings = settings;
+        m_wordStyling = wordStyling;
+        m_connection = FillPasswordFromProjectSettings(settings);
+        m_fetched.clear();
+        m_header = WideString();
+        session->GetColumnList(m_connection, wordStyling, m_header);
+        m_header.Append(myGetLine(settings, ';', 10) == PMString("mySQL") ? "LOOP\rLINECOUNTER\r"
+                                                                          : "\rLOOP\rLINECOUNTER\r");
+    }
     header = m_header;
-    remote->GetSpecificRecord(m_connection, key, wordStyling, record);
+    if (auto found = m_fetched.find(key.GetUTF16String()); found != m_fetched.end())
+    {
+        record = found->second;
+        return;
+    }
+    std::vector<PMString> keys = m_upcoming ? m_upcoming(settings) : std::vector<PMString>();
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+        keys.insert(keys.begin(), key);
+    if (keys.size() == 1)
+    {
+        session->GetSpecificRecord(m_connection, key, wordStyling, record);
+        return;
+    }
+    std::vector<WideString> records;
+    session->GetSpecificRecords(m_connection, keys, wordStyling, records);
+    m_fetched.clear();
+    for (std::size_t k = 0; k < keys.size() && k < records.size(); ++k)
+        m_fetched[keys[k].GetUTF16String()] = std::move(records[k]);
+    record = m_fetched[key.GetUTF16String()];
 }
 
 void DeleteArray()

@@ -1,8 +1,15 @@
 // The linked-record plug-in's record fetch and write-back through the connector.
 #pragma once
 
+#include "IKXCORecordSession.h"
+#include "InterfacePtr.h"
 #include "PMString.h"
 #include "WideString.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
 // header = the connection's header text with the pseudo-fields. For the products "Kestrix"
@@ -13,20 +20,37 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
                                  PMString product, PMString settings, WideString wordStyling);
 // The fetches of one update pass: for a source other than a file base table the first fetch
 // with a settings text reads the column list and the project password once; each later key
-// with the same settings and word styling fetches its record alone.
+// with the same settings and word styling fetches its record alone, or, given upcoming keys, with
+// them in one batch. Every database is reached over one connection per settings text, opened on
+// first use and closed when the object goes (at the pass end).
 class KXSQLPassFetch
 {
 public:
+    KXSQLPassFetch();
+    ~KXSQLPassFetch();
+    KXSQLPassFetch(const KXSQLPassFetch&) = delete;
+    KXSQLPassFetch& operator=(const KXSQLPassFetch&) = delete;
+
+    // The keys that the pass will ask for next with the given settings text (the key asked for
+    // among them), so that a database fetches their records at once.
+    using UpcomingKeys = std::function<std::vector<PMString>(const PMString& settings)>;
+    void SetUpcomingKeys(UpcomingKeys upcoming) { m_upcoming = std::move(upcoming); }
+
     // As GetSpecificRecordWithDBInfo.
     void Fetch(WideString& record, WideString& header, const PMString& key,
                const PMString& product, const PMString& settings, const WideString& wordStyling);
 
 private:
+    IKXCORecordSession* Session();
+
     bool m_known = false;
     PMString m_settings;
     WideString m_wordStyling;
     WideString m_header;
     PMString m_connection; // the settings with the password filled in
+    UpcomingKeys m_upcoming;
+    std::map<std::u16string, WideString> m_fetched; // records of m_settings fetched ahead
+    InterfacePtr<IKXCORecordSession> m_session;
 };
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();

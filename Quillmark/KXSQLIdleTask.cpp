@@ -12,6 +12,10 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace
 {
 
@@ -19,6 +23,64 @@ namespace
 // being typed, a command running (not the application being in the background).
 constexpr uint32 kBusyFlags = 0x3D;
 constexpr uint32 kRefreshDelay = 5000;
+
+// A document whose last pass found every item current: while neither the document (its change
+// stamp) nor a file it read changed, its file-base items are current still, and only the items
+// of database sources are asked again.
+struct CurrentDocument
+{
+    uint64 changeStamp = 0;
+    std::vector<KXSQLFileIdentity> files;
+    std::vector<UID> databaseItems;
+};
+
+std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
+{
+    static std::map<const IDataBase*, CurrentDocument> current;
+    return current;
+}
+
+bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
+{
+    return std::all_of(files.begin(), files.end(), [](const KXSQLFileIdentity& file)
+                       { return IdentityOfFile(file.path) == file; });
+}
+
+void RefreshDocument(IDocument* document)
+{
+    IDataBase* dataBase = document->GetDocumentDataBase();
+    UIDList items(dataBase);
+    auto current = CurrentDocuments().find(dataBase);
+    const bool unchanged = current != CurrentDocuments().end() &&
+                           current->second.changeStamp == GetChangeStamp(dataBase) &&
+                           FilesUnchanged(current->second.files);
+    if (unchanged)
+    {
+        if (current->second.databaseItems.empty())
+            return;
+        for (UID uid : current->second.databaseItems)
+            items.Append(uid);
+    }
+    else
+    {
+        GetPageItemList(dataBase, items);
+        releaseGroup(items);
+    }
+    KXSQLPassSummary summary;
+    UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+    if (summary.itemsChanged)
+    {
+        CurrentDocuments().erase(dataBase);
+        return;
+    }
+    CurrentDocument& remembered = CurrentDocuments()[dataBase];
+    remembered.changeStamp = GetChangeStamp(dataBase);
+    if (!unchanged)
+    {
+        remembered.files = std::move(summary.files);
+        remembered.databaseItems = std::move(summary.databaseItems);
+    }
+}
 
 } // namespace
 
@@ -69,14 +131,18 @@ void RefreshOpenDocuments()
         CAlert::InformationAlert("No DOCLIST");
         return;
     }
+    // Closed documents are forgotten (a new database at the same address has another stamp).
+    std::map<const IDataBase*, CurrentDocument> open;
+    for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
+        if (IDocument* document = documents->GetNthDoc(i); document != nullptr)
+            if (auto found = CurrentDocuments().find(document->GetDocumentDataBase());
+                found != CurrentDocuments().end())
+                open.insert(std::move(*found));
+    CurrentDocuments() = std::move(open);
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
         IDocument* document = documents->GetNthDoc(i);
-        if (document == nullptr)
-            continue;
-        UIDList items(document->GetDocumentDataBase());
-        GetPageItemList(document->GetDocumentDataBase(), items);
-        releaseGroup(items);
-        UpdateItemsInList(document, items, false, PMString(), "Quillmark");
+        if (document != nullptr)
+            RefreshDocument(document);
     }
 }

@@ -20,6 +20,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ namespace
 
 // The header a source other than a "mySQL" connection leaves when it delivers no column.
 const WideString kNoColumnHeader("\rLOOP\rLINECOUNTER\r");
+// Items looked at ahead for the keys a database fetches in one go.
+constexpr int32 kKeysFetchedAhead = 500;
 
 // One record per (settings, key): consecutive items of the same record share one fetch, and an
 // item over another connection never gets the record of the item before it.
@@ -89,20 +92,62 @@ PMString DateStampOf(const PMString& settings, const WideString& header, const W
     return PMString(date);
 }
 
+std::uint64_t& ItemsExamined()
+{
+    static std::uint64_t examined = 0;
+    return examined;
+}
+
+// Adds the file's identity to the summary the first time the pass meets it.
+void NoteFile(KXSQLPassSummary& summary, const PMString& path)
+{
+    const std::string file = path.GetUTF8String();
+    if (file.empty())
+        return;
+    for (const KXSQLFileIdentity& known : summary.files)
+        if (known.path == file)
+            return;
+    summary.files.push_back(IdentityOfFile(file));
+}
+
 } // namespace
 
+std::uint64_t KXSQLItemsExamined()
+{
+    return ItemsExamined();
+}
+
 void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
-                       PMString fileBase, PMString product)
+                       PMString fileBase, PMString product, KXSQLPassSummary* summary)
 {
     PassRecord pass;
     std::vector<PMString> emptySources;
     std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
     Utils<IPageItemTypeUtils> typeUtils;
     // Every change of the pass is one step of the document's undo list.
+    int32 i = 0;
+    // A database fetches the records of the next items over the same connection at once.
+    pass.source.SetUpcomingKeys(
+        [&](const PMString& wanted)
+        {
+            std::vector<PMString> keys;
+            std::set<std::u16string> seen;
+            for (int32 next = i; next < items.Length() && next < i + kKeysFetchedAhead; ++next)
+            {
+                PMString carried, key, settings, objectSettings, buildOrder, storedDate;
+                GetKXSQLData(items.GetRef(next), carried, key, settings, objectSettings,
+                             buildOrder, storedDate);
+                if (fileBaseChosen && !settings.empty())
+                    settings = WithFileBase(settings, fileBase);
+                if (!key.empty() && settings == wanted && seen.insert(key.GetUTF16String()).second)
+                    keys.push_back(key);
+            }
+            return keys;
+        });
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
-    for (int32 i = 0; i < items.Length() && i < int32(shifts.size()); ++i)
+    for (; i < items.Length() && i < int32(shifts.size()); ++i)
     {
         UIDRef item = items.GetRef(i);
         IDataBase* db = item.GetDataBase();
@@ -116,6 +161,18 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue; // not linked, or linked to no record
         if (fileBaseChosen)
             settings = WithFileBase(settings, fileBase);
+        ++ItemsExamined();
+        if (summary != nullptr)
+        {
+            // Taken before the fetch reads the files: a change made after it shows next time.
+            if (myGetLine(settings, ';', 10) == PMString("File"))
+            {
+                NoteFile(*summary, myGetLine(settings, ';', 12));
+                NoteFile(*summary, myGetLine(settings, ';', 13));
+            }
+            else
+                summary->databaseItems.push_back(item.GetUID());
+        }
         if (std::find(emptySources.begin(), emptySources.end(), settings) != emptySources.end())
             continue;
         pass.Fetch(settings, key, product);
@@ -136,6 +193,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
         if (ItemShowsRecord(item, pass.header, pass.record, key, storedDate, dateStamp))
             continue;
+        if (summary != nullptr)
+            summary->itemsChanged = true;
 
         if (db->GetClass(item.GetUID()) == kPushButtonItemBoss)
             UpdateButtonItem(item, pass.header, pass.record, key, settings, false,

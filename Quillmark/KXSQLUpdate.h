@@ -1,16 +1,35 @@
 // The update engine's passes over linked page items.
 #pragma once
 
+#include "KXSQLFileIdentity.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <cstdint>
+#include <vector>
+
 class IDocument;
 
+// What an update pass found, for a caller that skips the next pass when nothing changed.
+struct KXSQLPassSummary
+{
+    bool itemsChanged = false; // an item was merged again (not current)
+    // The file bases and word-styling files of the items with a "File" source, as they were
+    // before the pass read them.
+    std::vector<KXSQLFileIdentity> files;
+    // The linked items of every other source: only a query tells whether they are current.
+    std::vector<UID> databaseItems;
+};
+
 // Refreshes the listed linked items from the settings stored in each; product is the caller
-// ("Quillmark" from the palette and the idle task, "Kestrix" from the build engine).
+// ("Quillmark" from the palette and the idle task, "Kestrix" from the build engine). summary,
+// when given, receives what the pass found.
 void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
-                       PMString fileBase, PMString product);
+                       PMString fileBase, PMString product, KXSQLPassSummary* summary = nullptr);
+// The number of linked items whose data the update passes have read since the plug-in was
+// loaded (the idle task's skipped passes read none).
+std::uint64_t KXSQLItemsExamined();
 
 // Merges one record into the listed items (linked or not, groups as they stand): buttons,
 // barcodes, images, text frames with their inline items, text on paths, then the object

@@ -9,14 +9,15 @@
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
-#include "IIdleTask.h"
 #include "ILayerList.h"
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "KXSQLID.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
 #include "MariaDBServer.h"
 #include "Utils.h"
 #include "objectmodel/Host.h"
@@ -115,12 +116,12 @@ struct Source
     std::function<void(int records, int changedUpTo, int round)> write;
 };
 
-// One run of the idle task over the open documents, as the host calls it.
+// One run of the idle task's refresh over the open documents (what the task runs when the
+// host is idle), from the code linked here, so that the count of items read is this code's.
 double IdleRefresh()
 {
-    InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IKXSQLIDLETASK);
     const auto start = Clock::now();
-    task->RunTask(0, nullptr);
+    RefreshOpenDocuments();
     return Milliseconds(Clock::now() - start);
 }
 
@@ -135,12 +136,21 @@ void Measure(const Source& source, int items)
     std::printf("  first refresh (every item merged): %.0f ms\n", IdleRefresh());
     if (TextOf(frames.back()) != u"Name: " + WideString(Name(items - 1, 0, 0).c_str()).GetUTF16String())
         std::printf("  (the records were not merged: figures below are void)\n");
+    // The pass after a merging one checks every item; the passes after it find the document
+    // and its file bases unchanged.
+    const std::uint64_t examined = KXSQLItemsExamined();
+    const double fullCheck = IdleRefresh();
+    std::printf("  unchanged refresh after a change (every item checked): %.1f ms, %llu items read\n",
+                fullCheck, static_cast<unsigned long long>(KXSQLItemsExamined() - examined));
     std::vector<double> unchanged;
+    const std::uint64_t examinedBefore = KXSQLItemsExamined();
     for (int round = 0; round < 5; ++round)
         unchanged.push_back(IdleRefresh());
     std::sort(unchanged.begin(), unchanged.end());
-    std::printf("  unchanged refresh: median %.1f ms, best %.1f ms (target 50 ms for 20,000)\n",
-                unchanged[unchanged.size() / 2], unchanged.front());
+    std::printf("  unchanged refresh: median %.3f ms, best %.3f ms, %llu items read a pass"
+                " (target 50 ms for 20,000)\n",
+                unchanged[unchanged.size() / 2], unchanged.front(),
+                static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / 5));
 
     // One record changed, then 1,000: count the frames whose text the refresh rewrote.
     for (const int changed : {1, std::min(kChangedRecords, items)})

@@ -8,12 +8,18 @@
 #include "IDocument.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
+#include "IKXCORemote.h"
+#include "KXCOID.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLUpdate.h"
 #include "MariaDBServer.h"
+
+#include <mysql.h>
 
 #include <algorithm>
 #include <dlfcn.h>
 #include <fstream>
+#include <memory>
 
 using namespace kxsql::test;
 using kxco::test::MariaDBServer;
@@ -46,7 +52,11 @@ protected:
                "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
                "<PortNumber>" << server->Port() << "</PortNumber><User>kx</User>"
                "<Password>" << MariaDBServer::kPassword << "</Password><Database>kxtest</Database>"
-               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r"
+               "<BaseSettings>\r<BaseSettingName>Shop over ODBC</BaseSettingName><User>kx</User>"
+               "<Password>" << MariaDBServer::kPassword << "</Password>"
+               "<ODBCBase>kxmaria</ODBCBase><SelectedConnection>ODBC</SelectedConnection>"
+               "</BaseSettings>\r";
     }
 
     // The SQLite file database behind the ODBC data source "kxsqlite".
@@ -95,8 +105,165 @@ protected:
         GetKXSQLData(frame, carried, key, settings, objectSettings, buildOrder, date);
         return date.GetUTF8String();
     }
+    // The server's count of connections ever opened, this question's own included.
+    long ConnectionsSoFar() const
+    {
+        std::unique_ptr<MYSQL, decltype(&mysql_close)> handle(mysql_init(nullptr), &mysql_close);
+        if (!mysql_real_connect(handle.get(), "127.0.0.1", MariaDBServer::kUser,
+                                MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                unsigned(server->Port()), nullptr, 0) ||
+            mysql_query(handle.get(), "SHOW GLOBAL STATUS LIKE 'Connections'") != 0)
+            return -1;
+        std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(
+            mysql_store_result(handle.get()), &mysql_free_result);
+        MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+        return row != nullptr && row[1] != nullptr ? std::atol(row[1]) : -1;
+    }
+    static std::string ODBCMariaDBSettings(const std::string& table)
+    {
+        SettingsValues s;
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[6] = table;
+        s[7] = "Code";
+        s[10] = "ODBC";
+        s[11] = "kxmaria";
+        return s.Text();
+    }
+    std::string SettingsOf(const std::string& table, const std::string& keyField) const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server->Port());
+        s[3] = MariaDBServer::kUser;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = table;
+        s[7] = keyField;
+        s[10] = "mySQL";
+        return s.Text();
+    }
     MariaDBServer* server = nullptr;
 };
+
+TEST_F(KXSQLServerRefreshTest, APassOpensOneConnectionPerDatabaseNotOnePerItem)
+{
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    WriteProjectSettings();
+    ASSERT_TRUE(server->Execute(
+        "DROP TABLE IF EXISTS kxtest.qm_numbers;"
+        "CREATE TABLE kxtest.qm_numbers (Num INT PRIMARY KEY, Name VARCHAR(100));"
+        "INSERT INTO kxtest.qm_numbers VALUES (5, 'Five'), (7, 'Seven');"));
+    const UIDRef document = NewDocument();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    UIDList items(document.GetDataBase());
+    for (int32 i = 0; i < 20; ++i)
+        items.Append(LinkedFrame(document, i, i % 2 ? "B" : "A", SettingsOf("qm_refresh", "Code"))
+                         .GetUID());
+    for (int32 i = 0; i < 10; ++i)
+        items.Append(LinkedFrame(document, 20 + i, i % 2 ? "7" : "5",
+                                 SettingsOf("qm_numbers", "Num"))
+                         .GetUID());
+    // The same server through its ODBC data source.
+    for (int32 i = 0; i < 6; ++i)
+        items.Append(LinkedFrame(document, 30 + i, i % 2 ? "A" : "B",
+                                 ODBCMariaDBSettings("qm_refresh"))
+                         .GetUID());
+    for (int round = 0; round < 2; ++round) // merging, then all current
+    {
+        const long before = ConnectionsSoFar();
+        UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+        EXPECT_EQ(ConnectionsSoFar() - before - 1, 3) << "round " << round;
+    }
+    EXPECT_EQ(TextOf(items.GetRef(0)), "Apple");
+    EXPECT_EQ(TextOf(items.GetRef(19)), "Banana");
+    EXPECT_EQ(TextOf(items.GetRef(20)), "Five");
+    EXPECT_EQ(TextOf(items.GetRef(29)), "Seven");
+    EXPECT_EQ(TextOf(items.GetRef(30)), "Banana");
+    EXPECT_EQ(TextOf(items.GetRef(35)), "Apple");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Keys fetched together find exactly what each finds alone: text compared as the server
+// compares it, numbers only as their own plain text, keys that are not there nothing.
+TEST_F(KXSQLServerRefreshTest, KeysFetchedTogetherGetTheRecordsEachGetsAlone)
+{
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    WriteProjectSettings();
+    ASSERT_TRUE(server->Execute(
+        "DROP TABLE IF EXISTS kxtest.qm_numbers;"
+        "CREATE TABLE kxtest.qm_numbers (Num INT PRIMARY KEY, Name VARCHAR(100));"
+        "INSERT INTO kxtest.qm_numbers VALUES (5, 'Five'), (7, 'Seven'), (0, 'Zero');"
+        "DROP TABLE IF EXISTS kxtest.qm_multi;"
+        "CREATE TABLE kxtest.qm_multi (Code VARCHAR(20), Name VARCHAR(100));"
+        "INSERT INTO kxtest.qm_multi VALUES ('x', 'One'), ('X', 'Two'), ('\xC3\xA9', 'Three');"));
+    struct Case
+    {
+        std::string settings;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {SettingsOf("qm_refresh", "Code"), {"A", "a", "B", "C", "A ", "' OR 1=1 -- "}},
+        {SettingsOf("qm_numbers", "Num"), {"5", "05", "5abc", "5.0", "7", "0", "abc", "-0"}},
+        {SettingsOf("qm_multi", "Code"), {"x", "X", "\xC3\xA9", "\xC3\x89", "y"}},
+        {SettingsOf("qm_refresh", "NoSuchField"), {"A", "B"}},
+        {ODBCMariaDBSettings("qm_refresh"), {"A", "a", "B", "C"}},
+    };
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    ASSERT_NE(remote, nullptr);
+    for (const Case& c : cases)
+    {
+        std::vector<PMString> keys;
+        for (const std::string& key : c.keys)
+            keys.emplace_back(key.c_str());
+        KXSQLPassFetch fetch;
+        fetch.SetUpcomingKeys([&](const PMString&) { return keys; });
+        for (const PMString& key : keys)
+        {
+            WideString together, header, alone;
+            fetch.Fetch(together, header, key, "Quillmark", c.settings.c_str(), WideString());
+            remote->GetSpecificRecord(c.settings.c_str(), key, WideString(), alone);
+            EXPECT_EQ(together.GetUTF8String(), alone.GetUTF8String())
+                << c.settings << " key " << key.GetUTF8String();
+        }
+    }
+}
+
+// A document of file-base and database items: while nothing changed only the database items
+// are asked again; a changed row still shows.
+TEST_F(KXSQLServerRefreshTest, AnUnchangedDocumentAsksOnlyItsDatabaseItemsAgain)
+{
+    WriteProjectSettings();
+    const std::string file = PrefLocation().GetUTF8String() + "qm_refresh_items.txt";
+    std::ofstream(file, std::ios::binary) << "Code\tName\rA\tAvocado\rB\tBlueberry";
+    SettingsValues fileBase;
+    fileBase[7] = "Code";
+    fileBase[10] = "File";
+    fileBase[12] = file;
+    const UIDRef document = NewDocument();
+    const UIDRef fromFile = LinkedFrame(document, 0, "A", fileBase.Text());
+    LinkedFrame(document, 1, "B", fileBase.Text());
+    const UIDRef fromServer = LinkedFrame(document, 2, "B", Settings());
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    const auto itemsReadByARefresh = []
+    {
+        const std::uint64_t before = KXSQLItemsExamined();
+        RefreshOpenDocuments();
+        return KXSQLItemsExamined() - before;
+    };
+    EXPECT_EQ(itemsReadByARefresh(), 1u);
+    EXPECT_EQ(TextOf(fromServer), "Banana");
+
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    EXPECT_EQ(itemsReadByARefresh(), 1u);
+    EXPECT_EQ(TextOf(fromServer), "Blackberry");
+    EXPECT_EQ(TextOf(fromFile), "Avocado");
+    EXPECT_EQ(itemsReadByARefresh(), 3u); // the document changed
+    EXPECT_EQ(itemsReadByARefresh(), 1u);
+    Utils<IDocumentCommands>()->Close(document);
+}
 
 TEST_F(KXSQLServerRefreshTest, AChangedRowShowsInOneUndoStepAndAnUnchangedOneChangesNothing)
 {

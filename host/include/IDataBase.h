@@ -39,6 +39,12 @@ public:
     virtual PMString GetFilePath() const = 0;
 };
 
+// A number that changes whenever an object of the database is made, changed (announced by
+// PreDirty), restored by undo or redo, or deleted, and that no other database of the process
+// ever had (a document read from its file has a new one): a fact derived from the document
+// stays true while the number stays. 0 for nil.
+uint64 GetChangeStamp(const IDataBase* dataBase);
+
 // The database, UID and reference of the document object that `anyInterface` belongs to; nil,
 // kInvalidUID and a nil reference for an object that lives in no database.
 IDataBase* GetDataBase(const IPMUnknown* anyInterface);

@@ -326,6 +326,11 @@ IDataBase* GetDataBase(const IPMUnknown* anyInterface)
     return location ? location->GetDataBase() : nullptr;
 }
 
+uint64 GetChangeStamp(const IDataBase* dataBase)
+{
+    return dataBase != nullptr ? static_cast<const kx::DocumentDataBase*>(dataBase)->ChangeStamp() : 0;
+}
+
 UID GetUID(const IPMUnknown* anyInterface)
 {
     auto location = kx::DocumentDataBase::Locate(anyInterface);

@@ -1,0 +1,34 @@
+// IKXCORecordSession: the record fetches of one refresh pass. A caller creates one per pass
+// (CreateObject(kKXCORecordSessionBoss, IID_IKXCORECORDSESSION)), asks it for the column list
+// and the records of any number of keys and releases it at the pass end.
+//
+// A "mySQL" base is reached over one connection per settings text, opened on first use and
+// closed when the session goes; a connection that fails or is lost is not opened again in the
+// session (its fetches answer as a fetch without server does). Other connection types answer
+// exactly as IKXCORemote's operations of the same names.
+#pragma once
+
+#include "IPMUnknown.h"
+#include "KXCOID.h"
+#include "PMString.h"
+#include "WideString.h"
+
+#include <vector>
+
+class IKXCORecordSession : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IKXCORECORDSESSION;
+
+    // As IKXCORemote::GetColumnList.
+    virtual int32 GetColumnList(PMString settings, WideString wordStyling,
+                                WideString& answer) = 0;
+    // As IKXCORemote::GetSpecificRecord.
+    virtual int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
+                                    WideString& answer) = 0;
+    // answers[i] = what GetSpecificRecord answers for keys[i]; a "mySQL" base asks for many
+    // keys in one statement.
+    virtual int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
+                                     WideString wordStyling,
+                                     std::vector<WideString>& answers) = 0;
+};

@@ -1,0 +1,116 @@
+// The idle refresh skips a document whose last pass found every item current while neither the
+// document nor its file bases changed; any edit, undo or file change brings the full check back.
+#include "KXSQLTextMergeFixture.h"
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace kxsql::test;
+
+namespace
+{
+
+class KXSQLRefreshSkipTest : public TextMergeTest
+{
+protected:
+    void SetUp() override
+    {
+        TextMergeTest::SetUp();
+        folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana");
+        SettingsValues s;
+        s[7] = "Code";
+        s[10] = "File";
+        s[12] = folder.Text("items.txt");
+        settings = s.Text();
+        const char* keys[] = {"A", "B", "A"};
+        for (int32 i = 0; i < 3; ++i)
+        {
+            linked.push_back(NewFrame(document, PMRect(20, 440 + 60 * i, 420, 490 + 60 * i),
+                                      IPathUtils::kTextFrame));
+            Insert(Story(linked.back()), 0, u"[Name]");
+            SetKXSQLData(linked.back(), "kKXSQLDefaultStringKey", keys[i], settings.c_str(), "",
+                         "", "");
+        }
+        // The first pass merges, the second finds every item current.
+        RefreshOpenDocuments();
+        RefreshOpenDocuments();
+        ASSERT_EQ(Shown(), "Apple Banana Apple");
+    }
+
+    // The number of linked items one refresh reads.
+    static std::uint64_t ItemsReadByARefresh()
+    {
+        const std::uint64_t before = KXSQLItemsExamined();
+        RefreshOpenDocuments();
+        return KXSQLItemsExamined() - before;
+    }
+    std::string Shown() const
+    {
+        std::string shown;
+        for (const UIDRef& item : linked)
+            shown += (shown.empty() ? "" : " ") + U8(TextOf(Story(item)));
+        return shown;
+    }
+
+    std::string settings;
+    std::vector<UIDRef> linked;
+};
+
+TEST_F(KXSQLRefreshSkipTest, NothingChangedReadsNoItem)
+{
+    const int32 steps = CmdUtils::UndoStepCount(Doc());
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(Shown(), "Apple Banana Apple");
+    EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps);
+}
+
+TEST_F(KXSQLRefreshSkipTest, AFileBaseRewrittenWithTheSameSizeInTheSameSecondIsRefreshed)
+{
+    const std::string path = folder.Text("items.txt");
+    struct stat before{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    folder.Write("items.txt", "Code\tName\rA\tApply\rB\tBanana");
+    // Same second as before, another nanosecond.
+    const timespec times[2] = {before.st_atim,
+                               {before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    struct stat after{};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(Shown(), "Apply Banana Apply");
+}
+
+TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoAreEachCheckedInFull)
+{
+    // The second frame linked to another record: the refresh finds it and merges that record.
+    SetKXSQLData(linked[1], "kKXSQLDefaultStringKey", "A", settings.c_str(), "", "", "");
+    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(Shown(), "Apple Apple Apple");
+    EXPECT_EQ(ItemsReadByARefresh(), 3u); // the pass that merged is not taken as current
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+
+    // Undoing the refresh's step brings the earlier text back: checked in full, merged again.
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+    ASSERT_EQ(Shown(), "Apple Banana Apple");
+    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(Shown(), "Apple Apple Apple");
+}
+
+TEST_F(KXSQLRefreshSkipTest, AnUnlinkedFrameEditedElsewhereInTheDocumentBringsTheFullCheckBack)
+{
+    SetText(u"Unlinked text");
+    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+}
+
+} // namespace
