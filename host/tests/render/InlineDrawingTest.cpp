@@ -251,6 +251,30 @@ TEST_F(InlineDrawingTest, AnchoredBarcodeGroupIsReadFromThePdf)
     EXPECT_TRUE(Near(raster.Pixel(int((kAway.X() + 1) * pixelsPerPoint), int((kAway.Y() + 25) * pixelsPerPoint)), 0xFFFFFF));
 }
 
+TEST_F(InlineDrawingTest, AnchoredTextFrameShowsItsOwnText)
+{
+    const UIDRef inner = Utils<ITextUtils>()->CreateTextFrame(
+        LayerOfSpread(0), OnPage(PMRect(kAway.X(), kAway.Y(), kAway.X() + 120, kAway.Y() + 40)), WideString("INNER TEXT"));
+    Paint(inner, red);
+    TextFrame("Note:  end");
+    ASSERT_EQ(Anchor(story, 6, inner), kSuccess);
+    const PMRect placed = OnPageBounds(inner);
+    EXPECT_NEAR(placed.Bottom(), FirstBaseline(), 1e-6);
+
+    const Raster raster = PdfRaster();
+    const Ink fill = InkOf(raster, 0xFF0000);
+    EXPECT_NEAR(fill.left, placed.Left(), 1);
+    EXPECT_NEAR(fill.top, placed.Top(), 1);
+    // The inner frame's glyphs, black on its red fill, on its first line.
+    long glyphs = 0;
+    for (int y = int(placed.Top()); y < int(placed.Top()) + 16; ++y)
+        for (int x = int(placed.Left()); x < int(placed.Right()); ++x)
+            glyphs += Near(raster.Pixel(x, y), 0x000000, 90) ? 1 : 0;
+    EXPECT_GT(glyphs, 40);
+    EXPECT_NEAR(fill.bottom + 1, placed.Bottom(), 1);
+    EXPECT_TRUE(Near(raster.Pixel(int(kAway.X()) + 60, int(kAway.Y()) + 20), 0xFFFFFF));
+}
+
 TEST_F(InlineDrawingTest, AnchoredItemInOversetTextIsNotDrawn)
 {
     // One line fits; the anchor stands in the second paragraph.
