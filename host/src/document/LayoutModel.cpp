@@ -14,6 +14,7 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
+#include "text/InlinePlacement.h"
 
 #include <cmath>
 #include <numbers>
@@ -360,18 +361,31 @@ PMMatrix InnerToParentMatrix(const IPMUnknown* object)
     return transform != nullptr ? transform->GetInnerToParentMatrix() : PMMatrix();
 }
 
+namespace {
+// The matrix of the topmost object of a hierarchy: an inline object stands where composition
+// put its anchor; until a frame shows the anchor, and for every other object, its own matrix.
+PMMatrix TopObjectMatrix(const IPMUnknown* object)
+{
+    const UIDRef where = ::GetUIDRef(object);
+    const std::optional<PMMatrix> placed = kx::InlineToPasteboardMatrix(where.GetDataBase(), where.GetUID());
+    return placed ? *placed : InnerToParentMatrix(object);
+}
+} // namespace
+
 PMMatrix InnerToPasteboardMatrix(const IPMUnknown* object)
 {
-    PMMatrix matrix = InnerToParentMatrix(object);
     InterfacePtr<IHierarchy> node(object, UseDefaultIID());
-    for (int depth = 0; node != nullptr && depth < kx::kMaxDepth; ++depth) {
+    if (node == nullptr)
+        return InnerToParentMatrix(object);
+    PMMatrix matrix;
+    for (int depth = 0; depth < kx::kMaxDepth; ++depth) {
         InterfacePtr<IHierarchy> parent(node->QueryParent());
         if (parent == nullptr)
-            break;
-        matrix = matrix * InnerToParentMatrix(parent);
+            return matrix * TopObjectMatrix(node);
+        matrix = matrix * InnerToParentMatrix(node);
         node = std::move(parent);
     }
-    return matrix;
+    return matrix * InnerToParentMatrix(node);
 }
 
 PMMatrix PasteboardToInnerMatrix(const IPMUnknown* object)

@@ -18,6 +18,7 @@
 #include "render/SpreadItems.h"
 #include "render/TextDrawing.h"
 #include "render/TextDrawingOnPath.h"
+#include "text/InlinePlacement.h"
 
 #include <cmath>
 #include <optional>
@@ -117,6 +118,8 @@ bool PageRenderer::DrawItemAlone(const UIDRef& item)
     InterfacePtr<IHierarchy> node(geometry, UseDefaultIID());
     if (geometry == nullptr || node == nullptr || item.GetDataBase()->GetClass(item.GetUID()) == kPageBoss)
         return false;
+    if (IsAnchoredOutOfSight(item))
+        return true; // anchored in text that no frame shows: nothing to draw
     const PMRect bounds = geometry->GetStrokeBoundingBox(InnerToPasteboardMatrix(geometry));
     cairo_save(m_cairo);
     cairo_translate(m_cairo, -bounds.Left(), -bounds.Top());
@@ -215,6 +218,9 @@ void PageRenderer::DrawSplineItem(const UIDRef& item)
 
     if (frame != nullptr && frame->IsTextFrame()) {
         DrawFrameText(m_cairo, item, m_target == Target::kScreen);
+        // Items anchored in the frame's text stand in its lines, unclipped.
+        for (const UIDRef& anchored : AnchoredItemsShownIn(item))
+            DrawItem(anchored);
     } else {
         // Child items (placed content) show inside the frame's path only.
         cairo_save(m_cairo);

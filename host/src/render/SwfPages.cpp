@@ -15,6 +15,7 @@
 #include "render/SpreadItems.h"
 #include "render/TableDrawing.h"
 #include "text/ComposeLines.h"
+#include "text/InlinePlacement.h"
 #include "text/TextFrameModel.h"
 
 #include <cairo.h>
@@ -319,6 +320,8 @@ private:
             if (!text.contours.empty())
                 shapes.push_back(std::move(text));
             TableRules(item, toFrame, pasteboardToFrame, shapes);
+            for (const UIDRef& anchored : AnchoredItemsShownIn(item))
+                Item(anchored, pasteboardToFrame, nullptr, shapes);
         } else {
             // What the frame holds shows inside its path: images are cut to it, anything else
             // goes under a mask of the path.

@@ -29,3 +29,7 @@ cmake_language(DEFER CALL kx_swf_test_deps)
 add_executable(host_pdf_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/tests/render/bench/PdfExportBenchmark.cpp)
 target_include_directories(host_pdf_benchmark PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(host_pdf_benchmark PRIVATE pagehost_host PkgConfig::KX_RENDER)
+# Figures of items anchored in text against the same items free on the page (not a test).
+add_executable(host_inline_benchmark ${CMAKE_CURRENT_SOURCE_DIR}/tests/render/bench/InlineDrawingBenchmark.cpp)
+target_include_directories(host_inline_benchmark PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(host_inline_benchmark PRIVATE pagehost_host)

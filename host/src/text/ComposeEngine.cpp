@@ -160,6 +160,7 @@ private:
         for (; it != inlines.end() && it->index < line.textStart + line.span; ++it) {
             ComposedInline object;
             object.index = it->index;
+            object.key = it->key;
             object.left = line.columnLeft + ComposeCharacterX(m_lines, it->index);
             object.width = it->width;
             object.height = it->height;
@@ -260,7 +261,8 @@ int32 StoryComposer::FirstDamagedFrame(const ComposeStory& story, const std::vec
     tail = std::min(tail, EqualRunTail(after.paras, newLength, before.paras, oldLength));
     auto a = story.inlines.rbegin(), b = m_story.inlines.rbegin();
     for (; a != story.inlines.rend() && b != m_story.inlines.rend(); ++a, ++b)
-        if (newLength - a->index != oldLength - b->index || a->width != b->width || a->height != b->height)
+        if (newLength - a->index != oldLength - b->index || a->width != b->width || a->height != b->height ||
+            a->key != b->key)
             break;
     if (a != story.inlines.rend())
         tail = std::min(tail, newLength - a->index - 1);

@@ -62,6 +62,7 @@ struct ComposeInline {
     int32 index = 0;
     double width = 0;
     double height = 0;
+    uint64 key = 0; // the inline object's identity (its UID)
     bool operator==(const ComposeInline&) const = default;
 };
 

@@ -100,6 +100,7 @@ struct ComposedLine {
 // Where an inline object stands: its box, its bottom on the line's baseline.
 struct ComposedInline {
     int32 index = 0; // the anchor character's index in the story
+    uint64 key = 0;  // the inline object's identity (ComposeInline::key)
     double left = 0;
     double top = 0;
     double width = 0;

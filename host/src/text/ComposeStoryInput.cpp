@@ -82,6 +82,7 @@ void AddOwnedItems(const ITextModel* story, ComposeStory& input)
             const PMRect bounds = geometry->GetPathBoundingBox(InnerToParentMatrix(geometry));
             object.width = Finite(bounds.Width(), 0);
             object.height = Finite(bounds.Height(), 0);
+            object.key = item.fUID.Get();
             // The anchor character stands for the object in the line.
             input.text[static_cast<std::size_t>(item.fAt)] = kComposeInlineAnchor;
         } else if (item.fClassID == kTableModelBoss) {

@@ -229,6 +229,33 @@ TEST(ComposeEngineTest, EditRecomposesFromTheDamagedFrameOnAndMatchesAFullCompos
     EXPECT_EQ(composer.LastPass().framesComposed, 0);
 }
 
+// An inline object replaced by another of the same size at the same character (a barcode
+// rebuilt and anchored again): the frame showing it names the new object, also when an earlier
+// edit lets composition take later frames over.
+TEST(ComposeEngineTest, ReplacedInlineObjectIsNamedByItsFrame)
+{
+    std::vector<ComposeFrameShape> frames;
+    for (int32 i = 0; i < 8; ++i)
+        frames.push_back(Frame(static_cast<uint64>(i + 1), 220, 150, i));
+    ComposeStory story = Story(BodyText(24));
+    StoryComposer composer;
+    composer.Compose(story, frames);
+    const int32 at = composer.Frames()[5].textStart + 10;
+    story.text[static_cast<std::size_t>(at)] = u'\xFFFC';
+    story.inlines.push_back({at, 12, 12, 100});
+    composer.Compose(story, frames);
+    ASSERT_EQ(composer.Frames()[5].inlines.size(), 1u);
+    EXPECT_EQ(composer.Frames()[5].inlines[0].key, 100u);
+
+    story.text[4] = u'Q';
+    story.inlines[0].key = 101;
+    composer.Compose(story, frames);
+    EXPECT_GT(composer.LastPass().framesReused, 0);
+    ASSERT_EQ(composer.Frames()[5].inlines.size(), 1u);
+    EXPECT_EQ(composer.Frames()[5].inlines[0].key, 101u);
+    EXPECT_EQ(composer.Frames()[5].inlines[0].index, at);
+}
+
 TEST(ComposeEngineTest, LineTallerThanEveryColumnLeavesTheRestOverset)
 {
     ComposeStory story = Story(u"a\xFFFC" u"b\r");
