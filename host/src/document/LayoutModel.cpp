@@ -96,34 +96,22 @@ UID LayerListImpl::FindByName(const PMString& name) const
 
 // ---- Page list (derived from the spreads) ------------------------------------------------------
 
-std::vector<UID> PageListImpl::Pages() const
+std::shared_ptr<const PageTable> PageListImpl::Pages() const
 {
-    std::vector<UID> pages;
-    InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
-    if (spreads == nullptr)
-        return pages;
-    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
-        if (spread == nullptr)
-            continue;
-        for (int32 p = 0; p < spread->GetNumPages(); ++p)
-            pages.push_back(spread->GetNthPageUID(p));
-    }
-    return pages;
+    return PageTableOf(::GetDataBase(this));
 }
-int32 PageListImpl::GetPageCount() const { return static_cast<int32>(Pages().size()); }
+int32 PageListImpl::GetPageCount() const { return static_cast<int32>(Pages()->pages.size()); }
 UID PageListImpl::GetNthPageUID(int32 index) const
 {
-    std::vector<UID> pages = Pages();
-    return index >= 0 && index < static_cast<int32>(pages.size()) ? pages[static_cast<std::size_t>(index)] : kInvalidUID;
+    const std::shared_ptr<const PageTable> table = Pages();
+    return index >= 0 && index < static_cast<int32>(table->pages.size()) ? table->pages[static_cast<std::size_t>(index)]
+                                                                         : kInvalidUID;
 }
 int32 PageListImpl::GetPageIndex(UID page) const
 {
-    std::vector<UID> pages = Pages();
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] == page)
-            return static_cast<int32>(i);
-    return -1;
+    const std::shared_ptr<const PageTable> table = Pages();
+    const auto found = table->pageIndex.find(page);
+    return found != table->pageIndex.end() ? found->second : -1;
 }
 PageType PageListImpl::GetPageType(UID page) const
 {

@@ -10,6 +10,7 @@
 #include "IMargins.h"
 #include "ISpreadList.h"
 #include "IWorkspace.h"
+#include "document/PageTable.h"
 #include "document/Persist.h"
 
 #include <vector>
@@ -113,7 +114,7 @@ public:
     PageType GetPageType(UID page) const override;
 
 private:
-    std::vector<UID> Pages() const;
+    std::shared_ptr<const PageTable> Pages() const;
 };
 
 class HierarchyImpl : public CPMUnknown<IHierarchy> {
