@@ -11,6 +11,7 @@
 #include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
+#include "document/DocumentDataBase.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
@@ -182,9 +183,11 @@ void HierarchyImpl::GetDescendents(UIDList* list) const
             pending.push_back({node->GetChildUID(i), depth + 1});
     }
 }
+// The hierarchy, transform and style of an item change alone: undo keeps their own images, not
+// those of the item's path or text, which a long compound path or story would make the main cost.
 void HierarchyImpl::AddChild(UID child, int32 index)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     if (index < 0 || index > GetChildCount())
         index = GetChildCount();
     m_children.insert(m_children.begin() + index, child);
@@ -197,7 +200,7 @@ void HierarchyImpl::RemoveChild(UID child)
     const int32 index = GetChildIndex(child);
     if (index < 0)
         return;
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_children.erase(m_children.begin() + index);
     InterfacePtr<IHierarchy> node(::GetDataBase(this), child, UseDefaultIID());
     if (auto* impl = dynamic_cast<HierarchyImpl*>(node.get()))
@@ -205,12 +208,12 @@ void HierarchyImpl::RemoveChild(UID child)
 }
 void HierarchyImpl::SetParent(UID parent)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_parent = parent;
 }
 void HierarchyImpl::SetLinks(UID parent, std::vector<UID> children)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_parent = parent;
     m_children = std::move(children);
 }
@@ -266,7 +269,7 @@ void GeometryImpl::ReadWrite(IPMStream* stream, ImplementationID) { XferRect(str
 
 void TransformImpl::SetInnerToParentMatrix(const PMMatrix& matrix)
 {
-    PreDirty();
+    PreDirtyPart(this, kTransformImpl);
     m_matrix = matrix;
 }
 namespace {
