@@ -65,7 +65,10 @@ bool DocumentDataBase::ShapesPages(UID uid, const ImplementationID* part) const
     if (uid == m_root)
         return part == nullptr || *part != kStoryListImpl;
     const ClassID classID = GetClass(uid);
-    if (classID == kSpreadBoss || classID == kMasterPagesBoss || classID == kPageBoss)
+    // A page's applied master changes neither the pages nor where they lie.
+    if (classID == kPageBoss)
+        return part == nullptr || *part != kMasterPageImpl;
+    if (classID == kSpreadBoss || classID == kMasterPagesBoss)
         return true;
     if (classID != kSpreadLayerBoss)
         return false;

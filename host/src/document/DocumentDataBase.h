@@ -83,8 +83,9 @@ public:
     // A new change stamp (PreDirty calls it before WillChange).
     void Touch();
     // A number, drawn like the change stamp, that changes whenever the document's spreads or
-    // their pages may have changed: a spread, master spread, page or a spread's pages layer, or
-    // the document object other than its story list, made, deleted, restored or about to change.
+    // their pages may have changed: a spread, master spread, page (but for its applied master)
+    // or a spread's pages layer, or the document object other than its story list, made,
+    // deleted, restored or about to change.
     // Facts derived from the page structure alone (page numbers, pages before a spread) stay
     // valid while it stays, however many page items change.
     uint64 LayoutStamp() const { return m_layoutStamp; }

@@ -10,6 +10,7 @@
 #include "IMargins.h"
 #include "ISpreadList.h"
 #include "IWorkspace.h"
+#include "document/DocumentDataBase.h"
 #include "document/PageTable.h"
 #include "document/Persist.h"
 
@@ -220,7 +221,12 @@ class MasterPageImpl : public PersistentValue<IMasterPage, UID> {
 public:
     using PersistentValue::PersistentValue;
     UID GetMasterSpreadUID() const override { return m_value; }
-    void SetMasterSpreadUID(UID master) override { Store(master); }
+    // The applied master changes alone (and leaves where the page lies as it was).
+    void SetMasterSpreadUID(UID master) override
+    {
+        PreDirtyPart(this, kMasterPageImpl);
+        m_value = master;
+    }
     void ReadWrite(IPMStream* stream, ImplementationID) { XferUID(stream, m_value); }
 };
 
