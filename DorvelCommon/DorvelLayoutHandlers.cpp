@@ -5,6 +5,7 @@
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IGeometry.h"
+#include "IHierarchy.h"
 #include "ILayerList.h"
 #include "ILayoutControlData.h"
 #include "IMargins.h"
@@ -148,16 +149,17 @@ void GetCurrentPageSpreadParent(UIDRef& out, int pageNumber, IDocument* document
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     if (spreads == nullptr || spreads->GetSpreadCount() == 0)
         return;
-    // One walk over the spreads: builds ask for every new page, and documents have many.
-    int32 counted = 0;
-    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
-        const int32 count = spread != nullptr ? spread->GetNumPages() : 0;
-        if (pageNumber <= counted + count) {
-            out = UIDRef(dataBase, spreads->GetNthSpreadUID(i));
-            return;
-        }
-        counted += count;
+    // The page list, not a walk over the spreads: builds ask for every new page, and documents
+    // have many.
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    if (pages == nullptr)
+        return;
+    int32 counted = pages->GetPageCount();
+    if (pageNumber <= counted) {
+        InterfacePtr<IHierarchy> page(dataBase, pages->GetNthPageUID(pageNumber - 1), UseDefaultIID());
+        if (page != nullptr)
+            out = UIDRef(dataBase, page->GetSpreadUID());
+        return;
     }
 
     // Page n is not there yet: pages are added at the end one at a time, so it lies on the last

@@ -118,6 +118,12 @@ TEST_F(DorvelLayoutHandlers, PagesAreAddedOneAtATimeWithTheMaster)
     EXPECT_NE(MasterOfPage(0), kInvalidUID);
     // Five undo steps, one per page.
     EXPECT_EQ(CmdUtils::UndoStepCount(m_document), 4);
+    // Pages that are there are found on their spreads, adding nothing.
+    for (int32 page = 1; page <= 5; ++page) {
+        GetCurrentPageSpreadParent(spread, page, m_document);
+        EXPECT_EQ(spread.GetUID(), SpreadUID(page - 1)) << page;
+    }
+    EXPECT_EQ(PageCount(), 5);
 }
 
 TEST_F(DorvelLayoutHandlers, FacingPagesFillSpreadsAndApplyTheMaster)
@@ -132,6 +138,11 @@ TEST_F(DorvelLayoutHandlers, FacingPagesFillSpreadsAndApplyTheMaster)
     EXPECT_EQ(PageCount(), 3);
     EXPECT_EQ(spread.GetUID(), SpreadUID(1));
     EXPECT_EQ(MasterOfPage(2), MasterOfPage(0));
+    GetCurrentPageSpreadParent(spread, 1, m_document);
+    EXPECT_EQ(spread.GetUID(), SpreadUID(0));
+    GetCurrentPageSpreadParent(spread, 2, m_document);
+    EXPECT_EQ(spread.GetUID(), SpreadUID(1));
+    EXPECT_EQ(PageCount(), 3);
 }
 
 TEST_F(DorvelLayoutHandlers, PageNumbersBelowOneAndRefusedPagesEndTheLookup)

@@ -1,5 +1,8 @@
 #include "document/DocumentDataBase.h"
 
+#include "HostIDs.h"
+#include "IHierarchy.h"
+#include "InterfacePtr.h"
 #include "StreamUtil.h"
 #include "document/Persist.h"
 #include "document/UndoRecorder.h"
@@ -37,14 +40,48 @@ bool ReadImplementation(const ImplementationFactory& factory, IPMUnknown* impl, 
         && stream->GetStreamState() == kStreamStateGood && stream->GetPosition() == int64(bytes.size());
 }
 
+// Change and layout stamps come from one counter, so that no two states of any databases share one.
+uint64 NextStamp()
+{
+    static std::atomic<uint64> lastStamp{0};
+    return ++lastStamp;
+}
+
 } // namespace
 
-DocumentDataBase::DocumentDataBase() { Touch(); }
+DocumentDataBase::DocumentDataBase()
+{
+    Touch();
+    m_layoutStamp = NextStamp();
+}
 
 void DocumentDataBase::Touch()
 {
-    static std::atomic<uint64> lastStamp{0};
-    m_changeStamp = ++lastStamp;
+    m_changeStamp = NextStamp();
+}
+
+bool DocumentDataBase::ShapesPages(UID uid, const ImplementationID* part) const
+{
+    if (uid == m_root)
+        return part == nullptr || *part != kStoryListImpl;
+    const ClassID classID = GetClass(uid);
+    // A page's applied master changes neither the pages nor where they lie.
+    if (classID == kPageBoss)
+        return part == nullptr || *part != kMasterPageImpl;
+    if (classID == kSpreadBoss || classID == kMasterPagesBoss)
+        return true;
+    if (classID != kSpreadLayerBoss)
+        return false;
+    // A spread's first layer holds its pages, the others its page items.
+    InterfacePtr<IHierarchy> layer(static_cast<IHierarchy*>(Instantiate(uid, IID_IHIERARCHY)));
+    InterfacePtr<IHierarchy> spread(layer != nullptr ? layer->QueryParent() : nullptr);
+    return spread == nullptr || spread->GetChildUID(0) == uid;
+}
+
+void DocumentDataBase::NoteChange(UID uid, const ImplementationID* part)
+{
+    if (ShapesPages(uid, part))
+        m_layoutStamp = NextStamp();
 }
 
 DocumentDataBase::~DocumentDataBase()
@@ -97,6 +134,7 @@ UID DocumentDataBase::NewUID(ClassID classID)
     ObjectLocations()[boss] = UIDRef(this, uid);
     m_modified = true;
     Touch();
+    NoteChange(uid);
     return uid;
 }
 
@@ -124,12 +162,14 @@ void DocumentDataBase::Forget(UID uid)
 
 void DocumentDataBase::WillChange(UID uid)
 {
+    NoteChange(uid);
     UndoRecorder::Instance().WillChange(this, uid);
     m_modified = true;
 }
 
 void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
 {
+    NoteChange(uid, &implementation);
     UndoRecorder::Instance().WillChangePart(this, uid, implementation);
     m_modified = true;
 }
@@ -182,6 +222,15 @@ std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<s
 }
 
 bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
+{
+    const bool shapedPages = ShapesPages(uid, nullptr);
+    const bool ok = RestoreImage(uid, image);
+    if (shapedPages || ShapesPages(uid, nullptr))
+        m_layoutStamp = NextStamp();
+    return ok;
+}
+
+bool DocumentDataBase::RestoreImage(UID uid, const std::optional<ObjectImage>& image)
 {
     Touch();
     if (!image) {
@@ -248,6 +297,8 @@ std::optional<ObjectImage> DocumentDataBase::CapturePart(
 bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
 {
     Touch();
+    for (const ImplementationBlob& blob : part.blobs)
+        NoteChange(uid, &blob.implementation);
     auto found = m_records.find(uid);
     if (found == m_records.end() || found->second.boss->GetClassID() != part.classID)
         return false;
@@ -275,6 +326,8 @@ bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
         else
             record.foreign.push_back(part.blobs[i]);
     }
+    for (const ImplementationBlob& blob : part.blobs)
+        NoteChange(uid, &blob.implementation);
     return ok;
 }
 

@@ -44,7 +44,11 @@ public:
 
     void SetFilePath(const PMString& path) { m_filePath = path; }
     void SetModified(bool modified) { m_modified = modified; }
-    void SetRootUID(UID root) { m_root = root; }
+    void SetRootUID(UID root)
+    {
+        m_root = root;
+        NoteChange(root);
+    }
     uint32 NextUID() const { return m_nextUID; }
     void SetNextUID(uint32 next) { m_nextUID = next; }
 
@@ -78,6 +82,13 @@ public:
     uint64 ChangeStamp() const { return m_changeStamp; }
     // A new change stamp (PreDirty calls it before WillChange).
     void Touch();
+    // A number, drawn like the change stamp, that changes whenever the document's spreads or
+    // their pages may have changed: a spread, master spread, page (but for its applied master)
+    // or a spread's pages layer, or the document object other than its story list, made,
+    // deleted, restored or about to change.
+    // Facts derived from the page structure alone (page numbers, pages before a spread) stay
+    // valid while it stays, however many page items change.
+    uint64 LayoutStamp() const { return m_layoutStamp; }
 
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
@@ -89,11 +100,16 @@ private:
         std::vector<ImplementationBlob> foreign;
     };
     Boss* MakeBoss(ClassID classID);
+    bool RestoreImage(UID uid, const std::optional<ObjectImage>& image);
     std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
+    // Whether a change of the object (of only `part` of it, when given) may change the pages.
+    bool ShapesPages(UID uid, const ImplementationID* part) const;
+    void NoteChange(UID uid, const ImplementationID* part = nullptr);
 
     std::map<UID, Record> m_records;
     uint64 m_changeStamp = 0;
+    uint64 m_layoutStamp = 0;
     uint32 m_nextUID = 1;
     UID m_root = kInvalidUID;
     bool m_modified = false;

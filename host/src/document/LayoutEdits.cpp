@@ -20,6 +20,34 @@ IHierarchy* SpreadChild(const IPMUnknown* spread, int32 index)
     return hierarchy != nullptr ? hierarchy->QueryChild(index) : nullptr;
 }
 
+// Where the last layout of a database stood before each of its document's spreads (and after the
+// last one), while nothing that shapes pages has changed since (its layout stamp is the one the
+// layout left): a spread added after them lays out only itself, the spreads after it and the
+// masters, from the very values a whole layout would reach there.
+struct LayoutProgress {
+    IDataBase* dataBase = nullptr;
+    uint64 stamp = 0;
+    bool facing = false;
+    std::vector<UID> spreads;
+    std::vector<PMReal> y;            // one more than spreads
+    std::vector<int32> pageNumber;    // likewise
+};
+
+LayoutProgress& LastLayout()
+{
+    thread_local LayoutProgress progress;
+    return progress;
+}
+
+bool LaidOutSinceLastChange(IDataBase* dataBase)
+{
+    const LayoutProgress& last = LastLayout();
+    return dataBase != nullptr && last.dataBase == dataBase
+        && last.stamp == DocumentDataBase::Of(dataBase)->LayoutStamp();
+}
+
+void LayoutSpreadsFrom(IDataBase* dataBase, int32 firstChanged);
+
 } // namespace
 
 int32 SpreadImpl::GetNumPages() const
@@ -210,6 +238,7 @@ UID AddPageUnlaid(const UIDRef& spread, int32 position)
 
 UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
 {
+    const bool laidOut = !master && LaidOutSinceLastChange(dataBase);
     InterfacePtr<IPMUnknown> documentObject(QueryDocument(dataBase));
     if (documentObject == nullptr)
         return kInvalidUID;
@@ -230,10 +259,11 @@ UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
         if (auto* impl = dynamic_cast<SpreadListImpl*>(list.get()))
             impl->Insert(spread, position);
     }
-    // One layout for the whole spread: each layout walks every spread of the document.
+    // One layout for the whole spread, from the new spread on when the others stand as laid out.
     for (int32 i = 0; i < pages; ++i)
         AddPageUnlaid(spreadRef, -1);
-    LayoutSpreads(dataBase);
+    InterfacePtr<ISpreadList> spreads(documentObject, UseDefaultIID());
+    LayoutSpreadsFrom(dataBase, laidOut && spreads != nullptr ? std::max(spreads->GetSpreadIndex(spread), 0) : 0);
     return spread;
 }
 
@@ -246,6 +276,15 @@ UID AddPage(const UIDRef& spread, int32 position)
 }
 
 void LayoutSpreads(IDataBase* dataBase)
+{
+    LayoutSpreadsFrom(dataBase, 0);
+}
+
+namespace {
+
+// Lays out the document's spreads from index `firstChanged` on, and the masters; the spreads
+// before it must stand as the last layout left them (LaidOutSinceLastChange).
+void LayoutSpreadsFrom(IDataBase* dataBase, int32 firstChanged)
 {
     InterfacePtr<IPMUnknown> documentObject(QueryDocument(dataBase));
     InterfacePtr<IPageSetupPrefs> setup(static_cast<IPageSetupPrefs*>(QueryPreferences(IID_IPAGESETUPPREFS, documentObject)));
@@ -261,9 +300,30 @@ void LayoutSpreads(IDataBase* dataBase)
     for (int32 i = 0; i < masters->GetMasterSpreadCount(); ++i)
         all.push_back(masters->GetNthMasterSpreadUID(i));
 
+    LayoutProgress& last = LastLayout();
+    std::size_t first = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(firstChanged, 0)), 0, spreadCount);
+    // The spreads before the first changed one are those the last layout passed, in its order.
+    if (first > 0
+        && (last.dataBase != dataBase || last.facing != facing || last.spreads.size() < first
+            || !std::equal(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(first), last.spreads.begin())))
+        first = 0;
+    LayoutProgress progress{dataBase, 0, facing, {}, {}, {}};
     PMReal y = 0;
     int32 pageNumber = 0; // of the document's pages, from 0
-    for (std::size_t s = 0; s < all.size(); ++s) {
+    if (first > 0) {
+        progress.spreads.assign(last.spreads.begin(), last.spreads.begin() + static_cast<std::ptrdiff_t>(first));
+        progress.y.assign(last.y.begin(), last.y.begin() + static_cast<std::ptrdiff_t>(first));
+        progress.pageNumber.assign(last.pageNumber.begin(), last.pageNumber.begin() + static_cast<std::ptrdiff_t>(first));
+        y = last.y[first];
+        pageNumber = last.pageNumber[first];
+    }
+    for (std::size_t s = first; s < all.size(); ++s) {
+        if (s <= spreadCount) {
+            progress.y.push_back(y);
+            progress.pageNumber.push_back(pageNumber);
+            if (s < spreadCount)
+                progress.spreads.push_back(all[s]);
+        }
         InterfacePtr<ISpread> spread(dataBase, all[s], UseDefaultIID());
         if (spread == nullptr)
             continue;
@@ -306,7 +366,15 @@ void LayoutSpreads(IDataBase* dataBase)
             spreadTransform->SetInnerToParentMatrix(position);
         y += height + kSpreadGap;
     }
+    if (all.size() == spreadCount) {
+        progress.y.push_back(y);
+        progress.pageNumber.push_back(pageNumber);
+    }
+    progress.stamp = DocumentDataBase::Of(dataBase)->LayoutStamp();
+    last = std::move(progress);
 }
+
+} // namespace
 
 } // namespace kx
 

@@ -11,6 +11,7 @@
 #include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "IWorkspace.h"
+#include "document/DocumentDataBase.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
@@ -97,34 +98,22 @@ UID LayerListImpl::FindByName(const PMString& name) const
 
 // ---- Page list (derived from the spreads) ------------------------------------------------------
 
-std::vector<UID> PageListImpl::Pages() const
+std::shared_ptr<const PageTable> PageListImpl::Pages() const
 {
-    std::vector<UID> pages;
-    InterfacePtr<ISpreadList> spreads(this, UseDefaultIID());
-    if (spreads == nullptr)
-        return pages;
-    for (int32 i = 0; i < spreads->GetSpreadCount(); ++i) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
-        if (spread == nullptr)
-            continue;
-        for (int32 p = 0; p < spread->GetNumPages(); ++p)
-            pages.push_back(spread->GetNthPageUID(p));
-    }
-    return pages;
+    return PageTableOf(::GetDataBase(this));
 }
-int32 PageListImpl::GetPageCount() const { return static_cast<int32>(Pages().size()); }
+int32 PageListImpl::GetPageCount() const { return static_cast<int32>(Pages()->pages.size()); }
 UID PageListImpl::GetNthPageUID(int32 index) const
 {
-    std::vector<UID> pages = Pages();
-    return index >= 0 && index < static_cast<int32>(pages.size()) ? pages[static_cast<std::size_t>(index)] : kInvalidUID;
+    const std::shared_ptr<const PageTable> table = Pages();
+    return index >= 0 && index < static_cast<int32>(table->pages.size()) ? table->pages[static_cast<std::size_t>(index)]
+                                                                         : kInvalidUID;
 }
 int32 PageListImpl::GetPageIndex(UID page) const
 {
-    std::vector<UID> pages = Pages();
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        if (pages[i] == page)
-            return static_cast<int32>(i);
-    return -1;
+    const std::shared_ptr<const PageTable> table = Pages();
+    const auto found = table->pageIndex.find(page);
+    return found != table->pageIndex.end() ? found->second : -1;
 }
 PageType PageListImpl::GetPageType(UID page) const
 {
@@ -195,9 +184,11 @@ void HierarchyImpl::GetDescendents(UIDList* list) const
             pending.push_back({node->GetChildUID(i), depth + 1});
     }
 }
+// The hierarchy, transform and style of an item change alone: undo keeps their own images, not
+// those of the item's path or text, which a long compound path or story would make the main cost.
 void HierarchyImpl::AddChild(UID child, int32 index)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     if (index < 0 || index > GetChildCount())
         index = GetChildCount();
     m_children.insert(m_children.begin() + index, child);
@@ -210,7 +201,7 @@ void HierarchyImpl::RemoveChild(UID child)
     const int32 index = GetChildIndex(child);
     if (index < 0)
         return;
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_children.erase(m_children.begin() + index);
     InterfacePtr<IHierarchy> node(::GetDataBase(this), child, UseDefaultIID());
     if (auto* impl = dynamic_cast<HierarchyImpl*>(node.get()))
@@ -218,12 +209,12 @@ void HierarchyImpl::RemoveChild(UID child)
 }
 void HierarchyImpl::SetParent(UID parent)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_parent = parent;
 }
 void HierarchyImpl::SetLinks(UID parent, std::vector<UID> children)
 {
-    PreDirty();
+    PreDirtyPart(this, kHierarchyImpl);
     m_parent = parent;
     m_children = std::move(children);
 }
@@ -279,7 +270,7 @@ void GeometryImpl::ReadWrite(IPMStream* stream, ImplementationID) { XferRect(str
 
 void TransformImpl::SetInnerToParentMatrix(const PMMatrix& matrix)
 {
-    PreDirty();
+    PreDirtyPart(this, kTransformImpl);
     m_matrix = matrix;
 }
 namespace {

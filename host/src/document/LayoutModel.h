@@ -10,6 +10,8 @@
 #include "IMargins.h"
 #include "ISpreadList.h"
 #include "IWorkspace.h"
+#include "document/DocumentDataBase.h"
+#include "document/PageTable.h"
 #include "document/Persist.h"
 
 #include <vector>
@@ -113,7 +115,7 @@ public:
     PageType GetPageType(UID page) const override;
 
 private:
-    std::vector<UID> Pages() const;
+    std::shared_ptr<const PageTable> Pages() const;
 };
 
 class HierarchyImpl : public CPMUnknown<IHierarchy> {
@@ -219,7 +221,12 @@ class MasterPageImpl : public PersistentValue<IMasterPage, UID> {
 public:
     using PersistentValue::PersistentValue;
     UID GetMasterSpreadUID() const override { return m_value; }
-    void SetMasterSpreadUID(UID master) override { Store(master); }
+    // The applied master changes alone (and leaves where the page lies as it was).
+    void SetMasterSpreadUID(UID master) override
+    {
+        PreDirtyPart(this, kMasterPageImpl);
+        m_value = master;
+    }
     void ReadWrite(IPMStream* stream, ImplementationID) { XferUID(stream, m_value); }
 };
 

@@ -6,6 +6,7 @@
 #include "PMMatrix.h"
 #include "UIDRef.h"
 
+#include <bit>
 #include <vector>
 
 namespace kx {
@@ -16,6 +17,25 @@ inline constexpr int32 kMaxPersistCount = 1 << 20;
 // adds its offset in the stream here, so that the reference can be remapped in another
 // document.
 inline thread_local std::vector<int64>* tUIDReferenceOffsets = nullptr;
+
+// Writes the values as one transfer, each in the bytes that the stream's Xfer of its size writes
+// (Int32 for four bytes, Real as the double's bits for eight): long lists are imaged for undo at
+// every command that changes them, and a transfer per value made that their main cost.
+template <class Bits, class Value, class ToBits>
+void WriteAllAtOnce(IPMStream* stream, const std::vector<Value>& values, ToBits toBits)
+{
+    if (values.empty() || stream->GetStreamState() != kStreamStateGood)
+        return;
+    const bool bigEndian = stream->IsSwapping() != kFalse;
+    std::vector<uchar> bytes(values.size() * sizeof(Bits));
+    uchar* at = bytes.data();
+    for (const Value& value : values) {
+        const Bits bits = toBits(value);
+        for (std::size_t i = 0; i < sizeof(Bits); ++i)
+            *at++ = uchar(bits >> (8 * (bigEndian ? sizeof(Bits) - 1 - i : i)));
+    }
+    stream->XferByte(bytes.data(), static_cast<int32>(bytes.size()));
+}
 
 inline void XferUID(IPMStream* stream, UID& uid)
 {
@@ -37,6 +57,10 @@ inline void XferUIDs(IPMStream* stream, std::vector<UID>& uids)
             stream->SetStreamState(kStreamStateFailure);
             return;
         }
+    }
+    if (stream->IsWriting() && tUIDReferenceOffsets == nullptr && count <= kMaxPersistCount) {
+        WriteAllAtOnce<uint32>(stream, uids, [](UID uid) { return uid.Get(); });
+        return;
     }
     for (int32 i = 0; i < count && stream->GetStreamState() == kStreamStateGood; ++i) {
         UID uid = stream->IsReading() ? kInvalidUID : uids[static_cast<std::size_t>(i)];
@@ -76,6 +100,10 @@ inline void XferReals(IPMStream* stream, std::vector<PMReal>& values)
             stream->SetStreamState(kStreamStateFailure);
             return;
         }
+    }
+    if (stream->IsWriting() && count <= kMaxPersistCount) {
+        WriteAllAtOnce<uint64>(stream, values, [](PMReal value) { return std::bit_cast<uint64>(double(value)); });
+        return;
     }
     for (int32 i = 0; i < count && stream->GetStreamState() == kStreamStateGood; ++i) {
         PMReal value = stream->IsReading() ? PMReal(0) : values[static_cast<std::size_t>(i)];

@@ -4,6 +4,7 @@
 #include "CPMUnknown.h"
 #include "IObjectStyles.h"
 #include "ISwatchList.h"
+#include "document/DocumentDataBase.h"
 #include "document/LayoutModel.h"
 
 namespace kx {
@@ -84,6 +85,7 @@ public:
     void ReadWrite(IPMStream* stream, ImplementationID) { XferUID(stream, m_value); }
 };
 
+// Its fields change alone: undo keeps only their image.
 class GraphicStyleDescriptorImpl : public CPMUnknown<IGraphicStyleDescriptor> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -92,17 +94,17 @@ public:
     PMReal GetStrokeWeight() const override { return m_weight; }
     void SetFillSwatch(UID swatch) override
     {
-        PreDirty();
+        PreDirtyPart(this, kGraphicStyleDescriptorImpl);
         m_fill = swatch;
     }
     void SetStrokeSwatch(UID swatch) override
     {
-        PreDirty();
+        PreDirtyPart(this, kGraphicStyleDescriptorImpl);
         m_stroke = swatch;
     }
     void SetStrokeWeight(PMReal weight) override
     {
-        PreDirty();
+        PreDirtyPart(this, kGraphicStyleDescriptorImpl);
         m_weight = weight;
     }
     void ReadWrite(IPMStream* stream, ImplementationID)

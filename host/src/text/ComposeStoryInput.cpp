@@ -11,12 +11,11 @@
 #include "ITextStrand.h"
 #include "text/ComposeFonts.h"
 #include "text/StoryAccess.h"
-#include "document/DocumentDataBase.h"
+#include "document/PageTable.h"
 #include "text/TextFrameColumns.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace kx {
 
@@ -103,59 +102,21 @@ void AddOwnedItems(const ITextModel* story, ComposeStory& input)
         [](const ComposeTable& a, const ComposeTable& b) { return a.index < b.index; });
 }
 
-// The pages before each spread of a document, counted once per state of its database: composing
-// the frames of a long document asks for them once per frame, and counting the spreads each
-// time made that quadratic in the pages.
-class PagesBeforeSpreads {
-public:
-    // The pages before `spread`; false, and all the document's pages, when it is none of its
-    // spreads.
-    bool Find(IDataBase* dataBase, UID spread, int32& before)
-    {
-        const uint64 stamp = DocumentDataBase::Of(dataBase)->ChangeStamp();
-        if (dataBase != m_dataBase || stamp != m_stamp)
-            Count(dataBase, stamp);
-        const auto found = m_before.find(spread);
-        before = found != m_before.end() ? found->second : m_total;
-        return found != m_before.end();
-    }
-
-private:
-    void Count(IDataBase* dataBase, uint64 stamp)
-    {
-        m_dataBase = dataBase;
-        m_stamp = stamp;
-        m_before.clear();
-        m_total = 0;
-        InterfacePtr<ISpreadList> spreads(dataBase, dataBase->GetRootUID(), UseDefaultIID());
-        for (int32 s = 0; spreads != nullptr && s < spreads->GetSpreadCount(); ++s) {
-            InterfacePtr<ISpread> spread(spreads->QueryNthSpread(s));
-            if (spread == nullptr)
-                continue;
-            m_before.emplace(spreads->GetNthSpreadUID(s), m_total);
-            m_total += spread->GetNumPages();
-        }
-    }
-
-    IDataBase* m_dataBase = nullptr;
-    uint64 m_stamp = 0;
-    std::map<UID, int32> m_before;
-    int32 m_total = 0;
-};
-
 // The page of a frame: its spread's pages counted over the document, the page under the
 // frame's centre (the nearest when it stands beside them).
 int32 PageOrdinalOf(const UIDRef& frame, IGeometry* geometry)
 {
-    thread_local PagesBeforeSpreads pagesBefore;
     InterfacePtr<IHierarchy> node(geometry, UseDefaultIID());
     InterfacePtr<ISpreadList> spreads(frame.GetDataBase(), frame.GetDataBase()->GetRootUID(), UseDefaultIID());
     if (node == nullptr || spreads == nullptr)
         return 0;
     const UID spreadUID = node->GetSpreadUID();
-    int32 ordinal = 0;
-    if (!pagesBefore.Find(frame.GetDataBase(), spreadUID, ordinal))
-        return ordinal;
+    const std::shared_ptr<const PageTable> table = PageTableOf(frame.GetDataBase());
+    const auto before = table->pagesBefore.find(spreadUID);
+    // Beside every spread of the document (on a master, say): after all its pages.
+    if (before == table->pagesBefore.end())
+        return static_cast<int32>(table->pages.size());
+    const int32 ordinal = before->second;
     InterfacePtr<ISpread> spread(frame.GetDataBase(), spreadUID, UseDefaultIID());
     if (spread == nullptr)
         return ordinal;

@@ -9,6 +9,7 @@
 #include "ITextFrameData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "document/DocumentDataBase.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
 
@@ -23,12 +24,22 @@ public:
     UIDRef GetNthUserAccessibleStoryUID(int32 n) const override { return Ref(n); }
     int32 GetAllTextModelCount() const override { return Count(); }
     UIDRef GetNthTextModelUID(int32 n) const override { return Ref(n); }
+    // The list changes alone: undo keeps the list's own image, not the document object's.
     void AddStory(UID story) override
     {
-        if (IndexOf(story) < 0)
-            Insert(story, -1);
+        if (IndexOf(story) >= 0)
+            return;
+        PreDirtyPart(this, kStoryListImpl);
+        m_uids.push_back(story);
     }
-    void RemoveStory(UID story) override { Remove(story); }
+    void RemoveStory(UID story) override
+    {
+        const int32 index = IndexOf(story);
+        if (index < 0)
+            return;
+        PreDirtyPart(this, kStoryListImpl);
+        m_uids.erase(m_uids.begin() + index);
+    }
 
 private:
     UIDRef Ref(int32 n) const

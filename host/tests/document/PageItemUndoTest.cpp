@@ -3,6 +3,7 @@
 
 #include "CreateObject.h"
 #include "document/LayoutCommandFixture.h"
+#include "document/UndoRecorder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,11 @@ namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+struct Step {
+    const char* name;
+    std::function<ErrorCode()> run;
+};
 
 class PageItemUndoTest : public LayoutCommandFixture {
 protected:
@@ -60,10 +66,6 @@ protected:
 
 TEST_F(PageItemUndoTest, EachCommandUndoesAndRedoesToTheExactSavedFile)
 {
-    struct Step {
-        const char* name;
-        std::function<ErrorCode()> run;
-    };
     UIDRef group;
     const std::vector<Step> steps = {
         {"group", [&] {
@@ -145,6 +147,70 @@ TEST_F(PageItemUndoTest, EachCommandUndoesAndRedoesToTheExactSavedFile)
     m_document = UIDRef();
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, file), kSuccess);
     EXPECT_EQ(Image(), files.back());
+}
+
+// Moving, restyling or regrouping an item keeps only the image of what changed, not its path:
+// undo stays exact, and an inner command rolled back inside a kept sequence too.
+TEST_F(PageItemUndoTest, ItemChangesKeepOnlyWhatTheyChangeAndUndoExactly)
+{
+    constexpr std::size_t kPoints = 4000;
+    ICommandSequence* make = CmdUtils::BeginCommandSequence();
+    const UIDRef item = Rectangle(LayerOfSpread(0), PMRect(300, 300, 400, 400));
+    InterfacePtr<IPathGeometry> path(item, UseDefaultIID());
+    std::vector<PMPoint> points;
+    for (std::size_t i = 0; i < kPoints; ++i)
+        points.emplace_back(300 + PMReal(i % 100), 300 + PMReal(i / 40));
+    path->SetPaths({points});
+    ASSERT_EQ(CmdUtils::EndCommandSequence(make), kSuccess);
+    const std::size_t pathBytes = kPoints * 16;
+
+    InterfacePtr<IDocument> document = Document();
+    UndoRecorder& recorder = UndoRecorder::Instance();
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    const std::vector<uint8> before = SavedBytes("before.pgdoc");
+    const std::vector<Step> changes = {
+        {"move", [&] { return Transform(UIDList(item), PMMatrix(1, 0, 0, 1, 5, 7)); }},
+        {"stroke weight", [&] {
+             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kStrokeWeightCmdBoss));
+             InterfacePtr<IRealData>(command, UseDefaultIID())->Set(3);
+             command->SetItemList(UIDList(item));
+             return CmdUtils::ProcessCommand(command);
+         }},
+        {"group with another", [&] {
+             InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kGroupCmdBoss));
+             UIDList items(item);
+             items.Append(m_a.GetUID());
+             command->SetItemList(items);
+             return CmdUtils::ProcessCommand(command);
+         }},
+    };
+    std::vector<std::vector<uint8>> files = {before};
+    for (const Step& change : changes) {
+        SCOPED_TRACE(change.name);
+        ASSERT_EQ(change.run(), kSuccess);
+        EXPECT_LT(recorder.UndoImageBytes(dataBase), pathBytes / 4);
+        files.push_back(SavedBytes("after.pgdoc"));
+    }
+
+    // A kept sequence whose inner sequence is rolled back: only the first move stays.
+    ICommandSequence* outer = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Transform(UIDList(item), PMMatrix(1, 0, 0, 1, 11, 0)), kSuccess);
+    const std::vector<uint8> afterFirst = SavedBytes("first.pgdoc");
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Transform(UIDList(item), PMMatrix(1, 0, 0, 1, 0, 13)), kSuccess);
+    CmdUtils::AbortCommandSequence(inner);
+    EXPECT_EQ(SavedBytes("rolled.pgdoc"), afterFirst);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(outer), kSuccess);
+    files.push_back(afterFirst);
+
+    for (std::size_t i = files.size() - 1; i-- > 0;) {
+        ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+        EXPECT_EQ(SavedBytes("back.pgdoc"), files[i]) << "back to " << i;
+    }
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        ASSERT_TRUE(CmdUtils::RedoLastStep(document));
+        EXPECT_EQ(SavedBytes("forth.pgdoc"), files[i]) << "forth to " << i;
+    }
 }
 
 } // namespace

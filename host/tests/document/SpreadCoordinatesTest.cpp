@@ -1,6 +1,7 @@
 // Where pages lie in their spread's coordinates: single pages centred on the spread's origin;
 // facing pages beside the spine at x = 0.
 
+#include "document/DocumentImpls.h"
 #include "document/LayoutCommandFixture.h"
 
 namespace kx::test {
@@ -55,6 +56,35 @@ TEST_F(SpreadCoordinatesTest, ItemBoundsAreGivenInSpreadOrPasteboardCoordinates)
     const PMRect onPasteboard = geometry->GetItemsBounds(UIDList(item), 0, 0);
     EXPECT_EQ(onPasteboard.LeftTop(), PMPoint(pages.Left() + 9.5, pages.Top() + 19.5));
     EXPECT_NE(onPasteboard.Top(), inSpread.Top()); // the second spread lies below the first
+}
+
+// A spread added after spreads that stand as laid out lays out only from itself on: the pages and
+// spreads must lie exactly where a layout of the whole document puts them, whatever came before.
+TEST_F(SpreadCoordinatesTest, SpreadsAddedOneByOneLieWhereAWholeLayoutPutsThem)
+{
+    const auto addSpread = [&](int32 position, int32 pages) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+        InterfacePtr<INewSpreadCmdData> data(command, UseDefaultIID());
+        data->Set(DataBase(), 1, position, pages);
+        return CmdUtils::ProcessCommand(command);
+    };
+    for (const int32 pagesPerSpread : {1, 2}) {
+        SCOPED_TRACE(pagesPerSpread);
+        Utils<IDocumentCommands>()->Close(m_document);
+        const PMRect oddSize(0, 0, 595.2756, 841.8898); // A4 in points: sums round
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(m_document, pagesPerSpread, &oddSize), kSuccess);
+        for (int32 i = 0; i < 6; ++i)
+            ASSERT_EQ(addSpread(-1, 1 + i % 2), kSuccess);
+        ASSERT_EQ(addSpread(2, 1), kSuccess); // between laid-out spreads
+        ASSERT_EQ(AddPage(SpreadRef(3)), kSuccess);
+        ASSERT_EQ(addSpread(-1, 2), kSuccess);
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+        ASSERT_EQ(addSpread(-1, 1), kSuccess);
+        ASSERT_EQ(addSpread(-1, 1), kSuccess);
+        const std::vector<uint8> added = Image();
+        LayoutSpreads(DataBase());
+        EXPECT_EQ(Image(), added);
+    }
 }
 
 } // namespace
