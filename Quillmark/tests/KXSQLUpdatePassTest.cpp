@@ -10,6 +10,8 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "IPageItems.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextStrand.h"
 
 #include <algorithm>
 #include <map>
@@ -370,6 +372,57 @@ TEST_F(KXSQLUpdatePassTest, ReplaceCentresTheNewDesignLinkedToTheOldRecordInOneU
     ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
     EXPECT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
     EXPECT_EQ(U8(TextOf(Story(old))), "old [Name]");
+}
+
+// An anchored design replaced by one of one or two items: the new item (two are grouped) takes
+// the old anchor's place, the story gains no character, and undo gives back the story.
+TEST_F(KXSQLUpdatePassTest, AnAnchoredDesignIsReplacedInPlaceWithoutAnExtraReturn)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    fs::create_directories(folder.Path("Designs"));
+    const UIDRef one = NewFrame(document, PMRect(0, 0, 60, 20), IPathUtils::kTextFrame);
+    Insert(Story(one), 0, u"[Name]");
+    ExportToFile(UIDList(one), folder.Text("Designs/One.idms").c_str(), false);
+    const UIDRef second = NewFrame(document, PMRect(0, 30, 60, 50), IPathUtils::kTextFrame);
+    Insert(Story(second), 0, u"by [Name]");
+    UIDList two(one);
+    two.Append(second.GetUID());
+    ExportToFile(two, folder.Text("Designs/Two.idms").c_str(), false);
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(two);
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    const std::string folderText = folder.Text("Designs/");
+
+    for (const char* design : {"One", "Two"})
+    {
+        SCOPED_TRACE(design);
+        const UIDRef host = NewFrame(document, PMRect(20, 400, 420, 500), IPathUtils::kTextFrame);
+        Insert(Story(host), 0, u"ab\rcd");
+        const UIDRef old = LinkedFrame(u"[Name]", "A", settings, 1);
+        Anchor(Story(host).get(), 2, old);
+        const std::u16string before = TextOf(Story(host));
+        ASSERT_EQ(before, u"ab\uFFFC\rcd");
+        const int32 steps = UndoSteps();
+
+        Remote()->RemoteReplaceItemsInList(Doc(), UIDList(old), design, folderText.c_str(), "Quillmark");
+        EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+        EXPECT_EQ(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+        EXPECT_EQ(TextOf(Story(host)), before) << "no extra return, the anchor in its place";
+        EXPECT_EQ(UndoSteps(), steps + 1);
+        InterfacePtr<ITextModel> story = Story(host);
+        InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+        InterfacePtr<IHierarchy> anchor(document.GetDataBase(), owned->GetOwnedUID(2, kInlineBoss),
+                                        UseDefaultIID());
+        ASSERT_TRUE(anchor != nullptr && anchor->GetChildCount() == 1);
+        const UIDRef placed(document.GetDataBase(), anchor->GetChildUID(0));
+        EXPECT_EQ(Utils<IPageItemTypeUtils>()->IsGroup(placed), std::string(design) == "Two");
+
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+        EXPECT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+        EXPECT_EQ(TextOf(Story(host)), before);
+    }
 }
 
 } // namespace
