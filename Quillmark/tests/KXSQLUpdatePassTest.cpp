@@ -287,6 +287,21 @@ std::string ObjectSettingsWith(const std::map<int, std::string>& set)
     return text;
 }
 
+// The merge alone fills every item of the list from the record it is given, linked or not.
+TEST_F(KXSQLUpdatePassTest, MergeItemsInListFillsEveryItemFromTheGivenRecord)
+{
+    const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;;";
+    const UIDRef unlinked = NewFrame(document, PMRect(20, 20, 420, 70), IPathUtils::kTextFrame);
+    Insert(Story(unlinked), 0, u"[Name] costs [Price]");
+    const UIDRef other = LinkedFrame(u"by [Name]", "OLD", "other;", 1);
+    UIDList items(unlinked);
+    items.Append(other.GetUID());
+    Remote()->RemoteMergeItemsInList(Doc(), items, W(u"ID\rName\rPrice\r"), W(u"K9\rNina\r5\r"),
+                                     "K9", settings.c_str(), WideString(), "Kestrix");
+    EXPECT_EQ(U8(TextOf(Story(unlinked))), "Nina costs 5");
+    EXPECT_EQ(U8(TextOf(Story(other))), "by Nina") << "the given record applies to every item";
+}
+
 TEST_F(KXSQLUpdatePassTest, PostProcessLinksTheSurvivingPlacedItemsAndListsTheirValue20)
 {
     const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;Modified;";
