@@ -6,6 +6,7 @@
 #include "DorvelTextHandlers.h"
 #include "IGeometry.h"
 #include "IKxBarsRemote.h"
+#include "IPageItemTypeUtils.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
@@ -178,6 +179,50 @@ TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
     EXPECT_EQ(Image(document), before);
     ASSERT_TRUE(CmdUtils::RedoLastStep(doc));
     EXPECT_EQ(Image(document), after);
+}
+
+// The host refuses to add an item to a group nested deeper than any document may go (it reads
+// no such document): the new barcode cannot take the old one's place in the group, so the
+// rebuild is rolled back, without an alert.
+TEST_F(KXSQLBarcodeItemTest, AGroupThatRefusesTheNewBarcodeLeavesTheDocumentAsItWas)
+{
+    struct Case
+    {
+        int nestedGroups;
+        bool rebuilt;
+    };
+    for (const Case c : {Case{2, true}, Case{260, false}})
+    {
+        SCOPED_TRACE(c.nestedGroups);
+        const UIDRef old = Barcode("400638133393");
+        UIDList members(NewFrame(document, PMRect(100, 200, 300, 230)));
+        members.Append(old.GetUID());
+        UIDRef group = Group(members);
+        for (int level = 1; level < c.nestedGroups; ++level)
+            group = Group(UIDList(group));
+        const std::vector<uint8> before = Image(document);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+
+        UIDRef result(nullptr, kInvalidUID);
+        UpdateBarItem(result, old, SpreadLayer(document), WideString("EAN\r"),
+                      WideString("978020137962\r"), db, doc.get(), "7", "mySQL;;;;", false,
+                      false, "", "");
+        EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+        if (c.rebuilt)
+        {
+            ASSERT_NE(result.GetDataBase(), nullptr);
+            EXPECT_FALSE(Exists(old));
+            EXPECT_EQ(Digits(result), "978020137962");
+            InterfacePtr<IHierarchy> parent(result, UseDefaultIID());
+            EXPECT_TRUE(Utils<IPageItemTypeUtils>()->IsGroup(UIDRef(db, parent->GetParentUID())));
+            continue;
+        }
+        EXPECT_EQ(result.GetDataBase(), nullptr);
+        EXPECT_TRUE(Exists(old));
+        EXPECT_EQ(Digits(old), "400638133393");
+        EXPECT_EQ(Image(document), before);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    }
 }
 
 TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
