@@ -440,4 +440,46 @@ TEST_F(KXSQLUpdatePassTest, AnAnchoredDesignIsReplacedInPlaceWithoutAnExtraRetur
     }
 }
 
+// A frame that follows another moves up by the other's shrink in the given-record pass; the
+// refresh neither fits nor follows (both need the follow flag).
+TEST_F(KXSQLUpdatePassTest, AFollowerMovesUpByItsLeadersShrinkInTheGivenRecordPassOnly)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    struct Case
+    {
+        bool givenRecord;
+        bool moves;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(c.givenRecord);
+        const UIDRef leader = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+        Insert(Story(leader), 0, u"[Name]");
+        SetKXSQLData(leader, "kKXSQLDefaultStringKey", "A", settings.c_str(),
+                     ObjectSettingsWith({{7, "kTrue"}}).c_str(), "", "");
+        const UIDRef follower = NewFrame(document, PMRect(20, 240, 420, 280), IPathUtils::kTextFrame);
+        Insert(Story(follower), 0, u"by [Name]");
+        SetKXSQLData(follower, "kKXSQLDefaultStringKey", "A", settings.c_str(),
+                     ObjectSettingsWith({{10, "kTrue"}, {11, "Item-1-x"}}).c_str(), "", "");
+        const PMRect leaderBefore = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(leader));
+        const PMRect followerBefore = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(follower));
+        UIDList items(leader);
+        items.Append(follower.GetUID());
+        if (c.givenRecord)
+            Remote()->RemoteUpdateItemsInListNewID(Doc(), items, W(u"Code\rName\r"),
+                                                   W(u"A\rApple\r"), "A", settings.c_str(), false,
+                                                   "Quillmark");
+        else
+            Refresh({leader, follower});
+        EXPECT_EQ(U8(TextOf(Story(follower))), "by Apple");
+        const PMReal shrink =
+            leaderBefore.Bottom() - Utils<IGeometryFacade>()->GetItemsBounds(UIDList(leader)).Bottom();
+        EXPECT_EQ(ToDouble(shrink) > 100, c.moves);
+        const PMRect followerAfter = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(follower));
+        EXPECT_NEAR(ToDouble(followerAfter.Top()),
+                    ToDouble(followerBefore.Top() - (c.moves ? shrink : PMReal(0))), 1e-6);
+    }
+}
+
 } // namespace
