@@ -302,12 +302,13 @@ class KXSQLWriteBackTest : public KXSQLServerTest
 {
 protected:
     UIDRef document;
+    UIDRef frame;
     InterfacePtr<ITextModel> story;
 
     void MergeRecord(const std::string& settings, const std::string& key)
     {
         document = NewDocument();
-        const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+        frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
         story = Story(frame);
         Insert(story, 0, u"[Name]|[Note]|<KXIF>'[Price]'=='5','cheap','dear'</KXIF>|[Missing]|<KXBC>[Note]</KXBC>");
         std::string header;
@@ -384,6 +385,30 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
     std::string expected = before;
     expected.replace(expected.find("\tLamp\t") + 1, 4, "Lamp; 50% \xF0\x9F\x98\x80");
     EXPECT_EQ(ReadFile(base), expected) << "one cell changed";
+}
+
+// The pass over linked items writes edited text values back; one the server refuses is named
+// in the pass's one alert and its row stays as it was.
+TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
+{
+    WriteProjectSettings();
+    const std::string settings = Settings("qm_edit");
+    MergeRecord(settings, "W1");
+    SetKXSQLData(frame, "kKXSQLDefaultStringKey", "W1", settings.c_str(), "", "", "");
+    EditFirstValue(u"refused");
+    ASSERT_TRUE(server->Execute(
+        "ALTER TABLE kxtest.qm_edit ADD CONSTRAINT qm_no_refused CHECK (Name <> 'refused');"));
+    kx::ClearRecordedAlerts();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    Remote()->RemoteUpdateBaseFromList(doc.get(), UIDList(frame));
+    ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_edit DROP CONSTRAINT qm_no_refused;"));
+    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r");
+    std::vector<std::string> lists;
+    for (const std::string& alert : Alerts())
+        if (alert.find("The data source did not take these fields:") != std::string::npos)
+            lists.push_back(alert);
+    ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
+    EXPECT_NE(lists[0].find("Name"), std::string::npos) << lists[0];
 }
 
 } // namespace
