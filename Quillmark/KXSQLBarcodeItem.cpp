@@ -74,7 +74,7 @@ ErrorCode DeleteItem(const UIDRef& item)
     return CmdUtils::ProcessCommand(command);
 }
 
-ErrorCode MoveIntoGroup(const UIDRef& group, const UIDRef& item, int32 index)
+ErrorCode MoveIntoParent(const UIDRef& group, const UIDRef& item, int32 index)
 {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
     InterfacePtr<IHierarchyCmdData> data(command, UseDefaultIID());
@@ -196,8 +196,10 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
         InterfacePtr<IGraphicStyleDescriptor> style(item, UseDefaultIID());
         if (style != nullptr)
             ApplyFillColor(created, style->GetFillSwatch());
-        if (inGroup)
-            succeeded = MoveIntoGroup(oldParent, created, index) == kSuccess;
+        // At the old one's index: a group keeps its order, a layer its stacking order (a
+        // build lines its placed items up with what it placed).
+        if (inGroup || onParent)
+            succeeded = MoveIntoParent(oldParent, created, index) == kSuccess;
         if (succeeded && (onParent || inGroup))
             succeeded = DeleteItem(item) == kSuccess;
         succeeded = succeeded && !Failed();

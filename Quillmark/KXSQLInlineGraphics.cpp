@@ -54,32 +54,6 @@ UID AnchoringColumn(const UIDRef& inlineObject)
                                                             : kInvalidUID;
 }
 
-// The layer that holds the frame (a text frame holds no page items of its own); for a frame
-// anchored in text, the layer of the frame whose story anchors it. The empty reference when
-// there is none.
-UIDRef LayerOf(const UIDRef& frame)
-{
-    constexpr int32 kMaximumDepth = 256; // a broken hierarchy ends the climb
-    IDataBase* db = frame.GetDataBase();
-    UID current = frame.GetUID();
-    for (int32 step = 0; db != nullptr && current != kInvalidUID && step < kMaximumDepth; ++step)
-    {
-        const ClassID kind = db->GetClass(current);
-        if (kind == kSpreadLayerBoss)
-            return UIDRef(db, current);
-        if (kind == kInlineBoss)
-        {
-            current = AnchoringColumn(UIDRef(db, current));
-            continue;
-        }
-        InterfacePtr<IHierarchy> hierarchy(UIDRef(db, current), UseDefaultIID());
-        if (hierarchy == nullptr)
-            break;
-        current = hierarchy->GetParentUID();
-    }
-    return UIDRef(nullptr, kInvalidUID);
-}
-
 bool IsAnchored(const UIDRef& item)
 {
     InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
@@ -125,7 +99,7 @@ void UpdateInlineTextFrame(const RecordContext& context, const UIDRef& frame)
 void UpdateInlineBarcode(const RecordContext& context, const UIDRef& walkedFrame,
                          const UIDRef& inlineObject, const UIDRef& barcode)
 {
-    const UIDRef layer = LayerOf(walkedFrame);
+    const UIDRef layer = LayerHoldingFrame(walkedFrame);
     if (layer.GetDataBase() == nullptr)
         return;
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -201,6 +175,32 @@ void UpdateAnchoredItem(const RecordContext& context, const UIDRef& walkedFrame,
 }
 
 } // namespace
+
+// The layer that holds the frame (a text frame holds no page items of its own); for a frame
+// anchored in text, the layer of the frame whose story anchors it. The empty reference when
+// there is none.
+UIDRef LayerHoldingFrame(const UIDRef& frame)
+{
+    constexpr int32 kMaximumDepth = 256; // a broken hierarchy ends the climb
+    IDataBase* db = frame.GetDataBase();
+    UID current = frame.GetUID();
+    for (int32 step = 0; db != nullptr && current != kInvalidUID && step < kMaximumDepth; ++step)
+    {
+        const ClassID kind = db->GetClass(current);
+        if (kind == kSpreadLayerBoss)
+            return UIDRef(db, current);
+        if (kind == kInlineBoss)
+        {
+            current = AnchoringColumn(UIDRef(db, current));
+            continue;
+        }
+        InterfacePtr<IHierarchy> hierarchy(UIDRef(db, current), UseDefaultIID());
+        if (hierarchy == nullptr)
+            break;
+        current = hierarchy->GetParentUID();
+    }
+    return UIDRef(nullptr, kInvalidUID);
+}
 
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,

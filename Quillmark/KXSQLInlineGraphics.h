@@ -28,3 +28,8 @@ void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, Wid
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord);
+
+// The layer that holds the frame (a text frame holds no page items of its own); for a frame
+// anchored in text, the layer of the frame whose story anchors it. The empty reference when
+// there is none.
+UIDRef LayerHoldingFrame(const UIDRef& frame);

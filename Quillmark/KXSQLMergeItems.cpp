@@ -21,8 +21,14 @@
 #include <algorithm>
 #include <vector>
 
-void MergeItemsInList(IDocument* document, UIDList items, WideString header, WideString record,
-                      PMString key, PMString settings, WideString, PMString product)
+namespace
+{
+
+// Merges the record into the list's items; a barcode rebuilt by its updater takes the old one's
+// place in the list, so that the list keeps naming the placed items position by position.
+void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& header,
+                       const WideString& record, const PMString& key, const PMString& settings,
+                       const PMString& product)
 {
     IDataBase* listDB = items.GetDataBase();
     std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
@@ -45,6 +51,11 @@ void MergeItemsInList(IDocument* document, UIDList items, WideString header, Wid
             UpdateBarItem(rebuilt, item, layer, header, record, listDB, document, key, settings,
                           true, true, PMString(), product);
             item = rebuilt;
+            if (item.GetDataBase() != nullptr)
+            {
+                items.Remove(i);
+                items.Insert(item.GetUID(), i);
+            }
         }
         if (item.GetDataBase() == nullptr)
             continue; // no barcode stands in the old one's place
@@ -65,13 +76,23 @@ void MergeItemsInList(IDocument* document, UIDList items, WideString header, Wid
     }
 }
 
+} // namespace
+
+void MergeItemsInList(IDocument* document, UIDList items, WideString header, WideString record,
+                      PMString key, PMString settings, WideString, PMString product)
+{
+    MergeItemsInPlace(document, items, header, record, key, settings, product);
+}
+
 void PostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                 WideString header, WideString record, WideString wordStyling, PMString product,
+                 WideString header, WideString record, WideString, PMString product,
                  PMString& threading)
 {
     threading = PMString();
     releaseGroup(items);
-    MergeItemsInList(document, items, header, record, key, settings, wordStyling, product);
+    // The value-20 list lines up with the placed items: a rebuilt barcode is linked and listed
+    // in the place of the one it replaced.
+    MergeItemsInPlace(document, items, header, record, key, settings, product);
     WideString date("[");
     date.Append(WideString(myGetLine(settings, ';', 22)));
     date.Append(WideString("]"));

@@ -14,6 +14,7 @@
 #include "KXSQLChangeToInline.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLInsertTextAt.h"
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
@@ -48,8 +49,14 @@ bool FindPlace(const UIDRef& first, ReplacePlace& place)
         place.story = InterfacePtr<ITextModel>(inlineData->QueryTextModel());
         if (place.story == nullptr)
             return false;
-        place.target = UIDRef(db, inlineData->GetOwnerUID());
         place.anchorAt = inlineData->GetTextIndex();
+        // A story takes no page items: the design is placed on the spread of the frame that
+        // shows the story, then anchored.
+        const UIDRef layer = LayerHoldingFrame(first);
+        InterfacePtr<IHierarchy> layerHierarchy(layer, UseDefaultIID());
+        if (layerHierarchy == nullptr)
+            return false;
+        place.target = UIDRef(db, layerHierarchy->GetParentUID());
         return true;
     }
     InterfacePtr<IHierarchy> parentHierarchy(db, parent, UseDefaultIID());
@@ -71,6 +78,27 @@ PMString SnippetPath(const PMString& folder, const PMString& name)
             return path;
     }
     return PMString();
+}
+
+// Deletes the old items. An anchored one goes with its anchor character (one text edit removes
+// the anchor, its inline object and the item), so that its place keeps no empty anchor.
+bool DeleteOldItems(const ReplacePlace& place, const UIDList& items)
+{
+    IDataBase* db = items.GetDataBase();
+    if (place.story != nullptr &&
+        KXSQLFacadeUtils::DeleteText(place.story.get(), place.anchorAt, 1) != kSuccess)
+        return false;
+    UIDList rest(db);
+    for (UID uid : items)
+        if (db->GetClass(uid) != kInvalidClass)
+            rest.Append(uid);
+    if (rest.IsEmpty())
+        return true;
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (remove == nullptr)
+        return false;
+    remove->SetItemList(rest);
+    return CmdUtils::ProcessCommand(remove) == kSuccess;
 }
 
 // Anchors the placed items (grouped when there are several) at the old anchor's position.
@@ -126,14 +154,7 @@ void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMStr
     sequence->SetName("Replace Items");
     UIDList placed(items.GetDataBase());
     ImportToElement(place.target, snippet, placed, kKXSQLNoPosition, kKXSQLNoPosition, 0);
-    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (placed.Length() == 0 || remove == nullptr)
-    {
-        CmdUtils::AbortCommandSequence(sequence);
-        return;
-    }
-    remove->SetItemList(items);
-    if (CmdUtils::ProcessCommand(remove) != kSuccess)
+    if (placed.Length() == 0 || !DeleteOldItems(place, items))
     {
         CmdUtils::AbortCommandSequence(sequence);
         return;

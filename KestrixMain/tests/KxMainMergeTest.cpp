@@ -121,6 +121,8 @@ TEST_F(KxMainMergeTest, APlacementListsTheRebuiltBarcodeAndLinksEveryItemToItsRe
         // The list holds what now stands on the page: the rebuilt barcode, not the one placed.
         ASSERT_EQ(placed.Length(), 2);
         EXPECT_EQ(UIDs(placed), (std::vector<UID>{added[0].GetUID(), added[1].GetUID()}));
+        // One threading line per placed item, the rebuilt barcode's too.
+        EXPECT_EQ(std::string(threading.GetUTF8String()), "\r\r");
         const auto barcode = std::find_if(added.begin(), added.end(), IsBarcode);
         const auto text = std::find_if_not(added.begin(), added.end(), IsBarcode);
         ASSERT_TRUE(barcode != added.end() && text != added.end());

@@ -6,6 +6,7 @@
 #include "DorvelTextHandlers.h"
 #include "IGeometry.h"
 #include "IKxBarsRemote.h"
+#include "IPageItemTypeUtils.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
@@ -180,6 +181,50 @@ TEST_F(KXSQLBarcodeItemTest, GroupedBarcodeIsReplacedAtItsPlaceInTheGroup)
     EXPECT_EQ(Image(document), after);
 }
 
+// The host refuses to add an item to a group nested deeper than any document may go (it reads
+// no such document): the new barcode cannot take the old one's place in the group, so the
+// rebuild is rolled back, without an alert.
+TEST_F(KXSQLBarcodeItemTest, AGroupThatRefusesTheNewBarcodeLeavesTheDocumentAsItWas)
+{
+    struct Case
+    {
+        int nestedGroups;
+        bool rebuilt;
+    };
+    for (const Case c : {Case{2, true}, Case{260, false}})
+    {
+        SCOPED_TRACE(c.nestedGroups);
+        const UIDRef old = Barcode("400638133393");
+        UIDList members(NewFrame(document, PMRect(100, 200, 300, 230)));
+        members.Append(old.GetUID());
+        UIDRef group = Group(members);
+        for (int level = 1; level < c.nestedGroups; ++level)
+            group = Group(UIDList(group));
+        const std::vector<uint8> before = Image(document);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+
+        UIDRef result(nullptr, kInvalidUID);
+        UpdateBarItem(result, old, SpreadLayer(document), WideString("EAN\r"),
+                      WideString("978020137962\r"), db, doc.get(), "7", "mySQL;;;;", false,
+                      false, "", "");
+        EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+        if (c.rebuilt)
+        {
+            ASSERT_NE(result.GetDataBase(), nullptr);
+            EXPECT_FALSE(Exists(old));
+            EXPECT_EQ(Digits(result), "978020137962");
+            InterfacePtr<IHierarchy> parent(result, UseDefaultIID());
+            EXPECT_TRUE(Utils<IPageItemTypeUtils>()->IsGroup(UIDRef(db, parent->GetParentUID())));
+            continue;
+        }
+        EXPECT_EQ(result.GetDataBase(), nullptr);
+        EXPECT_TRUE(Exists(old));
+        EXPECT_EQ(Digits(old), "400638133393");
+        EXPECT_EQ(Image(document), before);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+    }
+}
+
 TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
 {
     const UIDRef old = Barcode("400638133393");
@@ -194,6 +239,58 @@ TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
         EXPECT_EQ(Image(document), before);
         EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+std::string ObjectSettingsWithValue20(const std::string& value)
+{
+    std::string text;
+    for (int position = 1; position <= 28; ++position)
+        text += (position == 20 ? value : std::string()) + ";";
+    return text;
+}
+
+// A build threads text by the value-20 list, line n for the n-th item it placed: a barcode
+// rebuilt by the merge keeps its line, its link and its place among the placed items.
+TEST_F(KXSQLBarcodeItemTest, PostProcessListsARebuiltBarcodeInItsPlace)
+{
+    const UIDRef first = NewFrame(document, PMRect(100, 20, 300, 60), IPathUtils::kTextFrame);
+    Insert(Story(first).get(), 0, u"[Name]");
+    SetKXSQLData(first, "kKXSQLDefaultStringKey", "", "", ObjectSettingsWithValue20("1").c_str(), "", "");
+    const UIDRef old = Barcode("400638133393");
+    SetKXSQLData(old, "[EAN]", "", "", ObjectSettingsWithValue20("2").c_str(), "", "");
+    const UIDRef last = NewFrame(document, PMRect(100, 200, 300, 240), IPathUtils::kTextFrame);
+    Insert(Story(last).get(), 0, u"[Name]");
+    SetKXSQLData(last, "kKXSQLDefaultStringKey", "", "", ObjectSettingsWithValue20("3").c_str(), "", "");
+    UIDList placed(first);
+    placed.Append(old.GetUID());
+    placed.Append(last.GetUID());
+    const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;;";
+
+    PMString threading;
+    Remote()->RemotePostProcess(placed, "K9", settings.c_str(), doc.get(),
+                                WideString("ID\rName\rEAN\r"),
+                                WideString("K9\rNina\r978020137962\r"), WideString(), "Kestrix",
+                                threading);
+    EXPECT_EQ(std::string(threading.GetUTF8String()), "1\r2\r3\r");
+    EXPECT_FALSE(Exists(old));
+
+    InterfacePtr<IHierarchy> layer(SpreadLayer(document), UseDefaultIID());
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetChildCount(), 3);
+    EXPECT_EQ(layer->GetChildUID(0), first.GetUID());
+    EXPECT_EQ(layer->GetChildUID(2), last.GetUID());
+    const UIDRef made(db, layer->GetChildUID(1));
+    EXPECT_EQ(Decode(made), "EAN-13:9780201379624");
+    PMString carried, key, stored, objectSettings, buildOrder, date;
+    GetKXSQLData(made, carried, key, stored, objectSettings, buildOrder, date);
+    EXPECT_EQ(std::string(carried.GetUTF8String()), "[EAN]");
+    EXPECT_EQ(std::string(key.GetUTF8String()), "K9");
+    EXPECT_EQ(std::string(stored.GetUTF8String()), settings);
 }
 
 } // namespace

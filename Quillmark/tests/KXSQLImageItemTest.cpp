@@ -40,6 +40,7 @@ protected:
         fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A1.png"));
         fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B2.png"));
         fs::copy_file(samples / "truncated.png", folder.Path("images/Broken.png"));
+        fs::copy_file(samples / "gif-16x8.gif", folder.Path("images/G1.gif"));
         fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/Square.png"));
         images = folder.Text("images") + "/";
         settings = ImageSettings("png", images);
@@ -116,6 +117,7 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
         {"same file, folder spelt otherwise", "A1", "7", ImageSettings("png", images + "./"), true},
         {"missing file", "Z9", "7", PMString(), false},
         {"file the host cannot read", "Broken", "7", PMString(), false},
+        {"a format the host does not place", "G1", "7", ImageSettings("gif", images), false},
         {"another record's frame", "B2", "8", PMString(), false},
         {"empty value", "", "7", PMString(), false},
     };

@@ -240,6 +240,57 @@ TEST_F(KXSQLServerTest, ImageWriteBackChangesExactlyItsField)
     ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_wb; DROP TABLE kxtest.qm_wb_writes;"));
 }
 
+// The server refuses one value (a check on its column): the pass goes on to the next item and
+// names the refused field in one alert after the pass.
+TEST_F(KXSQLServerTest, ARefusedWriteIsReportedOnceAfterThePassAndTheRestIsWritten)
+{
+    WriteProjectSettings();
+    ASSERT_TRUE(server->Execute(
+        "USE kxtest; CREATE TABLE qm_refuse (Code VARCHAR(20) PRIMARY KEY,"
+        " Picture VARCHAR(100) CHECK (Picture <> 'rgb-40x30'), Other VARCHAR(20));"
+        "INSERT INTO qm_refuse VALUES ('A1', 'x', 'keep'), ('B2', 'y', 'keep');"));
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    fs::create_directories(folder.Path("images"));
+    const fs::path png = fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
+    fs::copy_file(png, folder.Path("images/rgb-40x30.png"));
+    fs::copy_file(png, folder.Path("images/taken.png"));
+    SettingsValues s;
+    s[1] = "127.0.0.1";
+    s[2] = std::to_string(server->Port());
+    s[3] = MariaDBServer::kUser;
+    s[5] = MariaDBServer::kDatabase;
+    s[6] = "qm_refuse";
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/";
+    s[10] = "mySQL";
+    const std::string settings = s.Text();
+    const UIDRef document = NewDocument();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    UIDList items(document.GetDataBase());
+    for (const auto& [key, file] : {std::pair{"A1", "rgb-40x30.png"}, std::pair{"B2", "taken.png"}})
+    {
+        const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
+        SetKXSQLData(frame, "[Picture]", key, settings.c_str(), "", "", "");
+        UIDRef graphic;
+        ImportIntoPageItemInFrame(doc.get(), frame, graphic, folder.Text("images/" + std::string(file)).c_str());
+        ASSERT_NE(graphic.GetDataBase(), nullptr);
+        items.Append(frame.GetUID());
+    }
+    kx::ClearRecordedAlerts();
+    Remote()->RemoteUpdateBaseFromList(doc.get(), items);
+    EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r") << "refused: the row is as it was";
+    EXPECT_EQ(Fetch(settings, "B2"), "B2\rtaken\rkeep\r") << "the next item is still written";
+    // The connector names the server's reason; the pass lists the refused fields once.
+    std::vector<std::string> lists;
+    for (const std::string& alert : Alerts())
+        if (alert.find("The data source did not take these fields:") != std::string::npos)
+            lists.push_back(alert);
+    ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
+    EXPECT_EQ(lists[0], "The data source did not take these fields:\rPicture\r");
+    ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_refuse;"));
+}
+
 } // namespace
 
 namespace
@@ -251,12 +302,13 @@ class KXSQLWriteBackTest : public KXSQLServerTest
 {
 protected:
     UIDRef document;
+    UIDRef frame;
     InterfacePtr<ITextModel> story;
 
     void MergeRecord(const std::string& settings, const std::string& key)
     {
         document = NewDocument();
-        const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+        frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
         story = Story(frame);
         Insert(story, 0, u"[Name]|[Note]|<KXIF>'[Price]'=='5','cheap','dear'</KXIF>|[Missing]|<KXBC>[Note]</KXBC>");
         std::string header;
@@ -333,6 +385,30 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
     std::string expected = before;
     expected.replace(expected.find("\tLamp\t") + 1, 4, "Lamp; 50% \xF0\x9F\x98\x80");
     EXPECT_EQ(ReadFile(base), expected) << "one cell changed";
+}
+
+// The pass over linked items writes edited text values back; one the server refuses is named
+// in the pass's one alert and its row stays as it was.
+TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
+{
+    WriteProjectSettings();
+    const std::string settings = Settings("qm_edit");
+    MergeRecord(settings, "W1");
+    SetKXSQLData(frame, "kKXSQLDefaultStringKey", "W1", settings.c_str(), "", "", "");
+    EditFirstValue(u"refused");
+    ASSERT_TRUE(server->Execute(
+        "ALTER TABLE kxtest.qm_edit ADD CONSTRAINT qm_no_refused CHECK (Name <> 'refused');"));
+    kx::ClearRecordedAlerts();
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    Remote()->RemoteUpdateBaseFromList(doc.get(), UIDList(frame));
+    ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_edit DROP CONSTRAINT qm_no_refused;"));
+    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r");
+    std::vector<std::string> lists;
+    for (const std::string& alert : Alerts())
+        if (alert.find("The data source did not take these fields:") != std::string::npos)
+            lists.push_back(alert);
+    ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
+    EXPECT_NE(lists[0].find("Name"), std::string::npos) << lists[0];
 }
 
 } // namespace

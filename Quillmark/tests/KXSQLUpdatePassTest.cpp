@@ -10,6 +10,8 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "IPageItems.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextStrand.h"
 
 #include <algorithm>
 #include <map>
@@ -285,6 +287,21 @@ std::string ObjectSettingsWith(const std::map<int, std::string>& set)
     return text;
 }
 
+// The merge alone fills every item of the list from the record it is given, linked or not.
+TEST_F(KXSQLUpdatePassTest, MergeItemsInListFillsEveryItemFromTheGivenRecord)
+{
+    const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;;";
+    const UIDRef unlinked = NewFrame(document, PMRect(20, 20, 420, 70), IPathUtils::kTextFrame);
+    Insert(Story(unlinked), 0, u"[Name] costs [Price]");
+    const UIDRef other = LinkedFrame(u"by [Name]", "OLD", "other;", 1);
+    UIDList items(unlinked);
+    items.Append(other.GetUID());
+    Remote()->RemoteMergeItemsInList(Doc(), items, W(u"ID\rName\rPrice\r"), W(u"K9\rNina\r5\r"),
+                                     "K9", settings.c_str(), WideString(), "Kestrix");
+    EXPECT_EQ(U8(TextOf(Story(unlinked))), "Nina costs 5");
+    EXPECT_EQ(U8(TextOf(Story(other))), "by Nina") << "the given record applies to every item";
+}
+
 TEST_F(KXSQLUpdatePassTest, PostProcessLinksTheSurvivingPlacedItemsAndListsTheirValue20)
 {
     const std::string settings = "s;;;;;;ID;;;;;;;;;;;;;;;Modified;";
@@ -370,6 +387,99 @@ TEST_F(KXSQLUpdatePassTest, ReplaceCentresTheNewDesignLinkedToTheOldRecordInOneU
     ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
     EXPECT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
     EXPECT_EQ(U8(TextOf(Story(old))), "old [Name]");
+}
+
+// An anchored design replaced by one of one or two items: the new item (two are grouped) takes
+// the old anchor's place, the story gains no character, and undo gives back the story.
+TEST_F(KXSQLUpdatePassTest, AnAnchoredDesignIsReplacedInPlaceWithoutAnExtraReturn)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    fs::create_directories(folder.Path("Designs"));
+    const UIDRef one = NewFrame(document, PMRect(0, 0, 60, 20), IPathUtils::kTextFrame);
+    Insert(Story(one), 0, u"[Name]");
+    ExportToFile(UIDList(one), folder.Text("Designs/One.idms").c_str(), false);
+    const UIDRef second = NewFrame(document, PMRect(0, 30, 60, 50), IPathUtils::kTextFrame);
+    Insert(Story(second), 0, u"by [Name]");
+    UIDList two(one);
+    two.Append(second.GetUID());
+    ExportToFile(two, folder.Text("Designs/Two.idms").c_str(), false);
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(two);
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    const std::string folderText = folder.Text("Designs/");
+
+    for (const char* design : {"One", "Two"})
+    {
+        SCOPED_TRACE(design);
+        const UIDRef host = NewFrame(document, PMRect(20, 400, 420, 500), IPathUtils::kTextFrame);
+        Insert(Story(host), 0, u"ab\rcd");
+        const UIDRef old = LinkedFrame(u"[Name]", "A", settings, 1);
+        Anchor(Story(host).get(), 2, old);
+        const std::u16string before = TextOf(Story(host));
+        ASSERT_EQ(before, u"ab\uFFFC\rcd");
+        const int32 steps = UndoSteps();
+
+        Remote()->RemoteReplaceItemsInList(Doc(), UIDList(old), design, folderText.c_str(), "Quillmark");
+        EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+        EXPECT_EQ(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+        EXPECT_EQ(TextOf(Story(host)), before) << "no extra return, the anchor in its place";
+        EXPECT_EQ(UndoSteps(), steps + 1);
+        InterfacePtr<ITextModel> story = Story(host);
+        InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+        InterfacePtr<IHierarchy> anchor(document.GetDataBase(), owned->GetOwnedUID(2, kInlineBoss),
+                                        UseDefaultIID());
+        ASSERT_TRUE(anchor != nullptr && anchor->GetChildCount() == 1);
+        const UIDRef placed(document.GetDataBase(), anchor->GetChildUID(0));
+        EXPECT_EQ(Utils<IPageItemTypeUtils>()->IsGroup(placed), std::string(design) == "Two");
+
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+        EXPECT_NE(document.GetDataBase()->GetClass(old.GetUID()), kInvalidClass);
+        EXPECT_EQ(TextOf(Story(host)), before);
+    }
+}
+
+// A frame that follows another moves up by the other's shrink in the given-record pass; the
+// refresh neither fits nor follows (both need the follow flag).
+TEST_F(KXSQLUpdatePassTest, AFollowerMovesUpByItsLeadersShrinkInTheGivenRecordPassOnly)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const std::string settings = FileSettings("items.txt");
+    struct Case
+    {
+        bool givenRecord;
+        bool moves;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}})
+    {
+        SCOPED_TRACE(c.givenRecord);
+        const UIDRef leader = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+        Insert(Story(leader), 0, u"[Name]");
+        SetKXSQLData(leader, "kKXSQLDefaultStringKey", "A", settings.c_str(),
+                     ObjectSettingsWith({{7, "kTrue"}}).c_str(), "", "");
+        const UIDRef follower = NewFrame(document, PMRect(20, 240, 420, 280), IPathUtils::kTextFrame);
+        Insert(Story(follower), 0, u"by [Name]");
+        SetKXSQLData(follower, "kKXSQLDefaultStringKey", "A", settings.c_str(),
+                     ObjectSettingsWith({{10, "kTrue"}, {11, "Item-1-x"}}).c_str(), "", "");
+        const PMRect leaderBefore = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(leader));
+        const PMRect followerBefore = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(follower));
+        UIDList items(leader);
+        items.Append(follower.GetUID());
+        if (c.givenRecord)
+            Remote()->RemoteUpdateItemsInListNewID(Doc(), items, W(u"Code\rName\r"),
+                                                   W(u"A\rApple\r"), "A", settings.c_str(), false,
+                                                   "Quillmark");
+        else
+            Refresh({leader, follower});
+        EXPECT_EQ(U8(TextOf(Story(follower))), "by Apple");
+        const PMReal shrink =
+            leaderBefore.Bottom() - Utils<IGeometryFacade>()->GetItemsBounds(UIDList(leader)).Bottom();
+        EXPECT_EQ(ToDouble(shrink) > 100, c.moves);
+        const PMRect followerAfter = Utils<IGeometryFacade>()->GetItemsBounds(UIDList(follower));
+        EXPECT_NEAR(ToDouble(followerAfter.Top()),
+                    ToDouble(followerBefore.Top() - (c.moves ? shrink : PMReal(0))), 1e-6);
+    }
 }
 
 } // namespace
