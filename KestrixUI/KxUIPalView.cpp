@@ -217,6 +217,7 @@ void ChangeInfoToPersist(UIDList items, PMString mode, PMString text)
     std::array<PMString, kStoredFields> fields;
     if (data != nullptr)
         fields = SplitDataString(data->Get());
+    const std::array<PMString, kStoredFields> before = fields;
     ObjectSettings s = ParseObjectSettings(fields[2]);
     PMString& imageField = fields[0];
 
@@ -253,7 +254,12 @@ void ChangeInfoToPersist(UIDList items, PMString mode, PMString text)
                                           "the settings were not stored."));
         return;
     }
-    fields[2] = FormatObjectSettings(s, imageField);
+    const PMString stored = FormatObjectSettings(s, imageField);
+    // A linked item's new settings take effect at its next merge, which the refresh would skip
+    // while the record is unchanged.
+    if ((stored != before[2] || imageField != before[0]) && !before[1].IsEmpty())
+        fields[5] = PMString(kKXSQLSettingsChangedStamp);
+    fields[2] = stored;
     if (data != nullptr)
         data->Set(JoinDataString(fields));
 }

@@ -25,3 +25,6 @@ public:
 // The text of a never-linked item, and the separator that ends every field.
 inline constexpr const char* kKXSQLDefaultStringKey = "kKXSQLDefaultStringKey";
 inline constexpr const char* kKXSQLFieldSeparator = "***DelPart***";
+// The date stamp of an item whose frame settings changed after its last merge: no record's
+// stamp, so the next refresh merges the item again (and stores the record's stamp).
+inline constexpr const char* kKXSQLSettingsChangedStamp = "***Changed***";

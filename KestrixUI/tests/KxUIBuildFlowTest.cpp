@@ -14,6 +14,7 @@
 #include "ISelectionManager.h"
 #include "IStringListData.h"
 #include "ITextFrameData.h"
+#include "KXSQLSharedUtils.h"
 #include "KxUIPalView.h"
 
 #include <algorithm>
@@ -192,6 +193,44 @@ TEST_F(KxUIBuildFlowTest, AClickedUpdateStatusRowShowsItsItemsSpreadAndSelectsIt
     // The click changes no text.
     EXPECT_EQ(Text(chair), "Chair");
     EXPECT_TRUE(Alerts().empty());
+}
+
+// Frame settings stored on a linked item take effect at the next update although its record is
+// unchanged; an unlinked item keeps its data string as it was.
+TEST_F(KxUIBuildFlowTest, StoredFrameSettingsAreAppliedByTheNextUpdateOfAnUnchangedRecord)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    const UIDRef chair = FrameShowing("Chair");
+    ASSERT_NE(chair.GetDataBase(), nullptr);
+    const auto stampOf = [](const UIDRef& item)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, stamp;
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, stamp);
+        return std::pair{objectSettings.GetUTF8String(), stamp.GetUTF8String()};
+    };
+    const auto [builtSettings, builtStamp] = stampOf(chair);
+    ASSERT_EQ(builtStamp, "2026-01-01 10:00:00");
+
+    ChangeInfoToPersist(UIDList(chair), "ImageScale", "Second");
+    const auto [storedSettings, storedStamp] = stampOf(chair);
+    EXPECT_NE(storedSettings, builtSettings);
+    EXPECT_EQ(storedStamp, kKXSQLSettingsChangedStamp);
+
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateButtonWidgetID));
+    EXPECT_EQ(stampOf(chair), std::pair(storedSettings, builtStamp));
+    EXPECT_EQ(Text(chair), "Chair");
+
+    // Storing the same settings again is no change.
+    ChangeInfoToPersist(UIDList(chair), "ImageScale", "Second");
+    EXPECT_EQ(stampOf(chair), std::pair(storedSettings, builtStamp));
+
+    const UIDRef plain = AddTextFrame(PMRect(10, 10, 100, 50), "plain");
+    ChangeInfoToPersist(UIDList(plain), "ImageScale", "Second");
+    EXPECT_EQ(stampOf(plain).second, "");
+    EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
 }
 
 TEST_F(KxUIBuildFlowTest, ListedRowsOfItemsNoLongerLinkedOrDeletedAreSkipped)

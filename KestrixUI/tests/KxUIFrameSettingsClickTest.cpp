@@ -108,9 +108,11 @@ TEST_F(KxUIFrameSettingsClickTest, ATypedValueIsStoredIntoTheOneSelectedItemOnly
     Select(UIDList(item));
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIFitMinSizeWidgetID, "7.25"));
     const std::string stored = RawData(item);
-    // The object settings (field 3) hold the value first; the other fields stay.
+    // The object settings (field 3) hold the value first; the date stamp asks for the next
+    // merge; the other fields stay.
     EXPECT_EQ(Field(stored, 3).substr(0, 5), "7.25;") << stored;
-    for (int n : {1, 2, 4, 5, 6})
+    EXPECT_EQ(Field(stored, 6), kKXSQLSettingsChangedStamp);
+    for (int n : {1, 2, 4, 5})
         EXPECT_EQ(Field(stored, n), Field(data, n)) << n;
     EXPECT_EQ(RawData(other), data);
     EXPECT_TRUE(Alerts().empty());

@@ -19,10 +19,10 @@ namespace
 
 const std::string kDel = "***DelPart***";
 
-std::string DataString(const std::string& field3)
+std::string DataString(const std::string& field3, const std::string& stamp = "2026-01-02 03:04:05")
 {
-    return "img" + kDel + "Key" + kDel + field3 + kDel + "settings;" + kDel + "5" + kDel +
-           "2026-01-02 03:04:05" + kDel;
+    return "img" + kDel + "Key" + kDel + field3 + kDel + "settings;" + kDel + "5" + kDel + stamp +
+           kDel;
 }
 
 // Value n (from 1) of the object settings stored in an item's data string.
@@ -120,7 +120,8 @@ TEST_F(KxUIFrameSettingsTest, AChangeStoresIntoOneSelectedItemOnly)
                                          kTextChangeStateMessage));
     EXPECT_EQ(RawData(item),
               DataString("7.25;99.75;-10;5;80;120;kTrue;kTrue;kFalse;kTrue;Frame-3;First;;"
-                         "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;"));
+                         "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;",
+                         kKXSQLSettingsChangedStamp));
 
     // An alignment button marks itself and the choice is stored.
     HandleFrameSettingWidget(panel, UIDList(item), WidgetID(0xAFEDE), kTrueStateMessage);

@@ -14,10 +14,11 @@ namespace
 
 const std::string kDel = "***DelPart***";
 
-std::string DataString(const std::string& field1, const std::string& field3)
+std::string DataString(const std::string& field1, const std::string& field3,
+                       const std::string& stamp = "2026-01-02 03:04:05")
 {
-    return field1 + kDel + "Key" + kDel + field3 + kDel + "settings;" + kDel + "5" + kDel +
-           "2026-01-02 03:04:05" + kDel;
+    return field1 + kDel + "Key" + kDel + field3 + kDel + "settings;" + kDel + "5" + kDel + stamp +
+           kDel;
 }
 
 TEST(KxUIObjectSettings, TheFieldOfTheNeutralExampleAndItsRoundTrip)
@@ -118,7 +119,8 @@ TEST_F(KxUIObjectSettingsTest, ImageScaleOnAnEmptyFieldStoresTheTwentyEightValue
     ChangeInfoToPersist(UIDList(item), "ImageScale", "Second");
     EXPECT_EQ(RawData(item),
               DataString("img", "0;0;0;0;0;0;kFalse;kFalse;kFalse;kFalse;;Second;;;;;;img;kFalse;0;"
-                                "kFalse;kFalse;0;;;kFalse;kFalse;kFalse;"));
+                                "kFalse;kFalse;0;;;kFalse;kFalse;kFalse;",
+                         kKXSQLSettingsChangedStamp));
     // "Update" reads only; an empty list or two items change nothing.
     const std::string before = RawData(item);
     ChangeInfoToPersist(UIDList(item), "Update", "First");
@@ -168,7 +170,8 @@ TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchang
     EXPECT_EQ(RawData(item),
               DataString("img",
                          "12.5;99.75;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;;"
-                         "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;"));
+                         "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;",
+                         kKXSQLSettingsChangedStamp));
 
     // Another item's empty settings show neutral text fitting, no frame and the first script.
     Store(other, DataString("", "0;0;5;5;0;0;kFalse;kFalse;kFalse;kFalse;Frame-9;;;gone.jsx;"));
