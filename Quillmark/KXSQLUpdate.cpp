@@ -133,7 +133,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (summary != nullptr)
         {
             // Taken before the fetch reads the files: a change made after it shows next time.
-                       NoteFile(*summary, myGetLine(settings, ';', 13));
+            NoteFile(*summary, myGetLine(settings, ';', 13));
             if (fromDatabase)
                 summary->databaseItems.Add(item.GetUID(), settings, key);
             else
