@@ -25,13 +25,13 @@ constexpr uint32 kBusyFlags = 0x3D;
 constexpr uint32 kRefreshDelay = 5000;
 
 // A document whose last pass found every item current: while neither the document (its change
-// stamp) nor a file it read changed, its file-base items are current still, and only the items
-// of database sources are asked again.
+// stamp) nor a file it read changed, its file-base items are current still, and of its database
+// items only those whose record changed since are checked again.
 struct CurrentDocument
 {
     uint64 changeStamp = 0;
     std::vector<KXSQLFileIdentity> files;
-    std::vector<UID> databaseItems;
+    KXSQLCurrentItems databaseItems;
 };
 
 std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
@@ -58,8 +58,10 @@ void RefreshDocument(IDocument* document)
     {
         if (current->second.databaseItems.empty())
             return;
-        for (UID uid : current->second.databaseItems)
+        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark"))
             items.Append(uid);
+        if (items.Length() == 0)
+            return;
     }
     else
     {
@@ -75,11 +77,14 @@ void RefreshDocument(IDocument* document)
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
-    if (!unchanged)
+    if (unchanged)
     {
-        remembered.files = std::move(summary.files);
-        remembered.databaseItems = std::move(summary.databaseItems);
+        // Checked again and still current: their new records are the ones to compare with.
+        remembered.databaseItems.Update(summary.databaseItems);
+        return;
     }
+    remembered.files = std::move(summary.files);
+    remembered.databaseItems = std::move(summary.databaseItems);
 }
 
 } // namespace

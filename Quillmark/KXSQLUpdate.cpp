@@ -15,6 +15,7 @@
 #include "KXSQLImageItem.h"
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLObjectSettings.h"
+#include "KXSQLPassRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdateSteps.h"
 #include "Utils.h"
@@ -27,42 +28,8 @@
 namespace
 {
 
-// The header a source other than a "mySQL" connection leaves when it delivers no column.
-const WideString kNoColumnHeader("\rLOOP\rLINECOUNTER\r");
 // Items looked at ahead for the keys a database fetches in one go.
 constexpr int32 kKeysFetchedAhead = 500;
-
-// One record per (settings, key): consecutive items of the same record share one fetch, and an
-// item over another connection never gets the record of the item before it.
-struct PassRecord
-{
-    PMString settings;
-    PMString key;
-    bool fetched = false;
-    WideString header;
-    WideString record;
-    PMString wordStylingPath;
-    WideString wordStyling;
-    KXSQLPassFetch source;
-
-    void Fetch(const PMString& itemSettings, const PMString& itemKey, const PMString& product)
-    {
-        if (fetched && settings == itemSettings && key == itemKey)
-            return;
-        settings = itemSettings;
-        key = itemKey;
-        fetched = true;
-        const PMString stylingPath = myGetLine(itemSettings, ';', 13);
-        if (stylingPath != wordStylingPath)
-        {
-            ReadMixedFile(stylingPath, wordStyling, PMString());
-            wordStylingPath = stylingPath;
-        }
-        header = WideString();
-        record = WideString();
-        source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
-    }
-};
 
 // The settings with value 12 (the file base) set to fileBase; every other value stays exactly
 // as stored (an empty port stays empty).
@@ -120,7 +87,7 @@ std::uint64_t KXSQLItemsExamined()
 void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                        PMString fileBase, PMString product, KXSQLPassSummary* summary)
 {
-    PassRecord pass;
+    KXSQLPassRecord pass;
     std::vector<PMString> emptySources;
     std::vector<PMReal> shifts(std::size_t(std::max<int32>(items.Length(), 1)), PMReal(0));
     Utils<IPageItemTypeUtils> typeUtils;
@@ -162,16 +129,15 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (fileBaseChosen)
             settings = WithFileBase(settings, fileBase);
         ++ItemsExamined();
+        const bool fromDatabase = myGetLine(settings, ';', 10) != PMString("File");
         if (summary != nullptr)
         {
             // Taken before the fetch reads the files: a change made after it shows next time.
-            if (myGetLine(settings, ';', 10) == PMString("File"))
-            {
-                NoteFile(*summary, myGetLine(settings, ';', 12));
-                NoteFile(*summary, myGetLine(settings, ';', 13));
-            }
+            NoteFile(*summary, myGetLine(settings, ';', 13));
+            if (fromDatabase)
+                summary->databaseItems.Add(item.GetUID(), settings, key);
             else
-                summary->databaseItems.push_back(item.GetUID());
+                NoteFile(*summary, myGetLine(settings, ';', 12));
         }
         if (std::find(emptySources.begin(), emptySources.end(), settings) != emptySources.end())
             continue;
@@ -179,7 +145,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         // A source without columns is reported once; its items are skipped, the others
         // refreshed.
         const bool unreadableChoice = fileBaseChosen && pass.header.NumUTF16TextChars() == 0;
-        if (unreadableChoice || pass.header == kNoColumnHeader)
+        if (unreadableChoice || pass.NoColumns())
         {
             PMString alert(unreadableChoice ? "File is empty" : "File is empty: ");
             if (!unreadableChoice && fileBaseChosen)
@@ -188,6 +154,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             emptySources.push_back(settings);
             continue;
         }
+        if (summary != nullptr && fromDatabase)
+            summary->databaseItems.SetRecordOfLast(pass.header, pass.record);
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);

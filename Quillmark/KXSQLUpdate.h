@@ -1,6 +1,7 @@
 // The update engine's passes over linked page items.
 #pragma once
 
+#include "KXSQLCurrentItems.h"
 #include "KXSQLFileIdentity.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -15,11 +16,12 @@ class IDocument;
 struct KXSQLPassSummary
 {
     bool itemsChanged = false; // an item was merged again (not current)
-    // The file bases and word-styling files of the items with a "File" source, as they were
-    // before the pass read them.
+    // The file bases of the items with a "File" source and the word-styling files of all
+    // items, as they were before the pass read them.
     std::vector<KXSQLFileIdentity> files;
-    // The linked items of every other source: only a query tells whether they are current.
-    std::vector<UID> databaseItems;
+    // The linked items of every other source with the record each was fetched with: only a
+    // query tells whether they are current.
+    KXSQLCurrentItems databaseItems;
 };
 
 // Refreshes the listed linked items from the settings stored in each; product is the caller

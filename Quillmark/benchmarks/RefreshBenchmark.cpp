@@ -22,8 +22,11 @@
 #include "Utils.h"
 #include "objectmodel/Host.h"
 
+#include <mysql.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -114,7 +117,18 @@ struct Source
     std::string settings;
     // Writes the records: those below changedUpTo get the round's changed name.
     std::function<void(int records, int changedUpTo, int round)> write;
+    // A server's own log of the statements it ran from now on, and what it tells of them
+    // (none for a file base).
+    std::function<void()> startStatementLog;
+    std::function<std::string()> statementLog;
 };
+
+double ProcessCPUMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // One run of the idle task's refresh over the open documents (what the task runs when the
 // host is idle), from the code linked here, so that the count of items read is this code's.
@@ -144,13 +158,20 @@ void Measure(const Source& source, int items)
                 fullCheck, static_cast<unsigned long long>(KXSQLItemsExamined() - examined));
     std::vector<double> unchanged;
     const std::uint64_t examinedBefore = KXSQLItemsExamined();
+    if (source.startStatementLog)
+        source.startStatementLog();
+    const double cpuBefore = ProcessCPUMilliseconds();
     for (int round = 0; round < 5; ++round)
         unchanged.push_back(IdleRefresh());
+    const double cpu = (ProcessCPUMilliseconds() - cpuBefore) / 5;
     std::sort(unchanged.begin(), unchanged.end());
     std::printf("  unchanged refresh: median %.3f ms, best %.3f ms, %llu items read a pass"
                 " (target 50 ms for 20,000)\n",
                 unchanged[unchanged.size() / 2], unchanged.front(),
                 static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / 5));
+    std::printf("    this process's CPU time: %.1f ms a pass\n", cpu);
+    if (source.statementLog)
+        std::printf("    %s\n", source.statementLog().c_str());
 
     // One record changed, then 1,000: count the frames whose text the refresh rewrote.
     for (const int changed : {1, std::min(kChangedRecords, items)})
@@ -182,7 +203,9 @@ Source FileBase(const fs::path& folder)
                 out << "Code\tName\r";
                 for (int i = 0; i < records; ++i)
                     out << Key(i) << "\t" << Name(i, changedUpTo, round) << "\r";
-            }};
+            },
+            {},
+            {}};
 }
 
 Source MariaDB(kxco::test::MariaDBServer& server)
@@ -222,6 +245,38 @@ Source MariaDB(kxco::test::MariaDBServer& server)
                                std::to_string(round) + " ', SUBSTRING(Code, 2))" +
                                " WHERE CAST(SUBSTRING(Code, 2) AS UNSIGNED) < " +
                                std::to_string(changedUpTo) + ";");
+            },
+            // Every statement of the connections opened from now on, with the server's time.
+            [&server]
+            {
+                server.Execute("SET GLOBAL slow_query_log = 0; SET GLOBAL log_output = 'TABLE';"
+                               "SET GLOBAL long_query_time = 0; TRUNCATE mysql.slow_log;"
+                               "SET GLOBAL slow_query_log = 1;");
+            },
+            [&server]
+            {
+                server.Execute("SET GLOBAL slow_query_log = 0;");
+                std::unique_ptr<MYSQL, decltype(&mysql_close)> handle(mysql_init(nullptr),
+                                                                      &mysql_close);
+                const char* sum =
+                    "SELECT COUNT(*), SUM(TIME_TO_SEC(query_time)) * 1000, SUM(rows_sent)"
+                    " FROM mysql.slow_log WHERE sql_text LIKE '%qm_bench%'";
+                if (!mysql_real_connect(handle.get(), "127.0.0.1", MariaDBServer::kUser,
+                                        MariaDBServer::kPassword, nullptr,
+                                        unsigned(server.Port()), nullptr, 0) ||
+                    mysql_query(handle.get(), sum) != 0)
+                    return std::string("(no statement log)");
+                std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(
+                    mysql_store_result(handle.get()), &mysql_free_result);
+                MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+                if (row == nullptr || row[0] == nullptr || row[1] == nullptr || row[2] == nullptr)
+                    return std::string("(no statement log)");
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "the server's own time for the passes' statements on the table:"
+                              " %.1f ms a pass (%ld statements, %ld rows a pass)",
+                              std::atof(row[1]) / 5, std::atol(row[0]) / 5, std::atol(row[2]) / 5);
+                return std::string(line);
             }};
 }
 

@@ -4,6 +4,7 @@
 
 #include "CmdUtils.h"
 #include "IDocument.h"
+#include "KXSQLCurrentItems.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -111,6 +112,35 @@ TEST_F(KXSQLRefreshSkipTest, AnUnlinkedFrameEditedElsewhereInTheDocumentBringsTh
     SetText(u"Unlinked text");
     EXPECT_EQ(ItemsReadByARefresh(), 3u);
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
+}
+
+// The memory of a large document stays bounded: past the bound an item is kept without its key
+// and record, and every pass checks it in full.
+TEST_F(KXSQLRefreshSkipTest, ItemsPastTheBoundAreKeptWithoutTheirRecordAndAlwaysChecked)
+{
+    // Nothing listens on port 1: every fetch finds no record, which leaves an item alone.
+    SettingsValues s;
+    s[1] = "127.0.0.1";
+    s[2] = "1";
+    s[6] = "items";
+    s[7] = "Code";
+    s[10] = "mySQL";
+    const PMString database(s.Text().c_str());
+    KXSQLCurrentItems items;
+    const std::size_t bound = KXSQLCurrentItems::kMaxItemsWithRecord;
+    for (std::size_t i = 0; i < bound + 3; ++i)
+    {
+        items.Add(UID(1000 + i), database, "K");
+        items.SetRecordOfLast(WideString("Code\r"), WideString("K\r"));
+    }
+    ASSERT_EQ(items.Items().size(), bound + 3);
+    EXPECT_EQ(items.Settings().size(), 1u);
+    EXPECT_EQ(items.Items()[bound - 1].key, PMString("K"));
+    EXPECT_TRUE(items.Items()[bound - 1].fetched);
+    EXPECT_TRUE(items.Items()[bound].key.empty());
+    EXPECT_FALSE(items.Items()[bound].fetched);
+    const std::vector<UID> checked = ItemsWithChangedRecords(items, "Quillmark");
+    EXPECT_EQ(checked, (std::vector<UID>{UID(1000 + bound), UID(1001 + bound), UID(1002 + bound)}));
 }
 
 } // namespace

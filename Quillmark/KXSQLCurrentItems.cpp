@@ -1,0 +1,129 @@
+#include "KXSQLCurrentItems.h"
+
+#include "KXSQLPassRecord.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+namespace
+{
+
+// Remembered items looked at ahead for the keys a database fetches in one go.
+constexpr std::size_t kKeysFetchedAhead = 500;
+
+void HashUnits(std::uint64_t& fnv, const std::u16string& text)
+{
+    for (const char16_t unit : text)
+    {
+        fnv = (fnv ^ (unit & 0xFFu)) * 1099511628211ull;
+        fnv = (fnv ^ (unit >> 8)) * 1099511628211ull;
+    }
+}
+
+} // namespace
+
+KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record)
+{
+    const std::u16string& head = header.GetUTF16String();
+    const std::u16string& body = record.GetUTF16String();
+    // FNV-1a over both texts and their lengths (where one ends and the other starts)...
+    std::uint64_t fnv = 14695981039346656037ull;
+    HashUnits(fnv, head);
+    fnv = (fnv ^ head.size()) * 1099511628211ull;
+    HashUnits(fnv, body);
+    fnv = (fnv ^ body.size()) * 1099511628211ull;
+    // ...and the library's own (murmur) hash of each, mixed.
+    const std::hash<std::u16string_view> murmur;
+    const std::uint64_t h = murmur(head);
+    const std::uint64_t b = murmur(body);
+    return {fnv, h ^ (b + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))};
+}
+
+std::uint32_t KXSQLCurrentItems::SettingsIndex(const PMString& settings)
+{
+    // Items of one settings text mostly follow each other: the last one first.
+    if (!m_items.empty() && m_settings[m_items.back().settings] == settings)
+        return m_items.back().settings;
+    const auto found = std::find(m_settings.begin(), m_settings.end(), settings);
+    if (found != m_settings.end())
+        return std::uint32_t(found - m_settings.begin());
+    m_settings.push_back(settings);
+    return std::uint32_t(m_settings.size() - 1);
+}
+
+void KXSQLCurrentItems::Add(UID uid, const PMString& settings, const PMString& key)
+{
+    KXSQLCurrentItem item;
+    item.uid = uid;
+    if (m_items.size() < kMaxItemsWithRecord)
+    {
+        item.settings = SettingsIndex(settings);
+        item.key = key;
+    }
+    m_items.push_back(std::move(item));
+}
+
+void KXSQLCurrentItems::SetRecordOfLast(const WideString& header, const WideString& record)
+{
+    if (m_items.empty() || m_items.size() > kMaxItemsWithRecord)
+        return;
+    m_items.back().fetched = true;
+    m_items.back().digest = DigestOfRecord(header, record);
+}
+
+void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
+{
+    std::unordered_map<UID, const KXSQLCurrentItem*> byUID;
+    for (const KXSQLCurrentItem& item : rechecked.m_items)
+        byUID[item.uid] = &item;
+    for (KXSQLCurrentItem& item : m_items)
+    {
+        const auto found = byUID.find(item.uid);
+        if (found == byUID.end() || item.key.empty()) // kept without its record
+            continue;
+        const KXSQLCurrentItem& now = *found->second;
+        item.settings = SettingsIndex(rechecked.m_settings[now.settings]);
+        item.key = now.key;
+        item.fetched = now.fetched;
+        item.digest = now.digest;
+    }
+}
+
+std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const PMString& product)
+{
+    const std::vector<KXSQLCurrentItem>& items = current.Items();
+    const std::vector<PMString>& settings = current.Settings();
+    std::vector<UID> changed;
+    KXSQLPassRecord pass;
+    std::size_t i = 0;
+    pass.source.SetUpcomingKeys(
+        [&](const PMString& wanted)
+        {
+            std::vector<PMString> keys;
+            std::set<std::u16string> seen;
+            for (std::size_t next = i; next < items.size() && next < i + kKeysFetchedAhead; ++next)
+                if (items[next].fetched && settings[items[next].settings] == wanted &&
+                    seen.insert(items[next].key.GetUTF16String()).second)
+                    keys.push_back(items[next].key);
+            return keys;
+        });
+    for (; i < items.size(); ++i)
+    {
+        const KXSQLCurrentItem& item = items[i];
+        if (!item.fetched)
+        {
+            changed.push_back(item.uid);
+            continue;
+        }
+        pass.Fetch(settings[item.settings], item.key, product);
+        if (pass.NoColumns())
+            changed.push_back(item.uid);
+        else if (pass.record.NumUTF16TextChars() != 0 &&
+                 !(DigestOfRecord(pass.header, pass.record) == item.digest))
+            changed.push_back(item.uid);
+    }
+    return changed;
+}

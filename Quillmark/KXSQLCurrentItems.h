@@ -1,0 +1,61 @@
+// What a refresh pass that found its database items current remembers of them, so that the next
+// pass over an unchanged document tells from a fetch alone which records changed.
+#pragma once
+
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Two independent 64-bit hashes of a fetched header and record.
+struct KXSQLRecordDigest
+{
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+
+    bool operator==(const KXSQLRecordDigest&) const = default;
+};
+
+KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record);
+
+struct KXSQLCurrentItem
+{
+    UID uid = kInvalidUID;
+    std::uint32_t settings = 0; // index into KXSQLCurrentItems::Settings()
+    PMString key;
+    bool fetched = false;       // digest holds what the pass fetched for the item
+    KXSQLRecordDigest digest;
+};
+
+// The linked database items of a pass in pass order, each settings text kept once. Past
+// kMaxItemsWithRecord items only the item is kept: it is checked in full at every pass.
+class KXSQLCurrentItems
+{
+public:
+    static constexpr std::size_t kMaxItemsWithRecord = 100000;
+
+    void Add(UID uid, const PMString& settings, const PMString& key);
+    // The record the item added last was fetched with (not for a source without columns).
+    void SetRecordOfLast(const WideString& header, const WideString& record);
+    // Takes the settings, key and record of each rechecked item (matched by UID).
+    void Update(const KXSQLCurrentItems& rechecked);
+
+    bool empty() const { return m_items.empty(); }
+    const std::vector<KXSQLCurrentItem>& Items() const { return m_items; }
+    const std::vector<PMString>& Settings() const { return m_settings; }
+
+private:
+    std::uint32_t SettingsIndex(const PMString& settings);
+
+    std::vector<PMString> m_settings;
+    std::vector<KXSQLCurrentItem> m_items;
+};
+
+// The items whose record, fetched again (over one connection per database, keys in batches),
+// differs from the one they were found current with, in pass order, and every item kept without
+// its record. A key that finds no record now leaves its item as it was: not listed. A source
+// that delivers no column lists its items (their full check reports it).
+std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& items, const PMString& product);

@@ -1,0 +1,29 @@
+#include "KXSQLPassRecord.h"
+
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+
+void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKey,
+                            const PMString& product)
+{
+    if (fetched && settings == itemSettings && key == itemKey)
+        return;
+    settings = itemSettings;
+    key = itemKey;
+    fetched = true;
+    const PMString stylingPath = myGetLine(itemSettings, ';', 13);
+    if (stylingPath != wordStylingPath)
+    {
+        ReadMixedFile(stylingPath, wordStyling, PMString());
+        wordStylingPath = stylingPath;
+    }
+    header = WideString();
+    record = WideString();
+    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
+}
+
+bool KXSQLPassRecord::NoColumns() const
+{
+    static const WideString noColumnHeader("\rLOOP\rLINECOUNTER\r");
+    return header == noColumnHeader;
+}

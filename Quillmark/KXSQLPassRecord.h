@@ -1,0 +1,26 @@
+// The record of the item an update pass is at.
+#pragma once
+
+#include "KXSQLGetSetPrefs.h"
+#include "PMString.h"
+#include "WideString.h"
+
+// One record per (settings, key): consecutive items of the same record share one fetch, and an
+// item over another connection never gets the record of the item before it. The word-styling
+// file (value 13 of the settings) is read again only when another one is named.
+struct KXSQLPassRecord
+{
+    PMString settings;
+    PMString key;
+    bool fetched = false;
+    WideString header;
+    WideString record;
+    PMString wordStylingPath;
+    WideString wordStyling;
+    KXSQLPassFetch source;
+
+    void Fetch(const PMString& itemSettings, const PMString& itemKey, const PMString& product);
+    // Whether the source delivered no column (a source other than a "mySQL" connection then
+    // leaves the pseudo-fields alone in the header).
+    bool NoColumns() const;
+};
