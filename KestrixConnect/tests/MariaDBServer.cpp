@@ -113,13 +113,30 @@ MariaDBServer::~MariaDBServer()
     std::filesystem::remove_all(m_folder, ignored);
 }
 
+namespace
+{
+// The end of a log, for a failure message: the folder holding it is removed with the server.
+std::string LogTail(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
+}
+} // namespace
+
 bool MariaDBServer::Start()
 {
     const bool root = geteuid() == 0;
     const std::string log = m_folder + "/server.log";
+    // A temporary folder of its own: servers started side by side by other test programs
+    // otherwise share /tmp, where their temporary table names can collide.
+    const std::string temporary = m_folder + "/tmp";
+    std::error_code made;
+    std::filesystem::create_directories(temporary, made);
     std::vector<std::string> install = {"mariadb-install-db", "--no-defaults",
                                         "--auth-root-authentication-method=normal",
-                                        "--skip-test-db", "--datadir=" + m_folder + "/data"};
+                                        "--skip-test-db", "--datadir=" + m_folder + "/data",
+                                        "--tmpdir=" + temporary};
     if (root)
         install.push_back("--user=root");
     const pid_t installer = Spawn(install, log);
@@ -127,14 +144,15 @@ bool MariaDBServer::Start()
     if (installer < 0 || waitpid(installer, &status, 0) < 0 || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
     {
-        m_problem = "mariadb-install-db failed (see " + log + ")";
+        m_problem = "mariadb-install-db failed:\n" + LogTail(log);
         return false;
     }
     m_port = FreePort();
     std::vector<std::string> server = {"mariadbd", "--no-defaults", "--datadir=" + m_folder + "/data",
                                        "--socket=" + m_socket, "--port=" + std::to_string(m_port),
                                        "--bind-address=127.0.0.1", "--skip-log-bin",
-                                       "--innodb-buffer-pool-size=16M", "--pid-file=" + m_folder + "/pid"};
+                                       "--innodb-buffer-pool-size=16M", "--pid-file=" + m_folder + "/pid",
+                                       "--tmpdir=" + temporary};
     if (root)
         server.push_back("--user=root");
     m_pid = Spawn(server, log);
@@ -156,7 +174,7 @@ bool MariaDBServer::Start()
         mysql_close(probe);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    m_problem = "mariadbd did not answer (see " + log + ")";
+    m_problem = "mariadbd did not answer:\n" + LogTail(log);
     return false;
 }
 
