@@ -179,9 +179,11 @@ public:
     }
 
     // The field names of table; nullopt when the database has no such table (or view). kinds,
-    // when given, receives what each field holds.
+    // when given, receives what each field holds; joinable, whether the field compares with a
+    // column of the connection's text as it compares with a text value (ComparesAsValue).
     std::optional<std::vector<std::string>> Fields(const std::string& table,
-                                                   std::vector<ColumnKind>* kinds = nullptr)
+                                                   std::vector<ColumnKind>* kinds = nullptr,
+                                                   std::vector<bool>* joinable = nullptr)
     {
         ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
         if (!result)
@@ -194,6 +196,8 @@ public:
             names.emplace_back(fields[c].name, fields[c].name_length);
             if (kinds != nullptr)
                 kinds->push_back(KindOf(fields[c].type));
+            if (joinable != nullptr)
+                joinable->push_back(ComparesAsValue(fields[c]));
         }
         return names;
     }
@@ -260,6 +264,32 @@ private:
             return IS_NUM(type) && type != MYSQL_TYPE_NULL ? ColumnKind::Number
                                                            : ColumnKind::Other;
         }
+    }
+
+    // Whether "field = other" with other a text column in the connection's collation compares
+    // as "field = ?" with the same text bound: numbers are compared as numbers either way; a
+    // text field only in the connection's own collation, or in a binary collation of its
+    // character set (which wins over the connection's, as the field's wins over a value).
+    // Other collations may compare differently or be refused as a mix.
+    bool ComparesAsValue(const MYSQL_FIELD& field) const
+    {
+        switch (KindOf(field.type))
+        {
+        case ColumnKind::Number:
+            return true;
+        case ColumnKind::Text:
+            break;
+        case ColumnKind::Other:
+            return false;
+        }
+        MY_CHARSET_INFO connection;
+        mysql_get_character_set_info(m_handle, &connection);
+        if (field.charsetnr == connection.number)
+            return true;
+        const MARIADB_CHARSET_INFO* own = mariadb_get_charset_by_nr(field.charsetnr);
+        return own != nullptr && own->csname != nullptr && connection.csname != nullptr &&
+               std::string_view(own->csname) == connection.csname &&
+               (field.flags & BINARY_FLAG) != 0;
     }
 
     MYSQL* m_handle = nullptr;
@@ -548,13 +578,23 @@ struct TableFields
 {
     std::vector<std::string> names;
     std::vector<ColumnKind> kinds;
+    std::vector<bool> joinable; // see Connection::ComparesAsValue
 };
 
 TableFields FieldsOf(Connection& connection, const std::string& table)
 {
     TableFields fields;
-    fields.names = connection.Fields(table, &fields.kinds).value_or(std::vector<std::string>());
+    fields.names = connection.Fields(table, &fields.kinds, &fields.joinable)
+                       .value_or(std::vector<std::string>());
     return fields;
+}
+
+// Whether the field named name compares with a column of keys as with a bound key.
+bool JoinableField(const TableFields& fields, const std::string& name)
+{
+    const auto at = std::find(fields.names.begin(), fields.names.end(), name);
+    const std::size_t index = std::size_t(at - fields.names.begin());
+    return index < fields.joinable.size() && fields.joinable[index];
 }
 
 int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
@@ -806,6 +846,31 @@ namespace
 {
 // Keys asked in one statement of a batch: two parameters each at most.
 constexpr std::size_t kKeysPerStatement = 100;
+
+// A statement of a batch of keys and its parameters.
+struct BatchStatement
+{
+    std::string sql;
+    std::vector<std::string> params;
+};
+
+// Adds a row (number, key) to the table of keys that keys builds:
+// "SELECT 0 AS i, ? AS k UNION ALL SELECT 1, ? ...".
+void AddJoinedKey(BatchStatement& keys, const std::string& number, const std::string& key)
+{
+    keys.sql += keys.sql.empty() ? "SELECT " + number + " AS i, ? AS k"
+                                 : " UNION ALL SELECT " + number + ", ?";
+    keys.params.push_back(key);
+}
+
+// Turns a table of keys (when it has any) into the join of the table (kx_t) with it (kx_n) on
+// condition; the number of the key comes first in every row.
+void MakeJoin(BatchStatement& keys, const std::string& quotedTable, const std::string& condition)
+{
+    if (!keys.sql.empty())
+        keys.sql = "SELECT kx_n.i, kx_t.* FROM (" + keys.sql + ") AS kx_n JOIN " + quotedTable +
+                   " AS kx_t ON " + condition;
+}
 } // namespace
 
 struct SQLRecordSession::State
@@ -896,40 +961,62 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
     int groupColumn = -1;
     const WideString header = HeaderOf(fields.names, groupField, wordStyling, groupColumn);
     const ColumnKind kind = KindOfField(fields.names, fields.kinds, id);
-    const std::string from = " FROM " + Quote(tableName) + " AS kx_t";
+    const std::string quotedTable = Quote(tableName), column = "kx_t." + Quote(id);
+    const bool joinable = JoinableField(fields, id);
     for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement)
     {
-        // Each key keeps its own condition (and so its own matching and index use); the
-        // number in front of every row tells whose row it is.
+        // The number in front of every row tells whose row it is. The keys go in joins against
+        // a table of the keys, which the server plans once: those whose condition uses the
+        // column's index in one, those compared as text alone (one read of the table) in
+        // another. A key that would use the index of a field that compares differently with
+        // a column of keys keeps its own condition.
         const std::size_t end = std::min(keys.size(), first + kKeysPerStatement);
-        std::string sql;
-        std::vector<std::string> params;
+        BatchStatement byIndex, byText, alone;
         for (std::size_t k = first; k < end; ++k)
         {
-            const Condition match = KeyMatch(id, kind, keys[k].GetUTF8String());
-            if (k > first)
-                sql += " UNION ALL ";
-            sql += "SELECT " + std::to_string(k - first) + ", kx_t.*" + from + match.sql;
-            params.insert(params.end(), match.params.begin(), match.params.end());
-        }
-        Rows rows;
-        if (!m_state->connection.Run(sql, params, &rows))
-        {
-            status = m_state->Checked(1);
-            if (m_state->lost)
-                return 1;
-            continue;
-        }
-        std::vector<std::u16string> records(end - first);
-        for (Row& row : rows.rows)
-        {
-            const std::size_t at = row.empty() ? records.size()
-                                               : std::size_t(std::stoul(row[0].value_or("0")));
-            if (at >= records.size())
+            const std::string key = keys[k].GetUTF8String(), number = std::to_string(k - first);
+            const bool compares = KXCOKeyLookup::ComparesColumn(kind, key);
+            if (!compares || joinable)
+            {
+                AddJoinedKey(compares ? byIndex : byText, number, key);
                 continue;
-            row.erase(row.begin());
-            records[at] += RowText(row, kCR);
+            }
+            const Condition match = KeyMatch(id, kind, key);
+            if (!alone.sql.empty())
+                alone.sql += " UNION ALL ";
+            alone.sql +=
+                "SELECT " + number + ", kx_t.* FROM " + quotedTable + " AS kx_t" + match.sql;
+            alone.params.insert(alone.params.end(), match.params.begin(), match.params.end());
         }
+        MakeJoin(byIndex, quotedTable, KXCOKeyLookup::ConditionAgainst(column, true, "kx_n.k"));
+        MakeJoin(byText, quotedTable, KXCOKeyLookup::ConditionAgainst(column, false, "kx_n.k"));
+        std::vector<std::u16string> records(end - first);
+        bool failed = false;
+        for (const BatchStatement* statement : {&byIndex, &byText, &alone})
+        {
+            if (statement->sql.empty())
+                continue;
+            Rows rows;
+            if (!m_state->connection.Run(statement->sql, statement->params, &rows))
+            {
+                status = m_state->Checked(1);
+                if (m_state->lost)
+                    return 1;
+                failed = true;
+                continue;
+            }
+            for (Row& row : rows.rows)
+            {
+                const std::size_t at =
+                    row.empty() ? records.size() : std::size_t(std::stoul(row[0].value_or("0")));
+                if (at >= records.size())
+                    continue;
+                row.erase(row.begin());
+                records[at] += RowText(row, kCR);
+            }
+        }
+        if (failed)
+            continue;
         for (std::size_t k = first; k < end; ++k)
         {
             WideString text(std::move(records[k - first]));

@@ -19,9 +19,10 @@ bool IsASCII(std::string_view key)
     return true;
 }
 
-// The condition in either character type: the pieces are ASCII.
+// The condition in either character type, against value (an ASCII expression).
 template <class Char>
-std::basic_string<Char> Build(std::basic_string_view<Char> column, bool comparesColumn)
+std::basic_string<Char> Build(std::basic_string_view<Char> column, bool comparesColumn,
+                              std::string_view value = "?")
 {
     const auto text = [](std::string_view ascii)
     { return std::basic_string<Char>(ascii.begin(), ascii.end()); };
@@ -29,11 +30,14 @@ std::basic_string<Char> Build(std::basic_string_view<Char> column, bool compares
     if (comparesColumn)
     {
         condition += column;
-        condition += text(" = ? AND ");
+        condition += text(" = ");
+        condition += text(value);
+        condition += text(" AND ");
     }
     condition += text("CAST(");
     condition += column;
-    condition += text(" AS CHAR) = ?");
+    condition += text(" AS CHAR) = ");
+    condition += text(value);
     return condition;
 }
 } // namespace
@@ -87,6 +91,12 @@ std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
     const bool compares = ComparesColumn(kind, key);
     parameters = compares ? 2 : 1;
     return Build(quotedColumn, compares);
+}
+
+std::string ConditionAgainst(std::string_view quotedColumn, bool comparesColumn,
+                             std::string_view keyColumn)
+{
+    return Build(quotedColumn, comparesColumn, keyColumn);
 }
 
 } // namespace KXCOKeyLookup

@@ -39,4 +39,9 @@ std::string Condition(std::string_view quotedColumn, ColumnKind kind, std::strin
 std::u16string Condition(std::u16string_view quotedColumn, ColumnKind kind,
                          std::string_view key, int& parameters);
 
+// The same condition against keyColumn, a column of keys in the connection's text (a join with
+// a table of keys), instead of parameters.
+std::string ConditionAgainst(std::string_view quotedColumn, bool comparesColumn,
+                             std::string_view keyColumn);
+
 } // namespace KXCOKeyLookup

@@ -1,12 +1,16 @@
 // Record keys through MySQL and both ODBC drivers: a key is compared as text ("05" and "5abc"
 // never find the number 5, "" never finds 0, a text key finds one row), and the server finds
 // the record through the key column's index instead of reading the whole table.
+#include "CreateObject.h"
+#include "IKXCORecordSession.h"
+#include "KXCOID.h"
 #include "KXCOKeyLookup.h"
 #include "SQLFixture.h"
 
 #include <mysql.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kxco::test;
@@ -269,6 +273,51 @@ TEST_F(KeyLookup, TheServerUsesTheKeyColumnsIndex)
         sqlite3_finalize(statement);
         EXPECT_EQ(detail.rfind("SEARCH keyed USING ", 0), 0u) << l.column << " \"" << l.key << "\": " << detail;
     }
+}
+
+// Keys fetched together: the join with the table of keys looks each key up in the column's
+// index, and the keys compared as text alone cost one read of the table, not one each.
+TEST_F(KeyLookup, KeysFetchedTogetherUseTheIndexAndReadTheTableOnce)
+{
+    MySQLPtr connection = ConnectMySQL(*server);
+    ASSERT_NE(connection, nullptr);
+    for (const char* column : {"`ID`", "`Code`"})
+    {
+        const std::vector<std::string> plan = Query(
+            connection.get(),
+            "EXPLAIN SELECT kx_n.i, kx_t.* FROM (SELECT 0 AS i, '5' AS k UNION ALL SELECT 1, '7')"
+            " AS kx_n JOIN keyed AS kx_t ON " +
+                KXCOKeyLookup::ConditionAgainst(std::string("kx_t.") + column, true, "kx_n.k"));
+        const auto keyed = std::find_if(plan.begin(), plan.end(),
+                                        [](const std::string& line)
+                                        { return line.find("|kx_t|") != std::string::npos; });
+        ASSERT_NE(keyed, plan.end()) << testing::PrintToString(plan);
+        EXPECT_TRUE(keyed->find("|eq_ref|") != std::string::npos ||
+                    keyed->find("|ref|") != std::string::npos)
+            << column << ": " << *keyed;
+    }
+
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    const auto scanned = [&](const std::string& column, const std::vector<PMString>& keys)
+    {
+        std::vector<WideString> records;
+        session->GetSpecificRecords(Settings("", column), keys, WideString(), records);
+        const long long before = RowsScanned(connection.get());
+        session->GetSpecificRecords(Settings("", column), keys, WideString(), records);
+        return RowsScanned(connection.get()) - before;
+    };
+    std::vector<PMString> numbers, codes;
+    for (int n = 8; n < 158; ++n) // more keys than one statement takes
+    {
+        numbers.emplace_back(std::to_string(n).c_str());
+        codes.emplace_back(("c" + std::to_string(n)).c_str());
+    }
+    EXPECT_LT(scanned("ID", numbers), kRows / 5);
+    EXPECT_LT(scanned("Code", codes), kRows / 5);
+    // 150 keys compared as text: two statements of one read each.
+    EXPECT_LT(scanned("ID", codes), kRows * 3);
 }
 
 TEST(KeyLookupCondition, PlainNumbersOnly)

@@ -73,4 +73,58 @@ TEST_F(RecordSessionTest, AnUnreachableServerFailsEveryKeyAndTheColumnList)
     EXPECT_EQ(session->GetColumnList(settings.c_str(), WideString(), header), 1);
 }
 
+// Keys fetched together find what each finds alone, whatever the key column's collation (the
+// connection's, binary, another of its character set, another character set), for numbers,
+// floating point and dates, with duplicate rows and more keys than one statement takes.
+TEST_F(RecordSessionTest, KeysFetchedTogetherFindWhatEachFindsAloneInEveryCollation)
+{
+    ASSERT_TRUE(server->Execute(
+        "DROP TABLE IF EXISTS kxtest.collated;"
+        "CREATE TABLE kxtest.collated (ID INT PRIMARY KEY,"
+        " Lat VARCHAR(20) CHARACTER SET latin1, Uni VARCHAR(20) COLLATE utf8mb4_unicode_ci,"
+        " Gen VARCHAR(20) COLLATE utf8mb4_general_ci, Bin VARCHAR(20), Amount DECIMAL(6,2),"
+        " Ratio FLOAT, Day DATE, KEY (Lat), KEY (Uni), KEY (Gen), KEY (Bin), KEY (Amount),"
+        " KEY (Ratio), KEY (Day));"
+        "INSERT INTO kxtest.collated VALUES"
+        " (1, 'u', 'u', 'u', 'u', 1.5, 0.1, '2025-01-02'),"
+        " (2, '\xC3\xBC', '\xC3\xBC', '\xC3\xBC', '\xC3\xBC', 2, 0.5, '2025-01-03'),"
+        " (3, 'Y', 'Y', 'Y', 'Y', -1, 2, NULL),"
+        " (4, 'ss', 'ss', 'ss', 'ss', 0, 0, '2025-01-02'),"
+        " (5, 'u', 'U', 'u', 'U', 1.5, 0.1, '2025-01-02');"))
+        << server->Problem();
+    const std::vector<std::string> keys = {
+        "u",   "U",    "y",          "Y",        "\xC3\xBC", "\xC3\x9C", "ss",          "\xC3\x9F",
+        "1.5", "1.50", "2",          "2.00",     "-1",       "-1.00",    "0",           "-0",
+        "0.1", "0.5",  "2025-01-02", "2025-1-2", "5abc",     "",         "' OR 1=1 -- "};
+    std::vector<PMString> many;
+    for (int round = 0; round < 6; ++round) // crosses the statements' limit of keys
+        for (const std::string& key : keys)
+            many.emplace_back(key.c_str());
+    InterfacePtr<IKXCORecordSession> session = NewSession();
+    for (const char* column : {"ID", "Lat", "Uni", "Gen", "Bin", "Amount", "Ratio", "Day"})
+    {
+        std::vector<WideString> together;
+        EXPECT_EQ(session->GetSpecificRecords(MySQL("collated", column).c_str(), many, WideString(),
+                                              together),
+                  0)
+            << column;
+        ASSERT_EQ(together.size(), many.size());
+        WideString nothing;
+        Remote()->GetSpecificRecord(MySQL("collated", column).c_str(), "no such key", WideString(),
+                                    nothing);
+        int found = 0;
+        for (std::size_t k = 0; k < many.size(); ++k)
+        {
+            WideString alone;
+            Remote()->GetSpecificRecord(MySQL("collated", column).c_str(), many[k], WideString(),
+                                        alone);
+            EXPECT_EQ(together[k].GetUTF8String(), alone.GetUTF8String())
+                << column << " key " << many[k].GetUTF8String();
+            found += alone != nothing;
+        }
+        EXPECT_GT(found, 0) << column;
+    }
+    EXPECT_TRUE(server->Execute("DROP TABLE kxtest.collated;")) << server->Problem();
+}
+
 } // namespace
