@@ -13,7 +13,6 @@
 #include "KXSQLInlineGraphics.h"
 #include "TextTypes.h"
 #include "KXSQLSharedUtils.h"
-#include "Utils.h"
 
 #include <algorithm>
 #include <string>
@@ -123,17 +122,15 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
 }
 
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
-                     const PMString& key, const PMString& storedDateStamp,
-                     const PMString& dateStamp)
+                     const PMString& key, const PMString& settings,
+                     const PMString& storedDateStamp, const PMString& dateStamp,
+                     IPageItemTypeUtils* types)
 {
     if (storedDateStamp != dateStamp || item.GetDataBase() == nullptr ||
         item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
         return false;
-    PMString carried, itemKey, settings, objectSettings, buildOrder, stored;
-    GetKXSQLData(item, carried, itemKey, settings, objectSettings, buildOrder, stored);
     if (IsBarCode(item))
         return BarcodeItemShowsRecord(item, header, record, key);
-    Utils<IPageItemTypeUtils> types;
     if (types == nullptr)
         return false;
     if (types->IsGraphicFrame(item))

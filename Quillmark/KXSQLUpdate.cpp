@@ -159,7 +159,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
-        if (ItemShowsRecord(item, pass.header, pass.record, key, storedDate, dateStamp))
+        if (ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
+                            typeUtils))
             continue;
         if (summary != nullptr)
             summary->itemsChanged = true;
