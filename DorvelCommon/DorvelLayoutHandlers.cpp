@@ -324,14 +324,6 @@ int DrawGuideGrid(IDocument* document, int rows, int columns, PMReal columnGutte
     return 1;
 }
 
-void DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return;
-    command->SetItemList(UIDList(item));
-    CmdUtils::ProcessCommand(command);
-}
 
 } // namespace
 
@@ -349,7 +341,7 @@ int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal col
         [&](ILayoutControlData* layout) {
             for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
                 if (std::find(owned.begin(), owned.end(), guide) != owned.end())
-                    DeleteItem(guide);
+                    DeletePageItems(UIDList(guide));
                 else
                     before.push_back(guide);
         });
@@ -384,5 +376,16 @@ void CreateAndProcessDeleteGuidesCmd()
         return;
     }
     for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
-        DeleteItem(guide);
+        DeletePageItems(UIDList(guide));
+}
+
+ErrorCode DeletePageItems(const UIDList& items)
+{
+    if (items.Length() == 0)
+        return kSuccess;
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (command == nullptr)
+        return kFailure;
+    command->SetItemList(items);
+    return CmdUtils::ProcessCommand(command);
 }

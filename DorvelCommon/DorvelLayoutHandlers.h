@@ -6,10 +6,14 @@
 #include "IDataBase.h"
 #include "PMReal.h"
 #include "PMString.h"
+#include "UIDRef.h"
 
 #include <vector>
 
 class IDocument;
+
+// Deletes the page items with one delete command (one undo step); an empty list is no change.
+ErrorCode DeletePageItems(const UIDList& items);
 
 // The number of the front layout view's current page; 1 without a view or page list, 0 for a
 // page that is not in the document.

@@ -17,6 +17,7 @@
 #include "PMRect.h"
 
 #include <cmath>
+#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -35,15 +36,6 @@ PMReal RotationOf(const UIDRef& item)
 {
     InterfacePtr<ITransform> transform(item, UseDefaultIID());
     return transform != nullptr ? transform->GetItemRotationAngle() : 0;
-}
-
-ErrorCode DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return kFailure;
-    command->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(command);
 }
 
 } // namespace
@@ -100,7 +92,8 @@ public:
         {
             CreateAndProcessRotateItemCmd(made, centre, -angle);
             SetBasicElementStyle(document, made, fill, stroke, weight, objectStyle);
-            if (DeleteItem(old) != kSuccess || ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+            if (DeletePageItems(UIDList(old)) != kSuccess ||
+                ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
                 m_lastRefusal = "The old barcode could not be replaced.";
         }
         if (!m_lastRefusal.IsEmpty())

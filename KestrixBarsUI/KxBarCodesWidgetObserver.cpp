@@ -24,6 +24,7 @@
 #include "KxBarsSelection.h"
 #include "KxBarsSetPrefsFromPersist.h"
 #include "Utils.h"
+#include "DorvelLayoutHandlers.h"
 
 // Selects "Select a BarCode" in the open dialog's symbology drop-down, with notification.
 void ResetPopCalc()
@@ -45,15 +46,6 @@ bool IsBarcode(IKxBarsRemote& remote, const UIDRef& item)
     PMString data;
     remote.GetPersistBarVarData(item, data);
     return !data.IsEmpty();
-}
-
-ErrorCode DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return kFailure;
-    command->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(command);
 }
 
 // The look and the record link that a barcode takes over (a new barcode: black, no stroke,
@@ -268,7 +260,7 @@ private:
         if (!replacing)
             return true;
         CreateAndProcessRotateItemCmd(item, centre, -rotation);
-        return DeleteItem(old) == kSuccess;
+        return DeletePageItems(UIDList(old)) == kSuccess;
     }
 };
 

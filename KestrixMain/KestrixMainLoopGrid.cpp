@@ -15,6 +15,7 @@
 #include "ProgressBar.h"
 
 #include <optional>
+#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -72,15 +73,6 @@ bool ContinuationShowsText(UIDList items)
             return true;
     }
     return false;
-}
-
-void DeleteItems(const UIDList& items)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return;
-    command->SetItemList(items);
-    CmdUtils::ProcessCommand(command);
 }
 
 } // namespace
@@ -219,7 +211,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
                 if (!ContinuationShowsText(items))
                 {
                     DorvelLogFile(logPath, "Error:MainLoop continuation shows no text");
-                    DeleteItems(items);
+                    DeletePageItems(items);
                     break;
                 }
                 current = items;

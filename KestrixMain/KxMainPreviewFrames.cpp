@@ -21,6 +21,7 @@
 #include "Utils.h"
 
 #include <memory>
+#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -35,15 +36,6 @@ bool LabelOf(const UIDRef& item, PMString& label)
         return false;
     label = data->GetString();
     return true;
-}
-
-void DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return;
-    command->SetItemList(UIDList(item));
-    CmdUtils::ProcessCommand(command);
 }
 
 void ApplyInset(const UIDRef& frame)
@@ -130,7 +122,7 @@ void DeletePreviewObjectCmd()
                 continue;
             PMString label;
             if (LabelOf(item, label) && IsPreviewItemLabel(label))
-                DeleteItem(item);
+                DeletePageItems(UIDList(item));
         }
     }
     if (sequence != nullptr)

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "DorvelLayoutHandlers.h"
 
 namespace fs = std::filesystem;
 
@@ -205,17 +206,6 @@ PMString RenderPreview(const FrontPage& page, const UIDList& placed)
     return FileUtils::DoesFileExist(file) ? jpeg : PMString();
 }
 
-bool DeleteItems(const UIDList& items)
-{
-    if (items.Length() == 0)
-        return true;
-    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (remove == nullptr)
-        return false;
-    remove->SetItemList(items);
-    return CmdUtils::ProcessCommand(remove) == kSuccess;
-}
-
 // The scripts the design uses that can be sent: bare names of files in the script folder.
 std::vector<Transfer> ScriptTransfers()
 {
@@ -348,7 +338,7 @@ void ApplyUpload(IPanelControlData* panel)
             const PMString templateFile = job.File(DocName + PMString(".indd"));
             IDFile file;
             FileUtils::PMStringToIDFile(templateFile, file);
-            if (!DeleteItems(placed) ||
+            if (DeletePageItems(placed) != kSuccess ||
                 Utils<IDocumentCommands>()->SaveACopy(::GetUIDRef(page.document), file,
                                                       kSuppressUI) != kSuccess)
             {

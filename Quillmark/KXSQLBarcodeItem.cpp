@@ -17,6 +17,7 @@
 #include "Utils.h"
 
 #include <cmath>
+#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -63,15 +64,6 @@ PMRect UprightBounds(IGeometry* geometry, PMReal rotation, PMReal skew, const PM
         matrix = matrix * About(slant, centre);
     }
     return matrix.TransformBounds(geometry->GetPathBoundingBox());
-}
-
-ErrorCode DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return kFailure;
-    command->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(command);
 }
 
 ErrorCode MoveIntoParent(const UIDRef& group, const UIDRef& item, int32 index)
@@ -201,7 +193,7 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
         if (inGroup || onParent)
             succeeded = MoveIntoParent(oldParent, created, index) == kSuccess;
         if (succeeded && (onParent || inGroup))
-            succeeded = DeleteItem(item) == kSuccess;
+            succeeded = DeletePageItems(UIDList(item)) == kSuccess;
         succeeded = succeeded && !Failed();
     }
     if (!succeeded && !Failed())

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -50,15 +51,6 @@ bool SameFile(const PMString& a, const PMString& b)
         return false;
     const auto canonicalB = std::filesystem::weakly_canonical(b.GetUTF8String(), error);
     return !error && canonicalA == canonicalB;
-}
-
-ErrorCode DeleteItem(const UIDRef& item)
-{
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return kFailure;
-    command->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(command);
 }
 
 bool HoldsGraphic(const UIDRef& frame)
@@ -139,7 +131,7 @@ void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef&
     const UIDRef image = succeeded ? GetImageUIDRef(wrapper) : UIDRef(nullptr, kInvalidUID);
     succeeded = succeeded && image.GetDataBase() != nullptr;
     if (succeeded && HoldsGraphic(frame))
-        succeeded = DeleteItem(GetImageUIDRef(frame)) == kSuccess;
+        succeeded = DeletePageItems(UIDList(GetImageUIDRef(frame))) == kSuccess;
     if (succeeded)
     {
         AddToHierarchy(frame, image);
@@ -147,7 +139,7 @@ void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef&
                     GetImageUIDRef(frame).GetUID() == image.GetUID();
     }
     if (succeeded)
-        succeeded = DeleteItem(wrapper) == kSuccess;
+        succeeded = DeletePageItems(UIDList(wrapper)) == kSuccess;
     if (EndSequence(sequence, succeeded) == kSuccess)
         graphic = image;
 }
@@ -315,7 +307,7 @@ int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBa
     if (plan.clears)
     {
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
-        DeleteItem(UIDRef(db, hierarchy->GetChildUID(0)));
+        DeletePageItems(UIDList(UIDRef(db, hierarchy->GetChildUID(0))));
     }
     if (!plan.swaps)
         return 0;

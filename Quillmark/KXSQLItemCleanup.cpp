@@ -1,5 +1,7 @@
 #include "KXSQLItemCleanup.h"
 
+#include "DorvelLayoutHandlers.h"
+
 #include "CmdUtils.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
@@ -112,11 +114,7 @@ bool DeleteEmptyBox(UIDRef item)
 
 ErrorCode DeletePageItem(UIDRef item)
 {
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-    if (command == nullptr)
-        return kFailure;
-    command->SetItemList(UIDList(item));
-    return CmdUtils::ProcessCommand(command);
+    return DeletePageItems(UIDList(item));
 }
 
 PMString GetClassIDName(const ClassID& classID)
