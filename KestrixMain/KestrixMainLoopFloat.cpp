@@ -35,12 +35,9 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         DorvelLogFile(logPath, "Error:MainLoopFloat start page out of range:" + NumberText(page));
         return kBuildRefused;
     }
-    IDataBase* dataBase = document->GetDocumentDataBase();
+    IDataBase* dataBase = kxmain::BuildDataBase(document, logPath);
     if (dataBase == nullptr)
-    {
-        DorvelLogFile(logPath, "Error:MainLoopFloat DB");
         return kBuildRefused;
-    }
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     if (spreads == nullptr)
         return kBuildRefused;

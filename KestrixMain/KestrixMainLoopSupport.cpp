@@ -1,5 +1,6 @@
 #include "KestrixMainLoopSupport.h"
 
+#include "DorvelFileHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -8,6 +9,7 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "ICommandData.h"
+#include "IDocument.h"
 #include "LocaleSetting.h"
 
 #include <utility>
@@ -74,6 +76,14 @@ void RunScriptSetting(const PMString& setting)
     PMString arguments;
     HandleScriptName(setting, path, arguments);
     RunPrePostScript(path, arguments);
+}
+
+IDataBase* BuildDataBase(IDocument* document, const PMString& logPath)
+{
+    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    if (dataBase == nullptr)
+        DorvelLogFile(logPath, "Error:MainLoopFloat DB");
+    return dataBase;
 }
 
 WideString ReadWordStyling(const PMString& path)

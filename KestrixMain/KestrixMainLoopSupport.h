@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class IDataBase;
 class IDocument;
 
 namespace kxmain
@@ -40,6 +41,10 @@ bool IsInsideDesignFolder(const PMString& name);
 
 // Runs a script setting written path(arguments) when it is not empty.
 void RunScriptSetting(const PMString& setting);
+
+// The document's database; without one (or without a document) the log gets
+// "Error:MainLoopFloat DB" and the answer is nullptr.
+IDataBase* BuildDataBase(IDocument* document, const PMString& logPath);
 
 // The word-styling text of the settings' file (empty when there is none).
 WideString ReadWordStyling(const PMString& path);

@@ -196,12 +196,9 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
 {
     const kxmain::BuildSettings settings = kxmain::ReadBuildSettings(databaseSettings);
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
-    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    IDataBase* dataBase = kxmain::BuildDataBase(document, logPath);
     if (dataBase == nullptr)
-    {
-        DorvelLogFile(logPath, "Error:MainLoopFloat DB");
         return kBuildRefused;
-    }
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     if (spreads == nullptr)
         return kBuildRefused;
