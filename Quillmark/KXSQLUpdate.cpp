@@ -21,8 +21,10 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,6 +96,23 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
     // Every change of the pass is one step of the document's undo list.
     int32 i = 0;
     // A database fetches the records of the next items over the same connection at once.
+    // Each item's key and settings, read once for the look-ahead: every batch looks at the
+    // next items again.
+    std::vector<std::optional<std::pair<PMString, PMString>>> links(std::size_t(items.Length()));
+    const auto linkOf = [&](int32 next) -> const std::pair<PMString, PMString>&
+    {
+        std::optional<std::pair<PMString, PMString>>& link = links[std::size_t(next)];
+        if (!link)
+        {
+            PMString carried, key, settings, objectSettings, buildOrder, storedDate;
+            GetKXSQLData(items.GetRef(next), carried, key, settings, objectSettings, buildOrder,
+                         storedDate);
+            if (fileBaseChosen && !settings.empty())
+                settings = WithFileBase(settings, fileBase);
+            link.emplace(key, settings);
+        }
+        return *link;
+    };
     pass.source.SetUpcomingKeys(
         [&](const PMString& wanted)
         {
@@ -101,11 +120,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             std::set<std::u16string> seen;
             for (int32 next = i; next < items.Length() && next < i + kKeysFetchedAhead; ++next)
             {
-                PMString carried, key, settings, objectSettings, buildOrder, storedDate;
-                GetKXSQLData(items.GetRef(next), carried, key, settings, objectSettings,
-                             buildOrder, storedDate);
-                if (fileBaseChosen && !settings.empty())
-                    settings = WithFileBase(settings, fileBase);
+                const auto& [key, settings] = linkOf(next);
                 if (!key.empty() && settings == wanted && seen.insert(key.GetUTF16String()).second)
                     keys.push_back(key);
             }
