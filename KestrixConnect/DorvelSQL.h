@@ -46,6 +46,11 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
 int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int32 port,
                          const PMString& user, const PMString& password,
                          const PMString& database, const PMString& unused);
+// Empty when the table's fields can be read; otherwise one sentence naming the cause the client
+// library reports (server not reachable, access denied, no password, unknown database or table).
+PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
+                              const PMString& password, const PMString& database,
+                              const PMString& table);
 
 // The record fetches of one refresh pass over one MySQL database: one connection, opened when
 // the session is made and closed with it; each table's fields are read once. A connection that

@@ -13,3 +13,7 @@ inline constexpr ImplementationID kKXCORemoteImpl{0xEEDAE};
 inline constexpr ClassID kKXCORecordSessionBoss{0xEEDA1};
 inline constexpr PMIID IID_IKXCORECORDSESSION{0xEEDA1};
 inline constexpr ImplementationID kKXCORecordSessionImpl{0xEEDA1};
+
+inline constexpr ClassID kKXCOBaseCheckBoss{0xEEDA2};
+inline constexpr PMIID IID_IKXCOBASECHECK{0xEEDA2};
+inline constexpr ImplementationID kKXCOBaseCheckImpl{0xEEDA2};

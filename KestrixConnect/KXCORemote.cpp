@@ -9,6 +9,7 @@
 #include "FileBase.h"
 #include "IKXCORemote.h"
 #include "ImplementationFactory.h"
+#include "KXCOSettings.h"
 #include "KXSQLSharedConnect.h"
 #include "httpPOSTMac.h"
 #include "iODBCConnecter.h"
@@ -18,20 +19,9 @@
 namespace
 {
 
-// The database settings string, value by value (n counted from 1; a missing value is empty).
-// An empty password is taken from the user's own project settings.
-struct Settings
-{
-    explicit Settings(const PMString& text) : m_text(FillPasswordFromProjectSettings(text)) {}
-    PMString operator[](int32 n) const { return myGetLine(m_text, ';', n); }
-    int32 Port() const { return (*this)[2].GetAsNumber(); }
-    PMString Type() const { return (*this)[10]; }
-
-private:
-    PMString m_text;
-};
-
-const PMString kODBC("ODBC"), kFile("File"), kMySQL("mySQL"), kCustom("Custom");
+using Settings = KXCOSettings;
+const PMString &kODBC = kKXCOTypeODBC, &kFile = kKXCOTypeFile, &kMySQL = kKXCOTypeMySQL,
+               &kCustom = kKXCOTypeCustom;
 
 } // namespace
 

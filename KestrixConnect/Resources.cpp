@@ -7,10 +7,12 @@ namespace
 constexpr InterfaceEntry kRemoteInterfaces[] = {{IID_IKXCOREMOTE, kKXCORemoteImpl}};
 constexpr InterfaceEntry kRecordSessionInterfaces[] = {
     {IID_IKXCORECORDSESSION, kKXCORecordSessionImpl}};
+constexpr InterfaceEntry kBaseCheckInterfaces[] = {{IID_IKXCOBASECHECK, kKXCOBaseCheckImpl}};
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKXCORemoteBoss, kInvalidClass, kRemoteInterfaces, "kKXCORemoteBoss"},
     {kKXCORecordSessionBoss, kInvalidClass, kRecordSessionInterfaces, "kKXCORecordSessionBoss"},
+    {kKXCOBaseCheckBoss, kInvalidClass, kBaseCheckInterfaces, "kKXCOBaseCheckBoss"},
 };
 } // namespace
 

@@ -2,9 +2,11 @@
 #include "KXSQLIdleTask.h"
 
 #include "CAlert.h"
+#include "CreateObject.h"
 #include "IApplication.h"
 #include "IDocument.h"
 #include "IIdleTask.h"
+#include "IKXCOBaseCheck.h"
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -13,7 +15,9 @@
 #include "KXSQLUpdate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -46,7 +50,20 @@ bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
                        { return IdentityOfFile(file.path) == file; });
 }
 
-void RefreshDocument(IDocument* document)
+// Tells on standard error, the headless host's log, why a base could not be read: an idle task
+// must not stop the user with an alert every few seconds.
+void LogUnreadableBase(const PMString& settings)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    PMString why = check != nullptr ? check->WhyUnreadable(settings) : PMString();
+    if (why.empty())
+        why = PMString("It delivered no field names.");
+    std::fprintf(stderr, "Quillmark: the refresh left the items of a base as they were: %s\n",
+                 why.GetUTF8String().c_str());
+}
+
+// unreadable: the settings of the bases this pass could not read, over all documents.
+void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
@@ -70,6 +87,9 @@ void RefreshDocument(IDocument* document)
     }
     KXSQLPassSummary summary;
     UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+    for (const PMString& settings : summary.unreadableSources)
+        if (unreadable.insert(settings.GetUTF16String()).second)
+            LogUnreadableBase(settings);
     if (summary.itemsChanged)
     {
         CurrentDocuments().erase(dataBase);
@@ -144,10 +164,11 @@ void RefreshOpenDocuments()
                 found != CurrentDocuments().end())
                 open.insert(std::move(*found));
     CurrentDocuments() = std::move(open);
+    std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
         IDocument* document = documents->GetNthDoc(i);
         if (document != nullptr)
-            RefreshDocument(document);
+            RefreshDocument(document, unreadable);
     }
 }

@@ -27,3 +27,9 @@ bool KXSQLPassRecord::NoColumns() const
     static const WideString noColumnHeader("\rLOOP\rLINECOUNTER\r");
     return header == noColumnHeader;
 }
+
+bool KXSQLPassRecord::Unreadable() const
+{
+    static const WideString mySQLNoColumnHeader("LOOP\rLINECOUNTER\r");
+    return header.empty() || NoColumns() || header == mySQLNoColumnHeader;
+}

@@ -23,4 +23,7 @@ struct KXSQLPassRecord
     // Whether the source delivered no column (a source other than a "mySQL" connection then
     // leaves the pseudo-fields alone in the header).
     bool NoColumns() const;
+    // Whether the source delivered no column at all: an unreadable file base or a "mySQL"
+    // connection that failed leave the header empty or with the pseudo-fields alone.
+    bool Unreadable() const;
 };

@@ -167,6 +167,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 alert.Append(fileBase);
             CAlert::InformationAlert(alert);
             emptySources.push_back(settings);
+            if (summary != nullptr)
+                summary->unreadableSources.push_back(settings);
+            continue;
+        }
+        if (pass.Unreadable())
+        {
+            // As for a record not found, its items stay as they were; without an alert.
+            emptySources.push_back(settings);
+            if (summary != nullptr)
+                summary->unreadableSources.push_back(settings);
             continue;
         }
         if (summary != nullptr && fromDatabase)

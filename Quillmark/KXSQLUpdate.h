@@ -22,6 +22,8 @@ struct KXSQLPassSummary
     // The linked items of every other source with the record each was fetched with: only a
     // query tells whether they are current.
     KXSQLCurrentItems databaseItems;
+    // The settings of each source that delivered no column (its items were passed over).
+    std::vector<PMString> unreadableSources;
 };
 
 // Refreshes the listed linked items from the settings stored in each; product is the caller

@@ -7,6 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
+echo "demo: building the suite into build/ (the first build takes a while; later ones only" \
+     "rebuild what changed)"
 scripts/build.sh build
 
 example=examples/catalogue

@@ -4,7 +4,9 @@
 // The base setting comes from "Dorvel Kestrix Prefs.xml" in the preference folder; FILE-BASE,
 // when not empty, is read instead of the setting's file base. The build engine places the item
 // design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
-// doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
+// doc.buildCatalogue, doc.checkCatalogue and doc.exportCatalogue come from the example's plug-in
+// CatalogueDriver. After the summary come the data problems the build did not stop for (blank
+// records, duplicate keys, merge fields the data lacks, missing pictures, refused barcodes).
 if (arguments.length < 4)
     throw new Error('usage: build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]');
 var baseSetting = arguments[0], design = arguments[1], fileBase = arguments[2];
@@ -12,15 +14,27 @@ var pdf = arguments[3], documentFile = arguments.length > 4 ? arguments[4] : '';
 
 var kRows = 4, kColumns = 1;
 
-// Each record's progress on one line, rewritten in place.
-var shown = -1;
+// The progress of each long step on one line, rewritten in place: the build engine's records,
+// the pages of the PDF export.
+var shownTitle = '', shown = -1;
+var kSteps = {'Exporting PDF': 'exporting: page '};
 app.ui.setProgressResponder(function (progress) {
-    if (progress.maximum > 0 && progress.position !== shown) {
-        shown = progress.position;
-        $.write('\rbuilding: record ' + (progress.position + 1) + ' of ' + progress.maximum);
-    }
+    if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
+        return false;
+    if (shownTitle && progress.title !== shownTitle)
+        $.writeln('');
+    shownTitle = progress.title;
+    shown = progress.position;
+    $.write('\r' + (kSteps[progress.title] || 'building: record ') + (progress.position + 1) +
+            ' of ' + progress.maximum);
     return false;
 });
+function endProgressLine() {
+    if (shownTitle)
+        $.writeln('');
+    shownTitle = '';
+    shown = -1;
+}
 
 function barcodeCount(items) {
     var count = 0;
@@ -36,14 +50,25 @@ function barcodeCount(items) {
 
 var started = Date.now();
 var doc = app.documents.add();
+if (typeof doc.buildCatalogue !== 'function')
+    throw new Error('doc.buildCatalogue and doc.exportCatalogue come from the plug-in ' +
+                    'CatalogueDriver, which is not loaded: add --plugins ' +
+                    'build/examples/catalogue/Plug-Ins to the pagehost command line.');
 var records = doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
-$.writeln('');
+endProgressLine();
 doc.exportCatalogue(pdf);
+endProgressLine();
 var seconds = (Date.now() - started) / 1000;
-if (documentFile)
+if (documentFile) {
+    $.writeln('saving: ' + documentFile);
     doc.save(documentFile);
+}
 
 var items = doc.allPageItems;
 $.writeln('catalogue: ' + pdf);
 $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records: ' + records +
           ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds.toFixed(2) + ' s');
+// What the build placed but could not fill as the data asked, one line each.
+var problems = doc.checkCatalogue(baseSetting, design, fileBase);
+if (problems)
+    $.writeln(problems);

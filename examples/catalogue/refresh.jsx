@@ -53,8 +53,18 @@ function same(a, b) {
 }
 
 var doc = app.open(arguments[0]);
+if (doc.undoStepCount === undefined)
+    throw new Error('doc.undoStepCount comes from the plug-in CatalogueDriver, which is not ' +
+                    'loaded: add --plugins build/examples/catalogue/Plug-Ins to the pagehost ' +
+                    'command line.');
 var stepsBefore = doc.undoStepCount;
 var before = snapshot(doc);
+var linked = 0;
+for (var item in before)
+    if (before[item].key)
+        ++linked;
+// A base the refresh cannot read is named on standard error; its items stay as they are.
+$.writeln('refreshing: ' + linked + ' linked items');
 app.runIdleTasks();
 var after = snapshot(doc);
 

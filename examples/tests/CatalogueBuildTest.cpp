@@ -4,6 +4,8 @@
 // before anything is written.
 #include "CatalogueBuildFixture.h"
 
+#include <functional>
+
 using namespace catalogue::test;
 
 namespace
@@ -126,6 +128,7 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
     ChangeProduct(build.FileBase(), "KX007", "Ink Bottle XL", "4006381999908");
     ASSERT_EQ(build.Refresh(&said), 0) << said;
     EXPECT_EQ(said,
+              "refreshing: 240 linked items\n"
               "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
               "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
               "refresh: 2 items changed, 238 unchanged; undo steps: 1\n");
@@ -172,6 +175,23 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {},
          {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Shop\" is not in the project settings file"},
+        {"empty file base",
+         {},
+         {"Catalogue", "DESIGN", "{}/empty.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The file base \"{}/empty.txt\" is empty."},
+        {"header-only file base",
+         {},
+         {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The data of the base setting \"Catalogue\" holds no record."},
+        {"empty DataID",
+         {{"DataID", ""}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" names no DataID field, so its records have no key."},
+        {"misspelled connection type",
+         {{"SelectedConnection", "MySQL"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The connection type \"MySQL\" is not known; the known ones are \"mySQL\", \"ODBC\", "
+         "\"File\" and \"Custom\"."},
         // A folder that even root cannot write into: its parent is a regular file.
         {"output folder",
          {},
@@ -183,6 +203,8 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         CatalogueBuild build(c.settings);
         std::filesystem::create_directories(build.folder.Path("out"));
         build.folder.Write("out/file", "a regular file");
+        build.folder.Write("empty.txt", "");
+        build.folder.Write("header.txt", "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n");
         const std::string root = build.folder.Text("");
         auto expand = [&](std::string text)
         {
@@ -196,7 +218,134 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::string said;
         EXPECT_EQ(build.Build(&said, arguments), 1) << c.what;
         EXPECT_NE(said.find(expand(c.sentence)), std::string::npos) << c.what << ": " << said;
+        // One sentence: no alert of a reader beside it.
+        EXPECT_EQ(said.find("alert"), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(FilesIn(build.folder.Path("out")), std::set<std::string>{"file"})
             << c.what << ": nothing but the test's own file";
     }
+}
+
+// Mistakes in the data that a build goes on with: the catalogue is written and each mistake is
+// named in the summary, with the records it concerns.
+TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
+{
+    using Edit = std::function<void(std::vector<std::vector<std::string>>&)>;
+    const struct
+    {
+        const char* what;
+        Edit edit; // on the rows of the file base, row 0 the field names
+        const char* line;
+    } cases[] = {
+        {"duplicate key", [](auto& rows) { rows[41 - 1][0] = "KX005"; },
+         "1 duplicate key: KX005 (records 5 and 40)"},
+        {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
+         "1 barcode with a wrong check digit: 4006381330214 (KX003) drawn as 4006381330213"},
+        {"EAN the engine refuses", [](auto& rows) { rows[3][4] = "40063813302AB"; },
+         "1 barcode refused by the barcode engine, the design's sample left: 40063813302AB "
+         "(KX003)"},
+        {"merge field the data lacks",
+         [](auto& rows)
+         {
+             for (auto& row : rows)
+                 row.erase(row.begin() + 2);
+         },
+         "1 merge field not in the data: [Description]"},
+        {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
+         "1 picture missing: p05.png (KX005)"},
+        {"blank data line", [](auto& rows) { rows.insert(rows.begin() + 8, {""}); },
+         "1 blank record in the data: record 8"},
+    };
+    for (const auto& c : cases)
+    {
+        CatalogueBuild build;
+        std::vector<std::vector<std::string>> rows{Header()};
+        for (const Product& product : Products())
+            rows.push_back(product.fields);
+        c.edit(rows);
+        std::string text;
+        for (const auto& row : rows)
+        {
+            std::string line;
+            for (const std::string& field : row)
+                line += (line.empty() ? "" : "\t") + field;
+            text += line + "\n";
+        }
+        build.folder.Write("products.txt", text);
+        std::string said;
+        EXPECT_EQ(build.Build(&said), 0) << c.what << ": " << said;
+        EXPECT_NE(said.find("\n" + std::string(c.line) + "\n"), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_TRUE(std::filesystem::exists(build.Pdf())) << c.what;
+    }
+}
+
+TEST(CatalogueBuildTest, TheCleanSampleHasNoProblemToName)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_TRUE(said.ends_with(" s\n")) << "nothing after the summary line: " << said;
+}
+
+// Run without the example's plug-in folder, the scripts say where their methods come from.
+TEST(CatalogueBuildTest, WithoutTheDriverTheScriptsNameItsPlugIn)
+{
+    CatalogueBuild build;
+    std::string said;
+    const std::string line = "cd " + Quoted(kSourceDir) + " && " + Quoted(kPagehost) +
+                             " --user-folder " + Quoted(build.folder.Text("user")) +
+                             " --plugins " + Quoted(KX_SUITE_PLUGINS) + " run " +
+                             Quoted(kCatalogueDir + "/build.jsx") + " Catalogue " +
+                             Quoted(Design()) + " " + Quoted(build.FileBase()) + " " +
+                             Quoted(build.Pdf());
+    EXPECT_EQ(RunTool(line, &said), 1);
+    EXPECT_NE(said.find("doc.buildCatalogue and doc.exportCatalogue come from the plug-in "
+                        "CatalogueDriver, which is not loaded: add --plugins "
+                        "build/examples/catalogue/Plug-Ins to the pagehost command line."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+}
+
+// A file base that is gone: the refresh changes nothing and names the cause once, in the log
+// (standard error), without an alert.
+TEST(CatalogueBuildTest, ARefreshWithItsFileBaseGoneSaysSoOnceInTheLog)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    std::filesystem::remove(build.FileBase());
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    const std::string log = "Quillmark: the refresh left the items of a base as they were: The "
+                            "file base \"" +
+                            build.FileBase() + "\" cannot be read.\n";
+    const std::size_t at = said.find(log);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(log, at + 1), std::string::npos) << "once: " << said;
+    EXPECT_EQ(said.find("alert"), std::string::npos) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
+}
+
+// Names in Chinese, Japanese and Korean, and an emoji, print with the fallback fonts: the PDF's
+// text holds the characters, not boxes.
+TEST(CatalogueBuildTest, CJKAndEmojiNamesPrint)
+{
+    const std::string name = "\u7B14\u8BB0\u672C \u30CE\u30FC\u30C8 \uACF5\uCC45 \U0001F4D3";
+    CatalogueBuild build;
+    std::string text = "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n";
+    for (const Product& product : Products())
+    {
+        std::vector<std::string> fields = product.fields;
+        if (product.Key() == "KX001")
+            fields[1] = name;
+        std::string line;
+        for (const std::string& field : fields)
+            line += (line.empty() ? "" : "\t") + field;
+        text += line + "\n";
+    }
+    build.folder.Write("products.txt", text);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string page = PageText(build.Pdf(), 1);
+    EXPECT_NE(page.find(name), std::string::npos) << page;
 }

@@ -170,3 +170,50 @@ TEST_F(CatalogueMariaDB, TheCatalogueFromTheTableIsTheFileBasesPageByPage)
         EXPECT_EQ(fromServer.folder.Read(name), raster) << page;
     }
 }
+
+// Each mistake in a base setting that points at the server is refused with the cause the client
+// library reported, before anything is written.
+TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> changes;
+        std::string sentence;
+    } cases[] = {
+        // Nothing listens on port 1 of a test machine, and nobody may start a server there.
+        {"server down", {{"PortNumber", "1"}}, "Cannot reach the MySQL server at 127.0.0.1:1 ("},
+        {"wrong password", {{"Password", "wrong"}},
+         "Access denied for user \"kx\" by " + at + " (Access denied for user 'kx'@"},
+        {"no password", {{"Password", ""}},
+         "No password is given for user \"kx\", and " + at + " asks for one ("},
+        {"unknown database", {{"Database", "shop"}},
+         "Unknown database \"shop\" on " + at + "."},
+        {"unknown table", {{"Datatable", "product"}},
+         "Unknown table \"product\" in the database \"kxtest\" of " + at + "."},
+    };
+    for (const auto& c : cases)
+    {
+        std::map<std::string, std::string> settings = {
+            {"SelectedConnection", "mySQL"},
+            {"IPNumber", "127.0.0.1"},
+            {"PortNumber", std::to_string(server->Port())},
+            {"User", MariaDBServer::kUser},
+            {"Password", MariaDBServer::kPassword},
+            {"Database", MariaDBServer::kDatabase},
+            {"Datatable", "products"},
+            {"FileBase", ""}};
+        for (const auto& [name, value] : c.changes)
+            settings[name] = value;
+        CatalogueBuild build(settings);
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
+                  1)
+            << c.what;
+        EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
+        EXPECT_TRUE(std::filesystem::is_empty(build.folder.Path("out"))) << c.what;
+    }
+}

@@ -97,6 +97,12 @@ int Run(const kx::CommandLine& line)
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Nothing asked: say what can be asked.
+    if (arguments.empty())
+    {
+        std::fputs(kx::kUsage, stderr);
+        return kExitBadCommandLine;
+    }
     std::string error;
     std::optional<kx::CommandLine> line = kx::ParseCommandLine(arguments, error);
     if (!line)

@@ -68,6 +68,7 @@ TEST(PagehostProgram, BadCommandLinesAreRefusedWithAReason)
         std::string error;
     };
     const Case cases[] = {
+        {"", "usage: pagehost [options] [run FILE.jsx [ARGUMENTS...]]\n"},
         {"--bogus", "pagehost: unknown option: --bogus\n"},
         {"--plugins", "pagehost: --plugins needs a folder\n"},
         {"--user-folder", "pagehost: --user-folder needs a folder\n"},

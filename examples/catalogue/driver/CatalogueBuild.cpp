@@ -1,8 +1,10 @@
 #include "CatalogueBuild.h"
 
 #include "BuildLog.h"
+#include "CatalogueCheck.h"
 #include "CreateObject.h"
 #include "DorvelUniCode.h"
+#include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
 #include "InterfacePtr.h"
@@ -11,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -94,14 +97,10 @@ std::string EngineReason(const BuildLog& log)
     return errors.empty() ? std::string() : " (" + errors + ")";
 }
 
-} // namespace
-
-bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
-                    PMString& error)
+// Loads the base setting and reads its data; false with error = the reason it cannot be used.
+bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
+                       PMString& error)
 {
-    records = 0;
-    if (request.rows < 1 || request.columns < 1)
-        return Refuse(error, "A catalogue grid needs at least one row and one column.");
     GetPrefSettings(request.baseSetting, kProduct);
     if (!HasSetting(request.baseSetting))
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
@@ -111,22 +110,49 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
-    if (SelectedConnection == PMString("File") && !IsReadableFile(FileBase))
-        return Refuse(error, "The file base " + Quoted(FileBase) + " cannot be read.");
+    // Without a key field every item gets an empty record key, which no refresh can find.
+    if (BaseIDField.empty())
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
+                                 " names no DataID field, so its records have no key.");
     if (!IsReadableFile(request.design))
         return Refuse(error, "The item design " + Quoted(request.design) + " cannot be read.");
-    PMString settings;
     CreateDBInfo(settings);
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    if (check == nullptr)
+        return Refuse(error, "The data-source connector KestrixConnect is not installed.");
+    if (const PMString why = check->WhyUnreadable(settings); !why.empty())
+        return Refuse(error, why.GetUTF8String());
 
-    WideString data;
-    WideString header;
-    GetData(data, header, PMString(), settings, WideString());
-    if (!CheckFields(request.baseSetting, header, error))
+    base.idField = BaseIDField;
+    GetData(base.data, base.header, PMString(), settings, WideString());
+    if (!CheckFields(request.baseSetting, base.header, error))
         return false;
-    const int32 recordCount = CountUnicodeItems(data, u'\r');
-    if (recordCount == 0)
+    if (CountUnicodeItems(base.data, u'\r') == 0)
         return Refuse(error, "The data of the base setting " + Quoted(request.baseSetting) +
                                  " holds no record.");
+    return true;
+}
+
+// The merge fields of the item design: its snippet keeps its texts and links as written.
+std::vector<std::string> DesignFields(const PMString& design)
+{
+    std::ifstream in(design.GetUTF8String(), std::ios::binary);
+    return MergeFieldsOf(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+} // namespace
+
+bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
+                    PMString& error)
+{
+    records = 0;
+    if (request.rows < 1 || request.columns < 1)
+        return Refuse(error, "A catalogue grid needs at least one row and one column.");
+    PMString settings;
+    CatalogueData base;
+    if (!ReadCatalogueBase(request, settings, base, error))
+        return false;
+    const int32 recordCount = CountUnicodeItems(base.data, u'\r');
 
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     if (engine == nullptr)
@@ -158,5 +184,16 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
     if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) != 0)
         return Refuse(error, "The PDF " + Quoted(path) + " could not be written" +
                                  EngineReason(log) + ".");
+    return true;
+}
+
+bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
+                    std::vector<std::string>& problems, PMString& error)
+{
+    PMString settings;
+    CatalogueData base;
+    if (!ReadCatalogueBase(request, settings, base, error))
+        return false;
+    problems = CatalogueProblems(document, base, DesignFields(request.design));
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include "PMString.h"
 
+#include <string>
+#include <vector>
+
 class IDocument;
 
 struct CatalogueRequest
@@ -20,6 +23,11 @@ struct CatalogueRequest
 // False with error = the reason when the build was refused or stopped early.
 bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
                     PMString& error);
+
+// The data problems of a catalogue built from the request into the document, one line per kind
+// (CatalogueCheck.h); false with error = the reason when the base cannot be read.
+bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
+                    std::vector<std::string>& problems, PMString& error);
 
 // Writes every page of the document to one PDF file at path; false with error = the reason.
 bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& error);

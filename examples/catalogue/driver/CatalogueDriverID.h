@@ -18,6 +18,9 @@ inline constexpr ScriptID kDesignParameter = ScriptIDFromCode("CDds");
 inline constexpr ScriptID kRowsParameter = ScriptIDFromCode("CDrw");
 inline constexpr ScriptID kColumnsParameter = ScriptIDFromCode("CDcl");
 inline constexpr ScriptID kFileBaseParameter = ScriptIDFromCode("CDfb");
+// doc.checkCatalogue(baseSetting, design[, fileBase]): the data problems of the catalogue built
+// from them, one line each ("" when none).
+inline constexpr ScriptID kCheckCatalogueMethod = ScriptIDFromCode("CDck");
 // doc.exportCatalogue(path): writes the document's pages to one PDF file.
 inline constexpr ScriptID kExportCatalogueMethod = ScriptIDFromCode("CDex");
 inline constexpr ScriptID kPathParameter = ScriptIDFromCode("CDpt");

@@ -1,5 +1,5 @@
 // The methods and the property that the sample catalogue's build script calls on documents:
-// buildCatalogue, exportCatalogue and undoStepCount. A refusal answers its sentence, which the
+// buildCatalogue, checkCatalogue, exportCatalogue and undoStepCount. A refusal answers its sentence, which the
 // script sees as the error it throws.
 #include "CatalogueBuild.h"
 #include "CatalogueDriverID.h"
@@ -24,6 +24,8 @@ public:
     {
         if (methodID == kBuildCatalogueMethod)
             return BuildMethod(data, script);
+        if (methodID == kCheckCatalogueMethod)
+            return CheckMethod(data, script);
         if (methodID == kExportCatalogueMethod)
             return ExportMethod(data, script);
         return CScriptProvider::HandleMethod(methodID, data, script);
@@ -47,6 +49,14 @@ private:
         ScriptData value;
         if (data->ExtractRequestData(id, value) != kSuccess || value.GetPMString(out) != kSuccess ||
             out.empty())
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
+        return kSuccess;
+    }
+
+    static ErrorCode OptionalText(IScriptRequestData* data, ScriptID id, PMString& out)
+    {
+        ScriptData value;
+        if (data->ExtractRequestData(id, value) == kSuccess && value.GetPMString(out) != kSuccess)
             return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
         return kSuccess;
     }
@@ -77,11 +87,9 @@ private:
                                Count(data, kColumnsParameter, request.columns)})
             if (read != kSuccess)
                 return read;
-        ScriptData fileBase;
-        if (data->ExtractRequestData(kFileBaseParameter, fileBase) == kSuccess &&
-            fileBase.GetPMString(request.fileBase) != kSuccess)
-            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(
-                data, kFileBaseParameter);
+        if (const ErrorCode read = OptionalText(data, kFileBaseParameter, request.fileBase);
+            read != kSuccess)
+            return read;
         int32 records = 0;
         PMString error;
         if (!BuildCatalogue(document, request, records, error))
@@ -89,6 +97,29 @@ private:
         ScriptData answer;
         answer.SetInt32(records);
         return data->AppendReturnData(script, kBuildCatalogueMethod, answer);
+    }
+
+    static ErrorCode CheckMethod(IScriptRequestData* data, IScript* script)
+    {
+        InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
+        if (document == nullptr)
+            return kFailure;
+        CatalogueRequest request;
+        for (ErrorCode read : {Text(data, kBaseSettingParameter, request.baseSetting),
+                               Text(data, kDesignParameter, request.design),
+                               OptionalText(data, kFileBaseParameter, request.fileBase)})
+            if (read != kSuccess)
+                return read;
+        std::vector<std::string> problems;
+        PMString error;
+        if (!CheckCatalogue(document, request, problems, error))
+            return Refused(data, error);
+        std::string lines;
+        for (const std::string& problem : problems)
+            lines += (lines.empty() ? "" : "\n") + problem;
+        ScriptData answer;
+        answer.SetPMString(PMString(lines));
+        return data->AppendReturnData(script, kCheckCatalogueMethod, answer);
     }
 
     static ErrorCode ExportMethod(IScriptRequestData* data, IScript* script)

@@ -25,11 +25,18 @@ constexpr ScriptParameterDescription kBuildParameters[] = {
     {kColumnsParameter, "columns"},
     {kFileBaseParameter, "fileBase"},
 };
+constexpr ScriptParameterDescription kCheckParameters[] = {
+    {kBaseSettingParameter, "baseSetting"},
+    {kDesignParameter, "design"},
+    {kFileBaseParameter, "fileBase"},
+};
 constexpr ScriptParameterDescription kExportParameters[] = {{kPathParameter, "path"}};
 // method, script name, provider class, object class, parameters
 constexpr ScriptMethodDescription kScriptMethods[] = {
     {kBuildCatalogueMethod, "buildCatalogue", kCatalogueScriptProviderBoss, kDocBoss,
      kBuildParameters},
+    {kCheckCatalogueMethod, "checkCatalogue", kCatalogueScriptProviderBoss, kDocBoss,
+     kCheckParameters},
     {kExportCatalogueMethod, "exportCatalogue", kCatalogueScriptProviderBoss, kDocBoss,
      kExportParameters},
 };

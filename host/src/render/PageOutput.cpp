@@ -4,6 +4,7 @@
 #include "IDFile.h"
 #include "IGeometry.h"
 #include "InterfacePtr.h"
+#include "ProgressBar.h"
 #include "StreamUtil.h"
 #include "render/PageRenderer.h"
 
@@ -62,11 +63,18 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
 // anything that is not a page. An image placed on many pages is loaded once and, being one
 // surface, stored once in the file.
+// The progress bar titled `title` tells each page as it is drawn.
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
-    void (*setSize)(cairo_surface_t*, double, double), PMString* reason, OutputImages* images = nullptr)
+    void (*setSize)(cairo_surface_t*, double, double), const char* title, PMString* reason,
+    OutputImages* images = nullptr)
 {
     ImageSurfaceCache placedImages;
-    for (const UIDRef& page : pages) {
+    const int32 count = static_cast<int32>(pages.size());
+    RangeProgressBar progress(PMString(title), 0, count);
+    for (int32 i = 0; i < count; ++i) {
+        const UIDRef& page = pages[static_cast<std::size_t>(i)];
+        progress.SetTaskText(PMString("page " + std::to_string(i + 1) + " of " + std::to_string(count)));
+        progress.SetPosition(i);
         const PMRect bounds = PageBoundsOnPasteboard(page);
         if (bounds.Width() <= 0 || bounds.Height() <= 0) {
             cairo_surface_destroy(surface);
@@ -160,7 +168,7 @@ ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const P
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pagehost");
     // The prepared images live until the surface is finished: cairo writes them at the end.
     OutputImages images(settings.images);
-    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason, &images))
+    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, "Exporting PDF", reason, &images))
         return kFailure;
     return Finish(surface, reason);
 }
@@ -209,7 +217,7 @@ ErrorCode PagesPostScript(const std::vector<UIDRef>& pages, std::string& bytes, 
     }
     cairo_surface_t* surface = cairo_ps_surface_create_for_stream(AppendBytes, &bytes, 612, 792);
     cairo_ps_surface_restrict_to_level(surface, CAIRO_PS_LEVEL_3);
-    if (!DrawPages(surface, pages, cairo_ps_surface_set_size, reason))
+    if (!DrawPages(surface, pages, cairo_ps_surface_set_size, "Printing", reason))
         return kFailure;
     return Finish(surface, reason);
 }

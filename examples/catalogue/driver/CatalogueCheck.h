@@ -1,0 +1,27 @@
+// The data problems that a build does not stop for but a user must hear of: blank records,
+// duplicate keys, merge fields the data lacks, and, on the built pages, pictures that could not
+// be placed and EAN codes the barcode engine refused or corrected.
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+#include <string>
+#include <vector>
+
+class IDocument;
+
+struct CatalogueData
+{
+    WideString header; // the field names, each followed by CR (the last may lack it)
+    WideString data;   // result text: one line per record, values separated by TAB
+    PMString idField;
+};
+
+// One line per kind of problem, e.g. "1 picture missing: p05.png (K005)"; empty when there is
+// none. designFields: the merge fields the item design uses (names without brackets).
+std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
+                                           const std::vector<std::string>& designFields);
+
+// The names of the merge fields "[Name]" in a text, in order of first appearance.
+std::vector<std::string> MergeFieldsOf(const std::string& text);
