@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -133,13 +132,6 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     return true;
 }
 
-// The merge fields of the item design: its snippet keeps its texts and links as written.
-std::vector<std::string> DesignFields(const PMString& design)
-{
-    std::ifstream in(design.GetUTF8String(), std::ios::binary);
-    return MergeFieldsOf(std::string(std::istreambuf_iterator<char>(in), {}));
-}
-
 } // namespace
 
 bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32& records,
@@ -194,6 +186,6 @@ bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
-    problems = CatalogueProblems(document, base, DesignFields(request.design));
+    problems = CatalogueProblems(document, base, request.design);
     return true;
 }

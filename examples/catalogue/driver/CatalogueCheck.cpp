@@ -1,14 +1,21 @@
 #include "CatalogueCheck.h"
 
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
+#include "IKXSQLRemote.h"
 #include "IKxBarsRemote.h"
+#include "ISpreadList.h"
+#include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
-#include "UIDList.h"
+#include "KxBarsCheckSumCore.h"
+#include "UIDRef.h"
 
 #include <map>
+#include <utility>
 #include <set>
 
 namespace
@@ -128,14 +135,15 @@ void CheckRecords(Records& records, const std::string& idField, std::vector<std:
         out.push_back(Line("duplicate key", "duplicate keys", duplicates));
 }
 
-// The digits the barcode shows: the last value of the first field of its data string.
-std::string DrawnDigits(IKxBarsRemote* bars, UIDRef item)
+// The symbology and the digits of a barcode: the first and the last value of the first field
+// of its data string.
+std::pair<std::string, std::string> BarcodeOf(IKxBarsRemote* bars, UIDRef item)
 {
     PMString data;
     bars->GetPersistBarVarData(item, data);
     const std::string text = data.GetUTF8String();
     const std::string settings = text.substr(0, text.find("***DelPart***"));
-    return settings.substr(settings.rfind(';') + 1);
+    return {settings.substr(0, settings.find(';')), settings.substr(settings.rfind(';') + 1)};
 }
 
 void CheckPages(IDocument* document, const Records& records, std::vector<std::string>& out)
@@ -170,14 +178,16 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
             continue;
         if (bars != nullptr && IsBarCode(item))
         {
-            const std::string drawn = DrawnDigits(bars, item);
-            if (drawn == value || (value.size() + 1 == drawn.size() && drawn.starts_with(value)))
-                continue;
-            if (value.size() == drawn.size() && drawn.compare(0, value.size() - 1, value, 0,
-                                                              value.size() - 1) == 0)
-                corrected.push_back(value + " (" + found->first + ") drawn as " + drawn);
-            else
+            const auto [symbology, digits] = BarcodeOf(bars, item);
+            const std::string reason = KxBars::CheckBarCodeInput(symbology, value, false, false);
+            if (!reason.empty())
+                refused.push_back(named_ + ": " + reason);
+            else if (digits != value)
                 refused.push_back(named_);
+            // The engine draws an EAN-13 with the check digit it computes.
+            else if (const std::string drawn = KxBars::AppendCheckSumEAN13(value.substr(0, 12));
+                     symbology == "EAN-13" && value.size() == 13 && drawn != value)
+                corrected.push_back(value + " (" + found->first + ") drawn as " + drawn);
         }
         else if (IsEmptyGraphicFrame(item))
             pictures.push_back(named_);
@@ -193,8 +203,45 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
                            corrected));
 }
 
-} // namespace
+// The texts of the design's items that may hold merge fields: the carried text of each item's
+// data string and its story. The design is placed on the first spread and the placement rolled
+// back, as the upload dialog finds a design's fields: the document stays as it was.
+std::string DesignTexts(IDocument* document, const PMString& design)
+{
+    IDataBase* db = document->GetDocumentDataBase();
+    InterfacePtr<IKXSQLRemote> linked(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    if (linked == nullptr || spreads == nullptr || spreads->GetSpreadCount() == 0)
+        return std::string();
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return std::string();
+    const PMReal keepPosition = 12345678910.11;
+    UIDList placed(db);
+    linked->RemoteImportToElement(UIDRef(db, spreads->GetNthSpreadUID(0)), design, placed,
+                                  keepPosition, keepPosition, 1);
+    releaseGroup(placed);
+    std::string texts;
+    for (int32 i = 0; i < placed.Length(); ++i)
+    {
+        const UIDRef item = placed.GetRef(i);
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+        texts += carried.GetUTF8String() + "\n";
+        for (ITextModel* story : {GetTextModelFromFrame(item), GetTextModelFromTOP(item)})
+        {
+            if (story == nullptr)
+                continue;
+            WideString text;
+            story->CopyRange(0, story->TotalLength(), text);
+            texts += Text(text) + "\n";
+        }
+    }
+    CmdUtils::AbortCommandSequence(sequence);
+    return texts;
+}
 
+// The names of the merge fields "[Name]" in a text, in order of first appearance.
 std::vector<std::string> MergeFieldsOf(const std::string& text)
 {
     std::vector<std::string> names;
@@ -211,20 +258,21 @@ std::vector<std::string> MergeFieldsOf(const std::string& text)
     return names;
 }
 
+} // namespace
+
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
-                                           const std::vector<std::string>& designFields)
+                                           const PMString& design)
 {
     std::vector<std::string> problems;
     Records records = ReadRecords(base);
     std::vector<std::string> unknown;
-    for (const std::string& field : designFields)
+    for (const std::string& field : MergeFieldsOf(DesignTexts(document, design)))
         if (FieldIndex(records, field) == std::string::npos)
             unknown.push_back("[" + field + "]");
     if (!unknown.empty())
         problems.push_back(Line("merge field not in the data", "merge fields not in the data",
                                 unknown));
     CheckRecords(records, base.idField.GetUTF8String(), problems);
-    if (document != nullptr)
-        CheckPages(document, records, problems);
+    CheckPages(document, records, problems);
     return problems;
 }

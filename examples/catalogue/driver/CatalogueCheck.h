@@ -18,10 +18,7 @@ struct CatalogueData
     PMString idField;
 };
 
-// One line per kind of problem, e.g. "1 picture missing: p05.png (K005)"; empty when there is
-// none. designFields: the merge fields the item design uses (names without brackets).
+// One line per kind of problem of the catalogue built from base and the item design snippet
+// design into document, e.g. "1 picture missing: p05.png (K005)"; empty when there is none.
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
-                                           const std::vector<std::string>& designFields);
-
-// The names of the merge fields "[Name]" in a text, in order of first appearance.
-std::vector<std::string> MergeFieldsOf(const std::string& text);
+                                           const PMString& design);

@@ -63,18 +63,24 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
 // anything that is not a page. An image placed on many pages is loaded once and, being one
 // surface, stored once in the file.
-// The progress bar titled `title` tells each page as it is drawn.
+// The progress bar titled `title` tells each page as it is drawn; its cancel button stops the
+// output (false, the surface destroyed).
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
     void (*setSize)(cairo_surface_t*, double, double), const char* title, PMString* reason,
     OutputImages* images = nullptr)
 {
     ImageSurfaceCache placedImages;
     const int32 count = static_cast<int32>(pages.size());
-    RangeProgressBar progress(PMString(title), 0, count);
+    RangeProgressBar progress(PMString(title), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {
         const UIDRef& page = pages[static_cast<std::size_t>(i)];
         progress.SetTaskText(PMString("page " + std::to_string(i + 1) + " of " + std::to_string(count)));
         progress.SetPosition(i);
+        if (progress.WasCancelled()) {
+            cairo_surface_destroy(surface);
+            SetReason(reason, "cancelled");
+            return false;
+        }
         const PMRect bounds = PageBoundsOnPasteboard(page);
         if (bounds.Width() <= 0 || bounds.Height() <= 0) {
             cairo_surface_destroy(surface);
