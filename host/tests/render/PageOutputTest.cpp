@@ -4,6 +4,7 @@
 #include "ITextFrameData.h"
 #include "WideString.h"
 #include "render/RenderFixture.h"
+#include "ui/Responders.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,31 @@ TEST_F(PageOutputTest, PdfHoldsEachPageAtItsOwnSize)
     std::string info;
     ASSERT_EQ(RunTool("pdfinfo '" + pdf + "'", &info), 0);
     EXPECT_EQ(FieldOf(info, "Pages:"), "2") << info;
+}
+
+// A long export tells each page to the progress responder, which may stop it: nothing is
+// written then.
+TEST_F(PageOutputTest, PdfExportTellsEachPageAndACancelWritesNothing)
+{
+    ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess);
+    ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess);
+    std::vector<std::string> told;
+    {
+        ScopedProgressResponder record([&told](const ProgressRecord& p) {
+            told.push_back(p.title + ": " + p.taskText + " at " + std::to_string(p.position) + " of " + std::to_string(p.maximum));
+            return false;
+        });
+        ASSERT_EQ(WritePagesPDF({Page(0), Page(1), Page(2)}, m_folder.file("three.pdf"), PDFSettings{}), kSuccess);
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "Exporting PDF: page 3 of 3 at 2 of 3");
+    EXPECT_NE(std::find(told.begin(), told.end(), "Exporting PDF: page 1 of 3 at 0 of 3"), told.end());
+
+    ScopedProgressResponder cancel([](const ProgressRecord& p) { return p.position >= 1; });
+    PMString reason;
+    EXPECT_EQ(WritePagesPDF({Page(0), Page(1), Page(2)}, m_folder.file("cancelled.pdf"), PDFSettings{}, &reason), kFailure);
+    EXPECT_EQ(reason, PMString("cancelled"));
+    EXPECT_FALSE(Exists(m_folder.file("cancelled.pdf")));
 }
 
 TEST_F(PageOutputTest, EpsBoundingBoxIsThePageAndGhostscriptRendersIt)
