@@ -46,26 +46,42 @@ std::map<int, int> ImagesPerPage(const std::string& pdf)
     return images;
 }
 
+using Rows = std::vector<std::vector<std::string>>;
+
+// The sample's file base as rows, row 0 the field names.
+Rows SampleRows()
+{
+    Rows rows{Header()};
+    for (const Product& product : Products())
+        rows.push_back(product.fields);
+    return rows;
+}
+
+void WriteFileBase(const std::string& fileBase, const Rows& rows)
+{
+    std::string text;
+    for (const auto& row : rows)
+    {
+        std::string line;
+        for (const std::string& field : row)
+            line += (line.empty() ? "" : "\t") + field;
+        text += line + "\n";
+    }
+    std::ofstream(fileBase, std::ios::binary) << text;
+}
+
 // The file base with one product's name and EAN-13 changed.
 void ChangeProduct(const std::string& fileBase, const std::string& key, const std::string& name,
                    const std::string& ean)
 {
-    std::string text;
-    for (const Product& product : Products())
-    {
-        std::vector<std::string> fields = product.fields;
-        if (product.Key() == key)
+    Rows rows = SampleRows();
+    for (auto& row : rows)
+        if (row[0] == key)
         {
-            fields[1] = name;
-            fields[4] = ean;
+            row[1] = name;
+            row[4] = ean;
         }
-        std::string line;
-        for (const std::string& field : fields)
-            line += (line.empty() ? "" : "\t") + field;
-        text += line + "\n";
-    }
-    std::ofstream out(fileBase, std::ios::binary);
-    out << "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n" << text;
+    WriteFileBase(fileBase, rows);
 }
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder)
@@ -229,14 +245,14 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
 // named in the summary, with the records it concerns.
 TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
 {
-    using Edit = std::function<void(std::vector<std::vector<std::string>>&)>;
+    using Edit = std::function<void(Rows&)>;
     const struct
     {
         const char* what;
         Edit edit; // on the rows of the file base, row 0 the field names
         const char* line;
     } cases[] = {
-        {"duplicate key", [](auto& rows) { rows[41 - 1][0] = "KX005"; },
+        {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
          "1 duplicate key: KX005 (records 5 and 40)"},
         {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
          "1 barcode with a wrong check digit: 4006381330214 (KX003) drawn as 4006381330213"},
@@ -258,19 +274,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
     for (const auto& c : cases)
     {
         CatalogueBuild build;
-        std::vector<std::vector<std::string>> rows{Header()};
-        for (const Product& product : Products())
-            rows.push_back(product.fields);
+        Rows rows = SampleRows();
         c.edit(rows);
-        std::string text;
-        for (const auto& row : rows)
-        {
-            std::string line;
-            for (const std::string& field : row)
-                line += (line.empty() ? "" : "\t") + field;
-            text += line + "\n";
-        }
-        build.folder.Write("products.txt", text);
+        WriteFileBase(build.FileBase(), rows);
         std::string said;
         EXPECT_EQ(build.Build(&said), 0) << c.what << ": " << said;
         EXPECT_NE(said.find("\n" + std::string(c.line) + "\n"), std::string::npos)
@@ -332,18 +338,7 @@ TEST(CatalogueBuildTest, CJKAndEmojiNamesPrint)
 {
     const std::string name = "\u7B14\u8BB0\u672C \u30CE\u30FC\u30C8 \uACF5\uCC45 \U0001F4D3";
     CatalogueBuild build;
-    std::string text = "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n";
-    for (const Product& product : Products())
-    {
-        std::vector<std::string> fields = product.fields;
-        if (product.Key() == "KX001")
-            fields[1] = name;
-        std::string line;
-        for (const std::string& field : fields)
-            line += (line.empty() ? "" : "\t") + field;
-        text += line + "\n";
-    }
-    build.folder.Write("products.txt", text);
+    ChangeProduct(build.FileBase(), "KX001", name, Products()[0].EAN());
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
     const std::string page = PageText(build.Pdf(), 1);

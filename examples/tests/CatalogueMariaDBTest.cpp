@@ -57,6 +57,19 @@ protected:
         return SettingsString(setting);
     }
 
+    // The values of the base setting "Catalogue" that point it at the table "products".
+    std::map<std::string, std::string> ServerSetting() const
+    {
+        return {{"SelectedConnection", "mySQL"},
+                {"IPNumber", "127.0.0.1"},
+                {"PortNumber", std::to_string(server->Port())},
+                {"User", MariaDBServer::kUser},
+                {"Password", MariaDBServer::kPassword},
+                {"Database", MariaDBServer::kDatabase},
+                {"Datatable", "products"},
+                {"FileBase", ""}};
+    }
+
     MariaDBServer* server = nullptr;
 };
 
@@ -140,14 +153,7 @@ TEST_F(CatalogueMariaDB, TheCatalogueFromTheTableIsTheFileBasesPageByPage)
     CatalogueBuild fromFile;
     ASSERT_EQ(fromFile.Build(&said), 0) << said;
     // The base setting points at the server; its password stands only in the user's copy.
-    CatalogueBuild fromServer({{"SelectedConnection", "mySQL"},
-                               {"IPNumber", "127.0.0.1"},
-                               {"PortNumber", std::to_string(server->Port())},
-                               {"User", MariaDBServer::kUser},
-                               {"Password", MariaDBServer::kPassword},
-                               {"Database", MariaDBServer::kDatabase},
-                               {"Datatable", "products"},
-                               {"FileBase", ""}});
+    CatalogueBuild fromServer(ServerSetting());
     ASSERT_EQ(fromServer.Build(&said, {"Catalogue", Design(), "", fromServer.Pdf()}), 0) << said;
     EXPECT_NE(said.find("records: 40, barcodes: 40"), std::string::npos) << said;
 
@@ -197,15 +203,7 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
     };
     for (const auto& c : cases)
     {
-        std::map<std::string, std::string> settings = {
-            {"SelectedConnection", "mySQL"},
-            {"IPNumber", "127.0.0.1"},
-            {"PortNumber", std::to_string(server->Port())},
-            {"User", MariaDBServer::kUser},
-            {"Password", MariaDBServer::kPassword},
-            {"Database", MariaDBServer::kDatabase},
-            {"Datatable", "products"},
-            {"FileBase", ""}};
+        std::map<std::string, std::string> settings = ServerSetting();
         for (const auto& [name, value] : c.changes)
             settings[name] = value;
         CatalogueBuild build(settings);

@@ -69,6 +69,17 @@ private:
         return kSuccess;
     }
 
+    // The base setting, the design and the optional file base of a build or a check.
+    static ErrorCode ReadBase(IScriptRequestData* data, CatalogueRequest& request)
+    {
+        for (ErrorCode read : {Text(data, kBaseSettingParameter, request.baseSetting),
+                               Text(data, kDesignParameter, request.design),
+                               OptionalText(data, kFileBaseParameter, request.fileBase)})
+            if (read != kSuccess)
+                return read;
+        return kSuccess;
+    }
+
     static ErrorCode Refused(IScriptRequestData* data, const PMString& sentence)
     {
         data->SetErrorString(sentence);
@@ -81,15 +92,10 @@ private:
         if (document == nullptr)
             return kFailure;
         CatalogueRequest request;
-        for (ErrorCode read : {Text(data, kBaseSettingParameter, request.baseSetting),
-                               Text(data, kDesignParameter, request.design),
-                               Count(data, kRowsParameter, request.rows),
+        for (ErrorCode read : {ReadBase(data, request), Count(data, kRowsParameter, request.rows),
                                Count(data, kColumnsParameter, request.columns)})
             if (read != kSuccess)
                 return read;
-        if (const ErrorCode read = OptionalText(data, kFileBaseParameter, request.fileBase);
-            read != kSuccess)
-            return read;
         int32 records = 0;
         PMString error;
         if (!BuildCatalogue(document, request, records, error))
@@ -105,11 +111,8 @@ private:
         if (document == nullptr)
             return kFailure;
         CatalogueRequest request;
-        for (ErrorCode read : {Text(data, kBaseSettingParameter, request.baseSetting),
-                               Text(data, kDesignParameter, request.design),
-                               OptionalText(data, kFileBaseParameter, request.fileBase)})
-            if (read != kSuccess)
-                return read;
+        if (const ErrorCode read = ReadBase(data, request); read != kSuccess)
+            return read;
         std::vector<std::string> problems;
         PMString error;
         if (!CheckCatalogue(document, request, problems, error))
