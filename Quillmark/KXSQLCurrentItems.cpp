@@ -92,7 +92,8 @@ void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
     }
 }
 
-std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const PMString& product)
+std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const PMString& product,
+                                         std::vector<PMString>* unreadable)
 {
     const std::vector<KXSQLCurrentItem>& items = current.Items();
     const std::vector<PMString>& settings = current.Settings();
@@ -121,6 +122,13 @@ std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const
         pass.Fetch(settings[item.settings], item.key, product);
         if (pass.NoColumns())
             changed.push_back(item.uid);
+        else if (pass.Unreadable())
+        {
+            const PMString& source = settings[item.settings];
+            if (unreadable != nullptr &&
+                std::find(unreadable->begin(), unreadable->end(), source) == unreadable->end())
+                unreadable->push_back(source);
+        }
         else if (pass.record.NumUTF16TextChars() != 0 &&
                  !(DigestOfRecord(pass.header, pass.record) == item.digest))
             changed.push_back(item.uid);

@@ -57,5 +57,8 @@ private:
 // The items whose record, fetched again (over one connection per database, keys in batches),
 // differs from the one they were found current with, in pass order, and every item kept without
 // its record. A key that finds no record now leaves its item as it was: not listed. A source
-// that delivers no column lists its items (their full check reports it).
-std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& items, const PMString& product);
+// that delivers no column lists its items (their full check reports it), except a source that
+// delivers none at all (KXSQLPassRecord::Unreadable): its settings go to unreadable, once each,
+// and its items stay as they were.
+std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& items, const PMString& product,
+                                         std::vector<PMString>* unreadable = nullptr);

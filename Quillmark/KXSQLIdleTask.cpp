@@ -62,6 +62,14 @@ void LogUnreadableBase(const PMString& settings)
                  why.GetUTF8String().c_str());
 }
 
+// Each base once a pass: logged holds the settings of the bases named so far.
+void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16string>& logged)
+{
+    for (const PMString& settings : sources)
+        if (logged.insert(settings.GetUTF16String()).second)
+            LogUnreadableBase(settings);
+}
+
 // unreadable: the settings of the bases this pass could not read, over all documents.
 void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
 {
@@ -75,8 +83,11 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     {
         if (current->second.databaseItems.empty())
             return;
-        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark"))
+        std::vector<PMString> unreadableSources;
+        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
+                                               &unreadableSources))
             items.Append(uid);
+        LogUnreadableBases(unreadableSources, unreadable);
         if (items.Length() == 0)
             return;
     }
@@ -87,9 +98,7 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     }
     KXSQLPassSummary summary;
     UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
-    for (const PMString& settings : summary.unreadableSources)
-        if (unreadable.insert(settings.GetUTF16String()).second)
-            LogUnreadableBase(settings);
+    LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
     {
         CurrentDocuments().erase(dataBase);

@@ -7,6 +7,7 @@
 #include "IDocument.h"
 #include "IKXCORemote.h"
 #include "KXCOID.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLUpdate.h"
 
 #include <algorithm>
@@ -166,6 +167,56 @@ TEST_F(KXSQLServerRefreshTest, AnODBCSourceWithoutColumnsIsReportedOnceAndOnlyIt
     EXPECT_EQ(TextOf(items.GetRef(2)), "[Name]");
     EXPECT_EQ(RawData(items.GetRef(2)), skippedData);
     EXPECT_EQ(TextOf(items.GetRef(3)), "Banana");
+}
+
+// A base the refresh cannot read leaves its items as they were, with no alert: the log
+// (standard error) names the cause once per base and pass; the other bases are refreshed. A
+// table that goes away after a pass found every item current is named the same way, beside the
+// column list's alert.
+TEST_F(KXSQLServerRefreshTest, ABaseThatIsGoneIsNamedOnceAPassInTheLog)
+{
+    ASSERT_TRUE(server->Execute("DROP TABLE IF EXISTS kxtest.qm_gone;"
+                                "CREATE TABLE kxtest.qm_gone AS SELECT * FROM kxtest.qm_refresh;"));
+    WriteProjectSettings();
+    const UIDRef document = NewDocument();
+    // Nothing listens on port 1 of a test machine.
+    const std::string port = ";" + std::to_string(server->Port()) + ";";
+    std::string down = SettingsOf("qm_refresh", "Code");
+    down.replace(down.find(port), port.size(), ";1;");
+    const UIDRef first = LinkedFrame(document, 0, "A", down);
+    LinkedFrame(document, 1, "B", down);
+    const UIDRef reachable = LinkedFrame(document, 2, "B", SettingsOf("qm_refresh", "Code"));
+    const auto logOfPass = []
+    {
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string log = logOfPass();
+    EXPECT_TRUE(log.starts_with("Quillmark: the refresh left the items of a base as they were: "
+                                "Cannot reach the MySQL server at 127.0.0.1:1 ("))
+        << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(TextOf(first), "[Name]");
+    EXPECT_EQ(TextOf(reachable), "Banana");
+    EXPECT_TRUE(Alerts().empty());
+
+    // A document whose items were all current: its table is dropped.
+    const UIDRef other = NewDocument();
+    const UIDRef linked = LinkedFrame(other, 0, "A", SettingsOf("qm_gone", "Code"));
+    Utils<IDocumentCommands>()->Close(document);
+    logOfPass();
+    EXPECT_EQ(TextOf(linked), "Apple");
+    EXPECT_EQ(logOfPass(), "");
+    ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_gone;"));
+    EXPECT_EQ(logOfPass(), "Quillmark: the refresh left the items of a base as they were: "
+                           "Unknown table \"qm_gone\" in the database \"kxtest\" of the MySQL "
+                           "server at 127.0.0.1:" +
+                               std::to_string(server->Port()) + ".\n");
+    EXPECT_EQ(TextOf(linked), "Apple");
+    // The column list's own alert with the client library's text, once.
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Table 'kxtest.qm_gone' doesn't exist"});
+    Utils<IDocumentCommands>()->Close(other);
 }
 
 } // namespace
