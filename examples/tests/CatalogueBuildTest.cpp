@@ -173,6 +173,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::map<std::string, std::string> settings;
         std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
         const char* sentence;
+        std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
     } cases[] = {
         {"missing file base",
          {},
@@ -208,6 +209,11 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The connection type \"MySQL\" is not known; the known ones are \"mySQL\", \"ODBC\", "
          "\"File\" and \"Custom\"."},
+        {"settings file cut short",
+         {},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" is cut short in the project settings file",
+         400},
         // A folder that even root cannot write into: its parent is a regular file.
         {"output folder",
          {},
@@ -220,6 +226,11 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::filesystem::create_directories(build.folder.Path("out"));
         build.folder.Write("out/file", "a regular file");
         build.folder.Write("empty.txt", "");
+        if (c.settingsCutAt != 0)
+        {
+            const std::string settings = "user/Dorvel/Dorvel Kestrix Prefs.xml";
+            build.folder.Write(settings, build.folder.Read(settings).substr(0, c.settingsCutAt));
+        }
         build.folder.Write("header.txt", "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n");
         const std::string root = build.folder.Text("");
         auto expand = [&](std::string text)

@@ -4,6 +4,7 @@
 #include "CatalogueCheck.h"
 #include "CreateObject.h"
 #include "DorvelUniCode.h"
+#include "DorvelXML.h"
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
@@ -48,6 +49,30 @@ bool HasSetting(const PMString& name)
         if (list.compare(start, end - start, wanted) == 0)
             return true;
     return false;
+}
+
+// Whether the last record of the base setting in the project settings file ends with its
+// closing tag: a file cut short ends inside its last record, whose missing values would read as
+// empty ones.
+bool SettingIsWhole(const PMString& name)
+{
+    WideString decoded;
+    ReadUnicodeFileUTF8(PrefsFileOfProduct(kProduct), decoded);
+    const std::string text = PMString(decoded).GetUTF8String();
+    const std::string open = "<BaseSettings>", close = "</BaseSettings>";
+    bool whole = true;
+    for (std::size_t at = text.find(open); at != std::string::npos;)
+    {
+        const std::size_t next = text.find(open, at + open.size());
+        const std::size_t end = text.find(close, at);
+        const std::string record = text.substr(at, (next == std::string::npos ? text.size() : next) - at);
+        const WideString recordName =
+            DecodeXMLEntities(GetField(WideString(PMString(record)), WideString("BaseSettingName")));
+        if (PMString(recordName) == name)
+            whole = end != std::string::npos && (next == std::string::npos || end < next);
+        at = next;
+    }
+    return whole;
 }
 
 std::set<std::string> FieldNames(const WideString& header)
@@ -105,6 +130,11 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is not in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) + ".");
+    if (!SettingIsWhole(request.baseSetting))
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
+                                 " is cut short in the project settings file " +
+                                 Quoted(PrefsFileOfProduct(kProduct)) +
+                                 ": it has no closing </BaseSettings>.");
     if (!request.fileBase.empty())
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
