@@ -15,8 +15,8 @@
 #include "UIDRef.h"
 
 #include <map>
-#include <utility>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -72,13 +72,9 @@ struct Records
 Records ReadRecords(const CatalogueData& base)
 {
     Records records;
-    for (std::string name : Split(Text(base.header), '\r'))
-        records.fields.push_back(name);
+    records.fields = Split(Text(base.header), '\r');
     for (const std::string& line : Split(Text(base.data), '\r'))
-    {
-        std::vector<std::string> values = Split(line, '\t');
-        records.rows.push_back(std::move(values));
-    }
+        records.rows.push_back(Split(line, '\t'));
     return records;
 }
 
@@ -173,24 +169,24 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
         WideString merged(carried);
         MergeContentToString(merged, header, record);
         const std::string value = Text(merged);
-        const std::string named_ = value + " (" + found->first + ")";
-        if (value.empty() || !named.insert(named_).second)
+        const std::string withKey = value + " (" + found->first + ")";
+        if (value.empty() || !named.insert(withKey).second)
             continue;
         if (bars != nullptr && IsBarCode(item))
         {
             const auto [symbology, digits] = BarcodeOf(bars, item);
             const std::string reason = KxBars::CheckBarCodeInput(symbology, value, false, false);
             if (!reason.empty())
-                refused.push_back(named_ + ": " + reason);
+                refused.push_back(withKey + ": " + reason);
             else if (digits != value)
-                refused.push_back(named_);
+                refused.push_back(withKey);
             // The engine draws an EAN-13 with the check digit it computes.
             else if (const std::string drawn = KxBars::AppendCheckSumEAN13(value.substr(0, 12));
                      symbology == "EAN-13" && value.size() == 13 && drawn != value)
                 corrected.push_back(value + " (" + found->first + ") drawn as " + drawn);
         }
         else if (IsEmptyGraphicFrame(item))
-            pictures.push_back(named_);
+            pictures.push_back(withKey);
     }
     if (!pictures.empty())
         out.push_back(Line("picture missing", "pictures missing", pictures));
