@@ -174,6 +174,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
         const char* sentence;
         std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
+        bool connectorAlerts = false;  // the connector's own alerts come before the sentence
     } cases[] = {
         {"missing file base",
          {},
@@ -214,6 +215,13 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" is cut short in the project settings file",
          400},
+        {"ODBC data source not found",
+         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "nosuchdsn"}, {"Datatable", "products"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The data source of the base setting \"Catalogue\" delivers no field names: it cannot "
+         "be read.",
+         0,
+         true},
         // A folder that even root cannot write into: its parent is a regular file.
         {"output folder",
          {},
@@ -246,7 +254,10 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         EXPECT_EQ(build.Build(&said, arguments), 1) << c.what;
         EXPECT_NE(said.find(expand(c.sentence)), std::string::npos) << c.what << ": " << said;
         // One sentence: no alert of a reader beside it.
-        EXPECT_EQ(said.find("information alert"), std::string::npos) << c.what << ": " << said;
+        if (!c.connectorAlerts)
+        {
+            EXPECT_EQ(said.find("information alert"), std::string::npos) << c.what << ": " << said;
+        }
         EXPECT_EQ(FilesIn(build.folder.Path("out")), std::set<std::string>{"file"})
             << c.what << ": nothing but the test's own file";
     }

@@ -91,7 +91,13 @@ std::set<std::string> FieldNames(const WideString& header)
 // The setting's fields that the build keys records by and lists them by must be in the data.
 bool CheckFields(const PMString& baseSetting, const WideString& header, PMString& error)
 {
-    const std::set<std::string> names = FieldNames(header);
+    std::set<std::string> names = FieldNames(header);
+    // The pseudo-fields that the data gateway appends are no field of the data.
+    for (const char* pseudo : {"", "LOOP", "LINECOUNTER"})
+        names.erase(pseudo);
+    if (names.empty())
+        return Refuse(error, "The data source of the base setting " + Quoted(baseSetting) +
+                                 " delivers no field names: it cannot be read.");
     const std::pair<const char*, PMString*> fields[] = {{"DataID", &BaseIDField},
                                                         {"DataList", &BaseListField}};
     for (const auto& [tag, value] : fields)
