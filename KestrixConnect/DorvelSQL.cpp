@@ -1034,8 +1034,8 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
                               const PMString& password, const PMString& database,
                               const PMString& table)
 {
-    const std::string server = "the MySQL server at " + host.GetUTF8String() + ":" +
-                               std::to_string(port);
+    const std::string server =
+        "the MySQL server at " + host.GetUTF8String() + ":" + std::to_string(port);
     const std::string quotedUser = "\"" + user.GetUTF8String() + "\"";
     const std::string quotedDatabase = "\"" + database.GetUTF8String() + "\"";
     if (database.empty())
@@ -1060,8 +1060,8 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
                                  : "."));
         case ER_ACCESS_DENIED_ERROR:
             if (password.empty())
-                return PMString("No password is given for user " + quotedUser + ", and " +
-                                server + " asks for one" + reason + ".");
+                return PMString("No password is given for user " + quotedUser + ", and " + server +
+                                " asks for one" + reason + ".");
             return PMString("Access denied for user " + quotedUser + " by " + server + reason +
                             ".");
         case ER_DBACCESS_DENIED_ERROR:

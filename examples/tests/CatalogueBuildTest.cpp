@@ -320,12 +320,11 @@ TEST(CatalogueBuildTest, WithoutTheDriverTheScriptsNameItsPlugIn)
 {
     CatalogueBuild build;
     std::string said;
-    const std::string line = "cd " + Quoted(kSourceDir) + " && " + Quoted(kPagehost) +
-                             " --user-folder " + Quoted(build.folder.Text("user")) +
-                             " --plugins " + Quoted(KX_SUITE_PLUGINS) + " run " +
-                             Quoted(kCatalogueDir + "/build.jsx") + " Catalogue " +
-                             Quoted(Design()) + " " + Quoted(build.FileBase()) + " " +
-                             Quoted(build.Pdf());
+    const std::string line =
+        "cd " + Quoted(kSourceDir) + " && " + Quoted(kPagehost) + " --user-folder " +
+        Quoted(build.folder.Text("user")) + " --plugins " + Quoted(KX_SUITE_PLUGINS) + " run " +
+        Quoted(kCatalogueDir + "/build.jsx") + " Catalogue " + Quoted(Design()) + " " +
+        Quoted(build.FileBase()) + " " + Quoted(build.Pdf());
     EXPECT_EQ(RunTool(line, &said), 1);
     EXPECT_NE(said.find("doc.buildCatalogue and doc.exportCatalogue come from the plug-in "
                         "CatalogueDriver, which is not loaded: add --plugins "

@@ -192,13 +192,15 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
     } cases[] = {
         // Nothing listens on port 1 of a test machine, and nobody may start a server there.
         {"server down", {{"PortNumber", "1"}}, "Cannot reach the MySQL server at 127.0.0.1:1 ("},
-        {"wrong password", {{"Password", "wrong"}},
+        {"wrong password",
+         {{"Password", "wrong"}},
          "Access denied for user \"kx\" by " + at + " (Access denied for user 'kx'@"},
-        {"no password", {{"Password", ""}},
+        {"no password",
+         {{"Password", ""}},
          "No password is given for user \"kx\", and " + at + " asks for one ("},
-        {"unknown database", {{"Database", "shop"}},
-         "Unknown database \"shop\" on " + at + "."},
-        {"unknown table", {{"Datatable", "product"}},
+        {"unknown database", {{"Database", "shop"}}, "Unknown database \"shop\" on " + at + "."},
+        {"unknown table",
+         {{"Datatable", "product"}},
          "Unknown table \"product\" in the database \"kxtest\" of " + at + "."},
     };
     for (const auto& c : cases)
@@ -207,8 +209,7 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
         for (const auto& [name, value] : c.changes)
             settings[name] = value;
         CatalogueBuild build(settings);
-        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  1)
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 1)
             << c.what;
         EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;

@@ -65,9 +65,10 @@ bool SettingIsWhole(const PMString& name)
     {
         const std::size_t next = text.find(open, at + open.size());
         const std::size_t end = text.find(close, at);
-        const std::string record = text.substr(at, (next == std::string::npos ? text.size() : next) - at);
-        const WideString recordName =
-            DecodeXMLEntities(GetField(WideString(PMString(record)), WideString("BaseSettingName")));
+        const std::string record =
+            text.substr(at, (next == std::string::npos ? text.size() : next) - at);
+        const WideString recordName = DecodeXMLEntities(
+            GetField(WideString(PMString(record)), WideString("BaseSettingName")));
         if (PMString(recordName) == name)
             whole = end != std::string::npos && (next == std::string::npos || end < next);
         at = next;

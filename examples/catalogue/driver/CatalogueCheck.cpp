@@ -33,8 +33,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> items;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos;
-         start = end + 1)
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
         items.push_back(text.substr(start, end - start));
     if (start < text.size())
         items.push_back(text.substr(start));
@@ -57,7 +56,9 @@ std::string Joined(const std::vector<std::size_t>& numbers)
 {
     std::string text;
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") +
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
                 std::to_string(numbers[i]);
     return text;
 }
@@ -266,8 +267,8 @@ std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueD
         if (FieldIndex(records, field) == std::string::npos)
             unknown.push_back("[" + field + "]");
     if (!unknown.empty())
-        problems.push_back(Line("merge field not in the data", "merge fields not in the data",
-                                unknown));
+        problems.push_back(
+            Line("merge field not in the data", "merge fields not in the data", unknown));
     CheckRecords(records, base.idField.GetUTF8String(), problems);
     CheckPages(document, records, problems);
     return problems;

@@ -1,6 +1,6 @@
 // The methods and the property that the sample catalogue's build script calls on documents:
-// buildCatalogue, checkCatalogue, exportCatalogue and undoStepCount. A refusal answers its sentence, which the
-// script sees as the error it throws.
+// buildCatalogue, checkCatalogue, exportCatalogue and undoStepCount. A refusal answers its
+// sentence, which the script sees as the error it throws.
 #include "CatalogueBuild.h"
 #include "CatalogueDriverID.h"
 #include "CmdUtils.h"
