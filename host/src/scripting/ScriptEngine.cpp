@@ -4,6 +4,7 @@
 #include "scripting/ScriptPreprocessor.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
+#include "scripting/ScriptWatchdog.h"
 
 #include "IScriptRunner.h"
 
@@ -58,14 +59,17 @@ void FatalError(void*, const char* message)
 class Heap {
 public:
     explicit Heap(ScriptLimits& limits) : m_ctx(CreateLimitedHeap(limits, FatalError)) {}
-    ~Heap()
-    {
-        if (m_ctx != nullptr)
-            duk_destroy_heap(m_ctx);
-    }
+    ~Heap() { Destroy(); }
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
     duk_context* get() const { return m_ctx; }
+    // Runs the finalizers still pending, then frees everything.
+    void Destroy()
+    {
+        if (m_ctx != nullptr)
+            duk_destroy_heap(m_ctx);
+        m_ctx = nullptr;
+    }
 
 private:
     duk_context* m_ctx;
@@ -100,13 +104,21 @@ duk_ret_t InstallGlobals(duk_context* ctx, void* data)
     return 0;
 }
 
-// The error at the top of the stack as message and line.
+// [ value ] -> [ value.lineNumber ]
+duk_ret_t ReadLineNumber(duk_context* ctx, void*)
+{
+    duk_get_prop_string(ctx, -1, "lineNumber");
+    return 1;
+}
+
+// The error at the top of the stack as message and line. A thrown value may be anything the
+// script made (a toString, a lineNumber getter, a proxy), so both are read in protected calls.
 void ReadError(duk_context* ctx, ScriptOutcome& outcome)
 {
     outcome.errorMessage = GetText(ctx, -1);
     if (duk_is_object(ctx, -1)) {
-        duk_get_prop_string(ctx, -1, "lineNumber");
-        if (duk_is_number(ctx, -1))
+        duk_dup(ctx, -1);
+        if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
             outcome.errorLine = static_cast<int32>(duk_get_int(ctx, -1));
         duk_pop(ctx);
     }
@@ -173,19 +185,22 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     run.limits.deadline = Clock::now() + run.limit;
     if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline)
         run.limits.deadline = run.outer->limits.deadline;
+    const DeadlineWatch watch(run.limits.deadline, run.limits.deadlinePassed);
+    // The limits hold until the heap is gone: converting the script's result or its error and
+    // running its pending finalizers run the script's own code.
     run.limits.enforced = true;
-    const bool failed = duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS;
-    const bool stopped = run.limits.MustStop();
-    run.limits.enforced = false;
-    if (failed) {
+    if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
         ReadError(ctx, outcome);
-        if (stopped)
-            ReportStopped(run, outcome);
     } else if (!duk_is_undefined(ctx, -1)) {
         outcome.value = GetText(ctx, -1);
     }
     duk_pop(ctx);
+    heap.Destroy();
+    if (run.limits.MustStop()) {
+        ReportStopped(run, outcome);
+        outcome.value = PMString();
+    }
     return outcome;
 }
 

@@ -96,7 +96,7 @@ bool ScriptLimits::MustStop()
 {
     if (!enforced)
         return false;
-    if (!timedOut && std::chrono::steady_clock::now() >= deadline)
+    if (!timedOut && deadlinePassed.load(std::memory_order_relaxed))
         timedOut = true;
     return timedOut || outOfMemory;
 }
