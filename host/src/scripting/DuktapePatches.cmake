@@ -20,17 +20,19 @@ endfunction()
 # After a native function (a built-in or a host function) returns: where a negative return
 # code is thrown.
 set(kx_anchor "\t\t/* Automatic error throwing, retval check. */\n")
-kx_patch_duktape(kx_duktape_text "${kx_anchor}" "\t\tKX_DUK_STOP_IF_TIME_IS_UP(thr);\n\n${kx_anchor}")
+kx_patch_duktape(kx_duktape_text "${kx_anchor}" "\t\tKX_DUK_STOP_AFTER_NATIVE_CALL(thr);\n\n${kx_anchor}")
 
 # Every 64 steps of the regular-expression matcher: where its step limit is thrown.
 set(kx_anchor "\t\tre_ctx->steps_count++;\n")
 kx_patch_duktape(kx_duktape_text "${kx_anchor}"
   "${kx_anchor}\t\tif ((re_ctx->steps_count & 0x3fU) == 0) {\n\t\t\tKX_DUK_STOP_IF_TIME_IS_UP(re_ctx->thr);\n\t\t}\n")
 
-# Every element a built-in reads, writes, tests or deletes by index: the built-ins' loops over
-# an array's length (Array.prototype.join, indexOf, sort, ...), each access of which may throw.
+# Every element the Array and buffer built-ins read, write, test or delete by index: their loops
+# run to an array-like's length (Array.prototype.join, indexOf, sort, typed arrays' set, ...),
+# which costs no memory, and each access may throw. Other built-ins' indexed loops are bounded
+# otherwise (a traceback's depth, the value stack, the memory limit).
 set(kx_indexed_access duk_get_prop_index duk_put_prop_index duk_has_prop_index duk_del_prop_index)
-set(kx_checks "/* pagehost: each indexed access of the built-ins checks the time limit first. */\n")
+set(kx_checks "/* pagehost: each indexed access of the Array and buffer built-ins checks the time limit first. */\n")
 string(APPEND kx_checks "DUK_LOCAL void kx__stop_if_time_is_up(duk_hthread *thr) {\n\tKX_DUK_STOP_IF_TIME_IS_UP(thr);\n}\n")
 set(kx_unchecks "")
 foreach(access ${kx_indexed_access})
@@ -39,5 +41,5 @@ foreach(access ${kx_indexed_access})
 endforeach()
 set(kx_anchor "#line 1 \"duk_bi_array.c\"\n")
 kx_patch_duktape(kx_duktape_text "${kx_anchor}" "${kx_checks}${kx_anchor}")
-set(kx_anchor "#line 1 \"duk_debug_fixedbuffer.c\"\n")
+set(kx_anchor "#line 1 \"duk_bi_cbor.c\"\n")
 kx_patch_duktape(kx_duktape_text "${kx_anchor}" "${kx_unchecks}${kx_anchor}")

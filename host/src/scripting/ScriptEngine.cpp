@@ -112,27 +112,33 @@ duk_ret_t ReadLineNumber(duk_context* ctx, void*)
 }
 
 // The error at the top of the stack as message and line. A thrown value may be anything the
-// script made (a toString, a lineNumber getter, a proxy), so both are read in protected calls.
-void ReadError(duk_context* ctx, ScriptOutcome& outcome)
+// script made (a toString, a lineNumber getter, a proxy), so both are read in protected calls
+// under the run's limits.
+void ReadError(duk_context* ctx, ScriptLimits& limits, ScriptOutcome& outcome)
 {
     outcome.errorMessage = GetText(ctx, -1);
     if (duk_is_object(ctx, -1)) {
+        // Once the run is stopped no instruction runs and every native call throws as it
+        // returns; the engine's own lineNumber getter, one native call, still tells where.
+        limits.exemptNativeCalls = 1;
         duk_dup(ctx, -1);
         if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
             outcome.errorLine = static_cast<int32>(duk_get_int(ctx, -1));
         duk_pop(ctx);
+        limits.exemptNativeCalls = 0;
     }
 }
 
 // Compiles `source` as a program; on failure the outcome holds the error. Leaves the compiled
 // function (or the error) on the stack.
-bool Compile(duk_context* ctx, const std::string& source, const std::string& name, ScriptOutcome& outcome)
+bool Compile(duk_context* ctx, ScriptLimits& limits, const std::string& source, const std::string& name,
+    ScriptOutcome& outcome)
 {
     duk_push_lstring(ctx, name.data(), name.size());
     if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) == 0)
         return true;
     outcome.result = kScriptSyntaxError;
-    ReadError(ctx, outcome);
+    ReadError(ctx, limits, outcome);
     return false;
 }
 
@@ -168,7 +174,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     }
     if (source.starts_with("\xEF\xBB\xBF"))
         source.remove_prefix(3);
-    if (!Compile(ctx, BlankPreprocessorLines(source), options.name, outcome))
+    if (!Compile(ctx, run.limits, BlankPreprocessorLines(source), options.name, outcome))
         return outcome;
 
     run.objects.properties = DeclaredScriptProperties();
@@ -176,7 +182,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     CurrentRunScope scope(run);
     if (duk_safe_call(ctx, InstallGlobals, const_cast<ScriptRunOptions*>(&options), 0, 1) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
-        ReadError(ctx, outcome);
+        ReadError(ctx, run.limits, outcome);
         duk_pop_2(ctx);
         return outcome;
     }
@@ -191,7 +197,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     run.limits.enforced = true;
     if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
-        ReadError(ctx, outcome);
+        ReadError(ctx, run.limits, outcome);
     } else if (!duk_is_undefined(ctx, -1)) {
         outcome.value = GetText(ctx, -1);
     }

@@ -101,6 +101,17 @@ bool ScriptLimits::MustStop()
     return timedOut || outOfMemory;
 }
 
+bool ScriptLimits::MustStopAfterNativeCall()
+{
+    if (!MustStop())
+        return false;
+    if (exemptNativeCalls > 0) {
+        --exemptNativeCalls;
+        return false;
+    }
+    return true;
+}
+
 duk_context* CreateLimitedHeap(ScriptLimits& limits, duk_fatal_function fatal)
 {
     return duk_create_heap(Allocate, Reallocate, Free, &limits, fatal);
@@ -111,4 +122,9 @@ duk_context* CreateLimitedHeap(ScriptLimits& limits, duk_fatal_function fatal)
 extern "C" int KxScriptTimeIsUp(void* heap_udata)
 {
     return heap_udata != nullptr && static_cast<kx::ScriptLimits*>(heap_udata)->MustStop() ? 1 : 0;
+}
+
+extern "C" int KxScriptNativeCallMustStop(void* heap_udata)
+{
+    return heap_udata != nullptr && static_cast<kx::ScriptLimits*>(heap_udata)->MustStopAfterNativeCall() ? 1 : 0;
 }

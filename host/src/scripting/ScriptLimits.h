@@ -27,10 +27,15 @@ struct ScriptLimits {
     // False while the host sets up the heap; the script's values are converted and its heap
     // torn down (finalizers run) with the limits still enforced.
     bool enforced = true;
+    // Native calls let through although the run must stop: the host sets one while it reads
+    // the line of the error that stopped the run from the engine's lineNumber getter.
+    int exemptNativeCalls = 0;
     std::size_t bytesInUse = 0;
 
     // Whether the script must stop now (and records why).
     bool MustStop();
+    // MustStop, after a native call returns.
+    bool MustStopAfterNativeCall();
 };
 
 // A heap whose allocations and execution are held to `limits`, which must outlive it; nullptr
