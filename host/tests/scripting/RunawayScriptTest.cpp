@@ -30,12 +30,13 @@ constexpr auto kTimeLimit = 2s;
 constexpr std::size_t kMemoryLimit = 64 * 1024 * 1024;
 
 // Stopping takes milliseconds of work (unwinding, tearing the heap down); a second leaves room
-// for a loaded machine, and the sanitizers slow that work several times over.
+// for a loaded machine. The sanitizers slow that work tenfold or more (unwinding ten thousand
+// try/finally frames takes about a second alone), so their builds allow ten.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr auto kStopAllowance = 4s;
+constexpr auto kStopAllowance = 10s;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr auto kStopAllowance = 4s;
+constexpr auto kStopAllowance = 10s;
 #else
 constexpr auto kStopAllowance = 1s;
 #endif
