@@ -215,8 +215,8 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" is cut short in the project settings file",
          400},
-        {"ODBC data source not found",
-         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "nosuchdsn"}, {"Datatable", "products"}},
+        {"script base that delivers nothing",
+         {{"SelectedConnection", "Custom"}, {"ScriptPath", "/nonexistent/"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The data source of the base setting \"Catalogue\" delivers no field names: it cannot "
          "be read.",
