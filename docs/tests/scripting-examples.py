@@ -108,16 +108,20 @@ class Runner:
                    'run', script] + list(arguments)
         return subprocess.run(command, cwd=folder, capture_output=True, text=True, timeout=300)
 
+    def run_fresh(self, name, code):
+        """Runs code as name.jsx in a fresh folder set up as the page says."""
+        folder = os.path.join(self.scratch, name)
+        os.makedirs(folder)
+        for base_file in ('products.txt', 'product.idms'):
+            shutil.copy(os.path.join(self.base, base_file), folder)
+        self.prepare(folder)
+        with open(os.path.join(folder, name + '.jsx'), 'w', encoding='utf-8') as out:
+            out.write(code)
+        return self.run(folder, name + '.jsx')
+
     def example(self, number, line, code):
         """The failure of the example at line, or None."""
-        folder = os.path.join(self.scratch, 'example-%d' % number)
-        os.makedirs(folder)
-        for name in ('products.txt', 'product.idms'):
-            shutil.copy(os.path.join(self.base, name), folder)
-        self.prepare(folder)
-        with open(os.path.join(folder, 'example.jsx'), 'w', encoding='utf-8') as out:
-            out.write(code)
-        result = self.run(folder, 'example.jsx')
+        result = self.run_fresh('example-%d' % number, code)
         if result.returncode != 0:
             return 'the example at line %d failed (exit %d):\n%s' % (line, result.returncode,
                                                                     result.stderr)
@@ -137,14 +141,7 @@ class Runner:
 
 
 def undocumented(runner, page):
-    folder = os.path.join(runner.scratch, 'introspect')
-    os.makedirs(folder)
-    for name in ('products.txt', 'product.idms'):
-        shutil.copy(os.path.join(runner.base, name), folder)
-    runner.prepare(folder)
-    with open(os.path.join(folder, 'introspect.jsx'), 'w', encoding='utf-8') as out:
-        out.write(INTROSPECT)
-    result = runner.run(folder, 'introspect.jsx')
+    result = runner.run_fresh('introspect', INTROSPECT)
     if result.returncode != 0:
         return ['the introspection failed:\n' + result.stderr]
     missing = []

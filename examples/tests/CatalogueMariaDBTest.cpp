@@ -43,9 +43,11 @@ protected:
                        said);
     }
 
-    std::string MySQLSettings(const std::string& table)
+    // The base setting "Catalogue" on the server's table, records found by the field key.
+    std::string MySQLSettings(const std::string& table, const std::string& key = "ID")
     {
         std::map<std::string, std::string> setting = BaseSetting("Catalogue");
+        setting["DataID"] = key;
         setting["SelectedConnection"] = "mySQL";
         setting["IPNumber"] = "127.0.0.1";
         setting["PortNumber"] = std::to_string(server->Port());
@@ -137,17 +139,7 @@ TEST_F(CatalogueMariaDB, AnyFileBaseLoadsWithItsOwnFieldsAndKey)
         ASSERT_EQ(Load("--table other --key Code " + Quoted(folder.Text(c.file)), &said), 0)
             << said;
         EXPECT_NE(said.find("1 records"), std::string::npos) << said;
-        std::map<std::string, std::string> setting = BaseSetting("Catalogue");
-        setting["SelectedConnection"] = "mySQL";
-        setting["IPNumber"] = "127.0.0.1";
-        setting["PortNumber"] = std::to_string(server->Port());
-        setting["User"] = MariaDBServer::kUser;
-        setting["Password"] = MariaDBServer::kPassword;
-        setting["Database"] = MariaDBServer::kDatabase;
-        setting["Datatable"] = "other";
-        setting["DataID"] = "Code";
-        setting["FileBase"] = "";
-        const std::string settings = SettingsString(setting);
+        const std::string settings = MySQLSettings("other", "Code");
         WideString columns, record, none;
         EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
         EXPECT_EQ(kxco::test::U8(columns), "Title\rCode\r") << c.file;
