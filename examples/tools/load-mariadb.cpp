@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -51,6 +50,16 @@ int Refuse(int status, const std::string& sentence)
 {
     std::fprintf(stderr, "load-mariadb: %s\n", sentence.c_str());
     return status;
+}
+
+// A letter or "_", then up to 63 letters, digits or "_".
+bool IsPlainName(const std::string& name)
+{
+    const auto letter = [](char c)
+    { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !name.empty() && name.size() <= 64 && letter(name[0]) &&
+           std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
 }
 
 // Returns 0 with the options read, else the exit status (the reason already printed).
@@ -89,12 +98,13 @@ int ReadOptions(int argc, char** argv, Options& options)
         options.file = argument;
     }
     // Names become SQL identifiers: only plain ones are taken.
-    static const std::regex kPlainName("[A-Za-z_][A-Za-z0-9_]{0,63}");
     for (const std::string* name : {&options.database, &options.table})
-        if (!std::regex_match(*name, kPlainName))
+        if (!IsPlainName(*name))
             return Refuse(2, "\"" + *name + "\" is not a plain database or table name");
-    static const std::regex kPort("[0-9]{1,5}");
-    if (!std::regex_match(options.port, kPort) || std::stoi(options.port) > 65535)
+    const bool digits = !options.port.empty() && options.port.size() <= 5 &&
+                        std::all_of(options.port.begin(), options.port.end(),
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stoi(options.port) > 65535)
         return Refuse(2, "\"" + options.port + "\" is not a port number");
     if (options.file.empty())
         options.file = KX_SAMPLE_FILE_BASE;
