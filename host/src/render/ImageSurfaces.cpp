@@ -1,10 +1,13 @@
 #include "render/ImageSurfaces.h"
 
 #include "base/RegularFileRead.h"
+#include "render/OutputImages.h"
 
 #include <cstdio>
 #include <cstring>
 #include <csetjmp>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -29,13 +32,37 @@ void OnJpegError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
+std::string TooManyPixels(const std::string& path, unsigned long long width, unsigned long long height)
+{
+    if (width * height <= kMaxImagePixels)
+        return {};
+    return "\"" + path + "\" is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the "
+        + std::to_string(kMaxImagePixels / 1000000) + " million an image may have";
+}
+
+// The size a PNG's header block (IHDR, right after the signature) claims.
+bool PngSize(const std::vector<unsigned char>& bytes, unsigned long long& width, unsigned long long& height)
+{
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [&](std::size_t at) {
+        return (static_cast<unsigned long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8)
+            | bytes[at + 3];
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return true;
+}
+
 void DestroyBytes(void* bytes)
 {
     delete static_cast<std::vector<unsigned char>*>(bytes);
 }
 
 // Decodes into a surface made before the decoder's jump point, so that a corrupt file leaks nothing.
-bool DecodeJpeg(const std::vector<unsigned char>& bytes, cairo_surface_t** out)
+// An image larger than kMaxImagePixels is refused after its header: `tooLarge` says why.
+bool DecodeJpeg(const std::vector<unsigned char>& bytes, const std::string& path, cairo_surface_t** out,
+    std::string& tooLarge)
 {
     jpeg_decompress_struct info{};
     JpegError error{};
@@ -53,6 +80,11 @@ bool DecodeJpeg(const std::vector<unsigned char>& bytes, cairo_surface_t** out)
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    tooLarge = TooManyPixels(path, info.image_width, info.image_height);
+    if (!tooLarge.empty()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
@@ -103,6 +135,14 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
 
 } // namespace
 
+// The same file content at the same path gives the same id.
+void MarkUnique(cairo_surface_t* surface, const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const std::size_t hash
+        = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    SetUniqueId(surface, path + "#" + std::to_string(bytes.size()) + "-" + std::to_string(hash));
+}
+
 cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
 {
     std::vector<unsigned char> bytes;
@@ -113,10 +153,19 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
     }
     static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
+        unsigned long long width = 0, height = 0;
+        if (PngSize(bytes, width, height)) {
+            if (std::string tooLarge = TooManyPixels(path, width, height); !tooLarge.empty()) {
+                SetReason(reason, std::move(tooLarge));
+                return nullptr;
+            }
+        }
         PngReader reader{&bytes};
         cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+            MarkUnique(surface, path, bytes);
             return surface;
+        }
         cairo_surface_destroy(surface);
         SetReason(reason, "\"" + path + "\" is a damaged PNG image");
         return nullptr;
@@ -126,10 +175,12 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
         return nullptr;
     }
     cairo_surface_t* surface = nullptr;
-    if (!DecodeJpeg(bytes, &surface)) {
-        SetReason(reason, "\"" + path + "\" is a damaged JPEG image");
+    std::string tooLarge;
+    if (!DecodeJpeg(bytes, path, &surface, tooLarge)) {
+        SetReason(reason, tooLarge.empty() ? "\"" + path + "\" is a damaged JPEG image" : tooLarge);
         return nullptr;
     }
+    MarkUnique(surface, path, bytes);
     auto* kept = new std::vector<unsigned char>(std::move(bytes));
     if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, kept->data(), kept->size(), DestroyBytes, kept)
         != CAIRO_STATUS_SUCCESS)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <glib.h>
+
 namespace kx {
 
 namespace {
@@ -18,6 +20,17 @@ int PangoUnits(double points)
     return static_cast<int>(points * PANGO_SCALE + (points < 0 ? -0.5 : 0.5));
 }
 
+// Pango seeks a line's break from the start of the word that overflows it, so a word running over
+// many lines costs time quadratic in its length (a field of a megabyte without a space stalls for
+// minutes). Past this many characters a word gets a zero-width space after each further character:
+// it still breaks where a line is full, and each break is found near the line's end.
+constexpr int32 kLongWord = 256;
+
+bool EndsWord(uint32 c)
+{
+    return g_unichar_isspace(c) || c == 0x200B || c == '-';
+}
+
 // The UTF-8 the layout gets for the units [start, end); control characters that are no line
 // break or tab take no room.
 std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::vector<int32>& byteOfUnit)
@@ -27,6 +40,7 @@ std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::
     byteOfUnit.assign(static_cast<std::size_t>(end - start) + 1, 0);
     const char16_t* base = text.data();
     const char16_t* limit = base + end;
+    int32 wordLength = 0;
     for (int32 i = start; i < end;) {
         byteOfUnit[static_cast<std::size_t>(i - start)] = static_cast<int32>(utf8.size());
         const char16_t* p = base + i;
@@ -40,6 +54,9 @@ std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::
             byteOfUnit[static_cast<std::size_t>(i - start + 1)] = static_cast<int32>(utf8.size());
         utf16::appendUtf8(c, utf8);
         i += static_cast<int32>(units);
+        wordLength = EndsWord(c) ? 0 : wordLength + 1;
+        if (wordLength > kLongWord)
+            utf16::appendUtf8(0x200B, utf8);
     }
     byteOfUnit.back() = static_cast<int32>(utf8.size());
     return utf8;

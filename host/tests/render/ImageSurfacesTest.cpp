@@ -1,6 +1,7 @@
 // Placed images whose files are something else by the time they are drawn: a folder, a FIFO, a
 // device, a file too large or not an image. Each is left out with its reason; nothing throws
 // and nothing waits.
+#include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "IExportCmdData.h"
 #include "StreamUtil.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace kx::test {
@@ -18,7 +20,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ImageSurfacesTest : public RenderFixture {};
+class ImageSurfacesTest : public RenderFixture {
+protected:
+    // A copy of the image at `source` whose header claims width × height pixels: a few hundred
+    // bytes that would decode to gigabytes.
+    std::string Bomb(const std::string& source, const std::string& name, unsigned width, unsigned height)
+    {
+        std::ifstream in(source, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto put16 = [&](std::size_t at, unsigned value) {
+            bytes[at] = char(value >> 8), bytes[at + 1] = char(value);
+        };
+        if (bytes.compare(1, 3, "PNG") == 0) {
+            put16(16, width >> 16), put16(18, width), put16(20, height >> 16), put16(22, height);
+        } else {
+            const std::size_t frame = bytes.find("\xFF\xC0"); // baseline frame: height, then width
+            EXPECT_NE(frame, std::string::npos);
+            put16(frame + 5, height), put16(frame + 7, width);
+        }
+        const std::string path = m_folder.file(name);
+        WriteBytes(path, bytes);
+        return path;
+    }
+};
 
 TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
 {
@@ -31,6 +55,8 @@ TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
     fs::resize_file(huge, kMaxImageFileBytes + 1); // sparse: nothing is written
     const std::string text = m_folder.file("text.png");
     WriteBytes(text, "no picture");
+    const std::string jpegBomb = Bomb(MakeJpeg(), "bomb.jpg", 20000, 20000);
+    const std::string pngBomb = Bomb(MakePng(), "bomb.png", 65500, 65500);
     const struct {
         std::string path;
         std::string reason;
@@ -40,6 +66,8 @@ TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
         {"/dev/zero", "\"/dev/zero\" is not a regular file"},
         {huge, "\"" + huge + "\" is larger than 512 MB"},
         {text, "\"" + text + "\" is neither a PNG nor a JPEG image"},
+        {jpegBomb, "\"" + jpegBomb + "\" is 20000 x 20000 pixels, more than the 50 million an image may have"},
+        {pngBomb, "\"" + pngBomb + "\" is 65500 x 65500 pixels, more than the 50 million an image may have"},
         {m_folder.file("absent.png"), "Cannot open \"" + m_folder.file("absent.png") + "\": No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -65,8 +93,10 @@ TEST_F(ImageSurfacesTest, AnImageWhoseLinkNowNamesAFolderIsLeftOut)
     Raster page(RenderPageImage(Page(), 1));
     ASSERT_TRUE(page.Valid());
     PMString reason;
-    EXPECT_EQ(WritePagesPDF({Page()}, PMString(m_folder.file("page.pdf")), PDFSettings{}, &reason), kSuccess)
+    std::vector<std::string> leftOut;
+    EXPECT_EQ(WritePagesPDF({Page()}, PMString(m_folder.file("page.pdf")), PDFSettings{}, &reason, &leftOut), kSuccess)
         << reason.GetUTF8String();
+    EXPECT_EQ(leftOut, std::vector<std::string>{"\"" + png + "\" is a folder, not a file"});
     EXPECT_EQ(RunTool("pdfinfo '" + m_folder.file("page.pdf") + "' > /dev/null"), 0);
 
     IDFile file;
@@ -78,6 +108,40 @@ TEST_F(ImageSurfacesTest, AnImageWhoseLinkNowNamesAFolderIsLeftOut)
     EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
     stream->Close();
     EXPECT_GT(fs::file_size(m_folder.file("page.swf")), 0u);
+}
+
+// The PDF export command draws every page and then fails, naming each picture it left out once
+// however often it is placed: an export without its pictures is no success.
+TEST_F(ImageSurfacesTest, PdfExportNamesEachPictureItLeftOut)
+{
+    const std::string good = MakePng();
+    const std::string folder = m_folder.file("a-folder.png"), fifo = m_folder.file("b-fifo.png");
+    const std::string bomb = m_folder.file("c-bomb.jpg");
+    for (const std::string& path : {folder, fifo, bomb})
+        fs::copy_file(good, path);
+    for (const std::string& path : {good, folder, fifo, bomb, bomb})
+        Place(path, PMPoint(50, 50));
+    fs::remove(folder);
+    fs::create_directory(folder);
+    fs::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::remove(bomb);
+    fs::copy_file(Bomb(MakeJpeg(), "bomb.jpg", 20000, 20000), bomb);
+
+    const std::string pdf = m_folder.file("left-out.pdf");
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kPDFExportCmdBoss));
+    InterfacePtr<ISysFileData>(command, UseDefaultIID())->Set(IDFile(PMString(pdf)));
+    command->SetItemList(UIDList(Page()));
+    EXPECT_EQ(CmdUtils::ProcessCommand(command), kFailure);
+    const PMString* reason = ErrorUtils::PMGetGlobalErrorString();
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->GetUTF8String(), "pictures left out:\n\"" + folder + "\" is a folder, not a file\n\"" + fifo
+                                           + "\" is not a regular file\n\"" + bomb
+                                           + "\" is 20000 x 20000 pixels, more than the 50 million an image may have");
+    // The rest is drawn: the readable picture is in the file.
+    std::string images;
+    EXPECT_EQ(RunTool("pdfimages -list '" + pdf + "' | tail -n +3 | wc -l", &images), 0);
+    EXPECT_EQ(images, "1\n");
 }
 
 } // namespace
