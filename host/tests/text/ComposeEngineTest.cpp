@@ -132,6 +132,32 @@ TEST(ComposeEngineTest, AWordOfManyLinesBreaksWhereEachLineIsFull)
     EXPECT_GT(next, 256 * 2); // well past the start of the word
 }
 
+// A paragraph of a quarter of a million characters is laid out in pieces: where one piece ends
+// and the next begins, the lines run on as everywhere else, each filled to within a word.
+TEST(ComposeEngineTest, AVeryLongParagraphBreaksLikeAnyOtherAcrossItsLayoutPieces)
+{
+    const std::u16string sentence = u"The quick brown fox jumps over the lazy dog while the catalogue waits. ";
+    std::u16string text;
+    while (text.size() < 250000)
+        text += sentence;
+    const ComposeStory story = Story(text + u"\r");
+    StoryComposer composer;
+    composer.Compose(story, {Frame(1, 200, 200000)});
+    EXPECT_FALSE(composer.IsOverset());
+    const ComposedFrame& frame = composer.Frames()[0];
+    int32 next = 0;
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const ComposedLine& line = frame.lines[i];
+        ASSERT_EQ(line.textStart, next);
+        next = line.textStart + line.span;
+        if (i + 1 < frame.lines.size()) {
+            EXPECT_GT(line.width, 140.0) << "line at " << line.textStart; // "catalogue " is 60
+        }
+        EXPECT_LE(line.width, 200.0) << "line at " << line.textStart;
+    }
+    EXPECT_EQ(next, static_cast<int32>(story.text.size()));
+}
+
 TEST(ComposeEngineTest, ColumnBreakStartsTheNextColumnAndPageBreakTheNextPage)
 {
     ComposeFrameShape twoColumns = Frame(1, 420, 300, 0, 2);
