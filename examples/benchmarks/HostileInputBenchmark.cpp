@@ -4,6 +4,8 @@
 // megabyte; at two sizes, one of each and three of each. Prints seconds and the process's peak
 // resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
 // build ends within seconds, under 500 MB, and three of each cost about what one does.
+#include "PictureBomb.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,10 +90,7 @@ void MakeHostileInput(const fs::path& folder, int copies)
     const fs::path images = folder / "images";
     fs::remove_all(images);
     fs::copy(kImages, images);
-    std::string jpeg = ReadAll(images / "p002.jpg");
-    const std::size_t frame = jpeg.find("\xFF\xC0"); // baseline frame: height, then width
-    for (std::size_t at : {frame + 5, frame + 7})
-        jpeg[at] = char(20000 >> 8), jpeg[at + 1] = char(20000 & 0xFF);
+    const std::string jpeg = PictureBomb(ReadAll(images / "p002.jpg"), 20000, 20000);
     std::vector<std::string> hostile;
     for (int c = 0; c < copies; ++c)
     {

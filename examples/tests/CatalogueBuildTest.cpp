@@ -4,6 +4,7 @@
 // before anything is written.
 #include "CatalogueBuildFixture.h"
 #include "FifoHangGuard.h"
+#include "PictureBomb.h"
 #include "TestWatchdog.h"
 
 using namespace catalogue::test;
@@ -218,12 +219,8 @@ TEST(CatalogueBuildTest, HostilePicturesAndDataEndTheBuildWithTheRestDrawn)
     std::filesystem::create_symlink("/dev/zero", images / "zero.png");
     {
         std::ifstream in(images / "p002.jpg", std::ios::binary);
-        std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t frame = jpeg.find("\xFF\xC0"); // baseline frame: height, then width
-        ASSERT_NE(frame, std::string::npos);
-        for (std::size_t at : {frame + 5, frame + 7})
-            jpeg[at] = char(20000 >> 8), jpeg[at + 1] = char(20000 & 0xFF);
-        std::ofstream(images / "bomb.jpg", std::ios::binary) << jpeg;
+        const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(images / "bomb.jpg", std::ios::binary) << PictureBomb(jpeg, 20000, 20000);
     }
     // The settings file names the pictures' folder, relative to the repository as the demo's.
     build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",

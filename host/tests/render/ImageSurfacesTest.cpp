@@ -3,6 +3,7 @@
 // and nothing waits.
 #include "ErrorUtils.h"
 #include "FileUtils.h"
+#include "PictureBomb.h"
 #include "IExportCmdData.h"
 #include "StreamUtil.h"
 #include "render/ImageSurfaces.h"
@@ -27,19 +28,9 @@ protected:
     std::string Bomb(const std::string& source, const std::string& name, unsigned width, unsigned height)
     {
         std::ifstream in(source, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto put16 = [&](std::size_t at, unsigned value) {
-            bytes[at] = char(value >> 8), bytes[at + 1] = char(value);
-        };
-        if (bytes.compare(1, 3, "PNG") == 0) {
-            put16(16, width >> 16), put16(18, width), put16(20, height >> 16), put16(22, height);
-        } else {
-            const std::size_t frame = bytes.find("\xFF\xC0"); // baseline frame: height, then width
-            EXPECT_NE(frame, std::string::npos);
-            put16(frame + 5, height), put16(frame + 7, width);
-        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const std::string path = m_folder.file(name);
-        WriteBytes(path, bytes);
+        WriteBytes(path, PictureBomb(bytes, width, height));
         return path;
     }
 };
