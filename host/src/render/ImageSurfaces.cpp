@@ -59,10 +59,13 @@ void DestroyBytes(void* bytes)
     delete static_cast<std::vector<unsigned char>*>(bytes);
 }
 
+enum class JpegResult { kDecoded, kDamaged, kTooLarge };
+
 // Decodes into a surface made before the decoder's jump point, so that a corrupt file leaks nothing.
-// An image larger than kMaxImagePixels is refused after its header: `tooLarge` says why.
-bool DecodeJpeg(const std::vector<unsigned char>& bytes, const std::string& path, cairo_surface_t** out,
-    std::string& tooLarge)
+// An image larger than kMaxImagePixels is refused after its header, whose size `claimed` gets.
+// (No object with a destructor is made between setjmp and a jump.)
+JpegResult DecodeJpeg(const std::vector<unsigned char>& bytes, cairo_surface_t** out, int minWidth, int minHeight,
+    bool& reduced, unsigned long long (&claimed)[2])
 {
     jpeg_decompress_struct info{};
     JpegError error{};
@@ -75,16 +78,29 @@ bool DecodeJpeg(const std::vector<unsigned char>& bytes, const std::string& path
         jpeg_destroy_decompress(&info);
         if (surface != nullptr)
             cairo_surface_destroy(surface);
-        return false;
+        return JpegResult::kDamaged;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    tooLarge = TooManyPixels(path, info.image_width, info.image_height);
-    if (!tooLarge.empty()) {
+    claimed[0] = info.image_width;
+    claimed[1] = info.image_height;
+    if (claimed[0] * claimed[1] > kMaxImagePixels) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return JpegResult::kTooLarge;
     }
+    // libjpeg decodes at 1/2, 1/4 or 1/8 at a fraction of the cost: the smallest that still
+    // gives the pixels drawn.
+    reduced = false;
+    if (minWidth > 0 && minHeight > 0)
+        for (unsigned denominator : {8u, 4u, 2u})
+            if ((info.image_width + denominator - 1) / denominator >= unsigned(minWidth)
+                && (info.image_height + denominator - 1) / denominator >= unsigned(minHeight)) {
+                info.scale_num = 1;
+                info.scale_denom = denominator;
+                reduced = true;
+                break;
+            }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
@@ -115,7 +131,7 @@ bool DecodeJpeg(const std::vector<unsigned char>& bytes, const std::string& path
     jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
     *out = surface;
-    return true;
+    return JpegResult::kDecoded;
 }
 
 struct PngReader {
@@ -143,7 +159,7 @@ void MarkUnique(cairo_surface_t* surface, const std::string& path, const std::ve
     SetUniqueId(surface, path + "#" + std::to_string(bytes.size()) + "-" + std::to_string(hash));
 }
 
-cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
+cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, int minWidth, int minHeight)
 {
     std::vector<unsigned char> bytes;
     std::string why;
@@ -175,10 +191,17 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
         return nullptr;
     }
     cairo_surface_t* surface = nullptr;
-    std::string tooLarge;
-    if (!DecodeJpeg(bytes, path, &surface, tooLarge)) {
-        SetReason(reason, tooLarge.empty() ? "\"" + path + "\" is a damaged JPEG image" : tooLarge);
-        return nullptr;
+    bool reduced = false;
+    unsigned long long claimed[2] = {0, 0};
+    switch (DecodeJpeg(bytes, &surface, minWidth, minHeight, reduced, claimed)) {
+    case JpegResult::kDamaged: SetReason(reason, "\"" + path + "\" is a damaged JPEG image"); return nullptr;
+    case JpegResult::kTooLarge: SetReason(reason, TooManyPixels(path, claimed[0], claimed[1])); return nullptr;
+    case JpegResult::kDecoded: break;
+    }
+    if (reduced) {
+        // Not the file's pixels: output must not take the file's bytes for them.
+        MarkUnique(surface, path + "@" + std::to_string(cairo_image_surface_get_width(surface)), bytes);
+        return surface;
     }
     MarkUnique(surface, path, bytes);
     auto* kept = new std::vector<unsigned char>(std::move(bytes));
@@ -190,21 +213,31 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason)
 
 ImageSurfaceCache::~ImageSurfaceCache()
 {
-    for (auto& [path, surface] : m_surfaces)
-        if (surface != nullptr)
-            cairo_surface_destroy(surface);
+    for (auto& [path, loaded] : m_surfaces)
+        if (loaded.surface != nullptr)
+            cairo_surface_destroy(loaded.surface);
 }
 
-cairo_surface_t* ImageSurfaceCache::Get(const std::string& path)
+cairo_surface_t* ImageSurfaceCache::Get(const std::string& path, int minWidth, int minHeight)
 {
     auto found = m_surfaces.find(path);
-    if (found == m_surfaces.end()) {
-        std::string reason;
-        found = m_surfaces.emplace(path, LoadImageSurface(path, &reason)).first;
-        if (found->second == nullptr)
-            m_failures.emplace(path, std::move(reason));
+    if (found != m_surfaces.end()) {
+        const Loaded& loaded = found->second;
+        const bool enough = loaded.surface == nullptr || loaded.full
+            || (minWidth > 0 && minHeight > 0 && cairo_image_surface_get_width(loaded.surface) >= minWidth
+                && cairo_image_surface_get_height(loaded.surface) >= minHeight);
+        if (enough)
+            return loaded.surface;
+        cairo_surface_destroy(loaded.surface);
+        m_surfaces.erase(found);
     }
-    return found->second;
+    std::string reason;
+    Loaded loaded;
+    loaded.surface = LoadImageSurface(path, &reason, minWidth, minHeight);
+    loaded.full = minWidth <= 0 || minHeight <= 0;
+    if (loaded.surface == nullptr)
+        m_failures.emplace(path, std::move(reason));
+    return m_surfaces.emplace(path, loaded).first->second.surface;
 }
 
 } // namespace kx

@@ -33,6 +33,19 @@ protected:
         WriteBytes(path, PictureBomb(bytes, width, height));
         return path;
     }
+    // A JPEG of width x height pixels made by cjpeg: the left half red, the right half blue.
+    std::string MakeTwoColourJpeg(int width, int height)
+    {
+        const std::string ppm = m_folder.file("halves.ppm"), jpeg = m_folder.file("halves.jpg");
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out << (x < width / 2 ? std::string("\xFF\x00\x00", 3) : std::string("\x00\x00\xFF", 3));
+        out.close();
+        EXPECT_EQ(RunTool("cjpeg -quality 95 -outfile '" + jpeg + "' '" + ppm + "'"), 0);
+        return jpeg;
+    }
 };
 
 TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
@@ -99,6 +112,46 @@ TEST_F(ImageSurfacesTest, AnImageWhoseLinkNowNamesAFolderIsLeftOut)
     EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
     stream->Close();
     EXPECT_GT(fs::file_size(m_folder.file("page.swf")), 0u);
+}
+
+// A raster needs no more of a JPEG's pixels than it draws it at: libjpeg decodes at 1/2, 1/4 or
+// 1/8 of the size when that gives enough, and such a smaller surface does not pass for the file.
+TEST_F(ImageSurfacesTest, AJpegIsDecodedAtTheSizeItIsDrawn)
+{
+    const std::string jpeg = MakeTwoColourJpeg(400, 200);
+    const struct {
+        int minWidth, minHeight, width, height;
+    } cases[] = {
+        {0, 0, 400, 200}, {50, 25, 50, 25}, {51, 25, 100, 50}, {100, 26, 100, 50}, {200, 100, 200, 100},
+        {201, 100, 400, 200}, {5000, 5000, 400, 200},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        cairo_surface_t* image = LoadImageSurface(jpeg, &reason, c.minWidth, c.minHeight);
+        ASSERT_NE(image, nullptr) << reason;
+        EXPECT_EQ(cairo_image_surface_get_width(image), c.width) << c.minWidth << " x " << c.minHeight;
+        EXPECT_EQ(cairo_image_surface_get_height(image), c.height) << c.minWidth << " x " << c.minHeight;
+        const unsigned char* data = nullptr;
+        unsigned long length = 0;
+        cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_JPEG, &data, &length);
+        EXPECT_EQ(data != nullptr, c.width == 400) << "the file's bytes stand only for its own pixels";
+        cairo_surface_destroy(image);
+    }
+
+    // A cache decodes anew only when it is asked for more than it holds.
+    ImageSurfaceCache images;
+    EXPECT_EQ(cairo_image_surface_get_width(images.Get(jpeg, 40, 20)), 50);
+    EXPECT_EQ(cairo_image_surface_get_width(images.Get(jpeg, 50, 25)), 50);
+    EXPECT_EQ(cairo_image_surface_get_width(images.Get(jpeg, 150, 75)), 200);
+    EXPECT_EQ(cairo_image_surface_get_width(images.Get(jpeg)), 400);
+    EXPECT_EQ(cairo_image_surface_get_width(images.Get(jpeg, 40, 20)), 400);
+
+    // Drawn at a tenth: both halves in their place.
+    Place(jpeg, PMPoint(50, 50));
+    Raster page(RenderPageImage(Page(), 0.1));
+    ASSERT_TRUE(page.Valid());
+    EXPECT_TRUE(Near(page.Pixel(12, 15), 0xFF0000)) << std::hex << page.Pixel(12, 15);
+    EXPECT_TRUE(Near(page.Pixel(38, 15), 0x0000FF)) << std::hex << page.Pixel(38, 15);
 }
 
 // The PDF export command draws every page and then fails, naming each picture it left out once
