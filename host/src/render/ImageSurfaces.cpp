@@ -149,8 +149,6 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-} // namespace
-
 // The same file content at the same path gives the same id.
 void MarkUnique(cairo_surface_t* surface, const std::string& path, const std::vector<unsigned char>& bytes)
 {
@@ -158,6 +156,8 @@ void MarkUnique(cairo_surface_t* surface, const std::string& path, const std::ve
         = std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     SetUniqueId(surface, path + "#" + std::to_string(bytes.size()) + "-" + std::to_string(hash));
 }
+
+} // namespace
 
 cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, int minWidth, int minHeight)
 {
