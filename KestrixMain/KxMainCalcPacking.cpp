@@ -97,6 +97,8 @@ private:
         return (line - 1) * m_lineLength + position - 1;
     }
     bool Quiet() const { return m_in.showProgress == 1; }
+    // The debug log is written only when the user asks for one: it names why the packing
+    // ended also when the caller (the palette always) turns the alerts off.
     void Refuse(const PMString& message, bool alert)
     {
         DorvelLogFile(m_in.logPath, "Error:" + message);
