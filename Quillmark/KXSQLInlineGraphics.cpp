@@ -202,6 +202,39 @@ UIDRef LayerHoldingFrame(const UIDRef& frame)
     return UIDRef(nullptr, kInvalidUID);
 }
 
+namespace
+{
+
+// Whether the update of an anchored item (as the walk makes it) would change nothing.
+bool AnchoredItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                             const PMString& key, const PMString& settings,
+                             const std::function<bool(ITextModel*)>& storyShowsRecord,
+                             IPageItemTypeUtils& types, int32 depth)
+{
+    constexpr int32 kMaximumDepth = 32; // groups in groups: a broken document ends here
+    if (types.IsTextFrame(item))
+        return storyShowsRecord(GetTextModelFromFrame(item));
+    if (IsBarCode(item))
+        return BarcodeItemShowsRecord(item, header, record, key);
+    if (types.IsGroup(item))
+    {
+        // The group's update goes member by member.
+        InterfacePtr<IHierarchy> group(item, UseDefaultIID());
+        if (group == nullptr || depth >= kMaximumDepth)
+            return false;
+        for (int32 i = 0; i < group->GetChildCount(); ++i)
+            if (!AnchoredItemShowsRecord(UIDRef(item.GetDataBase(), group->GetChildUID(i)), header,
+                                         record, key, settings, storyShowsRecord, types, depth + 1))
+                return false;
+        return true;
+    }
+    if (item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
+        return false;
+    return ImageUpdateChangesNothing(item, header, record, key, settings);
+}
+
+} // namespace
+
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord)
@@ -223,12 +256,8 @@ bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const Wi
         const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID));
         if (item.GetDataBase() == nullptr)
             continue; // the walk passes it over
-        if (types == nullptr || types->IsGroup(item))
-            return false;
-        const bool shows = types->IsTextFrame(item) ? storyShowsRecord(GetTextModelFromFrame(item))
-                           : IsBarCode(item)        ? BarcodeItemShowsRecord(item, header, record, key)
-                                                    : ImageItemShowsRecord(item, header, record, key, settings);
-        if (!shows)
+        if (types == nullptr ||
+            !AnchoredItemShowsRecord(item, header, record, key, settings, storyShowsRecord, *types, 0))
             return false;
     }
     return true;

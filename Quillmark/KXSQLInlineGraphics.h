@@ -22,9 +22,11 @@ void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, Wid
                        PMString mode, bool flag, PMString text);
 
 // True when a walk of the story with the record would change nothing: every anchored barcode
-// and image frame already shows the record and every anchored text frame's story passes
-// `storyShowsRecord` (the caller's test of a merged story, which looks at that story's own
-// anchored items in turn). An anchored group is never vouched for.
+// shows the record's digits, every anchored image frame's update would leave it as it is (it
+// shows the record's file, is linked to another record or names a missing file it keeps),
+// every anchored text frame's story passes `storyShowsRecord` (the caller's test of a merged
+// story, which looks at that story's own anchored items in turn) and every anchored group's
+// members pass the same tests.
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord);
