@@ -12,6 +12,7 @@
 #include "ISession.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
+#include "PagehostRun.h"
 
 using namespace kxsql::test;
 
@@ -207,6 +208,57 @@ TEST_F(KXSQLRefreshSettlesTest, AStoryAnchoringItemsSettlesAndItsBarcodeShowsThe
             digits.push_back(myGetLine(data, ';', 10).GetUTF8String());
     }
     EXPECT_EQ(digits, std::vector<std::string>{"978020137962"});
+}
+
+// Opens a catalogue page, lets the idle refresh run four times (5 s apart), shows the text
+// frames, saves, and tells how many steps undo finds; the host then stays idle a moment.
+constexpr const char* kIdleScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "var texts = [];\n"
+    "for (var i = 0; i < doc.allPageItems.length; ++i)\n"
+    "    try { texts.push(doc.allPageItems[i].contents); } catch (e) {}\n"
+    "$.writeln(texts.join('|') + ' modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo() + ' ' + doc.undo());\n";
+
+TEST_F(KXSQLRefreshSettlesTest, APagehostRunLeavesAnUnchangedCatalogueAloneAndShowsANewPrice)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\tEAN\rA\tApple\t1234.5\t400638133393\rB\tPear\t2\t978020137962");
+    const UIDRef priced = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM> ", "A", 1);
+    const UIDRef other = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM>", "B", 2);
+    UIDRef barcode, where = SpreadLayer(document);
+    InterfacePtr<IKxBarsRemote> engine(
+        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    ASSERT_NE(engine, nullptr);
+    engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
+                          "978020137962", 10, 10, 110, 50, barcode, where, 1, "");
+    SetKXSQLData(barcode, "[EAN]", "A", FileSettings("items.txt").c_str(), "", "", "");
+    InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+    take->SetItemList(UIDList(barcode));
+    ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
+    InterfacePtr<ITextModel> pricedStory = Story(priced);
+    Anchor(pricedStory, pricedStory->TotalLength() - 1, barcode);
+    (void)other;
+    Idle();
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("page.pgdoc"))), kSuccess);
+    folder.Write("idle.jsx", kIdleScript);
+    const std::string run = ShellQuote(KXSQL_PAGEHOST_PROGRAM) + " --plugins " +
+                            ShellQuote(std::getenv("KX_PLUGINS_DIR")) + " --user-folder " +
+                            ShellQuote(folder.Text("user")) + " --idle 1 run " +
+                            ShellQuote(folder.Text("idle.jsx")) + " " +
+                            ShellQuote(folder.Text("page.pgdoc")) + " " + ShellQuote(folder.Text("after.pgdoc"));
+
+    const CommandResult unchanged = RunCommand(folder, run);
+    ASSERT_EQ(unchanged.exitCode, 0) << unchanged.err;
+    EXPECT_EQ(unchanged.out, "|Apple 1.234,50 \uFFFC|Pear 2,00 modified=false\nundo=false false\n");
+    EXPECT_TRUE(folder.Read("after.pgdoc") == folder.Read("page.pgdoc")) << "the saved page changed";
+
+    folder.Write("items.txt", "Code\tName\tPrice\tEAN\rA\tApple\t99\t400638133393\rB\tPear\t2\t978020137962");
+    const CommandResult changed = RunCommand(folder, run);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(changed.out, "|Apple 99,00 \uFFFC|Pear 2,00 modified=true\nundo=true false\n");
+    EXPECT_EQ(changed.err, "");
 }
 
 } // namespace
