@@ -235,31 +235,34 @@ bool AnchoredItemShowsRecord(const UIDRef& item, const WideString& header, const
 
 } // namespace
 
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story)
+{
+    std::vector<UIDRef> items;
+    IDataBase* db = story != nullptr ? ::GetDataBase(story) : nullptr;
+    InterfacePtr<IOwnedItemStrand> owned(
+        db != nullptr ? static_cast<IOwnedItemStrand*>(
+                            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
+                      : nullptr);
+    if (owned == nullptr)
+        return items;
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+    for (const OwnedItemData& entry : entries)
+        if (entry.fClassID == kInlineBoss)
+            if (const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID)); item.GetDataBase() != nullptr)
+                items.push_back(item);
+    return items;
+}
+
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord)
 {
-    if (story == nullptr)
-        return true;
-    IDataBase* db = ::GetDataBase(story);
-    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
-        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-    if (db == nullptr || owned == nullptr)
-        return true;
-    OwnedItemDataList entries;
-    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
     Utils<IPageItemTypeUtils> types;
-    for (const OwnedItemData& entry : entries)
-    {
-        if (entry.fClassID != kInlineBoss)
-            continue;
-        const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID));
-        if (item.GetDataBase() == nullptr)
-            continue; // the walk passes it over
+    for (const UIDRef& item : ItemsAnchoredIn(story))
         if (types == nullptr ||
             !AnchoredItemShowsRecord(item, header, record, key, settings, storyShowsRecord, *types, 0))
             return false;
-    }
     return true;
 }
 

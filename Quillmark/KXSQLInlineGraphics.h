@@ -7,6 +7,7 @@
 #include "WideString.h"
 
 #include <functional>
+#include <vector>
 
 class IDocument;
 class ITextModel;
@@ -30,6 +31,10 @@ void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, Wid
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord);
+
+// The page items anchored in the story, in story order; deleted and empty inline objects left
+// out.
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story);
 
 // The layer that holds the frame (a text frame holds no page items of its own); for a frame
 // anchored in text, the layer of the frame whose story anchors it. The empty reference when

@@ -14,6 +14,7 @@
 #include "ITextModel.h"
 #include "ITextStrand.h"
 #include "ImplementationFactory.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -143,21 +144,8 @@ void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& typ
     }
     if (text.find(kAnchorCharacter) == std::u16string::npos)
         return;
-    IDataBase* db = ::GetDataBase(story);
-    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
-        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-    if (db == nullptr || owned == nullptr)
-        return;
-    OwnedItemDataList entries;
-    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
-    for (const OwnedItemData& entry : entries)
-    {
-        if (entry.fClassID != kInlineBoss || db->GetClass(entry.fUID) == kInvalidClass)
-            continue;
-        InterfacePtr<IHierarchy> inlineObject(db, entry.fUID, UseDefaultIID());
-        if (inlineObject != nullptr && inlineObject->GetChildCount() > 0)
-            AppendAnchoredItem(UIDRef(db, inlineObject->GetChildUID(0)), out, types, depth);
-    }
+    for (const UIDRef& item : ItemsAnchoredIn(story))
+        AppendAnchoredItem(item, out, types, depth);
 }
 
 void AppendValue(std::u16string& out, const std::u16string& name, const WideString& header,

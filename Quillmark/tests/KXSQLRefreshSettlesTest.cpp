@@ -47,6 +47,29 @@ protected:
         ASSERT_NE(task, nullptr);
         task->RunTask(0, nullptr);
     }
+    static InterfacePtr<IKxBarsRemote> Engine()
+    {
+        return InterfacePtr<IKxBarsRemote>(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    }
+    // Takes the item off its layer and anchors it in the story at `at`.
+    static void AnchorItem(ITextModel* story, TextIndex at, const UIDRef& item)
+    {
+        InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        take->SetItemList(UIDList(item));
+        ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
+        Anchor(story, at, item);
+    }
+    // An EAN-13 barcode of these digits whose data string links "[EAN]" to the key, anchored.
+    void AnchorBarcode(ITextModel* story, TextIndex at, const char* digits, const char* key)
+    {
+        UIDRef barcode, where = SpreadLayer(document);
+        ASSERT_NE(Engine(), nullptr);
+        Engine()->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
+                                digits, 10, 10, 110, 50, barcode, where, 1, "");
+        SetKXSQLData(barcode, "[EAN]", key, FileSettings("items.txt").c_str(), "", "", "");
+        AnchorItem(story, at, barcode);
+    }
     int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
     bool Modified() { return Doc()->IsModified(); }
     std::string SavedBytes()
@@ -172,23 +195,10 @@ TEST_F(KXSQLRefreshSettlesTest, AStoryAnchoringItemsSettlesAndItsBarcodeShowsThe
     folder.Write("items.txt", "Code\tName\tEAN\tImage\rA\tApple\t400638133393\ta\rB\tBanana\t978020137962\tb");
     const UIDRef frame = LinkedFrame(u"[Name] ", "A", 0);
     InterfacePtr<ITextModel> text = Story(frame);
-    const auto anchor = [&](const UIDRef& item, TextIndex at) {
-        InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
-        take->SetItemList(UIDList(item));
-        ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
-        Anchor(text, at, item);
-    };
-    UIDRef barcode, where = SpreadLayer(document);
-    InterfacePtr<IKxBarsRemote> engine(
-        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    ASSERT_NE(engine, nullptr);
-    engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
-                          "400638133393", 10, 10, 110, 50, barcode, where, 1, "");
-    SetKXSQLData(barcode, "[EAN]", "A", FileSettings("items.txt").c_str(), "", "", "");
-    anchor(barcode, 7);
+    AnchorBarcode(text, 7, "400638133393", "A");
     const UIDRef image = NewFrame(document, PMRect(0, 0, 20, 20));
     SetKXSQLData(image, "[Image]", "A", FileSettings("items.txt").c_str(), "", "", "");
-    anchor(image, 8);
+    AnchorItem(text, 8, image);
     Idle();
     SetKXSQLData(frame, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "", "", "");
     Idle();
@@ -203,7 +213,7 @@ TEST_F(KXSQLRefreshSettlesTest, AStoryAnchoringItemsSettlesAndItsBarcodeShowsThe
     {
         InterfacePtr<IHierarchy> inlineObject(document.GetDataBase(), entry.fUID, UseDefaultIID());
         PMString data;
-        engine->GetPersistBarVarData(UIDRef(document.GetDataBase(), inlineObject->GetChildUID(0)), data);
+        Engine()->GetPersistBarVarData(UIDRef(document.GetDataBase(), inlineObject->GetChildUID(0)), data);
         if (!data.IsEmpty())
             digits.push_back(myGetLine(data, ';', 10).GetUTF8String());
     }
@@ -227,18 +237,8 @@ TEST_F(KXSQLRefreshSettlesTest, APagehostRunLeavesAnUnchangedCatalogueAloneAndSh
     folder.Write("items.txt", "Code\tName\tPrice\tEAN\rA\tApple\t1234.5\t400638133393\rB\tPear\t2\t978020137962");
     const UIDRef priced = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM> ", "A", 1);
     const UIDRef other = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM>", "B", 2);
-    UIDRef barcode, where = SpreadLayer(document);
-    InterfacePtr<IKxBarsRemote> engine(
-        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    ASSERT_NE(engine, nullptr);
-    engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
-                          "978020137962", 10, 10, 110, 50, barcode, where, 1, "");
-    SetKXSQLData(barcode, "[EAN]", "A", FileSettings("items.txt").c_str(), "", "", "");
-    InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
-    take->SetItemList(UIDList(barcode));
-    ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
     InterfacePtr<ITextModel> pricedStory = Story(priced);
-    Anchor(pricedStory, pricedStory->TotalLength() - 1, barcode);
+    AnchorBarcode(pricedStory, pricedStory->TotalLength() - 1, "978020137962", "A");
     (void)other;
     Idle();
     ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("page.pgdoc"))), kSuccess);
