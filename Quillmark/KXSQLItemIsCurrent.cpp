@@ -160,12 +160,17 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     // The date stamp of a text item is no reason to merge it again: typing at the end of a
     // value stamps the item to mark the edit (KXSQLDataTagReport), and the record's date value
     // is part of the merge digest.
-    ITextModel* frameStory = GetTextModelFromFrame(item);
+    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     if (const std::optional<KXSQLRecordDigest> remembered = StoredMergeDigest(item))
-        return *remembered == MergeDigestOf(item, header, record, key, settings, types) &&
-               AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
-               AnchoredItemsShowRecord(pathStory, header, record, key, settings);
+    {
+        bool anchors = false;
+        if (*remembered != MergeDigestOf(frameStory, pathStory, header, record, key, settings,
+                                         *types, &anchors))
+            return false;
+        return !anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
+                            AnchoredItemsShowRecord(pathStory, header, record, key, settings));
+    }
     // Merged before digests were kept: the tags must hold the record's values.
     int32 tagCount = 0;
     for (ITextModel* story : {frameStory, pathStory})

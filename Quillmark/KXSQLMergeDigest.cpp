@@ -211,6 +211,42 @@ void AppendValues(std::u16string& out, const std::u16string& skeleton, const Wid
 
 } // namespace
 
+std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
+                                               const WideString& header, const WideString& record,
+                                               const PMString& key, const PMString& settings,
+                                               IPageItemTypeUtils& types, bool* anchors)
+{
+    if (frameStory == nullptr && pathStory == nullptr)
+        return std::nullopt;
+    std::u16string skeleton;
+    for (ITextModel* story : {frameStory, pathStory})
+    {
+        skeleton += kAnchoredStart;
+        AppendStory(story, skeleton, types, 0);
+        skeleton += kAnchoredEnd;
+    }
+    if (anchors != nullptr)
+        *anchors = skeleton.find(kAnchorCharacter) != std::u16string::npos;
+    std::u16string values;
+    AppendValues(values, skeleton, header, record);
+    // The items of a pass share their settings: their parts are taken once.
+    static PMString lastSettings;
+    static std::u16string dateField, withoutPassword;
+    if (settings != lastSettings)
+    {
+        lastSettings = settings;
+        dateField = myGetLine(settings, ';', 22).GetUTF16String();
+        withoutPassword = WithoutStoredPassword(settings).GetUTF16String();
+    }
+    if (!dateField.empty())
+        AppendValue(values, dateField, header, record);
+    skeleton += kTagStart;
+    skeleton += key.GetUTF16String();
+    skeleton += kTagPart;
+    skeleton += withoutPassword;
+    return DigestOfTexts(skeleton, values);
+}
+
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
@@ -220,24 +256,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
-    if (frameStory == nullptr && pathStory == nullptr)
-        return std::nullopt;
-    std::u16string skeleton;
-    for (ITextModel* story : {frameStory, pathStory})
-    {
-        skeleton += kAnchoredStart;
-        AppendStory(story, skeleton, *types, 0);
-        skeleton += kAnchoredEnd;
-    }
-    std::u16string values;
-    AppendValues(values, skeleton, header, record);
-    if (const PMString dateField = myGetLine(settings, ';', 22); !dateField.empty())
-        AppendValue(values, dateField.GetUTF16String(), header, record);
-    skeleton += kTagStart;
-    skeleton += key.GetUTF16String();
-    skeleton += kTagPart;
-    skeleton += WithoutStoredPassword(settings).GetUTF16String();
-    return DigestOfRecord(WideString(skeleton), WideString(values));
+    return MergeDigestOf(frameStory, pathStory, header, record, key, settings, *types, nullptr);
 }
 
 std::optional<KXSQLRecordDigest> StoredMergeDigest(const UIDRef& item)

@@ -21,6 +21,14 @@
 
 class IPageItemTypeUtils;
 
+class ITextModel;
+
+// The digest of the item's frame story and path story (either may be nil; nullopt when both
+// are). anchors, when given, tells whether either story anchors items.
+std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
+                                               const WideString& header, const WideString& record,
+                                               const PMString& key, const PMString& settings,
+                                               IPageItemTypeUtils& types, bool* anchors);
 // nullopt for an item without a text story (barcodes, image frames, buttons).
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
                                                const WideString& record, const PMString& key,
