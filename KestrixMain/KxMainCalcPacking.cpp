@@ -112,6 +112,8 @@ private:
         const int64 pages = (lines + m_lineCount - 1) / m_lineCount;
         return m_out.pageNumber - 1 + pages <= kMaxBuildPage;
     }
+    // The debug log is written only when the user asks for one: it names why the packing
+    // ended also when the caller (the palette always) turns the alerts off.
     void Refuse(const PMString& message, bool alert)
     {
         DorvelLogFile(m_in.logPath, "Error:" + message);

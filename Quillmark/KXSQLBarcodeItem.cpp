@@ -90,27 +90,23 @@ namespace
 
 enum class Digits
 {
-    kNotThisRecords, // no barcode, another record's, no template or no engine data
+    kNone, // no barcode, no template or no engine data
     kShown,
     kChange
 };
 
 // The record's digits for the barcode and the engine's data of the barcode, and whether the
-// barcode shows them already.
+// barcode shows them already. Whatever record the barcode was linked to: the record given is
+// the one it is to show (an anchored barcode follows its story's record).
 Digits CompareDigits(const UIDRef& item, const WideString& header, const WideString& record,
-                     const PMString& key, bool relink, PMString& digits, PMString& barData)
+                     PMString& digits, PMString& barData)
 {
     if (!IsValidObject(item))
-        return Digits::kNotThisRecords;
+        return Digits::kNone;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
-    if (itemSettings.IsEmpty() || relink)
-        itemKey = key;
-    // Linked to another record than the one given: not this record's digits.
-    if (itemKey != key)
-        return Digits::kNotThisRecords;
     if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
-        return Digits::kNotThisRecords;
+        return Digits::kNone;
     WideString merged(carried);
     MergeContentToString(merged, header, record);
     HandleSpecialCodeInString(merged, "KXIF");
@@ -120,17 +116,17 @@ Digits CompareDigits(const UIDRef& item, const WideString& header, const WideStr
     if (engine != nullptr)
         engine->GetPersistBarVarData(item, barData);
     if (barData.IsEmpty())
-        return Digits::kNotThisRecords;
+        return Digits::kNone;
     return myGetLine(barData, ';', 10) == digits ? Digits::kShown : Digits::kChange;
 }
 
 } // namespace
 
 bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
-                            const PMString& key)
+                            const PMString&)
 {
     PMString digits, barData;
-    return CompareDigits(item, header, record, key, false, digits, barData) == Digits::kShown;
+    return CompareDigits(item, header, record, digits, barData) == Digits::kShown;
 }
 
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
@@ -138,7 +134,7 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
                    PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString digits, barData;
-    if (CompareDigits(item, header, record, key, relink, digits, barData) != Digits::kChange)
+    if (CompareDigits(item, header, record, digits, barData) != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);

@@ -19,7 +19,7 @@ class IDocument;
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
                    WideString record, IDataBase* db, IDocument* document, PMString key,
                    PMString settings, bool relink, bool, PMString, PMString);
-// True when the barcode (linked to this record, or not linked yet) already shows the record's
-// digits: an update would leave it as it is.
+// True when the barcode already shows the record's digits (whatever record it was linked to):
+// an update would leave it as it is.
 bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                             const PMString& key);

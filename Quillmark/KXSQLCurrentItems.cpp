@@ -14,7 +14,7 @@ namespace
 // Remembered items looked at ahead for the keys a database fetches in one go.
 constexpr std::size_t kKeysFetchedAhead = 500;
 
-void HashUnits(std::uint64_t& fnv, const std::u16string& text)
+void HashUnits(std::uint64_t& fnv, std::u16string_view text)
 {
     for (const char16_t unit : text)
     {
@@ -27,8 +27,11 @@ void HashUnits(std::uint64_t& fnv, const std::u16string& text)
 
 KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record)
 {
-    const std::u16string& head = header.GetUTF16String();
-    const std::u16string& body = record.GetUTF16String();
+    return DigestOfTexts(header.GetUTF16String(), record.GetUTF16String());
+}
+
+KXSQLRecordDigest DigestOfTexts(std::u16string_view head, std::u16string_view body)
+{
     // FNV-1a over both texts and their lengths (where one ends and the other starts)...
     std::uint64_t fnv = 14695981039346656037ull;
     HashUnits(fnv, head);

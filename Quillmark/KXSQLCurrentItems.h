@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // Two independent 64-bit hashes of a fetched header and record.
@@ -20,6 +21,8 @@ struct KXSQLRecordDigest
 };
 
 KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record);
+// The same of any two texts.
+KXSQLRecordDigest DigestOfTexts(std::u16string_view first, std::u16string_view second);
 
 struct KXSQLCurrentItem
 {

@@ -83,7 +83,12 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
     WideString current;
     facade.GetTextFromRange(story, range.Start(), range.End(), current);
     const std::u16string& units = current.GetUTF16String();
-    const bool endsWithCR = !units.empty() && units.back() == u'\r';
+    // A paragraph end that the merged value brought goes with it; one after it (typed, or kept
+    // by the switch to field text while the value had none) stays.
+    const WideString shown = ShownValue(tag.GetValue());
+    const std::u16string& value = shown.GetUTF16String();
+    const bool valueEndsWithCR = !value.empty() && value.back() == u'\r';
+    const bool endsWithCR = !units.empty() && units.back() == u'\r' && !valueEndsWithCR;
     const int32 total = story->TotalLength();
     const int32 length = range.End() > total - 1 ? total - 1 - range.Start() : range.Length();
     // A range on the closing character alone holds no text of its own: nothing to restore.

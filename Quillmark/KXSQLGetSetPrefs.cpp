@@ -75,7 +75,29 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
 
+int32& OpenFileBasePasses()
+{
+    static int32 open = 0;
+    return open;
+}
+
 } // namespace
+
+KXSQLFileBasePass::KXSQLFileBasePass()
+{
+    ++OpenFileBasePasses();
+}
+
+KXSQLFileBasePass::~KXSQLFileBasePass()
+{
+    if (--OpenFileBasePasses() == 0)
+        DeleteArray();
+}
+
+bool KXSQLFileBasePass::Open()
+{
+    return OpenFileBasePasses() > 0;
+}
 
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling)
@@ -99,6 +121,8 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
         }
         header = loaded->header;
         record = loaded->table->Record(loaded->keyColumn, key);
+        if (!KXSQLFileBasePass::Open())
+            DeleteArray();
         return;
     }
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));

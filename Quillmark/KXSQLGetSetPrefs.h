@@ -13,11 +13,25 @@
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
 // header = the connection's header text with the pseudo-fields. For the products "Kestrix"
-// and "Quillmark" on a "File" connection the file base is read once per update pass into a
-// table kept per file and ID field and looked up by key (empty record when the key is not
+// and "Quillmark" on a "File" connection the file base is read once per update pass
+// (KXSQLFileBasePass) into a table kept per file and ID field and looked up by key (empty record when the key is not
 // there); every other fetch asks the connector. Outputs stay as they were without connector.
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling);
+// While one lives, the file-base tables that fetches load stay for the next fetch (one read of
+// each file per pass); once the last one goes they are freed. A fetch made while none lives
+// frees its table before it returns, so no table outlives the operation that read it and a
+// changed file is always read again.
+class KXSQLFileBasePass
+{
+public:
+    KXSQLFileBasePass();
+    ~KXSQLFileBasePass();
+    KXSQLFileBasePass(const KXSQLFileBasePass&) = delete;
+    KXSQLFileBasePass& operator=(const KXSQLFileBasePass&) = delete;
+    static bool Open();
+};
+
 // The fetches of one update pass: for a source other than a file base table the first fetch
 // with a settings text reads the column list and the project password once; each later key
 // with the same settings and word styling fetches its record alone, or, given upcoming keys, with
@@ -51,6 +65,7 @@ private:
     UpcomingKeys m_upcoming;
     std::map<std::u16string, WideString> m_fetched; // records of m_settings fetched ahead
     InterfacePtr<IKXCORecordSession> m_session;
+    KXSQLFileBasePass m_fileBases;
 };
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();

@@ -15,6 +15,7 @@ inline constexpr PMIID IID_IKXSQLDATATAGTEXTATTR{0xEED04};
 inline constexpr PMIID IID_IKXSQLFACADE{0xEED05};
 inline constexpr PMIID IID_IKXSQLREMOTE{0xEED06};
 inline constexpr PMIID IID_IKXSQLPREFS{0xEED07};
+inline constexpr PMIID IID_IKXSQLMERGEDIGEST{0xEED08};
 
 // Classes.
 inline constexpr ClassID kKXSQLScriptProviderBoss{0xEED03};
@@ -43,6 +44,7 @@ inline constexpr ImplementationID kKXSQLSetTagDisplayedCmdImpl{0xEED1E};
 inline constexpr ImplementationID kKXSQLSetTagHilitedCmdImpl{0xEED1F};
 inline constexpr ImplementationID kKXSQLDataTagTextAdornmentImpl{0xEED20};
 inline constexpr ImplementationID kKXSQLPrefsImpl{0xEED21};
+inline constexpr ImplementationID kKXSQLMergeDigestPersistImpl{0xEED22};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");

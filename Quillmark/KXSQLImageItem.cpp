@@ -294,6 +294,14 @@ bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const Wi
     return !plan.storesLink && plan.shows;
 }
 
+bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,
+                               const WideString& record, const PMString& key,
+                               const PMString& settings)
+{
+    const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, false, "Quillmark");
+    return !plan.storesLink && (plan.placesNothing || (!plan.clears && !plan.swaps));
+}
+
 int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
                       IDocument* document, PMString key, PMString settings, bool relink,
                       PMString mode, bool, PMString)

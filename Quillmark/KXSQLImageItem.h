@@ -29,3 +29,9 @@ void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef&
 void HandleIntelligentRotate(UIDRef frame);
 // path = the file the frame's graphic is linked to; unchanged when none.
 void GetFirstImageName(UIDRef frame, PMString& path);
+// True when an update from the record (not relinking) would leave the frame as it is: its link
+// is stored and it shows the record's file, is linked to another record, or names a file that
+// cannot be read while the frame keeps its graphic.
+bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,
+                               const WideString& record, const PMString& key,
+                               const PMString& settings);

@@ -202,35 +202,67 @@ UIDRef LayerHoldingFrame(const UIDRef& frame)
     return UIDRef(nullptr, kInvalidUID);
 }
 
+namespace
+{
+
+// Whether the update of an anchored item (as the walk makes it) would change nothing.
+bool AnchoredItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                             const PMString& key, const PMString& settings,
+                             const std::function<bool(ITextModel*)>& storyShowsRecord,
+                             IPageItemTypeUtils& types, int32 depth)
+{
+    constexpr int32 kMaximumDepth = 32; // groups in groups: a broken document ends here
+    if (types.IsTextFrame(item))
+        return storyShowsRecord(GetTextModelFromFrame(item));
+    if (IsBarCode(item))
+        return BarcodeItemShowsRecord(item, header, record, key);
+    if (types.IsGroup(item))
+    {
+        // The group's update goes member by member.
+        InterfacePtr<IHierarchy> group(item, UseDefaultIID());
+        if (group == nullptr || depth >= kMaximumDepth)
+            return false;
+        for (int32 i = 0; i < group->GetChildCount(); ++i)
+            if (!AnchoredItemShowsRecord(UIDRef(item.GetDataBase(), group->GetChildUID(i)), header,
+                                         record, key, settings, storyShowsRecord, types, depth + 1))
+                return false;
+        return true;
+    }
+    if (item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
+        return false;
+    return ImageUpdateChangesNothing(item, header, record, key, settings);
+}
+
+} // namespace
+
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story)
+{
+    std::vector<UIDRef> items;
+    IDataBase* db = story != nullptr ? ::GetDataBase(story) : nullptr;
+    InterfacePtr<IOwnedItemStrand> owned(
+        db != nullptr ? static_cast<IOwnedItemStrand*>(
+                            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND))
+                      : nullptr);
+    if (owned == nullptr)
+        return items;
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+    for (const OwnedItemData& entry : entries)
+        if (entry.fClassID == kInlineBoss)
+            if (const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID)); item.GetDataBase() != nullptr)
+                items.push_back(item);
+    return items;
+}
+
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord)
 {
-    if (story == nullptr)
-        return true;
-    IDataBase* db = ::GetDataBase(story);
-    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
-        story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-    if (db == nullptr || owned == nullptr)
-        return true;
-    OwnedItemDataList entries;
-    owned->CollectOwnedItems(0, story->TotalLength(), &entries);
     Utils<IPageItemTypeUtils> types;
-    for (const OwnedItemData& entry : entries)
-    {
-        if (entry.fClassID != kInlineBoss)
-            continue;
-        const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID));
-        if (item.GetDataBase() == nullptr)
-            continue; // the walk passes it over
-        if (types == nullptr || types->IsGroup(item))
+    for (const UIDRef& item : ItemsAnchoredIn(story))
+        if (types == nullptr ||
+            !AnchoredItemShowsRecord(item, header, record, key, settings, storyShowsRecord, *types, 0))
             return false;
-        const bool shows = types->IsTextFrame(item) ? storyShowsRecord(GetTextModelFromFrame(item))
-                           : IsBarCode(item)        ? BarcodeItemShowsRecord(item, header, record, key)
-                                                    : ImageItemShowsRecord(item, header, record, key, settings);
-        if (!shows)
-            return false;
-    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "WideString.h"
 
 #include <functional>
+#include <vector>
 
 class IDocument;
 class ITextModel;
@@ -22,12 +23,18 @@ void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, Wid
                        PMString mode, bool flag, PMString text);
 
 // True when a walk of the story with the record would change nothing: every anchored barcode
-// and image frame already shows the record and every anchored text frame's story passes
-// `storyShowsRecord` (the caller's test of a merged story, which looks at that story's own
-// anchored items in turn). An anchored group is never vouched for.
+// shows the record's digits, every anchored image frame's update would leave it as it is (it
+// shows the record's file, is linked to another record or names a missing file it keeps),
+// every anchored text frame's story passes `storyShowsRecord` (the caller's test of a merged
+// story, which looks at that story's own anchored items in turn) and every anchored group's
+// members pass the same tests.
 bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
                            const PMString& key, const PMString& settings,
                            const std::function<bool(ITextModel*)>& storyShowsRecord);
+
+// The page items anchored in the story, in story order; deleted and empty inline objects left
+// out.
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story);
 
 // The layer that holds the frame (a text frame holds no page items of its own); for a frame
 // anchored in text, the layer of the frame whose story anchors it. The empty reference when

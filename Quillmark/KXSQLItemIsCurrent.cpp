@@ -3,6 +3,7 @@
 #include "DorvelUniCode.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
+#include "IKXSQLData.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "ITextStrand.h"
 #include "KXSQLID.h"
@@ -11,10 +12,13 @@
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
+#include "KXSQLMergeDigest.h"
 #include "TextTypes.h"
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace
@@ -121,24 +125,55 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
     return value.NumUTF16TextChars() == 0 ? emptyMark : value;
 }
 
+namespace
+{
+
+// The anchored barcodes and image frames of the story and of the stories anchored in it show
+// the record (their text is the merge digest's).
+bool AnchoredItemsShowRecord(ITextModel* story, const WideString& header, const WideString& record,
+                             const PMString& key, const PMString& settings)
+{
+    std::function<bool(ITextModel*)> inner = [&](ITextModel* anchored) {
+        return InlineItemsShowRecord(anchored, header, record, key, settings, inner);
+    };
+    return inner(story);
+}
+
+} // namespace
+
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& settings,
                      const PMString& storedDateStamp, const PMString& dateStamp,
                      IPageItemTypeUtils* types)
 {
-    if (storedDateStamp != dateStamp || item.GetDataBase() == nullptr ||
-        item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss)
+    if (item.GetDataBase() == nullptr ||
+        item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss ||
+        storedDateStamp == PMString(kKXSQLSettingsChangedStamp))
         return false;
     if (IsBarCode(item))
-        return BarcodeItemShowsRecord(item, header, record, key);
+        return storedDateStamp == dateStamp && BarcodeItemShowsRecord(item, header, record, key);
     if (types == nullptr)
         return false;
     if (types->IsGraphicFrame(item))
-        return ImageItemShowsRecord(item, header, record, key, settings);
-    ITextModel* frameStory = GetTextModelFromFrame(item);
+        return storedDateStamp == dateStamp &&
+               ImageItemShowsRecord(item, header, record, key, settings);
+    // The date stamp of a text item is no reason to merge it again: typing at the end of a
+    // value stamps the item to mark the edit (KXSQLDataTagReport), and the record's date value
+    // is part of the merge digest.
+    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
+    ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
+    if (const std::optional<KXSQLRecordDigest> remembered = StoredMergeDigest(item))
+    {
+        bool anchors = false;
+        if (*remembered != MergeDigestOf(frameStory, pathStory, header, record, key, settings,
+                                         *types, &anchors))
+            return false;
+        return !anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
+                            AnchoredItemsShowRecord(pathStory, header, record, key, settings));
+    }
+    // Merged before digests were kept: the tags must hold the record's values.
     int32 tagCount = 0;
-    ITextModel* stories[] = {frameStory, hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr};
-    for (ITextModel* story : stories)
+    for (ITextModel* story : {frameStory, pathStory})
         if (story != nullptr && !StoryShowsRecord(story, header, record, key, settings, tagCount))
             return false;
     return tagCount > 0;

@@ -12,12 +12,16 @@ class IPageItemTypeUtils;
 WideString MergedFieldValue(const WideString& header, const WideString& record,
                             const WideString& name);
 
-// True when every story of the item (its frame's and its path's) carries data tags of this key,
-// each holding the record's value of its merge field, no untagged merge field or special-code
-// block is left, and the stored date stamp equals the record's. A barcode is current when it
-// shows the record's digits, an image frame when it shows the record's file (with the same date
-// stamp). Buttons and items without a tagged story are never current: their updaters decide.
-// settings are the item's settings as the pass uses them; types the pass's type utilities.
+// True when a merge of the record would leave the item as it is. A text item (its frame's story,
+// its path's) is current when the digest of its last merge (KXSQLMergeDigest.h) equals the
+// digest of its template with this record and every barcode and image frame anchored in it
+// shows the record; one merged before digests were kept, when its stories carry data tags of
+// this key, each holding the record's value of its merge field, with no untagged merge field
+// or special-code block left. The date stamp of a text item does not count (typing stamps it);
+// "***Changed***" always sends the item to the merge. A barcode is current when it shows the
+// record's digits, an image frame when it shows the record's file (each with the same date
+// stamp). Buttons are never current: their updater decides. settings are the item's settings
+// as the pass uses them; types the pass's type utilities.
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                      const PMString& key, const PMString& settings,
                      const PMString& storedDateStamp, const PMString& dateStamp,

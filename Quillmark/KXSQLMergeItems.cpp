@@ -11,6 +11,7 @@
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextMerge.h"
@@ -73,6 +74,7 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
             if (ITextModel* story = GetTextModelFromTOP(item); story != nullptr)
                 handleTextToModel(story, header, record, key, settings, document);
         ApplyObjectSettings(listDB, item, header, record, shifts.data(), i, 1, settings);
+        RememberMerge(item, header, record, key, settings);
     }
 }
 

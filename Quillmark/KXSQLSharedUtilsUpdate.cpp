@@ -140,6 +140,7 @@ void GetObjectUpdateInfo(UIDList items, PMString& report)
     // The current values of each (settings, key) asked in this report: one fetch per record,
     // and never one connection's record for another's item.
     std::map<std::pair<std::u16string, std::u16string>, CurrentValues> fetched;
+    const KXSQLFileBasePass fileBases;
     for (int32 i = 0; i < items.Length(); ++i)
     {
         const UIDRef item = items.GetRef(i);
@@ -173,5 +174,4 @@ void GetObjectUpdateInfo(UIDList items, PMString& report)
         report.Append(ReportValue(current.list));
         report.Append('\r');
     }
-    DeleteArray();
 }

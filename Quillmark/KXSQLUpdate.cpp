@@ -14,6 +14,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLPassRecord.h"
 #include "KXSQLSharedUtils.h"
@@ -217,6 +218,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
                                  settings, false, product, document);
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
+        RememberMerge(item, pass.header, pass.record, key, settings);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
     }
     if (sequence != nullptr)

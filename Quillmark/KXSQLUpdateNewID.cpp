@@ -9,6 +9,7 @@
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -78,6 +79,7 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString heade
             SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         }
         ApplyObjectSettings(db, item, header, record, shifts.data(), i, 1, settings);
+        RememberMerge(item, header, record, key, settings);
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

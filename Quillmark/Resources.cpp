@@ -44,8 +44,10 @@ constexpr ClassDescription kClasses[] = {
     {kKXSQLLblAdornmentBoss, kInvalidClass, kLblAdornmentInterfaces, "kKXSQLLblAdornmentBoss"},
 };
 
-// Every page item carries its data string; the session carries the refresh task.
-constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl}};
+// Every page item carries its data string and the digest of its last merge; the session
+// carries the refresh task.
+constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl},
+                                              {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};

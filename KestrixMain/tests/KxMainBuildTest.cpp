@@ -132,9 +132,14 @@ TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
     // Scaled first, moved after: the items' box keeps its corner whatever the scale.
     EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Left(), Bounds(ItemsOf(document).front()).Left(), 1e-6);
     EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Top(), Bounds(ItemsOf(document).front()).Top(), 1e-6);
+    // Resized to half its outer size, its stroke kept: the path inside is the stroke smaller.
+    const PMRect outer = Bounds(ItemsOf(document).front());
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Width(), outer.Width() / 2, 1e-6);
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Height(), outer.Height() / 2, 1e-6);
+    const PMReal stroke = outer.Width() - b.Width();
     b = PathBounds(ItemsOf(scaled).front());
-    EXPECT_NEAR(b.Width(), 40, 1e-6);
-    EXPECT_NEAR(b.Height(), 15, 1e-6);
+    EXPECT_NEAR(b.Width(), outer.Width() / 2 - stroke, 1e-6);
+    EXPECT_NEAR(b.Height(), outer.Height() / 2 - stroke, 1e-6);
 
     // A scale that is no number above 0 places the item unscaled.
     const UIDRef unscaled = NewDocument();

@@ -109,18 +109,22 @@ TEST_F(KXSQLBarcodeItemTest, NewDigitsRebuildTheBarcodeInOneUndoStep)
     EXPECT_EQ(Image(document), after);
 }
 
-TEST_F(KXSQLBarcodeItemTest, SameDigitsOrAnotherRecordLeaveItAlone)
+TEST_F(KXSQLBarcodeItemTest, SameDigitsOrNoTemplateLeaveItAloneAndAnotherRecordsDigitsShow)
 {
     const UIDRef old = Barcode("400638133393");
     const std::vector<uint8> before = Image(document);
     EXPECT_EQ(Update(old, "400638133393").GetDataBase(), nullptr);
-    EXPECT_EQ(Update(old, "978020137962", "8").GetDataBase(), nullptr);
+    EXPECT_EQ(Update(old, "400638133393", "8").GetDataBase(), nullptr);
     EXPECT_EQ(Image(document), before);
     const UIDRef unlinked = Barcode("400638133393", "kKXSQLDefaultStringKey");
     const std::vector<uint8> withUnlinked = Image(document);
     EXPECT_EQ(Update(unlinked, "978020137962").GetDataBase(), nullptr);
     EXPECT_EQ(Image(document), withUnlinked);
     EXPECT_TRUE(Exists(old));
+    // The record given is the one to show, whatever record the barcode was linked to.
+    const UIDRef taken = Update(old, "978020137962", "8");
+    ASSERT_NE(taken.GetDataBase(), nullptr);
+    EXPECT_EQ(Digits(taken), "978020137962");
 }
 
 TEST_F(KXSQLBarcodeItemTest, TurnedAndSlantedBarcodeKeepsItsAngles)

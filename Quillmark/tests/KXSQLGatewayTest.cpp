@@ -44,16 +44,20 @@ TEST_F(KXSQLGatewayTest, APassReadsEachFileOnceAndTheNextPassReadsItAgain)
     folder.Write("items.txt", "Code\tName\tPrice\rA1\tPen\t1\rB2\tInk\t2\r\rC3\tPad\t3");
     const std::string settings = FileSettings("items.txt");
     std::string header;
-    EXPECT_EQ(Fetch(settings, "B2", "Quillmark", &header), "B2\rInk\r2\r\r");
-    EXPECT_EQ(header, "Code\rName\rPrice");
+    {
+        const KXSQLFileBasePass pass;
+        EXPECT_EQ(Fetch(settings, "B2", "Quillmark", &header), "B2\rInk\r2\r\r");
+        EXPECT_EQ(header, "Code\rName\rPrice");
 
-    folder.Write("items.txt", "Code\tName\tPrice\rB2\tPaper\t9\r");
-    EXPECT_EQ(Fetch(settings, "B2"), "B2\rInk\r2\r\r");  // the pass keeps the rows it read
-    EXPECT_EQ(Fetch(settings, "C3"), "C3\rPad\r3\r\r"); // a blank line ends nothing
-    EXPECT_EQ(Fetch(settings, "Z9"), "");
-
-    DeleteArray();
+        folder.Write("items.txt", "Code\tName\tPrice\rB2\tPaper\t9\r");
+        EXPECT_EQ(Fetch(settings, "B2"), "B2\rInk\r2\r\r");  // the pass keeps the rows it read
+        EXPECT_EQ(Fetch(settings, "C3"), "C3\rPad\r3\r\r"); // a blank line ends nothing
+        EXPECT_EQ(Fetch(settings, "Z9"), "");
+    }
     EXPECT_EQ(Fetch(settings, "B2", "Kestrix"), "B2\rPaper\r9\r\r");
+    // Outside a pass no table stays behind: a changed file is read again.
+    folder.Write("items.txt", "Code\tName\tPrice\rB2\tPen\t4\r");
+    EXPECT_EQ(Fetch(settings, "B2"), "B2\rPen\r4\r\r");
     EXPECT_EQ(Fetch(settings, "C3", "Kestrix"), "");
 }
 

@@ -127,7 +127,7 @@ TEST_F(KXSQLInlineGraphicsTest, UnchangedDigitsAnotherRecordOrNothingAnchoredCha
     const std::vector<uint8> before = Image(document);
     const int32 steps = CmdUtils::UndoStepCount(doc);
     Walk("400638133393");
-    GetInlineGraphics(doc.get(), frame, story, WideString("EAN\r"), WideString("978020137962\r"),
+    GetInlineGraphics(doc.get(), frame, story, WideString("EAN\r"), WideString("400638133393\r"),
                       "8", "mySQL;;;;", false, "Quillmark", false, "");
     GetInlineGraphics(doc.get(), frame, nullptr, WideString("EAN\r"),
                       WideString("978020137962\r"), "7", "mySQL;;;;", false, "Quillmark", false,
@@ -135,6 +135,19 @@ TEST_F(KXSQLInlineGraphicsTest, UnchangedDigitsAnotherRecordOrNothingAnchoredCha
     EXPECT_EQ(Image(document), before);
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// After a relink, or in a design saved from linked items, an anchored barcode's key is not its
+// story's: it shows the story's record all the same.
+TEST_F(KXSQLInlineGraphicsTest, AnAnchoredBarcodeOfAnotherKeyTakesTheDigitsOfTheStorysRecord)
+{
+    AnchoredBarcode(1, "400638133393");
+    GetInlineGraphics(doc.get(), frame, story, WideString("EAN\r"), WideString("978020137962\r"),
+                      "8", "mySQL;;;;", false, "Quillmark", false, "");
+    const auto anchored = Anchored();
+    ASSERT_EQ(anchored.size(), 1u);
+    EXPECT_EQ(anchored[0].first, 1);
+    EXPECT_EQ(Digits(anchored[0].second, db), "978020137962");
 }
 
 TEST_F(KXSQLInlineGraphicsTest, ABarcodeAfterAnEmptyFrameDeletedByTheWalkIsAnchoredWhereItNowStands)

@@ -48,6 +48,10 @@ function barcodeCount(items) {
     return count;
 }
 
+function seconds(from, to) {
+    return ((to - from) / 1000).toFixed(2);
+}
+
 var started = Date.now();
 var doc = app.documents.add();
 if (typeof doc.buildCatalogue !== 'function')
@@ -55,10 +59,11 @@ if (typeof doc.buildCatalogue !== 'function')
                     'CatalogueDriver, which is not loaded: add --plugins ' +
                     'build/examples/catalogue/Plug-Ins to the pagehost command line.');
 var records = doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+var built = Date.now();
 endProgressLine();
 doc.exportCatalogue(pdf);
 endProgressLine();
-var seconds = (Date.now() - started) / 1000;
+var exported = Date.now();
 if (documentFile) {
     $.writeln('saving: ' + documentFile);
     doc.save(documentFile);
@@ -67,7 +72,8 @@ if (documentFile) {
 var items = doc.allPageItems;
 $.writeln('catalogue: ' + pdf);
 $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records: ' + records +
-          ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds.toFixed(2) + ' s');
+          ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds(started, exported) +
+          ' s (build ' + seconds(started, built) + ' s, export ' + seconds(built, exported) + ' s)');
 // What the build placed but could not fill as the data asked, one line each.
 var problems = doc.checkCatalogue(baseSetting, design, fileBase);
 if (problems)

@@ -315,7 +315,7 @@ TEST(CatalogueBuildTest, TheCleanSampleHasNoProblemToName)
     CatalogueBuild build;
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
-    EXPECT_TRUE(said.ends_with(" s\n")) << "nothing after the summary line: " << said;
+    EXPECT_TRUE(said.ends_with(" s)\n")) << "nothing after the summary line: " << said;
 }
 
 // Run without the example's plug-in folder, the scripts say where their methods come from.

@@ -1,0 +1,280 @@
+// KXSQLMergeDigestPersist, the digest of an item's last merge, and the digest itself.
+#include "KXSQLMergeDigest.h"
+
+#include "CPMUnknown.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "HostIDs.h"
+#include "IDataBase.h"
+#include "IHierarchy.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "IKXSQLMergeDigest.h"
+#include "IPMStream.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
+#include "ITextStrand.h"
+#include "ImplementationFactory.h"
+#include "KXSQLInlineGraphics.h"
+#include "KXSQLSharedUtils.h"
+#include "Utils.h"
+
+#include <string>
+
+class KXSQLMergeDigestPersist : public CPMUnknown<IKXSQLMergeDigest>
+{
+public:
+    using CPMUnknown::CPMUnknown;
+
+    void Set(const std::optional<KXSQLRecordDigest>& digest) override
+    {
+        if (digest == m_digest)
+            return;
+        PreDirty();
+        m_digest = digest;
+    }
+    std::optional<KXSQLRecordDigest> Get() const override { return m_digest; }
+
+    // Stream: int16 1, a byte telling whether a digest follows, its two halves (eight bytes
+    // each).
+    void ReadWrite(IPMStream* stream, ImplementationID)
+    {
+        int16 version = 1;
+        stream->XferInt16(version);
+        bool16 has = m_digest.has_value();
+        stream->XferBool(has);
+        int64 first = has ? int64(m_digest->first) : 0;
+        int64 second = has ? int64(m_digest->second) : 0;
+        stream->XferInt64(first);
+        stream->XferInt64(second);
+        if (stream->IsReading())
+            m_digest = has ? std::optional<KXSQLRecordDigest>(KXSQLRecordDigest{
+                                 std::uint64_t(first), std::uint64_t(second)})
+                           : std::nullopt;
+    }
+
+private:
+    std::optional<KXSQLRecordDigest> m_digest;
+};
+
+CREATE_PERSIST_PMINTERFACE(KXSQLMergeDigestPersist, kKXSQLMergeDigestPersistImpl)
+
+namespace
+{
+
+// Separators that no story text holds where they stand (control characters the merge neither
+// reads nor writes): a tag's parts, an anchored story's bounds.
+constexpr char16_t kTagStart = 0x01, kTagPart = 0x02, kTagEnd = 0x03;
+constexpr char16_t kAnchoredStart = 0x04, kAnchoredEnd = 0x05;
+constexpr char16_t kAnchorCharacter = u'\uFFFC';
+// Anchored frames in anchored frames: a broken document ends the descent here.
+constexpr int kMaximumDepth = 32;
+
+void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& types, int depth);
+
+void AppendAnchoredItem(const UIDRef& item, std::u16string& out, IPageItemTypeUtils& types,
+                        int depth)
+{
+    if (types.IsTextFrame(item))
+    {
+        out += kAnchoredStart;
+        AppendStory(GetTextModelFromFrame(item), out, types, depth + 1);
+        out += kAnchoredEnd;
+        return;
+    }
+    if (!types.IsGroup(item))
+        return; // barcodes and image frames: their own checks (KXSQLItemIsCurrent)
+    InterfacePtr<IHierarchy> group(item, UseDefaultIID());
+    for (int32 i = 0; group != nullptr && i < group->GetChildCount(); ++i)
+        AppendAnchoredItem(UIDRef(item.GetDataBase(), group->GetChildUID(i)), out, types, depth);
+}
+
+// The story's untagged text and, for each run of one tag, the tag without the run's text; then
+// the stories anchored in it, in story order.
+void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& types, int depth)
+{
+    if (story == nullptr || depth > kMaximumDepth)
+        return;
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    const int32 end = story->TotalLength() - 1;
+    WideString whole;
+    story->CopyRange(0, end, whole);
+    const std::u16string& text = whole.GetUTF16String();
+    std::u16string lastTag;
+    bool afterTag = false;
+    for (int32 p = 0; p < end;)
+    {
+        int32 count = 0;
+        const AttributeBossList* overrides =
+            strand != nullptr ? strand->GetLocalOverrides(p, &count) : nullptr;
+        if (overrides == nullptr || count <= 0)
+        {
+            out.append(text, std::size_t(p), std::u16string::npos);
+            break;
+        }
+        const int32 runEnd = std::min(p + count, end);
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            overrides->ContainsAttribute(kKXSQLDataTagTextAttrBoss)
+                ? static_cast<IKXSQLDataTagTextAttr*>(overrides->QueryByClassID(
+                      kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR))
+                : nullptr);
+        if (tag == nullptr)
+        {
+            out.append(text, std::size_t(p), std::size_t(runEnd - p));
+            afterTag = false;
+        }
+        else
+        {
+            // One tagged value split into runs by other attributes counts once.
+            std::u16string described = tag->GetField().GetUTF16String();
+            described += kTagPart;
+            described += tag->GetKey().GetUTF16String();
+            described += kTagPart;
+            described += tag->GetValue().GetUTF16String();
+            if (!afterTag || described != lastTag)
+            {
+                out += kTagStart;
+                out += described;
+                out += kTagEnd;
+            }
+            lastTag = std::move(described);
+            afterTag = true;
+        }
+        p = runEnd;
+    }
+    if (text.find(kAnchorCharacter) == std::u16string::npos)
+        return;
+    for (const UIDRef& item : ItemsAnchoredIn(story))
+        AppendAnchoredItem(item, out, types, depth);
+}
+
+void AppendValue(std::u16string& out, const std::u16string& name, const WideString& header,
+                 const WideString& record)
+{
+    WideString value;
+    FindDataInRecord(header, record, WideString(name), value);
+    out += name;
+    out += kTagPart;
+    out += value.GetUTF16String();
+    out += kTagEnd;
+}
+
+// Every value of the record but the pseudo-fields that a fetch adds to the header.
+void AppendWholeRecord(std::u16string& out, const WideString& header, const WideString& record)
+{
+    const std::u16string& names = header.GetUTF16String();
+    const std::u16string& values = record.GetUTF16String();
+    std::size_t name = 0, value = 0;
+    while (name < names.size())
+    {
+        std::size_t nameEnd = names.find(u'\r', name);
+        if (nameEnd == std::u16string::npos)
+            nameEnd = names.size();
+        std::size_t valueEnd = value < values.size() ? values.find(u'\r', value) : values.size();
+        if (valueEnd == std::u16string::npos)
+            valueEnd = values.size();
+        const std::u16string_view field(names.data() + name, nameEnd - name);
+        if (field != u"LOOP" && field != u"LINECOUNTER" && !field.empty())
+        {
+            out.append(field);
+            out += kTagPart;
+            if (value < values.size())
+                out.append(values, value, valueEnd - value);
+            out += kTagEnd;
+        }
+        name = nameEnd + 1;
+        value = std::min(values.size(), valueEnd + 1);
+    }
+}
+
+// The record's values that a merge of the template the skeleton describes reads: each field in
+// brackets (the merge takes any text between "[" and the next "]" as a field name), or every
+// field when a table or an inline design is made (their cells and designs are not in it).
+void AppendValues(std::u16string& out, const std::u16string& skeleton, const WideString& header,
+                  const WideString& record)
+{
+    if (skeleton.find(u"<KXTB") != std::u16string::npos ||
+        skeleton.find(u"<KXIM") != std::u16string::npos)
+    {
+        AppendWholeRecord(out, header, record);
+        return;
+    }
+    for (std::size_t open = skeleton.find(u'['); open != std::u16string::npos;
+         open = skeleton.find(u'[', open + 1))
+    {
+        const std::size_t close = skeleton.find(u']', open + 1);
+        if (close == std::u16string::npos)
+            break;
+        AppendValue(out, skeleton.substr(open + 1, close - open - 1), header, record);
+    }
+}
+
+} // namespace
+
+std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
+                                               const WideString& header, const WideString& record,
+                                               const PMString& key, const PMString& settings,
+                                               IPageItemTypeUtils& types, bool* anchors)
+{
+    if (frameStory == nullptr && pathStory == nullptr)
+        return std::nullopt;
+    std::u16string skeleton;
+    for (ITextModel* story : {frameStory, pathStory})
+    {
+        skeleton += kAnchoredStart;
+        AppendStory(story, skeleton, types, 0);
+        skeleton += kAnchoredEnd;
+    }
+    if (anchors != nullptr)
+        *anchors = skeleton.find(kAnchorCharacter) != std::u16string::npos;
+    std::u16string values;
+    AppendValues(values, skeleton, header, record);
+    // The items of a pass share their settings: their parts are taken once.
+    static PMString lastSettings;
+    static std::u16string dateField, withoutPassword;
+    if (settings != lastSettings)
+    {
+        lastSettings = settings;
+        dateField = myGetLine(settings, ';', 22).GetUTF16String();
+        withoutPassword = WithoutStoredPassword(settings).GetUTF16String();
+    }
+    if (!dateField.empty())
+        AppendValue(values, dateField, header, record);
+    skeleton += kTagStart;
+    skeleton += key.GetUTF16String();
+    skeleton += kTagPart;
+    skeleton += withoutPassword;
+    return DigestOfTexts(skeleton, values);
+}
+
+std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
+                                               const WideString& record, const PMString& key,
+                                               const PMString& settings,
+                                               IPageItemTypeUtils* types)
+{
+    if (types == nullptr || item.GetDataBase() == nullptr)
+        return std::nullopt;
+    ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
+    ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
+    return MergeDigestOf(frameStory, pathStory, header, record, key, settings, *types, nullptr);
+}
+
+std::optional<KXSQLRecordDigest> StoredMergeDigest(const UIDRef& item)
+{
+    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
+    return stored != nullptr ? stored->Get() : std::nullopt;
+}
+
+void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                   const PMString& key, const PMString& settings)
+{
+    IDataBase* db = item.GetDataBase();
+    if (db == nullptr || item.GetUID() == kInvalidUID || db->GetClass(item.GetUID()) == kInvalidClass)
+        return;
+    Utils<IPageItemTypeUtils> types;
+    const std::optional<KXSQLRecordDigest> digest =
+        MergeDigestOf(item, header, record, key, settings, types);
+    InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
+    if (digest && stored != nullptr)
+        stored->Set(digest);
+}

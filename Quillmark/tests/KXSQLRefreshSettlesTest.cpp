@@ -1,0 +1,264 @@
+// The idle refresh keeps its promise: an unchanged record leaves the document unmodified
+// whatever its items hold, a changed one shows, and a typed edit stays until its record changes.
+#include "KXSQLTextMergeFixture.h"
+
+#include "CmdUtils.h"
+#include "DorvelTextHandlers.h"
+#include "IDocument.h"
+#include "ISelectionManager.h"
+#include "IIdleTask.h"
+#include "IKXSQLRemote.h"
+#include "IKxBarsRemote.h"
+#include "ISession.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLSnippetHandler.h"
+#include "PagehostRun.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+class KXSQLRefreshSettlesTest : public TextMergeTest
+{
+protected:
+    std::string FileSettings(const std::string& file) const
+    {
+        SettingsValues s;
+        s[7] = "Code";
+        s[10] = "File";
+        s[12] = folder.Text(file);
+        s[17] = folder.Text("Designs/");
+        return s.Text();
+    }
+    UIDRef LinkedFrame(const std::u16string& text, const std::string& key, int32 row,
+                       const std::string& file = "items.txt")
+    {
+        const UIDRef item = NewFrame(document, PMRect(20, 20 + 60 * row, 420, 70 + 60 * row),
+                                     IPathUtils::kTextFrame);
+        Insert(Story(item), 0, text);
+        SetKXSQLData(item, "kKXSQLDefaultStringKey", key.c_str(), FileSettings(file).c_str(), "",
+                     "", "");
+        return item;
+    }
+    static void Idle()
+    {
+        InterfacePtr<IIdleTask> task(GetExecutionContextSession(), IID_IKXSQLIDLETASK);
+        ASSERT_NE(task, nullptr);
+        task->RunTask(0, nullptr);
+    }
+    static InterfacePtr<IKxBarsRemote> Engine()
+    {
+        return InterfacePtr<IKxBarsRemote>(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    }
+    // Takes the item off its layer and anchors it in the story at `at`.
+    static void AnchorItem(ITextModel* story, TextIndex at, const UIDRef& item)
+    {
+        InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        take->SetItemList(UIDList(item));
+        ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
+        Anchor(story, at, item);
+    }
+    // An EAN-13 barcode of these digits whose data string links "[EAN]" to the key, anchored.
+    void AnchorBarcode(ITextModel* story, TextIndex at, const char* digits, const char* key)
+    {
+        UIDRef barcode, where = SpreadLayer(document);
+        ASSERT_NE(Engine(), nullptr);
+        Engine()->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
+                                digits, 10, 10, 110, 50, barcode, where, 1, "");
+        SetKXSQLData(barcode, "[EAN]", key, FileSettings("items.txt").c_str(), "", "", "");
+        AnchorItem(story, at, barcode);
+    }
+    int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
+    bool Modified() { return Doc()->IsModified(); }
+    std::string SavedBytes()
+    {
+        const fs::path file = folder.Path("saved.pgdoc");
+        EXPECT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+        return ReadFile(file);
+    }
+    // Three idle passes change nothing: no undo step, not modified, the same saved bytes.
+    void ExpectSettled()
+    {
+        const std::string saved = SavedBytes();
+        ASSERT_FALSE(Modified());
+        const int32 steps = UndoSteps();
+        for (int pass = 0; pass < 3; ++pass)
+            Idle();
+        EXPECT_EQ(UndoSteps(), steps) << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+        EXPECT_FALSE(Modified());
+        EXPECT_TRUE(SavedBytes() == saved) << "the saved document changed";
+    }
+};
+
+// Typing at the start, inside or at the end of a merged value (the end stamps the item).
+TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesIdleRefreshesUntilItsRecordChanges)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    struct Case
+    {
+        TextIndex at;
+        const char* typed;
+    };
+    const Case cases[] = {{0, "XApple pie"}, {2, "ApXple pie"}, {5, "AppleX pie"}};
+    std::vector<UIDRef> frames;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        frames.push_back(LinkedFrame(u"[Name] pie", "A", int32(i)));
+    Idle();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+    {
+        InterfacePtr<ITextModel> typedIn = Story(frames[i]);
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(typedIn),
+                                                                       cases[i].at, cases[i].at);
+        Insert(typedIn, cases[i].at, u"X");
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].typed) << "typed at " << cases[i].at;
+    folder.Write("items.txt", "Code\tName\rA\tApricot");
+    Idle();
+    for (const UIDRef& frame : frames)
+        EXPECT_EQ(U8(TextOf(Story(frame))).substr(0, 7), "Apricot") << U8(TextOf(Story(frame)));
+}
+
+TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\tLines\rA\tApple\t1234.5\tT<br>");
+    const std::u16string templates[] = {
+        u"[Name] <KXIF>'[Name]'=='Apple','yes','no'</KXIF>",
+        u"Price <KXFM>'[Price]','#.###,##'</KXFM>",
+        u"<KXBC>[Name]-[Price]</KXBC>",
+        u"<KXTB TableStyle=\"\" HeaderRow=\"true\" FooterRow=\"false\">[Name]\t[Price]\rx\ty</KXTB> after",
+        u"[Name] costs [ at most",
+        u"[Lines]end [Name]",
+    };
+    for (const std::u16string& text : templates)
+    {
+        SCOPED_TRACE(U8(text));
+        const UIDRef item = LinkedFrame(text, "A", 0);
+        Idle();
+        EXPECT_NE(U8(TextOf(Story(item))), U8(text)) << "merged";
+        ExpectSettled();
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        remove->SetItemList(UIDList(item));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(KXSQLRefreshSettlesTest, AValueEndingAParagraphKeepsOneParagraphEndThroughRecordChanges)
+{
+    folder.Write("items.txt", "Code\tName\tLines\rA\tAp\tT<br>");
+    const UIDRef item = LinkedFrame(u"[Lines]end [Name]", "A", 0);
+    Idle();
+    for (const char* name : {"Bat", "Cow", "Cap"})
+    {
+        folder.Write("items.txt", std::string("Code\tName\tLines\rA\t") + name + "\tT<br>");
+        Idle();
+    }
+    EXPECT_EQ(U8(TextOf(Story(item))), "T\rend Cap");
+}
+
+// The replace reads the file base outside any refresh: the next refresh reads the changed file.
+TEST_F(KXSQLRefreshSettlesTest, AReplaceLeavesNoFileBaseTableBehind)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    const UIDRef design = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(design), 0, u"new [Name]");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(design), folder.Text("Designs/Box.idms").c_str(), false);
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(design));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    const UIDRef old = LinkedFrame(u"old [Name]", "A", 2);
+    Remote()->RemoteReplaceItemsInList(Doc(), UIDList(old), "Box", folder.Text("Designs/").c_str(),
+                                       "Quillmark");
+    UIDList all(document.GetDataBase());
+    GetPageItemList(document.GetDataBase(), all);
+    ASSERT_EQ(all.Length(), 2); // the fixture's frame and the placed one
+    const UIDRef placed = all.GetRef(all[0] == frame.GetUID() ? 1 : 0);
+    EXPECT_EQ(U8(TextOf(Story(placed))), "new Apple");
+
+    folder.Write("items.txt", "Code\tName\rA\tApricot");
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    EXPECT_EQ(U8(TextOf(Story(placed))), "new Apricot");
+}
+
+// A frame relinked to record B whose story anchors a barcode and an image frame still linked to
+// record A (as after a relink, or in a design saved from linked items).
+TEST_F(KXSQLRefreshSettlesTest, AStoryAnchoringItemsSettlesAndItsBarcodeShowsTheStorysRecord)
+{
+    folder.Write("items.txt", "Code\tName\tEAN\tImage\rA\tApple\t400638133393\ta\rB\tBanana\t978020137962\tb");
+    const UIDRef frame = LinkedFrame(u"[Name] ", "A", 0);
+    InterfacePtr<ITextModel> text = Story(frame);
+    AnchorBarcode(text, 7, "400638133393", "A");
+    const UIDRef image = NewFrame(document, PMRect(0, 0, 20, 20));
+    SetKXSQLData(image, "[Image]", "A", FileSettings("items.txt").c_str(), "", "", "");
+    AnchorItem(text, 8, image);
+    Idle();
+    SetKXSQLData(frame, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "", "", "");
+    Idle();
+    EXPECT_EQ(U8(TextOf(text)).substr(0, 7), "Banana ");
+    ExpectSettled();
+    InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+        text->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+    OwnedItemDataList entries;
+    owned->CollectOwnedItems(0, text->TotalLength(), &entries);
+    std::vector<std::string> digits;
+    for (const OwnedItemData& entry : entries)
+    {
+        InterfacePtr<IHierarchy> inlineObject(document.GetDataBase(), entry.fUID, UseDefaultIID());
+        PMString data;
+        Engine()->GetPersistBarVarData(UIDRef(document.GetDataBase(), inlineObject->GetChildUID(0)), data);
+        if (!data.IsEmpty())
+            digits.push_back(myGetLine(data, ';', 10).GetUTF8String());
+    }
+    EXPECT_EQ(digits, std::vector<std::string>{"978020137962"});
+}
+
+// Opens a catalogue page, lets the idle refresh run four times (5 s apart), shows the text
+// frames, saves, and tells how many steps undo finds; the host then stays idle a moment.
+constexpr const char* kIdleScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "var texts = [];\n"
+    "for (var i = 0; i < doc.allPageItems.length; ++i)\n"
+    "    try { texts.push(doc.allPageItems[i].contents); } catch (e) {}\n"
+    "$.writeln(texts.join('|') + ' modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo() + ' ' + doc.undo());\n";
+
+TEST_F(KXSQLRefreshSettlesTest, APagehostRunLeavesAnUnchangedCatalogueAloneAndShowsANewPrice)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\tEAN\rA\tApple\t1234.5\t400638133393\rB\tPear\t2\t978020137962");
+    const UIDRef priced = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM> ", "A", 1);
+    const UIDRef other = LinkedFrame(u"[Name] <KXFM>'[Price]','#.###,##'</KXFM>", "B", 2);
+    InterfacePtr<ITextModel> pricedStory = Story(priced);
+    AnchorBarcode(pricedStory, pricedStory->TotalLength() - 1, "978020137962", "A");
+    (void)other;
+    Idle();
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("page.pgdoc"))), kSuccess);
+    folder.Write("idle.jsx", kIdleScript);
+    const std::string run = ShellQuote(KXSQL_PAGEHOST_PROGRAM) + " --plugins " +
+                            ShellQuote(std::getenv("KX_PLUGINS_DIR")) + " --user-folder " +
+                            ShellQuote(folder.Text("user")) + " --idle 1 run " +
+                            ShellQuote(folder.Text("idle.jsx")) + " " +
+                            ShellQuote(folder.Text("page.pgdoc")) + " " + ShellQuote(folder.Text("after.pgdoc"));
+
+    const CommandResult unchanged = RunCommand(folder, run);
+    ASSERT_EQ(unchanged.exitCode, 0) << unchanged.err;
+    EXPECT_EQ(unchanged.out, "|Apple 1.234,50 \uFFFC|Pear 2,00 modified=false\nundo=false false\n");
+    EXPECT_TRUE(folder.Read("after.pgdoc") == folder.Read("page.pgdoc")) << "the saved page changed";
+
+    folder.Write("items.txt", "Code\tName\tPrice\tEAN\rA\tApple\t99\t400638133393\rB\tPear\t2\t978020137962");
+    const CommandResult changed = RunCommand(folder, run);
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    EXPECT_EQ(changed.out, "|Apple 99,00 \uFFFC|Pear 2,00 modified=true\nundo=true false\n");
+    EXPECT_EQ(changed.err, "");
+}
+
+} // namespace
