@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 15> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 16> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,         kKXSQLDataPersistImpl,
     kKXSQLLblAdornmentImpl,       kKXSQLIdleTaskImpl,
@@ -13,5 +13,5 @@ inline constexpr std::array<ImplementationID, 15> kKXSQLRegisteredImplementation
     kKXSQLDataTagTextAttrImpl,    kKXSQLFacadeImpl,
     kKXSQLRemoteImpl,             kKXSQLSetTagHilitedCmdImpl,
     kKXSQLSetTagDisplayedCmdImpl, kKXSQLPrefsImpl,
-    kKXSQLDataTagTextAdornmentImpl,
+    kKXSQLDataTagTextAdornmentImpl, kKXSQLMergeDigestPersistImpl,
 };
