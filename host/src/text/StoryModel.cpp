@@ -173,6 +173,88 @@ const OwnedItem* StoryData::FindOwnedItem(UID uid) const
     return nullptr;
 }
 
+std::size_t StorySpan::Bytes() const
+{
+    std::size_t bytes = sizeof(StorySpan) + text.size() * sizeof(char16_t) + owned.size() * sizeof(OwnedItem);
+    const auto attributeBytes = [](const AttrSet& set) {
+        std::size_t sum = 0;
+        for (const AttrImage& image : set)
+            sum += sizeof(AttrImage) + image.data.size();
+        return sum;
+    };
+    for (const CharRun& run : runs)
+        bytes += sizeof(CharRun) + attributeBytes(run.overrides);
+    for (const ParaAttrs& paragraph : paragraphs)
+        bytes += sizeof(ParaAttrs) + attributeBytes(paragraph.overrides);
+    return bytes;
+}
+
+StorySpan StoryData::CaptureSpan(TextIndex at, TextIndex end) const
+{
+    assert(0 <= at && at <= end && end <= TotalLength());
+    StorySpan span;
+    span.at = at;
+    span.totalBefore = TotalLength();
+    span.text = m_text.substr(std::size_t(at), std::size_t(end - at));
+    if (end > at) {
+        TextIndex runStart = 0;
+        for (std::size_t i = CharRunIndex(at, &runStart); i < m_charRuns.size() && runStart < end; ++i) {
+            CharRun run = m_charRuns[i];
+            run.length = std::min(end, runStart + run.length) - std::max(at, runStart);
+            runStart += m_charRuns[i].length;
+            span.runs.push_back(std::move(run));
+        }
+        BuildCaches();
+        const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
+        const auto last = std::lower_bound(first, m_paraEnds.end(), end);
+        span.paragraphs.assign(m_paragraphs.begin() + (first - m_paraEnds.begin()),
+            m_paragraphs.begin() + (last - m_paraEnds.begin()));
+    }
+    for (const OwnedItem& item : m_owned)
+        if (item.at >= at && item.at < end)
+            span.owned.push_back(OwnedItem{item.at - at, item.uid, item.classID});
+    return span;
+}
+
+StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
+{
+    const TextIndex at = span.at, end = at + length;
+    StorySpan replaced = CaptureSpan(at, end);
+    BuildCaches();
+    const std::size_t paragraph = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at) - m_paraEnds.begin());
+    const std::size_t paragraphEnd = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), end) - m_paraEnds.begin());
+    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph), m_paragraphs.begin() + std::ptrdiff_t(paragraphEnd));
+    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), span.paragraphs.begin(), span.paragraphs.end());
+    const std::size_t first = SplitAt(at), last = SplitAt(end);
+    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
+    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(first), span.runs.begin(), span.runs.end());
+    m_text.replace(std::size_t(at), std::size_t(length), span.text);
+    const int32 shift = int32(span.text.size()) - length;
+    std::vector<OwnedItem> owned;
+    owned.reserve(m_owned.size() + span.owned.size());
+    for (const OwnedItem& item : m_owned)
+        if (item.at < at)
+            owned.push_back(item);
+    for (const OwnedItem& item : span.owned)
+        owned.push_back(OwnedItem{item.at + at, item.uid, item.classID});
+    for (const OwnedItem& item : m_owned)
+        if (item.at >= end)
+            owned.push_back(OwnedItem{item.at + shift, item.uid, item.classID});
+    m_owned = std::move(owned);
+    Normalize();
+    assert(IsConsistent());
+    return replaced;
+}
+
+TextIndex StoryData::ParagraphsEnd(TextIndex at, int32 length) const
+{
+    const std::size_t last = length > 0 ? ParagraphIndex(at + length - 1) : ParagraphIndex(at);
+    TextIndex start = 0;
+    int32 paragraphLength = 0;
+    ParagraphSpan(last, &start, &paragraphLength);
+    return start + paragraphLength;
+}
+
 bool StoryData::IsConsistent() const
 {
     if (m_text.empty() || m_text.back() != char16_t(kTextChar_EndOfStory))

@@ -38,6 +38,19 @@ struct OwnedItem {
     friend bool operator==(const OwnedItem&, const OwnedItem&) = default;
 };
 
+// What a range of a story holds: its text, the character runs that cover it (cut to it), the
+// paragraph entries of its paragraph ends and its owned items (indices from the range's start);
+// and the story's length when it was taken.
+struct StorySpan {
+    TextIndex at = 0;
+    int32 totalBefore = 0;
+    std::u16string text;
+    std::vector<CharRun> runs;
+    std::vector<ParaAttrs> paragraphs;
+    std::vector<OwnedItem> owned;
+    std::size_t Bytes() const;
+};
+
 class StoryData {
 public:
     StoryData();
@@ -82,6 +95,16 @@ public:
     void AddOwnedItem(const OwnedItem& item);
     void RemoveOwnedItem(UID uid);
     const OwnedItem* FindOwnedItem(UID uid) const;
+
+    // The range [at, end) (0 <= at <= end <= total length) as a span.
+    StorySpan CaptureSpan(TextIndex at, TextIndex end) const;
+    // Replaces [span.at, span.at + length) with what the span holds, exactly: the story then
+    // holds, character by character, what it held when the span was taken, if only that range
+    // changed since. Answers the span of what it replaced.
+    StorySpan ReplaceSpan(const StorySpan& span, int32 length);
+    // The end of the paragraph entries that a change of the paragraphs touching [at, at +
+    // length) alters: one past the last of those paragraphs' ends.
+    TextIndex ParagraphsEnd(TextIndex at, int32 length) const;
 
     bool IsConsistent() const;
     // Streams the whole story; a damaged stream (failed state) leaves the story as it was
