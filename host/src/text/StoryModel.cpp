@@ -21,24 +21,44 @@ StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{C
 
 void StoryData::Invalidate() const
 {
-    m_cachesValid = false;
+    m_runCacheValid = false;
+    m_paraCacheValid = false;
 }
 
 void StoryData::BuildCaches() const
 {
-    if (m_cachesValid)
-        return;
-    m_runStarts.clear();
-    TextIndex at = 0;
-    for (const CharRun& run : m_charRuns) {
-        m_runStarts.push_back(at);
-        at += run.length;
+    if (!m_runCacheValid) {
+        m_runStarts.clear();
+        TextIndex at = 0;
+        for (const CharRun& run : m_charRuns) {
+            m_runStarts.push_back(at);
+            at += run.length;
+        }
+        m_runCacheValid = true;
     }
-    m_paraEnds.clear();
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-        if (IsParagraphEnd(m_text[i]))
-            m_paraEnds.push_back(TextIndex(i));
-    m_cachesValid = true;
+    if (!m_paraCacheValid) {
+        m_paraEnds.clear();
+        for (std::size_t i = 0; i < m_text.size(); ++i)
+            if (IsParagraphEnd(m_text[i]))
+                m_paraEnds.push_back(TextIndex(i));
+        m_paraCacheValid = true;
+    }
+}
+
+void StoryData::TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted)
+{
+    if (!m_paraCacheValid)
+        return;
+    const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
+    const auto last = std::lower_bound(first, m_paraEnds.end(), at + removed);
+    const int32 shift = int32(inserted.size()) - removed;
+    for (auto end = last; end != m_paraEnds.end(); ++end)
+        *end += shift;
+    std::vector<TextIndex> added;
+    for (std::size_t i = 0; i < inserted.size(); ++i)
+        if (IsParagraphEnd(inserted[i]))
+            added.push_back(at + TextIndex(i));
+    m_paraEnds.insert(m_paraEnds.erase(first, last), added.begin(), added.end());
 }
 
 std::size_t StoryData::CharRunIndex(TextIndex at, TextIndex* runStart) const
@@ -84,7 +104,7 @@ std::size_t StoryData::SplitAt(TextIndex at)
     tail.length = m_charRuns[index].length - (at - runStart);
     m_charRuns[index].length = at - runStart;
     m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index) + 1, std::move(tail));
-    Invalidate();
+    InvalidateRuns();
     return index + 1;
 }
 
@@ -101,7 +121,7 @@ void StoryData::Normalize()
             runs.push_back(std::move(run));
     }
     m_charRuns = std::move(runs);
-    Invalidate();
+    InvalidateRuns();
 }
 
 void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun& attributes)
@@ -117,6 +137,7 @@ void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun&
     run.length = count;
     m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index), std::move(run));
     m_text.insert(std::size_t(at), units);
+    TextReplaced(at, 0, units);
     for (OwnedItem& item : m_owned)
         if (item.at >= at)
             item.at += count;
@@ -136,6 +157,7 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
     const std::size_t first = SplitAt(at), last = SplitAt(at + length);
     m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
     m_text.erase(std::size_t(at), std::size_t(length));
+    TextReplaced(at, length, {});
     std::vector<OwnedItem> kept;
     for (OwnedItem item : m_owned) {
         if (item.at >= at && item.at < at + length) {
@@ -229,6 +251,7 @@ StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
     m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
     m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(first), span.runs.begin(), span.runs.end());
     m_text.replace(std::size_t(at), std::size_t(length), span.text);
+    TextReplaced(at, length, span.text);
     const int32 shift = int32(span.text.size()) - length;
     std::vector<OwnedItem> owned;
     owned.reserve(m_owned.size() + span.owned.size());

@@ -13,6 +13,7 @@
 #include "text/AttributeImages.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx {
@@ -122,8 +123,12 @@ private:
     // count for the end of the text).
     std::size_t SplitAt(TextIndex at);
     void Normalize();
+    // Both caches go (the story was read); InvalidateRuns: the runs changed, the text did not.
     void Invalidate() const;
+    void InvalidateRuns() const { m_runCacheValid = false; }
     void BuildCaches() const;
+    // Keeps the paragraph ends in step after the text [at, at + removed) became `inserted`.
+    void TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted);
 
     std::u16string m_text;
     std::vector<CharRun> m_charRuns;
@@ -132,7 +137,8 @@ private:
     // Start of each run and end (index of the CR) of each paragraph, built on demand.
     mutable std::vector<TextIndex> m_runStarts;
     mutable std::vector<TextIndex> m_paraEnds;
-    mutable bool m_cachesValid = false;
+    mutable bool m_runCacheValid = false;
+    mutable bool m_paraCacheValid = false;
 };
 
 bool IsParagraphEnd(char16_t unit);
