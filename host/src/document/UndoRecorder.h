@@ -21,6 +21,7 @@
 
 #include "document/DocumentDataBase.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,9 +90,10 @@ private:
         uint32 nextUID;
         PMString redoName;
     };
+    // Deques: a long history grows without moving its steps.
     struct History {
-        std::vector<Step> undo;
-        std::vector<Step> redo;
+        std::deque<Step> undo;
+        std::deque<Step> redo;
     };
 
     // Keeps in `earlier` what it has and takes from `later` (of the same object, recorded after

@@ -108,19 +108,21 @@ std::size_t StoryData::SplitAt(TextIndex at)
     return index + 1;
 }
 
-void StoryData::Normalize()
+void StoryData::Normalize(std::size_t from, std::size_t to)
 {
-    std::vector<CharRun> runs;
-    runs.reserve(m_charRuns.size());
-    for (CharRun& run : m_charRuns) {
-        if (run.length <= 0)
+    // From two runs before: the run before `from` may merge with the one at `from`, and the one
+    // before it is where compaction starts, equal to no neighbour already.
+    const std::size_t low = from > 2 ? from - 2 : 0, high = std::min(to + 1, m_charRuns.size());
+    std::size_t kept = low;
+    for (std::size_t i = low; i < high; ++i) {
+        if (m_charRuns[i].length <= 0)
             continue;
-        if (!runs.empty() && runs.back().SameAttributes(run))
-            runs.back().length += run.length;
-        else
-            runs.push_back(std::move(run));
+        if (kept > low && m_charRuns[kept - 1].SameAttributes(m_charRuns[i]))
+            m_charRuns[kept - 1].length += m_charRuns[i].length;
+        else if (kept++ != i)
+            m_charRuns[kept - 1] = std::move(m_charRuns[i]);
     }
-    m_charRuns = std::move(runs);
+    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(kept), m_charRuns.begin() + std::ptrdiff_t(high));
     InvalidateRuns();
 }
 
@@ -141,7 +143,7 @@ void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun&
     for (OwnedItem& item : m_owned)
         if (item.at >= at)
             item.at += count;
-    Normalize();
+    Normalize(index, index + 1);
     assert(IsConsistent());
 }
 
@@ -169,7 +171,7 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
         kept.push_back(item);
     }
     m_owned = std::move(kept);
-    Normalize();
+    Normalize(first, first);
     assert(IsConsistent());
     return removed;
 }
@@ -264,7 +266,7 @@ StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
         if (item.at >= end)
             owned.push_back(OwnedItem{item.at + shift, item.uid, item.classID});
     m_owned = std::move(owned);
-    Normalize();
+    Normalize(first, first + span.runs.size());
     assert(IsConsistent());
     return replaced;
 }
@@ -299,6 +301,21 @@ bool StoryData::IsConsistent() const
         const char16_t unit = m_text[std::size_t(item.at)];
         if (unit != char16_t(kTextChar_Inline) && unit != char16_t(kTextChar_Table)
             && unit != char16_t(kTextChar_ZeroSpaceNoBreak))
+            return false;
+    }
+    // The caches, where built, say what the runs and the text say.
+    if (m_runCacheValid) {
+        TextIndex at = 0;
+        for (std::size_t i = 0; i < m_charRuns.size(); at += m_charRuns[i++].length)
+            if (i >= m_runStarts.size() || m_runStarts[i] != at)
+                return false;
+    }
+    if (m_paraCacheValid) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < m_text.size(); ++i)
+            if (IsParagraphEnd(m_text[i]) && (k >= m_paraEnds.size() || m_paraEnds[k++] != TextIndex(i)))
+                return false;
+        if (k != m_paraEnds.size())
             return false;
     }
     return true;

@@ -81,7 +81,7 @@ public:
         const std::size_t first = SplitAt(at), last = SplitAt(at + length);
         for (std::size_t i = first; i < last; ++i)
             change(m_charRuns[i]);
-        Normalize();
+        Normalize(first, last);
     }
     // Calls `change` on every paragraph that [at, at + length) touches (the one holding `at`
     // for an empty range).
@@ -122,7 +122,9 @@ private:
     // Splits the run holding `at` so that a run starts there; the index of that run (the run
     // count for the end of the text).
     std::size_t SplitAt(TextIndex at);
-    void Normalize();
+    // Merges equal neighbours and drops empty runs among the runs [from, to) and their
+    // neighbours; the runs elsewhere are as the invariants want them already.
+    void Normalize(std::size_t from, std::size_t to);
     // Both caches go (the story was read); InvalidateRuns: the runs changed, the text did not.
     void Invalidate() const;
     void InvalidateRuns() const { m_runCacheValid = false; }

@@ -4,6 +4,7 @@
 #include "IStoryList.h"
 #include "document/UndoRecorder.h"
 #include "text/TextFixture.h"
+#include "text/TextStory.h"
 
 #include <functional>
 
@@ -238,14 +239,19 @@ TEST_F(StoryTest, SequenceOfRangeEditsUndoesAndRedoesExactly)
     EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kFailure);
     EXPECT_EQ(Image(), states.back());
 
+    // The runs stay merged and the caches in step through edits, undo and redo.
+    const auto consistent = [&] { return StoryOf(story.get())->Data().IsConsistent(); };
+    EXPECT_TRUE(consistent());
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = states.size() - 1; i-- > 0;) {
             ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
             EXPECT_EQ(Image(), states[i]) << "undone to state " << i;
+            EXPECT_TRUE(consistent());
         }
         for (std::size_t i = 1; i < states.size(); ++i) {
             ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
             EXPECT_EQ(Image(), states[i]) << "redone to state " << i;
+            EXPECT_TRUE(consistent());
         }
     }
 }
