@@ -228,6 +228,13 @@ void BareLibmariadbLoop(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+template <class Work> double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The ratio of the record loop to the bare loop as the median of pairs run back to back (the
 // order alternating), which a loaded machine disturbs less than two separate runs.
 double PairedLoopRatio(int pairs)
@@ -235,19 +242,13 @@ double PairedLoopRatio(int pairs)
     if (!Shared().problem.empty())
         return 0;
     const PMString settings(Settings(kTable, ""));
-    const auto seconds = [](auto&& work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     std::vector<double> ratios;
     WideString answer;
     for (int i = 0; i < pairs; ++i)
     {
         double own = 0, bare = 0;
-        const auto connector = [&] { own = seconds([&] { OneConnectorLoop(settings, answer); }); };
-        const auto floor = [&] { bare = seconds([] { OneBareLoop(); }); };
+        const auto connector = [&] { own = Seconds([&] { OneConnectorLoop(settings, answer); }); };
+        const auto floor = [&] { bare = Seconds([] { OneBareLoop(); }); };
         if (i % 2 == 0)
             connector(), floor();
         else
@@ -330,6 +331,15 @@ int LookupRows(const benchmark::State& state)
     return int(state.range(0));
 }
 
+// One record by key through the connector; false when it found none.
+bool OneConnectorLookup(const PMString& settings, const std::string& key)
+{
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString record;
+    return remote && remote->GetSpecificRecord(settings, PMString(key), WideString(), record) == 0 &&
+           !record.empty();
+}
+
 void ConnectorSingleFetch(benchmark::State& state)
 {
     if (!Ready(state))
@@ -339,58 +349,86 @@ void ConnectorSingleFetch(benchmark::State& state)
     const std::vector<std::string>& keys = LookupKeys(rows);
     std::size_t next = 0;
     for (auto _ : state)
-    {
-        InterfacePtr<IKXCORemote> remote = Remote();
-        WideString record;
-        const PMString key(keys[next++ % keys.size()]);
-        if (!remote || remote->GetSpecificRecord(settings, key, WideString(), record) != 0 ||
-            record.empty())
+        if (!OneConnectorLookup(settings, keys[next++ % keys.size()]))
             return state.SkipWithError("the connector found no record");
-    }
 }
 
-// Connect, a prepared lookup by key bound as text, store, read every value, close.
+// Connect, a prepared lookup by key bound as text, store, read every value, close; false when
+// it failed.
+bool OneBareLookup(const std::string& sql, std::string key)
+{
+    ConnectionPtr connection = Connect();
+    MYSQL_STMT* stmt = connection ? mysql_stmt_init(connection.get()) : nullptr;
+    MYSQL_BIND bind{};
+    unsigned long length = key.size();
+    bind.buffer_type = MYSQL_TYPE_STRING;
+    bind.buffer = key.data();
+    bind.buffer_length = length;
+    bind.length = &length;
+    // Every column read as text, as the connector reads it.
+    constexpr int kColumns = 5;
+    char values[kColumns][256];
+    unsigned long lengths[kColumns]{};
+    MYSQL_BIND results[kColumns]{};
+    for (int c = 0; c < kColumns; ++c)
+    {
+        results[c].buffer_type = MYSQL_TYPE_STRING;
+        results[c].buffer = values[c];
+        results[c].buffer_length = sizeof values[c];
+        results[c].length = &lengths[c];
+    }
+    const bool ran = stmt && mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0 &&
+                     mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0 &&
+                     mysql_stmt_bind_result(stmt, results) == 0 &&
+                     mysql_stmt_store_result(stmt) == 0 && mysql_stmt_fetch(stmt) == 0;
+    if (stmt)
+        mysql_stmt_close(stmt);
+    benchmark::DoNotOptimize(lengths);
+    return ran;
+}
+
+std::string LookupStatement(int rows)
+{
+    return std::string("SELECT * FROM ") + LookupTable(rows) + " WHERE ID = ?";
+}
+
 void BareLibmariadbSingleFetch(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     const int rows = LookupRows(state);
-    const std::string sql = std::string("SELECT * FROM ") + LookupTable(rows) + " WHERE ID = ?";
+    const std::string sql = LookupStatement(rows);
     const std::vector<std::string>& keys = LookupKeys(rows);
     std::size_t next = 0;
     for (auto _ : state)
-    {
-        std::string key = keys[next++ % keys.size()];
-        ConnectionPtr connection = Connect();
-        MYSQL_STMT* stmt = connection ? mysql_stmt_init(connection.get()) : nullptr;
-        MYSQL_BIND bind{};
-        unsigned long length = key.size();
-        bind.buffer_type = MYSQL_TYPE_STRING;
-        bind.buffer = key.data();
-        bind.buffer_length = length;
-        bind.length = &length;
-        // Every column read as text, as the connector reads it.
-        constexpr int kColumns = 5;
-        char values[kColumns][256];
-        unsigned long lengths[kColumns]{};
-        MYSQL_BIND results[kColumns]{};
-        for (int c = 0; c < kColumns; ++c)
-        {
-            results[c].buffer_type = MYSQL_TYPE_STRING;
-            results[c].buffer = values[c];
-            results[c].buffer_length = sizeof values[c];
-            results[c].length = &lengths[c];
-        }
-        const bool ran = stmt && mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0 &&
-                         mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0 &&
-                         mysql_stmt_bind_result(stmt, results) == 0 &&
-                         mysql_stmt_store_result(stmt) == 0 && mysql_stmt_fetch(stmt) == 0;
-        if (stmt)
-            mysql_stmt_close(stmt);
-        if (!ran)
+        if (!OneBareLookup(sql, keys[next++ % keys.size()]))
             return state.SkipWithError("the bare lookup failed");
-        benchmark::DoNotOptimize(lengths);
+}
+
+// The connector's lookup against the bare one as the median of pairs run back to back for the
+// same key (the order alternating).
+double PairedLookupRatio(int rows, int pairs)
+{
+    if (!Shared().problem.empty())
+        return 0;
+    const PMString settings(Settings(LookupTable(rows), ""));
+    const std::string sql = LookupStatement(rows);
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i)
+    {
+        const std::string& key = keys[std::size_t(i) % keys.size()];
+        double own = 0, bare = 0;
+        const auto connector = [&] { own = Seconds([&] { OneConnectorLookup(settings, key); }); };
+        const auto floor = [&] { bare = Seconds([&] { OneBareLookup(sql, key); }); };
+        if (i % 2 == 0)
+            connector(), floor();
+        else
+            floor(), connector();
+        ratios.push_back(own / bare);
     }
+    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+    return ratios[std::size_t(pairs / 2)];
 }
 
 // A new process of this program: a host, the plug-ins, one record by key (RunConnectorFetchProcess).
@@ -560,6 +598,7 @@ int main(int argc, char** argv)
                     rows, kLookupKeys, m["ConnectorSingleFetch" + of]);
         PrintRatio("in a running host: connector / bare libmariadb lookup",
                    m["ConnectorSingleFetch" + of], m["BareLibmariadbSingleFetch" + of], "none");
+        PrintRatio(paired.c_str(), PairedLookupRatio(rows, kPairs), 1, "none");
         PrintRatio("whole processes: new process with host and lookup / mariadb client",
                    m["ConnectorProcessSingleFetch" + of], m["ClientSingleFetch" + of],
                    "at most 1.5x");
