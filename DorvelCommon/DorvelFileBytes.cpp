@@ -231,6 +231,18 @@ void DecodeMixed(std::string_view bytes, WideString& text)
 
 void DecodeUTF8Preferences(std::string_view bytes, WideString& text)
 {
+    // UTF-16 preference files (written on Windows) are read as UTF-16: read byte by byte their
+    // letters beyond ASCII would be lost.
+    if (const PMString encoding = DetectEncoding(bytes);
+        encoding == PMString("UTF-16 Little Endian") || encoding == PMString("UTF-16 Big Endian"))
+    {
+        const bool marked = bytes.starts_with(kUTF16LEMark) || bytes.starts_with(kUTF16BEMark);
+        std::u16string units =
+            DecodeUTF16(bytes.substr(marked ? 2 : 0), encoding == PMString("UTF-16 Big Endian"));
+        std::erase_if(units, [](char16_t unit) { return unit <= 0x03; });
+        text = FromUnits(std::move(units));
+        return;
+    }
     if (bytes.starts_with(kUTF8Mark))
         bytes.remove_prefix(3);
     std::string kept;

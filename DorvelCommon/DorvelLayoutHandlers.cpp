@@ -57,24 +57,21 @@ ErrorCode NewPageAtEnd(const UIDRef& spread)
 // The margin box of page n: false when it cannot be measured.
 bool MarginBox(IDocument* document, long pageNumber, PMReal& top, PMReal& left, PMReal& height, PMReal& width)
 {
-    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-    if (document == nullptr || spreads == nullptr || pageNumber < 1 || pageNumber > kMaxInt32)
+    // The page list, not a walk over the spreads: builds ask for every new page.
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    if (document == nullptr || pages == nullptr || pageNumber < 1 || pageNumber > pages->GetPageCount())
         return false;
     IDataBase* dataBase = ::GetDataBase(document);
     const int32 pagesPerSpread = PagesPerSpread(document, 0);
 
-    UID page = kInvalidUID;
-    int32 indexInSpread = -1, pagesInSpread = 0;
-    for (int32 i = 0, counted = 0; i < spreads->GetSpreadCount() && indexInSpread < 0; ++i) {
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(i));
-        const int32 count = spread != nullptr ? spread->GetNumPages() : 0;
-        if (pageNumber - 1 < counted + count) {
-            indexInSpread = static_cast<int32>(pageNumber - 1) - counted;
-            pagesInSpread = count;
-            page = spread->GetNthPageUID(indexInSpread);
-        }
-        counted += count;
-    }
+    const UID page = pages->GetNthPageUID(static_cast<int32>(pageNumber - 1));
+    InterfacePtr<IHierarchy> pageNode(dataBase, page, UseDefaultIID());
+    InterfacePtr<ISpread> spread(dataBase, pageNode != nullptr ? pageNode->GetSpreadUID() : kInvalidUID,
+        UseDefaultIID());
+    if (spread == nullptr)
+        return false;
+    const int32 indexInSpread = spread->GetPageIndex(page);
+    const int32 pagesInSpread = spread->GetNumPages();
     InterfacePtr<IGeometry> geometry(dataBase, page, UseDefaultIID());
     InterfacePtr<IMargins> margins(dataBase, page, UseDefaultIID());
     if (geometry == nullptr || margins == nullptr)

@@ -41,9 +41,8 @@ PMString ProjectSettingsPassword(const PMString& connectionType, const PMString&
         WideString text;
         ReadUnicodeFileUTF8(PrefLocation() + PMString(file), text);
         const WideString tag("BaseSettings");
-        for (int32 i = 1; i <= CountElementDepth(text, tag); ++i)
+        for (const WideString& record : GetAllElements(text, tag))
         {
-            const WideString record = GetElementNumber(text, tag, i);
             if (Matches(record, connectionType, server, port, user, database, odbcSource))
                 if (const PMString password = Field(record, "Password"); !password.empty())
                     return password;

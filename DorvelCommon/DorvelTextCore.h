@@ -173,6 +173,8 @@ void InsertDelimiterQualifier(Text& text, TextView delimiter, TextView qualifier
 
 int32_t CountElementDepth(TextView text, TextView tag);
 Text GetElementNumber(TextView text, TextView tag, int32_t n);
+// GetElementNumber of every n from 1 to CountElementDepth, in one pass over text.
+std::vector<Text> GetAllElements(TextView text, TextView tag);
 Text GetField(TextView text, TextView tag);
 Text GetAbsoluteField(TextView text, TextView tag);
 Text GetAttributeField(TextView text, TextView name);

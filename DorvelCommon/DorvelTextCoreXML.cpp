@@ -68,6 +68,32 @@ Text GetElementNumber(TextView text, TextView tag, int32_t n)
     return Text(text.substr(start, end - start));
 }
 
+std::vector<Text> GetAllElements(TextView text, TextView tag)
+{
+    const Text open = Tag(U"<", tag, U">");
+    const Text close = Tag(U"</", tag, U">");
+    std::vector<Text> elements;
+    // The closing tag found last: elements start in order, so it is searched for again only
+    // when an element starts after it.
+    size_t closeAt = 0;
+    bool closeSearched = false;
+    for (size_t hit = FindFollowed(text, open, 0); hit != TextView::npos;
+         hit = FindFollowed(text, open, hit + 1))
+    {
+        const size_t start = hit + open.size();
+        if (!closeSearched || (closeAt != TextView::npos && closeAt < start))
+        {
+            closeAt = text.find(close, start);
+            closeSearched = true;
+        }
+        size_t end = closeAt;
+        if (end == TextView::npos)
+            end = text.size() > close.size() ? std::max(start, text.size() - close.size()) : start;
+        elements.emplace_back(text.substr(start, end - start));
+    }
+    return elements;
+}
+
 Text GetField(TextView text, TextView tag)
 {
     const Text open = Tag(U"<", tag, U">");

@@ -83,7 +83,8 @@ void GetFileEncoding(const PMString& path, PMString& encoding);
 // A missing file leaves text unchanged quietly; a file under 3 bytes or a failing read shows
 // an information alert and leaves text unchanged. The third argument is not read.
 void ReadMixedFile(const PMString& path, WideString& text, const PMString& unused = PMString());
-// text = the file as UTF-8 (a byte-order mark is skipped), without LF and bytes 0x00 to 0x03.
+// text = the file as UTF-8 (a byte-order mark is skipped), or as UTF-16 where its mark or its
+// NUL bytes show it (up to a NUL character); without LF and characters 0x00 to 0x03.
 // Unchanged when the file cannot be read.
 void ReadUnicodeFileUTF8(const PMString& path, WideString& text);
 

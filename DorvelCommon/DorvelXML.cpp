@@ -17,6 +17,14 @@ WideString GetElementNumber(const WideString& text, const WideString& tag, int32
     return ToWide(Core::GetElementNumber(ToCore(text), ToCore(tag), n));
 }
 
+std::vector<WideString> GetAllElements(const WideString& text, const WideString& tag)
+{
+    std::vector<WideString> elements;
+    for (const Core::Text& element : Core::GetAllElements(ToCore(text), ToCore(tag)))
+        elements.push_back(ToWide(element));
+    return elements;
+}
+
 WideString GetField(const WideString& text, const WideString& tag)
 {
     return ToWide(Core::GetField(ToCore(text), ToCore(tag)));

@@ -8,10 +8,14 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <vector>
+
 // Number of opening tags "<tag>".
 int32 CountElementDepth(const WideString& text, const WideString& tag);
 // Value of the n-th (from 1) element tag, up to the next "</tag>", unchanged.
 WideString GetElementNumber(const WideString& text, const WideString& tag, int32 n);
+// GetElementNumber of every n from 1 to CountElementDepth, in one pass over text.
+std::vector<WideString> GetAllElements(const WideString& text, const WideString& tag);
 // Value of the first element tag up to the next closing tag of any element; TAB and CR as
 // "<tb>" and "<br>".
 WideString GetField(const WideString& text, const WideString& tag);

@@ -13,8 +13,13 @@
 #include "StreamUtil.h"
 #include "StringUtils.h"
 
+#include <libxml/parser.h>
+
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,60 +206,136 @@ std::u16string XMLValue(std::u16string_view value)
     return text;
 }
 
-// Where record index (from 1) of an XML row table keeps field name, as a splice of value.
-bool XMLSplice(const Units& u, std::size_t index, std::u16string_view name,
-               std::u16string_view value, Splice& splice)
+// The spans of an XML text that hold no markup: comments and CDATA sections (to their end, or
+// the text's end when they are not closed), in file order.
+std::vector<std::pair<std::size_t, std::size_t>> XMLHiddenSpans(const Units& u)
 {
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
     const std::size_t n = u.Size();
-    std::size_t from = 0, contentStart = 0;
-    bool empty = false;
-    for (std::size_t record = 0; record < index;)
+    for (std::size_t at = 0; at < n; ++at)
     {
-        const std::size_t at = u.Find(u"<ROW", from, n);
-        if (at == std::u16string_view::npos)
-            return false;
-        from = at + 1;
-        if (at + 4 < n && u[at + 4] == u'>')
-            contentStart = at + 5, empty = false;
-        else if (u.Holds(at + 4, u"/>"))
-            contentStart = at + 6, empty = true;
-        else if (at + 4 < n && u[at + 4] == u' ')
-        {
-            const std::size_t close = u.Find(u">", at + 4, n);
-            if (close == std::u16string_view::npos)
-                return false;
-            contentStart = close + 1;
-            empty = u[close - 1] == u'/';
-        }
+        if (u[at] != u'<')
+            continue;
+        std::u16string_view close;
+        if (u.Holds(at, u"<!--"))
+            close = u"-->";
+        else if (u.Holds(at, u"<![CDATA["))
+            close = u"]]>";
         else
             continue;
-        ++record;
+        const std::size_t found = u.Find(close, at + 4, n);
+        const std::size_t end = found == std::u16string_view::npos ? n : found + close.size();
+        spans.emplace_back(at, end);
+        at = end - 1;
     }
-    if (empty)
-        return false;
-    std::size_t contentEnd = contentStart;
-    for (;; ++contentEnd)
+    return spans;
+}
+
+// Where an XML row table's records and fields are, as the reader counts them (by plain text
+// search) and as an XML parser sees them (markup inside comments and CDATA is text).
+class XMLRowScanner
+{
+public:
+    explicit XMLRowScanner(const Units& units) : _u(units), _hidden(XMLHiddenSpans(units)) {}
+
+    enum class Found
     {
-        contentEnd = u.Find(u"</ROW", contentEnd, n);
-        if (contentEnd == std::u16string_view::npos)
-            return false;
-        if (contentEnd + 5 < n && (u[contentEnd + 5] == u'>' || u[contentEnd + 5] == u' '))
-            break;
-    }
-    const std::u16string open = u"<" + std::u16string(name) + u">";
-    const std::size_t element = u.Find(open, contentStart, contentEnd);
-    if (element == std::u16string_view::npos)
+        Splice,    // splice holds the update of the record's field
+        Commented, // the reader's record stands in a comment or CDATA: it is no data to update
+        Missing,
+    };
+
+    // The update of record index (from 1, counted as the reader counts them) to field name.
+    Found Find(std::size_t index, std::u16string_view name, std::u16string_view value,
+               Splice& splice) const
     {
-        splice = {contentEnd, contentEnd,
-                  open + XMLValue(value) + u"</" + std::u16string(name) + u">"};
-        return true;
+        const std::size_t n = _u.Size();
+        std::size_t from = 0, at = 0, contentStart = 0;
+        bool empty = false;
+        for (std::size_t record = 0; record < index;)
+        {
+            at = _u.Find(u"<ROW", from, n);
+            if (at == std::u16string_view::npos)
+                return Found::Missing;
+            from = at + 1;
+            if (at + 4 < n && _u[at + 4] == u'>')
+                contentStart = at + 5, empty = false;
+            else if (_u.Holds(at + 4, u"/>"))
+                contentStart = at + 6, empty = true;
+            else if (at + 4 < n && _u[at + 4] == u' ')
+            {
+                const std::size_t close = _u.Find(u">", at + 4, n);
+                if (close == std::u16string_view::npos)
+                    return Found::Missing;
+                contentStart = close + 1;
+                empty = _u[close - 1] == u'/';
+            }
+            else
+                continue;
+            ++record;
+        }
+        if (Hidden(at))
+            return Found::Commented;
+        if (empty)
+            return Found::Missing;
+        std::size_t contentEnd = contentStart;
+        for (;; ++contentEnd)
+        {
+            contentEnd = FindMarkup(u"</ROW", contentEnd, n);
+            if (contentEnd == std::u16string_view::npos)
+                return Found::Missing;
+            if (contentEnd + 5 < n && (_u[contentEnd + 5] == u'>' || _u[contentEnd + 5] == u' '))
+                break;
+        }
+        const std::u16string open = u"<" + std::u16string(name) + u">";
+        const std::u16string close = u"</" + std::u16string(name) + u">";
+        const std::size_t element = FindMarkup(open, contentStart, contentEnd);
+        if (element == std::u16string_view::npos)
+        {
+            splice = {contentEnd, contentEnd, open + XMLValue(value) + close};
+            return Found::Splice;
+        }
+        // The element's whole content, CDATA sections and child elements included.
+        const std::size_t begin = element + open.size();
+        const std::size_t end = FindMarkup(close, begin, contentEnd);
+        if (end == std::u16string_view::npos)
+            return Found::Missing;
+        splice = {begin, end, XMLValue(value)};
+        return Found::Splice;
     }
-    const std::size_t begin = element + open.size();
-    const std::size_t end = u.Find(u"</", begin, n);
-    if (end == std::u16string_view::npos)
+
+private:
+    bool Hidden(std::size_t at) const
+    {
+        const auto after = std::upper_bound(
+            _hidden.begin(), _hidden.end(), at,
+            [](std::size_t pos, const std::pair<std::size_t, std::size_t>& span) { return pos < span.first; });
+        return after != _hidden.begin() && at < std::prev(after)->second;
+    }
+    // The first text at or after from (ending by to) that is markup, not in a comment or CDATA.
+    std::size_t FindMarkup(std::u16string_view text, std::size_t from, std::size_t to) const
+    {
+        for (std::size_t at = _u.Find(text, from, to); at != std::u16string_view::npos;
+             at = _u.Find(text, at + 1, to))
+            if (!Hidden(at))
+                return at;
+        return std::u16string_view::npos;
+    }
+
+    const Units& _u;
+    std::vector<std::pair<std::size_t, std::size_t>> _hidden;
+};
+
+// True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
+bool ParsesAsXML(const std::string& bytes)
+{
+    if (bytes.size() > std::size_t(INT_MAX))
         return false;
-    splice = {begin, end, XMLValue(value)};
-    return true;
+    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+        xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        &xmlFreeDoc);
+    return doc != nullptr;
 }
 
 // The bytes of text in the file's coding; for 8-bit files Windows-1252 or UTF-8 as asked.
@@ -426,14 +507,24 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     const std::u16string newValue = KXCOText::EscapeValue(value.GetUTF16String(), true, true);
     std::vector<Splice> splices;
     const DelimitedScanner scanner(units, delimiter);
+    std::optional<XMLRowScanner> xmlScanner;
+    if (xml)
+        xmlScanner.emplace(units);
     std::vector<FieldSpan> spans;
+    std::set<std::size_t> commented;
     for (std::size_t i : lines)
     {
         Splice splice{0, 0, {}};
         std::size_t recordEnd = 0;
         if (xml)
         {
-            if (!XMLSplice(units, i, field.GetUTF16String(), newValue, splice))
+            const auto found = xmlScanner->Find(i, field.GetUTF16String(), newValue, splice);
+            if (found == XMLRowScanner::Found::Commented)
+            {
+                commented.insert(i);
+                continue;
+            }
+            if (found == XMLRowScanner::Found::Missing)
             {
                 DorvelInformationAlert(Refusal(path, "a record could not be found in its XML"));
                 return 1;
@@ -457,6 +548,15 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                           DelimitedValue(newValue, delimiter, false)};
         }
         splices.push_back(std::move(splice));
+    }
+
+    // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
+    for (std::size_t i : commented)
+        lines.erase(i);
+    if (lines.empty())
+    {
+        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
+        return 1;
     }
 
     // The update must read back as the old table with only the new values.
@@ -483,6 +583,12 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     {
         DorvelInformationAlert(Refusal(path, "the new value or the file's text would not read back "
                                              "as it is"));
+        return 1;
+    }
+    // Well-formed XML stays well-formed.
+    if (xml && ParsesAsXML(bytes) && !ParsesAsXML(updated))
+    {
+        DorvelInformationAlert(Refusal(path, "its XML would no longer be well-formed"));
         return 1;
     }
     IDFile file;

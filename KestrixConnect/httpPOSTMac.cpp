@@ -42,6 +42,50 @@ constexpr std::size_t kUploadPiece = 3 * 16384;
 
 HttpLimits limits;
 
+// A host name or IPv4 address: letters, digits, "-" and ".".
+bool IsHostName(std::string_view host)
+{
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c)
+                                        { return std::isalnum(c) || c == '-' || c == '.'; });
+}
+
+// Bytes of text that cannot be shown (control characters) as "\xNN".
+std::string Printable(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text)
+    {
+        if (c >= 0x20 && c != 0x7F)
+            out += char(c);
+        else
+            out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+    return out;
+}
+
+std::string NoHostName(std::string_view host)
+{
+    return "The job server's address \"" + Printable(host) + "\" names no host.";
+}
+
+// The URL's path and query as a request target: bytes that may not stand in a request line
+// (control characters, space, quote, bytes beyond ASCII) percent-encoded, "%" and the URL's
+// own delimiters kept.
+std::string RequestTarget(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string target;
+    for (const unsigned char c : path)
+    {
+        if (c > 0x20 && c < 0x7F && c != '"')
+            target += char(c);
+        else
+            target += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    }
+    return target;
+}
+
 void Alert(const std::string& text)
 {
     CAlert::InformationAlert(PMString(text));
@@ -177,10 +221,11 @@ enum class Received
     Complete, // the server closed, or `complete` said so
     TimedOut,
     TooLarge,
+    Lost,     // the connection failed (reset) before the answer was complete
 };
 
 // Reads the answer into out until the server closes or complete(out) holds, before the
-// deadline and within limit bytes. A connection error ends the answer like a close.
+// deadline and within limit bytes. A connection error is no end of the answer: Lost.
 Received recieve_packet(const Socket& socket, std::string& out, Clock::time_point deadline,
                         std::size_t limit, const std::function<bool(const std::string&)>& complete)
 {
@@ -196,7 +241,7 @@ Received recieve_packet(const Socket& socket, std::string& out, Clock::time_poin
             if (errno == EINTR)
                 continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return Received::Complete;
+                return Received::Lost;
             if (!WaitReady(socket.Get(), POLLIN, deadline))
                 return Received::TimedOut;
             continue;
@@ -235,11 +280,12 @@ std::string StatusLine(const std::string& answer)
     return answer.substr(0, answer.find("\r\n"));
 }
 
-// Where the body of an answer starts, and the length its headers announce.
+// Where the body of an answer starts, and the length or the chunked coding its headers announce.
 struct AnswerHead
 {
     std::size_t bodyStart = std::string::npos;
     std::optional<std::size_t> contentLength;
+    bool chunked = false;
 };
 
 AnswerHead ReadHead(const std::string& answer)
@@ -252,6 +298,12 @@ AnswerHead ReadHead(const std::string& answer)
     std::string headers = answer.substr(0, end + 2);
     std::transform(headers.begin(), headers.end(), headers.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
+    if (const std::size_t coding = headers.find("\r\ntransfer-encoding:"); coding != std::string::npos)
+    {
+        const std::size_t lineEnd = headers.find("\r\n", coding + 2);
+        head.chunked = headers.substr(coding, lineEnd - coding).find("chunked") != std::string::npos;
+        return head; // the coding, not a length, tells where the body ends
+    }
     const std::size_t at = headers.find("\r\ncontent-length:");
     if (at == std::string::npos)
         return head;
@@ -270,6 +322,70 @@ AnswerHead ReadHead(const std::string& answer)
         head.contentLength = length;
     return head;
 }
+
+enum class Chunks
+{
+    Complete,  // the last chunk and the trailer's end are in
+    Partial,   // more is to come
+    Malformed, // no chunked body
+};
+
+// Reads a chunked body as it comes in: each Scan goes on from the chunk where the last one
+// stopped, so that checking a growing answer for its end costs what came in.
+class ChunkedReader
+{
+public:
+    // Scans coded (the whole body received so far) on from where the last scan stopped;
+    // appends the data of each whole chunk to body when given (extensions and trailers skipped).
+    Chunks Scan(std::string_view coded, std::string* body)
+    {
+        for (;;)
+        {
+            const std::string_view rest = coded.substr(m_next);
+            const std::size_t lineEnd = rest.find("\r\n");
+            if (m_inTrailer)
+            {
+                if (lineEnd == std::string_view::npos)
+                    return Chunks::Partial;
+                m_next += lineEnd + 2;
+                if (lineEnd == 0)
+                    return Chunks::Complete;
+                continue;
+            }
+            if (lineEnd == std::string_view::npos)
+                return rest.size() > 1024 ? Chunks::Malformed : Chunks::Partial;
+            std::size_t size = 0, digits = 0;
+            for (; digits < lineEnd && std::isxdigit(static_cast<unsigned char>(rest[digits])); ++digits)
+            {
+                if (digits >= 15)
+                    return Chunks::Malformed;
+                const char c = char(std::tolower(static_cast<unsigned char>(rest[digits])));
+                size = size * 16 + std::size_t(c <= '9' ? c - '0' : c - 'a' + 10);
+            }
+            if (digits == 0 || (digits < lineEnd && rest[digits] != ';' && rest[digits] != ' ' &&
+                                rest[digits] != '\t'))
+                return Chunks::Malformed;
+            if (size == 0)
+            {
+                m_next += lineEnd + 2;
+                m_inTrailer = true;
+                continue;
+            }
+            const std::string_view data = rest.substr(lineEnd + 2);
+            if (data.size() < size + 2)
+                return Chunks::Partial;
+            if (data.substr(size, 2) != "\r\n")
+                return Chunks::Malformed;
+            if (body != nullptr)
+                body->append(data.substr(0, size));
+            m_next += lineEnd + 2 + size + 2;
+        }
+    }
+
+private:
+    std::size_t m_next = 0;
+    bool m_inTrailer = false;
+};
 
 // Text of the answer's bytes, NUL bytes included: UTF-8, other bytes as Windows-1252.
 WideString BytesToText(std::string_view bytes)
@@ -294,7 +410,12 @@ void FetchList(const PMString& url, int port, WideString& answer)
     int urlPort = 80;
     ParseURL(url, host, path, urlPort);
     const std::string hostText = host.GetUTF8String();
-    std::string target = path.GetUTF8String();
+    if (!IsHostName(hostText))
+    {
+        Alert(NoHostName(hostText));
+        return;
+    }
+    std::string target = RequestTarget(path.GetUTF8String());
     if (target.empty())
         target = "/";
     const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
@@ -305,10 +426,16 @@ void FetchList(const PMString& url, int port, WideString& answer)
 
     // The answer is complete once the body has the length the headers announce.
     AnswerHead head;
-    auto complete = [&head](const std::string& received)
+    ChunkedReader chunks;
+    auto complete = [&head, &chunks](const std::string& received)
     {
         if (head.bodyStart == std::string::npos)
             head = ReadHead(received);
+        if (head.bodyStart == std::string::npos)
+            return false;
+        if (head.chunked)
+            return chunks.Scan(std::string_view(received).substr(head.bodyStart), nullptr) !=
+                   Chunks::Partial;
         return head.contentLength && received.size() >= head.bodyStart + *head.contentLength;
     };
     std::string received;
@@ -320,6 +447,9 @@ void FetchList(const PMString& url, int port, WideString& answer)
     case Received::TooLarge:
         Alert("The job server's answer is larger than " + std::to_string(limits.maxListBytes) +
               " bytes.");
+        return;
+    case Received::Lost:
+        Alert("The connection to the job server was lost before its answer ended.");
         return;
     case Received::Complete:
         break;
@@ -348,6 +478,22 @@ void FetchList(const PMString& url, int port, WideString& answer)
     }
     std::string_view body(received);
     body.remove_prefix(head.bodyStart);
+    if (head.chunked)
+    {
+        std::string decoded;
+        switch (ChunkedReader().Scan(body, &decoded))
+        {
+        case Chunks::Complete:
+            answer = BytesToText(decoded);
+            return;
+        case Chunks::Partial:
+            Alert("The job server's answer ends before its last chunk.");
+            return;
+        case Chunks::Malformed:
+            Alert("The job server's answer is not in the chunked coding it announces.");
+            return;
+        }
+    }
     if (head.contentLength)
     {
         if (body.size() < *head.contentLength)
@@ -403,6 +549,20 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
     int urlPort = 80;
     ParseURL(url, host, path, urlPort);
     const std::string hostText = host.GetUTF8String();
+    if (!IsHostName(hostText))
+    {
+        Alert(NoHostName(hostText));
+        return false;
+    }
+    // The form's values stand in quoted header parameters and lines of their own, which the
+    // job server reads without decoding: a line end or a quote would change the request.
+    for (const PMString* name : {&remoteFolder, &remoteName})
+        if (const std::string text = name->GetUTF8String(); text.find_first_of("\r\n\"") != std::string::npos)
+        {
+            Alert("Cannot upload \"" + file + "\": the name \"" + Printable(text) +
+                  "\" holds a line end or a quote, which the job server cannot take.");
+            return false;
+        }
     const std::string hostAndPort = hostText + ":" + std::to_string(port);
     const std::string delimiter = std::string("--") + kBoundary;
 
@@ -415,7 +575,7 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
                                   "Content-Type: application/octet-stream\r\n\r\n";
     const std::string bodyEnd = "\r\n" + delimiter + "--";
     const std::uintmax_t bodyLength = bodyStart.size() + base64Size + bodyEnd.size();
-    const std::string headers = "POST /" + path.GetUTF8String() + " HTTP/1.1\r\n" +
+    const std::string headers = "POST /" + RequestTarget(path.GetUTF8String()) + " HTTP/1.1\r\n" +
                                 "Accept: " + kAccept + "\r\n" + "Referer: http://" +
                                 hostAndPort + "\r\n" + "Host: " + hostAndPort + "\r\n" +
                                 "Content-Type: multipart/form-data; boundary=" + kBoundary +
@@ -447,11 +607,17 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
     std::string answer;
     const auto statusLineIn = [](const std::string& received)
     { return received.find("\r\n") != std::string::npos; };
-    if (recieve_packet(socket, answer, deadline, kUploadAnswerLimit, statusLineIn) ==
-        Received::TimedOut)
+    switch (recieve_packet(socket, answer, deadline, kUploadAnswerLimit, statusLineIn))
     {
+    case Received::TimedOut:
         Alert("Timeout");
         return false;
+    case Received::Lost:
+        Alert("The connection to the job server was lost before its answer ended.");
+        return false;
+    case Received::TooLarge:
+    case Received::Complete:
+        break;
     }
     const int status = StatusCode(answer);
     if (answer.empty())

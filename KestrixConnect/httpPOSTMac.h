@@ -12,15 +12,19 @@
 
 // Uploads localFile with the form field "filepath" = remoteFolder and the file part named
 // remoteName; the file is read and encoded piece by piece. Nothing happens when the file does
-// not exist or cannot be opened; a folder or another file that is no regular file is refused
-// with an alert naming the reason. The global error code is kSuccess when the job server
+// not exist or cannot be opened; a folder or another file that is no regular file, a remote
+// name with a line end or a quote, and a URL whose host is no host name are refused with an
+// alert naming the reason. Bytes of the URL that may not stand in a request line are sent
+// percent-encoded. The global error code is kSuccess when the job server
 // answered with a 2xx status, kFailure otherwise (also for a file that was not sent).
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName);
 // answer = the body of the server's answer to an HTTP/1.0 GET of url, byte for byte (NUL
 // bytes included; UTF-8, other bytes as Windows-1252). The answer must begin with an HTTP
-// status line of a 2xx status and stay within the list size limit; otherwise, and when the
-// request does not end within its deadline, an alert tells why and answer is unchanged.
+// status line of a 2xx status and stay within the list size limit; a chunked answer is decoded.
+// Otherwise, when the connection is lost before the answer's end (announced by its length, its
+// last chunk or the server's close), and when the request does not end within its deadline,
+// an alert tells why and answer is unchanged.
 void GetClientList(const PMString& url, int port, WideString& answer);
 // host and path of url ("http://" optional); port = the URL's port text, 80 when it has none.
 void ParseURL(const PMString& url, PMString& host, PMString& path, int& port);

@@ -84,11 +84,12 @@ int32 DoSave(const UIDRef& document, const PMString& path, const PMString& logPa
     if (handler == nullptr || file.IsEmpty())
         return LogFailure(logPath, "Error:Save Document");
     handler->SaveAs(document, &file, kSuppressUI, 0, kInvalidFileTypeInfoID);
+    // Changes the host could still save get a second save with its full interface, which tells
+    // the user what went wrong.
+    if (handler->CanSave(document))
+        handler->SaveAs(document, &file, kFullUI, 0, kInvalidFileTypeInfoID);
     if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         return LogFailure(logPath, "Error:Save Document");
-    // Saving again with the full interface would ask the user; report what is left instead.
-    if (handler->CanSave(document))
-        return LogFailure(logPath, "Error:Save Changes Left Unsaved");
     return 0;
 }
 

@@ -12,8 +12,9 @@ int32 CreateAndProcessOpenFileCmd(UIDRef& document, const PMString& path);
 // document unchanged.
 int32 DoOpen(UIDRef& document, const PMString& path, const PMString& logPath);
 
-// Saves the document under path without any dialog. 0, or 1 (logged) when the save failed or
-// left changes unsaved.
+// Saves the document under path without any dialog; when the host still reports changes it
+// could save, saves once more with its full interface (which shows why a save failed). 0, or 1
+// (logged) when the save failed.
 int32 DoSave(const UIDRef& document, const PMString& path, const PMString& logPath);
 
 // Closes the document; the alert (and log line) "CANT DO THIS FAILED PROCESS Close" when the

@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
 #include "ICommand.h"
 #include "IDocument.h"
 #include "IExportCmdData.h"
@@ -15,10 +16,32 @@
 #include "KxIOPages.h"
 #include "Utils.h"
 
+#include <string>
+
 namespace
 {
 
 const PlatformChar kCR('\r');
+const std::string kPicturesLeftOut = "pictures left out:";
+
+// The log entries of a failed export: each picture the host left out by its reason (the host's
+// sentence gives one per line after its first), anything else as the export's error.
+int32 LogExportFailure(const PMString& logPath, const PMString* reason)
+{
+    const std::string text = reason != nullptr ? reason->GetUTF8String() : std::string();
+    if (text.rfind(kPicturesLeftOut, 0) != 0)
+        return LogFailure(logPath, PMString("Error:PDF Export"));
+    std::size_t start = kPicturesLeftOut.size();
+    for (std::size_t end; start < text.size(); start = end + 1)
+    {
+        end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            DorvelLogFile(logPath, PMString("Error:Picture left out: " + text.substr(start, end - start)));
+    }
+    return 1;
+}
 
 bool ListHolds(const PMString& names, const PMString& name)
 {
@@ -141,7 +164,7 @@ int32 OutputPagesToPDF(const PMString& path, IDocument* document, const PMString
 
     const ErrorCode result = CmdUtils::ProcessCommand(command);
     CleanUp();
-    return result == kSuccess ? 0 : LogFailure(logPath, PMString("Error:PDF Export"));
+    return result == kSuccess ? 0 : LogExportFailure(logPath, ErrorUtils::PMGetGlobalErrorString());
 }
 
 int32 ExportPagesAsPDF(IDocument* document, const PMString& path, const PMString& preset,

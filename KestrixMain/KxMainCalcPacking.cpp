@@ -4,6 +4,7 @@
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "KestrixMainLoopSupport.h"
 #include "KxMainCatalogBuilds.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ const PMString kTooLarge("Height or Width are larger than the number of columns 
 const PMString kNotFound("Height, Width or Item name where not found in the Text link panel or "
                          "data file\rPlease check spelling and/or upper/lower case letters");
 const PMString kZero("Height or Width are zero (0)");
+const PMString kTooManyPages = [] {
+    PMString text("The calculation needs more than ");
+    text.AppendNumber(kMaxBuildPage);
+    text += " pages";
+    return text;
+}();
 
 PMString Number(PMReal value)
 {
@@ -97,6 +104,16 @@ private:
         return (line - 1) * m_lineLength + position - 1;
     }
     bool Quiet() const { return m_in.showProgress == 1; }
+    // True when an item `along` cells long, broken into parts of at most a line, still ends
+    // within the page limit when it starts on the current page.
+    bool EndsWithinPageLimit(int32 along) const
+    {
+        const int64 lines = (int64(along) + m_lineLength - 1) / m_lineLength;
+        const int64 pages = (lines + m_lineCount - 1) / m_lineCount;
+        return m_out.pageNumber - 1 + pages <= kMaxBuildPage;
+    }
+    // The debug log is written only when the user asks for one: it names why the packing
+    // ended also when the caller (the palette always) turns the alerts off.
     void Refuse(const PMString& message, bool alert)
     {
         DorvelLogFile(m_in.logPath, "Error:" + message);
@@ -196,6 +213,11 @@ bool Packer::Run()
         const WideString& record = records[static_cast<std::size_t>(k)];
         if (record.CharCount() < 2)
             return true;
+        if (m_out.pageNumber > kMaxBuildPage)
+        {
+            Refuse(kTooManyPages, true);
+            return false;
+        }
 
         // Data text: once per record, once more per further part of a broken item; a retry of
         // the same attempt adds nothing and keeps its carried part.
@@ -214,7 +236,8 @@ bool Packer::Run()
                 else if (m_carried != 0 && Breaking())
                 {
                     if (m_carried > 0)
-                        m_carried += m_in.continuationExtra;
+                        m_carried = static_cast<int32>(std::min<int64>(
+                            int64(m_carried) + m_in.continuationExtra, kMaxInt32));
                     if (m_carried >= 0)
                     {
                         m_out.dataText.Append(WithLongestFieldEmptied(record));
@@ -245,6 +268,14 @@ bool Packer::Run()
         int32 nextAcross = m_columnWise ? nextWidth : nextHeight;
         m_itemName = PMString(item);
         const PMString merged = m_itemName;
+        // A tall item is broken into parts of a line each: one that would run past the page
+        // limit is refused before its first part, not after thousands of page files.
+        if ((Breaking() || IsType("Non-Breaking-Vertical")) && m_carried == 0 && !retrying &&
+            along > 0 && !EndsWithinPageLimit(along))
+        {
+            Refuse(kTooManyPages, true);
+            return false;
+        }
 
         if (!NonBreaking() && !Breaking() && (along > m_in.rows || across > m_in.columns))
         {

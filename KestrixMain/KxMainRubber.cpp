@@ -355,9 +355,11 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
             }
             items = copies;
         }
+        // The record's text ends in its last continuation copy: the link is made from there.
+        const UIDList last = items.IsEmpty() ? placed : items;
         if (!previousThreading.empty() && !previous.IsEmpty())
-            HandleTextFrameLink(placed, previous, previousThreading, logPath);
-        previous = placed;
+            HandleTextFrameLink(last, previous, previousThreading, logPath);
+        previous = last;
         previousThreading = threading;
     }
     const bool cancelled = result == kBuildCancelled || progress.WasCancelled();

@@ -182,22 +182,19 @@ PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
                                                         : nullptr);
     if (document == nullptr || layout == nullptr)
         return {};
-    // The engine does not use the layer name: a first spread without a layer for the active
-    // layer updates all the same, with an empty name.
-    PMString layerName;
+    // The active layer as the first spread holds it; without it there is nothing to update.
     InterfacePtr<IDocumentLayer> activeLayer(layout->QueryActiveLayer());
     InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
     InterfacePtr<ISpread> firstSpread(
         spreads != nullptr && spreads->GetSpreadCount() > 0 ? spreads->QueryNthSpread(0) : nullptr);
-    if (firstSpread != nullptr && activeLayer != nullptr)
-    {
-        InterfacePtr<IHierarchy> spreadLayer(firstSpread->QueryLayer(activeLayer));
-        InterfacePtr<ISpreadLayer> named(spreadLayer, UseDefaultIID());
-        if (named != nullptr)
-            layerName = named->GetName();
-    }
+    if (firstSpread == nullptr || activeLayer == nullptr)
+        return {};
+    InterfacePtr<IHierarchy> spreadLayer(firstSpread->QueryLayer(activeLayer));
+    InterfacePtr<ISpreadLayer> named(spreadLayer, UseDefaultIID());
+    if (named == nullptr)
+        return {};
     if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
-        engine->UpdateCatalog(document, log, layerName, chosenForThisRun, fileBase);
+        engine->UpdateCatalog(document, log, named->GetName(), chosenForThisRun, fileBase);
     return {};
 }
 

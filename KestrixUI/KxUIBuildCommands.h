@@ -13,7 +13,8 @@ PMString CreateCat(PMString file);
 // Step-and-repeat build of one item design on the palette's grid. Always answers empty.
 PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMReal horizontalGap,
                            PMReal verticalGap, bool16 columnFirst);
-// Refreshes every linked item of the front document. Always answers empty.
+// Refreshes every linked item of the front document; nothing without a layout view or when the
+// first spread holds no layer for the active layer. Always answers empty.
 PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun);
 
 // What the buttons do when pressed (the observers call them on kTrueStateMessage).

@@ -116,19 +116,23 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
         DrawGridGuides();
         return true;
     }
-    const bool pressed = message == kTrueStateMessage;
+    // The grid's step buttons, like its fields, and the image button act on every message.
     if (IsGridStepButton(widget))
     {
-        if (pressed)
-            DrawGridGuides();
+        DrawGridGuides();
         return true;
     }
+    if (widget == kKxUIChooseImageWidgetID)
+    {
+        DorvelSelectFile(myImageNameAndPath, "IMAGE");
+        return true;
+    }
+    const bool pressed = message == kTrueStateMessage;
     const WidgetID buttons[] = {
         kKxUISaveCatWidgetID,        kKxUISaveItemWidgetID,         kKxUISavePageWidgetID,
         kKxUISaveTemplateWidgetID,   kKxUISaveCalcStyleWidgetID,    kKxUIUpdateSelectedWidgetID,
         kKxUISettingsButtonWidgetID, kKxUIGridDialogButtonWidgetID, kKxUICopyToNextLayerWidgetID,
-        kKxUIChooseImageWidgetID,    kKxUIUpdateListedWidgetID,     kKxUIShowTagsWidgetID,
-        kKxUIHiliteTagsWidgetID};
+        kKxUIUpdateListedWidgetID,   kKxUIShowTagsWidgetID,         kKxUIHiliteTagsWidgetID};
     if (std::find(std::begin(buttons), std::end(buttons), widget) == std::end(buttons))
         return false;
     if (!pressed)
@@ -171,9 +175,6 @@ bool HandleCommandButton(IPanelControlData* panel, const UIDList& selection, con
         break;
     case kKxUICopyToNextLayerWidgetID.Get():
         CopyTextFramesToNextLayer();
-        break;
-    case kKxUIChooseImageWidgetID.Get():
-        DorvelSelectFile(myImageNameAndPath, "IMAGE");
         break;
     }
     return true;

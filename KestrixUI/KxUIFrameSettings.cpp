@@ -12,6 +12,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KxUIID.h"
 #include "KxUIImageWidgets.h"
+#include "KxUIModes.h"
 #include "KxUIObjectSettings.h"
 #include "KxUIPalView.h"
 #include "KxUIWidgetFunctions.h"
@@ -128,9 +129,14 @@ void ShowTextScaleInfoUI(IPanelControlData* panel, bool show)
             show ? view->Show() : view->Hide();
     if (show && !LoadSelectedItemSettings())
         return;
-    if (InterfacePtr<IControlView> view{palette, UseDefaultIID()})
-        view->Invalidate();
-    (void)panel;
+    InterfacePtr<IControlView> view{palette, UseDefaultIID()};
+    if (view == nullptr)
+        return;
+    // The rows follow the palette's height also when the group comes back after a resize in
+    // another mode.
+    const PMRect frame = view->GetFrame();
+    HandlePanelSize(panel, frame.Bottom() - frame.Top());
+    view->Invalidate();
 }
 
 void scaleImages(UIDList items, PMString mode, PMString horizontal, PMString vertical)

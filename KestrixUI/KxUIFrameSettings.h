@@ -17,7 +17,8 @@ bool GetSelectedPageItems(UIDList& items);
 bool LoadSelectedItemSettings();
 
 // Shows (and then loads the selected item's settings into) or hides the frame-settings group
-// with its scale-text and fit-frame buttons, and redraws the palette.
+// with its scale-text and fit-frame buttons, shows its rows for the palette's height and redraws
+// the palette. With text selected the group is shown but neither loaded nor its rows updated.
 void ShowTextScaleInfoUI(IPanelControlData* panel, bool show);
 
 // Fits and aligns the images of items (groups opened) by mode "First" or "Second"; the mode is

@@ -53,8 +53,9 @@ ObjectSettings ParseObjectSettings(const PMString& field)
 {
     const std::vector<PMString> v = SplitValues(field);
     ObjectSettings s;
+    // Whole numbers, as the update engine reads them: a stored 12.5 is 12.
     for (int i = 0; i < 6; ++i)
-        s.textFit[i] = v[i + 1].empty() ? PMReal(0) : v[i + 1].GetAsDouble();
+        s.textFit[i] = PMReal(v[i + 1].GetAsNumber());
     s.fitHeight = GetAsBool(v[7]);
     s.fitHeightFirstVariant = GetAsBool(v[8]);
     s.balanceColumns = GetAsBool(v[9]);

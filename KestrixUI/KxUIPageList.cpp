@@ -32,8 +32,19 @@ int32 PageNumberOfRow(const PMString& row)
 }
 } // namespace
 
+PMString ClosedPageList(const PMString& list)
+{
+    const std::u16string& text = list.GetUTF16String();
+    if (text.empty() || text.back() == u'\r')
+        return list;
+    PMString closed(list);
+    closed.Append(kCR);
+    return closed;
+}
+
 void InsertPagesInPageList(PMString& pageList, const PMString& selectedRows, PMString name)
 {
+    pageList = ClosedPageList(pageList);
     const int32 pages = CountNumber(pageList, kCR);
     const int32 rows = CountNumber(selectedRows, kCR);
     for (int32 i = 1; i <= rows; ++i)
@@ -47,6 +58,7 @@ void InsertPagesInPageList(PMString& pageList, const PMString& selectedRows, PMS
 
 void RemovePagesInPageListAt(PMString& list, long position)
 {
+    list = ClosedPageList(list);
     const int32 count = CountNumber(list, kCR);
     PMString kept;
     for (int32 i = 1; i <= count; ++i)
@@ -61,6 +73,7 @@ void RemovePagesInPageListAt(PMString& list, long position)
 
 void RemoveSelectedPages(PMString& pageList, const PMString& selectedRows)
 {
+    pageList = ClosedPageList(pageList);
     std::vector<int32> pages;
     const int32 rows = CountNumber(selectedRows, kCR);
     for (int32 i = 1; i <= rows; ++i)
@@ -77,17 +90,18 @@ void RemoveSelectedPages(PMString& pageList, const PMString& selectedRows)
 PMString PageListOfCatalogue(const PMString& catalogue)
 {
     const PMString pages = myGetLine(catalogue, kCR, CountNumber(catalogue, kCR) + 1);
-    return myReplace(pages, "***", "\r");
+    return ClosedPageList(myReplace(pages, "***", "\r"));
 }
 
 PMString EvenOddPageList(const PMString& pageList, const PMString& text, int32 odd)
 {
-    const int32 count = CountNumber(pageList, kCR);
+    const PMString entries = ClosedPageList(pageList);
+    const int32 count = CountNumber(entries, kCR);
     PMString result;
     for (int32 i = 1; i <= count; ++i)
     {
         const bool replaced = (i % 2 == 1) == (odd == 1);
-        result.Append(replaced ? text : myGetLine(pageList, kCR, i));
+        result.Append(replaced ? text : myGetLine(entries, kCR, i));
         result.Append(kCR);
     }
     return result;

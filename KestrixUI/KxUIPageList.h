@@ -7,11 +7,14 @@
 
 class IPanelControlData;
 
+// The list with its last entry closed by a CR: a last entry without one (a catalogue's page
+// names written without the final "***") is a page like every other.
+PMString ClosedPageList(const PMString& list);
 // Puts name on the pages of the selected rows (row text: entry, TAB, page number). Rows without
 // a number or outside the list change nothing.
 void InsertPagesInPageList(PMString& pageList, const PMString& selectedRows, PMString name);
-// Removes entry position (from 1); entries keep their CRs, text after the last CR is dropped;
-// a position outside the list removes nothing.
+// Removes entry position (from 1); every entry, the last one too, comes out ended by CR; a
+// position outside the list removes nothing.
 void RemovePagesInPageListAt(PMString& list, long position);
 // Removes exactly the pages of the selected rows, highest number first; a row without a number
 // stands for the last page.

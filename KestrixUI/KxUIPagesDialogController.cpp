@@ -9,6 +9,7 @@
 #include "InterfacePtr.h"
 #include "KxUIGlobals.h"
 #include "KxUIID.h"
+#include "KxUIPageList.h"
 
 int32 AppendEmptyPages(PMString& pageList, const PMString& countText)
 {
@@ -16,6 +17,7 @@ int32 AppendEmptyPages(PMString& pageList, const PMString& countText)
     const int32 count = countText.GetAsNumber(&error);
     if (error || count <= 0 || count > kMaxPagesAtOnce)
         return 0;
+    pageList = ClosedPageList(pageList);
     pageList.Append(PMString(std::string(static_cast<size_t>(count), '\r').c_str()));
     return count;
 }

@@ -188,9 +188,15 @@ void GetTextScaleWidgetData(PMReal& a1, PMReal& a2, PMReal& a3, PMReal& a4, PMRe
     InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
     if (panel == nullptr)
         return;
+    // The text-fitting values are whole numbers, as they are stored and as the update engine
+    // reads them: a typed 12.5 is 12, and the field shows 12.
     PMReal* fit[] = {&a1, &a2, &a3, &a4, &a5, &a6};
     for (std::size_t i = 0; i < kTextFitWidgets.size(); ++i)
-        *fit[i] = GetWidgetValue(panel, kTextFitWidgets[i]);
+    {
+        *fit[i] = GetWidgetCount(panel, kTextFitWidgets[i]);
+        if (GetWidgetValue(panel, kTextFitWidgets[i]) != *fit[i])
+            SetWidgetValue(panel, kTextFitWidgets[i], *fit[i], false);
+    }
     a7 = IsWidgetChecked(panel, kKxUIFitHeightWidgetID);
     a8 = GetWidgetState(panel, kKxUIFitHeightFirstWidgetID) != ITriStateControlData::kUnselected;
     a10 = IsWidgetChecked(panel, kKxUIMoveWithFrameWidgetID);

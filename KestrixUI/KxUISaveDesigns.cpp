@@ -1,5 +1,6 @@
 #include "KxUISaveDesigns.h"
 
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFileHandlers.h"
@@ -159,17 +160,20 @@ void SaveTemplateDesign(IPanelControlData* panel)
     DorvelSaveDialog(path, "INDD");
     if (path.empty())
         return;
-    DoSave(path);
+    if (!DoSave(path))
+    {
+        CAlert::InformationAlert("Template Save failed");
+        return;
+    }
     MaintainAnyDropLists(InDesignTemplatePath, 0xAFE23, ExtractImageNameFromPath(path), panel);
 }
 
-void DoSave(PMString path)
+bool DoSave(PMString path)
 {
     const PMString log = DesignPath + PMString("TempLog.log");
     IDocument* document = GetFrontDocument();
     if (document == nullptr)
-        return;
+        return true;
     InterfacePtr<IKxIOInputOutput> io(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
-    if (io != nullptr)
-        io->SaveDocAs(::GetUIDRef(document), path, log);
+    return io == nullptr || io->SaveDocAs(::GetUIDRef(document), path, log) == 0;
 }

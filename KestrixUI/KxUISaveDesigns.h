@@ -1,7 +1,8 @@
 // The palette's four design-file saves: the catalogue composed from the page list, the page
 // design of the current spread (through the build engine), the selected page items as an item
 // design (through the linked-record plug-in) and the front document as a template. Each
-// refreshes the lists so that the new file is chosen; a cancelled dialog changes nothing.
+// refreshes the lists so that the new file is chosen; a cancelled dialog changes nothing, a failed
+// template save is reported ("Template Save failed") and changes no list.
 #pragma once
 
 #include "PMString.h"
@@ -18,5 +19,6 @@ void SaveItemDesign(IPanelControlData* panel);
 void SaveTemplateDesign(IPanelControlData* panel);
 
 // Saves the front document under path through the input-output plug-in, logging to the design
-// folder's "TempLog.log".
-void DoSave(PMString path);
+// folder's "TempLog.log". False only when that plug-in reported the save as failed (without a
+// front document or the plug-in nothing is saved and nothing reported).
+bool DoSave(PMString path);

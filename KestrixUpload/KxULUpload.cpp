@@ -25,6 +25,7 @@
 #include "KxULSnippetEdit.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -33,21 +34,36 @@
 
 namespace fs = std::filesystem;
 
-bool IsPlainFolderPath(const PMString& path)
+namespace
 {
+// The "/"-separated parts of a path (an empty path is one empty part).
+std::vector<std::string> PathParts(const PMString& path)
+{
+    std::vector<std::string> parts;
     const std::string text = path.GetUTF8String();
-    std::size_t start = 0;
-    while (true)
+    for (std::size_t start = 0;;)
     {
         const std::size_t end = text.find('/', start);
-        const std::string part =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos)
-            return true;
+            return parts;
         start = end + 1;
     }
+}
+} // namespace
+
+bool IsPlainFolderPath(const PMString& path)
+{
+    const std::vector<std::string> parts = PathParts(path);
+    return !HasParentOrSelfPart(path) &&
+           std::none_of(parts.begin(), parts.end(), [](const std::string& part) { return part.empty(); });
+}
+
+bool HasParentOrSelfPart(const PMString& path)
+{
+    const std::vector<std::string> parts = PathParts(path);
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const std::string& part) { return part == "." || part == ".."; });
 }
 
 bool IsBareFileName(const PMString& name)
@@ -278,8 +294,14 @@ void ApplyUpload(IPanelControlData* panel)
     if (!GetPrefsFromPalette(panel, values))
         return;
     const bool http = values.connectType == PMString("Http");
-    if (!http && (!IsPlainFolderPath(values.clientGroup) ||
-                  (!(values.subFolder == PMString("/")) && !IsPlainFolderPath(values.subFolder))))
+    // Group and sub-folder names may come from the job server's lists: in either mode they
+    // must stay below the workspace's (or the server's) group folders.
+    const bool subFolderOK = values.subFolder == PMString("/") ||
+                             (http ? !HasParentOrSelfPart(values.subFolder)
+                                   : IsPlainFolderPath(values.subFolder));
+    const bool groupOK =
+        http ? !HasParentOrSelfPart(values.clientGroup) : IsPlainFolderPath(values.clientGroup);
+    if (!groupOK || !subFolderOK)
     {
         Alert("The client group " + Quoted(values.clientGroup) + " and sub-folder " +
               Quoted(values.subFolder) +

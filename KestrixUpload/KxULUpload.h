@@ -13,6 +13,8 @@ void ApplyUpload(IPanelControlData* panel);
 
 // True when the text is a path of folder names below a folder: no empty, "." or ".." component.
 bool IsPlainFolderPath(const PMString& path);
+// True when a "/"-separated part of the text is "." or "..".
+bool HasParentOrSelfPart(const PMString& path);
 // True when the text names a file directly in a folder: not empty, no "/", not "." or "..".
 bool IsBareFileName(const PMString& name);
 // The Http jobs folder of a group: "GROUPS/" + group + "/Jobs" + "/" or "/" + sub-folder.

@@ -3,13 +3,12 @@
 #include "CmdUtils.h"
 #include "HostIDs.h"
 #include "IFrameList.h"
+#include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
-#include "IPageItemTypeUtils.h"
-#include "ITransformFacade.h"
-#include "KXSQLRubberBox.h"
 #include "InterfacePtr.h"
+#include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -35,43 +34,40 @@ void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal vertical
     if (horizontalPercent == 100 && verticalPercent == 100)
         return;
     releaseGroup(items);
-    Utils<ITransformFacade> transform;
+    Utils<IGeometryFacade> geometry;
     Utils<IPageItemTypeUtils> types;
-    if (transform == nullptr || types == nullptr)
+    if (geometry == nullptr || types == nullptr)
         return;
-    // A frame's content is fitted again as it sat before the scaling.
-    struct Fitting
-    {
-        UIDRef frame;
-        PMString horizontal{"Center"};
-        PMString vertical{"Center"};
-        bool fits = true;
-    };
-    std::vector<Fitting> fittings;
-    for (int32 index = 0; index < items.Length(); ++index)
-    {
-        const UIDRef item = items.GetRef(index);
-        if (!types->IsGraphicFrame(item))
-            continue;
-        Fitting fitting{item};
-        PMReal angle = 0;
-        DetectScaleTypeSettings(item, fitting.horizontal, fitting.vertical, fitting.fits, angle);
-        fittings.push_back(fitting);
-    }
-    // One step: a refused scaling leaves every item as it was.
+    // One step: a refused resize leaves every item as it was.
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence == nullptr)
         return;
     sequence->SetName("Scale Items");
-    if (transform->ScaleItems(items, horizontalPercent / 100, verticalPercent / 100,
-                              PMPoint(left, top)) != kSuccess)
+    const PMPoint reference(left, top);
+    for (int32 index = 0; index < items.Length(); ++index)
     {
-        CmdUtils::AbortCommandSequence(sequence);
-        return;
+        const UIDList item(items.GetRef(index));
+        const PMRect bounds = geometry->GetItemsBounds(item, 0, 0);
+        // A frame's content is fitted again as it sat before the resize.
+        const bool graphicFrame = types->IsGraphicFrame(item.GetRef(0));
+        PMString horizontal("Center"), vertical("Center");
+        bool fits = true;
+        if (graphicFrame)
+        {
+            PMReal angle = 0;
+            DetectScaleTypeSettings(item.GetRef(0), horizontal, vertical, fits, angle);
+        }
+        // Resized, not scaled: text keeps its point size and the stroke its weight.
+        const PMReal width = bounds.Width() * horizontalPercent / 100.0;
+        const PMReal height = bounds.Height() * verticalPercent / 100.0;
+        if (geometry->ResizeItems(item, 0, 0, reference, width, height) != kSuccess)
+        {
+            CmdUtils::AbortCommandSequence(sequence);
+            return;
+        }
+        if (graphicFrame)
+            ApplyScaleTypeSettings(item.GetRef(0), horizontal, vertical, fits, "Kestrix");
     }
-    for (const Fitting& fitting : fittings)
-        ApplyScaleTypeSettings(fitting.frame, fitting.horizontal, fitting.vertical, fitting.fits,
-                               "Kestrix");
     CmdUtils::EndCommandSequence(sequence);
 }
 

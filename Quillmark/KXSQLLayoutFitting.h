@@ -9,10 +9,11 @@ class IDataBase;
 class ITextModel;
 class WideString;
 
-// Scales every item of the list (groups replaced by their members) to the given percentages of
-// its own width and height about (left, top) in pasteboard coordinates, a graphic frame's
-// content fitted again as it sat; one undoable step of one transform. 100 and 100, an empty list, or a
-// percentage that is not a finite number above 0 change nothing.
+// Resizes every item of the list (groups replaced by their members) to the given percentages of
+// its own width and height, each item by itself about (left, top) in pasteboard coordinates; text
+// keeps its point size and strokes their weight, a graphic frame's content is fitted again as it
+// sat. One undoable step; a refused resize leaves every item as it was. 100 and 100, an empty
+// list, or a percentage that is not a finite number above 0 change nothing.
 void ScaleObjectsBounds(UIDList items, PMReal horizontalPercent, PMReal verticalPercent,
                         PMReal top, PMReal left);
 // Links the text frame `from` to the frame `to` by the host's text-link command, so that from's

@@ -100,6 +100,8 @@ public:
     void RemoteHideBuiltOrderPersist(UIDList items) override
     {
         RemoveBuildOrderInfo(items);
+        // The labels come off the items Show put them on: a group's members.
+        releaseGroup(items);
         ChangeDataLabel(kRemovePageItemAdornmentCmdBoss, items);
     }
 

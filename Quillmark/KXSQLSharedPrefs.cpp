@@ -115,9 +115,8 @@ void GetPrefSettings(PMString name, PMString product)
     const WideString text = ReadSyncedPrefs(product);
     const WideString tag("BaseSettings");
     SettingsList.clear();
-    for (int32 i = 1; i <= CountElementDepth(text, tag); ++i)
+    for (const WideString& record : GetAllElements(text, tag))
     {
-        const WideString record = GetElementNumber(text, tag, i);
         const PMString recordName = Field(record, "BaseSettingName");
         if (recordName == name)
         {

@@ -1,4 +1,5 @@
 // The database settings string (22 values, each followed by ";") and the text booleans.
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "KXSQLSharedUtils.h"
 
@@ -105,8 +106,9 @@ void SortProjectList(PMString& list)
     if (separators == 0)
         return;
     std::vector<PMString> entries;
-    for (int32 n = 1; n <= separators + 1; ++n)
-        entries.push_back(myGetLine(list, '\r', n));
+    const std::u16string units = list.GetUTF16String();
+    for (const std::u16string_view line : DorvelCore::SplitViews(std::u16string_view(units), u'\r'))
+        entries.push_back(PMString(std::u16string(line)));
     std::sort(entries.begin(), entries.end());
     PMString sorted;
     for (const PMString& entry : entries)

@@ -1,15 +1,18 @@
 #include "QMSEGetSetPrefs.h"
 
+#include "DorvelFileBytes.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "FileUtils.h"
 #include "KXSQLSharedUtils.h"
 #include "StreamUtil.h"
+#include "StringUtils.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 PMString SelectedSettings;
@@ -47,6 +50,20 @@ struct PrefsFile
     bool sync = false;
 };
 
+// A UTF-16 file is written back in its own byte order; any other in UTF-8.
+const char* FileEncoding(const PMString& path)
+{
+    std::string bytes;
+    if (!DorvelFileBytes::ReadWholeFile(path, bytes))
+        return "UTF-8";
+    const PMString encoding = DorvelFileBytes::DetectEncoding(bytes);
+    if (encoding == PMString("UTF-16 Little Endian"))
+        return "UTF-16 Little Endian";
+    if (encoding == PMString("UTF-16 Big Endian"))
+        return "UTF-16 Big Endian";
+    return "UTF-8";
+}
+
 // The product's file, or the suite's while the Quillmark file's sync is on; sync is the value
 // the product's own file holds.
 PrefsFile ReadForWriting(const PMString& product)
@@ -65,12 +82,7 @@ PrefsFile ReadForWriting(const PMString& product)
 
 std::vector<WideString> Records(const WideString& text)
 {
-    std::vector<WideString> records;
-    const WideString tag("BaseSettings");
-    const int32 count = CountElementDepth(text, tag);
-    for (int32 i = 1; i <= count; ++i)
-        records.push_back(GetElementNumber(text, tag, i));
-    return records;
+    return GetAllElements(text, WideString("BaseSettings"));
 }
 
 std::string Header(const PMString& selected, const PMString* sync)
@@ -105,9 +117,17 @@ bool16 WritePrivate(const PMString& path, const std::string& bytes)
         std::ofstream(file, std::ios::binary | std::ios::app).close();
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace, ignored);
+    const char* encoding = FileEncoding(path);
     IDFile id;
     FileUtils::PMStringToIDFile(path, id);
-    return StreamUtil::WriteWholeFile(id, bytes) == kSuccess ? kTrue : kFalse;
+    if (std::string_view(encoding) == "UTF-8")
+        return StreamUtil::WriteWholeFile(id, bytes) == kSuccess ? kTrue : kFalse;
+    // bytes are UTF-8 after their byte-order mark.
+    WideString text;
+    StringUtils::ConvertUTF8RangeToWideString(std::string_view(bytes).substr(3), text);
+    return StreamUtil::WriteWholeFile(id, DorvelFileBytes::EncodeText(text, encoding)) == kSuccess
+               ? kTrue
+               : kFalse;
 }
 
 PMString RecordName(const WideString& record)

@@ -1,5 +1,6 @@
 #include "QMSEMaintainDropList.h"
 
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "IControlView.h"
 #include "IDropDownListController.h"
@@ -133,14 +134,14 @@ void FillTextInDropList(const PMString& list, const WidgetID& widget, const PMSt
     int32 chosen = -1;
     if (!list.empty())
     {
-        const int32 lines = CountNumber(list, '\r') + 1;
-        for (int32 i = 1; i <= lines; ++i)
+        const std::u16string units = list.GetUTF16String();
+        for (const std::u16string_view line : DorvelCore::SplitViews(std::u16string_view(units), u'\r'))
         {
-            const PMString line = myGetLine(list, '\r', i);
             if (line.empty())
                 continue;
-            entries->AddString(line, -1, kFalse, kFalse);
-            if (line == selected)
+            const PMString entry{std::u16string(line)};
+            entries->AddString(entry, -1, kFalse, kFalse);
+            if (entry == selected)
                 chosen = entries->Length() - 1;
         }
     }

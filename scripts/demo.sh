@@ -6,17 +6,31 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-scripts/install-deps.sh
-scripts/build.sh build
+# KX_BUILD_DIR names a build to use as it stands, without the package check and the build (the
+# tests run the demo so against their own build).
+if [[ -n ${KX_BUILD_DIR:-} ]]; then
+    build=$KX_BUILD_DIR
+else
+    scripts/install-deps.sh
+    scripts/build.sh build
+    build=build
+fi
 
 example=examples/catalogue
-out=build/demo
-design=build/$example/designs/product.idms
+out=$build/demo
+design=$build/$example/designs/product.idms
 rm -rf "$out"
 mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
 # The demo's own preference folder holds the example's project settings; the catalogue is
 # built from a copy of the file base, which the second step changes.
-cp "$example/Dorvel Kestrix Prefs.xml" "$out/user/Dorvel/"
+# KX_DEMO_SETTINGS names another settings file, such as the one examples/mariadb.sh writes for
+# its server.
+cp "${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}" "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
+# The settings name the pictures and designs of build/; another build has its own.
+if [[ $build != build ]]; then
+    sed -i -e "s|<ImagePath>build/|<ImagePath>$build/|" -e "s|<DesignPath>build/|<DesignPath>$build/|" \
+        "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
+fi
 # A base setting pointed at MariaDB takes its password from this copy only: MYSQL_PWD.
 if [[ -n ${MYSQL_PWD:-} ]]; then
     shopt -u patsub_replacement 2>/dev/null || true
@@ -30,11 +44,11 @@ if [[ -n ${MYSQL_PWD:-} ]]; then
         > "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
 fi
 cp "$example/products.txt" "$out/products.txt"
-pagehost=(build/bin/pagehost --user-folder "$out/user"
-          --plugins build/Plug-Ins --plugins "build/$example/Plug-Ins")
+pagehost=("$build/bin/pagehost" --user-folder "$out/user"
+          --plugins "$build/Plug-Ins" --plugins "$build/$example/Plug-Ins")
 
 "${pagehost[@]}" run "$example/make-design.jsx" "$design"
-"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$root/$out/products.txt" \
+"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$(cd "$out" && pwd)/products.txt" \
     "$out/catalogue.pdf" "$out/catalogue.indd"
 pdftoppm -png -r 60 -f 1 -l 2 "$out/catalogue.pdf" "$out/catalogue-page"
 echo "previews: $(ls "$out"/catalogue-page-*.png | tr '\n' ' ')"

@@ -24,6 +24,20 @@ TEST(ElementAccess, CountsAndNumbersElements)
     EXPECT_EQ(GetElementNumber(U"<a>x\ty</a>", U"a", 1), U"x\ty");
 }
 
+TEST(ElementAccess, AllElementsAreTheNumberedOnes)
+{
+    // Nested and unclosed elements, an opening tag inside a value, one at the very end.
+    for (const Text& text : {Text(U"<a>1</a><a>2</a>"), Text(U"<a>1<a>2</a>3</a><a>4"),
+                            Text(U"<a>x</a><b><a></a></b><a>123456789"), Text(U"<a><a><a>"),
+                            Text(U"no elements"), Text(U"<a>1</a>\r<a>2</a>\r<a>3</b>")})
+    {
+        std::vector<Text> numbered;
+        for (int32_t n = 1; n <= CountElementDepth(text, U"a"); ++n)
+            numbered.push_back(GetElementNumber(text, U"a", n));
+        EXPECT_EQ(GetAllElements(text, U"a"), numbered);
+    }
+}
+
 TEST(GetField, StopsAtAnyClosingTagAndMarksLineEnds)
 {
     // Paths on this platform begin with "/" and read whole.

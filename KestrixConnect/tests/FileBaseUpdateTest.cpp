@@ -78,6 +78,27 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
          "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>a&lt;b</Name></ROW>\n</ROWSET>\n",
          nullptr},
+        // The whole content of the element is replaced, a CDATA section holding "</Name>" too.
+        {"xml-cdata", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name><![CDATA[a</Name>b]]></Name>"
+                      "<Note>n</Note></ROW></ROWS>\n",
+         "1", "Name", "Mug",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name>Mug</Name>"
+         "<Note>n</Note></ROW></ROWS>\n",
+         nullptr},
+        // A commented-out record with the same key is left as it is.
+        {"xml-commented-row", "<?xml version=\"1.0\"?>\n<ROWS>\n<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n"
+                              "<ROW><ID>1</ID><Name>Pen</Name></ROW>\n</ROWS>\n",
+         "1", "Name", "Mug",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n"
+         "<ROW><ID>1</ID><Name>Mug</Name></ROW>\n</ROWS>\n",
+         nullptr},
+        {"xml-only-commented-row", "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>2</ID><Name>Pen</Name></ROW>\n"
+                                   "<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n</ROWS>\n",
+         "1", "Name", "Mug", "", "has no record 1"},
+        // The field only in a comment of the record: the reader would still read the comment.
+        {"xml-field-in-comment", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>2</ID><Name>y</Name></ROW>"
+                                 "<ROW><ID>1</ID><!-- <Name>x</Name> --></ROW></ROWS>\n",
+         "1", "Name", "Mug", "", "would not read back"},
     };
     for (const UpdateCase& c : cases)
     {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace kxco::test;
@@ -50,6 +51,19 @@ public:
 
     int Port() const { return m_port; }
     std::size_t BytesSent() const { return m_sent; }
+    std::size_t Connections() const { return m_connections; }
+    // The head of the last request received.
+    std::string LastRequest() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_request;
+    }
+    // Ends the connection with a reset instead of a close.
+    static void Reset(int client)
+    {
+        const linger abort{1, 0};
+        setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    }
 
     // Sends all of data; false once the client has gone.
     bool Send(int client, std::string_view data)
@@ -91,6 +105,11 @@ private:
                     break;
                 request.append(buffer, std::size_t(n));
             }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_request = request;
+            }
+            ++m_connections;
             m_answer(*this, client);
             close(client);
         }
@@ -100,6 +119,9 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<std::size_t> m_sent{0};
+    std::atomic<std::size_t> m_connections{0};
+    mutable std::mutex m_mutex;
+    std::string m_request;
     std::thread m_thread;
 };
 
@@ -239,6 +261,14 @@ TEST_F(HttpFaults, AnswersThatAreNoListAreRefused)
          "The job server's answer ends before its announced length."},
         {"nothing at all", "", "Connection closed by host"},
         {"error status", "HTTP/1.0 403 Forbidden\r\n\r\nGroupA<br>", "HTTP/1.0 403 Forbidden"},
+        {"chunked, closed before the last chunk",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nGroupA\r\n",
+         "The job server's answer ends before its last chunk."},
+        {"chunked, no chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nGroupA\r\n0\r\n\r\n",
+         "The job server's answer is not in the chunked coding it announces."},
+        {"chunked, chunk longer than its size",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nGroupA\r\n0\r\n\r\n",
+         "The job server's answer is not in the chunked coding it announces."},
     };
     for (const auto& c : cases)
     {
@@ -283,4 +313,78 @@ TEST_F(HttpFaults, UploadingAFolderOrAPipeIsRefusedWithItsReason)
                   "Cannot upload \"" + folder.Text("Designs") + "\": is a folder",
                   "Cannot upload \"" + folder.Text("pipe") + "\": is not a regular file"}));
     EXPECT_FALSE(contacted);
+}
+
+TEST_F(HttpFaults, AConnectionResetMidAnswerIsNoAnswer)
+{
+    // Without a length the close ends the answer; a reset does not: the list would be cut short.
+    for (const char* reply : {"HTTP/1.0 200 OK\r\n\r\nGroupA<br>Gro",
+                              "HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nGroupA<br>"})
+    {
+        kx::ClearRecordedAlerts();
+        LoopbackServer server(
+            [reply](LoopbackServer& s, int client)
+            {
+                s.Send(client, reply);
+                LoopbackServer::Reset(client);
+            });
+        EXPECT_EQ(U8(List(server)), "kept") << reply;
+        ASSERT_EQ(Alerts().size(), 1u) << reply;
+        EXPECT_TRUE(Alerts()[0] == "The connection to the job server was lost before its answer ended." ||
+                    Alerts()[0] == "The job server's answer ends before its announced length.")
+            << Alerts()[0];
+        EXPECT_LT(elapsed, kBound);
+    }
+}
+
+TEST_F(HttpFaults, AChunkedAnswerIsDecoded)
+{
+    // The server holds the connection open: the last chunk ends the answer.
+    LoopbackServer server(
+        [](LoopbackServer& s, int client)
+        {
+            s.Send(client, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6;x=1\r\nGroupA\r\n");
+            s.Send(client, "B\r\n<br>Group\xC3\xA9\r\n4\r\n<br>\r\n0\r\nX-Trailer: 1\r\n\r\n");
+            LoopbackServer::ClientClosed(client, std::chrono::seconds(30));
+        });
+    EXPECT_EQ(U8(List(server)), "GroupA<br>Group\xC3\xA9<br>");
+    EXPECT_TRUE(Alerts().empty());
+    EXPECT_LT(elapsed, kBound);
+}
+
+TEST_F(HttpFaults, LineEndsAndQuotesInNamesNeverShapeTheRequest)
+{
+    LoopbackServer server([](LoopbackServer& s, int client)
+                          { s.Send(client, "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nOK"); });
+    // The URL's path and query: encoded, so the request line stays one line.
+    WideString answer;
+    GetClientList("http://127.0.0.1/list.php?G=a\r\nX-Injected: \"1\"", server.Port(), answer);
+    EXPECT_TRUE(Alerts().empty());
+    const std::string request = server.LastRequest();
+    EXPECT_TRUE(request.starts_with("GET /list.php?G=a%0D%0AX-Injected:%20%221%22 HTTP/1.0\r\nHost: "))
+        << request;
+    EXPECT_EQ(request.find("\r\nX-Injected"), std::string::npos);
+
+    // Names in the upload's form and a host that is no host name are refused unsent.
+    folder.Write("f.txt", "x");
+    const struct
+    {
+        const char* url;
+        const char* folder;
+        const char* name;
+        const char* alert;
+    } refused[] = {
+        {"http://127.0.0.1/up.php", "GROUPS/A\r\nContent-Type: x", "f.txt", "\\x0D\\x0A"},
+        {"http://127.0.0.1/up.php", "GROUPS/A", "f\".txt", "a line end or a quote"},
+        {"http://127.0.0.1\r\nX: 1/up.php", "GROUPS/A", "f.txt", "names no host"},
+    };
+    const std::size_t before = server.Connections();
+    for (const auto& c : refused)
+    {
+        kx::ClearRecordedAlerts();
+        runHTTPclient(c.url, server.Port(), folder.Text("f.txt").c_str(), c.folder, c.name);
+        ASSERT_EQ(Alerts().size(), 1u) << c.folder << c.name;
+        EXPECT_NE(Alerts()[0].find(c.alert), std::string::npos) << Alerts()[0];
+    }
+    EXPECT_EQ(server.Connections(), before);
 }

@@ -101,6 +101,25 @@ TEST_F(KxIOOpenSaveCloseTest, SaveToAnUnwritablePlaceIsALoggedFailure)
     EXPECT_TRUE(kx::RecordedAlerts().empty());
 }
 
+TEST_F(KxIOOpenSaveCloseTest, ADocumentLeftUnsavedIsSavedAgainWithTheHostsInterface)
+{
+    const UIDRef document = NewDocument(1);
+    ASSERT_EQ(Service()->SaveDocAs(document, Path("cat.indd"), LogPath()), 0);
+    const std::string saved = ReadFile(File("cat.indd"));
+    WriteOnPage(document, 1, "changed");
+    ASSERT_TRUE(DocumentOf(document)->IsModified());
+
+    // The quiet save fails and leaves changes the host could save: the second save, with the
+    // host's interface, tells the user why.
+    EXPECT_EQ(Service()->SaveDocAs(document, Path("no-such-folder/cat.indd"), LogPath()), 1);
+    ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+    EXPECT_EQ(kx::RecordedAlerts()[0].message.rfind("The document could not be saved.", 0), 0u);
+    EXPECT_EQ(Log(), "Error:Save Document");
+    EXPECT_TRUE(DocumentOf(document)->IsModified());
+    EXPECT_EQ(ReadFile(File("cat.indd")), saved);
+    EXPECT_FALSE(Exists(File("no-such-folder/cat.indd")));
+}
+
 TEST_F(KxIOOpenSaveCloseTest, ADocumentAtWorkIsNotClosed)
 {
     const UIDRef document = NewDocument(1);

@@ -1,5 +1,9 @@
 // PDF export of page selections, whole or one file per page, checked with pdfinfo and pdftotext.
+#include "FifoHangGuard.h"
+#include "IPlacedImages.h"
 #include "KxIOFixture.h"
+
+#include <sys/stat.h>
 
 namespace kxio::test
 {
@@ -34,6 +38,26 @@ protected:
     std::vector<std::string> PdfFiles(const std::filesystem::path& folder) const
     {
         return FilesWithExtension(folder, ".pdf");
+    }
+
+    // A JPEG made by cjpeg, 30 x 30 cyan pixels, placed on page 1 at `left`.
+    std::string PlaceJpeg(const std::string& name, PMReal left)
+    {
+        const std::string ppm = File(name + ".ppm"), jpeg = File(name);
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n30 30\n255\n" << std::string(2700, '\x80');
+        out.close();
+        EXPECT_EQ(RunTool("cjpeg -outfile '" + jpeg + "' '" + ppm + "'"), 0);
+        URI uri;
+        Utils<IURIUtils>()->IDFileToURI(IDFile(PMString(jpeg.c_str())), uri);
+        const UIDRef page = PageRef(m_catalogue, 1);
+        const PMRect onPage = PageOnPasteboard(page);
+        const PMPoint at(onPage.Left() + left, onPage.Top() + 36);
+        InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+        InterfacePtr<IPlacementData>(place, UseDefaultIID())->Set(SpreadLayerOfPage(page), at, at);
+        InterfacePtr<IImportCmdData>(place, UseDefaultIID())->Set(m_catalogue.GetDataBase(), uri);
+        EXPECT_EQ(CmdUtils::ProcessCommand(place), kSuccess);
+        return jpeg;
     }
 
     UIDRef m_catalogue;
@@ -127,6 +151,27 @@ TEST_F(KxIOPdfExportTest, FailuresAreLoggedAndAnsweredWithOne)
                      "Error:PDF Name or Page Length;"
                      "Error:PDF Name or Page Length;Error:PDF Page List");
     EXPECT_TRUE(PdfFiles(m_folder.path()).empty());
+}
+
+// Pictures that cannot be read by the time of the export are left out of a PDF that holds the
+// rest, and the export answers 1 with one log line naming each: no "exported" without them.
+TEST_F(KxIOPdfExportTest, EachPictureLeftOutIsLoggedAndTheExportAnswersOne)
+{
+    PlaceJpeg("kept.jpg", 36);
+    const std::string fifo = PlaceJpeg("fifo.jpg", 100);
+    const std::string folder = PlaceJpeg("folder.jpg", 200);
+    std::filesystem::remove(fifo);
+    const FifoHangGuard guard({fifo});
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+
+    EXPECT_EQ(Export(File("cat.pdf"), "1", false), 1);
+    EXPECT_FALSE(guard.Fired());
+    EXPECT_EQ(Log(), "Error:Picture left out: \"" + fifo + "\" is not a regular file;"
+                     "Error:Picture left out: \"" + folder + "\" is a folder, not a file");
+    std::string images;
+    EXPECT_EQ(RunTool("pdfimages -list '" + File("cat.pdf") + "' | tail -n +3 | wc -l", &images), 0);
+    EXPECT_EQ(images, "1\n");
 }
 
 } // namespace

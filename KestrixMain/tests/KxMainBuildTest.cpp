@@ -1,6 +1,7 @@
 // The pre-defined build: item lines placed page by page, scripts, labels, logs and undo.
 #include "KxMainFixture.h"
 
+#include "FifoHangGuard.h"
 #include "IScriptArgs.h"
 
 using namespace kxmain::test;
@@ -131,9 +132,14 @@ TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
     // Scaled first, moved after: the items' box keeps its corner whatever the scale.
     EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Left(), Bounds(ItemsOf(document).front()).Left(), 1e-6);
     EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Top(), Bounds(ItemsOf(document).front()).Top(), 1e-6);
+    // Resized to half its outer size, its stroke kept: the path inside is the stroke smaller.
+    const PMRect outer = Bounds(ItemsOf(document).front());
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Width(), outer.Width() / 2, 1e-6);
+    EXPECT_NEAR(Bounds(ItemsOf(scaled).front()).Height(), outer.Height() / 2, 1e-6);
+    const PMReal stroke = outer.Width() - b.Width();
     b = PathBounds(ItemsOf(scaled).front());
-    EXPECT_NEAR(b.Width(), 40, 1e-6);
-    EXPECT_NEAR(b.Height(), 15, 1e-6);
+    EXPECT_NEAR(b.Width(), outer.Width() / 2 - stroke, 1e-6);
+    EXPECT_NEAR(b.Height(), outer.Height() / 2 - stroke, 1e-6);
 
     // A scale that is no number above 0 places the item unscaled.
     const UIDRef unscaled = NewDocument();
@@ -188,6 +194,30 @@ TEST_F(KxMainBuildTest, ACatalogueFileBuildsWithTheFileBase)
                                     100, 100, Settings().c_str()),
               0);
     EXPECT_EQ(Placements(document), (std::vector<Placed>{{1, 0, 0}, {1, 0, 50}}));
+}
+
+// A FIFO, a folder or a device named as the catalogue file, as an "Ad-" picture or as an item
+// design is refused without waiting for a writer: nothing of it is placed, the rest is built.
+TEST_F(KxMainBuildTest, FilesThatAreNoRegularFilesAreRefusedWithoutWaiting)
+{
+    WriteFileBase(3);
+    const std::string fifo = folder.Text("fifo");
+    const FifoHangGuard guard({fifo, folder.Text("designs/Pipe.inds")});
+    std::filesystem::create_directories(folder.Path("designs/Folder.inds"));
+    const UIDRef document = NewDocument();
+    EXPECT_NE(Main()->CreateCatalog(Doc(document), 1, fifo.c_str(), 1, LogPath(), 100, 100,
+                                    Settings().c_str()),
+              0);
+    EXPECT_TRUE(ItemsOf(document).empty());
+    for (const std::string& line : {"Ad-" + fifo, std::string("Ad-/dev/zero"), std::string("Pipe"),
+                                    std::string("Folder")})
+    {
+        SCOPED_TRACE(line);
+        const UIDRef built = NewDocument();
+        Build(built, line + "\t0\t0\t50\t50\t2\rBox\t0\t60\r");
+        EXPECT_EQ(Placements(built), (std::vector<Placed>{{1, 0, 60}}));
+    }
+    EXPECT_FALSE(guard.Fired()) << "the build waited for a writer to a FIFO";
 }
 
 TEST_F(KxMainBuildTest, ACancelKeepsWhatWasBuiltAndStillRunsTheEndSteps)

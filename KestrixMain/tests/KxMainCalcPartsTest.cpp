@@ -106,16 +106,31 @@ TEST_F(KxMainCalcPartsTest, GridsWithoutCellsOrWithTooManyAreRefused)
     EXPECT_TRUE(grid.Reset(1, 31999));
 }
 
-TEST_F(KxMainCalcPartsTest, CalculatedPagesAreWrittenLikePageDesigns)
+// The page designs' readers take the template from field 17 and the master from field 18: a
+// calculated page carries the document it was calculated in and its master there.
+TEST_F(KxMainCalcPartsTest, CalculatedPagesNameTheirTemplateAndMasterWhereTheReadersLook)
 {
     const UIDRef document = NewDocument();
     PMString page;
     const std::string folderText = folder.Text("designs") + "/";
     SavePageFileTest(page, "Box\t0\t0\t100\t50\textra\rBig\t0\t60\t100\t50\r", "-1.dkp",
                      Doc(document), true, "Left", true, folderText.c_str());
-    const std::string name = Doc(document)->GetDocumentName().GetUTF8String();
-    const std::string tail = "\t\t\t\t\t\t\t\t\t\t\t" + name + "\tA-Master\t\r";
-    EXPECT_EQ(page.GetUTF8String(), "Box-L\t0\t0\t100\t50\t2" + tail + "Big-L\t0\t60\t100\t50\t2" + tail);
+    const PMString name = Doc(document)->GetDocumentName();
+    ASSERT_FALSE(name.empty());
+    ASSERT_EQ(CountNumber(page, '\r'), 2);
+    const char* const items[] = {"Box-L\t0\t0\t100\t50\t2", "Big-L\t0\t60\t100\t50\t2"};
+    for (int32 n = 1; n <= 2; ++n)
+    {
+        const PMString line = myGetLine(page, '\r', n);
+        PMString fields1to6;
+        for (int32 field = 1; field <= 6; ++field)
+            fields1to6 += (field > 1 ? "\t" : "") + myGetLine(line, '\t', field);
+        EXPECT_EQ(fields1to6, PMString(items[n - 1]));
+        for (int32 field = 7; field <= 16; ++field)
+            EXPECT_TRUE(myGetLine(line, '\t', field).empty()) << field;
+        EXPECT_EQ(myGetLine(line, '\t', 17), name);
+        EXPECT_EQ(myGetLine(line, '\t', 18), PMString("A-Master"));
+    }
     EXPECT_EQ(folder.Read("designs/-1.dkp"), page.GetUTF8String());
 
     SavePageFileTest(page, "Box\t0\t0\t1\t1\r", "-2.dkp", Doc(document), false, "Right", true,

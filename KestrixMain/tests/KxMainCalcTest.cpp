@@ -3,6 +3,7 @@
 #include "KxMainFixture.h"
 
 #include "DorvelTextHandlers.h"
+#include "TestWatchdog.h"
 
 using namespace kxmain::test;
 
@@ -146,6 +147,37 @@ TEST_F(KxMainCalcTest, AnItemThatCanNeverFitEndsThePackingWithTheSizeMessage)
         EXPECT_NE(LogText().find("Error:Height or Width are larger than the number of columns or rows"),
                   std::string::npos);
         EXPECT_FALSE(PageFileExists(3));
+    }
+}
+
+// A record whose height needs more pages than a build may reach is refused before its parts are
+// packed: no page file is written for it.
+TEST_F(KxMainCalcTest, ARecordTallerThanThePageLimitIsRefusedAtOnce)
+{
+    const TestWatchdog watchdog("a calculation of a record taller than the page limit",
+                                std::chrono::seconds(60));
+    struct Case
+    {
+        const char* name;
+        std::string height;
+        std::string type;
+    };
+    for (const Case& c : {Case{"height 100,000", "100000", "Non-Breaking-Vertical"},
+                          Case{"height 100,000, breaking", "100000", "Breaking"},
+                          Case{"height past the 32-bit range", "2147483648", "Breaking"},
+                          Case{"height 100,000, scale last", "100000", "Breaking Scale Last"}})
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.Path("designs"));
+        std::filesystem::create_directories(folder.Path("designs"));
+        std::filesystem::remove(folder.Path("log.txt"));
+        WriteRecords({"1 1 - Small-1", c.height + " 1 - Tall-1", "1 1 - After-1"});
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(Calculate(document, Style(3, 2, c.type, true, 1)), 3);
+        EXPECT_NE(LogText().find("Error:The calculation needs more than 9999 pages"),
+                  std::string::npos)
+            << LogText();
+        EXPECT_FALSE(PageFileExists(2));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ITextAttributes.h"
 #include "ITextStrand.h"
 #include "KXSQLSharedUtils.h"
+#include "KestrixMainLoop.h"
 
 using namespace kxmain::test;
 
@@ -173,4 +174,57 @@ TEST_F(KxMainRubberTest, InlineBreakTextsStartTheirItemsInTheNextColumnOrOnTheNe
     EXPECT_EQ(anchors, (std::vector<std::string>{"start 0 frame 1", "start 1 frame 1",
                                                  "start 0 frame 1", "start 3 frame 2"}));
 }
+} // namespace
+
+namespace
+{
+
+// The frames of the story shown by frame, in thread order.
+std::vector<UID> ThreadOf(const UIDRef& frame)
+{
+    InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(frame);
+    InterfacePtr<IFrameList> frames(columns->QueryFrameList());
+    std::vector<UID> thread;
+    for (int32 i = 0; i < frames->GetFrameCount(); ++i)
+    {
+        InterfacePtr<ITextFrameColumn> column(frames->QueryNthFrame(i));
+        thread.push_back(GetGraphicFrameRef(column, 1).GetUID());
+    }
+    return thread;
+}
+
+// A record whose text runs on into a continuation copy hands it on from that copy: the next
+// record's frame follows the copy in the thread.
+TEST_F(KxMainRubberTest, TheNextRecordContinuesTheLastContinuationCopy)
+{
+    const UIDRef source = NewDocument();
+    const PMRect margin = MarginBox(source, 1);
+    const UIDRef frame = NewFrame(
+        source, PMRect(margin.Left(), margin.Top(), margin.Left() + 100, margin.Top() + 40),
+        IPathUtils::kTextFrame, 0, "[Body]");
+    // Continue overset text (value 21) and thread into item 1 of the next placement (value 20).
+    std::string objectSettings;
+    for (int32 i = 1; i <= 21; ++i)
+        objectSettings += std::string(i == 20 ? "1" : i == 21 ? "kTrue" : "") + ";";
+    SetKXSQLData(frame, "", "", "", objectSettings.c_str(), "", "");
+    Remote()->RemoteExportToFile(UIDList(frame), (folder.Text("designs") + "/Long.inds").c_str(),
+                                 false);
+    std::string body;
+    for (int32 i = 0; i < 12; ++i)
+        body += "word" + std::to_string(i) + " ";
+    folder.Write("base.txt", "Code\tItem\tBody\rA\tLong\t" + body + "\rB\tLong\t\r");
+
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Rubber(document, Style(1, 0, 10)), 0);
+    // A's frame, its continuation copies, B's frame, in the order they were made.
+    std::vector<UID> made;
+    for (int32 spread = 0; spread < PageCount(document); ++spread)
+        for (const UIDRef& item : ItemsOf(document, spread))
+            made.push_back(item.GetUID());
+    std::sort(made.begin(), made.end());
+    ASSERT_GE(made.size(), 3u);
+    EXPECT_EQ(ThreadOf(UIDRef(document.GetDataBase(), made.front())), made);
+    EXPECT_EQ(StoryText(UIDRef(document.GetDataBase(), made.front())).rfind(body, 0), 0u);
+}
+
 } // namespace

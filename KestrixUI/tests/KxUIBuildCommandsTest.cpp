@@ -196,6 +196,19 @@ TEST_F(KxUIBuildCommandsTest, TheUpdateNamesTheActiveLayerAndTheFileBaseOfThisRu
                                "|true|/data/b.tsv"}));
 }
 
+TEST_F(KxUIBuildCommandsTest, NoUpdateWhenTheFirstSpreadHoldsNoActiveLayer)
+{
+    InterfacePtr<ILayerList> layers(document, UseDefaultIID());
+    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+    InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+    ASSERT_NE(spreadLayer, nullptr);
+    InterfacePtr<IHierarchy>(spread, UseDefaultIID())->RemoveChild(::GetUID(spreadLayer.get()));
+    RunUpdateCatalogue();
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(KxUIBuildCommandsTest, MeasurePlacementHandsOverTheSelectedFramesStory)
 {
     const UIDRef frame = AddTextFrame(PMRect(10, 10, 200, 100), "twelve chars");

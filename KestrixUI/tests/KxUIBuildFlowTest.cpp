@@ -7,15 +7,19 @@
 #include "KxUIPrefsFile.h"
 
 #include "CmdUtils.h"
+#include "DorvelTextHandlers.h"
 #include "ICommandData.h"
 #include "IControlView.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
+#include "IKxMainRemote.h"
 #include "ISelectionManager.h"
 #include "IStringListData.h"
 #include "ITextFrameData.h"
 #include "KXSQLSharedUtils.h"
+#include "KxUIBuiltRemote.h"
 #include "KxUIPalView.h"
+#include "ui/Responders.h"
 
 #include <algorithm>
 
@@ -302,6 +306,52 @@ TEST_F(KxUIBuildFlowTest, TagButtonsPressedTwiceRestoreTheDocumentsFlags)
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIHiliteTagsWidgetID));
     EXPECT_EQ(facade->GetTagDisplayed(document), displayed);
     EXPECT_EQ(facade->GetTagHilited(document), hilited);
+}
+
+} // namespace
+} // namespace kxui::test
+
+namespace kxui::test
+{
+namespace
+{
+
+// A calculation run in the template "Shop.indd" writes page files that name it and its master
+// where the page designs do (fields 17 and 18); the palette's page preview with Option opens
+// that template.
+TEST_F(KxUIBuildFlowTest, ACalculatedPageFileNamesItsTemplateForThePalette)
+{
+    ASSERT_EQ(
+        Utils<IDocumentCommands>()->SaveAs(document, IDFile(fs::path(templates + "Shop.indd"))),
+        kSuccess);
+    WriteBytes(base, "Code\tHeight\tWidth\tKey\tItem\rC1\t1\t1\t-\tBox\rC2\t1\t1\t-\tBox\r");
+    const std::string style = "/ads/Ad-1.inds\tBox\tinds\t1\t1\t0\t0\tkTrue\tkFalse\tkFalse\t0\t0\t"
+                              "Non-Breaking-Vertical\t[Height]\t[Width]\t[Key]\t[Item]";
+    // The shop's file base and design folder as a database settings string (22 values).
+    const std::string settingsText =
+        ";0;;;;;Code;;;File;;" + base.string() + ";;;;;" + designs + ";;;;;;";
+    const PMString settings(settingsText.c_str());
+    InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
+    ASSERT_NE(engine, nullptr);
+    IDocument* shop = Utils<ILayoutUIUtils>()->GetFrontDocument();
+    engine->CalcCatalog(shop, 1, 1, PMString(style.c_str()), PMString(), 100, 100, nullptr,
+                        settings);
+    const std::string pageFile = ReadBytes(fs::path(designs) / "-1.dkp");
+    const PMString firstLine = myGetLine(PMString(pageFile.c_str()), '\r', 1);
+    EXPECT_EQ(myGetLine(firstLine, '\t', 1), PMString("Box"));
+    EXPECT_EQ(myGetLine(firstLine, '\t', 17), PMString("Shop.indd"));
+    EXPECT_EQ(myGetLine(firstLine, '\t', 18), PMString("A-Master"));
+
+    Utils<IDocumentCommands>()->Close(document);
+    document = UIDRef();
+    {
+        kx::ScopedModifierKeys alt(kx::kOptionAltKey);
+        CreatePagePreviewCmd(PMString((designs + "-1.dkp").c_str()));
+    }
+    IDocument* front = Utils<ILayoutUIUtils>()->GetFrontDocument();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetDocumentName(), PMString("Shop.indd"));
+    Utils<IDocumentCommands>()->Close(::GetUIDRef(front));
 }
 
 } // namespace

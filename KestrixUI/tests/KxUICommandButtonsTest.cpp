@@ -28,19 +28,20 @@ protected:
     }
 };
 
-TEST_F(KxUICommandButtonsTest, TheImageChooserOpensOncePerClick)
+TEST_F(KxUICommandButtonsTest, TheImageChooserOpensOnEveryMessage)
 {
-    std::vector<std::optional<std::string>> answers = {"/img/a.jpg", std::nullopt};
+    std::vector<std::optional<std::string>> answers = {"/img/a.jpg", std::nullopt, "/img/b.jpg"};
     size_t asked = 0;
     kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
                                       { return answers.at(asked++); });
-    EXPECT_TRUE(Press(kKxUIChooseImageWidgetID, kFalseStateMessage));
-    EXPECT_EQ(asked, 0u);
-    Press(kKxUIChooseImageWidgetID);
+    EXPECT_TRUE(Press(kKxUIChooseImageWidgetID));
     EXPECT_EQ(myImageNameAndPath, PMString("/img/a.jpg"));
     Press(kKxUIChooseImageWidgetID); // cancelled: kept
     EXPECT_EQ(asked, 2u);
     EXPECT_EQ(myImageNameAndPath, PMString("/img/a.jpg"));
+    EXPECT_TRUE(Press(kKxUIChooseImageWidgetID, kFalseStateMessage));
+    EXPECT_EQ(myImageNameAndPath, PMString("/img/b.jpg"));
+    EXPECT_EQ(asked, 3u);
 }
 
 TEST_F(KxUICommandButtonsTest, TheGridDialogOpensUnlessShiftIsHeld)
@@ -61,7 +62,7 @@ TEST_F(KxUICommandButtonsTest, TheGridDialogOpensUnlessShiftIsHeld)
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(KxUICommandButtonsTest, GridFieldsDrawGuidesAndStepButtonsOnlyWhenPressed)
+TEST_F(KxUICommandButtonsTest, GridFieldsAndStepButtonsDrawGuidesOnEveryMessage)
 {
     auto guides = [&]
     {
@@ -73,9 +74,10 @@ TEST_F(KxUICommandButtonsTest, GridFieldsDrawGuidesAndStepButtonsOnlyWhenPressed
     };
     SetBasicWidgetData(2, 3, 0.0, 0.0, {}, {}, {});
     Press(kKxUIGridStep1WidgetID, kFalseStateMessage);
-    EXPECT_EQ(guides(), 0);
-    Press(kKxUIRowsWidgetID, kTextChangeStateMessage);
     EXPECT_EQ(guides(), 2 + 3);
+    SetBasicWidgetData(3, 3, 0.0, 0.0, {}, {}, {});
+    Press(kKxUIRowsWidgetID, kTextChangeStateMessage);
+    EXPECT_EQ(guides(), 3 + 3);
     SetBasicWidgetData(1, 1, 0.0, 0.0, {}, {}, {});
     Press(kKxUIGridStep2WidgetID);
     EXPECT_EQ(guides(), 1 + 1);

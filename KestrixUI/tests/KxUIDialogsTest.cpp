@@ -59,7 +59,7 @@ TEST(KxUIPagesList, EmptyPagesAppendedForAWholeNumber)
         const char* typed;
         const char* after;
     } cases[] = {
-        {"", "3", "\r\r\r"},  {"P1\rP2", "2", "P1\rP2\r\r"},
+        {"", "3", "\r\r\r"},  {"P1\rP2", "2", "P1\rP2\r\r\r"},
         {"P1", "0", "P1"},    {"P1", "-2", "P1"},
         {"P1", "none", "P1"}, {"P1", "", "P1"},
         {"", "10000", ""},    {"", " 1", "\r"},

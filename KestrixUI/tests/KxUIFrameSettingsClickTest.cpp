@@ -108,9 +108,11 @@ TEST_F(KxUIFrameSettingsClickTest, ATypedValueIsStoredIntoTheOneSelectedItemOnly
     Select(UIDList(item));
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIFitMinSizeWidgetID, "7.25"));
     const std::string stored = RawData(item);
-    // The object settings (field 3) hold the value first; the date stamp asks for the next
-    // merge; the other fields stay.
-    EXPECT_EQ(Field(stored, 3).substr(0, 5), "7.25;") << stored;
+    // The object settings (field 3) hold the value first, as the whole number the update
+    // engine reads, and the field shows it; the date stamp asks for the next merge; the other
+    // fields stay.
+    EXPECT_EQ(Field(stored, 3).substr(0, 2), "7;") << stored;
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIFitMinSizeWidgetID), PMString("7"));
     EXPECT_EQ(Field(stored, 6), kKXSQLSettingsChangedStamp);
     for (int n : {1, 2, 4, 5})
         EXPECT_EQ(Field(stored, n), Field(data, n)) << n;

@@ -54,7 +54,7 @@ protected:
         other = AddRectangle(PMRect(200, 10, 300, 110));
         FillTextInDropList(PMString("None\r-\ra.jsx\r"), 0xAFEEC, PMString(), panel);
         FillTextInDropList(PMString("Frame-1\rFrame-2\rFrame-3"), 0xAFEC9, PMString(), panel);
-        Store(item, DataString("12.5;99.75;-10;5;80;120;kTrue;kTrue;kFalse;kTrue;Frame-3;First;"
+        Store(item, DataString("12;99;-10;5;80;120;kTrue;kTrue;kFalse;kTrue;Frame-3;First;"
                                ";a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;"
                                "kTrue;"));
         Store(other, DataString("33;44;0;0;55;66;kFalse;kFalse;kFalse;kFalse;Frame-1;Second;;"
@@ -83,7 +83,7 @@ TEST_F(KxUIFrameSettingsTest, SelectingLoadsTheFirstItemAndWritesNothing)
     const std::string saved = RawData(item);
 
     Selection()->SelectPageItems(UIDList(item));
-    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12.5"));
+    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12"));
     EXPECT_EQ(GetWidgetIcon(panel, kKxUIFitContentWidgetID), kKxUIIconFitOn);
     EXPECT_EQ(GetWidgetIcon(panel, WidgetID(0xAFEE5)), kKxUIIconAlignOn); // Right, Bottom
     EXPECT_EQ(RawData(item), saved);
@@ -94,13 +94,13 @@ TEST_F(KxUIFrameSettingsTest, SelectingLoadsTheFirstItemAndWritesNothing)
     Selection()->SelectPageItems(UIDList(other));
     EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("33"));
     Selection()->SelectPageItems(both);
-    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12.5"));
+    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12"));
     EXPECT_FALSE(Modified());
 
     // A text range inside a frame leaves the widgets as they are.
     const UIDRef frame = AddTextFrame(PMRect(10, 300, 200, 400), "some text");
     Selection()->SelectTextRange(::GetUIDRef(Story(frame)), 1, 4);
-    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12.5"));
+    EXPECT_EQ(Shown(kKxUIFitMinSizeWidgetID), PMString("12"));
 }
 
 TEST_F(KxUIFrameSettingsTest, AChangeStoresIntoOneSelectedItemOnly)
@@ -113,13 +113,13 @@ TEST_F(KxUIFrameSettingsTest, AChangeStoresIntoOneSelectedItemOnly)
     both.Append(other.GetUID());
     EXPECT_TRUE(
         HandleFrameSettingWidget(panel, both, kKxUIFitMinSizeWidgetID, kTextChangeStateMessage));
-    EXPECT_EQ(SettingsValue(RawData(item), 1), "12.5");
+    EXPECT_EQ(SettingsValue(RawData(item), 1), "12");
     EXPECT_EQ(RawData(other), otherBefore);
 
     EXPECT_TRUE(HandleFrameSettingWidget(panel, UIDList(item), kKxUIFitMinSizeWidgetID,
                                          kTextChangeStateMessage));
     EXPECT_EQ(RawData(item),
-              DataString("7.25;99.75;-10;5;80;120;kTrue;kTrue;kFalse;kTrue;Frame-3;First;;"
+              DataString("7;99;-10;5;80;120;kTrue;kTrue;kFalse;kTrue;Frame-3;First;;"
                          "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;",
                          kKXSQLSettingsChangedStamp));
 
@@ -171,6 +171,38 @@ TEST_F(KxUIFrameSettingsTest, FittingButtonsStoreTheirModeAndShowTheChosenPair)
     scaleImages(both, "Second", "Center", "Center");
     EXPECT_EQ(SettingsValue(RawData(item), 12), "First");
     EXPECT_EQ(RawData(other), otherBefore);
+}
+
+TEST_F(KxUIFrameSettingsTest, TextFittingValuesAreWholeNumbersWhereverTheyAreRead)
+{
+    // A stored 12.5 (from an older palette) is shown as 12 and stored back as 12.
+    Store(item, DataString("12.5;99.75;-10;5;80;120;"));
+    ChangeInfoToPersist(UIDList(item), "ToUI", "");
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIFitMinSizeWidgetID), PMString("12"));
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIFitMaxSizeWidgetID), PMString("99"));
+    ChangeInfoToPersist(UIDList(item), "FromUI", "");
+    EXPECT_EQ(SettingsValue(RawData(item), 1), "12");
+    EXPECT_EQ(SettingsValue(RawData(item), 2), "99");
+
+    // A typed 12.5 is stored as 12 and the field then shows what is stored; the scale-text
+    // button reads the same 12.
+    SetWidgetValue(panel, kKxUIFitMinSizeWidgetID, 12.5, false);
+    SetWidgetValue(panel, kKxUIFitTightWidgetID, -7.75, false);
+    ChangeInfoToPersist(UIDList(item), "FromUI", "");
+    EXPECT_EQ(SettingsValue(RawData(item), 1), "12");
+    EXPECT_EQ(SettingsValue(RawData(item), 3), "-7");
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIFitMinSizeWidgetID), PMString("12"));
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIFitTightWidgetID), PMString("-7"));
+    SetWidgetValue(panel, kKxUIFitMinSizeWidgetID, 33.9, false);
+    PMReal v[6] = {10, 500, 80, 120, 80, 120};
+    bool b7 = false, b8 = false, b9 = false, b10 = false, b15 = false, b17 = false, b18 = false,
+         b22 = false, b23 = false, b24 = false;
+    PMString t11, t12, t13, t14, t20, t21;
+    int32 n16 = 0, n19 = 0;
+    GetTextScaleWidgetData(v[0], v[1], v[2], v[3], v[4], v[5], b7, b8, b9, b10, t11, t12, t13, t14,
+                           b15, n16, b17, b18, n19, t20, t21, b22, b23, b24);
+    EXPECT_EQ(v[0], PMReal(33));
+    EXPECT_EQ(v[2], PMReal(-7));
 }
 
 TEST_F(KxUIFrameSettingsTest, ShowingTheFrameSettingsLoadsTheSelectedItem)

@@ -254,10 +254,9 @@ TEST(KxUIEvenOddPages, TheDesignGoesOnEveryOtherEntry)
         const char* expected;
     };
     const Case cases[] = {
-        {"A\rB\rC\rD\r", 0, "A\rX\rC\rX\r"},
-        {"A\rB\rC\rD\r", 1, "X\rB\rX\rD\r"},
-        {"A\rB\rC", 1, "X\rB\r"}, // an entry without its CR is not visited and dropped
-        {"", 0, ""},
+        {"A\rB\rC\rD\r", 0, "A\rX\rC\rX\r"}, {"A\rB\rC\rD\r", 1, "X\rB\rX\rD\r"},
+        {"A\rB\rC", 1, "X\rB\rX\r"}, // a last entry without its CR is a page like the others
+        {"A\rB\rC", 0, "A\rX\rC\r"},         {"", 0, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EvenOddPageList(c.list, "X", c.odd), PMString(c.expected)) << c.list << c.odd;

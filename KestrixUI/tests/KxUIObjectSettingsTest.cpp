@@ -35,16 +35,17 @@ TEST(KxUIObjectSettings, TheFieldOfTheNeutralExampleAndItsRoundTrip)
         FormatObjectSettings(ParseObjectSettings(PMString(field)), PMString()).GetUTF8String(),
         field);
 
-    // Fractions of the text-fitting values survive; "kFalse" as script arguments reads empty;
-    // value 18 comes from field 1, whatever was stored there.
+    // The text-fitting values are whole numbers, as the update engine reads them (fractions
+    // are dropped); "kFalse" as script arguments reads empty; value 18 comes from field 1,
+    // whatever was stored there.
     const ObjectSettings read = ParseObjectSettings(PMString(
-        "12.5;99.75;-10;5;80;120;kTrue;TRUE;kTrue;kFalse;Frame-2;Second;kFalse;a.jsx;x;y;z;old;"
+        "12.5;99.75;-10.5;5;80;120;kTrue;TRUE;kTrue;kFalse;Frame-2;Second;kFalse;a.jsx;x;y;z;old;"
         "kTrue;3;kFalse;kTrue;2;Right;Bottom;kTrue;kTrue;kFalse;"));
-    EXPECT_EQ(read.textFit, (std::array<PMReal, 6>{12.5, 99.75, -10, 5, 80, 120}));
+    EXPECT_EQ(read.textFit, (std::array<PMReal, 6>{12, 99, -10, 5, 80, 120}));
     EXPECT_FALSE(read.fitHeightFirstVariant);
     EXPECT_TRUE(read.scriptArguments.empty());
     EXPECT_EQ(FormatObjectSettings(read, PMString("img")).GetUTF8String(),
-              "12.5;99.75;-10;5;80;120;kTrue;kFalse;kTrue;kFalse;Frame-2;Second;;a.jsx;x;y;z;img;"
+              "12;99;-10;5;80;120;kTrue;kFalse;kTrue;kFalse;Frame-2;Second;;a.jsx;x;y;z;img;"
               "kTrue;3;kFalse;kTrue;2;Right;Bottom;kTrue;kTrue;kFalse;");
 
     // An empty or short field: 0, false and empty texts.
@@ -142,7 +143,7 @@ TEST_F(KxUIObjectSettingsTest, ImageScaleOnAnEmptyFieldStoresTheTwentyEightValue
 
 TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchanged)
 {
-    const std::string field = "12.5;99.75;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;"
+    const std::string field = "12;99;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;"
                               "kFalse;a.jsx;x;y;z;stale;kTrue;3;kTrue;kTrue;2;Right;Bottom;"
                               "kTrue;kTrue;kTrue;";
     Store(item, DataString("img", field));
@@ -156,7 +157,7 @@ TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchang
     EXPECT_EQ(RawData(item), saved);
     EXPECT_FALSE(Modified());
     using kx::ui::GetText;
-    EXPECT_EQ(GetText(panel, kKxUIFitMinSizeWidgetID), PMString("12.5"));
+    EXPECT_EQ(GetText(panel, kKxUIFitMinSizeWidgetID), PMString("12"));
     EXPECT_EQ(GetText(panel, kKxUIFitLeadingLooseWidgetID), PMString("120"));
     EXPECT_EQ(Chosen(panel, kKxUIFrameChoiceWidgetID), 2);
     EXPECT_EQ(Chosen(panel, kKxUIScriptWidgetID), 2);
@@ -165,11 +166,11 @@ TEST_F(KxUIObjectSettingsTest, SelectingAnItemShowsItsSettingsAndLeavesItUnchang
     EXPECT_TRUE(kx::ui::IsChecked(panel, kKxUIFitHeightFirstWidgetID));
     EXPECT_FALSE(kx::ui::IsChecked(panel, kKxUIFitHeightSecondWidgetID));
 
-    // Stored back from the widgets: the fractions survive, value 18 follows field 1.
+    // Stored back from the widgets: value 18 follows field 1.
     ChangeInfoToPersist(UIDList(item), "FromUI", "");
     EXPECT_EQ(RawData(item),
               DataString("img",
-                         "12.5;99.75;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;;"
+                         "12;99;-10;5;80;120;kTrue;kTrue;kTrue;kTrue;Frame-3;Second;;"
                          "a.jsx;x;y;z;img;kTrue;3;kTrue;kTrue;2;Right;Bottom;kTrue;kTrue;kTrue;",
                          kKXSQLSettingsChangedStamp));
 

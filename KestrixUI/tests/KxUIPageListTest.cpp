@@ -26,6 +26,7 @@ protected:
         WriteBytes(fs::path(designs) / "P.dkp", "x");
         WriteBytes(fs::path(designs) / "Book.dkc", "Item\t0\t0\t10\t10\t1\t\rA***B***C***");
         WriteBytes(fs::path(designs) / "Ended.dkc", "Item\t0\t0\t10\t10\t1\t\r");
+        WriteBytes(fs::path(designs) / "Open.dkc", "Item\t0\t0\t10\t10\t1\t\rA***B***C");
         panel = ShowPalette();
         ASSERT_TRUE(kx::ui::Click(panel, kKxUIModePageQWidgetID));
     }
@@ -88,6 +89,9 @@ TEST_F(KxUIPageListTest, ACataloguesPageListIsLoadedAndThePromptChangesNothing)
     EXPECT_EQ(Rows(), Numbered({"A", "B", "C"}));
     ASSERT_TRUE(Choose("Ended.dkc")); // its text ends with CR: no page list
     EXPECT_TRUE(Rows().empty());
+    // Page names written without the last "***": the last one is a page all the same.
+    ASSERT_TRUE(Choose("Open.dkc"));
+    EXPECT_EQ(Rows(), Numbered({"A", "B", "C"}));
 }
 
 TEST_F(KxUIPageListTest, ThePagesButtonAppendsTheTypedNumberOfEmptyPages)
@@ -142,6 +146,9 @@ TEST(KxUIPageListEditing, SelectedRowsNameAndRemoveTheirPages)
         // Rows beyond the list and the same page twice.
         {"a\rb\r", "z\t9\ra\t1\ra\t1\r", "N\rb\r", "b\r"},
         {"a\rb\r", "", "a\rb\r", "a\rb\r"},
+        // A last entry without its CR is named and removed like the others.
+        {"a\rb\rc", "c\t3\r", "a\rb\rN\r", "a\rb\r"},
+        {"a\rb\rc", "x\r", "a\rb\rc\r", "a\rb\r"},
     };
     for (const Case& c : cases)
     {
@@ -155,8 +162,12 @@ TEST(KxUIPageListEditing, SelectedRowsNameAndRemoveTheirPages)
 
 TEST(KxUIPageListEditing, RemovingAtAPositionAndTheCataloguesList)
 {
-    const std::pair<long, const char*> removals[] = {
-        {2, "a\rc\r"}, {0, "a\rb\rc\r"}, {4, "a\rb\rc\r"}, {3, "a\rb\r"}};
+    // The last entry, "tail", has no CR: it is a page like the others.
+    const std::pair<long, const char*> removals[] = {{2, "a\rc\rtail\r"},
+                                                     {0, "a\rb\rc\rtail\r"},
+                                                     {5, "a\rb\rc\rtail\r"},
+                                                     {3, "a\rb\rtail\r"},
+                                                     {4, "a\rb\rc\r"}};
     for (const auto& [position, expected] : removals)
     {
         PMString list("a\rb\rc\rtail");
@@ -165,6 +176,7 @@ TEST(KxUIPageListEditing, RemovingAtAPositionAndTheCataloguesList)
     }
     EXPECT_EQ(PageListOfCatalogue("x\t1\r\ry\t2\rP1***Skip Page******"),
               PMString("P1\rSkip Page\r\r"));
+    EXPECT_EQ(PageListOfCatalogue("x\t1\rP1***P2"), PMString("P1\rP2\r"));
     EXPECT_EQ(PageListOfCatalogue("x\t1\r"), PMString(""));
     EXPECT_EQ(PageListOfCatalogue(""), PMString(""));
 }

@@ -189,6 +189,24 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 
+TEST_F(KxUISaveDesignsTest, AFailedTemplateSaveIsReportedAndTheListStaysAsItWas)
+{
+    NewDocumentInWindow();
+    AddRectangle(PMRect(40, 50, 140, 90));
+    FillTextInDropList("Select a Template\r-\rShop.indd\r", 0xAFE23, "Shop.indd", panel);
+    const std::vector<std::string> entries = Entries(panel, kKxUITemplateWidgetID);
+    const int32 chosen = Chosen(panel, kKxUITemplateWidgetID);
+    kx::ScopedChooserResponder answer(
+        [&](const kx::ChooserRecord&)
+        { return std::optional<std::string>(templates + "no/T.indd"); });
+    PopTemplateSelection = "T";
+    SaveTemplateDesign(panel);
+    EXPECT_FALSE(fs::exists(templates + "no/T.indd"));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Template Save failed"});
+    EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID), entries);
+    EXPECT_EQ(Chosen(panel, kKxUITemplateWidgetID), chosen);
+}
+
 // With the build engine's stand-in in place of the engine: the page design is written by the
 // engine's save.
 class KxUISavePageDesignTest : public KxUITest

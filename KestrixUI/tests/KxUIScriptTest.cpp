@@ -202,6 +202,11 @@ for (var i = 0; i < heights.length; i++) {
     out.push(size.height + ":" + rows());
 }
 $.writeln("FrameSetting " + shown() + " " + out.join(" "));
+// Hidden at 220 in FrameSetting, resized to 400 in Basic: back in FrameSetting they show.
+palette.click(0xAFE13);
+palette.resize(207, 400);
+palette.click(0xAFE2E);
+$.writeln("Back at 400 " + rows());
 )");
     int exitCode = -1;
     const std::string out =
@@ -221,7 +226,8 @@ $.writeln("FrameSetting " + shown() + " " + out.join(" "));
                    "Advanced 000000010\n"
                    "UpdateStatus 000000001\n"
                    "Basic 111000000\n"
-                   "FrameSetting 000000100 320:ABC 270:-BC 240:--C 220:---\n");
+                   "FrameSetting 000000100 320:ABC 270:-BC 240:--C 220:---\n"
+                   "Back at 400 ABC\n");
 }
 
 } // namespace

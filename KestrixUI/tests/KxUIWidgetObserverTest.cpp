@@ -176,10 +176,10 @@ TEST_F(KxUIWidgetObserverTest, EachWidgetAndMessageStartsItsAction)
     const PMIID S = IID_ITRISTATECONTROLDATA, T = IID_ITEXTCONTROLDATA;
     const ClassID pressed = kTrueStateMessage, released = kFalseStateMessage;
     const Case cases[] = {
-        {0xAFE0D, released, S, "guides 1, Basic"},                // grid step button
-        {0xAFE0D, pressed, S, "guides 7, Basic"},                 // 3 columns, 3 rows, the user's own
+        {0xAFE0D, released, S, "guides 7, Basic"}, // grid step button
+        {0xAFE0D, pressed, S, "guides 7, Basic"},  // 3 columns, 3 rows, the user's own
         {0xAFE06, kTextChangeStateMessage, T, "guides 7, Basic"}, // rows field: redrawn
-        {0xAFE5C, released, S, "guides 7, Basic"},                // calculation image
+        {0xAFE5C, released, S, "chooser, guides 7, Basic"},       // calculation image
         {0xAFE5C, pressed, S, "chooser, guides 7, Basic"},
         {0xAFE14, released, S, "guides 7, Basic"}, // Calc icon
         {0xAFE14, pressed, S, "guides 7, Calc"},

@@ -343,6 +343,48 @@ TEST_F(UploadDelivery, FileModeRefusesAnEmptyClientGroup)
     EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
 }
 
+TEST_F(UploadDelivery, HttpModeRefusesServerGroupsThatLeaveTheGroupsFolder)
+{
+    // Group names come from the job server's list: one that climbs out of its folder, or holds
+    // a quote (which would end the form's value), is refused; nothing is sent.
+    const struct
+    {
+        const char* group;
+        const char* alert;
+    } cases[] = {
+        {"../Other", "The client group \"../Other\" and sub-folder"},
+        {"GroupA/..", "The client group \"GroupA/..\" and sub-folder"},
+        {"A\"B", "holds a line end or a quote"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        kx::ClearRecordedAlerts();
+        const std::string serverFolder = "server-" + std::to_string(&c - cases);
+        folder.MakeFolders(serverFolder);
+        kx::test::JobServer server(folder.Path(serverFolder),
+                                   {"--groups", std::string("GroupA,") + c.group});
+        RunUpload(
+            [&](IDialog& dialog)
+            {
+                IControlView* panel = dialog.GetDialogPanel();
+                EXPECT_TRUE(kx::ui::Click(panel, kKxULConnectHttpWidgetID));
+                kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                                 PMString(std::to_string(server.Port())));
+                kx::ui::Click(panel, kKxULRefreshWidgetID);
+                kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString(c.group));
+                kx::ui::PressOK(dialog);
+            });
+        EXPECT_TRUE(Requests(serverFolder, true).empty()) << "nothing posted";
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_NE(alerts[0].find(c.alert), std::string::npos) << alerts[0];
+        for (const std::string& kept : JobFoldersLeft())
+            fs::remove_all(kept);
+    }
+}
+
 TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
 {
     folder.MakeFolders("server");

@@ -1,9 +1,14 @@
 // The page-item data string on real page items: through IKXSQLRemote slots 19 and 20, on save
-// and reopen, and through the set-data command with undo and redo.
+// and reopen, and through the set-data command with undo and redo; the plug-in's implementations.
 #include "QuillmarkFixture.h"
 
 #include "ICommand.h"
+#include "KXSQLNoStrip.h"
 #include "KXSQLSharedUtils.h"
+#include "PlugIn.h"
+#include "objectmodel/PlugInLoader.h"
+
+#include <algorithm>
 
 using namespace kxsql::test;
 
@@ -197,6 +202,23 @@ TEST_F(KXSQLDataTest, SetDataCommandFailsOnAnEmptyList)
     ASSERT_NE(command, nullptr);
     InterfacePtr<IKXSQLData>(command, UseDefaultIID())->Set("x");
     EXPECT_EQ(CmdUtils::ProcessCommand(command), kFailure);
+}
+
+// The list the entry keeps names exactly the implementations the loaded plug-in registers.
+TEST_F(KXSQLDataTest, TheRegisteredImplementationsAreTheListedOnes)
+{
+    std::vector<uint32> listed;
+    for (const ImplementationID& id : kKXSQLRegisteredImplementations)
+        listed.push_back(id.Get());
+    std::vector<uint32> registered;
+    for (const kx::LoadedPlugIn& loaded : host.Loader().PlugIns())
+        if (loaded.name == "Quillmark" && loaded.plugIn != nullptr)
+            for (const ImplementationFactory& factory : loaded.plugIn->GetFactories())
+                registered.push_back(factory.implementationID.Get());
+    std::sort(listed.begin(), listed.end());
+    std::sort(registered.begin(), registered.end());
+    EXPECT_EQ(registered, listed);
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end());
 }
 
 } // namespace

@@ -2,12 +2,17 @@
 // with their anchor character), class names; threading onto a frame.
 #include "QuillmarkFixture.h"
 
+#include "IFrameList.h"
 #include "IGeometry.h"
+#include "IPageItems.h"
 #include "IPlacedImages.h"
-#include "KXSQLSharedUtils.h"
+#include "ISwatchList.h"
+#include "IWaxRun.h"
 #include "KXSQLItemCleanup.h"
 #include "KXSQLLayoutFitting.h"
 #include "KXSQLRubberBox.h"
+#include "KXSQLScale.h"
+#include "KXSQLSharedUtils.h"
 
 #include <limits>
 
@@ -16,9 +21,33 @@ using namespace kxsql::test;
 namespace
 {
 
+// What the reader sees of a text frame: its first line's height and the stroke's width, both
+// on the pasteboard, and the text's point size.
+struct DrawnFrame
+{
+    double lineHeight, strokeWeight, pointSize;
+};
+
 class KXSQLItemCleanupTest : public QuillmarkTest
 {
 protected:
+    static DrawnFrame Drawn(const UIDRef& frame)
+    {
+        InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
+        const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry.get());
+        const PMRect stroke = geometry->GetStrokeBoundingBox(toPasteboard);
+        const PMRect path = geometry->GetPathBoundingBox(toPasteboard);
+        InterfacePtr<ITextModel> story = Story(frame);
+        InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
+        InterfacePtr<IWaxLine> line(wax->QueryNthLine(0));
+        const PMRect lineBox = toPasteboard.TransformBounds(
+            PMRect(line->GetXPosition(), line->GetTop(), line->GetXPosition() + line->GetWidth(),
+                   line->GetBottom()));
+        PMReal pointSize = 0;
+        GetTextAttrib(story.get(), kTextAttrPointSizeBoss.Get(), pointSize);
+        return {ToDouble(lineBox.Height()), ToDouble(stroke.Width() - path.Width()),
+                ToDouble(pointSize)};
+    }
     UIDRef document = NewDocument();
     IDataBase* db = document.GetDataBase();
     InterfacePtr<IDocument> doc{document, UseDefaultIID()};
@@ -175,9 +204,16 @@ TEST_F(KXSQLItemCleanupTest, ScalingAboutAPointTakesOnlyFinitePercentagesAboveZe
         InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
         return geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get()));
     };
+    // Without strokes the bounds the resize works on are the paths'.
     const UIDRef frame = NewFrame(document, PMRect(140, 120, 340, 220));
     const UIDRef first = NewFrame(document, PMRect(100, 300, 120, 340));
     const UIDRef second = NewFrame(document, PMRect(160, 300, 200, 340));
+    UIDList all(frame);
+    all.Append(first.GetUID());
+    all.Append(second.GetUID());
+    InterfacePtr<ICommand> noStroke(
+        Utils<IGraphicAttributeUtils>()->CreateStrokeWeightCommand(0, &all));
+    ASSERT_EQ(CmdUtils::ProcessCommand(noStroke), kSuccess);
     UIDList members(first);
     members.Append(second.GetUID());
     const UIDRef group = Group(members);
@@ -210,6 +246,32 @@ TEST_F(KXSQLItemCleanupTest, ScalingAboutAPointTakesOnlyFinitePercentagesAboveZe
     EXPECT_EQ(Image(document), before);
 }
 
+TEST_F(KXSQLItemCleanupTest, ScalingResizesFramesAndKeepsTheTextSizeAndStrokeWeight)
+{
+    const UIDRef frame =
+        NewFrame(document, PMRect(140, 120, 340, 220), IPathUtils::kTextFrame, 0, "Price 12.50");
+    UIDList items(frame);
+    InterfacePtr<ICommand> stroke(
+        Utils<IGraphicAttributeUtils>()->CreateStrokeWeightCommand(4, &items));
+    ASSERT_EQ(CmdUtils::ProcessCommand(stroke), kSuccess);
+    const DrawnFrame before = Drawn(frame);
+    ASSERT_NEAR(before.strokeWeight, 4, 1e-6);
+
+    for (const auto& [h, v] : std::vector<std::pair<double, double>>{{50, 50}, {200, 50}})
+    {
+        const PMRect old = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
+        ScaleObjectsBounds(items, h, v, 100, 100);
+        const PMRect resized = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
+        EXPECT_NEAR(ToDouble(resized.Width()), ToDouble(old.Width()) * h / 100, 1e-6) << h;
+        EXPECT_NEAR(ToDouble(resized.Height()), ToDouble(old.Height()) * v / 100, 1e-6) << v;
+        EXPECT_NEAR(ToDouble(resized.Left()), 100 + (ToDouble(old.Left()) - 100) * h / 100, 1e-6);
+        const DrawnFrame after = Drawn(frame);
+        EXPECT_NEAR(after.lineHeight, before.lineHeight, 1e-6) << h << " " << v;
+        EXPECT_NEAR(after.strokeWeight, before.strokeWeight, 1e-6) << h << " " << v;
+        EXPECT_NEAR(after.pointSize, before.pointSize, 1e-6) << h << " " << v;
+    }
+}
+
 TEST_F(KXSQLItemCleanupTest, ScalingFitsAFramesImageAgainAsItSat)
 {
     // rgb-40x30.png (40 by 30 points) at the top left of the frame (100, 100, 200, 150).
@@ -235,11 +297,17 @@ TEST_F(KXSQLItemCleanupTest, ScalingFitsAFramesImageAgainAsItSat)
     ScaleObjectsBounds(UIDList(frame), 50, 50, 100, 100);
     InterfacePtr<IGeometry> geometry(GetImageUIDRef(frame), UseDefaultIID());
     const PMRect image = geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry.get()));
-    // The frame is now 50 by 25: the image fitted inside it, proportionally, at its top left.
-    EXPECT_NEAR(ToDouble(image.Left()), 100, 1e-6);
-    EXPECT_NEAR(ToDouble(image.Top()), 100, 1e-6);
-    EXPECT_NEAR(ToDouble(image.Height()), 25, 1e-6);
-    EXPECT_NEAR(ToDouble(image.Width()), 25 * 40.0 / 30.0, 1e-6);
+    InterfacePtr<IGeometry> frameGeometry(frame, UseDefaultIID());
+    const PMRect inside =
+        frameGeometry->GetPathBoundingBox(InnerToPasteboardMatrix(frameGeometry.get()));
+    // The frame is now half its size with its stroke kept (49.5 by 24.5 inside it): the image
+    // fitted inside it, proportionally, at its top left.
+    EXPECT_NEAR(ToDouble(inside.Width()), 49.5, 1e-6);
+    EXPECT_NEAR(ToDouble(inside.Height()), 24.5, 1e-6);
+    EXPECT_NEAR(ToDouble(image.Left()), ToDouble(inside.Left()), 1e-6);
+    EXPECT_NEAR(ToDouble(image.Top()), ToDouble(inside.Top()), 1e-6);
+    EXPECT_NEAR(ToDouble(image.Height()), 24.5, 1e-6);
+    EXPECT_NEAR(ToDouble(image.Width()), 24.5 * 40.0 / 30.0, 1e-6);
 }
 
 } // namespace

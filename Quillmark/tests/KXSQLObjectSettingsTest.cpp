@@ -3,6 +3,7 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelTrustedScripts.h"
+#include "IAdornmentShape.h"
 #include "IGeometry.h"
 #include "IPlacedImages.h"
 #include "IScriptArgs.h"
@@ -245,9 +246,22 @@ TEST_F(KXSQLObjectSettingsTest, BuildOrderNumbersFollowTheStackingOrder)
     EXPECT_EQ(buildOrder(c), "3");
     EXPECT_EQ(RawData(group), "kKXSQLDefaultStringKey"); // a group gets no number
 
+    const auto labelled = [](const UIDRef& item)
+    {
+        InterfacePtr<IPageItemAdornmentList> adornments(item, UseDefaultIID());
+        return adornments != nullptr && adornments->HasAdornment(kKXSQLLblAdornmentBoss);
+    };
+    for (const UIDRef& item : {a, b, c})
+        EXPECT_TRUE(labelled(item));
+    EXPECT_FALSE(labelled(group));
+
+    // Hide takes the numbers and the labels off the same items, a group's members too.
     Remote()->RemoteHideBuiltOrderPersist(items);
     for (const UIDRef& item : {a, b, c})
+    {
         EXPECT_EQ(buildOrder(item), "");
+        EXPECT_FALSE(labelled(item));
+    }
 }
 
 TEST_F(KXSQLObjectSettingsTest, ImageReferenceSettings)

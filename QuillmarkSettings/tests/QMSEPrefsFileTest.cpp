@@ -171,4 +171,40 @@ TEST_F(QMSEPrefsFileTest, AWindowsFileReadsLikeAMacFile)
                   FreshRecord("Z", {{"Datatable", "t"}}));
 }
 
+// A settings file written on Windows in UTF-16 keeps its encoding and every letter: only the
+// edited value changes.
+TEST_F(QMSEPrefsFileTest, AUTF16FileKeepsItsEncodingAndItsLetters)
+{
+    const auto utf16 = [](const std::string& utf8, bool bigEndian)
+    {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t unit : WideString(PMString(utf8.substr(kBOM.size()))).GetUTF16String())
+        {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::string other =
+        Carried("\r<BaseSettingName>Stra\xC3\x9F" "e</BaseSettingName>\r<Datatable>\xCE\xB1\xCE\xB2"
+                "</Datatable>\r",
+                "\r\r");
+    const std::string name = "Caf\xC3\xA9";
+    for (const bool bigEndian : {false, true})
+    {
+        WritePrefs(kSuiteFile,
+                   utf16(Header(name, "kFalse") + other +
+                             Fresh(name, {{"Datatable", "\xC3\x84lter"}}),
+                         bigEndian));
+        GetPrefSettings(PMString(name), "Kestrix Suite");
+        EXPECT_EQ(BaseTable, PMString("\xC3\x84lter")) << bigEndian;
+        BaseTable = "Neu";
+        ASSERT_TRUE(SavePrefs("Kestrix Suite", PMString(name)));
+        EXPECT_EQ(ReadPrefs(kSuiteFile),
+                  utf16(Header(name, "kFalse") + other + Fresh(name, {{"Datatable", "Neu"}}),
+                        bigEndian))
+            << bigEndian;
+    }
+}
+
 } // namespace

@@ -1,10 +1,13 @@
-// Speed of the demo's catalogue build end to end: generated file bases of 100 and 1,000
-// products, four per page (picture, name, description, price, EAN-13 barcode), built by
-// build.jsx in a new pagehost process (start-up, plug-ins, build engine, PDF through the
-// document output) against a floor: cairo and Pango alone drawing the same pages (the same
-// texts in DejaVu Sans, the same pictures decoded from their files, the same bars) to a PDF.
-// Prints figures, each the median of three runs; run by hand (bin/CatalogueBenchmark), never a
-// test. Targets: within 5 times the floor, under 10 s for 1,000 products, linear growth.
+// Speed of the demo's catalogue build end to end: generated file bases of 1,000, 4,000 and
+// 10,000 products (or the sizes given as arguments), four per page (picture, name, description,
+// price, EAN-13 barcode), built by build.jsx in a new pagehost process (start-up, plug-ins,
+// build engine, PDF through the document output) against a floor: cairo and Pango alone drawing
+// the same pages (the same texts in DejaVu Sans, the same pictures decoded from their files, the
+// same bars) to a PDF. Host and floor run in alternating pairs (host first, then floor first);
+// each pair gives a ratio, and the figures are the medians of the pairs. Run by hand
+// (bin/CatalogueBenchmark [--pairs N] [sizes...]), never a test.
+// Targets: within 5 times the floor at every size, linear growth (4 times the products in at
+// most 4.4 times the time).
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -14,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -209,9 +215,32 @@ void DrawProduct(cairo_t* cr, PangoLayout* text, PangoLayout* digits, const Prod
     Text(cr, digits, p.ean.substr(1, 6) + "    " + p.ean.substr(7), barLeft + 8, top + 87, 80);
 }
 
-double DrawFloor(const std::vector<Product>& products, const fs::path& pdf)
+double ProcessSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// User and system seconds of the children that have ended.
+double ChildrenSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// Seconds: wall and processor time.
+struct Seconds
+{
+    double wall = 0, cpu = 0;
+};
+
+Seconds DrawFloor(const std::vector<Product>& products, const fs::path& pdf)
 {
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ProcessSeconds();
     cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 612, 792);
     cairo_t* cr = cairo_create(surface);
     PangoLayout* text = pango_cairo_create_layout(cr);
@@ -234,20 +263,20 @@ double DrawFloor(const std::vector<Product>& products, const fs::path& pdf)
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessSeconds() - cpuStart};
 }
 
 // ---- the demo's build in pagehost --------------------------------------------------------
 
 std::string Pagehost(const fs::path& folder)
 {
-    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) + " --user-folder " +
+    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) + " --script-timeout 3600 --user-folder " +
            Quoted((folder / "user").string()) + " --plugins " + Quoted(KX_SUITE_PLUGINS) +
            " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run ";
 }
 
 // Seconds of the whole pagehost process; said = what build.jsx printed.
-double BuildInPagehost(const fs::path& folder, const fs::path& base, std::string& said)
+Seconds BuildInPagehost(const fs::path& folder, const fs::path& base, std::string& said)
 {
     const fs::path out = folder / "said.txt";
     const std::string line =
@@ -255,8 +284,10 @@ double BuildInPagehost(const fs::path& folder, const fs::path& base, std::string
         Quoted((folder / "product.idms").string()) + " " + Quoted(base.string()) + " " +
         Quoted((folder / "catalogue.pdf").string()) + " > " + Quoted(out.string()) + " 2>&1";
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ChildrenSeconds();
     const int status = std::system(line.c_str());
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Seconds seconds{std::chrono::duration<double>(Clock::now() - start).count(),
+                          ChildrenSeconds() - cpuStart};
     said = ReadAll(out);
     if (status != 0)
         std::fprintf(stderr, "build.jsx failed: %s\n", said.c_str());
@@ -279,6 +310,14 @@ std::string LastLine(const std::string& text)
     return last;
 }
 
+// The build's and the export's seconds from build.jsx's last line "... (build B s, export E s)".
+bool BuildAndExport(const std::string& said, double& build, double& exported)
+{
+    const std::size_t at = said.rfind("(build ");
+    return at != std::string::npos &&
+           std::sscanf(said.c_str() + at, "(build %lf s, export %lf s)", &build, &exported) == 2;
+}
+
 bool Prepare(const fs::path& folder)
 {
     fs::create_directories(folder / "user/Dorvel");
@@ -292,10 +331,100 @@ bool Prepare(const fs::path& folder)
     return std::system(line.c_str()) == 0;
 }
 
+struct SizeFigures
+{
+    int products = 0;
+    double host = 0, hostCpu = 0, build = 0, exported = 0, floor = 0, floorCpu = 0, ratio = 0,
+           cpuRatio = 0, lowestRatio = 0, highestRatio = 0;
+};
+
+SizeFigures MeasureSize(const fs::path& folder, int size, int pairs)
+{
+    const std::vector<Product> products = Generate(size);
+    const fs::path base = folder / "products.txt";
+    WriteFileBase(base, products);
+    std::vector<double> host, hostCpu, build, exported, floor, floorCpu, ratio, cpuRatio;
+    std::string said;
+    for (int pair = 0; pair < pairs; ++pair)
+    {
+        Seconds hostSeconds, floorSeconds;
+        if (pair % 2 == 0)
+        {
+            hostSeconds = BuildInPagehost(folder, base, said);
+            floorSeconds = DrawFloor(products, folder / "floor.pdf");
+        }
+        else
+        {
+            floorSeconds = DrawFloor(products, folder / "floor.pdf");
+            hostSeconds = BuildInPagehost(folder, base, said);
+        }
+        double buildSeconds = 0, exportSeconds = 0;
+        if (!BuildAndExport(said, buildSeconds, exportSeconds))
+            std::fprintf(stderr, "build.jsx said no build and export times: %s\n", said.c_str());
+        host.push_back(hostSeconds.wall);
+        hostCpu.push_back(hostSeconds.cpu);
+        build.push_back(buildSeconds);
+        exported.push_back(exportSeconds);
+        floor.push_back(floorSeconds.wall);
+        floorCpu.push_back(floorSeconds.cpu);
+        ratio.push_back(hostSeconds.wall / floorSeconds.wall);
+        cpuRatio.push_back(hostSeconds.cpu / floorSeconds.cpu);
+        std::printf("  %6d products, pair %d: pagehost %.2f s, %.2f s CPU (build %.2f s, export "
+                    "%.2f s); floor %.2f s, %.2f s CPU; ratio %.2f, CPU %.2f\n",
+                    size, pair + 1, hostSeconds.wall, hostSeconds.cpu, buildSeconds,
+                    exportSeconds, floorSeconds.wall, floorSeconds.cpu, ratio.back(),
+                    cpuRatio.back());
+        std::fflush(stdout);
+    }
+    SizeFigures figures;
+    figures.products = size;
+    figures.host = Median(host);
+    figures.hostCpu = Median(hostCpu);
+    figures.build = Median(build);
+    figures.exported = Median(exported);
+    figures.floor = Median(floor);
+    figures.floorCpu = Median(floorCpu);
+    figures.ratio = Median(ratio);
+    figures.cpuRatio = Median(cpuRatio);
+    figures.lowestRatio = *std::min_element(ratio.begin(), ratio.end());
+    figures.highestRatio = *std::max_element(ratio.begin(), ratio.end());
+    std::printf("%6d products: %s\n        PDF sizes: pagehost %ju bytes, floor %ju bytes\n", size,
+                LastLine(said).c_str(),
+                static_cast<std::uintmax_t>(fs::file_size(folder / "catalogue.pdf")),
+                static_cast<std::uintmax_t>(fs::file_size(folder / "floor.pdf")));
+    return figures;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The floor decodes each card's picture into a fresh image surface, several a page. With
+    // glibc's default trim and mmap thresholds those allocations move the heap's top up and
+    // down (thousands of brk calls and fresh zeroed pages a run), which costs the floor more
+    // than its drawing. Memory this process frees stays in its heap; pagehost runs apart,
+    // untouched.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+
+    int pairs = 5;
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--pairs" && i + 1 < argc)
+            pairs = std::max(1, std::atoi(argv[++i]));
+        else if (std::atoi(argument.c_str()) > 0)
+            sizes.push_back(std::atoi(argument.c_str()));
+        else
+        {
+            std::fprintf(stderr, "usage: CatalogueBenchmark [--pairs N] [products...]\n");
+            return 2;
+        }
+    }
+    if (sizes.empty())
+        sizes = {1000, 4000, 10000};
+
     const fs::path folder = fs::temp_directory_path() / "catalogue-benchmark";
     fs::remove_all(folder);
     if (!Prepare(folder))
@@ -303,34 +432,32 @@ int main()
         std::fprintf(stderr, "the item design could not be made\n");
         return 1;
     }
-    std::printf("catalogue build, four products a page, median of 3 runs\n");
-    double hostAt[2] = {0, 0}, floorAt[2] = {0, 0};
-    const int sizes[2] = {100, 1000};
-    for (int s = 0; s < 2; ++s)
+    std::printf("catalogue build, four products a page, %d alternating pairs a size\n", pairs);
+    std::vector<SizeFigures> figures;
+    for (int size : sizes)
+        figures.push_back(MeasureSize(folder, size, pairs));
+
+    std::printf("\nmedians of the pairs (seconds; CPU = user + system)\n"
+                "  products  pagehost (CPU)   build  export   floor (CPU)   ratio (pairs)     "
+                "CPU ratio  target 5 or less\n");
+    for (const SizeFigures& f : figures)
+        std::printf("  %8d  %7.2f (%6.2f) %6.2f  %6.2f  %6.2f (%5.2f)  %5.2f (%.2f-%.2f)  %5.2f      %s\n",
+                    f.products, f.host, f.hostCpu, f.build, f.exported, f.floor, f.floorCpu,
+                    f.ratio, f.lowestRatio, f.highestRatio, f.cpuRatio,
+                    f.ratio <= 5 && f.cpuRatio <= 5 ? "met" : "MISSED");
+    for (std::size_t i = 1; i < figures.size(); ++i)
     {
-        const std::vector<Product> products = Generate(sizes[s]);
-        const fs::path base = folder / "products.txt";
-        WriteFileBase(base, products);
-        std::vector<double> host, floor;
-        std::string said;
-        for (int run = 0; run < 3; ++run)
-        {
-            host.push_back(BuildInPagehost(folder, base, said));
-            floor.push_back(DrawFloor(products, folder / "floor.pdf"));
-        }
-        hostAt[s] = Median(host);
-        floorAt[s] = Median(floor);
-        std::printf("%5d products: pagehost %.3f s (%s), cairo floor %.3f s, ratio %.2f "
-                    "(target 5 or less)\n",
-                    sizes[s], hostAt[s], LastLine(said).c_str(), floorAt[s],
-                    hostAt[s] / floorAt[s]);
-        std::printf("       PDF sizes: pagehost %ju bytes, floor %ju bytes\n",
-                    static_cast<std::uintmax_t>(fs::file_size(folder / "catalogue.pdf")),
-                    static_cast<std::uintmax_t>(fs::file_size(folder / "floor.pdf")));
+        const SizeFigures& a = figures[i - 1];
+        const SizeFigures& b = figures[i];
+        const double products = static_cast<double>(b.products) / a.products;
+        const double limit = products * 1.1;
+        std::printf("growth %d -> %d products (x%.1f, linear is at most x%.2f): pagehost x%.2f, "
+                    "CPU x%.2f (build x%.2f, export x%.2f); floor x%.2f: %s\n",
+                    a.products, b.products, products, limit, b.host / a.host,
+                    b.hostCpu / a.hostCpu, b.build / a.build, b.exported / a.exported,
+                    b.floor / a.floor,
+                    b.host / a.host <= limit && b.hostCpu / a.hostCpu <= limit ? "met" : "MISSED");
     }
-    std::printf("growth 1,000 / 100: pagehost %.2f, floor %.2f (10 is linear); 1,000 products "
-                "%s 10 s\n",
-                hostAt[1] / hostAt[0], floorAt[1] / floorAt[0], hostAt[1] < 10 ? "under" : "OVER");
     fs::remove_all(folder);
     return 0;
 }

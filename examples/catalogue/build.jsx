@@ -34,16 +34,22 @@ function barcodeCount(items) {
     return count;
 }
 
+function seconds(from, to) {
+    return ((to - from) / 1000).toFixed(2);
+}
+
 var started = Date.now();
 var doc = app.documents.add();
 var records = doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+var built = Date.now();
 $.writeln('');
 doc.exportCatalogue(pdf);
-var seconds = (Date.now() - started) / 1000;
+var exported = Date.now();
 if (documentFile)
     doc.save(documentFile);
 
 var items = doc.allPageItems;
 $.writeln('catalogue: ' + pdf);
 $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records: ' + records +
-          ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds.toFixed(2) + ' s');
+          ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds(started, exported) +
+          ' s (build ' + seconds(started, built) + ' s, export ' + seconds(built, exported) + ' s)');

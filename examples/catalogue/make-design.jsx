@@ -20,7 +20,7 @@ app.ui.openLayoutWindow(doc);
 // The barcode comes from the barcode dialog: twelve typed digits with nothing selected draw an
 // EAN-13 at the page's middle; the card is laid out around it.
 var refusal = null;
-app.ui.setAlertResponder(function (alert) { refusal = alert.message; return 1; });
+app.ui.setAlertResponder(function (message) { refusal = message; return 1; });
 app.ui.setDialogResponder(function (dialog) {
     dialog.chooseEntry(0x86F2C, 'EAN-13');
     dialog.typeText(0x86F2B, '400638133007');

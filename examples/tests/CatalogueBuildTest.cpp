@@ -3,6 +3,9 @@
 // page in one undo step and leaves unchanged records alone; bad input is refused with a sentence
 // before anything is written.
 #include "CatalogueBuildFixture.h"
+#include "FifoHangGuard.h"
+#include "PictureBomb.h"
+#include "TestWatchdog.h"
 
 using namespace catalogue::test;
 
@@ -199,4 +202,57 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         EXPECT_EQ(FilesIn(build.folder.Path("out")), std::set<std::string>{"file"})
             << c.what << ": nothing but the test's own file";
     }
+}
+
+// Hostile pictures and data: a FIFO, a folder and /dev/zero named as pictures, a JPEG whose few
+// bytes claim 20,000 x 20,000 pixels, and a description of one word of a megabyte. The build
+// ends without waiting on the FIFO, the PDF holds every page with the pictures that can be
+// drawn, and the export names the picture it left out, once, though the build fails.
+TEST(CatalogueBuildTest, HostilePicturesAndDataEndTheBuildWithTheRestDrawn)
+{
+    const TestWatchdog watchdog("the build of hostile pictures and data", std::chrono::seconds(240));
+    CatalogueBuild build;
+    const std::filesystem::path images = build.folder.Path("images");
+    std::filesystem::copy(KX_CATALOGUE_IMAGES, images);
+    const FifoHangGuard guard({(images / "fifo.png").string()});
+    std::filesystem::create_directory(images / "folder.png");
+    std::filesystem::create_symlink("/dev/zero", images / "zero.png");
+    {
+        std::ifstream in(images / "p002.jpg", std::ios::binary);
+        const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(images / "bomb.jpg", std::ios::binary) << PictureBomb(jpeg, 20000, 20000);
+    }
+    // The settings file names the pictures' folder, relative to the repository as the demo's.
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                       SettingsFile({{"ImagePath", images.string() + "/"}}));
+    std::vector<Product> products = Products();
+    const char* hostile[] = {"fifo.png", "folder.png", "zero.png", "bomb.jpg"};
+    for (std::size_t i = 0; i < std::size(hostile); ++i)
+        products[i].fields[5] = hostile[i];
+    products[4].fields[2] = std::string(1024 * 1024, 'x');
+    std::string text = "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n";
+    for (const Product& product : products)
+    {
+        std::string line;
+        for (const std::string& field : product.fields)
+            line += (line.empty() ? "" : "\t") + field;
+        text += line + "\n";
+    }
+    std::ofstream(build.FileBase(), std::ios::binary) << text;
+
+    std::string said;
+    EXPECT_EQ(build.Build(&said), 1);
+    EXPECT_FALSE(guard.Fired()) << "the build waited on the FIFO";
+    const std::string bomb = (images / "bomb.jpg").string();
+    const std::string named = "\"" + bomb + "\" is 20000 x 20000 pixels, more than the 50 million "
+                              "an image may have";
+    EXPECT_NE(said.find("was written without these pictures: " + named + "."), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(bomb), said.rfind(bomb)) << "named once: " << said;
+    ASSERT_EQ(PageCount(build.Pdf()), 10);
+    int drawn = 0;
+    for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
+        drawn += count;
+    EXPECT_EQ(drawn, 36); // all but the four hostile pictures
+    EXPECT_NE(PageText(build.Pdf(), 2).find(products[4].Name()), std::string::npos);
 }

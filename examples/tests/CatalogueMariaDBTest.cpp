@@ -43,9 +43,11 @@ protected:
                        said);
     }
 
-    std::string MySQLSettings(const std::string& table)
+    // The base setting "Catalogue" on the server's table, records found by the field key.
+    std::string MySQLSettings(const std::string& table, const std::string& key = "ID")
     {
         std::map<std::string, std::string> setting = BaseSetting("Catalogue");
+        setting["DataID"] = key;
         setting["SelectedConnection"] = "mySQL";
         setting["IPNumber"] = "127.0.0.1";
         setting["PortNumber"] = std::to_string(server->Port());
@@ -108,10 +110,54 @@ TEST_F(CatalogueMariaDB, LoadedTableGivesTheFileBasesRecords)
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(CatalogueMariaDB, AnyFileBaseLoadsWithItsOwnFieldsAndKey)
+{
+    // The suite's reader decides: UTF-16 with CR line ends, Windows-1252 with CR LF, a quoted
+    // semicolon table; each with other field names than the sample's, the key not first.
+    kxco::test::TempFolder folder;
+    using namespace std::string_literals;
+    const std::string utf16 = "\xFF\xFE"
+                              "T\0i\0t\0l\0e\0\t\0C\0o\0d\0e\0\r\0"
+                              "\xB1\x03\xB2\x03\t\0A\0-\0\x31\0\r\0"s;
+    folder.Write("utf16.txt", utf16);
+    folder.Write("cp1252.txt", "Title\tCode\r\nCaf\xE9 \x80\tA-1\r\n");
+    folder.Write("semicolon.csv", "Title;Code\n\"\xCE\xB1\xCE\xB2; \"\"q\"\"\";A-1\n");
+    const struct
+    {
+        std::string file;
+        std::string title;
+    } cases[] = {
+        {"utf16.txt", "\xCE\xB1\xCE\xB2"},
+        {"cp1252.txt", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {"semicolon.csv", "\xCE\xB1\xCE\xB2; \"q\""},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    for (const auto& c : cases)
+    {
+        std::string said;
+        ASSERT_EQ(Load("--table other --key Code " + Quoted(folder.Text(c.file)), &said), 0)
+            << said;
+        EXPECT_NE(said.find("1 records"), std::string::npos) << said;
+        const std::string settings = MySQLSettings("other", "Code");
+        WideString columns, record, none;
+        EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
+        EXPECT_EQ(kxco::test::U8(columns), "Title\rCode\r") << c.file;
+        EXPECT_EQ(remote->GetSpecificRecord(settings, PMString("A-1"), WideString(), record), 0);
+        EXPECT_EQ(kxco::test::U8(record), c.title + "\rA-1\r") << c.file;
+        // Keys match exactly, as in the file base.
+        remote->GetSpecificRecord(settings, PMString("a-1"), WideString(), none);
+        EXPECT_EQ(kxco::test::U8(none).find("A-1"), std::string::npos) << c.file;
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
 {
     kxco::test::TempFolder folder;
     folder.Write("other.txt", "Key\tTitle\n1\tPen\n");
+    folder.Write("twice.txt", "Key\tKey\n1\tPen\n");
+    folder.Write("empty.txt", "");
     const struct
     {
         std::string arguments;
@@ -120,8 +166,9 @@ TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
     } cases[] = {
         {"--table 'x`; DROP DATABASE kxtest; --'", 2, "is not a plain database or table name"},
         {"--table refused " + Quoted(folder.Text("missing.txt")), 1, "cannot read the file base"},
-        {"--table refused " + Quoted(folder.Text("other.txt")), 1,
-         "does not have the catalogue's fields"},
+        {"--table refused " + Quoted(folder.Text("empty.txt")), 1, "cannot read the file base"},
+        {"--table refused --key ID " + Quoted(folder.Text("other.txt")), 1, "has no field \"ID\""},
+        {"--table refused " + Quoted(folder.Text("twice.txt")), 1, "repeated"},
         {"--port 33x06 --table refused", 2, "is not a port number"},
     };
     for (const auto& c : cases)

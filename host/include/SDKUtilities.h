@@ -5,8 +5,9 @@
 
 namespace SDKUtilities
 {
-// kSuccess (0) when the file opens for reading; kFailure for a missing, unreadable or empty
-// path, or a folder.
+// kSuccess (0) when the path names a regular file that opens for reading; kFailure for a
+// missing, unreadable or empty path, a folder, a FIFO or a device. Nothing but a regular file is
+// opened, so a FIFO is refused without waiting for a writer.
 ErrorCode FileExistsForRead(const PMString& path);
 // The path text of file, as it is held (FileUtils::IDFileToPMString).
 PMString GetPathName(const IDFile& file);

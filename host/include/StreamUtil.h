@@ -54,7 +54,8 @@ private:
 namespace StreamUtil
 {
 // Opens the file for reading. Returns a new stream with one reference, or nullptr when the file
-// is missing, a folder or cannot be opened. File type and creator are accepted and ignored.
+// is missing, no regular file (a folder, a FIFO, a device) or cannot be opened; a FIFO is refused
+// without waiting for a writer. File type and creator are accepted and ignored.
 IPMStream* CreateFileStreamRead(const IDFile& file, int32 mode = kOpenIn,
                                 OSType fileType = kAnyFileType, OSType creator = kAnyFileType);
 // Opens the file for writing (kOpenTrunc replaces its content, kOpenApp writes at its end;

@@ -8,7 +8,7 @@ part as <record-dir>/request-<n>.file. Answers:
   GET  ...JobTask=ListGroups      the client groups, each followed by "<br>"
   GET  ...JobTask=ListSubFolders  the sub-folders of ClientGroup, each followed by "<br>"
   POST                            "200 OK" (or the status given by --post-status)
-With --silent it accepts connections and never answers.
+With --silent it accepts connections and never answers; --groups "A,B" lists other groups.
 """
 import argparse
 import base64
@@ -69,7 +69,7 @@ def record_multipart(request, stem):
             out.write(key + b"\t" + value + b"\n")
 
 
-def answer_for(request, post_status):
+def answer_for(request, post_status, groups):
     line = request.split(b"\r\n", 1)[0].decode("latin-1")
     method, _, rest = line.partition(" ")
     target = rest.split(" ")[0]
@@ -78,7 +78,7 @@ def answer_for(request, post_status):
     query = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query)
     task = query.get("JobTask", [""])[0]
     if task == "ListGroups":
-        body = "".join(g + "<br>" for g in GROUPS)
+        body = "".join(g + "<br>" for g in groups)
     elif task == "ListSubFolders":
         group = query.get("ClientGroup", [""])[0]
         body = "".join(f + "<br>" for f in SUBFOLDERS.get(group, []))
@@ -95,7 +95,9 @@ def main():
     parser.add_argument("--record-dir", required=True)
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--post-status", default="200 OK")
+    parser.add_argument("--groups", default=",".join(GROUPS))
     args = parser.parse_args()
+    groups = args.groups.split(",")
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -119,7 +121,7 @@ def main():
             out.write(request)
         if request.startswith(b"POST"):
             record_multipart(request, stem)
-        conn.sendall(answer_for(request, args.post_status))
+        conn.sendall(answer_for(request, args.post_status, groups))
         conn.close()
 
 

@@ -22,9 +22,9 @@ BuildLog::~BuildLog()
         ::unlink(m_path.GetUTF8String().c_str());
 }
 
-std::string BuildLog::Errors() const
+std::vector<std::string> BuildLog::ErrorList() const
 {
-    std::string errors;
+    std::vector<std::string> errors;
     std::ifstream in(m_path.GetUTF8String(), std::ios::binary);
     std::string line;
     // The suite's log holds entries separated by ";"; line ends are read as separators too.
@@ -41,9 +41,17 @@ std::string BuildLog::Errors() const
             std::string reason = line.substr(at + marker.size());
             while (!reason.empty() && reason.front() == ' ')
                 reason.erase(0, 1);
-            errors += (errors.empty() ? "" : "; ") + reason;
+            errors.push_back(reason);
         }
         line.clear();
     }
     return errors;
+}
+
+std::string BuildLog::Errors() const
+{
+    std::string joined;
+    for (const std::string& error : ErrorList())
+        joined += (joined.empty() ? "" : "; ") + error;
+    return joined;
 }

@@ -5,6 +5,7 @@
 #include "PMString.h"
 
 #include <string>
+#include <vector>
 
 class BuildLog
 {
@@ -15,7 +16,9 @@ public:
     BuildLog& operator=(const BuildLog&) = delete;
 
     const PMString& Path() const { return m_path; }
-    // The entries that report an error ("Error:..."), without the word, joined by "; ".
+    // The entries that report an error ("Error:..."), without the word, in the log's order.
+    std::vector<std::string> ErrorList() const;
+    // The same, joined by "; ".
     std::string Errors() const;
 
 private:

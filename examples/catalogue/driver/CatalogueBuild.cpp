@@ -155,8 +155,17 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
         return Refuse(error, "The PDF cannot be written: " + Quoted(PMString(folder.string())) +
                                  " is not a folder.");
     const BuildLog log;
-    if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) != 0)
-        return Refuse(error, "The PDF " + Quoted(path) + " could not be written" +
-                                 EngineReason(log) + ".");
-    return true;
+    if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) == 0)
+        return true;
+    // The document output writes the pages without the pictures it cannot read, and names them.
+    const std::string kLeftOut = "Picture left out: ";
+    std::string pictures;
+    for (const std::string& entry : log.ErrorList())
+        if (entry.rfind(kLeftOut, 0) == 0)
+            pictures += (pictures.empty() ? "" : "; ") + entry.substr(kLeftOut.size());
+    if (!pictures.empty() && std::filesystem::is_regular_file(file, failed))
+        return Refuse(error, "The PDF " + Quoted(path) + " was written without these pictures: " +
+                                 pictures + ".");
+    return Refuse(error, "The PDF " + Quoted(path) + " could not be written" + EngineReason(log) +
+                             ".");
 }

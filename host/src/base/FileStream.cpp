@@ -137,12 +137,16 @@ namespace StreamUtil
 IPMStream* CreateFileStreamRead(const IDFile& file, int32, OSType, OSType)
 {
     const std::string& path = file.GetUTF8Path();
-    std::error_code ec;
-    if (path.empty() || fs::is_directory(path, ec))
+    std::string reason;
+    const int fd = kx::OpenRegularFileForRead(path, reason);
+    if (fd < 0)
         return nullptr;
-    std::FILE* handle = std::fopen(path.c_str(), "rb");
+    std::FILE* handle = ::fdopen(fd, "rb");
     if (!handle)
+    {
+        ::close(fd);
         return nullptr;
+    }
     return new FileStream(path, true, "rb", handle);
 }
 

@@ -37,22 +37,40 @@ std::string MegaBytes(std::size_t bytes)
     return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + " MB";
 }
 
-// Opens `path` for reading when it is a regular file; -1 and `reason` otherwise. O_NONBLOCK
-// keeps the open of a FIFO from waiting for a writer.
+// The refusal of what stat found at `path`, or "" for a regular file.
+std::string NotRegularReason(const std::string& path, const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return {};
+    return S_ISDIR(info.st_mode) ? Quoted(path) + " is a folder, not a file" : Quoted(path) + " is not a regular file";
+}
+
+// Opens `path` for reading when it is a regular file; -1 and `reason` otherwise. Anything else is
+// refused on its stat, before it is opened; O_NONBLOCK keeps the open of a FIFO put in its place
+// meanwhile from waiting for a writer, and fstat refuses it then.
 int OpenRegularFile(const std::string& path, struct stat& info, std::string& reason)
 {
     if (path.empty()) {
         reason = "No file name given";
         return -1;
     }
+    if (::stat(path.c_str(), &info) != 0) {
+        reason = "Cannot open " + Quoted(path) + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (reason = NotRegularReason(path, info); !reason.empty())
+        return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         reason = "Cannot open " + Quoted(path) + ": " + std::strerror(errno);
         return -1;
     }
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? Quoted(path) + " is a folder, not a file"
-                                       : Quoted(path) + " is not a regular file";
+    if (::fstat(fd, &info) != 0) {
+        reason = "Cannot open " + Quoted(path) + ": " + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (reason = NotRegularReason(path, info); !reason.empty()) {
         ::close(fd);
         return -1;
     }
@@ -82,6 +100,22 @@ bool ReadUpTo(int fd, std::size_t limit, std::vector<uint8>& bytes)
 }
 
 } // namespace
+
+int OpenRegularFileForRead(const std::string& path, std::string& reason)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info, reason);
+    // Reads of a regular file never wait; blocking mode keeps stdio's reads whole.
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsReadableRegularFile(const std::string& path, std::string& reason)
+{
+    FileDescriptor fd(OpenRegularFileForRead(path, reason));
+    return fd.get() >= 0;
+}
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<uint8>& bytes, std::string& reason)
 {

@@ -20,4 +20,12 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
 // refusals as ReadRegularFile, without a size limit.
 bool ReadRegularFileHead(const std::string& path, std::size_t count, std::vector<uint8>& bytes, std::string& reason);
 
+// A descriptor open for reading (blocking mode) on the regular file at `path`, which the caller
+// closes; -1 and `reason` with the same refusals as ReadRegularFile. Anything but a regular file
+// is refused before it is opened.
+int OpenRegularFileForRead(const std::string& path, std::string& reason);
+
+// True when `path` names a regular file that opens for reading; false and `reason` otherwise.
+bool IsReadableRegularFile(const std::string& path, std::string& reason);
+
 } // namespace kx

@@ -1,6 +1,7 @@
 #include "SDKFileHelper.h"
 
 #include "FileUtils.h"
+#include "base/RegularFileRead.h"
 #include "SDKUtilities.h"
 
 #include <cstdio>
@@ -13,17 +14,8 @@ namespace SDKUtilities
 {
 ErrorCode FileExistsForRead(const PMString& path)
 {
-    if (path.IsEmpty())
-        return kFailure;
-    const std::string name = path.GetUTF8String();
-    std::error_code ec;
-    if (fs::is_directory(name, ec))
-        return kFailure;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (!file)
-        return kFailure;
-    std::fclose(file);
-    return kSuccess;
+    std::string reason;
+    return kx::IsReadableRegularFile(path.GetUTF8String(), reason) ? kSuccess : kFailure;
 }
 
 PMString GetPathName(const IDFile& file)

@@ -53,6 +53,7 @@ DocumentDataBase::DocumentDataBase()
 {
     Touch();
     m_layoutStamp = NextStamp();
+    m_layoutChangesAfter = m_layoutStamp;
 }
 
 void DocumentDataBase::Touch()
@@ -81,7 +82,31 @@ bool DocumentDataBase::ShapesPages(UID uid, const ImplementationID* part) const
 void DocumentDataBase::NoteChange(UID uid, const ImplementationID* part)
 {
     if (ShapesPages(uid, part))
-        m_layoutStamp = NextStamp();
+        MoveLayoutStamp(uid);
+}
+
+void DocumentDataBase::MoveLayoutStamp(UID uid)
+{
+    // Bounded: a reader that asks from further back counts everything again.
+    constexpr std::size_t kMaxLayoutChanges = 1 << 16;
+    if (m_layoutChanges.size() == kMaxLayoutChanges) {
+        m_layoutChanges.clear();
+        m_layoutChangesAfter = m_layoutStamp;
+    }
+    m_layoutStamp = NextStamp();
+    m_layoutChanges.emplace_back(m_layoutStamp, uid);
+}
+
+bool DocumentDataBase::LayoutChangesSince(uint64 stamp, std::vector<UID>& changed) const
+{
+    changed.clear();
+    if (stamp < m_layoutChangesAfter)
+        return false;
+    auto first = std::upper_bound(m_layoutChanges.begin(), m_layoutChanges.end(), stamp,
+        [](uint64 value, const std::pair<uint64, UID>& change) { return value < change.first; });
+    for (; first != m_layoutChanges.end(); ++first)
+        changed.push_back(first->second);
+    return true;
 }
 
 DocumentDataBase::~DocumentDataBase()
@@ -239,7 +264,7 @@ bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
     const bool shapedPages = ShapesPages(uid, nullptr);
     const bool ok = RestoreImage(uid, image);
     if (shapedPages || ShapesPages(uid, nullptr))
-        m_layoutStamp = NextStamp();
+        MoveLayoutStamp(uid);
     return ok;
 }
 

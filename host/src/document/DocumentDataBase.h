@@ -110,6 +110,10 @@ public:
     // Facts derived from the page structure alone (page numbers, pages before a spread) stay
     // valid while it stays, however many page items change.
     uint64 LayoutStamp() const { return m_layoutStamp; }
+    // The objects whose change moved the layout stamp after `stamp` (an object may come more
+    // than once; a deleted one may no longer be in the database). False when the database no
+    // longer knows that far back: then everything may have changed.
+    bool LayoutChangesSince(uint64 stamp, std::vector<UID>& changed) const;
 
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
@@ -127,10 +131,15 @@ private:
     // Whether a change of the object (of only `part` of it, when given) may change the pages.
     bool ShapesPages(UID uid, const ImplementationID* part) const;
     void NoteChange(UID uid, const ImplementationID* part = nullptr);
+    void MoveLayoutStamp(UID uid);
 
     std::map<UID, Record> m_records;
     uint64 m_changeStamp = 0;
     uint64 m_layoutStamp = 0;
+    // Every object that moved the layout stamp after m_layoutChangesAfter, with the stamp it
+    // moved it to, oldest first: page lists follow a long document's pages spread by spread.
+    std::vector<std::pair<uint64, UID>> m_layoutChanges;
+    uint64 m_layoutChangesAfter = 0;
     uint32 m_nextUID = 1;
     UID m_root = kInvalidUID;
     bool m_modified = false;

@@ -41,7 +41,16 @@ PMString& LastFailure()
 void Fail(const PMString& reason)
 {
     LastFailure() = reason;
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(kFailure, &reason);
+}
+
+// "pictures left out:" and then the reason of each picture file on a line of its own.
+PMString LeftOutImagesReason(const std::vector<std::string>& reasons)
+{
+    std::string text = "pictures left out:";
+    for (const std::string& reason : reasons)
+        text += "\n" + reason;
+    return PMString(text);
 }
 
 // ---- Data -----------------------------------------------------------------------------------
@@ -246,19 +255,22 @@ protected:
         if (output != nullptr)
             settings.title = output->GetName();
         PMString reason;
+        std::vector<std::string> leftOut;
         InterfacePtr<IOutputStreamData> streamData(this, UseDefaultIID());
         if (IPMStream* stream = streamData != nullptr ? streamData->GetStream() : nullptr) {
             std::string bytes;
-            if (PagesPDF(pages, bytes, settings, &reason) != kSuccess)
+            if (PagesPDF(pages, bytes, settings, &reason, &leftOut) != kSuccess)
                 return Fail(reason);
             const int32 written = stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), static_cast<int32>(bytes.size()));
             stream->Flush();
             if (written != static_cast<int32>(bytes.size()) || stream->GetStreamState() != kStreamStateGood)
-                Fail("the stream cannot be written");
-            return;
-        }
-        if (WritePagesPDF(pages, FileUtils::IDFileToPMString(*file->GetSysFile()), settings, &reason) != kSuccess)
-            Fail(reason);
+                return Fail("the stream cannot be written");
+        } else if (WritePagesPDF(pages, FileUtils::IDFileToPMString(*file->GetSysFile()), settings, &reason, &leftOut)
+            != kSuccess)
+            return Fail(reason);
+        // The file holds the rest of the pages, but an export without its pictures is no success.
+        if (!leftOut.empty())
+            Fail(LeftOutImagesReason(leftOut));
     }
     PMString* CreateName() override { return new PMString("Export PDF"); }
 };

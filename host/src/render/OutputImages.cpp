@@ -58,10 +58,27 @@ cairo_surface_t* Resampled(cairo_surface_t* image, int width, int height, bool o
 
 } // namespace
 
+void SetUniqueId(cairo_surface_t* surface, const std::string& id)
+{
+    auto* bytes = static_cast<unsigned char*>(std::malloc(id.size()));
+    if (bytes == nullptr)
+        return;
+    std::memcpy(bytes, id.data(), id.size());
+    if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, bytes, id.size(), std::free, bytes)
+        != CAIRO_STATUS_SUCCESS)
+        std::free(bytes);
+}
+
 OutputImages::~OutputImages()
+{
+    EndPage();
+}
+
+void OutputImages::EndPage()
 {
     for (auto& entry : m_prepared)
         cairo_surface_destroy(entry.second);
+    m_prepared.clear();
 }
 
 void OutputImages::SetSource(cairo_t* cairo, cairo_surface_t* image)
@@ -96,6 +113,12 @@ cairo_surface_t* OutputImages::Prepared(cairo_surface_t* image, int width, int h
         return found->second;
     const bool opaque = IsOpaque(image);
     cairo_surface_t* prepared = Resampled(image, width, height, opaque);
+    const unsigned char* id = nullptr;
+    unsigned long idLength = 0;
+    cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &idLength);
+    if (id != nullptr && idLength > 0)
+        SetUniqueId(prepared, std::string(reinterpret_cast<const char*>(id), idLength) + "@" + std::to_string(width)
+                + "x" + std::to_string(height) + "q" + std::to_string(m_settings.jpegQuality));
     if (m_settings.jpegQuality > 0 && opaque) {
         // The PDF stores the surface's JPEG data as it is (DCT), in place of its pixels.
         std::string jpeg;

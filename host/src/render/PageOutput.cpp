@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
+#include <map>
 
 namespace kx {
 
@@ -60,12 +61,15 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache
 }
 
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
-// anything that is not a page. An image placed on many pages is loaded once and, being one
-// surface, stored once in the file.
+// anything that is not a page. Each page loads its pictures and lets them go once drawn (cairo
+// keeps what it still has to write until the page is finished), so an export holds the pictures
+// of one page at a time; a picture placed on many pages carries the same unique id each time it
+// is loaded and is stored once in the file. Pictures left out are named once, in path order.
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
-    void (*setSize)(cairo_surface_t*, double, double), PMString* reason, OutputImages* images = nullptr)
+    void (*setSize)(cairo_surface_t*, double, double), PMString* reason, OutputImages* images = nullptr,
+    std::vector<std::string>* leftOut = nullptr)
 {
-    ImageSurfaceCache placedImages;
+    std::map<std::string, std::string> failures;
     for (const UIDRef& page : pages) {
         const PMRect bounds = PageBoundsOnPasteboard(page);
         if (bounds.Width() <= 0 || bounds.Height() <= 0) {
@@ -74,8 +78,15 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
             return false;
         }
         setSize(surface, bounds.Width(), bounds.Height());
+        ImageSurfaceCache placedImages;
         DrawOnePage(surface, page, placedImages, images);
+        failures.insert(placedImages.Failures().begin(), placedImages.Failures().end());
+        if (images != nullptr)
+            images->EndPage();
     }
+    if (leftOut != nullptr)
+        for (const auto& [path, why] : failures)
+            leftOut->push_back(why);
     return true;
 }
 
@@ -138,15 +149,17 @@ ErrorCode WriteBytes(const PMString& path, const std::string& bytes, PMString* r
     return StreamUtil::WriteWholeFile(file, bytes, reason);
 }
 
-ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, const PDFSettings& settings, PMString* reason)
+ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, const PDFSettings& settings,
+    PMString* reason, std::vector<std::string>* leftOut)
 {
     std::string bytes;
-    if (PagesPDF(pages, bytes, settings, reason) != kSuccess)
+    if (PagesPDF(pages, bytes, settings, reason, leftOut) != kSuccess)
         return kFailure;
     return WriteBytes(path, bytes, reason);
 }
 
-ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const PDFSettings& settings, PMString* reason)
+ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const PDFSettings& settings, PMString* reason,
+    std::vector<std::string>* leftOut)
 {
     bytes.clear();
     if (pages.empty()) {
@@ -158,9 +171,8 @@ ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const P
     if (!settings.title.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, settings.title.GrabCString());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pagehost");
-    // The prepared images live until the surface is finished: cairo writes them at the end.
     OutputImages images(settings.images);
-    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason, &images))
+    if (!DrawPages(surface, pages, cairo_pdf_surface_set_size, reason, &images, leftOut))
         return kFailure;
     return Finish(surface, reason);
 }

@@ -26,11 +26,12 @@ struct PDFSettings {
     OutputImageSettings images; // resolution and compression of placed images
 };
 
-// One PDF page per page, each the size of its page.
+// One PDF page per page, each the size of its page. A placed image that cannot be read is left
+// out of the pages drawn; the reason for each such image (once per file) is added to *leftOut.
 ErrorCode WritePagesPDF(const std::vector<UIDRef>& pages, const PMString& path, const PDFSettings& settings,
-    PMString* reason = nullptr);
+    PMString* reason = nullptr, std::vector<std::string>* leftOut = nullptr);
 ErrorCode PagesPDF(const std::vector<UIDRef>& pages, std::string& bytes, const PDFSettings& settings,
-    PMString* reason = nullptr);
+    PMString* reason = nullptr, std::vector<std::string>* leftOut = nullptr);
 // One EPS file of one page; its %%BoundingBox is the page (0 0 width height).
 ErrorCode WritePageEPS(const UIDRef& page, const PMString& path, PMString* reason = nullptr);
 // A PostScript document of the pages (level 3), as bytes or into a file.

@@ -20,6 +20,7 @@
 #include "render/TextDrawingOnPath.h"
 #include "text/InlinePlacement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -259,7 +260,19 @@ void PageRenderer::DrawImageItem(const UIDRef& item)
     const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry);
     const PMRect bounds = geometry->GetPathBoundingBox();
     ImageSurfaceCache& images = m_sharedImages != nullptr ? *m_sharedImages : m_images;
-    cairo_surface_t* image = images.Get(file.GetString().GetUTF8String());
+    // A raster needs no more of a picture's pixels than it draws it at; vector output keeps them.
+    int minWidth = 0, minHeight = 0;
+    if (cairo_surface_get_type(cairo_get_target(m_cairo)) == CAIRO_SURFACE_TYPE_IMAGE && Invertible(toPasteboard)) {
+        cairo_save(m_cairo);
+        SetMatrix(m_cairo, toPasteboard);
+        double wx = bounds.Width(), wy = 0, hx = 0, hy = bounds.Height();
+        cairo_user_to_device_distance(m_cairo, &wx, &wy);
+        cairo_user_to_device_distance(m_cairo, &hx, &hy);
+        cairo_restore(m_cairo);
+        minWidth = std::max(1, static_cast<int>(std::ceil(std::min(std::hypot(wx, wy), 1e6))));
+        minHeight = std::max(1, static_cast<int>(std::ceil(std::min(std::hypot(hx, hy), 1e6))));
+    }
+    cairo_surface_t* image = images.Get(file.GetString().GetUTF8String(), minWidth, minHeight);
     const int width = image != nullptr ? cairo_image_surface_get_width(image) : 0;
     const int height = image != nullptr ? cairo_image_surface_get_height(image) : 0;
     if (width <= 0 || height <= 0 || bounds.Width() <= 0 || bounds.Height() <= 0 || !Invertible(toPasteboard))

@@ -4,6 +4,7 @@
 #include "scripting/ScriptPreprocessor.h"
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
+#include "scripting/ScriptWatchdog.h"
 
 #include "IScriptRunner.h"
 
@@ -58,14 +59,17 @@ void FatalError(void*, const char* message)
 class Heap {
 public:
     explicit Heap(ScriptLimits& limits) : m_ctx(CreateLimitedHeap(limits, FatalError)) {}
-    ~Heap()
-    {
-        if (m_ctx != nullptr)
-            duk_destroy_heap(m_ctx);
-    }
+    ~Heap() { Destroy(); }
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
     duk_context* get() const { return m_ctx; }
+    // Runs the finalizers still pending, then frees everything.
+    void Destroy()
+    {
+        if (m_ctx != nullptr)
+            duk_destroy_heap(m_ctx);
+        m_ctx = nullptr;
+    }
 
 private:
     duk_context* m_ctx;
@@ -100,27 +104,41 @@ duk_ret_t InstallGlobals(duk_context* ctx, void* data)
     return 0;
 }
 
-// The error at the top of the stack as message and line.
-void ReadError(duk_context* ctx, ScriptOutcome& outcome)
+// [ value ] -> [ value.lineNumber ]
+duk_ret_t ReadLineNumber(duk_context* ctx, void*)
+{
+    duk_get_prop_string(ctx, -1, "lineNumber");
+    return 1;
+}
+
+// The error at the top of the stack as message and line. A thrown value may be anything the
+// script made (a toString, a lineNumber getter, a proxy), so both are read in protected calls
+// under the run's limits.
+void ReadError(duk_context* ctx, ScriptLimits& limits, ScriptOutcome& outcome)
 {
     outcome.errorMessage = GetText(ctx, -1);
     if (duk_is_object(ctx, -1)) {
-        duk_get_prop_string(ctx, -1, "lineNumber");
-        if (duk_is_number(ctx, -1))
+        // Once the run is stopped no instruction runs and every native call throws as it
+        // returns; the engine's own lineNumber getter, one native call, still tells where.
+        limits.exemptNativeCalls = 1;
+        duk_dup(ctx, -1);
+        if (duk_safe_call(ctx, ReadLineNumber, nullptr, 1, 1) == DUK_EXEC_SUCCESS && duk_is_number(ctx, -1))
             outcome.errorLine = static_cast<int32>(duk_get_int(ctx, -1));
         duk_pop(ctx);
+        limits.exemptNativeCalls = 0;
     }
 }
 
 // Compiles `source` as a program; on failure the outcome holds the error. Leaves the compiled
 // function (or the error) on the stack.
-bool Compile(duk_context* ctx, const std::string& source, const std::string& name, ScriptOutcome& outcome)
+bool Compile(duk_context* ctx, ScriptLimits& limits, const std::string& source, const std::string& name,
+    ScriptOutcome& outcome)
 {
     duk_push_lstring(ctx, name.data(), name.size());
     if (duk_pcompile_lstring_filename(ctx, 0, source.data(), source.size()) == 0)
         return true;
     outcome.result = kScriptSyntaxError;
-    ReadError(ctx, outcome);
+    ReadError(ctx, limits, outcome);
     return false;
 }
 
@@ -156,7 +174,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     }
     if (source.starts_with("\xEF\xBB\xBF"))
         source.remove_prefix(3);
-    if (!Compile(ctx, BlankPreprocessorLines(source), options.name, outcome))
+    if (!Compile(ctx, run.limits, BlankPreprocessorLines(source), options.name, outcome))
         return outcome;
 
     run.objects.properties = DeclaredScriptProperties();
@@ -164,7 +182,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     CurrentRunScope scope(run);
     if (duk_safe_call(ctx, InstallGlobals, const_cast<ScriptRunOptions*>(&options), 0, 1) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
-        ReadError(ctx, outcome);
+        ReadError(ctx, run.limits, outcome);
         duk_pop_2(ctx);
         return outcome;
     }
@@ -173,19 +191,22 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     run.limits.deadline = Clock::now() + run.limit;
     if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline)
         run.limits.deadline = run.outer->limits.deadline;
+    const DeadlineWatch watch(run.limits.deadline, run.limits.deadlinePassed);
+    // The limits hold until the heap is gone: converting the script's result or its error and
+    // running its pending finalizers run the script's own code.
     run.limits.enforced = true;
-    const bool failed = duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS;
-    const bool stopped = run.limits.MustStop();
-    run.limits.enforced = false;
-    if (failed) {
+    if (duk_pcall(ctx, 0) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
-        ReadError(ctx, outcome);
-        if (stopped)
-            ReportStopped(run, outcome);
+        ReadError(ctx, run.limits, outcome);
     } else if (!duk_is_undefined(ctx, -1)) {
         outcome.value = GetText(ctx, -1);
     }
     duk_pop(ctx);
+    heap.Destroy();
+    if (run.limits.MustStop()) {
+        ReportStopped(run, outcome);
+        outcome.value = PMString();
+    }
     return outcome;
 }
 

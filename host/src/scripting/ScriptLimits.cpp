@@ -96,9 +96,20 @@ bool ScriptLimits::MustStop()
 {
     if (!enforced)
         return false;
-    if (!timedOut && std::chrono::steady_clock::now() >= deadline)
+    if (!timedOut && deadlinePassed.load(std::memory_order_relaxed))
         timedOut = true;
     return timedOut || outOfMemory;
+}
+
+bool ScriptLimits::MustStopAfterNativeCall()
+{
+    if (!MustStop())
+        return false;
+    if (exemptNativeCalls > 0) {
+        --exemptNativeCalls;
+        return false;
+    }
+    return true;
 }
 
 duk_context* CreateLimitedHeap(ScriptLimits& limits, duk_fatal_function fatal)
@@ -111,4 +122,9 @@ duk_context* CreateLimitedHeap(ScriptLimits& limits, duk_fatal_function fatal)
 extern "C" int KxScriptTimeIsUp(void* heap_udata)
 {
     return heap_udata != nullptr && static_cast<kx::ScriptLimits*>(heap_udata)->MustStop() ? 1 : 0;
+}
+
+extern "C" int KxScriptNativeCallMustStop(void* heap_udata)
+{
+    return heap_udata != nullptr && static_cast<kx::ScriptLimits*>(heap_udata)->MustStopAfterNativeCall() ? 1 : 0;
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The limits of one script run, enforced by the engine itself: Duktape (built by deps.cmake with
-// its interrupt counter) asks KxScriptTimeIsUp every few thousand instructions, and every
-// allocation of the run's heap goes through an allocator that counts the bytes in use. Once
-// the deadline has passed or the memory limit was hit, the engine throws at each further
-// instruction and every allocation fails, so the script ends even inside a catch or finally
-// clause or a long native call (a join, a replace): the error unwinds to the host.
+// its interrupt counter and a few checks of its own, see DuktapeOverrides.h.in) asks
+// KxScriptTimeIsUp every few thousand instructions, after every native call, every few
+// regular-expression steps and at each element an Array built-in touches; every allocation of
+// the run's heap goes through an allocator that counts the bytes in use. Once the deadline has
+// passed or the memory limit was hit, the engine throws at each further instruction and native
+// call and large allocations fail, so the script ends even inside a catch or finally clause or
+// a long built-in (a join, a replace, a regular expression): the error unwinds to the host.
 
 #include <duktape.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 
@@ -15,16 +18,24 @@ namespace kx {
 
 struct ScriptLimits {
     std::chrono::steady_clock::time_point deadline;
+    // Set by a DeadlineWatch (ScriptWatchdog.h) on `deadline` once it has passed.
+    std::atomic<bool> deadlinePassed = false;
     std::size_t memoryLimit = 0;
     // What happened; sticky until the run ends.
     bool timedOut = false;
     bool outOfMemory = false;
-    // False once the script has returned, so that the host can read its result and tear down.
+    // False while the host sets up the heap; the script's values are converted and its heap
+    // torn down (finalizers run) with the limits still enforced.
     bool enforced = true;
+    // Native calls let through although the run must stop: the host sets one while it reads
+    // the line of the error that stopped the run from the engine's lineNumber getter.
+    int exemptNativeCalls = 0;
     std::size_t bytesInUse = 0;
 
     // Whether the script must stop now (and records why).
     bool MustStop();
+    // MustStop, after a native call returns.
+    bool MustStopAfterNativeCall();
 };
 
 // A heap whose allocations and execution are held to `limits`, which must outlive it; nullptr

@@ -171,8 +171,8 @@ private:
         std::vector<uint8> bytes;
         if (!ReadRest(stream, bytes, error))
             return kFailure;
-        std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
-        if (!snippet)
+        const std::shared_ptr<const Snippet> snippet = Parsed(std::move(bytes), error);
+        if (snippet == nullptr)
             return kFailure;
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSnippetImportCmdBoss));
         InterfacePtr<ISnippetImportCmdData> data(command, UseDefaultIID());
@@ -180,13 +180,29 @@ private:
             error = "the snippet import command is not installed";
             return kFailure;
         }
-        data->Set(std::make_shared<const Snippet>(std::move(*snippet)), parent, itemClass);
+        data->Set(snippet, parent, itemClass);
         if (CmdUtils::ProcessCommand(command) != kSuccess) {
             error = data->GetError().empty() ? "the snippet could not be imported" : data->GetError();
             return kFailure;
         }
         m_items = *command->GetItemList();
         return kSuccess;
+    }
+
+    // The snippet of the bytes. A build imports the same item design once per record: the last
+    // bytes read are kept with what they gave, and the same bytes are not parsed again.
+    static std::shared_ptr<const Snippet> Parsed(std::vector<uint8> bytes, std::string& error)
+    {
+        thread_local std::vector<uint8> lastBytes;
+        thread_local std::shared_ptr<const Snippet> lastSnippet;
+        if (lastSnippet != nullptr && bytes == lastBytes)
+            return lastSnippet;
+        std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
+        if (!snippet)
+            return nullptr;
+        lastSnippet = std::make_shared<const Snippet>(std::move(*snippet));
+        lastBytes = std::move(bytes);
+        return lastSnippet;
     }
 
     // The stream from its position to its end, at most one byte more than a snippet may have.

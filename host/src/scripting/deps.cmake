@@ -1,6 +1,7 @@
 # The script engine: Duktape, built here from the amalgamated source that Debian's duktape-dev
-# ships, so that the run's deadline is checked inside the engine (interrupt counter and
-# execution time-out check; see ScriptLimits.h). The system library is not linked: one engine.
+# ships, so that the run's deadline is checked inside the engine (interrupt counter, execution
+# time-out check and the checks DuktapePatches.cmake adds to duktape.c; see ScriptLimits.h).
+# The system library is not linked: one engine.
 set(KX_DUKTAPE_SOURCE_DIR /usr/share/duktape CACHE PATH "Duktape's amalgamated source (duktape.c, duktape.h, duk_config.h)")
 set(kx_duktape_dir ${CMAKE_CURRENT_BINARY_DIR}/duktape)
 foreach(duktape_file duktape.c duktape.h duk_config.h)
@@ -10,7 +11,12 @@ foreach(duktape_file duktape.c duktape.h duk_config.h)
 endforeach()
 # Beside the configured duk_config.h: duktape.h includes it by a quoted name.
 configure_file(${KX_DUKTAPE_SOURCE_DIR}/duktape.h ${kx_duktape_dir}/duktape.h COPYONLY)
-configure_file(${KX_DUKTAPE_SOURCE_DIR}/duktape.c ${kx_duktape_dir}/duktape.c COPYONLY)
+file(READ ${KX_DUKTAPE_SOURCE_DIR}/duktape.c kx_duktape_text)
+include(${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapePatches.cmake)
+file(WRITE ${kx_duktape_dir}/duktape.c.new "${kx_duktape_text}")
+configure_file(${kx_duktape_dir}/duktape.c.new ${kx_duktape_dir}/duktape.c COPYONLY)
+file(REMOVE ${kx_duktape_dir}/duktape.c.new)
+unset(kx_duktape_text)
 file(READ ${KX_DUKTAPE_SOURCE_DIR}/duk_config.h kx_duk_config)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapeOverrides.h.in kx_duk_overrides)
 string(REPLACE "/* __OVERRIDE_DEFINES__ */" "${kx_duk_overrides}" kx_duk_config "${kx_duk_config}")
@@ -20,7 +26,8 @@ endif()
 file(WRITE ${kx_duktape_dir}/duk_config.h.new "${kx_duk_config}")
 configure_file(${kx_duktape_dir}/duk_config.h.new ${kx_duktape_dir}/duk_config.h COPYONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${KX_DUKTAPE_SOURCE_DIR}/duktape.c ${KX_DUKTAPE_SOURCE_DIR}/duk_config.h ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapeOverrides.h.in)
+  ${KX_DUKTAPE_SOURCE_DIR}/duktape.c ${KX_DUKTAPE_SOURCE_DIR}/duk_config.h ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapeOverrides.h.in
+  ${CMAKE_CURRENT_SOURCE_DIR}/src/scripting/DuktapePatches.cmake)
 
 target_sources(pagehost_host PRIVATE ${kx_duktape_dir}/duktape.c)
 target_include_directories(pagehost_host BEFORE PUBLIC ${kx_duktape_dir})

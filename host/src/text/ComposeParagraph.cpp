@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include <glib.h>
+
 namespace kx {
 
 namespace {
@@ -18,6 +20,23 @@ int PangoUnits(double points)
     return static_cast<int>(points * PANGO_SCALE + (points < 0 ? -0.5 : 0.5));
 }
 
+// Pango seeks a line's break from the start of the word that overflows it, so a word running over
+// many lines costs time quadratic in its length (a field of a megabyte without a space stalls for
+// minutes). Past this many characters a word gets a zero-width space after each further character:
+// it still breaks where a line is full, and each break is found near the line's end.
+constexpr int32 kLongWord = 256;
+
+// A paragraph is laid out in pieces of at most this many characters (far more than a frame
+// shows): the last line of a piece that stops short of the paragraph's end is left out, and the
+// composer lays out the rest anew from its start when it gets there. So the time and memory of a
+// layout do not grow with a paragraph of megabytes of which a frame shows a few lines.
+constexpr int32 kLayoutPiece = 32768;
+
+bool EndsWord(uint32 c)
+{
+    return g_unichar_isspace(c) || c == 0x200B || c == '-';
+}
+
 // The UTF-8 the layout gets for the units [start, end); control characters that are no line
 // break or tab take no room.
 std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::vector<int32>& byteOfUnit)
@@ -27,6 +46,7 @@ std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::
     byteOfUnit.assign(static_cast<std::size_t>(end - start) + 1, 0);
     const char16_t* base = text.data();
     const char16_t* limit = base + end;
+    int32 wordLength = 0;
     for (int32 i = start; i < end;) {
         byteOfUnit[static_cast<std::size_t>(i - start)] = static_cast<int32>(utf8.size());
         const char16_t* p = base + i;
@@ -40,6 +60,9 @@ std::string LayoutText(const std::u16string& text, int32 start, int32 end, std::
             byteOfUnit[static_cast<std::size_t>(i - start + 1)] = static_cast<int32>(utf8.size());
         utf16::appendUtf8(c, utf8);
         i += static_cast<int32>(units);
+        wordLength = EndsWord(c) ? 0 : wordLength + 1;
+        if (wordLength > kLongWord)
+            utf16::appendUtf8(0x200B, utf8);
     }
     byteOfUnit.back() = static_cast<int32>(utf8.size());
     return utf8;
@@ -172,7 +195,14 @@ ComposeParagraphLines LayOutParagraph(const ComposeText& text, int32 start, doub
     result.start = start;
     result.paragraphEnd = text.ParagraphEnd(start);
     result.width = width;
-    const int32 end = result.paragraphEnd;
+    int32 end = result.paragraphEnd;
+    const bool piece = end - start > kLayoutPiece;
+    if (piece) {
+        end = start + kLayoutPiece;
+        if (utf16::isSurrogate(text.story->text[static_cast<std::size_t>(end - 1)])
+            && text.story->text[static_cast<std::size_t>(end - 1)] < 0xDC00)
+            --end; // a pair stays whole
+    }
     const std::string utf8 = LayoutText(text.story->text, start, end, result.byteOfUnit);
 
     PangoLayout* layout = pango_layout_new(ComposeContext());
@@ -234,11 +264,20 @@ ComposeParagraphLines LayOutParagraph(const ComposeText& text, int32 start, doub
     pango_layout_iter_free(iter);
 
     // Each line runs to the next line's start; the last one takes the paragraph's end character,
-    // except a table anchor after text: the table stands below the line.
-    const bool tableFollows = end >= 0 && end < text.Length() && text.story->text[static_cast<std::size_t>(end)] == kComposeTableAnchor
+    // except a table anchor after text: the table stands below the line. The last line of a
+    // piece may have been broken by the piece's end: the next layout starts there (unless it is
+    // the piece's only line).
+    int32 pieceEnd = -1;
+    if (piece && result.lines.size() > 1) {
+        pieceEnd = result.lines.back().textStart;
+        result.lines.pop_back();
+    }
+    const bool tableFollows = !piece && end >= 0 && end < text.Length()
+                              && text.story->text[static_cast<std::size_t>(end)] == kComposeTableAnchor
                               && result.lines.back().textStart < end;
+    const int32 lastNext = piece ? (pieceEnd >= 0 ? pieceEnd : end) : end + (tableFollows ? 0 : 1);
     for (std::size_t i = 0; i < result.lines.size(); ++i) {
-        const int32 next = i + 1 < result.lines.size() ? result.lines[i + 1].textStart : end + (tableFollows ? 0 : 1);
+        const int32 next = i + 1 < result.lines.size() ? result.lines[i + 1].textStart : lastNext;
         result.lines[i].span = std::max(next - result.lines[i].textStart, 0);
     }
     return result;

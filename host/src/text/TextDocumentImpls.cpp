@@ -13,6 +13,9 @@
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace kx {
 
 namespace {
@@ -27,18 +30,26 @@ public:
     // The list changes alone: undo keeps the list's own image, not the document object's.
     void AddStory(UID story) override
     {
-        if (IndexOf(story) >= 0)
+        if (m_members.contains(story))
             return;
         PreDirtyPart(this, kStoryListImpl);
         m_uids.push_back(story);
+        m_members.insert(story);
     }
     void RemoveStory(UID story) override
     {
-        const int32 index = IndexOf(story);
-        if (index < 0)
+        if (!m_members.contains(story))
             return;
         PreDirtyPart(this, kStoryListImpl);
-        m_uids.erase(m_uids.begin() + index);
+        // Searched from the end: the stories removed are mostly the ones made last.
+        m_uids.erase(std::find(m_uids.rbegin(), m_uids.rend(), story).base() - 1);
+        m_members.erase(story);
+    }
+    void ReadWrite(IPMStream* stream, ImplementationID implementation)
+    {
+        UIDListImpl::ReadWrite(stream, implementation);
+        if (stream->IsReading())
+            m_members = std::unordered_set<UID>(m_uids.begin(), m_uids.end());
     }
 
 private:
@@ -47,6 +58,9 @@ private:
         const UID story = Nth(n);
         return story == kInvalidUID ? UIDRef() : UIDRef(::GetDataBase(this), story);
     }
+
+    // The stories of m_uids: a long document's list is not searched for every story made.
+    std::unordered_set<UID> m_members;
 };
 
 class FontGroupImpl : public CPMUnknown<IFontGroup> {

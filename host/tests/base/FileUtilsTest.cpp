@@ -2,6 +2,7 @@
 #include "FileUtils.h"
 #include "SDKFileHelper.h"
 #include "SDKUtilities.h"
+#include "FifoHangGuard.h"
 #include "base/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,10 +114,11 @@ TEST(FileUtils, DeleteFileRemovesFilesButNotFolders)
     EXPECT_TRUE(fs::is_directory(folder.path()));
 }
 
-TEST(SDKUtilities, FileExistsForReadIsZeroOnlyForReadableFiles)
+TEST(SDKUtilities, FileExistsForReadIsZeroOnlyForReadableRegularFiles)
 {
     TempFolder folder;
     writeText(folder.file("there.txt"), "");
+    const FifoHangGuard guard({folder.file("fifo")});
     const struct
     {
         std::string path;
@@ -127,9 +129,12 @@ TEST(SDKUtilities, FileExistsForReadIsZeroOnlyForReadableFiles)
         {folder.path().string(), kFailure},
         {folder.path().string() + "/", kFailure},
         {"", kFailure},
+        {folder.file("fifo"), kFailure},
+        {"/dev/zero", kFailure},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SDKUtilities::FileExistsForRead(PMString(c.path)), c.expected) << c.path;
+    EXPECT_FALSE(guard.Fired()) << "the check waited for a writer to the FIFO";
 }
 
 TEST(SDKFileHelper, ReportsExistenceAndChoice)

@@ -2,6 +2,7 @@
 #include "PMString.h"
 #include "StreamUtil.h"
 #include "WideString.h"
+#include "FifoHangGuard.h"
 #include "base/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,17 @@ TEST(FileStream, MissingOrUnopenableFilesGiveNoStream)
     EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(PMString(folder.file("no/such/dir.txt")))),
               nullptr);
     EXPECT_EQ(StreamUtil::CreateFileStreamWrite(IDFile(PMString(folder.path().string()))), nullptr);
+}
+
+// A FIFO would hold the reader until a writer comes, a device such as /dev/zero never ends.
+TEST(FileStream, OnlyRegularFilesAreOpenedForReading)
+{
+    TempFolder folder;
+    const FifoHangGuard guard({folder.file("fifo")});
+    for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero")})
+        EXPECT_EQ(IPMStreamPtr(StreamUtil::CreateFileStreamRead(IDFile(PMString(path)))), nullptr)
+            << path;
+    EXPECT_FALSE(guard.Fired()) << "the open waited for a writer";
 }
 
 TEST(FileStream, LazyWriteCreatesTheFileOnlyWhenUsed)

@@ -53,6 +53,13 @@ protected:
             before += spread->GetNumPages();
         }
     }
+    ErrorCode AddSpreadAt(int32 position) const
+    {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewSpreadCmdBoss));
+        InterfacePtr<INewSpreadCmdData> data(command, UseDefaultIID());
+        data->Set(DataBase(), 1, position, 2);
+        return CmdUtils::ProcessCommand(command);
+    }
     uint64 LayoutStamp() const { return DocumentDataBase::Of(DataBase())->LayoutStamp(); }
 };
 
@@ -89,11 +96,24 @@ TEST_F(PageTableTest, EveryChangeOfPagesIsCountedAgain)
              ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, IDFile(file), kSuppressUI), kSuccess);
          }},
         {"a spread added to the document read", [&] { ASSERT_EQ(AddSpread(), kSuccess); }},
+        {"a page added to the first of several spreads", [&] { ASSERT_EQ(AddPage(SpreadRef(0)), kSuccess); }},
+        {"a page added to a spread in the middle", [&] { ASSERT_EQ(AddPage(SpreadRef(1)), kSuccess); }},
+        {"a spread put before the others", [&] { ASSERT_EQ(AddSpreadAt(0), kSuccess); }},
+        {"a spread put in the middle", [&] { ASSERT_EQ(AddSpreadAt(2), kSuccess); }},
+        {"those two steps undone", [&] {
+             ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+             ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+         }},
+        {"the first of them redone", [&] { ASSERT_TRUE(CmdUtils::RedoLastStep(Document())); }},
     };
     ExpectAgreesWithTheSpreads("the new document");
     for (const Step& step : steps) {
+        // A table in hand stays as it was while the document's is brought up to date.
+        const std::shared_ptr<const PageTable> held = PageTableOf(DataBase());
+        const std::vector<UID> heldPages = held->pages;
         step.run();
         ExpectAgreesWithTheSpreads(step.name);
+        EXPECT_EQ(held->pages, heldPages) << step.name;
     }
     std::filesystem::remove(file);
 }

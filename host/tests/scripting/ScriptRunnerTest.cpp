@@ -141,6 +141,42 @@ TEST_F(ScriptRunnerTest, UncaughtExceptionReportsItsLine)
     EXPECT_EQ(outcome.GetErrorLine(), 3);
 }
 
+// A thrown value is the script's own object: reading its text or its line runs the script's code,
+// which may throw again. The host reports what it can read and goes on.
+TEST_F(ScriptRunnerTest, ThrownValuesThatThrowWhenReadAreReported)
+{
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    constexpr Case kCases[] = {
+        {"throw {toString: function () { return 'odd'; }, get lineNumber() { throw 1; }};", "odd"},
+        {"throw {toString: function () { throw 3; }};", "3"},
+        {"throw new Proxy({}, {get: function () { throw 2; }});", "2"},
+    };
+    for (const Case& c : kCases) {
+        RunScriptParams outcome(nullptr);
+        const auto script = m_host.WriteScript("thrown.jsx", c.source);
+        EXPECT_EQ(RunFile(script, &outcome), kScriptRuntimeError) << c.source;
+        EXPECT_EQ(outcome.GetErrorMessage(), PMString(c.message)) << c.source;
+        EXPECT_EQ(outcome.GetErrorLine(), 0) << c.source;
+    }
+    const auto after = m_host.WriteScript("after.jsx", "6 * 7");
+    RunScriptParams outcome(nullptr);
+    EXPECT_EQ(RunFile(after, &outcome), kSuccess);
+    EXPECT_EQ(outcome.GetResultValue(), PMString("42"));
+}
+
+// Finalizers still pending when the script ends run as its heap is torn down, inside the run.
+TEST_F(ScriptRunnerTest, FinalizersRunWhenTheScriptEnds)
+{
+    const auto script = m_host.WriteScript("finalizer.jsx",
+        "var kept = {};\n"
+        "Duktape.fin(kept, function () { app.scriptArgs.set('finalized', 'yes'); });\n");
+    EXPECT_EQ(RunFile(script), kSuccess);
+    EXPECT_EQ(Utils<IScriptArgs>()->Get("finalized"), PMString("yes"));
+}
+
 TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
 {
     constexpr const char* kEndless[] = {
@@ -162,34 +198,6 @@ TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
     RunScriptParams outcome(nullptr);
     EXPECT_EQ(RunFile(after, &outcome, 200ms), kSuccess);
     EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
-}
-
-// Scripts that a rewrite of loop conditions could not stop: the engine itself stops each at its
-// limit, and the next script runs as usual.
-TEST_F(ScriptRunnerTest, RunawayScriptsStopAtTheirLimitAndTheHostGoesOn)
-{
-    const char* source = std::getenv("KX_SOURCE_DIR");
-    const std::filesystem::path folder = std::filesystem::path(source != nullptr ? source : ".") /
-                                         "host/tests/scripting/runaway";
-    kx::SetDefaultScriptMemoryLimit(64 * 1024 * 1024);
-    int scripts = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        ++scripts;
-        RunScriptParams outcome(nullptr);
-        const ErrorCode result = RunFile(entry.path(), &outcome, 300ms);
-        const std::string message = outcome.GetErrorMessage().GetUTF8String();
-        if (result == kScriptOutOfMemoryError)
-            EXPECT_EQ(message, "Error: the script needed more than 64 MB of memory and was stopped");
-        else
-            EXPECT_EQ(message, "Error: the script ran longer than 300 ms and was stopped") << entry.path();
-        EXPECT_TRUE(result == kScriptTimedOutError || result == kScriptOutOfMemoryError) << entry.path();
-
-        const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
-        EXPECT_EQ(RunFile(after, &outcome, 300ms), kSuccess) << "after " << entry.path();
-        EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
-    }
-    kx::SetDefaultScriptMemoryLimit(0);
-    EXPECT_GE(scripts, 10);
 }
 
 TEST_F(ScriptRunnerTest, ScriptsGetTheMemoryTheyNeedUpToTheLimit)

@@ -1,6 +1,7 @@
 // The composer on its own input: lines, columns, threads, breaks, inline heights, overset,
 // font fallback and recomposition from the damaged frame on.
 
+#include "TestWatchdog.h"
 #include "text/ComposeEngine.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,57 @@ TEST(ComposeEngineTest, TextThatDoesNotFitIsOversetAndFlowsIntoTheNextFrame)
     EXPECT_EQ(thread.Frames()[1].textStart, first.textSpan);
     EXPECT_EQ(thread.ShownLength(), static_cast<int32>(story.text.size()));
     EXPECT_EQ(thread.Frames()[1].lines.front().top, 0.0);
+}
+
+// A field of one word without a space, hundreds of thousands of characters long, is broken where
+// each line is full, and composing it takes time in proportion to its length (it once took
+// minutes: every line's break was sought from the word's start).
+TEST(ComposeEngineTest, AWordOfManyLinesBreaksWhereEachLineIsFull)
+{
+    const TestWatchdog watchdog("composing a word of 300,000 characters", std::chrono::seconds(60));
+    std::u16string word;
+    for (int32 i = 0; i < 300000; ++i)
+        word += static_cast<char16_t>(u'a' + i % 26);
+    const ComposeStory story = Story(word + u"\r");
+    StoryComposer composer;
+    composer.Compose(story, {Frame(1, 200, 1000)});
+    EXPECT_TRUE(composer.IsOverset());
+    const ComposedFrame& frame = composer.Frames()[0];
+    ASSERT_EQ(frame.lines.size(), 69u); // 1000 / 14.4
+    int32 next = 0;
+    for (const ComposedLine& line : frame.lines) {
+        EXPECT_EQ(line.textStart, next);
+        next = line.textStart + line.span;
+        EXPECT_GT(line.width, 185.0) << "line at " << line.textStart; // within a letter of full
+        EXPECT_LE(line.width, 200.0) << "line at " << line.textStart;
+    }
+    EXPECT_GT(next, 256 * 2); // well past the start of the word
+}
+
+// A paragraph of a quarter of a million characters is laid out in pieces: where one piece ends
+// and the next begins, the lines run on as everywhere else, each filled to within a word.
+TEST(ComposeEngineTest, AVeryLongParagraphBreaksLikeAnyOtherAcrossItsLayoutPieces)
+{
+    const std::u16string sentence = u"The quick brown fox jumps over the lazy dog while the catalogue waits. ";
+    std::u16string text;
+    while (text.size() < 250000)
+        text += sentence;
+    const ComposeStory story = Story(text + u"\r");
+    StoryComposer composer;
+    composer.Compose(story, {Frame(1, 200, 200000)});
+    EXPECT_FALSE(composer.IsOverset());
+    const ComposedFrame& frame = composer.Frames()[0];
+    int32 next = 0;
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const ComposedLine& line = frame.lines[i];
+        ASSERT_EQ(line.textStart, next);
+        next = line.textStart + line.span;
+        if (i + 1 < frame.lines.size()) {
+            EXPECT_GT(line.width, 140.0) << "line at " << line.textStart; // "catalogue " is 60
+        }
+        EXPECT_LE(line.width, 200.0) << "line at " << line.textStart;
+    }
+    EXPECT_EQ(next, static_cast<int32>(story.text.size()));
 }
 
 TEST(ComposeEngineTest, ColumnBreakStartsTheNextColumnAndPageBreakTheNextPage)

@@ -1,0 +1,265 @@
+#include "DorvelSQLConnection.h"
+
+#include "CAlert.h"
+
+#include <algorithm>
+
+namespace DorvelSQL
+{
+namespace
+{
+// The client library's global state (its plug-ins, set up by the first mysql_init) is freed
+// when the connector's code goes: the host unloads the plug-in before the process ends.
+struct ClientLibrary
+{
+    ~ClientLibrary() { mysql_library_end(); }
+};
+const ClientLibrary kClientLibrary;
+
+struct StatementCloser
+{
+    void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
+
+ColumnKind KindOf(enum_field_types type)
+{
+    switch (type)
+    {
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        return ColumnKind::Text;
+    default:
+        return IS_NUM(type) && type != MYSQL_TYPE_NULL ? ColumnKind::Number : ColumnKind::Other;
+    }
+}
+} // namespace
+
+Connection::Connection(const PMString& host, int32 port, const PMString& user,
+                       const PMString& password, const PMString* database, unsigned long flags)
+{
+    const std::string hostText = host.GetUTF8String(), userText = user.GetUTF8String(),
+                      passwordText = password.GetUTF8String(),
+                      databaseText = database ? database->GetUTF8String() : std::string();
+    // The client's limits: longer values are refused, not cut.
+    if (hostText.size() > 99 || userText.size() > 255 || passwordText.size() > 255 ||
+        databaseText.size() > 255)
+        return;
+    m_handle = mysql_init(nullptr);
+    if (m_handle == nullptr)
+        return;
+    const unsigned int connectSeconds = 10, ioSeconds = 120;
+    mysql_options(m_handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
+    mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
+    mysql_options(m_handle, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
+    if (mysql_real_connect(m_handle, hostText.c_str(), userText.c_str(), passwordText.c_str(),
+                           database ? databaseText.c_str() : nullptr,
+                           static_cast<unsigned int>(port), nullptr, flags) == nullptr)
+        return;
+    // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
+    // reads and answers utf8mb4 without a SET NAMES round trip.
+    m_connected = true;
+}
+
+Connection::~Connection()
+{
+    if (m_handle != nullptr)
+        mysql_close(m_handle);
+}
+
+std::string Connection::Error() const
+{
+    return m_handle ? mysql_error(m_handle) : "out of memory";
+}
+
+std::string Connection::LastError() const
+{
+    return m_statementError.empty() ? Error() : m_statementError;
+}
+
+bool Connection::Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
+{
+    if (params.empty())
+        return RunText(sql, rows);
+    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(m_handle));
+    if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0)
+        return Fail(stmt.get());
+    std::vector<MYSQL_BIND> binds(params.size());
+    std::vector<unsigned long> lengths(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i)
+    {
+        lengths[i] = params[i].size();
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = const_cast<char*>(params[i].data());
+        binds[i].buffer_length = lengths[i];
+        binds[i].length = &lengths[i];
+    }
+    if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
+        return Fail(stmt.get());
+    m_affected = mysql_stmt_affected_rows(stmt.get());
+    ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
+    if (!meta || rows == nullptr)
+        return true;
+    const unsigned int columns = mysql_num_fields(meta.get());
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+    for (unsigned int c = 0; c < columns; ++c)
+        rows->names.emplace_back(fields[c].name, fields[c].name_length);
+    std::vector<MYSQL_BIND> results(columns);
+    std::vector<unsigned long> sizes(columns);
+    std::vector<my_bool> nulls(columns);
+    for (unsigned int c = 0; c < columns; ++c)
+    {
+        results[c].buffer_type = MYSQL_TYPE_STRING;
+        results[c].length = &sizes[c];
+        results[c].is_null = &nulls[c];
+    }
+    if (mysql_stmt_bind_result(stmt.get(), results.data()) || mysql_stmt_store_result(stmt.get()))
+        return Fail(stmt.get());
+    for (;;)
+    {
+        const int status = mysql_stmt_fetch(stmt.get());
+        if (status == MYSQL_NO_DATA)
+            return true;
+        if (status != 0 && status != MYSQL_DATA_TRUNCATED)
+            return Fail(stmt.get());
+        Row row(columns);
+        for (unsigned int c = 0; c < columns; ++c)
+        {
+            if (nulls[c])
+                continue;
+            // Values are read whole, whatever their length.
+            std::string value(sizes[c], '\0');
+            MYSQL_BIND column{};
+            column.buffer_type = MYSQL_TYPE_STRING;
+            column.buffer = value.data();
+            column.buffer_length = value.size();
+            if (!value.empty() && mysql_stmt_fetch_column(stmt.get(), &column, c, 0))
+                return Fail(stmt.get());
+            row[c] = std::move(value);
+        }
+        rows->rows.push_back(std::move(row));
+    }
+}
+
+std::optional<std::vector<std::string>> Connection::Fields(const std::string& table,
+                                                           std::vector<ColumnKind>* kinds,
+                                                           std::vector<bool>* joinable)
+{
+    ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
+    if (!result)
+        return std::nullopt;
+    std::vector<std::string> names;
+    const unsigned int columns = mysql_num_fields(result.get());
+    MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
+    for (unsigned int c = 0; c < columns; ++c)
+    {
+        names.emplace_back(fields[c].name, fields[c].name_length);
+        if (kinds != nullptr)
+            kinds->push_back(KindOf(fields[c].type));
+        if (joinable != nullptr)
+            joinable->push_back(ComparesAsValue(fields[c]));
+    }
+    return names;
+}
+
+bool Connection::Store(const std::string& sql, ResultPtr& result)
+{
+    if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
+        return false;
+    result.reset(mysql_store_result(m_handle));
+    return result != nullptr || mysql_field_count(m_handle) == 0;
+}
+
+bool Connection::RunText(const std::string& sql, Rows* rows)
+{
+    if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
+        return false;
+    m_affected = mysql_affected_rows(m_handle);
+    ResultPtr result(mysql_store_result(m_handle));
+    if (!result)
+        return mysql_field_count(m_handle) == 0;
+    if (rows == nullptr)
+        return true;
+    const unsigned int columns = mysql_num_fields(result.get());
+    MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
+    for (unsigned int c = 0; c < columns; ++c)
+        rows->names.emplace_back(fields[c].name, fields[c].name_length);
+    rows->rows.reserve(mysql_num_rows(result.get()));
+    while (MYSQL_ROW values = mysql_fetch_row(result.get()))
+    {
+        const unsigned long* lengths = mysql_fetch_lengths(result.get());
+        Row row(columns);
+        for (unsigned int c = 0; c < columns; ++c)
+            if (values[c] != nullptr)
+                row[c] = std::string(values[c], lengths[c]);
+        rows->rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+bool Connection::Fail(MYSQL_STMT* stmt)
+{
+    if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
+        m_statementError = mysql_stmt_error(stmt);
+    return false;
+}
+
+// Whether "field = other" with other a text column in the connection's collation compares
+// as "field = ?" with the same text bound: numbers are compared as numbers either way; a
+// text field only in the connection's own collation, or in a binary collation of its
+// character set (which wins over the connection's, as the field's wins over a value).
+// Other collations may compare differently or be refused as a mix.
+bool Connection::ComparesAsValue(const MYSQL_FIELD& field) const
+{
+    switch (KindOf(field.type))
+    {
+    case ColumnKind::Number:
+        return true;
+    case ColumnKind::Text:
+        break;
+    case ColumnKind::Other:
+        return false;
+    }
+    MY_CHARSET_INFO connection;
+    mysql_get_character_set_info(m_handle, &connection);
+    if (field.charsetnr == connection.number)
+        return true;
+    const MARIADB_CHARSET_INFO* own = mariadb_get_charset_by_nr(field.charsetnr);
+    return own != nullptr && own->csname != nullptr && connection.csname != nullptr &&
+           std::string_view(own->csname) == connection.csname && (field.flags & BINARY_FLAG) != 0;
+}
+
+TableFields FieldsOf(Connection& connection, const std::string& table)
+{
+    TableFields fields;
+    fields.names = connection.Fields(table, &fields.kinds, &fields.joinable)
+                       .value_or(std::vector<std::string>());
+    return fields;
+}
+
+bool JoinableField(const TableFields& fields, const std::string& name)
+{
+    const auto at = std::find(fields.names.begin(), fields.names.end(), name);
+    const std::size_t index = std::size_t(at - fields.names.begin());
+    return index < fields.joinable.size() && fields.joinable[index];
+}
+
+ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<ColumnKind>& kinds,
+                       const std::string& name)
+{
+    const auto at = std::find(names.begin(), names.end(), name);
+    const std::size_t index = std::size_t(at - names.begin());
+    return index < kinds.size() ? kinds[index] : ColumnKind::Other;
+}
+
+void ShowError(const std::string& text)
+{
+    CAlert::InformationAlert(PMString(text));
+}
+
+} // namespace DorvelSQL

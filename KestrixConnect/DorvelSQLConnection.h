@@ -1,0 +1,100 @@
+// Internal: the MySQL back end's connection to the server (MariaDB client library), and the
+// fields of a table as read over it.
+#pragma once
+
+#include "KXCOKeyLookup.h"
+#include "PMString.h"
+
+#include <mysql.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace DorvelSQL
+{
+using KXCOKeyLookup::ColumnKind;
+using Value = std::optional<std::string>; // nullopt for NULL
+using Row = std::vector<Value>;
+
+// A statement's answer as UTF-8 bytes: column names and every row.
+struct Rows
+{
+    std::vector<std::string> names;
+    std::vector<Row> rows;
+};
+
+struct ResultFreer
+{
+    void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+};
+using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
+
+// One connection, opened in utf8mb4 when made and closed when it goes.
+class Connection
+{
+public:
+    // database may be null (no default database). IsOpen() tells whether the server took it.
+    Connection(const PMString& host, int32 port, const PMString& user, const PMString& password,
+               const PMString* database, unsigned long flags = 0);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsOpen() const { return m_connected; }
+    MYSQL* Handle() const { return m_handle; }
+    std::string Error() const;
+    // The failed statement's own error text, else the connection's.
+    std::string LastError() const;
+
+    // Runs sql (UTF-8) with its parameters bound as text; rows receive every value. False on
+    // any error (the error text is then LastError()).
+    bool Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows);
+
+    // The field names of table; nullopt when the database has no such table (or view). kinds,
+    // when given, receives what each field holds; joinable, whether the field compares with a
+    // column of the connection's text as it compares with a text value (ComparesAsValue).
+    std::optional<std::vector<std::string>> Fields(const std::string& table,
+                                                   std::vector<ColumnKind>* kinds = nullptr,
+                                                   std::vector<bool>* joinable = nullptr);
+
+    // Runs sql (no parameters) and keeps its whole result; false on failure. A statement
+    // without a result leaves result empty.
+    bool Store(const std::string& sql, ResultPtr& result);
+
+    my_ulonglong AffectedRows() const { return m_affected; }
+
+private:
+    bool RunText(const std::string& sql, Rows* rows);
+    bool Fail(MYSQL_STMT* stmt);
+    bool ComparesAsValue(const MYSQL_FIELD& field) const;
+
+    MYSQL* m_handle = nullptr;
+    bool m_connected = false;
+    my_ulonglong m_affected = 0;
+    std::string m_statementError;
+};
+
+// The fields of a table as the record fetch needs them: names (empty when the table is not
+// there) and what each holds.
+struct TableFields
+{
+    std::vector<std::string> names;
+    std::vector<ColumnKind> kinds;
+    std::vector<bool> joinable; // see Connection::Fields
+};
+
+TableFields FieldsOf(Connection& connection, const std::string& table);
+
+// Whether the field named name compares with a column of keys as with a bound key.
+bool JoinableField(const TableFields& fields, const std::string& name);
+
+// The kind of the field named name (Other when it is not there).
+ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<ColumnKind>& kinds,
+                       const std::string& name);
+
+// Shows a server's or statement's error text in an information alert.
+void ShowError(const std::string& text);
+
+} // namespace DorvelSQL

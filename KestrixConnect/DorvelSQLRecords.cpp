@@ -1,0 +1,257 @@
+// Record reading of the MySQL back end: column lists, a record by key, record loops and
+// grouped loops.
+#include "DorvelSQLRecords.h"
+#include "DorvelSQL.h"
+#include "DorvelSQLResults.h"
+#include "DorvelSQLStatements.h"
+
+#include "DorvelStringBridge.h"
+#include "DorvelUniCode.h"
+#include "KXCOSearch.h"
+
+using namespace DorvelSQL;
+using namespace KXCOSearch;
+
+namespace
+{
+const std::u16string kNoGroupYet = u"zzzzzzzzzzzzzzzzzzzzzzzzzzzzh";
+} // namespace
+
+namespace DorvelSQL
+{
+
+int32 ColumnListOn(Connection& connection, const PMString& table, const PMString& dataQuery,
+                   WideString& answer)
+{
+    std::vector<std::string> names;
+    const std::string query = dataQuery.GetUTF8String();
+    if (KindOf(query) == SearchKind::Statement)
+    {
+        // The setting's own query: its columns are the base's columns.
+        Rows rows;
+        if (!connection.Run(query, {}, &rows))
+        {
+            ShowError(connection.LastError());
+            return 1;
+        }
+        names = std::move(rows.names);
+    }
+    else
+    {
+        auto fields = connection.Fields(table.GetUTF8String());
+        if (!fields)
+        {
+            ShowError(connection.Error());
+            return 1;
+        }
+        names = std::move(*fields);
+    }
+    std::u16string header;
+    for (const std::string& name : names)
+    {
+        header += Decode(name);
+        header += kCR;
+    }
+    answer = WideString(std::move(header));
+    return 0;
+}
+
+int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
+                       const TableFields& fields, const PMString& idField, const PMString& key,
+                       const PMString& groupField, const PMString& groupContents,
+                       const WideString& wordStyling, WideString& answer)
+{
+    const std::vector<std::string>& names = fields.names;
+    const std::vector<ColumnKind>& kinds = fields.kinds;
+    int groupColumn = -1;
+    const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
+
+    // A key is compared as text: "abc" never matches the rows whose number is 0.
+    // An unknown table or key field, or a failed statement, still gives the answer of a record
+    // without values, but the status tells the caller that nothing was looked up.
+    Rows rows;
+    const std::string id = idField.GetUTF8String();
+    const Condition match = KeyMatch(id, KindOfField(names, kinds, id), key.GetUTF8String());
+    bool found =
+        Contains(names, id) &&
+        connection.Run("SELECT * FROM " + Quote(tableName) + match.sql, match.params, &rows);
+    std::u16string record;
+    Value groupValue;
+    for (const Row& row : rows.rows)
+    {
+        record += RowText(row, kCR);
+        if (groupColumn >= 0 && !groupValue && std::size_t(groupColumn) < row.size())
+            groupValue = row[std::size_t(groupColumn)];
+    }
+
+    std::u16string block;
+    if (IsGroupingField(groupField))
+    {
+        Rows groupRows;
+        if (groupColumn >= 0)
+            found = connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE " +
+                                       Quote(groupField.GetUTF8String()) + " = ?",
+                                   {groupValue.value_or("")}, &groupRows) &&
+                    found;
+        std::u16string_view style = kLineLight;
+        int32 count = 0;
+        for (const Row& row : groupRows.rows)
+        {
+            WideString rowText(RowText(row, kTab));
+            HandleWordStyling(wordStyling, header, rowText);
+            SearchReplaceUnicode(rowText, "\t", "\r");
+            WideString filled(groupContents);
+            MergeContentToString(filled, header, rowText);
+            SwitchLineStyle(style);
+            if (count > 0)
+                block += u"<br>";
+            block += style;
+            block += filled.GetUTF16String();
+            ++count;
+        }
+        block += kCR;
+        block += GetNumberAsWideString(count).GetUTF16String();
+    }
+    WideString text(std::move(record));
+    HandleWordStyling(wordStyling, header, text);
+    text.Append(WideString(std::move(block)));
+    answer = std::move(text);
+    return found ? 0 : 1;
+}
+
+} // namespace DorvelSQL
+
+int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database, const PMString& table,
+                         const PMString& dataQuery, WideString& answer)
+{
+    if (table.CharCount() < 2)
+        return 1;
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    return ColumnListOn(connection, table, dataQuery, answer);
+}
+
+int32 fetchSpecificRecordSQL(const PMString& host, int32 port, const PMString& user,
+                             const PMString& password, const PMString& database,
+                             const PMString& table, const PMString& idField, const PMString& key,
+                             const PMString& groupField, const PMString& groupContents,
+                             const WideString& wordStyling, WideString& answer)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    return SpecificRecordOn(connection, tableName, FieldsOf(connection, tableName), idField, key,
+                            groupField, groupContents, wordStyling, answer);
+}
+
+int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
+                         const PMString& password, const PMString& database, const PMString& table,
+                         WideString& answer, const PMString& loopClause)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+    {
+        answer.clear();
+        return 1;
+    }
+    const std::string tableName = table.GetUTF8String();
+    ResultPtr result;
+    // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
+    // the statement.
+    if (!connection.Store("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
+                          result))
+        return 1;
+    std::u16string text = result ? LoopText(result.get()) : std::u16string();
+    answer = WideString(std::move(text));
+    return 0;
+}
+
+int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& user,
+                              const PMString& password, const PMString& database,
+                              const PMString& table, WideString& answer, const PMString& query,
+                              const PMString& groupField, const PMString& groupContents,
+                              const WideString& wordStyling)
+{
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    const std::string queryText = query.GetUTF8String();
+    const bool ownStatement = KindOf(queryText) == SearchKind::Statement;
+    auto fields = connection.Fields(tableName);
+    if (!ownStatement && !fields)
+        return 1;
+    const std::vector<std::string> names = fields.value_or(std::vector<std::string>());
+    Rows rows;
+    const Condition condition = SearchCondition(queryText, names, '`');
+    const std::string sql =
+        ownStatement ? queryText : "SELECT * FROM " + Quote(tableName) + condition.sql;
+    if (!connection.Run(sql, condition.params, &rows))
+        return 1;
+    int groupColumn = -1;
+    const WideString header = HeaderOf(names, groupField, wordStyling, groupColumn);
+    if (!IsGroupingField(groupField))
+        groupColumn = -1;
+
+    std::u16string text = answer.GetUTF16String();
+    std::u16string previous = kNoGroupYet;
+    std::u16string_view style = kLineLight;
+    int32 count = 0;
+    const bool styling = !wordStyling.empty();
+    const DorvelCore::Text headerText = DorvelBridge::ToCore(header);
+    const DorvelCore::Text contents = DorvelBridge::ToCore(groupContents);
+    for (const Row& row : rows.rows)
+    {
+        std::u16string rowText = RowText(row, kTab);
+        if (styling)
+        {
+            WideString styled(std::move(rowText));
+            HandleWordStyling(wordStyling, header, styled);
+            SearchReplaceUnicode(styled, "\r", "\t");
+            rowText = styled.GetUTF16String();
+        }
+        if (groupColumn < 0)
+        {
+            text += rowText;
+            text += kCR;
+            continue;
+        }
+        const std::u16string value = std::size_t(groupColumn) < row.size()
+                                         ? DecodeValue(row[std::size_t(groupColumn)])
+                                         : std::u16string();
+        // MergeContentToString on the text core's strings, with the header and the contents
+        // converted once for the loop, not once per row.
+        DorvelCore::Text filled = contents;
+        DorvelCore::MergeContentToString(filled, headerText, RecordForm(rowText));
+        SwitchLineStyle(style);
+        if (value == previous)
+        {
+            text += u"<br>";
+            text += style;
+            text += DorvelBridge::ToUTF16(filled);
+            ++count;
+            continue;
+        }
+        if (!text.empty())
+        {
+            text += kTab;
+            text += GetNumberAsWideString(count + 1).GetUTF16String();
+            text += kCR;
+        }
+        text += rowText;
+        text += style;
+        text += DorvelBridge::ToUTF16(filled);
+        previous = value;
+        count = 0;
+    }
+    if (groupColumn >= 0)
+    {
+        text += kTab;
+        text += GetNumberAsWideString(count + 1).GetUTF16String();
+    }
+    answer = WideString(std::move(text));
+    return 0;
+}

@@ -1,0 +1,164 @@
+// The record session of a refresh pass over one MySQL database (DorvelSQL.h): one connection,
+// each table's fields read once, and keys fetched in batches.
+#include "DorvelSQL.h"
+#include "DorvelSQLRecords.h"
+#include "DorvelSQLResults.h"
+#include "DorvelSQLStatements.h"
+
+#include "DorvelUniCode.h"
+#include "KXCOKeyLookup.h"
+#include "KXCOSearch.h"
+
+#include <algorithm>
+#include <map>
+
+using namespace DorvelSQL;
+using namespace KXCOSearch;
+
+struct SQLRecordSession::State
+{
+    Connection connection;
+    bool lost = false;
+    std::map<std::string, TableFields> fields; // by table name, read once
+
+    State(const PMString& host, int32 port, const PMString& user, const PMString& password,
+          const PMString& database)
+        : connection(host, port, user, password, &database)
+    {
+        lost = !connection.IsOpen();
+    }
+
+    const TableFields& Fields(const std::string& table)
+    {
+        auto found = fields.find(table);
+        if (found == fields.end())
+            found = fields.emplace(table, FieldsOf(connection, table)).first;
+        return found->second;
+    }
+
+    // A failed statement on a connection the server dropped ends the session's fetches.
+    int32 Checked(int32 status)
+    {
+        if (status != 0 && mysql_ping(connection.Handle()) != 0)
+            lost = true;
+        return status;
+    }
+};
+
+SQLRecordSession::SQLRecordSession(const PMString& host, int32 port, const PMString& user,
+                                   const PMString& password, const PMString& database)
+    : m_state(std::make_unique<State>(host, port, user, password, database))
+{
+}
+
+SQLRecordSession::~SQLRecordSession() = default;
+
+bool SQLRecordSession::IsOpen() const
+{
+    return !m_state->lost;
+}
+
+int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQuery,
+                                   WideString& answer)
+{
+    if (table.CharCount() < 2 || m_state->lost)
+        return 1;
+    return m_state->Checked(ColumnListOn(m_state->connection, table, dataQuery, answer));
+}
+
+int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
+                                       const PMString& key, const PMString& groupField,
+                                       const PMString& groupContents, const WideString& wordStyling,
+                                       WideString& answer)
+{
+    if (m_state->lost)
+        return 1;
+    const std::string tableName = table.GetUTF8String();
+    return m_state->Checked(SpecificRecordOn(m_state->connection, tableName,
+                                             m_state->Fields(tableName), idField, key, groupField,
+                                             groupContents, wordStyling, answer));
+}
+
+int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& idField,
+                                        const std::vector<PMString>& keys,
+                                        const PMString& groupField, const PMString& groupContents,
+                                        const WideString& wordStyling,
+                                        std::vector<WideString>& answers)
+{
+    answers.assign(keys.size(), WideString());
+    if (m_state->lost)
+        return 1;
+    const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
+    const TableFields& fields = m_state->Fields(tableName);
+    int32 status = 0;
+    // A grouped record or an unknown key field takes the single fetch, which answers those.
+    if (IsGroupingField(groupField) || !Contains(fields.names, id))
+    {
+        for (std::size_t k = 0; k < keys.size() && !m_state->lost; ++k)
+            status |= SpecificRecord(table, idField, keys[k], groupField, groupContents,
+                                     wordStyling, answers[k]);
+        return m_state->lost ? 1 : status;
+    }
+    int groupColumn = -1;
+    const WideString header = HeaderOf(fields.names, groupField, wordStyling, groupColumn);
+    const ColumnKind kind = KindOfField(fields.names, fields.kinds, id);
+    const std::string quotedTable = Quote(tableName), column = "kx_t." + Quote(id);
+    const bool joinable = JoinableField(fields, id);
+    for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement)
+    {
+        // The number in front of every row tells whose row it is. The keys go in joins against
+        // a table of the keys, which the server plans once: those whose condition uses the
+        // column's index in one, those compared as text alone (one read of the table) in
+        // another. A key that would use the index of a field that compares differently with
+        // a column of keys keeps its own condition.
+        const std::size_t end = std::min(keys.size(), first + kKeysPerStatement);
+        BatchStatement byIndex, byText, alone;
+        for (std::size_t k = first; k < end; ++k)
+        {
+            const std::string key = keys[k].GetUTF8String(), number = std::to_string(k - first);
+            const bool compares = KXCOKeyLookup::ComparesColumn(kind, key);
+            if (!compares || joinable)
+            {
+                AddJoinedKey(compares ? byIndex : byText, number, key);
+                continue;
+            }
+            AddKeyAlone(alone, quotedTable, id, kind, number, key);
+        }
+        MakeJoin(byIndex, quotedTable, KXCOKeyLookup::ConditionAgainst(column, true, "kx_n.k"));
+        MakeJoin(byText, quotedTable, KXCOKeyLookup::ConditionAgainst(column, false, "kx_n.k"));
+        std::vector<std::u16string> records(end - first);
+        bool failed = false;
+        for (const BatchStatement* statement : {&byIndex, &byText, &alone})
+        {
+            if (statement->sql.empty())
+                continue;
+            Rows rows;
+            if (!m_state->connection.Run(statement->sql, statement->params, &rows))
+            {
+                status = m_state->Checked(1);
+                if (m_state->lost)
+                    return 1;
+                failed = true;
+                continue;
+            }
+            for (Row& row : rows.rows)
+            {
+                const std::size_t at =
+                    row.empty() ? records.size() : std::size_t(std::stoul(row[0].value_or("0")));
+                if (at >= records.size())
+                    continue;
+                row.erase(row.begin());
+                records[at] += RowText(row, kCR);
+            }
+        }
+        if (failed)
+            continue;
+        for (std::size_t k = first; k < end; ++k)
+        {
+            WideString text(std::move(records[k - first]));
+            HandleWordStyling(wordStyling, header, text);
+            answers[k] = std::move(text);
+        }
+    }
+    return status;
+}

@@ -1,0 +1,45 @@
+// Internal: the SQL text of the MySQL back end's statements. Names (tables, fields) are quoted
+// as identifiers; values and keys are never written into the text: each is a "?" whose value
+// goes into the statement's parameters.
+#pragma once
+
+#include "DorvelSQLConnection.h"
+#include "KXCOSearch.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace DorvelSQL
+{
+std::string Quote(const std::string& name);
+
+bool Contains(const std::vector<std::string>& names, const std::string& name);
+
+// " WHERE " and the condition that finds the key in the column id (of the given kind).
+KXCOSearch::Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key);
+
+// Keys asked in one statement of a batch: two parameters each at most.
+inline constexpr std::size_t kKeysPerStatement = 100;
+
+// A statement of a batch of keys and its parameters.
+struct BatchStatement
+{
+    std::string sql;
+    std::vector<std::string> params;
+};
+
+// Adds a row (number, key) to the table of keys that keys builds:
+// "SELECT 0 AS i, ? AS k UNION ALL SELECT 1, ? ...".
+void AddJoinedKey(BatchStatement& keys, const std::string& number, const std::string& key);
+
+// Adds "SELECT number, kx_t.* FROM table AS kx_t WHERE <the key's own condition>" to the
+// UNION ALL of the keys that keep their own condition.
+void AddKeyAlone(BatchStatement& alone, const std::string& quotedTable, const std::string& id,
+                 ColumnKind kind, const std::string& number, const std::string& key);
+
+// Turns a table of keys (when it has any) into the join of the table (kx_t) with it (kx_n) on
+// condition; the number of the key comes first in every row.
+void MakeJoin(BatchStatement& keys, const std::string& quotedTable, const std::string& condition);
+
+} // namespace DorvelSQL

@@ -1,0 +1,172 @@
+// Time and peak memory of the demo's catalogue build (build.jsx in a new pagehost process, 40
+// products) when its pictures and data are hostile: a FIFO, a folder and /dev/zero named as
+// pictures, a JPEG whose header claims 20,000 x 20,000 pixels, and a description of one word of a
+// megabyte; at two sizes, one of each and three of each. Prints seconds and the process's peak
+// resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
+// build ends within seconds, under 500 MB, and three of each cost about what one does.
+#include "PictureBomb.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <fcntl.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSourceDir = KX_SOURCE_DIR;
+const std::string kCatalogueDir = kSourceDir + "/examples/catalogue";
+const std::string kImages = KX_CATALOGUE_IMAGES;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Run
+{
+    int status = -1;
+    double seconds = 0;
+    long peakMegabytes = 0;
+    std::string said;
+};
+
+// pagehost with the suite's and the example's plug-ins, run from the repository's root as the
+// demo runs it; its output goes to `folder`/said.txt. A build that waits is ended after 300 s.
+Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words = {KX_PAGEHOST, "--user-folder", (folder / "user").string(),
+                                      "--plugins", KX_SUITE_PLUGINS, "--plugins",
+                                      KX_CATALOGUE_PLUGINS, "run"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const fs::path out = folder / "said.txt";
+    Run run;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        if (::chdir(kSourceDir.c_str()) != 0)
+            ::_exit(127);
+        ::alarm(300);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage
+    {
+    };
+    ::wait4(child, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakMegabytes = usage.ru_maxrss / 1024; // kilobytes on Linux
+    run.said = ReadAll(out);
+    return run;
+}
+
+// The pictures' folder with `copies` of each hostile picture, and the file base with the first
+// products pointing at them and `copies` descriptions of one word of a megabyte.
+void MakeHostileInput(const fs::path& folder, int copies)
+{
+    const fs::path images = folder / "images";
+    fs::remove_all(images);
+    fs::copy(kImages, images);
+    const std::string jpeg = PictureBomb(ReadAll(images / "p002.jpg"), 20000, 20000);
+    std::vector<std::string> hostile;
+    for (int c = 0; c < copies; ++c)
+    {
+        const std::string n = std::to_string(c);
+        ::mkfifo((images / ("fifo" + n + ".png")).c_str(), 0600);
+        fs::create_directory(images / ("folder" + n + ".png"));
+        fs::create_symlink("/dev/zero", images / ("zero" + n + ".png"));
+        std::ofstream(images / ("bomb" + n + ".jpg"), std::ios::binary) << jpeg;
+        for (const char* name : {"fifo", "folder", "zero", "bomb"})
+            hostile.push_back(name + n + (name[0] == 'b' ? ".jpg" : ".png"));
+    }
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::ofstream out(folder / "products.txt", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    out << line << "\n";
+    for (std::size_t i = 0; std::getline(in, line); ++i)
+    {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (i < hostile.size())
+            fields[5] = hostile[i];
+        if (i >= hostile.size() && i < hostile.size() + static_cast<std::size_t>(copies))
+            fields[2] = std::string(1024 * 1024, 'x');
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            out << (f ? "\t" : "") << fields[f];
+        out << "\n";
+    }
+}
+
+bool Prepare(const fs::path& folder)
+{
+    fs::create_directories(folder / "user/Dorvel");
+    std::string prefs = ReadAll(kCatalogueDir + "/Dorvel Kestrix Prefs.xml");
+    const std::string tag = "<ImagePath>";
+    const std::size_t at = prefs.find(tag);
+    prefs.replace(at + tag.size(), prefs.find("</ImagePath>") - at - tag.size(),
+                  (folder / "images").string() + "/");
+    std::ofstream(folder / "user/Dorvel/Dorvel Kestrix Prefs.xml", std::ios::binary) << prefs;
+    return Pagehost(folder, {kCatalogueDir + "/make-design.jsx", (folder / "product.idms").string()})
+               .status == 0;
+}
+
+} // namespace
+
+int main()
+{
+    const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
+    fs::remove_all(folder);
+    if (!Prepare(folder))
+    {
+        std::fprintf(stderr, "the item design could not be made\n");
+        return 1;
+    }
+    std::printf("catalogue build of 40 products with hostile pictures and data\n");
+    Run runs[2];
+    const int copies[2] = {1, 3};
+    for (int s = 0; s < 2; ++s)
+    {
+        MakeHostileInput(folder, copies[s]);
+        runs[s] = Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue",
+                                    (folder / "product.idms").string(),
+                                    (folder / "products.txt").string(),
+                                    (folder / "catalogue.pdf").string()});
+        const std::string& said = runs[s].said;
+        const std::size_t named = said.find("was written without these pictures");
+        std::printf("%d of each: %.2f s, peak memory %ld MB (target under 500 MB), PDF %s, %s\n",
+                    copies[s], runs[s].seconds, runs[s].peakMegabytes,
+                    fs::exists(folder / "catalogue.pdf") ? "written" : "MISSING",
+                    named != std::string::npos ? "pictures left out named" : "NOTHING NAMED");
+    }
+    std::printf("three of each / one of each: time %.2f, memory %.2f (1 is flat)\n",
+                runs[1].seconds / runs[0].seconds,
+                double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
+    fs::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,152 @@
+// Hostile scripts (tests/scripting/runaway/, the same files pagehost runs in CTest) under the
+// limits `pagehost --script-timeout 2 --script-memory 64` sets: each is stopped within a second
+// of its limit with the error its first line names, wherever its time goes (bytecode, a slow
+// built-in, the regular-expression matcher, a toString the host calls, a finalizer run at heap
+// teardown), and the next script in the same host runs as usual.
+
+#include "ScriptTestHost.h"
+
+#include "FileUtils.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "Utils.h"
+#include "scripting/ScriptEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTimeLimit = 2s;
+constexpr std::size_t kMemoryLimit = 64 * 1024 * 1024;
+
+// Stopping takes milliseconds of work (unwinding, tearing the heap down); a second leaves room
+// for a loaded machine. The sanitizers slow that work tenfold or more (unwinding ten thousand
+// try/finally frames takes about a second alone), so their builds allow ten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kStopAllowance = 10s;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kStopAllowance = 10s;
+#else
+constexpr auto kStopAllowance = 1s;
+#endif
+#else
+constexpr auto kStopAllowance = 1s;
+#endif
+
+constexpr std::array kRunawayScripts = {
+    "catastrophic-regex",
+    "catch-and-loop-again",
+    "doubling-string",
+    "endless-finalizer",
+    "eval-loop",
+    "gc-loop-on-large-heap",
+    "indexof-loop-over-long-string",
+    "indirect-eval",
+    "long-join",
+    "new-function",
+    "regex-quote-before-loop",
+    "repeat-loop",
+    "replace-callback",
+    "result-loops-in-tostring",
+    "shadowed-guard-name",
+    "sparse-array-join",
+    "thrown-value-loops-in-tostring",
+    "try-finally-recursion",
+};
+
+std::filesystem::path RunawayFolder()
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    return std::filesystem::path(source != nullptr ? source : ".") / "host/tests/scripting/runaway";
+}
+
+// The fixture's first line, "// expect: TEXT": the text its error message must hold.
+std::string ExpectedError(const std::filesystem::path& script)
+{
+    std::ifstream stream(script);
+    std::string line;
+    std::getline(stream, line);
+    const std::string prefix = "// expect: ";
+    return line.starts_with(prefix) ? line.substr(prefix.size()) : std::string();
+}
+
+ErrorCode RunFile(const std::filesystem::path& path, RunScriptParams& outcome)
+{
+    IDFile file(path);
+    InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+    if (runner == nullptr)
+        return kFailure;
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(kFalse);
+    const ErrorCode result = runner->RunFile(file, params);
+    outcome = params;
+    return result;
+}
+
+class RunawayScriptTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        kx::SetDefaultScriptTimeLimit(kTimeLimit);
+        kx::SetDefaultScriptMemoryLimit(kMemoryLimit);
+    }
+    void TearDown() override
+    {
+        kx::SetDefaultScriptTimeLimit(0ms);
+        kx::SetDefaultScriptMemoryLimit(0);
+    }
+
+    kx::test::ScriptTestHost m_host;
+};
+
+TEST_P(RunawayScriptTest, StopsWithinASecondOfItsLimitAndTheHostGoesOn)
+{
+    const std::filesystem::path script = RunawayFolder() / (std::string(GetParam()) + ".jsx");
+    const std::string expected = ExpectedError(script);
+    ASSERT_FALSE(expected.empty()) << script << " names no expected error";
+
+    RunScriptParams outcome(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const ErrorCode result = RunFile(script, outcome);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result == kScriptTimedOutError || result == kScriptOutOfMemoryError) << result;
+    EXPECT_NE(outcome.GetErrorMessage().GetUTF8String().find(expected), std::string::npos)
+        << outcome.GetErrorMessage().GetUTF8String();
+    EXPECT_LT(took, kTimeLimit + kStopAllowance)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+    const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
+    EXPECT_EQ(RunFile(after, outcome), kSuccess) << outcome.GetErrorMessage().GetUTF8String();
+    EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RunawayScriptTest, ::testing::ValuesIn(kRunawayScripts),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        std::string name = info.param;
+        for (char& c : name)
+            if (c == '-')
+                c = '_';
+        return name;
+    });
+
+TEST(RunawayScriptTable, ListsEveryFixture)
+{
+    std::set<std::string> listed(kRunawayScripts.begin(), kRunawayScripts.end());
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(RunawayFolder()))
+        found.insert(entry.path().stem().string());
+    EXPECT_EQ(found, listed);
+}
+
+} // namespace

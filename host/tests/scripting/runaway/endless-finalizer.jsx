@@ -1,0 +1,3 @@
+// expect: ran longer than 2000 ms and was stopped
+var kept = {};
+Duktape.fin(kept, function () { for (;;) {} });
