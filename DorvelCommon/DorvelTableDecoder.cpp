@@ -4,8 +4,13 @@
 #include "DorvelFileBytes.h"
 #include "StringUtils.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -100,22 +105,57 @@ inline char16_t* PutCodePoint(char16_t* out, uint32_t cp)
 }
 } // namespace
 
+namespace
+{
+// Asks for huge pages for a large buffer: a 50 MB table's text then takes about fifty page
+// faults instead of twenty-five thousand. Only advice; nothing changes where it is not taken.
+void AdviseHugePages(void* start, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    const auto first = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+// Appends n zero units by block copies (resize() fills them one unit at a time).
+void AppendZeros(std::u16string& units, std::size_t n)
+{
+    static constexpr char16_t kZeros[4096] = {};
+    for (std::size_t k; n > 0; n -= k)
+    {
+        k = std::min(n, std::size(kZeros));
+        units.append(kZeros, k);
+    }
+}
+} // namespace
+
 char16_t* UnitBuffer::Reserve(std::size_t n)
 {
     if (_units.size() - _size < n)
     {
         if (_units.capacity() < _size + n)
-            _units.reserve(std::max(_size + n, _units.capacity() + _units.capacity() / 2));
+            Expect(std::max(_size + n, _units.capacity() + _units.capacity() / 2));
         // Only the room asked for is made (and zeroed) now, so that it is still in the cache
         // when the text is written into it.
-        _units.resize(_size + n);
+        AppendZeros(_units, _size + n - _units.size());
     }
     return _units.data() + _size;
 }
 
 void UnitBuffer::Expect(std::size_t n)
 {
+    if (n <= _units.capacity())
+        return;
     _units.reserve(n);
+    AdviseHugePages(_units.data(), _units.capacity() * sizeof(char16_t));
 }
 
 std::u16string UnitBuffer::Take()

@@ -3,6 +3,9 @@
 
 #include "DorvelStringBridge.h"
 
+#include <algorithm>
+#include <string_view>
+
 using namespace DorvelBridge;
 namespace Core = DorvelCore;
 
@@ -62,11 +65,57 @@ int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
     return Core::GetIndexOfHeaderField(ToCore(header), ToCore(name));
 }
 
+namespace
+{
+bool HoldsSurrogate(std::u16string_view units)
+{
+    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
+}
+
+// Item n (from 0) of text split at CR, as the record's items are split; false past the last.
+bool CRItem(std::u16string_view text, std::size_t n, std::u16string_view& item)
+{
+    std::size_t start = 0;
+    for (; n > 0; --n)
+    {
+        const std::size_t cr = text.find(u'\r', start);
+        if (cr == std::u16string_view::npos)
+            return false;
+        start = cr + 1;
+    }
+    item = text.substr(start, std::min(text.find(u'\r', start), text.size()) - start);
+    return true;
+}
+} // namespace
+
 void FindDataInRecord(const WideString& header, const WideString& record, const WideString& name,
                       WideString& value)
 {
+    const std::u16string_view names = header.GetUTF16String(), wanted = name.GetUTF16String();
     Core::Text found;
-    if (Core::FindDataInRecord(ToCore(header), ToCore(record), ToCore(name), found))
+    if (HoldsSurrogate(names) || HoldsSurrogate(wanted))
+    {
+        if (Core::FindDataInRecord(ToCore(header), ToCore(record), ToCore(name), found))
+            value = ToWide(found);
+        return;
+    }
+    // Without surrogates, names compare equal as units exactly when they do as characters: the
+    // header is searched in place and only the value found is converted (a merge of many fields
+    // looks each up in a long record).
+    std::size_t index = 0;
+    for (std::size_t start = 0;; ++index)
+    {
+        const std::size_t cr = std::min(names.find(u'\r', start), names.size());
+        if (names.substr(start, cr - start) == wanted)
+            break;
+        if (cr == names.size())
+            return; // not a field of the header
+        start = cr + 1;
+    }
+    std::u16string_view item;
+    const bool inRecord = CRItem(record.GetUTF16String(), index, item);
+    const WideString one{std::u16string(item)};
+    if (Core::FindDataInRecord(ToCore(name), inRecord ? ToCore(one) : Core::Text(), ToCore(name), found))
         value = ToWide(found);
 }
 

@@ -34,12 +34,26 @@ void TakeAddOn(KxBarCodeData& data, const std::string& digits, size_t from)
     data.addOnModules = data.options.addOn2 ? TWO_DIGIT_ADDON_MODULES : FIVE_DIGIT_ADDON_MODULES;
 }
 
-std::string EncodeCode128In(KxBars::Code128Set set, const std::string& digits)
+bool IsCode128(const KxBars::SymbologyInfo* info)
 {
+    return info != nullptr &&
+           (info->symbology == Symbology::Code128 || info->symbology == Symbology::Code128A ||
+            info->symbology == Symbology::Code128B || info->symbology == Symbology::Code128C);
+}
+
+// Code 128 data is checked by encoding it, so that its values are worked out once: the pattern,
+// or the reason for the user as CheckBarCodeInput words it.
+std::string EncodeCode128Pattern(KxBarCodeData& data, const std::string& digits)
+{
+    using KxBars::Code128Set;
+    const Symbology which = data.symbology->symbology;
+    const Code128Set set = which == Symbology::Code128A   ? Code128Set::A
+                           : which == Symbology::Code128B ? Code128Set::B
+                           : which == Symbology::Code128C ? Code128Set::C
+                                                          : Code128Set::Automatic;
     std::string check;
-    std::string modules;
-    KxBars::EncodeCode128(set, digits, check, modules);
-    return modules;
+    const std::string why = KxBars::EncodeCode128(set, digits, check, data.pattern);
+    return why.empty() ? why : std::string(data.symbology->name) + ": " + why;
 }
 
 // Cuts, prefixes and completes the digits and encodes them; the caption of ISBN, ISSN and
@@ -122,17 +136,10 @@ void EncodeMain(KxBarCodeData& data, const std::string& received)
         data.pattern = EnCodeCodeInt25(digits);
         break;
     case Symbology::Code128:
-        data.pattern = EncodeCode128In(Code128Set::Automatic, digits);
-        break;
     case Symbology::Code128A:
-        data.pattern = EncodeCode128In(Code128Set::A, digits);
-        break;
     case Symbology::Code128B:
-        data.pattern = EncodeCode128In(Code128Set::B, digits);
-        break;
     case Symbology::Code128C:
-        data.pattern = EncodeCode128In(Code128Set::C, digits);
-        break;
+        break; // encoded as it was checked
     case Symbology::PostNet:
         digits = AppendCheckSumPostNet(digits);
         data.pattern = EnCodePostNet(digits);
@@ -242,19 +249,21 @@ bool KxBarCodeData::InGeneralGroup() const
     return symbology != nullptr && symbology->group == SymbologyGroup::General;
 }
 
-PMString BuildBarCodeData(PMString digits, PMString symbology, PMString settings, bool useGivenSize,
-                          PMReal left, PMReal top, PMReal right, PMReal bottom,
-                          KxBarCodeData& data)
+PMString BuildBarCodeData(const PMString& digits, const PMString& symbology,
+                          const PMString& settings, bool useGivenSize, PMReal left, PMReal top,
+                          PMReal right, PMReal bottom, KxBarCodeData& data)
 {
     data = KxBarCodeData();
     data.options = ReadBarSettingsString(settings);
     const std::string name = KxBars::Utf8(symbology);
     const std::string received = KxBars::Utf8(digits);
+    data.symbology = KxBars::FindSymbology(name);
     const std::string refusal =
-        KxBars::CheckBarCodeInput(name, received, data.options.addOn, data.options.addOn2);
+        IsCode128(data.symbology) && !received.empty()
+            ? EncodeCode128Pattern(data, received)
+            : KxBars::CheckBarCodeInput(name, received, data.options.addOn, data.options.addOn2);
     if (!refusal.empty())
         return KxBars::FromUtf8(refusal);
-    data.symbology = KxBars::FindSymbology(name);
     if (PMString reason = CheckArea(data, useGivenSize, left, top, right, bottom); !reason.IsEmpty())
         return reason;
 

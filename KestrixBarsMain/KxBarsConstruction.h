@@ -46,6 +46,6 @@ inline constexpr PMReal kNaturalModuleWidth = 0.933;
 // width. Returns the empty text when the barcode can be drawn, otherwise the reason for the
 // user (digits the symbology cannot carry, a missing add-on, an unknown name, an area without
 // height or width, a bar width outside 1 to 100 percent); `data` is then not to be used.
-PMString BuildBarCodeData(PMString digits, PMString symbology, PMString settings, bool useGivenSize,
-                          PMReal left, PMReal top, PMReal right, PMReal bottom,
-                          KxBarCodeData& data);
+PMString BuildBarCodeData(const PMString& digits, const PMString& symbology,
+                          const PMString& settings, bool useGivenSize, PMReal left, PMReal top,
+                          PMReal right, PMReal bottom, KxBarCodeData& data);

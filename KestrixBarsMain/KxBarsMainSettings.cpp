@@ -2,6 +2,10 @@
 
 #include "DorvelTextHandlers.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace
 {
 
@@ -13,11 +17,6 @@ const PMString FALSE_TEXT = "kFalse";
 PMString Field(const PMString& text, int32 n)
 {
     return myGetLine(text, SEPARATOR, n);
-}
-
-bool ReadFlag(const PMString& settings, int32 field)
-{
-    return Field(settings, field) == TRUE_TEXT;
 }
 
 void AppendField(PMString& settings, const PMString& value)
@@ -44,16 +43,29 @@ PMString BuildBarSettingsString(const KxBarsSettings& settings)
 
 KxBarsSettings ReadBarSettingsString(const PMString& settings)
 {
+    // The nine fields in one pass over the units, split as myGetLine splits them.
+    constexpr size_t FIELDS = 9;
+    std::array<std::u16string_view, FIELDS> fields{};
+    const std::u16string_view text = settings.GetUTF16String();
+    for (size_t n = 0, start = 0; n < FIELDS; ++n)
+    {
+        const size_t end = std::min(text.find(u';', start), text.size());
+        fields[n] = text.substr(start, end - start);
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    const auto flag = [&](size_t field) { return fields[field - 1] == u"kTrue"; };
     KxBarsSettings options;
-    options.symbology = Field(settings, 1);
-    options.fontName = Field(settings, 2);
-    options.fontStyleName = Field(settings, 3);
-    options.placeText = ReadFlag(settings, 4);
-    options.placeTextLeft = ReadFlag(settings, 5);
-    options.placeTextRight = ReadFlag(settings, 6);
-    options.addOn = ReadFlag(settings, 7);
-    options.addOn2 = ReadFlag(settings, 8);
-    options.barReductionInProcens = Field(settings, 9).GetAsNumber();
+    options.symbology = PMString(std::u16string(fields[0]));
+    options.fontName = PMString(std::u16string(fields[1]));
+    options.fontStyleName = PMString(std::u16string(fields[2]));
+    options.placeText = flag(4);
+    options.placeTextLeft = flag(5);
+    options.placeTextRight = flag(6);
+    options.addOn = flag(7);
+    options.addOn2 = flag(8);
+    options.barReductionInProcens = PMString(std::u16string(fields[8])).GetAsNumber();
     return options;
 }
 

@@ -53,6 +53,20 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
         commands->ApplyStyleCmd(start, length, style, strand, kTrue, kFalse, kTrue));
 }
 
+// The story's text after [p, p + removed) was replaced by `inserted` units: the copy is updated
+// in place when the story shows just that (a merge of many fields does not copy the story for
+// each), else read again.
+void KeepInStep(ITextModel* story, std::u16string& text, int32 p, int32 removed, int32 inserted)
+{
+    const int32 expected = int32(text.size()) - removed + inserted;
+    WideString value;
+    if (p >= 0 && inserted >= 0 && p + removed <= int32(text.size()) &&
+        story->TotalLength() == expected && story->CopyRange(p, inserted, value) == inserted)
+        text.replace(std::size_t(p), std::size_t(removed), value.GetUTF16String());
+    else
+        text = StoryUnits(story);
+}
+
 // Merges the field "[name]" at p: the value replaces it, tagged; answers the value's length.
 int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const WideString& header,
                  const WideString& record, const PMString& key, const PMString& settings,
@@ -138,7 +152,7 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
         const std::u16string name = text.substr(std::size_t(p + 1), std::size_t(close - p - 1));
         const int32 length =
             MergeField(story, p, name, header, record, key, settings, document);
-        text = StoryUnits(story);
+        KeepInStep(story, text, p, int32(name.size()) + 2, length);
         limit += length - (int32(name.size()) + 2);
         p += length;
     }

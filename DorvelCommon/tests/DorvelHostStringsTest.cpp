@@ -1,5 +1,7 @@
 // The library's functions on the host's PMString and WideString: characters outside the BMP
 // count as one, separators given as the host's character types.
+#include "DorvelStringBridge.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTextListHandlers.h"
 #include "DorvelUniCode.h"
@@ -69,6 +71,43 @@ TEST(HostStrings, WideTextCountsSupplementaryCharactersAsOne)
     PMString styles;
     ReadParagraphStylesUnicode(paragraphs, styles);
     EXPECT_EQ(styles, PMString("Body\r[No paragraph style]\r"));
+}
+
+// The host-string lookup searches the header in place; it must answer what the core's lookup
+// of the whole record answers.
+TEST(HostStrings, RecordLookupAgreesWithTheCore)
+{
+    const struct
+    {
+        const char16_t* header;
+        const char16_t* record;
+        const char16_t* name;
+    } cases[] = {
+        {u"ID\rName\rPrice\r", u"7\rBolt\r1.5\r", u"ID"},
+        {u"ID\rName\rPrice\r", u"7\rA&amp;B<br>C\r1.5\r", u"Name"},
+        {u"ID\rName\rPrice", u"7\rBolt\r1.5", u"Price"},
+        {u"ID\rName\rPrice\r", u"7\rBolt", u"Price"},       // the record ends early
+        {u"ID\rName\r", u"7\rBolt\rextra\r", u""},          // the empty item after the last CR
+        {u"ID\rName\r", u"7\rBolt\r", u"Missing"},
+        {u"ID\rName\r", u"7\rBolt\r", u"ID\rName"},
+        {u"ID\rName\r", u"7\rBolt\r", u"Nam"},
+        {u"ID\r\U0001F600\r", u"7\rsmile\r", u"\U0001F600"}, // surrogates: the core's own way
+        {u"ID\r\xD800X\r", u"7\rlone\r", u"\xFFFDX"},
+        {u"", u"", u""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(WideString(std::u16string(c.name)).GetUTF8String());
+        const WideString header{std::u16string(c.header)}, record{std::u16string(c.record)},
+            name{std::u16string(c.name)};
+        WideString expected("unchanged"), value("unchanged");
+        DorvelCore::Text found;
+        if (DorvelCore::FindDataInRecord(DorvelBridge::ToCore(header), DorvelBridge::ToCore(record),
+                                         DorvelBridge::ToCore(name), found))
+            expected = DorvelBridge::ToWide(found);
+        FindDataInRecord(header, record, name, value);
+        EXPECT_EQ(value, expected);
+    }
 }
 
 TEST(HostStrings, RecordsAndExpressions)

@@ -1,47 +1,40 @@
-// 100,000 EAN-13 and 100,000 Code 128 encodings, ours against libzint encoding the same data in
-// the same process; every figure is the median of repetitions. Run by hand:
-// build/bin/KxBarsBenchmark.
+// Barcodes through BuildBarCodeData (what the plug-ins' construction calls: host strings for
+// the digits, the symbology name and the settings string, an area; out come the pattern, the
+// normalised digits and every size) against libzint encoding the same data in the same process.
+// Each row times a batch of symbols with ours and with libzint back to back, the order
+// alternating, and reports the median of the pairs' ratios (a loaded machine disturbs pairs
+// less than separate runs) beside both rates. Code 128 also runs at three data lengths, to
+// show how each grows. Run by hand: build/bin/KxBarsBenchmark [pairs]. Target: at least
+// libzint's speed (ratio >= 1).
 //
-// Ours is timed twice: the byte-level core, and the host-string entry points that the plug-in
-// calls (what a barcode costs in the plug-in). Code 128 in automatic mode chooses code sets, and
-// ours and libzint choose differently for mixed text (ours switches to set C at any digit pair),
-// so the Code 128 data comes in three kinds: text that both keep in set B, digit runs that both
-// put in set C (equal symbols, equal work), and mixed data whose symbols differ. Each row reports
-// its modules per symbol beside the rate, and the program first prints for each kind how many
-// symbols come out the same size from both.
-#include "KxBarsCheckSum.h"
+// Code 128 in automatic mode chooses code sets, and ours and libzint choose differently for
+// mixed text (ours switches to set C at any digit pair), so the data comes in three kinds: text
+// that both keep in set B, digit runs that both put in set C (equal symbols, equal work), and
+// mixed data whose symbols differ. The program first prints for each kind how many symbols come
+// out the same size from both.
+#include "KxBarsConstruction.h"
 #include "KxBarsCheckSumCore.h"
-#include "KxBarsEnCoders.h"
 #include "KxBarsEnCodersCore.h"
 
-#include <benchmark/benchmark.h>
 #include <zint.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-constexpr int ENCODINGS = 100000;
-
-void SetModulesPerSymbol(benchmark::State& state, long modules, size_t symbols)
-{
-    state.counters["modules"] =
-        double(modules) / double(state.iterations()) / double(symbols);
-}
+constexpr int SYMBOLS = 20000; // a batch
 
 std::vector<std::string> Ean13Data()
 {
     std::vector<std::string> data;
-    data.reserve(ENCODINGS);
-    for (int i = 0; i < ENCODINGS; ++i)
-    {
-        std::string twelve = std::to_string(400000000000LL + 7919LL * i);
-        data.push_back(twelve.substr(0, 12));
-    }
+    for (int i = 0; i < SYMBOLS; ++i)
+        data.push_back(std::to_string(400000000000LL + 7919LL * i).substr(0, 12));
     return data;
 }
 
@@ -64,27 +57,32 @@ std::string Letters(int number)
     return letters;
 }
 
-std::vector<std::string> Code128Data(Code128Kind kind)
+// The data of a kind; `repeat` copies of each item make the longer sizes.
+std::vector<std::string> Code128Data(Code128Kind kind, int repeat = 1)
 {
     static const char* const TEXT[] = {"Hi there!", "Order-", "CRATE/", "Box of ", "Item: "};
     static const char* const MIXED[] = {"Hi there!", "ABC1234567890xyz", "CRATE-2024/07",
                                         "0123456789012345", "Order 42: 17 pcs"};
     std::vector<std::string> data;
-    data.reserve(ENCODINGS);
-    for (int i = 0; i < ENCODINGS; ++i)
+    for (int i = 0; i < SYMBOLS; ++i)
     {
+        std::string item;
         switch (kind)
         {
         case Code128Kind::Text:
-            data.push_back(TEXT[i % 5] + Letters(i));
+            item = TEXT[i % 5] + Letters(i);
             break;
         case Code128Kind::Digits:
-            data.push_back(std::to_string(1000000000000000LL + 7919LL * i));
+            item = std::to_string(1000000000000000LL + 7919LL * i);
             break;
         case Code128Kind::Mixed:
-            data.push_back(MIXED[i % 5] + std::to_string(i));
+            item = MIXED[i % 5] + std::to_string(i);
             break;
         }
+        std::string repeated;
+        for (int r = 0; r < repeat; ++r)
+            repeated += item;
+        data.push_back(repeated);
     }
     return data;
 }
@@ -94,6 +92,7 @@ const char* KindName(Code128Kind kind)
     return kind == Code128Kind::Text ? "text" : (kind == Code128Kind::Digits ? "digits" : "mixed");
 }
 
+// libzint's width counts modules up to the stop character's last bar, as ours does.
 int ZintWidth(int symbology, const std::string& item)
 {
     zint_symbol* symbol = ZBarcode_Create();
@@ -105,7 +104,6 @@ int ZintWidth(int symbology, const std::string& item)
     return width;
 }
 
-// libzint's width counts modules up to the stop character's last bar, as ours does.
 void PrintCode128Agreement()
 {
     for (Code128Kind kind : {Code128Kind::Text, Code128Kind::Digits, Code128Kind::Mixed})
@@ -129,128 +127,112 @@ void PrintCode128Agreement()
     }
 }
 
-void EncodeWithZint(benchmark::State& state, int symbology, const std::vector<std::string>& data)
+// One batch through BuildBarCodeData, the strings as the plug-ins hold them; the modules made.
+long BuildBatch(const PMString& symbology, const PMString& settings,
+                const std::vector<PMString>& digits)
 {
     long modules = 0;
-    for (auto _ : state)
-        for (const std::string& item : data)
-        {
-            zint_symbol* symbol = ZBarcode_Create();
-            symbol->symbology = symbology;
-            const int error =
-                ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(item.data()),
-                                static_cast<int>(item.size()));
-            benchmark::DoNotOptimize(error);
-            modules += symbol->width;
-            ZBarcode_Delete(symbol);
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-    SetModulesPerSymbol(state, modules, data.size());
-}
-
-void BM_Ean13_Ours(benchmark::State& state)
-{
-    const auto data = Ean13Data();
-    for (auto _ : state)
-        for (const std::string& item : data)
-        {
-            std::string modules = KxBars::EnCodeEAN13(KxBars::AppendCheckSumEAN13(item));
-            benchmark::DoNotOptimize(modules);
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-}
-
-// Through the entry points for host strings, as the construction calls them.
-void BM_Ean13_Host(benchmark::State& state)
-{
-    std::vector<PMString> data;
-    for (const std::string& item : Ean13Data())
-        data.emplace_back(item);
-    for (auto _ : state)
-        for (const PMString& item : data)
-        {
-            PMString modules = EnCodeEAN13(AppendCheckSumEAN13(item));
-            benchmark::DoNotOptimize(modules);
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-}
-
-void BM_Ean13_Zint(benchmark::State& state)
-{
-    EncodeWithZint(state, BARCODE_EANX, Ean13Data());
-}
-
-void BM_Code128_Ours(benchmark::State& state, Code128Kind kind)
-{
-    const auto data = Code128Data(kind);
-    std::string check, modules;
-    long count = 0;
-    for (auto _ : state)
-        for (const std::string& item : data)
-        {
-            KxBars::EncodeCode128(KxBars::Code128Set::Automatic, item, check, modules);
-            benchmark::DoNotOptimize(modules);
-            count += static_cast<long>(modules.size());
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-    SetModulesPerSymbol(state, count, data.size());
-}
-
-// HandleCode128: the entry point the construction calls, host strings in and out.
-void BM_Code128_Host(benchmark::State& state, Code128Kind kind)
-{
-    std::vector<PMString> data;
-    for (const std::string& item : Code128Data(kind))
-        data.emplace_back(item);
-    long count = 0;
-    for (auto _ : state)
-        for (const PMString& item : data)
-        {
-            PMString check, modules;
-            HandleCode128(item, check, modules);
-            benchmark::DoNotOptimize(modules);
-            count += modules.NumUTF16TextChars();
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(data.size()));
-    SetModulesPerSymbol(state, count, data.size());
-}
-
-void BM_Code128_Zint(benchmark::State& state, Code128Kind kind)
-{
-    EncodeWithZint(state, BARCODE_CODE128, Code128Data(kind));
-}
-
-constexpr int REPETITIONS = 7;
-
-void Register()
-{
-    auto add = [](const std::string& name, auto function, auto... arguments)
+    KxBarCodeData data;
+    for (const PMString& item : digits)
     {
-        benchmark::RegisterBenchmark(name.c_str(), function, arguments...)
-            ->Unit(benchmark::kMillisecond)
-            ->Repetitions(REPETITIONS)
-            ->ReportAggregatesOnly(true);
-    };
-    add("EAN-13/core", BM_Ean13_Ours);
-    add("EAN-13/host-strings", BM_Ean13_Host);
-    add("EAN-13/libzint", BM_Ean13_Zint);
-    for (Code128Kind kind : {Code128Kind::Text, Code128Kind::Digits, Code128Kind::Mixed})
-    {
-        const std::string prefix = std::string("Code128-") + KindName(kind);
-        add(prefix + "/core", BM_Code128_Ours, kind);
-        add(prefix + "/host-strings", BM_Code128_Host, kind);
-        add(prefix + "/libzint", BM_Code128_Zint, kind);
+        const PMString refusal =
+            BuildBarCodeData(item, symbology, settings, true, 0, 0, 200, 80, data);
+        if (!refusal.IsEmpty())
+        {
+            std::fprintf(stderr, "BuildBarCodeData refused %s: %s\n", item.GetUTF8String().c_str(),
+                         refusal.GetUTF8String().c_str());
+            std::exit(1);
+        }
+        modules += data.totalModules;
     }
+    return modules;
+}
+
+long ZintBatch(int symbology, const std::vector<std::string>& data)
+{
+    long modules = 0;
+    for (const std::string& item : data)
+    {
+        zint_symbol* symbol = ZBarcode_Create();
+        symbol->symbology = symbology;
+        if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(item.data()),
+                            static_cast<int>(item.size())) >= ZINT_ERROR)
+        {
+            std::fprintf(stderr, "libzint refused %s: %s\n", item.c_str(), symbol->errtxt);
+            std::exit(1);
+        }
+        modules += symbol->width;
+        ZBarcode_Delete(symbol);
+    }
+    return modules;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <class Work> double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One row: `pairs` alternating pairs of batches, ours and libzint's.
+void Row(const char* what, const char* symbologyName, int zintSymbology,
+         const std::vector<std::string>& data, int pairs)
+{
+    const PMString symbology(symbologyName);
+    const PMString settings(
+        (std::string(symbologyName) + ";DejaVu Sans;Book;kTrue;kTrue;kTrue;kFalse;kFalse;100;")
+            .c_str());
+    std::vector<PMString> digits;
+    size_t characters = 0;
+    for (const std::string& item : data)
+    {
+        digits.emplace_back(item);
+        characters += item.size();
+    }
+    volatile long sink = BuildBatch(symbology, settings, digits) + ZintBatch(zintSymbology, data);
+    std::vector<double> ours, zint, ratios;
+    for (int i = 0; i < pairs; ++i)
+    {
+        double own = 0, anchor = 0;
+        const auto runOurs = [&] { own = Seconds([&] { sink = BuildBatch(symbology, settings, digits); }); };
+        const auto runZint = [&] { anchor = Seconds([&] { sink = ZintBatch(zintSymbology, data); }); };
+        if (i % 2 == 0)
+            runOurs(), runZint();
+        else
+            runZint(), runOurs();
+        ours.push_back(own);
+        zint.push_back(anchor);
+        ratios.push_back(anchor / own);
+    }
+    (void)sink;
+    const double n = double(data.size());
+    std::printf("%-28s %5.1f chars  ours %7.0f k/s  libzint %7.0f k/s  ours/libzint %5.2fx %s\n",
+                what, double(characters) / n, n / Median(ours) / 1e3, n / Median(zint) / 1e3,
+                Median(ratios), Median(ratios) >= 1 ? "(target >= 1: met)" : "(target >= 1: NOT met)");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     PrintCode128Agreement();
-    Register();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    std::printf("BuildBarCodeData against libzint, %d symbols a batch, median of %d alternating "
+                "pairs (rates in thousand symbols a second)\n",
+                SYMBOLS, pairs);
+    Row("EAN-13", "EAN-13", BARCODE_EANX, Ean13Data(), pairs);
+    for (Code128Kind kind : {Code128Kind::Text, Code128Kind::Digits, Code128Kind::Mixed})
+        Row((std::string("Code 128 ") + KindName(kind)).c_str(), "Code 128", BARCODE_CODE128,
+            Code128Data(kind), pairs);
+    std::printf("Growth with the data's length (Code 128 digits, each item repeated):\n");
+    for (int repeat : {2, 4})
+        Row(("Code 128 digits x" + std::to_string(repeat)).c_str(), "Code 128", BARCODE_CODE128,
+            Code128Data(Code128Kind::Digits, repeat), pairs);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The data side of the construction: digits, pattern, add-on and sizes of one entry for every
 // symbology, and the refusals that keep anything from being drawn.
+#include "KxBarsCheckSumCore.h"
 #include "KxBarsConstruction.h"
 #include "PMStringPrinter.h"
 
@@ -116,6 +117,28 @@ TEST(KxBarsConstruction, NaturalWidthAndTextSizes)
               PMString());
     EXPECT_DOUBLE_EQ(data.textSize, 12 * (57 * 2.0) / (57 * kNaturalModuleWidth));
     EXPECT_DOUBLE_EQ(data.leftMargin, 0);
+}
+
+// Code 128 data is checked by encoding it once: the refusals are the input check's own, and
+// still come before those of the area.
+TEST(KxBarsConstruction, Code128RefusalsAreTheInputChecks)
+{
+    const struct
+    {
+        const char* symbology;
+        const char* digits;
+    } cases[] = {{"Code 128 C", "12A"}, {"Code 128 C", "12 34"}, {"Code 128", "Caf\xC3\xA9"},
+                 {"Code 128 A", "abc"}, {"Code 128 B", ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.symbology) + " \"" + c.digits + "\"");
+        const std::string expected = KxBars::CheckBarCodeInput(c.symbology, c.digits, false, false);
+        ASSERT_FALSE(expected.empty());
+        KxBarCodeData data;
+        EXPECT_EQ(BuildBarCodeData(PMString(std::string(c.digits)), c.symbology,
+                                   Settings(c.symbology), true, 0, 50, 95, 50, data),
+                  PMString(expected));
+    }
 }
 
 struct RefusalCase

@@ -1,10 +1,14 @@
-// Speed and memory of the file base through the connector's own functions: the whole table as
-// a host string (GetFileData), a record loop with a condition, on 50 MB tables; one record by
-// key and the grouped loop on a 100,000-row table. Medians of repetitions, warm (the same
-// process again) and in a fresh process each run, against python3's csv module reading the
-// same file (runs alternate).
+// Speed and memory of the file base through the connector's own functions, against python3's
+// csv module reading and splitting the same file (runs alternate): the table read and split
+// into every value (the reader the fetches use, then each line and field as a view), at 10 and
+// 50 MB to show the growth, and a record loop with a condition on 50 MB; GetFileData alone,
+// which splits nothing, against `wc -l`, which splits nothing either; one record by key and the
+// grouped loop on a 100,000-row table. Medians of repetitions, warm (the same process again)
+// and in a fresh process each run, with the fresh process's peak memory. Target for read and
+// split: 200 MB/s.
 // Usage: KXCOFileBaseBenchmark [repetitions]   (built, run by hand, never a test)
 #include "BenchmarkRuns.h"
+#include "DorvelTableText.h"
 #include "FileBase.h"
 
 #include <cstring>
@@ -28,8 +32,28 @@ const std::filesystem::path& HundredThousandRows()
     return path;
 }
 
+// The file base's reader as the connector's fetches use it (DorvelTable::TableText), then every
+// value of every line as a view, as python3's csv gives every row's values: the number of
+// values and their characters.
+std::size_t ReadAndSplit(const std::string& path)
+{
+    DorvelTable::TableText table;
+    table.Read(PMString(path));
+    std::vector<std::u16string_view> fields;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < table.LineCount(); ++i)
+    {
+        DorvelTable::SplitTableFields(table.Line(i), fields);
+        for (std::u16string_view field : fields)
+            count += 1 + field.size();
+    }
+    return count;
+}
+
 std::size_t RunWork(const std::string& work, const std::string& path)
 {
+    if (work == "split")
+        return ReadAndSplit(path);
     WideString answer;
     if (work == "data")
         GetFileData(PMString(path), answer);
@@ -42,10 +66,17 @@ std::size_t RunWork(const std::string& work, const std::string& path)
     return std::size_t(answer.CharCount());
 }
 
-void Report(const char* what, const std::string& work, const std::filesystem::path& file,
-            char delimiter, int repetitions, bool anchor)
+enum class Anchor
 {
-    std::vector<double> warm, fresh, cpu, peak, python, pythonCpu;
+    None,
+    PythonCsv, // reads and splits every row
+    WcLines,   // reads and counts lines, splits nothing
+};
+
+void Report(const char* what, const std::string& work, const std::filesystem::path& file,
+            char delimiter, int repetitions, Anchor anchor, double targetMBs = 0)
+{
+    std::vector<double> warm, fresh, cpu, peak, python, pythonCpu, pythonPeak, wc;
     volatile std::size_t sink = RunWork(work, file.string());
     for (int r = 0; r < repetitions; ++r)
     {
@@ -54,12 +85,15 @@ void Report(const char* what, const std::string& work, const std::filesystem::pa
         fresh.push_back(once.seconds);
         cpu.push_back(once.cpuSeconds);
         peak.push_back(once.peakMB);
-        if (anchor)
+        if (anchor == Anchor::PythonCsv)
         {
             const ChildRun py = bench::PythonCsv(file, delimiter);
             python.push_back(py.seconds);
             pythonCpu.push_back(py.cpuSeconds);
+            pythonPeak.push_back(py.peakMB);
         }
+        else if (anchor == Anchor::WcLines)
+            wc.push_back(bench::WcLines(file).seconds);
     }
     (void)sink;
     const double mb = bench::MB(std::filesystem::file_size(file));
@@ -67,11 +101,18 @@ void Report(const char* what, const std::string& work, const std::filesystem::pa
                 "MB/s), peak %5.1f MB = %.2fx file\n",
                 what, mb, Median(warm) * 1000, mb / Median(warm), mb / Median(fresh),
                 mb / Median(cpu), Median(peak), Median(peak) / mb);
-    if (anchor)
-        std::printf("%-40s python3 csv %5.1f MB/s (processor %5.1f): ours %.1fx warm, %.1fx fresh, "
-                    "%.1fx processor\n",
-                    "", mb / Median(python), mb / Median(pythonCpu), Median(python) / Median(warm),
-                    Median(python) / Median(fresh), Median(pythonCpu) / Median(cpu));
+    if (targetMBs > 0)
+        std::printf("%-40s target %.0f MB/s: %s (fresh)\n", "", targetMBs,
+                    mb / Median(fresh) >= targetMBs ? "met" : "NOT met");
+    if (anchor == Anchor::PythonCsv)
+        std::printf("%-40s python3 csv %5.1f MB/s (processor %5.1f), peak %5.1f MB: ours %.1fx "
+                    "warm, %.1fx fresh, %.1fx processor\n",
+                    "", mb / Median(python), mb / Median(pythonCpu), Median(pythonPeak),
+                    Median(python) / Median(warm), Median(python) / Median(fresh),
+                    Median(pythonCpu) / Median(cpu));
+    else if (anchor == Anchor::WcLines)
+        std::printf("%-40s wc -l %6.1f MB/s (whole process): ours %.2fx fresh\n", "",
+                    mb / Median(wc), Median(wc) / Median(fresh));
 }
 } // namespace
 
@@ -89,12 +130,17 @@ int main(int argc, char** argv)
                 "process again, fresh = a new process each run (work timed inside it, peak "
                 "resident memory whole).\n",
                 repetitions);
-    Report("GetFileData, TAB", "data", tab50, '\t', repetitions, true);
-    Report("GetFileData, TAB", "data", tab10, '\t', repetitions, false);
-    Report("GetFileData, quoted semicolon", "data", semicolon50, ';', repetitions, true);
-    Report("record loop with a condition, TAB", "loop", tab50, '\t', repetitions, true);
+    constexpr double kTargetMBs = 200;
+    Report("read + split, TAB", "split", tab10, '\t', repetitions, Anchor::PythonCsv, kTargetMBs);
+    Report("read + split, TAB", "split", tab50, '\t', repetitions, Anchor::PythonCsv, kTargetMBs);
+    Report("read + split, quoted semicolon", "split", semicolon50, ';', repetitions,
+           Anchor::PythonCsv);
+    Report("GetFileData alone, TAB", "data", tab50, '\t', repetitions, Anchor::WcLines);
+    Report("record loop with a condition, TAB", "loop", tab50, '\t', repetitions,
+           Anchor::PythonCsv);
     Report("one record by key, 100,000 rows", "key", HundredThousandRows(), '\t', repetitions,
-           false);
-    Report("grouped loop, 100,000 rows", "group", HundredThousandRows(), '\t', repetitions, false);
+           Anchor::None);
+    Report("grouped loop, 100,000 rows", "group", HundredThousandRows(), '\t', repetitions,
+           Anchor::None);
     return 0;
 }

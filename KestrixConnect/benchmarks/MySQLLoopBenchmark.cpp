@@ -9,8 +9,11 @@
 //   client's loop less its start-up;
 // - whole processes: a new process that starts a host, loads the plug-ins and runs the same loop,
 //   against `mariadb --batch` running the same SELECT;
-// - one record by key from 100,000 rows: the connector against a bare libmariadb lookup and
-//   against the mariadb client doing the same lookup (whole process, and less its start-up).
+// - one record by key, from the 10,000-row and from a 100,000-row table (the growth with the
+//   table), the keys varying over the whole table (the same sequence for every contender): in a
+//   running host, the connector against a bare libmariadb lookup in the same process; as whole
+//   processes, a new process that starts a host, loads the plug-ins and fetches the record,
+//   against the mariadb client process doing the same lookup.
 #include "ClientProcess.h"
 #include "CreateObject.h"
 #include "IKXCORemote.h"
@@ -42,7 +45,8 @@ constexpr int kLookupRows = 100000;
 constexpr int kRepetitions = 7;
 constexpr const char* kTable = "bench";
 constexpr const char* kLookupTable = "lookup";
-constexpr const char* kLookupKey = "54321";
+// How many keys the lookups cycle through.
+constexpr int kLookupKeys = 1024;
 // The child process of the whole-process figure reads its settings from here.
 constexpr const char* kSettingsVariable = "KXCO_BENCHMARK_SETTINGS";
 
@@ -224,6 +228,13 @@ void BareLibmariadbLoop(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+template <class Work> double Seconds(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The ratio of the record loop to the bare loop as the median of pairs run back to back (the
 // order alternating), which a loaded machine disturbs less than two separate runs.
 double PairedLoopRatio(int pairs)
@@ -231,19 +242,13 @@ double PairedLoopRatio(int pairs)
     if (!Shared().problem.empty())
         return 0;
     const PMString settings(Settings(kTable, ""));
-    const auto seconds = [](auto&& work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     std::vector<double> ratios;
     WideString answer;
     for (int i = 0; i < pairs; ++i)
     {
         double own = 0, bare = 0;
-        const auto connector = [&] { own = seconds([&] { OneConnectorLoop(settings, answer); }); };
-        const auto floor = [&] { bare = seconds([] { OneBareLoop(); }); };
+        const auto connector = [&] { own = Seconds([&] { OneConnectorLoop(settings, answer); }); };
+        const auto floor = [&] { bare = Seconds([] { OneBareLoop(); }); };
         if (i % 2 == 0)
             connector(), floor();
         else
@@ -298,56 +303,160 @@ void ConnectorProcessLoop(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// Keys spread over the table's rows (1 to rows), the same sequence in every run.
+const std::vector<std::string>& LookupKeys(int rows)
+{
+    static std::map<int, std::vector<std::string>> keys;
+    std::vector<std::string>& list = keys[rows];
+    if (list.empty())
+    {
+        uint64_t state = 0x9E3779B97F4A7C15ull;
+        for (int i = 0; i < kLookupKeys; ++i)
+        {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            list.push_back(std::to_string(1 + int((state >> 33) % uint64_t(rows))));
+        }
+    }
+    return list;
+}
+
+// The lookups' tables by their row counts.
+const char* LookupTable(int rows)
+{
+    return rows == kLookupRows ? kLookupTable : kTable;
+}
+
+int LookupRows(const benchmark::State& state)
+{
+    return int(state.range(0));
+}
+
+// One record by key through the connector; false when it found none.
+bool OneConnectorLookup(const PMString& settings, const std::string& key)
+{
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString record;
+    return remote && remote->GetSpecificRecord(settings, PMString(key), WideString(), record) == 0 &&
+           !record.empty();
+}
+
 void ConnectorSingleFetch(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const PMString settings(Settings(kLookupTable, ""));
+    const int rows = LookupRows(state);
+    const PMString settings(Settings(LookupTable(rows), ""));
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::size_t next = 0;
     for (auto _ : state)
-    {
-        InterfacePtr<IKXCORemote> remote = Remote();
-        WideString record;
-        if (!remote || remote->GetSpecificRecord(settings, kLookupKey, WideString(), record) != 0 ||
-            record.empty())
+        if (!OneConnectorLookup(settings, keys[next++ % keys.size()]))
             return state.SkipWithError("the connector found no record");
-    }
 }
 
-// Connect, a prepared lookup by key bound as text, store, read, close.
+// Connect, a prepared lookup by key bound as text, store, read every value, close; false when
+// it failed.
+bool OneBareLookup(const std::string& sql, std::string key)
+{
+    ConnectionPtr connection = Connect();
+    MYSQL_STMT* stmt = connection ? mysql_stmt_init(connection.get()) : nullptr;
+    MYSQL_BIND bind{};
+    unsigned long length = key.size();
+    bind.buffer_type = MYSQL_TYPE_STRING;
+    bind.buffer = key.data();
+    bind.buffer_length = length;
+    bind.length = &length;
+    // Every column read as text, as the connector reads it.
+    constexpr int kColumns = 5;
+    char values[kColumns][256];
+    unsigned long lengths[kColumns]{};
+    MYSQL_BIND results[kColumns]{};
+    for (int c = 0; c < kColumns; ++c)
+    {
+        results[c].buffer_type = MYSQL_TYPE_STRING;
+        results[c].buffer = values[c];
+        results[c].buffer_length = sizeof values[c];
+        results[c].length = &lengths[c];
+    }
+    const bool ran = stmt && mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0 &&
+                     mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0 &&
+                     mysql_stmt_bind_result(stmt, results) == 0 &&
+                     mysql_stmt_store_result(stmt) == 0 && mysql_stmt_fetch(stmt) == 0;
+    if (stmt)
+        mysql_stmt_close(stmt);
+    benchmark::DoNotOptimize(lengths);
+    return ran;
+}
+
+std::string LookupStatement(int rows)
+{
+    return std::string("SELECT * FROM ") + LookupTable(rows) + " WHERE ID = ?";
+}
+
 void BareLibmariadbSingleFetch(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const std::string sql = std::string("SELECT * FROM ") + kLookupTable + " WHERE ID = ?";
-    std::string key = kLookupKey;
+    const int rows = LookupRows(state);
+    const std::string sql = LookupStatement(rows);
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::size_t next = 0;
     for (auto _ : state)
-    {
-        ConnectionPtr connection = Connect();
-        MYSQL_STMT* stmt = connection ? mysql_stmt_init(connection.get()) : nullptr;
-        MYSQL_BIND bind{};
-        unsigned long length = key.size();
-        bind.buffer_type = MYSQL_TYPE_STRING;
-        bind.buffer = key.data();
-        bind.buffer_length = length;
-        bind.length = &length;
-        const bool ran = stmt && mysql_stmt_prepare(stmt, sql.data(), sql.size()) == 0 &&
-                         mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0 &&
-                         mysql_stmt_store_result(stmt) == 0 && mysql_stmt_fetch(stmt) == 0;
-        if (stmt)
-            mysql_stmt_close(stmt);
-        if (!ran)
+        if (!OneBareLookup(sql, keys[next++ % keys.size()]))
             return state.SkipWithError("the bare lookup failed");
+}
+
+// The connector's lookup against the bare one as the median of pairs run back to back for the
+// same key (the order alternating).
+double PairedLookupRatio(int rows, int pairs)
+{
+    if (!Shared().problem.empty())
+        return 0;
+    const PMString settings(Settings(LookupTable(rows), ""));
+    const std::string sql = LookupStatement(rows);
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::vector<double> ratios;
+    for (int i = 0; i < pairs; ++i)
+    {
+        const std::string& key = keys[std::size_t(i) % keys.size()];
+        double own = 0, bare = 0;
+        const auto connector = [&] { own = Seconds([&] { OneConnectorLookup(settings, key); }); };
+        const auto floor = [&] { bare = Seconds([&] { OneBareLookup(sql, key); }); };
+        if (i % 2 == 0)
+            connector(), floor();
+        else
+            floor(), connector();
+        ratios.push_back(own / bare);
     }
+    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
+    return ratios[std::size_t(pairs / 2)];
+}
+
+// A new process of this program: a host, the plug-ins, one record by key (RunConnectorFetchProcess).
+void ConnectorProcessSingleFetch(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const int rows = LookupRows(state);
+    setenv(kSettingsVariable, Settings(LookupTable(rows), "").c_str(), 1);
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::size_t next = 0;
+    for (auto _ : state)
+        if (RunProcess({"/proc/self/exe", "--connector-fetch", Shared().server->Folder() + "/child-user",
+                        keys[next++ % keys.size()]},
+                       "/proc/self/exe") != 1)
+            return state.SkipWithError("the connector's process found no record");
 }
 
 void ClientSingleFetch(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const std::string query =
-        std::string("SELECT * FROM ") + kLookupTable + " WHERE ID = '" + kLookupKey + "'";
+    const int rows = LookupRows(state);
+    const std::vector<std::string>& keys = LookupKeys(rows);
+    std::size_t next = 0;
     for (auto _ : state)
-        if (RunProcess(ClientArguments(query)) != 2)
+        if (RunProcess(ClientArguments(std::string("SELECT * FROM ") + LookupTable(rows) +
+                                       " WHERE ID = '" + keys[next++ % keys.size()] + "'")) != 2)
             return state.SkipWithError("the mariadb client found no record");
 }
 
@@ -364,9 +473,24 @@ KXCO_BENCHMARK(ConnectorGroupedLoop);
 KXCO_BENCHMARK(ClientBatch);
 KXCO_BENCHMARK(ClientStart);
 KXCO_BENCHMARK(ConnectorProcessLoop);
-KXCO_BENCHMARK(ConnectorSingleFetch);
-KXCO_BENCHMARK(BareLibmariadbSingleFetch);
-KXCO_BENCHMARK(ClientSingleFetch);
+// The lookups run from the loops' table (10,000 rows unless --rows says otherwise) and from
+// the 100,000-row table; the argument is the row count, set in main once it is known.
+void RegisterLookups()
+{
+    for (auto [name, function] :
+         {std::pair{"ConnectorSingleFetch", &ConnectorSingleFetch},
+          std::pair{"BareLibmariadbSingleFetch", &BareLibmariadbSingleFetch},
+          std::pair{"ConnectorProcessSingleFetch", &ConnectorProcessSingleFetch},
+          std::pair{"ClientSingleFetch", &ClientSingleFetch}})
+        benchmark::RegisterBenchmark(name, function)
+            ->Arg(loopRows)
+            ->Arg(kLookupRows)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(0.5)
+            ->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true);
+}
 
 // The console report, keeping each benchmark's median time per iteration for the ratios.
 class MedianReporter : public benchmark::ConsoleReporter
@@ -378,7 +502,8 @@ public:
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
                 run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     double operator[](const std::string& name) { return medians[name]; }
@@ -409,12 +534,28 @@ int RunConnectorLoopProcess(const char* userFolder)
     return std::fwrite(lines.data(), 1, lines.size(), stdout) == lines.size() ? 0 : 1;
 }
 
+// The child of ConnectorProcessSingleFetch: one record by key in a fresh host; prints one line
+// when it found the record.
+int RunConnectorFetchProcess(const char* userFolder, const char* key)
+{
+    const char* settings = std::getenv(kSettingsVariable);
+    kx::Host host(kx::HostOptions{{KXCO_PLUGINS_DIR}, userFolder});
+    InterfacePtr<IKXCORemote> remote = Remote();
+    WideString record;
+    if (settings == nullptr || !remote ||
+        remote->GetSpecificRecord(settings, key, WideString(), record) != 0 || record.empty())
+        return 1;
+    return std::fputs("found\n", stdout) >= 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--connector-loop")
         return RunConnectorLoopProcess(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--connector-fetch")
+        return RunConnectorFetchProcess(argv[2], argv[3]);
     if (argc >= 3 && std::string(argv[1]) == "--rows")
     {
         loopRows = std::atoi(argv[2]);
@@ -430,10 +571,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    RegisterLookups();
     MedianReporter m;
     benchmark::RunSpecifiedBenchmarks(&m);
     const double clientLoopNet = m["ClientBatch"] - m["ClientStart"];
-    const double clientLookupNet = m["ClientSingleFetch"] - m["ClientStart"];
     std::printf("\nMedians of %d repetitions; %d rows in the loops, one record of %d by key.\n",
                 kRepetitions, loopRows, kLookupRows);
     std::printf("In a running host:\n");
@@ -449,14 +590,19 @@ int main(int argc, char** argv)
     std::printf("Whole processes:\n");
     PrintRatio("new process with host and record loop / mariadb --batch",
                m["ConnectorProcessLoop"], m["ClientBatch"], "at most 1.5x");
-    std::printf("One record by key (connector: %.2f ms, target under 2 ms):\n",
-                m["ConnectorSingleFetch"]);
-    PrintRatio("connector / bare libmariadb lookup", m["ConnectorSingleFetch"],
-               m["BareLibmariadbSingleFetch"], "none");
-    PrintRatio("connector / mariadb client process", m["ConnectorSingleFetch"],
-               m["ClientSingleFetch"], "at most 1.5x");
-    PrintRatio("connector / mariadb client less its start-up", m["ConnectorSingleFetch"],
-               clientLookupNet, "none");
+    for (const int rows : {loopRows, kLookupRows})
+    {
+        const std::string of = "/" + std::to_string(rows);
+        std::printf("One record by key from %d rows, %d keys in turn (connector: %.2f ms, target "
+                    "under 2 ms):\n",
+                    rows, kLookupKeys, m["ConnectorSingleFetch" + of]);
+        PrintRatio("in a running host: connector / bare libmariadb lookup",
+                   m["ConnectorSingleFetch" + of], m["BareLibmariadbSingleFetch" + of], "none");
+        PrintRatio(paired.c_str(), PairedLookupRatio(rows, kPairs), 1, "none");
+        PrintRatio("whole processes: new process with host and lookup / mariadb client",
+                   m["ConnectorProcessSingleFetch" + of], m["ClientSingleFetch" + of],
+                   "at most 1.5x");
+    }
     // The server stops before the statics go.
     Shared().host.reset();
     Shared().server.reset();

@@ -1,7 +1,10 @@
 // The idle refresh of a catalogue of linked text frames, 20 to a page, at two sizes (2,000 items
 // on 100 pages, 20,000 items on 1,000 pages), from a file base and from a private MariaDB
-// server: nothing changed (target 50 ms for 20,000 items), one record changed (only its items
-// are rewritten) and 1,000 records changed. Prints its figures; run by hand
+// server: nothing changed, the document untouched; nothing changed in the data but one edit made
+// in the document (a word typed into one frame that is not linked); one record changed (only
+// its items are rewritten) and 1,000 records changed. The unchanged passes, untouched and after
+// the edit, from either source, are set against the target: 50 ms of the main thread for
+// 20,000 items. Prints its figures and a summary; run by hand
 // (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
@@ -14,6 +17,7 @@
 #include "ISpreadList.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
+#include "ITextModelCmds.h"
 #include "KXSQLID.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
@@ -43,6 +47,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kItemsPerPage = 20;
 constexpr int kChangedRecords = 1000;
+constexpr double kTargetMs = 50;
+constexpr int kTargetItems = 20000;
+constexpr int kPasses = 5;
 
 double Milliseconds(Clock::duration d)
 {
@@ -103,12 +110,48 @@ std::vector<UIDRef> MakeCatalogue(UIDRef& document, int items, const std::string
     return frames;
 }
 
+// A frame of the user's own at the foot of the last page, linked to nothing.
+UIDRef NoteFrame(const UIDRef& document)
+{
+    InterfacePtr<IPageList> pages(document, UseDefaultIID());
+    const UID page = pages->GetNthPageUID(pages->GetPageCount() - 1);
+    InterfacePtr<IGeometry> geometry(document.GetDataBase(), page, UseDefaultIID());
+    const PMRect onPage = geometry->GetPathBoundingBox(InnerToPasteboardMatrix(geometry));
+    return Utils<ITextUtils>()->CreateTextFrame(
+        SpreadLayerOf(document.GetDataBase(), page),
+        PMRect(onPage.Left() + 36, onPage.Bottom() - 40, onPage.Left() + 300, onPage.Bottom() - 10),
+        WideString(std::u16string(u"Note:")));
+}
+
 std::u16string TextOf(const UIDRef& frame)
 {
     InterfacePtr<ITextModel> story(GetTextModelFromFrame(frame), UseDefaultIID());
     WideString text;
     story->CopyRange(0, story->TotalLength() - 1, text);
     return text.GetUTF16String();
+}
+
+// One word typed at the end of the frame's text, as one command.
+void TypeWord(const UIDRef& frame)
+{
+    InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    CmdUtils::ProcessCommandAndRelease(
+        cmds->InsertCmd(story->TotalLength() - 1, std::make_shared<WideString>(std::u16string(u" note"))));
+}
+
+// The figures set against the target, printed again at the end.
+std::vector<std::string> summary;
+
+void AgainstTarget(const char* source, int items, const char* pass, double ms)
+{
+    char line[200];
+    if (items == kTargetItems)
+        std::snprintf(line, sizeof line, "%-9s %6d items, %-40s %7.1f ms  (target %.0f ms: %s)",
+                      source, items, pass, ms, kTargetMs, ms <= kTargetMs ? "met" : "NOT met");
+    else
+        std::snprintf(line, sizeof line, "%-9s %6d items, %-40s %7.1f ms", source, items, pass, ms);
+    summary.push_back(line);
 }
 
 struct Source
@@ -146,6 +189,7 @@ void Measure(const Source& source, int items)
     std::vector<UIDRef> frames = MakeCatalogue(document, items, source.settings);
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     const int pages = (items + kItemsPerPage - 1) / kItemsPerPage;
+    const UIDRef note = NoteFrame(document);
     std::printf("%s, %d items on %d pages\n", source.name, items, pages);
     std::printf("  first refresh (every item merged): %.0f ms\n", IdleRefresh());
     if (TextOf(frames.back()) != u"Name: " + WideString(Name(items - 1, 0, 0).c_str()).GetUTF16String())
@@ -161,17 +205,33 @@ void Measure(const Source& source, int items)
     if (source.startStatementLog)
         source.startStatementLog();
     const double cpuBefore = ProcessCPUMilliseconds();
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < kPasses; ++round)
         unchanged.push_back(IdleRefresh());
-    const double cpu = (ProcessCPUMilliseconds() - cpuBefore) / 5;
+    const double cpu = (ProcessCPUMilliseconds() - cpuBefore) / kPasses;
     std::sort(unchanged.begin(), unchanged.end());
-    std::printf("  unchanged refresh: median %.3f ms, best %.3f ms, %llu items read a pass"
-                " (target 50 ms for 20,000)\n",
+    std::printf("  unchanged refresh, document untouched: median %.3f ms, best %.3f ms, %llu items"
+                " read a pass\n",
                 unchanged[unchanged.size() / 2], unchanged.front(),
-                static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / 5));
+                static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / kPasses));
     std::printf("    this process's CPU time: %.1f ms a pass\n", cpu);
     if (source.statementLog)
         std::printf("    %s\n", source.statementLog().c_str());
+    AgainstTarget(source.name, items, "unchanged, document untouched:", unchanged[unchanged.size() / 2]);
+
+    // One edit in the document, the data unchanged: the pass after each of several edits.
+    std::vector<double> afterEdit;
+    const std::uint64_t examinedBeforeEdits = KXSQLItemsExamined();
+    for (int round = 0; round < kPasses; ++round)
+    {
+        TypeWord(note);
+        afterEdit.push_back(IdleRefresh());
+    }
+    std::sort(afterEdit.begin(), afterEdit.end());
+    std::printf("  unchanged refresh after one edit (a word typed into an unlinked frame): median"
+                " %.1f ms, best %.1f ms, %llu items read a pass\n",
+                afterEdit[afterEdit.size() / 2], afterEdit.front(),
+                static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBeforeEdits) / kPasses));
+    AgainstTarget(source.name, items, "unchanged, after one edit elsewhere:", afterEdit[afterEdit.size() / 2]);
 
     // One record changed, then 1,000: count the frames whose text the refresh rewrote.
     for (const int changed : {1, std::min(kChangedRecords, items)})
@@ -317,6 +377,10 @@ int main(int argc, char** argv)
             for (const int items : sizes)
                 Measure(source, items);
     }
+    std::printf("\nThe unchanged passes against the target (%.0f ms for %d items):\n", kTargetMs,
+                kTargetItems);
+    for (const std::string& line : summary)
+        std::printf("  %s\n", line.c_str());
     fs::remove_all(folder);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The text merge's cost: a 10-field record merged into a placed design (one text frame with ten
-// merge fields, as MergeItemsInList meets it after a snippet is placed), and a story of 500 merge
-// fields. Each merge is followed by the restore an update pass makes first. Prints its figures;
-// run by hand (bin/KXSQLTextMergeBenchmark), never a test. Targets: 5 ms and 100 ms per merge.
+// merge fields, as MergeItemsInList meets it after a snippet is placed), and stories of 125, 500
+// and 2,000 merge fields, to show how the cost grows with the story. Each merge is followed by
+// the restore an update pass makes first. Prints its figures; run by hand
+// (bin/KXSQLTextMergeBenchmark), never a test. Targets: 5 ms for 10 fields and 100 ms for 500.
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXSQLFacade.h"
@@ -90,11 +91,17 @@ int main()
     {
         kx::Host host(kx::HostOptions{{KXSQL_PLUGINS_DIR}, folder / "user"});
         const Figures small = Run(10, 50);
-        std::printf("10-field record into a placed design: median %.2f ms, worst %.2f ms (target 5 ms)\n",
-                    small.median, small.worst);
-        const Figures large = Run(500, 5);
-        std::printf("500-field story: median %.1f ms, worst %.1f ms (target 100 ms)\n", large.median,
-                    large.worst);
+        std::printf("10-field record into a placed design: median %.2f ms, worst %.2f ms (target 5 ms: %s)\n",
+                    small.median, small.worst, small.median <= 5 ? "met" : "NOT met");
+        for (const int fields : {125, 500, 2000})
+        {
+            const Figures large = Run(fields, 5);
+            std::printf("%4d-field story: median %7.1f ms, worst %7.1f ms, %.3f ms a field", fields,
+                        large.median, large.worst, large.median / fields);
+            if (fields == 500)
+                std::printf(" (target 100 ms: %s)", large.median <= 100 ? "met" : "NOT met");
+            std::printf("\n");
+        }
     }
     fs::remove_all(folder);
     return 0;

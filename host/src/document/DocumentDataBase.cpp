@@ -199,6 +199,19 @@ void DocumentDataBase::WillChangePart(UID uid, ImplementationID implementation)
     m_modified = true;
 }
 
+void DocumentDataBase::WillChangeDelta(UID uid, ImplementationID implementation, const DeltaMaker& makeDelta)
+{
+    NoteChange(uid, &implementation);
+    UndoRecorder::Instance().WillChangeDelta(this, uid, implementation, makeDelta);
+    m_modified = true;
+}
+
+void DocumentDataBase::NoteRestored(UID uid, ImplementationID implementation)
+{
+    Touch();
+    NoteChange(uid, &implementation);
+}
+
 std::optional<ObjectImage> DocumentDataBase::Capture(UID uid) const
 {
     return CaptureImage(uid, nullptr);
@@ -383,6 +396,16 @@ void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementatio
         DocumentDataBase* dataBase = DocumentDataBase::Of(location->GetDataBase());
         dataBase->Touch();
         dataBase->WillChangePart(location->GetUID(), implementation);
+    }
+}
+
+void PreDirtyDelta(const IPMUnknown* anyInterface, ImplementationID implementation, const DeltaMaker& makeDelta)
+{
+    auto location = DocumentDataBase::Locate(anyInterface);
+    if (location) {
+        DocumentDataBase* dataBase = DocumentDataBase::Of(location->GetDataBase());
+        dataBase->Touch();
+        dataBase->WillChangeDelta(location->GetUID(), implementation, makeDelta);
     }
 }
 

@@ -5,11 +5,15 @@
 #include "IDataBase.h"
 #include "objectmodel/Boss.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kx {
+
+class DocumentDataBase;
 
 // The persistent data of one implementation, as its ReadWrite wrote it.
 struct ImplementationBlob {
@@ -25,6 +29,19 @@ struct ObjectImage {
     std::vector<ImplementationBlob> blobs;
     friend bool operator==(const ObjectImage&, const ObjectImage&) = default;
 };
+
+// The earlier state of a piece of one implementation's data, recorded by the implementation
+// before it changes that piece.
+class DeltaImage {
+public:
+    virtual ~DeltaImage() = default;
+    // Puts the piece back into the object at uid and answers the delta that puts back what it
+    // replaced; nil (and nothing changed) when the object is missing or of another kind.
+    virtual std::unique_ptr<DeltaImage> Apply(DocumentDataBase* dataBase, UID uid) const = 0;
+    // Memory the image holds.
+    virtual std::size_t Bytes() const = 0;
+};
+using DeltaMaker = std::function<std::unique_ptr<DeltaImage>()>;
 
 class DocumentDataBase final : public IDataBase {
 public:
@@ -72,6 +89,10 @@ public:
     // The same for one implementation whose persistent data changes alone: undo keeps the
     // earlier image of that implementation only.
     void WillChangePart(UID uid, ImplementationID implementation);
+    // The same for a piece of an implementation's data, imaged by `makeDelta` when undo needs it.
+    void WillChangeDelta(UID uid, ImplementationID implementation, const DeltaMaker& makeDelta);
+    // Called by a delta image as it puts its piece back: the object's implementation changed.
+    void NoteRestored(UID uid, ImplementationID implementation);
 
     // UIDs in use, ascending.
     std::vector<UID> UIDs() const;
@@ -129,5 +150,8 @@ private:
 // without the other implementations of its object (a long story's frame list, say): undo then
 // saves the earlier image of that implementation alone, not of the whole object.
 void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation);
+// PreDirty for a change of one piece of an implementation's data (a range of a story's text):
+// undo keeps the delta image that `makeDelta` makes, when it needs one.
+void PreDirtyDelta(const IPMUnknown* anyInterface, ImplementationID implementation, const DeltaMaker& makeDelta);
 
 } // namespace kx

@@ -55,12 +55,23 @@ void UndoRecorder::Rollback()
         dataBase->SetModified(modified);
 }
 
-void UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
+bool UndoRecorder::Image::Covers(ImplementationID implementation) const
 {
-    if (image.part)
-        dataBase->RestorePart(uid, *image.object);
-    else
+    return !part || std::any_of(object->blobs.begin(), object->blobs.end(),
+        [&](const ImplementationBlob& blob) { return blob.implementation == implementation; });
+}
+
+std::vector<std::shared_ptr<const DeltaImage>> UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
+{
+    if (!image.part)
         dataBase->Restore(uid, image.object);
+    else if (image.object)
+        dataBase->RestorePart(uid, *image.object);
+    std::vector<std::shared_ptr<const DeltaImage>> opposites;
+    for (auto delta = image.deltas.rbegin(); delta != image.deltas.rend(); ++delta)
+        if (std::unique_ptr<DeltaImage> opposite = (*delta)->Apply(dataBase, uid))
+            opposites.push_back(std::move(opposite));
+    return opposites;
 }
 
 void UndoRecorder::Restore(const Level& level)
@@ -121,10 +132,43 @@ void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, Implement
         KeepEarlier(found->second, Image{std::move(part), true});
 }
 
+void UndoRecorder::WillChangeDelta(DocumentDataBase* dataBase, UID uid, ImplementationID implementation,
+    const DeltaMaker& makeDelta)
+{
+    if (m_replaying || m_levels.empty() || !dataBase->IsValidUID(uid)) {
+        WillChange(dataBase, uid);
+        return;
+    }
+    Level& level = m_levels.back();
+    Images& images = level.before[dataBase];
+    auto found = images.find(uid);
+    if (found != images.end() && found->second.Covers(implementation))
+        return; // the image restores the implementation as it was
+    std::unique_ptr<DeltaImage> delta = makeDelta();
+    if (delta == nullptr) {
+        WillChangePart(dataBase, uid, implementation);
+        return;
+    }
+    level.nextUID.try_emplace(dataBase, dataBase->NextUID());
+    level.wasModified.try_emplace(dataBase, dataBase->IsModified() != kFalse);
+    if (found == images.end())
+        found = images.emplace(uid, Image{ObjectImage{dataBase->GetClass(uid), {}}, true}).first;
+    assert(found->second.deltas.empty() || found->second.deltaImplementation == implementation);
+    found->second.deltaImplementation = implementation;
+    found->second.deltas.push_back(std::move(delta));
+}
+
 void UndoRecorder::KeepEarlier(Image& earlier, Image later)
 {
     if (!earlier.part || !later.object)
         return; // a whole image (or the object's absence) says all
+    // Later deltas follow the earlier ones, unless an earlier blob restores their
+    // implementation already (invariant 5).
+    if (!later.deltas.empty() && !earlier.Covers(later.deltaImplementation)) {
+        assert(earlier.deltas.empty() || earlier.deltaImplementation == later.deltaImplementation);
+        earlier.deltaImplementation = later.deltaImplementation;
+        earlier.deltas.insert(earlier.deltas.end(), later.deltas.begin(), later.deltas.end());
+    }
     std::vector<ImplementationBlob>& kept = earlier.object->blobs;
     std::vector<ImplementationBlob>& added = later.object->blobs;
     const auto byImplementation = [](const ImplementationBlob& a, const ImplementationBlob& b) {
@@ -141,7 +185,8 @@ void UndoRecorder::KeepEarlier(Image& earlier, Image later)
                 added.push_back(std::move(blob));
         }
         std::stable_sort(added.begin(), added.end(), byImplementation);
-        earlier = std::move(later);
+        earlier.object = std::move(later.object);
+        earlier.part = false;
         return;
     }
     for (ImplementationBlob& blob : added) {
@@ -185,8 +230,15 @@ UndoRecorder::Step UndoRecorder::Replay(DocumentDataBase* dataBase, const Step& 
             implementations.push_back(blob.implementation);
         opposite.images.emplace(uid, Image{dataBase->CapturePart(uid, implementations), true});
     }
-    for (const auto& [uid, image] : step.images)
-        Put(dataBase, uid, image);
+    for (const auto& [uid, image] : step.images) {
+        std::vector<std::shared_ptr<const DeltaImage>> deltas = Put(dataBase, uid, image);
+        // Applied latest first, the deltas' opposites redo in the order they were applied.
+        Image& reverse = opposite.images.at(uid);
+        if (!deltas.empty() && reverse.object && !reverse.Covers(image.deltaImplementation)) {
+            reverse.deltaImplementation = image.deltaImplementation;
+            reverse.deltas = std::move(deltas);
+        }
+    }
     dataBase->SetNextUID(step.nextUID);
     dataBase->SetModified(true);
     return opposite;
@@ -250,10 +302,13 @@ std::size_t UndoRecorder::UndoImageBytes(DocumentDataBase* dataBase) const
     if (found == m_histories.end() || found->second.undo.empty())
         return 0;
     std::size_t bytes = 0;
-    for (const auto& [uid, image] : found->second.undo.back().images)
+    for (const auto& [uid, image] : found->second.undo.back().images) {
         if (image.object)
             for (const ImplementationBlob& blob : image.object->blobs)
                 bytes += blob.bytes.size();
+        for (const std::shared_ptr<const DeltaImage>& delta : image.deltas)
+            bytes += delta->Bytes();
+    }
     return bytes;
 }
 

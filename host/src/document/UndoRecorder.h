@@ -3,18 +3,27 @@
 // is changed (PreDirty), created or deleted, once per object and level; a level is a command or
 // a command sequence, and levels nest. Committing the outermost level makes one undo step per
 // database touched; rolling a level back restores its images at once. An implementation that
-// changes alone (PreDirtyPart) has only its own image kept, until the whole object changes.
+// changes alone (PreDirtyPart) has only its own image kept, until the whole object changes. An
+// implementation that changes a piece of its data at a time (a range of a story's text) may
+// record delta images of those pieces instead (WillChangeDelta): each edit then costs what it
+// changes, not the size of the object.
 //
 // Invariants:
-//  1. Only the first change of an object (or of a part of it) within a level records its image.
+//  1. Only the first change of an object (or of a part of it) within a level records its image;
+//     delta images are recorded for every change, until the object or that implementation has
+//     an image of its own in the level.
 //  2. Undo and redo steps of a database hold images of the same objects and parts, taken before
 //     and after.
 //  3. A new step clears the database's redo steps; so does a change made outside any command.
 //  4. Restoring images records nothing.
+//  5. An image's blobs were taken after its deltas were recorded: restoring puts the blobs back
+//     first, then applies the deltas, the latest first.
 
 #include "document/DocumentDataBase.h"
 
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +43,10 @@ public:
 
     void WillChange(DocumentDataBase* dataBase, UID uid);
     void WillChangePart(DocumentDataBase* dataBase, UID uid, ImplementationID implementation);
+    // The implementation is about to change the piece of its data that `makeDelta` images; it
+    // is called only when the level needs the image.
+    void WillChangeDelta(DocumentDataBase* dataBase, UID uid, ImplementationID implementation,
+        const DeltaMaker& makeDelta);
     void WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore);
     void ForgetDataBase(DocumentDataBase* dataBase);
 
@@ -51,10 +64,17 @@ public:
 
 private:
     // The earlier image of an object (nothing: it did not exist), or of some of its
-    // implementations only (`part`).
+    // implementations only (`part`); and the deltas of one implementation recorded before, in
+    // the order of the changes (invariant 5).
     struct Image {
+        Image() = default;
+        Image(std::optional<ObjectImage> image, bool isPart) : object(std::move(image)), part(isPart) {}
         std::optional<ObjectImage> object;
         bool part = false;
+        ImplementationID deltaImplementation = kInvalidImpl;
+        std::vector<std::shared_ptr<const DeltaImage>> deltas;
+        // Whether the image restores the implementation without deltas.
+        bool Covers(ImplementationID implementation) const;
     };
     using Images = std::map<UID, Image>;
     struct Level {
@@ -70,15 +90,17 @@ private:
         uint32 nextUID;
         PMString redoName;
     };
+    // Deques: a long history grows without moving its steps.
     struct History {
-        std::vector<Step> undo;
-        std::vector<Step> redo;
+        std::deque<Step> undo;
+        std::deque<Step> redo;
     };
 
     // Keeps in `earlier` what it has and takes from `later` (of the same object, recorded after
     // it) what it lacks.
     static void KeepEarlier(Image& earlier, Image later);
-    static void Put(DocumentDataBase* dataBase, UID uid, const Image& image);
+    // Restores the image; answers the opposites of its deltas in the order they were applied.
+    static std::vector<std::shared_ptr<const DeltaImage>> Put(DocumentDataBase* dataBase, UID uid, const Image& image);
     static Step Replay(DocumentDataBase* dataBase, const Step& step);
     void Restore(const Level& level);
 

@@ -21,24 +21,44 @@ StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{C
 
 void StoryData::Invalidate() const
 {
-    m_cachesValid = false;
+    m_runCacheValid = false;
+    m_paraCacheValid = false;
 }
 
 void StoryData::BuildCaches() const
 {
-    if (m_cachesValid)
-        return;
-    m_runStarts.clear();
-    TextIndex at = 0;
-    for (const CharRun& run : m_charRuns) {
-        m_runStarts.push_back(at);
-        at += run.length;
+    if (!m_runCacheValid) {
+        m_runStarts.clear();
+        TextIndex at = 0;
+        for (const CharRun& run : m_charRuns) {
+            m_runStarts.push_back(at);
+            at += run.length;
+        }
+        m_runCacheValid = true;
     }
-    m_paraEnds.clear();
-    for (std::size_t i = 0; i < m_text.size(); ++i)
-        if (IsParagraphEnd(m_text[i]))
-            m_paraEnds.push_back(TextIndex(i));
-    m_cachesValid = true;
+    if (!m_paraCacheValid) {
+        m_paraEnds.clear();
+        for (std::size_t i = 0; i < m_text.size(); ++i)
+            if (IsParagraphEnd(m_text[i]))
+                m_paraEnds.push_back(TextIndex(i));
+        m_paraCacheValid = true;
+    }
+}
+
+void StoryData::TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted)
+{
+    if (!m_paraCacheValid)
+        return;
+    const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
+    const auto last = std::lower_bound(first, m_paraEnds.end(), at + removed);
+    const int32 shift = int32(inserted.size()) - removed;
+    for (auto end = last; end != m_paraEnds.end(); ++end)
+        *end += shift;
+    std::vector<TextIndex> added;
+    for (std::size_t i = 0; i < inserted.size(); ++i)
+        if (IsParagraphEnd(inserted[i]))
+            added.push_back(at + TextIndex(i));
+    m_paraEnds.insert(m_paraEnds.erase(first, last), added.begin(), added.end());
 }
 
 std::size_t StoryData::CharRunIndex(TextIndex at, TextIndex* runStart) const
@@ -84,24 +104,26 @@ std::size_t StoryData::SplitAt(TextIndex at)
     tail.length = m_charRuns[index].length - (at - runStart);
     m_charRuns[index].length = at - runStart;
     m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index) + 1, std::move(tail));
-    Invalidate();
+    InvalidateRuns();
     return index + 1;
 }
 
-void StoryData::Normalize()
+void StoryData::Normalize(std::size_t from, std::size_t to)
 {
-    std::vector<CharRun> runs;
-    runs.reserve(m_charRuns.size());
-    for (CharRun& run : m_charRuns) {
-        if (run.length <= 0)
+    // From two runs before: the run before `from` may merge with the one at `from`, and the one
+    // before it is where compaction starts, equal to no neighbour already.
+    const std::size_t low = from > 2 ? from - 2 : 0, high = std::min(to + 1, m_charRuns.size());
+    std::size_t kept = low;
+    for (std::size_t i = low; i < high; ++i) {
+        if (m_charRuns[i].length <= 0)
             continue;
-        if (!runs.empty() && runs.back().SameAttributes(run))
-            runs.back().length += run.length;
-        else
-            runs.push_back(std::move(run));
+        if (kept > low && m_charRuns[kept - 1].SameAttributes(m_charRuns[i]))
+            m_charRuns[kept - 1].length += m_charRuns[i].length;
+        else if (kept++ != i)
+            m_charRuns[kept - 1] = std::move(m_charRuns[i]);
     }
-    m_charRuns = std::move(runs);
-    Invalidate();
+    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(kept), m_charRuns.begin() + std::ptrdiff_t(high));
+    InvalidateRuns();
 }
 
 void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun& attributes)
@@ -117,10 +139,11 @@ void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun&
     run.length = count;
     m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index), std::move(run));
     m_text.insert(std::size_t(at), units);
+    TextReplaced(at, 0, units);
     for (OwnedItem& item : m_owned)
         if (item.at >= at)
             item.at += count;
-    Normalize();
+    Normalize(index, index + 1);
     assert(IsConsistent());
 }
 
@@ -136,6 +159,7 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
     const std::size_t first = SplitAt(at), last = SplitAt(at + length);
     m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
     m_text.erase(std::size_t(at), std::size_t(length));
+    TextReplaced(at, length, {});
     std::vector<OwnedItem> kept;
     for (OwnedItem item : m_owned) {
         if (item.at >= at && item.at < at + length) {
@@ -147,7 +171,7 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
         kept.push_back(item);
     }
     m_owned = std::move(kept);
-    Normalize();
+    Normalize(first, first);
     assert(IsConsistent());
     return removed;
 }
@@ -173,6 +197,89 @@ const OwnedItem* StoryData::FindOwnedItem(UID uid) const
     return nullptr;
 }
 
+std::size_t StorySpan::Bytes() const
+{
+    std::size_t bytes = sizeof(StorySpan) + text.size() * sizeof(char16_t) + owned.size() * sizeof(OwnedItem);
+    const auto attributeBytes = [](const AttrSet& set) {
+        std::size_t sum = 0;
+        for (const AttrImage& image : set)
+            sum += sizeof(AttrImage) + image.data.size();
+        return sum;
+    };
+    for (const CharRun& run : runs)
+        bytes += sizeof(CharRun) + attributeBytes(run.overrides);
+    for (const ParaAttrs& paragraph : paragraphs)
+        bytes += sizeof(ParaAttrs) + attributeBytes(paragraph.overrides);
+    return bytes;
+}
+
+StorySpan StoryData::CaptureSpan(TextIndex at, TextIndex end) const
+{
+    assert(0 <= at && at <= end && end <= TotalLength());
+    StorySpan span;
+    span.at = at;
+    span.totalBefore = TotalLength();
+    span.text = m_text.substr(std::size_t(at), std::size_t(end - at));
+    if (end > at) {
+        TextIndex runStart = 0;
+        for (std::size_t i = CharRunIndex(at, &runStart); i < m_charRuns.size() && runStart < end; ++i) {
+            CharRun run = m_charRuns[i];
+            run.length = std::min(end, runStart + run.length) - std::max(at, runStart);
+            runStart += m_charRuns[i].length;
+            span.runs.push_back(std::move(run));
+        }
+        BuildCaches();
+        const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
+        const auto last = std::lower_bound(first, m_paraEnds.end(), end);
+        span.paragraphs.assign(m_paragraphs.begin() + (first - m_paraEnds.begin()),
+            m_paragraphs.begin() + (last - m_paraEnds.begin()));
+    }
+    for (const OwnedItem& item : m_owned)
+        if (item.at >= at && item.at < end)
+            span.owned.push_back(OwnedItem{item.at - at, item.uid, item.classID});
+    return span;
+}
+
+StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
+{
+    const TextIndex at = span.at, end = at + length;
+    StorySpan replaced = CaptureSpan(at, end);
+    BuildCaches();
+    const std::size_t paragraph = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at) - m_paraEnds.begin());
+    const std::size_t paragraphEnd = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), end) - m_paraEnds.begin());
+    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph), m_paragraphs.begin() + std::ptrdiff_t(paragraphEnd));
+    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), span.paragraphs.begin(), span.paragraphs.end());
+    const std::size_t first = SplitAt(at), last = SplitAt(end);
+    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
+    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(first), span.runs.begin(), span.runs.end());
+    m_text.replace(std::size_t(at), std::size_t(length), span.text);
+    TextReplaced(at, length, span.text);
+    const int32 shift = int32(span.text.size()) - length;
+    std::vector<OwnedItem> owned;
+    owned.reserve(m_owned.size() + span.owned.size());
+    for (const OwnedItem& item : m_owned)
+        if (item.at < at)
+            owned.push_back(item);
+    for (const OwnedItem& item : span.owned)
+        owned.push_back(OwnedItem{item.at + at, item.uid, item.classID});
+    for (const OwnedItem& item : m_owned)
+        if (item.at >= end)
+            owned.push_back(OwnedItem{item.at + shift, item.uid, item.classID});
+    m_owned = std::move(owned);
+    Normalize(first, first + span.runs.size());
+    assert(IsConsistent());
+    return replaced;
+}
+
+TextIndex StoryData::ParagraphsEnd(TextIndex at, int32 length) const
+{
+    const std::size_t last = length > 0 ? ParagraphIndex(at + length - 1) : ParagraphIndex(at);
+    TextIndex start = 0;
+    int32 paragraphLength = 0;
+    ParagraphSpan(last, &start, &paragraphLength);
+    return start + paragraphLength;
+}
+
 bool StoryData::IsConsistent() const
 {
     if (m_text.empty() || m_text.back() != char16_t(kTextChar_EndOfStory))
@@ -194,6 +301,21 @@ bool StoryData::IsConsistent() const
         const char16_t unit = m_text[std::size_t(item.at)];
         if (unit != char16_t(kTextChar_Inline) && unit != char16_t(kTextChar_Table)
             && unit != char16_t(kTextChar_ZeroSpaceNoBreak))
+            return false;
+    }
+    // The caches, where built, say what the runs and the text say.
+    if (m_runCacheValid) {
+        TextIndex at = 0;
+        for (std::size_t i = 0; i < m_charRuns.size(); at += m_charRuns[i++].length)
+            if (i >= m_runStarts.size() || m_runStarts[i] != at)
+                return false;
+    }
+    if (m_paraCacheValid) {
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < m_text.size(); ++i)
+            if (IsParagraphEnd(m_text[i]) && (k >= m_paraEnds.size() || m_paraEnds[k++] != TextIndex(i)))
+                return false;
+        if (k != m_paraEnds.size())
             return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "text/AttributeImages.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx {
@@ -36,6 +37,19 @@ struct OwnedItem {
     UID uid = kInvalidUID;
     ClassID classID;
     friend bool operator==(const OwnedItem&, const OwnedItem&) = default;
+};
+
+// What a range of a story holds: its text, the character runs that cover it (cut to it), the
+// paragraph entries of its paragraph ends and its owned items (indices from the range's start);
+// and the story's length when it was taken.
+struct StorySpan {
+    TextIndex at = 0;
+    int32 totalBefore = 0;
+    std::u16string text;
+    std::vector<CharRun> runs;
+    std::vector<ParaAttrs> paragraphs;
+    std::vector<OwnedItem> owned;
+    std::size_t Bytes() const;
 };
 
 class StoryData {
@@ -67,7 +81,7 @@ public:
         const std::size_t first = SplitAt(at), last = SplitAt(at + length);
         for (std::size_t i = first; i < last; ++i)
             change(m_charRuns[i]);
-        Normalize();
+        Normalize(first, last);
     }
     // Calls `change` on every paragraph that [at, at + length) touches (the one holding `at`
     // for an empty range).
@@ -82,6 +96,16 @@ public:
     void AddOwnedItem(const OwnedItem& item);
     void RemoveOwnedItem(UID uid);
     const OwnedItem* FindOwnedItem(UID uid) const;
+
+    // The range [at, end) (0 <= at <= end <= total length) as a span.
+    StorySpan CaptureSpan(TextIndex at, TextIndex end) const;
+    // Replaces [span.at, span.at + length) with what the span holds, exactly: the story then
+    // holds, character by character, what it held when the span was taken, if only that range
+    // changed since. Answers the span of what it replaced.
+    StorySpan ReplaceSpan(const StorySpan& span, int32 length);
+    // The end of the paragraph entries that a change of the paragraphs touching [at, at +
+    // length) alters: one past the last of those paragraphs' ends.
+    TextIndex ParagraphsEnd(TextIndex at, int32 length) const;
 
     bool IsConsistent() const;
     // Streams the whole story; a damaged stream (failed state) leaves the story as it was
@@ -98,9 +122,15 @@ private:
     // Splits the run holding `at` so that a run starts there; the index of that run (the run
     // count for the end of the text).
     std::size_t SplitAt(TextIndex at);
-    void Normalize();
+    // Merges equal neighbours and drops empty runs among the runs [from, to) and their
+    // neighbours; the runs elsewhere are as the invariants want them already.
+    void Normalize(std::size_t from, std::size_t to);
+    // Both caches go (the story was read); InvalidateRuns: the runs changed, the text did not.
     void Invalidate() const;
+    void InvalidateRuns() const { m_runCacheValid = false; }
     void BuildCaches() const;
+    // Keeps the paragraph ends in step after the text [at, at + removed) became `inserted`.
+    void TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted);
 
     std::u16string m_text;
     std::vector<CharRun> m_charRuns;
@@ -109,7 +139,8 @@ private:
     // Start of each run and end (index of the CR) of each paragraph, built on demand.
     mutable std::vector<TextIndex> m_runStarts;
     mutable std::vector<TextIndex> m_paraEnds;
-    mutable bool m_cachesValid = false;
+    mutable bool m_runCacheValid = false;
+    mutable bool m_paraCacheValid = false;
 };
 
 bool IsParagraphEnd(char16_t unit);

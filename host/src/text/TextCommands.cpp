@@ -1,5 +1,5 @@
 // The commands that edit stories: insert, delete and replace text; apply and clear attributes;
-// apply styles; set locks. Each is one undo step: the story records itself before it changes.
+// apply styles; set locks. Each is one undo step: the story records the range it changes.
 
 #include "text/TextCommands.h"
 
@@ -119,7 +119,7 @@ protected:
         if (units.empty())
             return;
         const CharRun attributes = InheritedAttributes(story->Data(), edit.position);
-        story->Edit().Insert(edit.position, units, attributes);
+        story->EditRange(edit.position, edit.position).Insert(edit.position, units, attributes);
         story->Changed(edit.position, 0, int32(units.size()));
     }
     PMString* CreateName() override { return new PMString("Typing"); }
@@ -137,7 +137,8 @@ protected:
         if (story == nullptr || Locked(story, false) || edit.position < 0 || edit.length <= 0
             || int64(edit.position) + edit.length > story->TotalLength() - 1)
             return Fail();
-        const std::vector<OwnedItem> removed = story->Edit().Remove(edit.position, edit.length);
+        const std::vector<OwnedItem> removed =
+            story->EditRange(edit.position, edit.position + edit.length).Remove(edit.position, edit.length);
         DeleteOwnedItems(::GetDataBase(story), removed);
         story->Changed(edit.position, edit.length, 0);
     }
@@ -167,7 +168,7 @@ protected:
         } else {
             attributes = InheritedAttributes(story->Data(), edit.position);
         }
-        StoryData& data = story->Edit();
+        StoryData& data = story->EditRange(edit.position, edit.position + edit.length);
         const std::vector<OwnedItem> removed = data.Remove(edit.position, edit.length);
         data.Insert(edit.position, units, attributes);
         DeleteOwnedItems(::GetDataBase(story), removed);
@@ -193,9 +194,11 @@ template <class Change>
 void ChangeAttributes(TextStory* story, const TextEdit& edit, Change change)
 {
     if (edit.strand == kParaAttrStrandBoss)
-        story->Edit().ChangeParagraphs(edit.position, edit.length, [&](ParaAttrs& p) { change(p.style, p.overrides); });
+        story->EditRange(edit.position, story->Data().ParagraphsEnd(edit.position, edit.length))
+            .ChangeParagraphs(edit.position, edit.length, [&](ParaAttrs& p) { change(p.style, p.overrides); });
     else if (edit.length > 0)
-        story->Edit().ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { change(r.style, r.overrides); });
+        story->EditRange(edit.position, edit.position + edit.length)
+            .ChangeCharRuns(edit.position, edit.length, [&](CharRun& r) { change(r.style, r.overrides); });
     story->Changed(edit.position, edit.length, edit.length);
 }
 

@@ -102,7 +102,7 @@ protected:
             return Fail();
         data->Set(items->At(0), at);
         AttachChild(UIDRef(dataBase, inlineUID), item.GetUID());
-        story->Edit().AddOwnedItem(OwnedItem{at, inlineUID, kInlineBoss});
+        story->EditRange(at, at + 1).AddOwnedItem(OwnedItem{at, inlineUID, kInlineBoss});
         story->Changed(at, 1, 1);
         SetItemList(UIDList(UIDRef(dataBase, inlineUID)));
     }

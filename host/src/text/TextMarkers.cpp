@@ -81,8 +81,8 @@ protected:
         // The marker character takes the attributes of the character it stands before.
         const StoryData& data = story->Data();
         const CharRun& run = data.CharRuns()[data.CharRunIndex(at)];
-        story->Edit().Insert(at, std::u16string(1, char16_t(kTextChar_ZeroSpaceNoBreak)), run);
-        story->Edit().AddOwnedItem(OwnedItem{at, marker, kind->GetClassID()});
+        story->EditRange(at, at).Insert(at, std::u16string(1, char16_t(kTextChar_ZeroSpaceNoBreak)), run);
+        story->EditRange(at, at + 1).AddOwnedItem(OwnedItem{at, marker, kind->GetClassID()});
         story->Changed(at, 0, 1);
         SetItemList(UIDList(UIDRef(dataBase, marker)));
     }

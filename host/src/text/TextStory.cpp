@@ -7,6 +7,7 @@
 #include "ITextStrand.h"
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
+#include "document/DocumentDataBase.h"
 #include "document/Persist.h"
 #include "text/TextStyleImpls.h"
 
@@ -66,6 +67,50 @@ IFrameList* TextStory::QueryFrameList() const
 void TextStory::Changed(TextIndex start, int32 removed, int32 inserted) const
 {
     NotifyStoryChange(StoryChange{::GetUIDRef(this), start, removed, inserted});
+}
+
+namespace {
+
+// The undo image of a range of a story (StoryData::CaptureSpan).
+class StoryRangeImage final : public DeltaImage {
+public:
+    explicit StoryRangeImage(StorySpan span) : m_span(std::move(span)) {}
+    std::unique_ptr<DeltaImage> Apply(DocumentDataBase* dataBase, UID uid) const override
+    {
+        InterfacePtr<ITextModel> model(dataBase, uid, IID_ITEXTMODEL);
+        TextStory* story = StoryOf(model);
+        if (story == nullptr)
+            return nullptr;
+        // Only the range changed since the image was taken: the rest of the story kept its length.
+        const int32 length = int32(m_span.text.size()) + story->TotalLength() - m_span.totalBefore;
+        if (length < 0 || int64(m_span.at) + length > story->TotalLength())
+            return nullptr;
+        auto opposite = std::make_unique<StoryRangeImage>(story->RestoreRange(m_span, length));
+        dataBase->NoteRestored(uid, kTextStoryImpl);
+        return opposite;
+    }
+    std::size_t Bytes() const override { return m_span.Bytes(); }
+
+private:
+    StorySpan m_span;
+};
+
+} // namespace
+
+StoryData& TextStory::EditRange(TextIndex at, TextIndex end)
+{
+    PreDirtyDelta(this, kTextStoryImpl,
+        [&] { return std::make_unique<StoryRangeImage>(m_data.CaptureSpan(at, end)); });
+    ++m_changes;
+    return m_data;
+}
+
+StorySpan TextStory::RestoreRange(const StorySpan& span, int32 length)
+{
+    StorySpan replaced = m_data.ReplaceSpan(span, length);
+    ++m_changes;
+    Changed(span.at, length, int32(span.text.size()));
+    return replaced;
 }
 
 void TextStory::ReadWrite(IPMStream* stream, ImplementationID)

@@ -31,6 +31,12 @@ public:
         ++m_changes;
         return m_data;
     }
+    // The data, to be changed within a command in [at, end) only (an insert at `at` changes
+    // [at, at)): undo records that range, so that the edit costs what it changes.
+    StoryData& EditRange(TextIndex at, TextIndex end);
+    // Undo and redo of a range: replaces [span.at, span.at + length) with the span, tells the
+    // listeners, and answers what it replaced. Records nothing.
+    StorySpan RestoreRange(const StorySpan& span, int32 length);
     uint64 ChangeCount() const { return m_changes; }
     // Tells the story-change listeners.
     void Changed(TextIndex start, int32 removed, int32 inserted) const;

@@ -1,8 +1,12 @@
 // Stories: the closing character, the story list, iteration by character, and the text
-// commands with their undo.
+// commands with their undo (images of the ranges they change).
 
 #include "IStoryList.h"
+#include "document/UndoRecorder.h"
 #include "text/TextFixture.h"
+#include "text/TextStory.h"
+
+#include <functional>
 
 namespace kx::test {
 namespace {
@@ -145,6 +149,111 @@ TEST_F(StoryTest, InsertLockRefusesEditsUntilUnlocked)
     ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
     EXPECT_FALSE(locks->GetInsertLock());
     EXPECT_EQ(Process(Insert(story, 0, "x")), kSuccess);
+}
+
+// A long story of numbered paragraphs, every third word larger.
+std::string LongText(int paragraphs)
+{
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i)
+        text += "Paragraph " + std::to_string(i) + " of a long catalogue story.\r";
+    return text;
+}
+
+// Each text command keeps an undo image of the range it changes, not of the story, and still
+// undoes and redoes exactly.
+TEST_F(StoryTest, TextEditsKeepUndoImagesOfTheRangesTheyChange)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame(LongText(2000).c_str(), story);
+    for (TextIndex at = 0; at < 2000; at += 97)
+        ASSERT_EQ(ApplyPointSize(story, at * 40, 9, 14), kSuccess);
+    const std::size_t storyBytes = std::size_t(story->TotalLength()) * 2;
+    UndoRecorder& recorder = UndoRecorder::Instance();
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    auto align = MakeAttribute<ITextAttrAlign>(kTextAttrAlignmentBoss);
+    align->SetAlignment(ParagraphAlignment::kCenter);
+    const struct {
+        const char* name;
+        std::function<ICommand*()> command;
+    } edits[] = {
+        {"insert", [&] { return Insert(story, 40000, "new "); }},
+        {"delete across paragraphs", [&] { return cmds->DeleteCmd(39990, 30); }},
+        {"replace", [&] { return cmds->ReplaceCmd(20000, 9, std::make_shared<WideString>("Replaced")); }},
+        {"character attribute", [&] { return Utils<ITextAttrUtils>()->BuildApplyTextAttrCmd(story, 30000, 12, MakeAttribute<ITextAttrRealNumber>(kTextAttrPointSizeBoss), kCharAttrStrandBoss); }},
+        {"paragraph attribute", [&] { return Utils<ITextAttrUtils>()->BuildApplyTextAttrCmd(story, 50005, 50, align, kParaAttrStrandBoss); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const std::vector<uint8> before = Image();
+        ASSERT_EQ(Process(edit.command()), kSuccess);
+        EXPECT_LT(recorder.UndoImageBytes(dataBase), 2000u) << "of a story of " << storyBytes << " bytes";
+        const std::vector<uint8> after = Image();
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+        EXPECT_EQ(Image(), before);
+        ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
+        EXPECT_EQ(Image(), after);
+    }
+}
+
+// Many edits of one story in one step, overlapping, with an anchored item, a marker and a whole
+// change of the story object (its lock) between them; a nested sequence; a failed sequence.
+TEST_F(StoryTest, SequenceOfRangeEditsUndoesAndRedoesExactly)
+{
+    InterfacePtr<ITextModel> story;
+    NewFrame("red chair\rblue table\rgreen lamp", story);
+    ASSERT_EQ(ApplyPointSize(story, 4, 5, 20), kSuccess);
+    InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
+    auto align = MakeAttribute<ITextAttrAlign>(kTextAttrAlignmentBoss);
+    align->SetAlignment(ParagraphAlignment::kRight);
+    const UIDRef picture = Utils<IPathUtils>()->CreateRectangleSpline(LayerOfSpread(0), PMRect(0, 0, 50, 50),
+        IPathUtils::kGraphicFrame);
+    std::vector<std::vector<uint8>> states = {Image()};
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Process(Insert(story, 3, " big\rold")), kSuccess);
+    ASSERT_EQ(ApplyPointSize(story, 1, 10, 9), kSuccess);
+    ASSERT_EQ(Process(Utils<ITextAttrUtils>()->BuildApplyTextAttrCmd(story, 2, 12, align, kParaAttrStrandBoss)), kSuccess);
+    ASSERT_EQ(Anchor(story, 5, picture), kSuccess);
+    ASSERT_EQ(Process(cmds->SetLockCmd(kFalse, kFalse)), kSuccess); // the whole story object
+    ASSERT_EQ(Process(cmds->DeleteCmd(0, 4)), kSuccess);
+    ICommandSequence* inner = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Process(cmds->ReplaceCmd(2, 9, std::make_shared<WideString>("X\rY"))), kSuccess);
+    ASSERT_EQ(ApplyPointSize(story, 0, 6, 30), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(inner), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    states.push_back(Image());
+
+    sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Process(Insert(story, 0, "Lamps\r")), kSuccess);
+    ASSERT_EQ(Process(cmds->DeleteCmd(3, 10)), kSuccess);
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    states.push_back(Image());
+
+    // A failing step after edits leaves the story as it was.
+    sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(Process(Insert(story, 2, "gone")), kSuccess);
+    ASSERT_EQ(ApplyPointSize(story, 0, 8, 5), kSuccess);
+    EXPECT_EQ(Process(cmds->DeleteCmd(0, 1000)), kFailure);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kFailure);
+    EXPECT_EQ(Image(), states.back());
+
+    // The runs stay merged and the caches in step through edits, undo and redo.
+    const auto consistent = [&] { return StoryOf(story.get())->Data().IsConsistent(); };
+    EXPECT_TRUE(consistent());
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = states.size() - 1; i-- > 0;) {
+            ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+            EXPECT_EQ(Image(), states[i]) << "undone to state " << i;
+            EXPECT_TRUE(consistent());
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
+            EXPECT_EQ(Image(), states[i]) << "redone to state " << i;
+            EXPECT_TRUE(consistent());
+        }
+    }
 }
 
 } // namespace

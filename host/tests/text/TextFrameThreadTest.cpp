@@ -226,7 +226,7 @@ TEST_F(TextFrameThreadTest, LinkKeepsNoUndoImageOfTheStoryText)
     const std::size_t text = static_cast<std::size_t>(story->TotalLength());
 
     ASSERT_EQ(Process(Insert(story, 0, "Lamps. ")), kSuccess);
-    EXPECT_GT(recorder.UndoImageBytes(dataBase), text); // a text edit keeps the story's image
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), text / 4); // a text edit keeps the range it changed
     for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}}) {
         ASSERT_EQ(Link(from, to), kSuccess);
         // The frame list, the frame and the emptied story are kept, not the story's text.
