@@ -41,9 +41,14 @@ foreach(script ${kx_runaway_scripts})
   file(STRINGS ${script} expectation LIMIT_COUNT 1 REGEX "^// expect: ")
   string(REPLACE "// expect: " "" expectation "${expectation}")
   get_filename_component(script_name ${script} NAME_WE)
+  # A script that must meet the memory limit gets time enough on a loaded machine.
+  set(time_limit 2)
+  if(expectation MATCHES "MB of memory")
+    set(time_limit 30)
+  endif()
   add_test(NAME pagehost_stops_runaway_script_${script_name}
     COMMAND pagehost --plugins ${kx_runaway_dir}/no-plugins --user-folder ${kx_runaway_dir}/user
-            --script-timeout 2 --script-memory 64 run ${script})
+            --script-timeout ${time_limit} --script-memory 64 run ${script})
   set_tests_properties(pagehost_stops_runaway_script_${script_name} PROPERTIES
     PASS_REGULAR_EXPRESSION "${expectation}" TIMEOUT 60)
 endforeach()

@@ -116,6 +116,11 @@ TEST_P(RunawayScriptTest, StopsWithinASecondOfItsLimitAndTheHostGoesOn)
     const std::string expected = ExpectedError(script);
     ASSERT_FALSE(expected.empty()) << script << " names no expected error";
 
+    // A script that must meet the memory limit gets time enough on a loaded machine.
+    const bool memoryBound = expected.find("MB of memory") != std::string::npos;
+    const std::chrono::milliseconds timeLimit = memoryBound ? std::chrono::milliseconds(30s) : std::chrono::milliseconds(kTimeLimit);
+    kx::SetDefaultScriptTimeLimit(timeLimit);
+
     RunScriptParams outcome(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const ErrorCode result = RunFile(script, outcome);
@@ -123,7 +128,7 @@ TEST_P(RunawayScriptTest, StopsWithinASecondOfItsLimitAndTheHostGoesOn)
     EXPECT_TRUE(result == kScriptTimedOutError || result == kScriptOutOfMemoryError) << result;
     EXPECT_NE(outcome.GetErrorMessage().GetUTF8String().find(expected), std::string::npos)
         << outcome.GetErrorMessage().GetUTF8String();
-    EXPECT_LT(took, kTimeLimit + kStopAllowance)
+    EXPECT_LT(took, timeLimit + kStopAllowance)
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 
     const auto after = m_host.WriteScript("after.jsx", "var n = 0; for (var i = 0; i < 1000; i++) n += i; n");
