@@ -178,7 +178,8 @@ TEST_F(QMSEPrefsFileTest, AUTF16FileKeepsItsEncodingAndItsLetters)
     const auto utf16 = [](const std::string& utf8, bool bigEndian)
     {
         std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-        for (char16_t unit : WideString(PMString(utf8.substr(kBOM.size()))).GetUTF16String())
+        const WideString text(PMString(utf8.substr(kBOM.size())));
+        for (char16_t unit : text.GetUTF16String())
         {
             const char high = char(unit >> 8), low = char(unit & 0xFF);
             bytes += bigEndian ? std::string{high, low} : std::string{low, high};
