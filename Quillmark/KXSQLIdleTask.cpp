@@ -10,6 +10,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXSQLBackgroundFetch.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,6 +29,8 @@ namespace
 // being typed, a command running (not the application being in the background).
 constexpr uint32 kBusyFlags = 0x3D;
 constexpr uint32 kRefreshDelay = 5000;
+// While an unchanged document's records are fetched aside, the task looks for them this often.
+constexpr uint32 kFetchPollDelay = 100;
 
 // A document whose last pass found every item current: while neither the document (its change
 // stamp) nor a file it read changed, its file-base items are current still, and of its database
@@ -71,7 +75,8 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
-void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
+void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
+                     std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
@@ -84,15 +89,20 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
         if (current->second.databaseItems.empty())
             return;
         std::vector<PMString> unreadableSources;
-        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
-                                               &unreadableSources))
-            items.Append(uid);
+        const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
+            dataBase, current->second.changeStamp, current->second.databaseItems,
+            fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
         LogUnreadableBases(unreadableSources, unreadable);
+        if (!changed)
+            return; // still being fetched
+        for (UID uid : *changed)
+            items.Append(uid);
         if (items.Length() == 0)
             return;
     }
     else
     {
+        DropRecordFetch(dataBase);
         GetPageItemList(dataBase, items);
         releaseGroup(items);
     }
@@ -127,8 +137,8 @@ public:
     {
         if (appFlags & kBusyFlags)
             return kOnFlagChange;
-        RefreshOpenDocuments();
-        return kRefreshDelay;
+        RefreshOpenDocuments(KXSQLRecordFetch::kAside);
+        return RecordFetchesPending() ? kFetchPollDelay : kRefreshDelay;
     }
 
     const char* TaskName() override { return "kKXSQLIdleTaskKey"; }
@@ -147,10 +157,13 @@ void InstallKXSQLIdleTask(bool install)
     if (install)
         task->InstallTask(0);
     else
+    {
         task->UninstallTask();
+        EndRecordFetches();
+    }
 }
 
-void RefreshOpenDocuments()
+void RefreshOpenDocuments(KXSQLRecordFetch fetch)
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication() : nullptr);
@@ -167,17 +180,22 @@ void RefreshOpenDocuments()
     }
     // Closed documents are forgotten (a new database at the same address has another stamp).
     std::map<const IDataBase*, CurrentDocument> open;
+    std::vector<const IDataBase*> openDataBases;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
         if (IDocument* document = documents->GetNthDoc(i); document != nullptr)
+        {
+            openDataBases.push_back(document->GetDocumentDataBase());
             if (auto found = CurrentDocuments().find(document->GetDocumentDataBase());
                 found != CurrentDocuments().end())
                 open.insert(std::move(*found));
+        }
     CurrentDocuments() = std::move(open);
+    KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
         IDocument* document = documents->GetNthDoc(i);
         if (document != nullptr)
-            RefreshDocument(document, unreadable);
+            RefreshDocument(document, fetch, unreadable);
     }
 }
