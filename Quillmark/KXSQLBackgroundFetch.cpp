@@ -208,9 +208,11 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
             fetches.byDocument.erase(document);
             return ItemsWithChangedRecords(items, product, unreadable);
         }
+        if (!wait)
+            return std::nullopt;
     }
-    if (!fetch->finished.load(std::memory_order_acquire) && !wait)
-        return std::nullopt;
+    // Taken by the next pass, waiting for it if it still runs: one idle delay later, always
+    // the same answers, and the fetch has had the whole delay.
     fetch->worker.join();
     const std::unique_ptr<RecordFetch> done = std::move(fetch);
     fetches.byDocument.erase(document);
@@ -247,6 +249,14 @@ void KeepRecordFetchesOf(const std::vector<const IDataBase*>& documents)
 bool RecordFetchesPending()
 {
     return !AllFetches().byDocument.empty();
+}
+
+bool RecordFetchesRunning()
+{
+    const Fetches& fetches = AllFetches();
+    return std::any_of(fetches.byDocument.begin(), fetches.byDocument.end(),
+                       [](const auto& entry)
+                       { return !entry.second->finished.load(std::memory_order_acquire); });
 }
 
 void EndRecordFetches()

@@ -12,12 +12,12 @@ class IDataBase;
 
 // The items of an unchanged document whose record changed, as ItemsWithChangedRecords answers
 // them (unreadable included), with the "mySQL" and "ODBC" records fetched on a worker thread
-// over its own connections, at most one fetch per document. The first call starts the fetch
-// and answers nullopt, or, when asked to wait, waits for it; a later call takes the finished
-// fetch (nullopt while it runs). A fetch started from another change stamp is dropped and a
-// new one started. What the worker cannot answer exactly (other connection types, a word-styling
-// file that does not read as text, a base that delivers no column, so that its alerts are shown
-// as always) is fetched on the main thread when the result is taken.
+// over its own connections, at most one fetch per document. A call without a fetch of the
+// document starts one and answers nullopt, or, when asked to wait, waits for it; the next call
+// takes it, waiting for it if it still runs. A fetch started from another change stamp is
+// dropped and a new one started. What the worker cannot answer exactly (other connection
+// types, a word-styling file that does not read as text, a base that delivers no column, so
+// that its alerts are shown as always) is fetched on the main thread when the fetch is taken.
 std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* document,
                                                            std::uint64_t changeStamp,
                                                            const KXSQLCurrentItems& items,
@@ -30,5 +30,7 @@ void DropRecordFetch(const IDataBase* document);
 void KeepRecordFetchesOf(const std::vector<const IDataBase*>& documents);
 // Whether a fetch is running or waits to be taken.
 bool RecordFetchesPending();
+// Whether a fetch is running.
+bool RecordFetchesRunning();
 // Cancels every fetch and waits for each to end (shut-down).
 void EndRecordFetches();

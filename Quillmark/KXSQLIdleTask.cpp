@@ -29,8 +29,6 @@ namespace
 // being typed, a command running (not the application being in the background).
 constexpr uint32 kBusyFlags = 0x3D;
 constexpr uint32 kRefreshDelay = 5000;
-// While an unchanged document's records are fetched aside, the task looks for them this often.
-constexpr uint32 kFetchPollDelay = 100;
 
 // A document whose last pass found every item current: while neither the document (its change
 // stamp) nor a file it read changed, its file-base items are current still, and of its database
@@ -94,7 +92,7 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
             fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
         LogUnreadableBases(unreadableSources, unreadable);
         if (!changed)
-            return; // still being fetched
+            return; // being fetched: the next pass takes the records
         for (UID uid : *changed)
             items.Append(uid);
         if (items.Length() == 0)
@@ -138,7 +136,7 @@ public:
         if (appFlags & kBusyFlags)
             return kOnFlagChange;
         RefreshOpenDocuments(KXSQLRecordFetch::kAside);
-        return RecordFetchesPending() ? kFetchPollDelay : kRefreshDelay;
+        return kRefreshDelay;
     }
 
     const char* TaskName() override { return "kKXSQLIdleTaskKey"; }

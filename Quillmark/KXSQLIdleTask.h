@@ -7,7 +7,7 @@ class IDocument;
 void InstallKXSQLIdleTask(bool install);
 // How a pass over an unchanged document takes the records it fetches again (on a worker
 // thread either way, KXSQLBackgroundFetch.h): waiting for them, or, as the idle task does,
-// leaving them to be taken by a later pass once fetched.
+// leaving them to the next pass.
 enum class KXSQLRecordFetch
 {
     kWait,

@@ -1,5 +1,5 @@
 // The idle task's pass over an unchanged document fetches its records on a worker thread: the
-// pass that starts the fetch changes and reads nothing, a later one takes the result with the
+// pass that starts the fetch changes and reads nothing, the next one takes the result with the
 // answers a waiting pass gives; a change of the document or its closing drops the fetch.
 #include "KXSQLServerRefreshFixture.h"
 
@@ -74,8 +74,8 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_TRUE(RecordFetchesPending());
     EXPECT_EQ(Steps(), steps);
 
-    // The fetch is taken (waited for here): the item of the changed row alone, one undo step.
-    const Pass taking = RefreshOnce(KXSQLRecordFetch::kWait);
+    // The next pass takes the fetch: the item of the changed row alone, one undo step.
+    const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.itemsRead, 1u);
     EXPECT_FALSE(RecordFetchesPending());
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
@@ -98,7 +98,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedDropsTheFetch
     EXPECT_FALSE(RecordFetchesPending());
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 2u);
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 2u);
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]), "AvocadoBananaAvocado");
 }
 
@@ -112,15 +112,15 @@ TEST_F(KXSQLServerRefreshAsideTest, ClosingTheDocumentWhileItsRecordsAreFetchedE
     RefreshOpenDocuments();
     RefreshOpenDocuments();
 
-    ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blueberry' WHERE Code = 'B';"));
+    ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // both documents' fetches
     ASSERT_TRUE(RecordFetchesPending());
     ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
     document = UIDRef();
-    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blueberry' WHERE Code = 'B';"));
-    // The other document's fetch goes on; the closed one's is dropped.
-    RefreshOnce(KXSQLRecordFetch::kAside);
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 1u);
+    // The closed one's fetch is dropped; the other document's is taken.
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
     EXPECT_EQ(TextOf(otherFrame), "Blueberry");
+    EXPECT_FALSE(RecordFetchesPending());
 
     // Shut down with a fetch running.
     RefreshOnce(KXSQLRecordFetch::kAside);
@@ -142,7 +142,7 @@ TEST_F(KXSQLServerRefreshAsideTest, ABaseGoneIsNamedOnceByThePassThatTakesTheFet
     ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_gone;"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).log, "");
     EXPECT_TRUE(Alerts().empty());
-    const Pass taking = RefreshOnce(KXSQLRecordFetch::kWait);
+    const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.log, "Quillmark: the refresh left the items of a base as they were: "
                           "Unknown table \"qm_gone\" in the database \"kxtest\" of the MySQL "
                           "server at 127.0.0.1:" +
