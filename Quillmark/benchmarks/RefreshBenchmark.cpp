@@ -260,7 +260,7 @@ void Measure(const Source& source, int items)
                     " the fetch %.1f ms\n",
                     Median(aside.starting), Median(aside.taking), Worst(aside.starting),
                     Worst(aside.taking), Median(aside.fetch));
-        AgainstTarget(source.name, items, "unchanged, aside: main thread, worse pass:",
+        AgainstTarget(source.name, items, "unchanged, fetched aside (main thread):",
                       std::max(Median(aside.starting), Median(aside.taking)));
     }
 
