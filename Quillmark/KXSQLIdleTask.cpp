@@ -10,6 +10,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -50,6 +52,34 @@ bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
                        { return IdentityOfFile(file.path) == file; });
 }
 
+// The linked items the edits touched are checked again: the deleted ones and those checked are
+// forgotten until the pass finds them current.
+void ForgetEditedItems(KXSQLCurrentItems& databaseItems, const KXSQLEditedItems& edited)
+{
+    std::vector<UID> forgotten = edited.deleted;
+    forgotten.insert(forgotten.end(), edited.touched.begin(), edited.touched.end());
+    databaseItems.Remove(forgotten);
+}
+
+void AppendEditedItems(UIDList& items, const KXSQLEditedItems& edited)
+{
+    std::set<UID> listed;
+    for (int32 i = 0; i < items.Length(); ++i)
+        listed.insert(items[i]);
+    for (UID uid : edited.touched)
+        if (listed.insert(uid).second)
+            items.Append(uid);
+}
+
+// The files an item checked again reads and the pass that found it current did not.
+void AddNewFiles(std::vector<KXSQLFileIdentity>& files, std::vector<KXSQLFileIdentity>& read)
+{
+    for (KXSQLFileIdentity& file : read)
+        if (std::none_of(files.begin(), files.end(), [&](const KXSQLFileIdentity& known)
+                         { return known.path == file.path; }))
+            files.push_back(std::move(file));
+}
+
 // Tells on standard error, the headless host's log, why a base could not be read: an idle task
 // must not stop the user with an alert every few seconds.
 void LogUnreadableBase(const PMString& settings)
@@ -76,20 +106,31 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
-    const bool unchanged = current != CurrentDocuments().end() &&
-                           current->second.changeStamp == GetChangeStamp(dataBase) &&
-                           FilesUnchanged(current->second.files);
-    if (unchanged)
+    const bool filesUnchanged = current != CurrentDocuments().end() &&
+                                FilesUnchanged(current->second.files);
+    const bool unchanged =
+        filesUnchanged && current->second.changeStamp == GetChangeStamp(dataBase);
+    // Edited since: only the items the edits touched are checked with those of changed records.
+    const std::optional<KXSQLEditedItems> edited =
+        filesUnchanged && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp)
+                                     : std::nullopt;
+    if (edited)
+        ForgetEditedItems(current->second.databaseItems, *edited);
+    if (unchanged || edited)
     {
-        if (current->second.databaseItems.empty())
-            return;
         std::vector<PMString> unreadableSources;
-        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
-                                               &unreadableSources))
-            items.Append(uid);
+        if (!current->second.databaseItems.empty())
+            for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
+                                                   &unreadableSources))
+                items.Append(uid);
         LogUnreadableBases(unreadableSources, unreadable);
+        if (edited)
+            AppendEditedItems(items, *edited);
         if (items.Length() == 0)
+        {
+            current->second.changeStamp = GetChangeStamp(dataBase);
             return;
+        }
     }
     else
     {
@@ -106,10 +147,11 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
-    if (unchanged)
+    if (unchanged || edited)
     {
         // Checked again and still current: their new records are the ones to compare with.
         remembered.databaseItems.Update(summary.databaseItems);
+        AddNewFiles(remembered.files, summary.files);
         return;
     }
     remembered.files = std::move(summary.files);
