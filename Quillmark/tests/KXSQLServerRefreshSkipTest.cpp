@@ -1,6 +1,6 @@
 // The idle refresh of a document that did not change since a pass found every item current:
 // its database records are still fetched, but only the items whose record changed are read and
-// checked again; a key without record leaves its item alone; any edit brings the full check back.
+// checked again; a key without record leaves its item alone; an edit elsewhere reads no item.
 #include "KXSQLServerRefreshFixture.h"
 
 #include "CmdUtils.h"
@@ -96,7 +96,7 @@ TEST_F(KXSQLServerRefreshSkipTest, AnUnchangedDocumentFetchesButChecksOnlyTheIte
     EXPECT_TRUE(Alerts().empty());
 }
 
-TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentBringsTheFullCheckBack)
+TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentReadsNoItem)
 {
     for (int32 i = 0; i < 3; ++i)
         LinkedFrame(document, i, i == 1 ? "B" : "A", Settings());
@@ -105,10 +105,10 @@ TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentBringsTheFullChec
     ASSERT_EQ(RefreshOnce().itemsRead, 0u);
 
     const UIDRef unlinked = NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame);
-    EXPECT_EQ(RefreshOnce().itemsRead, 3u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     Insert(Story(unlinked), 0, u"Unlinked text");
-    EXPECT_EQ(RefreshOnce().itemsRead, 3u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
 }
 
