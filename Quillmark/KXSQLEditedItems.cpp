@@ -38,11 +38,9 @@ public:
 
     bool Trace(const DataBaseChange& change)
     {
+        m_edited.changed.push_back(change.uid);
         if (!m_dataBase->IsValidUID(change.uid))
-        {
-            m_edited.deleted.push_back(change.uid);
             return true;
-        }
         // The document's story list changes with a story made or deleted, which comes itself.
         if (change.uid == m_dataBase->GetRootUID())
             return change.part == kStoryListImpl;

@@ -16,8 +16,9 @@ struct KXSQLEditedItems
     // changed since reaches: the item itself, its frames, its story and the items anchored in
     // it, in UID order.
     std::vector<UID> touched;
-    // Objects deleted since (a deleted linked item needs no check; it is forgotten).
-    std::vector<UID> deleted;
+    // Every object changed or deleted since: what the last pass remembered of them no longer
+    // holds (a deleted linked item, or one taken off its spread, needs no check).
+    std::vector<UID> changed;
 };
 
 // What the changes of the database after its change stamp `stamp` touched; nothing when a change

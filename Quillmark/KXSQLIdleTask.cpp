@@ -52,11 +52,11 @@ bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
                        { return IdentityOfFile(file.path) == file; });
 }
 
-// The linked items the edits touched are checked again: the deleted ones and those checked are
-// forgotten until the pass finds them current.
+// The linked items the edits touched are checked again: they and every other object changed
+// (deleted, taken off its spread) are forgotten until the pass finds them current.
 void ForgetEditedItems(KXSQLCurrentItems& databaseItems, const KXSQLEditedItems& edited)
 {
-    std::vector<UID> forgotten = edited.deleted;
+    std::vector<UID> forgotten = edited.changed;
     forgotten.insert(forgotten.end(), edited.touched.begin(), edited.touched.end());
     databaseItems.Remove(forgotten);
 }
