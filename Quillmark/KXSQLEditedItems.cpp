@@ -6,6 +6,7 @@
 #include "IHierarchy.h"
 #include "IInlineData.h"
 #include "ILayerList.h"
+#include "ITableModel.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "ITextOnPath.h"
@@ -65,6 +66,12 @@ private:
             return TraceStory(uid);
         if (InterfacePtr<IInlineData> anchor(m_dataBase, uid, UseDefaultIID()); anchor != nullptr)
             return TraceStory(anchor->GetStoryUID());
+        // A table is read with the story it stands in.
+        if (InterfacePtr<ITableModel> table(m_dataBase, uid, UseDefaultIID()); table != nullptr)
+        {
+            InterfacePtr<ITextModel> story(table->QueryTextModel());
+            return story != nullptr && TraceStory(::GetUID(story.get()));
+        }
         if (InterfacePtr<ITOPFrameData> onPath(m_dataBase, uid, UseDefaultIID()); onPath != nullptr)
             return TraceItem(onPath->GetMainItemUID());
         if (InterfacePtr<IHierarchy> hierarchy(m_dataBase, uid, UseDefaultIID()); hierarchy != nullptr)

@@ -5,6 +5,7 @@
 
 #include "CmdUtils.h"
 #include "IDocument.h"
+#include "ITableModel.h"
 #include "ITextMarkers.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLItemCleanup.h"
@@ -123,6 +124,23 @@ TEST_F(KXSQLRefreshEditScopeTest, AnEditInAnAnchoredFrameReadsTheItemItIsAnchore
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked + 1));
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
+}
+
+TEST_F(KXSQLRefreshEditScopeTest, AChangedTableReadsTheItemOfTheStoryItStandsIn)
+{
+    const UIDRef item = Place("C", 20);
+    Insert(Story(item), 6, u"\ra\tb\rc\td\r");
+    const UIDRef table = Utils<ITableUtils>()->ConvertTextToTable(
+        Story(item), RangeData(7, 15), WideString("\t"), WideString("\r"), 1, kInvalidUID);
+    ASSERT_NE(table.GetDataBase(), nullptr);
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
+    Settle();
+
+    InterfacePtr<ITableModel> model(table, UseDefaultIID());
+    InterfacePtr<ITableCommands> commands(model, UseDefaultIID());
+    ASSERT_EQ(commands->ConvertToHeaderRows(RowRange(0, 1)), kSuccess);
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
+    EXPECT_EQ(U8(TextOf(Story(item))).substr(0, 6), "Cherry");
 }
 
 TEST_F(KXSQLRefreshEditScopeTest, GroupingReadsTheMembersAndAnEditInAMemberReadsThatMember)
