@@ -87,11 +87,11 @@ TEST_F(KXSQLServerRefreshSkipTest, AnUnchangedDocumentFetchesButChecksOnlyTheIte
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(Steps(), steps + 1);
 
-    // Undone, the frame shows the earlier row again: checked in full, merged again.
+    // Undone, the frame shows the earlier row again: it alone is checked, merged again.
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
     ASSERT_EQ(TextOf(banana), "Banana");
-    EXPECT_EQ(RefreshOnce().itemsRead, 5u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 1u);
     EXPECT_EQ(TextOf(banana), "Blackberry");
     EXPECT_TRUE(Alerts().empty());
 }
