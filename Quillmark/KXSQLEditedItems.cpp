@@ -11,6 +11,8 @@
 #include "ITextModel.h"
 #include "ITextOnPath.h"
 #include "InterfacePtr.h"
+#include "KXSQLCurrentItems.h"
+#include "KXSQLFileIdentity.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -184,4 +186,29 @@ std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 sta
         if (!tracer.Trace(change))
             return std::nullopt;
     return tracer.Result();
+}
+
+void ForgetEditedItems(KXSQLCurrentItems& databaseItems, const KXSQLEditedItems& edited)
+{
+    std::vector<UID> forgotten = edited.changed;
+    forgotten.insert(forgotten.end(), edited.touched.begin(), edited.touched.end());
+    databaseItems.Remove(forgotten);
+}
+
+void AppendEditedItems(UIDList& items, const KXSQLEditedItems& edited)
+{
+    std::set<UID> listed;
+    for (int32 i = 0; i < items.Length(); ++i)
+        listed.insert(items[i]);
+    for (UID uid : edited.touched)
+        if (listed.insert(uid).second)
+            items.Append(uid);
+}
+
+void AddNewFiles(std::vector<KXSQLFileIdentity>& files, std::vector<KXSQLFileIdentity>& read)
+{
+    for (KXSQLFileIdentity& file : read)
+        if (std::none_of(files.begin(), files.end(), [&](const KXSQLFileIdentity& known)
+                         { return known.path == file.path; }))
+            files.push_back(std::move(file));
 }

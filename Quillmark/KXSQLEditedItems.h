@@ -9,6 +9,8 @@
 #include <vector>
 
 class IDataBase;
+class KXSQLCurrentItems;
+struct KXSQLFileIdentity;
 
 struct KXSQLEditedItems
 {
@@ -25,3 +27,11 @@ struct KXSQLEditedItems
 // cannot be traced to the items it touches safely (a style, a swatch, the document's settings),
 // or the database no longer knows that far back: then every item is to be checked.
 std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 stamp);
+
+// The linked items the edits touched are checked again: they and every other object changed
+// (deleted, taken off its spread) are forgotten until the pass finds them current.
+void ForgetEditedItems(KXSQLCurrentItems& databaseItems, const KXSQLEditedItems& edited);
+// Appends the touched items that the list does not hold yet.
+void AppendEditedItems(UIDList& items, const KXSQLEditedItems& edited);
+// Adds the files an item checked again read that the pass that found it current did not.
+void AddNewFiles(std::vector<KXSQLFileIdentity>& files, std::vector<KXSQLFileIdentity>& read);

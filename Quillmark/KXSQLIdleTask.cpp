@@ -52,34 +52,6 @@ bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
                        { return IdentityOfFile(file.path) == file; });
 }
 
-// The linked items the edits touched are checked again: they and every other object changed
-// (deleted, taken off its spread) are forgotten until the pass finds them current.
-void ForgetEditedItems(KXSQLCurrentItems& databaseItems, const KXSQLEditedItems& edited)
-{
-    std::vector<UID> forgotten = edited.changed;
-    forgotten.insert(forgotten.end(), edited.touched.begin(), edited.touched.end());
-    databaseItems.Remove(forgotten);
-}
-
-void AppendEditedItems(UIDList& items, const KXSQLEditedItems& edited)
-{
-    std::set<UID> listed;
-    for (int32 i = 0; i < items.Length(); ++i)
-        listed.insert(items[i]);
-    for (UID uid : edited.touched)
-        if (listed.insert(uid).second)
-            items.Append(uid);
-}
-
-// The files an item checked again reads and the pass that found it current did not.
-void AddNewFiles(std::vector<KXSQLFileIdentity>& files, std::vector<KXSQLFileIdentity>& read)
-{
-    for (KXSQLFileIdentity& file : read)
-        if (std::none_of(files.begin(), files.end(), [&](const KXSQLFileIdentity& known)
-                         { return known.path == file.path; }))
-            files.push_back(std::move(file));
-}
-
 // Tells on standard error, the headless host's log, why a base could not be read: an idle task
 // must not stop the user with an alert every few seconds.
 void LogUnreadableBase(const PMString& settings)
