@@ -6,6 +6,7 @@
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "ITableModel.h"
+#include "ITextStyles.h"
 #include "ITextMarkers.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLItemCleanup.h"
@@ -191,6 +192,19 @@ TEST_F(KXSQLRefreshEditScopeTest, ANewLinkedItemIsReadAndMerged)
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(U8(TextOf(Story(placed))), "Cherry");
     EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked + 1));
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+}
+
+// What the tracing cannot follow to the items it touches is taken to touch every item.
+TEST_F(KXSQLRefreshEditScopeTest, ANewCharacterStyleBringsTheFullCheckBack)
+{
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kCreateCharStyleCmdBoss));
+    InterfacePtr<IStyleInfo> info(create, UseDefaultIID());
+    info->SetName("Strong");
+    create->SetItemList(UIDList(doc->GetDocWorkSpace()));
+    ASSERT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked));
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 
