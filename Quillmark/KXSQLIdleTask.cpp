@@ -11,6 +11,7 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLBackgroundFetch.h"
+#include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -79,24 +80,46 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
-    const bool unchanged = current != CurrentDocuments().end() &&
-                           current->second.changeStamp == GetChangeStamp(dataBase) &&
-                           FilesUnchanged(current->second.files);
-    if (unchanged)
+    const bool filesUnchanged = current != CurrentDocuments().end() &&
+                                FilesUnchanged(current->second.files);
+    const bool unchanged =
+        filesUnchanged && current->second.changeStamp == GetChangeStamp(dataBase);
+    // Edited since: only the items the edits touched are checked with those of changed records.
+    const std::optional<KXSQLEditedItems> edited =
+        filesUnchanged && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp)
+                                     : std::nullopt;
+    if (edited)
+        ForgetEditedItems(current->second.databaseItems, *edited);
+    if (unchanged || edited)
     {
-        if (current->second.databaseItems.empty())
-            return;
         std::vector<PMString> unreadableSources;
-        const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
-            dataBase, current->second.changeStamp, current->second.databaseItems,
-            fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
-        LogUnreadableBases(unreadableSources, unreadable);
-        if (!changed)
-            return; // being fetched: the next pass takes the records
-        for (UID uid : *changed)
-            items.Append(uid);
+        if (unchanged && !current->second.databaseItems.empty())
+        {
+            // Fetched aside on a worker thread: at most one fetch per document.
+            const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
+                dataBase, current->second.changeStamp, current->second.databaseItems,
+                fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
+            LogUnreadableBases(unreadableSources, unreadable);
+            if (!changed)
+                return; // being fetched: the next pass takes the records
+            for (UID uid : *changed)
+                items.Append(uid);
+        }
+        else if (edited)
+        {
+            DropRecordFetch(dataBase);
+            if (!current->second.databaseItems.empty())
+                for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
+                                                       &unreadableSources))
+                    items.Append(uid);
+            LogUnreadableBases(unreadableSources, unreadable);
+            AppendEditedItems(items, *edited);
+        }
         if (items.Length() == 0)
+        {
+            current->second.changeStamp = GetChangeStamp(dataBase);
             return;
+        }
     }
     else
     {
@@ -114,10 +137,11 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
-    if (unchanged)
+    if (unchanged || edited)
     {
         // Checked again and still current: their new records are the ones to compare with.
         remembered.databaseItems.Update(summary.databaseItems);
+        AddNewFiles(remembered.files, summary.files);
         return;
     }
     remembered.files = std::move(summary.files);
