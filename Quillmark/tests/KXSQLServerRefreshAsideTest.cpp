@@ -85,8 +85,9 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_TRUE(Alerts().empty());
 }
 
-// An edit made while the records are fetched brings the full check back; the fetch made for the
-// document as it was is dropped, and the next one starts from the edited document.
+// An edit made while the records are fetched is checked by the next pass, which fetches the
+// records itself; the fetch made for the document as it was is dropped, and the next one starts
+// from the edited document.
 TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedDropsTheFetch)
 {
     const std::vector<UIDRef> frames = Settled(3);
@@ -94,7 +95,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedDropsTheFetch
     ASSERT_TRUE(RecordFetchesPending());
     Insert(Story(NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame)), 0,
            u"Unlinked text");
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u);
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // no linked item edited
     EXPECT_FALSE(RecordFetchesPending());
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
