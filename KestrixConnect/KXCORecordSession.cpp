@@ -13,10 +13,9 @@
 #include "KXSQLSharedConnect.h"
 #include "iODBCConnecter.h"
 
-#include <optional>
-
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace

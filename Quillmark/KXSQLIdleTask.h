@@ -3,7 +3,8 @@
 
 class IDocument;
 
-// Installs (delay 0) or uninstalls the idle task on the session; nothing without one.
+// Installs (delay 0) or uninstalls the idle task on the session (uninstalled, it ends every
+// record fetch still running: shut-down); nothing without one.
 void InstallKXSQLIdleTask(bool install);
 // How a pass over an unchanged document takes the records it fetches again (on a worker
 // thread either way, KXSQLBackgroundFetch.h): waiting for them, or, as the idle task does,
