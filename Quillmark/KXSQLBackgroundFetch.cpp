@@ -213,10 +213,26 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
     }
     // Taken by the next pass, waiting for it if it still runs: one idle delay later, always
     // the same answers, and the fetch has had the whole delay.
-    fetch->worker.join();
-    const std::unique_ptr<RecordFetch> done = std::move(fetch);
-    fetches.byDocument.erase(document);
+    return TakeRecordFetch(document, unreadable);
+}
+
+std::optional<std::vector<UID>> TakeRecordFetch(const IDataBase* document,
+                                                std::vector<PMString>* unreadable)
+{
+    Fetches& fetches = AllFetches();
+    const auto found = fetches.byDocument.find(document);
+    if (found == fetches.byDocument.end())
+        return std::nullopt;
+    const std::unique_ptr<RecordFetch> done = std::move(found->second);
+    fetches.byDocument.erase(found);
+    done->worker.join();
     return TakeResult(*done, unreadable);
+}
+
+void RestampRecordFetch(const IDataBase* document, std::uint64_t changeStamp)
+{
+    if (auto found = AllFetches().byDocument.find(document); found != AllFetches().byDocument.end())
+        found->second->changeStamp = changeStamp;
 }
 
 void DropRecordFetch(const IDataBase* document)

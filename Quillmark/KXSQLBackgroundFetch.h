@@ -23,6 +23,14 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
                                                            const KXSQLCurrentItems& items,
                                                            bool wait, const PMString& product,
                                                            std::vector<PMString>* unreadable);
+// The answer of the document's fetch whatever stamp it started from (a document edited since: its
+// records still answer for the items the edit left alone), waiting for it if it still runs;
+// nullopt without a fetch.
+std::optional<std::vector<UID>> TakeRecordFetch(const IDataBase* document,
+                                                std::vector<PMString>* unreadable);
+// The document's fetch is for the change stamp its starting pass left (a pass that found every
+// item it checked current).
+void RestampRecordFetch(const IDataBase* document, std::uint64_t changeStamp);
 // Drops the fetch of a document that changed: cancelled, it ends by itself and is joined by a
 // later call.
 void DropRecordFetch(const IDataBase* document);

@@ -90,6 +90,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
                                      : std::nullopt;
     if (edited)
         ForgetEditedItems(current->second.databaseItems, *edited);
+    // After an edit the records of the items it left alone are fetched aside, from the stamp
+    // this pass leaves (a pass that waits, or a worker that can fetch none, fetches them here).
+    bool fetchedAside = false;
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
@@ -107,11 +110,21 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         }
         else if (edited)
         {
-            DropRecordFetch(dataBase);
+            // A fetch started before the edit answers for the items the edit left alone.
+            const std::set<UID> gone(edited->changed.begin(), edited->changed.end());
+            if (const auto fetched = TakeRecordFetch(dataBase, &unreadableSources))
+                for (UID uid : *fetched)
+                    if (gone.count(uid) == 0)
+                        items.Append(uid);
             if (!current->second.databaseItems.empty())
-                for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
-                                                       &unreadableSources))
+            {
+                const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
+                    dataBase, GetChangeStamp(dataBase), current->second.databaseItems,
+                    fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
+                fetchedAside = !changed;
+                for (UID uid : changed.value_or(std::vector<UID>()))
                     items.Append(uid);
+            }
             LogUnreadableBases(unreadableSources, unreadable);
             AppendEditedItems(items, *edited);
         }
@@ -132,11 +145,14 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
     {
+        DropRecordFetch(dataBase);
         CurrentDocuments().erase(dataBase);
         return;
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
+    if (fetchedAside)
+        RestampRecordFetch(dataBase, remembered.changeStamp);
     if (unchanged || edited)
     {
         // Checked again and still current: their new records are the ones to compare with.

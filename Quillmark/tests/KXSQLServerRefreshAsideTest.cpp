@@ -85,22 +85,57 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_TRUE(Alerts().empty());
 }
 
-// An edit made while the records are fetched is checked by the next pass, which fetches the
-// records itself; the fetch made for the document as it was is dropped, and the next one starts
-// from the edited document.
-TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedDropsTheFetch)
+// After an edit the pass checks the items the edit touched at once and fetches the records of
+// the others aside: the item of a changed row is merged by the next pass, which takes the fetch.
+TEST_F(KXSQLServerRefreshAsideTest, AfterAnEditTheEditedItemIsCheckedAtOnceAndAChangedRowNextPass)
+{
+    const std::vector<UIDRef> frames = Settled(4);
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    Insert(Story(frames[0]), 2, u"x"); // inside the value: the item stays current
+    const int32 steps = Steps();
+
+    const Pass edited = RefreshOnce(KXSQLRecordFetch::kAside);
+    EXPECT_EQ(edited.itemsRead, 1u);
+    EXPECT_TRUE(RecordFetchesPending());
+    EXPECT_EQ(TextOf(frames[1]) + TextOf(frames[3]), "BananaBanana");
+    EXPECT_EQ(Steps(), steps);
+
+    const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
+    EXPECT_EQ(taking.itemsRead, 2u);
+    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_EQ(TextOf(frames[1]) + TextOf(frames[3]), "BlackberryBlackberry");
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "ApxpleApple");
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(edited.log + taking.log, "");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// An edit made while the records are fetched: the pass after it takes that fetch for the items
+// the edit left alone (a row changed before is merged at once) and starts the next one from the
+// edited document.
+TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetchAndStartsTheNext)
 {
     const std::vector<UIDRef> frames = Settled(3);
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
     ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
     ASSERT_TRUE(RecordFetchesPending());
     Insert(Story(NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame)), 0,
            u"Unlinked text");
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // no linked item edited
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u); // no linked item edited
+    EXPECT_EQ(TextOf(frames[1]), "Blackberry");
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u); // a pass that merged: in full
+    EXPECT_FALSE(RecordFetchesPending());
+
+    Insert(Story(NewFrame(document, PMRect(20, 460, 420, 510), IPathUtils::kTextFrame)), 0,
+           u"More text");
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+    EXPECT_TRUE(RecordFetchesPending());
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // takes it
     EXPECT_FALSE(RecordFetchesPending());
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 2u);
-    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]), "AvocadoBananaAvocado");
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]), "AvocadoBlackberryAvocado");
 }
 
 // Closing a document, or shutting down, while its records are fetched ends the fetch: nothing

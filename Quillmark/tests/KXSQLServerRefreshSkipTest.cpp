@@ -112,6 +112,24 @@ TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentReadsNoItem)
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
 }
 
+// A pass that waits for the records checks, after an edit, the edited item and the items of a
+// changed row together, in one undo step.
+TEST_F(KXSQLServerRefreshSkipTest, AnEditAndAChangedRowAreCheckedByOneWaitingPass)
+{
+    std::vector<UIDRef> frames;
+    for (int32 i = 0; i < 4; ++i)
+        frames.push_back(LinkedFrame(document, i, i % 2 ? "B" : "A", Settings()));
+    RefreshOpenDocuments();
+    ASSERT_EQ(RefreshOnce().itemsRead, 4u);
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    Insert(Story(frames[0]), 2, u"x"); // inside the value: the item stays current
+    const int32 steps = Steps();
+    EXPECT_EQ(RefreshOnce().itemsRead, 3u);
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]) + TextOf(frames[3]),
+              "ApxpleBlackberryAppleBlackberry");
+    EXPECT_EQ(Steps(), steps + 1);
+}
+
 // Changed columns that no item shows: the item is checked once, found current, and its new row
 // is the one compared with from then on.
 TEST_F(KXSQLServerRefreshSkipTest, ARowChangedInAColumnNoItemShowsIsCheckedOnceAndChangesNothing)
