@@ -4,8 +4,9 @@
 // in the document (a word typed into one frame that is not linked); one record changed (only
 // its items are rewritten) and 1,000 records changed. The unchanged passes, untouched and after
 // the edit, from either source, are set against the target: 50 ms of the main thread for
-// 20,000 items; for MariaDB also the idle task's unchanged passes that fetch the records on a
-// worker thread (the main thread's passes and the fetch's own time). Prints its figures and a summary; run by hand
+// 20,000 items; for MariaDB also the idle task's passes that fetch the records on a worker
+// thread, unchanged and after one edit in a linked story (the main thread's passes and the
+// fetch's own time). Prints its figures and a summary; run by hand
 // (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
@@ -300,6 +301,30 @@ void Measure(const Source& source, int items)
                                                 kPasses));
     AgainstTarget(source.name, items, "after one edit in a linked story:",
                   afterLinkedEdit[afterLinkedEdit.size() / 2]);
+
+    if (source.statementLog) // the idle task's pass after one edit: the others fetched aside
+    {
+        std::vector<double> edited, taking, fetch;
+        const std::uint64_t examinedBefore = KXSQLItemsExamined();
+        for (int round = 0; round < kPasses; ++round)
+        {
+            TypeAt(frames[frames.size() / 4 + std::size_t(round)], 8, u"x");
+            const auto start = Clock::now();
+            edited.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+            while (RecordFetchesRunning())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            fetch.push_back(Milliseconds(Clock::now() - start));
+            taking.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+        }
+        std::printf("  refresh after one edit in a linked story, fetched aside (the idle task): the"
+                    " main thread %.2f ms, %.2f ms to take it (worst %.2f, %.2f), fetch %.0f ms,"
+                    " %llu items read a pass pair\n",
+                    Median(edited), Median(taking), Worst(edited), Worst(taking), Median(fetch),
+                    static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) /
+                                                    kPasses));
+        AgainstTarget(source.name, items, "after one edit, aside (main thread):",
+                      std::max(Median(edited), Median(taking)));
+    }
 
     // One record changed, then 1,000: count the frames whose text the refresh rewrote.
     for (const int changed : {1, std::min(kChangedRecords, items)})
