@@ -7,6 +7,10 @@
 # - Test programs' own code (every target that links GoogleTest) is compiled without
 #   optimisation in every build type: it only calls the code under test, which stays optimised,
 #   and GoogleTest's macros make optimising it the most expensive part of the build.
+# - Test programs of three or more source files precompile GoogleTest and the standard headers
+#   the code uses most: parsing them was half of each test file's compile time. (The plug-ins'
+#   and host's own files gain little from it, some lose.) KX_PRECOMPILE_HEADERS=OFF turns it
+#   off, e.g. to check that each test file includes what it uses.
 # - Sanitizer builds leave benchmark programs (targets named *benchmark*, any case) out of "all":
 #   no test runs them. They stay buildable by name.
 #
@@ -35,6 +39,20 @@ function(kx_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+option(KX_PRECOMPILE_HEADERS "Precompile GoogleTest and standard headers in test programs" ON)
+
+# C++ source files of `target`: a program of one or two files gains nothing from a precompiled header.
+function(kx_cxx_source_count target out)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source ${sources})
+    if(source MATCHES "\\.(cpp|cc|cxx)$")
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 function(kx_tune_targets)
   kx_targets_below(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
@@ -43,8 +61,15 @@ function(kx_tune_targets)
       continue()
     endif()
     get_target_property(libraries ${target} LINK_LIBRARIES)
+    set(test_program OFF)
     if(libraries MATCHES "GTest::")
+      set(test_program ON)
       target_compile_options(${target} PRIVATE -O0)
+    endif()
+    kx_cxx_source_count(${target} cxx_sources)
+    if(test_program AND KX_PRECOMPILE_HEADERS AND cxx_sources GREATER_EQUAL 3)
+      target_precompile_headers(${target} PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/precompiled/Tests.h>")
     endif()
     string(TOLOWER "${target}" lower)
     if(KX_SANITIZE AND type STREQUAL "EXECUTABLE" AND lower MATCHES "benchmark")
