@@ -7,10 +7,10 @@
 # - Test programs' own code (every target that links GoogleTest) is compiled without
 #   optimisation in every build type: it only calls the code under test, which stays optimised,
 #   and GoogleTest's macros make optimising it the most expensive part of the build.
-# - Test programs of three or more source files precompile GoogleTest and the standard headers
-#   the code uses most: parsing them was half of each test file's compile time. (The plug-ins'
-#   and host's own files gain little from it, some lose.) KX_PRECOMPILE_HEADERS=OFF turns it
-#   off, e.g. to check that each test file includes what it uses.
+# - Test programs' files are compiled in batches of eight (one file that includes eight): most of
+#   a test file's compile time is the headers and GoogleTest's templates the batch then shares.
+#   A file that defines a name another file of its program defines too is listed under ALONE
+#   (kx_add_unit_test). KX_BATCH_TESTS=OFF compiles every file on its own.
 # - Sanitizer builds leave benchmark programs (targets named *benchmark*, any case) out of "all":
 #   no test runs them. They stay buildable by name.
 #
@@ -39,19 +39,7 @@ function(kx_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-option(KX_PRECOMPILE_HEADERS "Precompile GoogleTest and standard headers in test programs" ON)
-
-# C++ source files of `target`: a program of one or two files gains nothing from a precompiled header.
-function(kx_cxx_source_count target out)
-  get_target_property(sources ${target} SOURCES)
-  set(count 0)
-  foreach(source ${sources})
-    if(source MATCHES "\\.(cpp|cc|cxx)$")
-      math(EXPR count "${count} + 1")
-    endif()
-  endforeach()
-  set(${out} ${count} PARENT_SCOPE)
-endfunction()
+option(KX_BATCH_TESTS "Compile test programs' files in batches of eight" ON)
 
 function(kx_tune_targets)
   kx_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -66,10 +54,10 @@ function(kx_tune_targets)
       set(test_program ON)
       target_compile_options(${target} PRIVATE -O0)
     endif()
-    kx_cxx_source_count(${target} cxx_sources)
-    if(test_program AND KX_PRECOMPILE_HEADERS AND cxx_sources GREATER_EQUAL 3)
-      target_precompile_headers(${target} PRIVATE
-        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/precompiled/Tests.h>")
+    if(test_program AND KX_BATCH_TESTS)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # A fixture in an anonymous namespace, compiled as part of a batch, is one in a header.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     string(TOLOWER "${target}" lower)
     if(KX_SANITIZE AND type STREQUAL "EXECUTABLE" AND lower MATCHES "benchmark")

@@ -25,12 +25,17 @@ function(kx_add_plugin name)
     "-Wl,--no-undefined")
 endfunction()
 
-# kx_add_unit_test(<Name> SOURCES <test files...> LIBS <libs...>)
+# kx_add_unit_test(<Name> SOURCES <test files...> [ALONE <test files...>] LIBS <libs...>)
 # Tests may use the host's internal headers (host/src), e.g. objectmodel/Host.h to start a host
-# with chosen plug-ins and ui/AlertCenter.h to answer alerts.
+# with chosen plug-ins and ui/AlertCenter.h to answer alerts. Test files are compiled in batches
+# (cmake/KxBuildCost.cmake); those under ALONE define names that other files of the program
+# define too, and are compiled on their own.
 function(kx_add_unit_test name)
-  cmake_parse_arguments(KX "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${KX_SOURCES})
+  cmake_parse_arguments(KX "" "" "SOURCES;ALONE;LIBS" ${ARGN})
+  add_executable(${name} ${KX_SOURCES} ${KX_ALONE})
+  if(KX_ALONE)
+    set_source_files_properties(${KX_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
   target_link_libraries(${name} PRIVATE ${KX_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kx_add_test_suites(${name}
