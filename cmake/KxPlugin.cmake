@@ -25,16 +25,46 @@ function(kx_add_plugin name)
     "-Wl,--no-undefined")
 endfunction()
 
-# kx_add_unit_test(<Name> SOURCES <test files...> LIBS <libs...>)
+# kx_add_unit_test(<Name> SOURCES <test files...> [ALONE <test files...>] LIBS <libs...>)
 # Tests may use the host's internal headers (host/src), e.g. objectmodel/Host.h to start a host
-# with chosen plug-ins and ui/AlertCenter.h to answer alerts.
+# with chosen plug-ins and ui/AlertCenter.h to answer alerts. Test files are compiled in batches
+# (cmake/KxBuildCost.cmake); those under ALONE define names that other files of the program
+# define too, and are compiled on their own.
 function(kx_add_unit_test name)
-  cmake_parse_arguments(KX "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${KX_SOURCES})
+  cmake_parse_arguments(KX "" "" "SOURCES;ALONE;LIBS" ${ARGN})
+  add_executable(${name} ${KX_SOURCES} ${KX_ALONE})
+  if(KX_ALONE)
+    set_source_files_properties(${KX_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/src)
   target_link_libraries(${name} PRIVATE ${KX_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    # One variable per property: gtest_discover_tests splits a list value into separate words.
-    PROPERTIES ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR}"
-               ENVIRONMENT_MODIFICATION "KX_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+  kx_add_test_suites(${name}
+    ENVIRONMENT "KX_PLUGINS_DIR=${KX_PLUGINS_DIR}"
+    ENVIRONMENT_MODIFICATION "KX_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# kx_add_test_suites(<test program> ENVIRONMENT <var=value...> ENVIRONMENT_MODIFICATION <...>)
+# One CTest test per GoogleTest suite of the program, found when the program is built
+# (cmake/KxListTestSuites.cmake); a program not yet built shows as one test that says so.
+function(kx_add_test_suites target)
+  cmake_parse_arguments(KX "" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  string(REPLACE ";" "\\;" environment "${KX_ENVIRONMENT}")
+  string(REPLACE ";" "\\;" modification "${KX_ENVIRONMENT_MODIFICATION}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "CTEST_FILE=${ctest_file}"
+            -D "TEST_ENVIRONMENT=${environment}"
+            -D "TEST_ENVIRONMENT_MODIFICATION=${modification}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/KxListTestSuites.cmake
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

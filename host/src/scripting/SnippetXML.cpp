@@ -366,6 +366,9 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes)
     std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
     if (buffer == nullptr)
         return {};
+    // The default grows the buffer by what each write needs: a story of millions of
+    // characters was copied again for every few hundred kilobytes written.
+    xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
     std::unique_ptr<xmlTextWriter, WriterDeleter> writer(xmlNewTextWriterMemory(buffer.get(), 0));
     if (writer == nullptr)
         return {};
