@@ -253,11 +253,11 @@ UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
     if (master) {
         InterfacePtr<IMasterSpreadList> list(documentObject, UseDefaultIID());
         if (auto* impl = dynamic_cast<MasterSpreadListImpl*>(list.get()))
-            impl->Insert(spread, position);
+            impl->Insert(spread, position, kMasterSpreadListImpl);
     } else {
         InterfacePtr<ISpreadList> list(documentObject, UseDefaultIID());
         if (auto* impl = dynamic_cast<SpreadListImpl*>(list.get()))
-            impl->Insert(spread, position);
+            impl->Insert(spread, position, kSpreadListImpl);
     }
     // One layout for the whole spread, from the new spread on when the others stand as laid out.
     for (int32 i = 0; i < pages; ++i)

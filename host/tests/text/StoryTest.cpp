@@ -256,9 +256,9 @@ TEST_F(StoryTest, SequenceOfRangeEditsUndoesAndRedoesExactly)
     }
 }
 
-// Adding and removing stories keeps an undo image of the change, not of the document's story
-// list (a long document makes thousands of stories), and still undoes, redoes and rolls back
-// exactly, the list's order included.
+// Adding and removing stories, and adding a spread, keep an undo image of the change, not of
+// the document's story list (a long document makes thousands of stories), and still undo, redo
+// and roll back exactly, the list's order included.
 TEST_F(StoryTest, StoryListChangesKeepImagesOfTheChangeAndUndoExactly)
 {
     constexpr int kStories = 1500;
@@ -268,16 +268,18 @@ TEST_F(StoryTest, StoryListChangesKeepImagesOfTheChangeAndUndoExactly)
     for (int i = 0; i < kStories; ++i)
         frames.push_back(NewFrame("x", story, PMRect(36, 36 + i % 500, 136, 56 + i % 500)));
     ASSERT_EQ(CmdUtils::EndCommandSequence(many), kSuccess);
+    UndoRecorder& recorder = UndoRecorder::Instance();
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    const std::size_t listBytes = kStories * sizeof(UID);
+    std::vector<std::vector<uint8>> states = {Image()};
     ASSERT_EQ(AddSpread(), kSuccess);
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), listBytes / 2) << "a new spread";
+    states.push_back(Image());
     const auto remove = [](const UIDRef& frame) {
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
         command->SetItemList(UIDList(frame));
         return CmdUtils::ProcessCommand(command);
     };
-    UndoRecorder& recorder = UndoRecorder::Instance();
-    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
-    const std::size_t listBytes = kStories * sizeof(UID);
-    std::vector<std::vector<uint8>> states = {Image()};
 
     // A story added last, on an empty spread; one removed from the middle of the list.
     const UIDRef added = Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 36, 136, 56),
