@@ -85,14 +85,34 @@ void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
     for (KXSQLCurrentItem& item : m_items)
     {
         const auto found = byUID.find(item.uid);
-        if (found == byUID.end() || item.key.empty()) // kept without its record
+        if (found == byUID.end())
             continue;
-        const KXSQLCurrentItem& now = *found->second;
-        item.settings = SettingsIndex(rechecked.m_settings[now.settings]);
-        item.key = now.key;
-        item.fetched = now.fetched;
-        item.digest = now.digest;
+        const KXSQLCurrentItem* now = found->second;
+        byUID.erase(found);
+        if (item.key.empty()) // kept without its record
+            continue;
+        item.settings = SettingsIndex(rechecked.m_settings[now->settings]);
+        item.key = now->key;
+        item.fetched = now->fetched;
+        item.digest = now->digest;
     }
+    for (const KXSQLCurrentItem& now : rechecked.m_items)
+    {
+        if (!byUID.contains(now.uid))
+            continue;
+        Add(now.uid, now.key.empty() ? PMString() : rechecked.m_settings[now.settings], now.key);
+        if (!m_items.back().key.empty())
+        {
+            m_items.back().fetched = now.fetched;
+            m_items.back().digest = now.digest;
+        }
+    }
+}
+
+void KXSQLCurrentItems::Remove(const std::vector<UID>& uids)
+{
+    const std::set<UID> gone(uids.begin(), uids.end());
+    std::erase_if(m_items, [&](const KXSQLCurrentItem& item) { return gone.contains(item.uid); });
 }
 
 std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const PMString& product,

@@ -43,8 +43,11 @@ public:
     void Add(UID uid, const PMString& settings, const PMString& key);
     // The record the item added last was fetched with (not for a source without columns).
     void SetRecordOfLast(const WideString& header, const WideString& record);
-    // Takes the settings, key and record of each rechecked item (matched by UID).
+    // Takes the settings, key and record of each rechecked item (matched by UID); an item not
+    // known yet is added at the end.
     void Update(const KXSQLCurrentItems& rechecked);
+    // Forgets the items (deleted, or checked again: Update brings back those still linked).
+    void Remove(const std::vector<UID>& uids);
 
     bool empty() const { return m_items.empty(); }
     const std::vector<KXSQLCurrentItem>& Items() const { return m_items; }

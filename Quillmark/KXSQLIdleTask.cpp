@@ -10,6 +10,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -76,20 +78,31 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
-    const bool unchanged = current != CurrentDocuments().end() &&
-                           current->second.changeStamp == GetChangeStamp(dataBase) &&
-                           FilesUnchanged(current->second.files);
-    if (unchanged)
+    const bool filesUnchanged = current != CurrentDocuments().end() &&
+                                FilesUnchanged(current->second.files);
+    const bool unchanged =
+        filesUnchanged && current->second.changeStamp == GetChangeStamp(dataBase);
+    // Edited since: only the items the edits touched are checked with those of changed records.
+    const std::optional<KXSQLEditedItems> edited =
+        filesUnchanged && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp)
+                                     : std::nullopt;
+    if (edited)
+        ForgetEditedItems(current->second.databaseItems, *edited);
+    if (unchanged || edited)
     {
-        if (current->second.databaseItems.empty())
-            return;
         std::vector<PMString> unreadableSources;
-        for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
-                                               &unreadableSources))
-            items.Append(uid);
+        if (!current->second.databaseItems.empty())
+            for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
+                                                   &unreadableSources))
+                items.Append(uid);
         LogUnreadableBases(unreadableSources, unreadable);
+        if (edited)
+            AppendEditedItems(items, *edited);
         if (items.Length() == 0)
+        {
+            current->second.changeStamp = GetChangeStamp(dataBase);
             return;
+        }
     }
     else
     {
@@ -106,10 +119,11 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
-    if (unchanged)
+    if (unchanged || edited)
     {
         // Checked again and still current: their new records are the ones to compare with.
         remembered.databaseItems.Update(summary.databaseItems);
+        AddNewFiles(remembered.files, summary.files);
         return;
     }
     remembered.files = std::move(summary.files);

@@ -132,12 +132,17 @@ std::u16string TextOf(const UIDRef& frame)
 }
 
 // One word typed at the end of the frame's text, as one command.
-void TypeWord(const UIDRef& frame)
+void TypeAt(const UIDRef& frame, TextIndex at, const std::u16string& text)
 {
     InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
     InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
     CmdUtils::ProcessCommandAndRelease(
-        cmds->InsertCmd(story->TotalLength() - 1, std::make_shared<WideString>(std::u16string(u" note"))));
+        cmds->InsertCmd(at < 0 ? story->TotalLength() - 1 : at, std::make_shared<WideString>(text)));
+}
+
+void TypeWord(const UIDRef& frame)
+{
+    TypeAt(frame, -1, u" note");
 }
 
 // The figures set against the target, printed again at the end.
@@ -232,6 +237,23 @@ void Measure(const Source& source, int items)
                 afterEdit[afterEdit.size() / 2], afterEdit.front(),
                 static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBeforeEdits) / kPasses));
     AgainstTarget(source.name, items, "unchanged, after one edit elsewhere:", afterEdit[afterEdit.size() / 2]);
+
+    // One edit in a linked story (a letter typed inside its value, which keeps it current).
+    std::vector<double> afterLinkedEdit;
+    const std::uint64_t examinedBeforeLinkedEdits = KXSQLItemsExamined();
+    for (int round = 0; round < kPasses; ++round)
+    {
+        TypeAt(frames[frames.size() / 2 + std::size_t(round)], 8, u"x");
+        afterLinkedEdit.push_back(IdleRefresh());
+    }
+    std::sort(afterLinkedEdit.begin(), afterLinkedEdit.end());
+    std::printf("  refresh after one edit in a linked story: median %.1f ms, best %.1f ms, %llu"
+                " items read a pass\n",
+                afterLinkedEdit[afterLinkedEdit.size() / 2], afterLinkedEdit.front(),
+                static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBeforeLinkedEdits) /
+                                                kPasses));
+    AgainstTarget(source.name, items, "after one edit in a linked story:",
+                  afterLinkedEdit[afterLinkedEdit.size() / 2]);
 
     // One record changed, then 1,000: count the frames whose text the refresh rewrote.
     for (const int changed : {1, std::min(kChangedRecords, items)})

@@ -14,6 +14,7 @@
 #include "IPageItemTypeUtils.h"
 #include "ISelectionManager.h"
 #include "ITextStrand.h"
+#include "KXSQLItemCleanup.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 
@@ -377,7 +378,66 @@ protected:
         EXPECT_EQ(UndoSteps(), settled);
     }
 
+    // A seeded walk as above with edits of the layout between the idle passes: undo and redo of
+    // the last step, a frame deleted and its deletion undone, two neighbouring frames grouped.
+    void WalkWithEdits(unsigned seed, int steps)
+    {
+        SCOPED_TRACE("edits, seed " + std::to_string(seed));
+        BuildLive();
+        Idle();
+        std::mt19937 random(seed);
+        const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+        const char* const names[] = {"Fig", "Grape", "Kiwi", "Lime", "Mango", "Pear"};
+        for (int step = 0; step < steps; ++step)
+        {
+            switch (pick(6))
+            {
+            case 0:
+                ChangeRecord(pick(m_records.size()), names[pick(std::size(names))] + std::to_string(step),
+                             std::to_string(pick(1000)) + ".5", pick(2) ? "y" : "n");
+                break;
+            case 1:
+                Relink(pick(FrameCount()), m_records[pick(m_records.size())].code);
+                break;
+            case 2:
+                if (CmdUtils::UndoStepCount(Live()) > 0)
+                {
+                    ASSERT_TRUE(CmdUtils::UndoLastStep(Live()));
+                    ASSERT_TRUE(CmdUtils::RedoLastStep(Live()));
+                }
+                break;
+            case 3:
+                ASSERT_EQ(DeletePageItem(m_liveFrames[pick(FrameCount())]), kSuccess);
+                ASSERT_TRUE(CmdUtils::UndoLastStep(Live()));
+                break;
+            case 4:
+            {
+                const std::size_t first = pick(FrameCount() - 1);
+                if (OnALayer(first) && OnALayer(first + 1))
+                {
+                    UIDList members(m_liveFrames[first]);
+                    members.Append(m_liveFrames[first + 1].GetUID());
+                    Base::Group(members);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            Idle();
+            ExpectTrueToTheRecords("step " + std::to_string(step));
+            if (testing::Test::HasFailure())
+                return;
+        }
+    }
+
 private:
+    bool OnALayer(std::size_t frame) const
+    {
+        InterfacePtr<IHierarchy> item(m_liveFrames[frame], UseDefaultIID());
+        return item != nullptr &&
+               m_live.GetDataBase()->GetClass(item->GetParentUID()) == kSpreadLayerBoss;
+    }
     static std::string StoryText(ITextModel* story)
     {
         WideString text;

@@ -74,4 +74,10 @@ TEST_F(KXSQLRefreshOracleTest, ASeededWalkStaysTrueToTheRecords)
         Walk(100u + unsigned(seed), 30);
 }
 
+TEST_F(KXSQLRefreshOracleTest, ASeededWalkWithLayoutEditsStaysTrueToTheRecords)
+{
+    for (unsigned seed : {1u, 2u})
+        WalkWithEdits(seed, 12);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // The idle refresh skips a document whose last pass found every item current while neither the
-// document nor its file bases changed; any edit, undo or file change brings the full check back.
+// document nor its file bases changed; an edit or undo brings back the check of the items it
+// touched, a file change the full check.
 #include "KXSQLTextMergeFixture.h"
 
 #include "CmdUtils.h"
@@ -91,11 +92,11 @@ TEST_F(KXSQLRefreshSkipTest, AFileBaseRewrittenWithTheSameSizeInTheSameSecondIsR
     EXPECT_EQ(Shown(), "Apply Banana Apply");
 }
 
-TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoAreEachCheckedInFull)
+TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
 {
     // The second frame linked to another record: the refresh finds it and merges that record.
     SetKXSQLData(linked[1], "kKXSQLDefaultStringKey", "A", settings.c_str(), "", "", "");
-    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(Shown(), "Apple Apple Apple");
     EXPECT_EQ(ItemsReadByARefresh(), 3u); // the pass that merged is not taken as current
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
@@ -103,14 +104,14 @@ TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoAreEachCheckedInFull)
     // Undoing the refresh's step brings the earlier text back: checked in full, merged again.
     ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
     ASSERT_EQ(Shown(), "Apple Banana Apple");
-    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(Shown(), "Apple Apple Apple");
 }
 
-TEST_F(KXSQLRefreshSkipTest, AnUnlinkedFrameEditedElsewhereInTheDocumentBringsTheFullCheckBack)
+TEST_F(KXSQLRefreshSkipTest, AnUnlinkedFrameEditedElsewhereInTheDocumentReadsNoItem)
 {
     SetText(u"Unlinked text");
-    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 

@@ -68,4 +68,9 @@ TEST_F(KXSQLServerRefreshOracleTest, ASeededWalkStaysTrueToTheRows)
         Walk(seed, 10);
 }
 
+TEST_F(KXSQLServerRefreshOracleTest, ASeededWalkWithLayoutEditsStaysTrueToTheRows)
+{
+    WalkWithEdits(6u, 10);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The idle refresh of a document that did not change since a pass found every item current:
 // its database records are still fetched, but only the items whose record changed are read and
-// checked again; a key without record leaves its item alone; any edit brings the full check back.
+// checked again; a key without record leaves its item alone; an edit elsewhere reads no item.
 #include "KXSQLServerRefreshFixture.h"
 
 #include "CmdUtils.h"
@@ -87,16 +87,16 @@ TEST_F(KXSQLServerRefreshSkipTest, AnUnchangedDocumentFetchesButChecksOnlyTheIte
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(Steps(), steps + 1);
 
-    // Undone, the frame shows the earlier row again: checked in full, merged again.
+    // Undone, the frame shows the earlier row again: it alone is checked, merged again.
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
     ASSERT_EQ(TextOf(banana), "Banana");
-    EXPECT_EQ(RefreshOnce().itemsRead, 5u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 1u);
     EXPECT_EQ(TextOf(banana), "Blackberry");
     EXPECT_TRUE(Alerts().empty());
 }
 
-TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentBringsTheFullCheckBack)
+TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentReadsNoItem)
 {
     for (int32 i = 0; i < 3; ++i)
         LinkedFrame(document, i, i == 1 ? "B" : "A", Settings());
@@ -105,10 +105,10 @@ TEST_F(KXSQLServerRefreshSkipTest, AnEditElsewhereInTheDocumentBringsTheFullChec
     ASSERT_EQ(RefreshOnce().itemsRead, 0u);
 
     const UIDRef unlinked = NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame);
-    EXPECT_EQ(RefreshOnce().itemsRead, 3u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     Insert(Story(unlinked), 0, u"Unlinked text");
-    EXPECT_EQ(RefreshOnce().itemsRead, 3u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
 }
 

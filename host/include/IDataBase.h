@@ -15,6 +15,8 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+#include <vector>
+
 class IDataBase {
 public:
     virtual ~IDataBase() = default;
@@ -44,6 +46,19 @@ public:
 // ever had (a document read from its file has a new one): a fact derived from the document
 // stays true while the number stays. 0 for nil.
 uint64 GetChangeStamp(const IDataBase* dataBase);
+
+// One change of an object of a database (GetChangesSince).
+struct DataBaseChange {
+    UID uid;
+    // The one implementation that changed alone (a part or a piece of its data, changed, undone
+    // or redone); kInvalidImpl when the object itself was made, changed, restored or deleted.
+    ImplementationID part;
+};
+// The changes of the database's objects after its change stamp `stamp`, oldest first (an object
+// may come more than once; a deleted one is no longer in the database). False, and no changes,
+// when the database no longer knows that far back (it keeps the last 65,536; a document read from
+// its file knows nothing before that) or for nil: then anything may have changed.
+bool GetChangesSince(const IDataBase* dataBase, uint64 stamp, std::vector<DataBaseChange>& changes);
 
 // The database, UID and reference of the document object that `anyInterface` belongs to; nil,
 // kInvalidUID and a nil reference for an object that lives in no database.

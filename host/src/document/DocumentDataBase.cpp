@@ -52,6 +52,7 @@ uint64 NextStamp()
 DocumentDataBase::DocumentDataBase()
 {
     Touch();
+    m_changesAfter = m_changeStamp;
     m_layoutStamp = NextStamp();
     m_layoutChangesAfter = m_layoutStamp;
 }
@@ -81,6 +82,7 @@ bool DocumentDataBase::ShapesPages(UID uid, const ImplementationID* part) const
 
 void DocumentDataBase::NoteChange(UID uid, const ImplementationID* part)
 {
+    LogChange(uid, part != nullptr ? *part : kInvalidImpl);
     if (ShapesPages(uid, part))
         MoveLayoutStamp(uid);
 }
@@ -106,6 +108,34 @@ bool DocumentDataBase::LayoutChangesSince(uint64 stamp, std::vector<UID>& change
         [](uint64 value, const std::pair<uint64, UID>& change) { return value < change.first; });
     for (; first != m_layoutChanges.end(); ++first)
         changed.push_back(first->second);
+    return true;
+}
+
+void DocumentDataBase::LogChange(UID uid, ImplementationID part)
+{
+    // Bounded: a reader that asks from further back checks everything again.
+    constexpr std::size_t kMaxChanges = 1 << 16;
+    // Typing changes one story many times in a row: one entry, with the newest stamp.
+    if (!m_changes.empty() && m_changes.back().change.uid == uid && m_changes.back().change.part == part) {
+        m_changes.back().stamp = m_changeStamp;
+        return;
+    }
+    if (m_changes.size() == kMaxChanges) {
+        m_changes.clear();
+        m_changesAfter = m_changeStamp;
+    }
+    m_changes.push_back({m_changeStamp, {uid, part}});
+}
+
+bool DocumentDataBase::ChangesSince(uint64 stamp, std::vector<DataBaseChange>& changes) const
+{
+    changes.clear();
+    if (stamp < m_changesAfter)
+        return false;
+    auto first = std::upper_bound(m_changes.begin(), m_changes.end(), stamp,
+        [](uint64 value, const LoggedChange& logged) { return value < logged.stamp; });
+    for (; first != m_changes.end(); ++first)
+        changes.push_back(first->change);
     return true;
 }
 
@@ -263,6 +293,7 @@ bool DocumentDataBase::Restore(UID uid, const std::optional<ObjectImage>& image)
 {
     const bool shapedPages = ShapesPages(uid, nullptr);
     const bool ok = RestoreImage(uid, image);
+    LogChange(uid, kInvalidImpl);
     if (shapedPages || ShapesPages(uid, nullptr))
         MoveLayoutStamp(uid);
     return ok;
@@ -430,6 +461,12 @@ IDataBase* GetDataBase(const IPMUnknown* anyInterface)
 uint64 GetChangeStamp(const IDataBase* dataBase)
 {
     return dataBase != nullptr ? static_cast<const kx::DocumentDataBase*>(dataBase)->ChangeStamp() : 0;
+}
+
+bool GetChangesSince(const IDataBase* dataBase, uint64 stamp, std::vector<DataBaseChange>& changes)
+{
+    changes.clear();
+    return dataBase != nullptr && static_cast<const kx::DocumentDataBase*>(dataBase)->ChangesSince(stamp, changes);
 }
 
 UID GetUID(const IPMUnknown* anyInterface)

@@ -114,6 +114,8 @@ public:
     // than once; a deleted one may no longer be in the database). False when the database no
     // longer knows that far back: then everything may have changed.
     bool LayoutChangesSince(uint64 stamp, std::vector<UID>& changed) const;
+    // The changes of objects after the change stamp `stamp` (GetChangesSince).
+    bool ChangesSince(uint64 stamp, std::vector<DataBaseChange>& changes) const;
 
     // The database and UID of an object, when it lives in a database.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
@@ -132,6 +134,8 @@ private:
     bool ShapesPages(UID uid, const ImplementationID* part) const;
     void NoteChange(UID uid, const ImplementationID* part = nullptr);
     void MoveLayoutStamp(UID uid);
+    // Adds the change to the change log (after Touch moved the change stamp for it).
+    void LogChange(UID uid, ImplementationID part);
 
     std::map<UID, Record> m_records;
     uint64 m_changeStamp = 0;
@@ -140,6 +144,14 @@ private:
     // moved it to, oldest first: page lists follow a long document's pages spread by spread.
     std::vector<std::pair<uint64, UID>> m_layoutChanges;
     uint64 m_layoutChangesAfter = 0;
+    // Every change of an object after the change stamp m_changesAfter with the change stamp it
+    // moved to, oldest first: the refresh checks only what an edit touched.
+    struct LoggedChange {
+        uint64 stamp;
+        DataBaseChange change;
+    };
+    std::vector<LoggedChange> m_changes;
+    uint64 m_changesAfter = 0;
     uint32 m_nextUID = 1;
     UID m_root = kInvalidUID;
     bool m_modified = false;

@@ -2,6 +2,8 @@
 
 #include "document/DocumentFixture.h"
 
+#include <algorithm>
+
 namespace kx::test {
 namespace {
 
@@ -53,6 +55,63 @@ TEST_F(DataBaseTest, ObjectsKnowTheirDataBaseAndUID)
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
     EXPECT_EQ(::GetDataBase(command), nullptr);
     EXPECT_EQ(::GetUID(command), kInvalidUID);
+}
+
+// The UIDs of the changes after `stamp`, once each in order of first change.
+std::vector<UID> ChangedSince(IDataBase* dataBase, uint64 stamp)
+{
+    std::vector<DataBaseChange> changes;
+    EXPECT_TRUE(GetChangesSince(dataBase, stamp, changes));
+    std::vector<UID> uids;
+    for (const DataBaseChange& change : changes)
+        if (std::find(uids.begin(), uids.end(), change.uid) == uids.end())
+            uids.push_back(change.uid);
+    return uids;
+}
+
+TEST_F(DataBaseTest, ChangesSinceAStampNameTheObjectsMadeDeletedAndRestored)
+{
+    IDataBase* dataBase = DataBase();
+    const uint64 start = GetChangeStamp(dataBase);
+    EXPECT_TRUE(ChangedSince(dataBase, start).empty());
+
+    const UIDRef guide = AddGuide(true, 10);
+    const std::vector<UID> made = ChangedSince(dataBase, start);
+    EXPECT_NE(std::find(made.begin(), made.end(), guide.GetUID()), made.end());
+    const uint64 afterMade = GetChangeStamp(dataBase);
+    EXPECT_TRUE(ChangedSince(dataBase, afterMade).empty());
+
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(guide));
+    ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+    const std::vector<UID> deleted = ChangedSince(dataBase, afterMade);
+    EXPECT_NE(std::find(deleted.begin(), deleted.end(), guide.GetUID()), deleted.end());
+
+    const uint64 afterDeleted = GetChangeStamp(dataBase);
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document().get()));
+    EXPECT_TRUE(guide.ExistsInDB());
+    const std::vector<UID> restored = ChangedSince(dataBase, afterDeleted);
+    EXPECT_NE(std::find(restored.begin(), restored.end(), guide.GetUID()), restored.end());
+}
+
+TEST_F(DataBaseTest, ChangesSinceAStampTooOldOrOfNilAreUnknown)
+{
+    std::vector<DataBaseChange> changes{{UID(1), kInvalidImpl}};
+    EXPECT_FALSE(GetChangesSince(nullptr, 0, changes));
+    EXPECT_TRUE(changes.empty());
+    IDataBase* dataBase = DataBase();
+    const uint64 start = GetChangeStamp(dataBase);
+    // More objects made than the log keeps: the changes after the start are no longer known.
+    auto* host = DocumentDataBase::Of(dataBase);
+    for (int i = 0; i < (1 << 16) + 2; ++i)
+        host->NewUID(kGuideItemBoss);
+    EXPECT_FALSE(GetChangesSince(dataBase, start, changes));
+    EXPECT_TRUE(changes.empty());
+    const uint64 now = GetChangeStamp(dataBase);
+    EXPECT_TRUE(GetChangesSince(dataBase, now, changes));
+    host->NewUID(kGuideItemBoss);
+    EXPECT_TRUE(GetChangesSince(dataBase, now, changes));
+    EXPECT_EQ(changes.size(), 1u);
 }
 
 TEST(UIDListTest, AppendRemoveReplaceAndOtherDataBases)
