@@ -52,6 +52,12 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
                               const PMString& password, const PMString& database,
                               const PMString& table);
 
+// A worker thread's use of the client library: prepared once on the main thread before any
+// worker uses it, started on the worker before its first connection, ended there when done.
+void PrepareSQLClientForThreads();
+void StartSQLClientThread();
+void EndSQLClientThread();
+
 // The record fetches of one refresh pass over one MySQL database: one connection, opened when
 // the session is made and closed with it; each table's fields are read once. A connection that
 // could not be opened, or that the server dropped, is not opened again: every later fetch then

@@ -1,6 +1,6 @@
 #include "DorvelSQLConnection.h"
 
-#include "CAlert.h"
+#include "KXCOWorkerThread.h"
 
 #include <algorithm>
 
@@ -259,7 +259,7 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 
 void ShowError(const std::string& text)
 {
-    CAlert::InformationAlert(PMString(text));
+    KXCOAlert(PMString(text));
 }
 
 } // namespace DorvelSQL

@@ -162,3 +162,18 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
     }
     return status;
 }
+
+void PrepareSQLClientForThreads()
+{
+    mysql_library_init(0, nullptr, nullptr);
+}
+
+void StartSQLClientThread()
+{
+    mysql_thread_init();
+}
+
+void EndSQLClientThread()
+{
+    mysql_thread_end();
+}

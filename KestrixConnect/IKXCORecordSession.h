@@ -6,6 +6,11 @@
 // closed when the session goes; a connection that fails or is lost is not opened again in the
 // session (its fetches answer as a fetch without server does). Other connection types answer
 // exactly as IKXCORemote's operations of the same names.
+//
+// A worker session (kKXCOWorkerRecordSessionBoss) is made and released on the main thread and
+// asked from one other thread at a time: it takes only "mySQL" and "ODBC" settings, with the
+// password filled in by the caller (it reads no project settings), shows no alert (a base that
+// cannot be read answers as it does without server), and answers status 1 for other types.
 #pragma once
 
 #include "IPMUnknown.h"
@@ -31,4 +36,7 @@ public:
     virtual int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
                                      WideString wordStyling,
                                      std::vector<WideString>& answers) = 0;
+    // Closes the session's connections now (a later fetch opens them again). A thread that
+    // used a worker session calls it last, so the client library's state of the thread goes.
+    virtual void CloseConnections() = 0;
 };

@@ -17,3 +17,6 @@ inline constexpr ImplementationID kKXCORecordSessionImpl{0xEEDA1};
 inline constexpr ClassID kKXCOBaseCheckBoss{0xEEDA2};
 inline constexpr PMIID IID_IKXCOBASECHECK{0xEEDA2};
 inline constexpr ImplementationID kKXCOBaseCheckImpl{0xEEDA2};
+
+inline constexpr ClassID kKXCOWorkerRecordSessionBoss{0xEEDA3};
+inline constexpr ImplementationID kKXCOWorkerRecordSessionImpl{0xEEDA3};

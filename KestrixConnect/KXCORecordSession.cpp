@@ -9,11 +9,13 @@
 #include "IKXCORemote.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXCOWorkerThread.h"
 #include "KXSQLSharedConnect.h"
 #include "iODBCConnecter.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -34,13 +36,19 @@ struct Session
 class KXCORecordSession : public CPMUnknown<IKXCORecordSession>
 {
 public:
-    using CPMUnknown::CPMUnknown;
+    explicit KXCORecordSession(IPMUnknown* boss, bool worker = false)
+        : CPMUnknown(boss), m_worker(worker)
+    {
+        if (m_worker)
+            PrepareSQLClientForThreads();
+    }
 
     int32 GetColumnList(PMString settings, WideString wordStyling, WideString& answer) override
     {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
         Session* session = SessionOf(settings);
         if (session == nullptr)
-            return Remote() ? Remote()->GetColumnList(settings, wordStyling, answer) : 1;
+            return Other() ? Other()->GetColumnList(settings, wordStyling, answer) : 1;
         const Session& s = *session;
         const int32 status = s.sql ? s.sql->ColumnList(s[6], s[16], answer)
                                    : s.odbc->ColumnList(s[6], answer);
@@ -56,9 +64,11 @@ public:
     int32 GetSpecificRecord(PMString settings, PMString key, WideString wordStyling,
                             WideString& answer) override
     {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
         Session* session = SessionOf(settings);
         if (session == nullptr)
-            return Remote() ? Remote()->GetSpecificRecord(settings, key, wordStyling, answer) : 0;
+            return Other() ? Other()->GetSpecificRecord(settings, key, wordStyling, answer)
+                           : (m_worker ? 1 : 0);
         const Session& s = *session;
         return s.sql ? s.sql->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling, answer)
                      : s.odbc->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling,
@@ -68,6 +78,7 @@ public:
     int32 GetSpecificRecords(PMString settings, const std::vector<PMString>& keys,
                              WideString wordStyling, std::vector<WideString>& answers) override
     {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
         Session* session = SessionOf(settings);
         if (session != nullptr && session->sql)
         {
@@ -81,7 +92,20 @@ public:
         return status;
     }
 
+    void CloseConnections() override
+    {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
+        m_sessions.clear();
+        if (m_worker)
+            EndSQLClientThread();
+    }
+
 private:
+    std::optional<KXCOWorkerThreadScope> WorkerScope() const
+    {
+        return m_worker ? std::optional<KXCOWorkerThreadScope>(std::in_place) : std::nullopt;
+    }
+
     // The session of a "mySQL" or "ODBC" settings text, opened on first use; nil for the
     // other types, which hold no connection.
     Session* SessionOf(const PMString& settings)
@@ -94,8 +118,11 @@ private:
         if (found != m_sessions.end())
             return &found->second;
         Session session;
-        session.settings = FillPasswordFromProjectSettings(settings);
+        // A worker's caller filled the password in: the project settings are the main thread's.
+        session.settings = m_worker ? settings : FillPasswordFromProjectSettings(settings);
         const Session& s = session;
+        if (type == PMString("mySQL") && m_worker)
+            StartSQLClientThread();
         if (type == PMString("mySQL"))
             session.sql = std::make_unique<SQLRecordSession>(s[1], s[2].GetAsNumber(), s[3],
                                                              s[4], s[5]);
@@ -104,15 +131,26 @@ private:
         return &m_sessions.emplace(text, std::move(session)).first->second;
     }
 
-    IKXCORemote* Remote()
+    // The connector's own operations for the other types; a worker session has none.
+    IKXCORemote* Other()
     {
+        if (m_worker)
+            return nullptr;
         if (!m_remote)
             m_remote.reset(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
         return m_remote.get();
     }
 
+    const bool m_worker;
     std::map<std::string, Session> m_sessions;
     InterfacePtr<IKXCORemote> m_remote;
 };
 
+class KXCOWorkerRecordSession : public KXCORecordSession
+{
+public:
+    explicit KXCOWorkerRecordSession(IPMUnknown* boss) : KXCORecordSession(boss, true) {}
+};
+
 CREATE_PMINTERFACE(KXCORecordSession, kKXCORecordSessionImpl)
+CREATE_PMINTERFACE(KXCOWorkerRecordSession, kKXCOWorkerRecordSessionImpl)

@@ -7,12 +7,16 @@ namespace
 constexpr InterfaceEntry kRemoteInterfaces[] = {{IID_IKXCOREMOTE, kKXCORemoteImpl}};
 constexpr InterfaceEntry kRecordSessionInterfaces[] = {
     {IID_IKXCORECORDSESSION, kKXCORecordSessionImpl}};
+constexpr InterfaceEntry kWorkerRecordSessionInterfaces[] = {
+    {IID_IKXCORECORDSESSION, kKXCOWorkerRecordSessionImpl}};
 constexpr InterfaceEntry kBaseCheckInterfaces[] = {{IID_IKXCOBASECHECK, kKXCOBaseCheckImpl}};
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKXCORemoteBoss, kInvalidClass, kRemoteInterfaces, "kKXCORemoteBoss"},
     {kKXCORecordSessionBoss, kInvalidClass, kRecordSessionInterfaces, "kKXCORecordSessionBoss"},
     {kKXCOBaseCheckBoss, kInvalidClass, kBaseCheckInterfaces, "kKXCOBaseCheckBoss"},
+    {kKXCOWorkerRecordSessionBoss, kInvalidClass, kWorkerRecordSessionInterfaces,
+     "kKXCOWorkerRecordSessionBoss"},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "iODBCConnecter.h"
 
 #include "CAlert.h"
+#include "KXCOWorkerThread.h"
 #include "DorvelUniCode.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
@@ -114,8 +115,9 @@ public:
         SQLSetConnectAttrW(m_dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
         if (!IsDataSourceName(dataSource.GetUTF16String()))
         {
-            std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
-                         dataSource.GetUTF8String().c_str());
+            if (!KXCOOnWorkerThread())
+                std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
+                             dataSource.GetUTF8String().c_str());
             return;
         }
         std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
@@ -154,6 +156,8 @@ public:
     // Writes up to five diagnostic records of each handle to standard error.
     void Diagnostics(const char* label) const
     {
+        if (KXCOOnWorkerThread())
+            return;
         const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
             {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
         for (const auto& [type, handle] : handles)
@@ -411,7 +415,7 @@ bool Open(const Connection& connection)
 {
     if (connection.IsOpen())
         return true;
-    CAlert::InformationAlert(kNotConnected);
+    KXCOAlert(kNotConnected);
     return false;
 }
 

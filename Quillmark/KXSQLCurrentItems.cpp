@@ -115,46 +115,79 @@ void KXSQLCurrentItems::Remove(const std::vector<UID>& uids)
     std::erase_if(m_items, [&](const KXSQLCurrentItem& item) { return gone.contains(item.uid); });
 }
 
-std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& current, const PMString& product,
-                                         std::vector<PMString>* unreadable)
+std::vector<KXSQLRecordCheck> CheckRecords(const KXSQLCurrentItems& current,
+                                           const std::vector<PMString>& settings,
+                                           KXSQLPassRecord& pass, const PMString& product,
+                                           const std::vector<bool>& wanted,
+                                           const std::atomic<bool>* cancelled)
 {
     const std::vector<KXSQLCurrentItem>& items = current.Items();
-    const std::vector<PMString>& settings = current.Settings();
-    std::vector<UID> changed;
-    KXSQLPassRecord pass;
+    std::vector<KXSQLRecordCheck> checks(items.size(), KXSQLRecordCheck::kNotChecked);
     std::size_t i = 0;
     pass.source.SetUpcomingKeys(
-        [&](const PMString& wanted)
+        [&](const PMString& askedSettings)
         {
             std::vector<PMString> keys;
             std::set<std::u16string> seen;
             for (std::size_t next = i; next < items.size() && next < i + kKeysFetchedAhead; ++next)
-                if (items[next].fetched && settings[items[next].settings] == wanted &&
+                if (wanted[next] && items[next].fetched &&
+                    settings[items[next].settings] == askedSettings &&
                     seen.insert(items[next].key.GetUTF16String()).second)
                     keys.push_back(items[next].key);
             return keys;
         });
     for (; i < items.size(); ++i)
     {
+        if (cancelled != nullptr && cancelled->load(std::memory_order_relaxed))
+            break;
         const KXSQLCurrentItem& item = items[i];
+        if (!wanted[i])
+            continue;
         if (!item.fetched)
         {
-            changed.push_back(item.uid);
+            checks[i] = KXSQLRecordCheck::kChanged;
             continue;
         }
         pass.Fetch(settings[item.settings], item.key, product);
         if (pass.NoColumns())
-            changed.push_back(item.uid);
+            checks[i] = KXSQLRecordCheck::kNoColumns;
         else if (pass.Unreadable())
-        {
-            const PMString& source = settings[item.settings];
-            if (unreadable != nullptr &&
-                std::find(unreadable->begin(), unreadable->end(), source) == unreadable->end())
-                unreadable->push_back(source);
-        }
+            checks[i] = KXSQLRecordCheck::kUnreadable;
         else if (pass.record.NumUTF16TextChars() != 0 &&
                  !(DigestOfRecord(pass.header, pass.record) == item.digest))
-            changed.push_back(item.uid);
+            checks[i] = KXSQLRecordCheck::kChanged;
+        else
+            checks[i] = KXSQLRecordCheck::kSame;
+    }
+    pass.source.SetUpcomingKeys(nullptr);
+    return checks;
+}
+
+std::vector<UID> ChangedItemsOf(const KXSQLCurrentItems& current,
+                                const std::vector<KXSQLRecordCheck>& checks,
+                                std::vector<PMString>* unreadable)
+{
+    const std::vector<KXSQLCurrentItem>& items = current.Items();
+    std::vector<UID> changed;
+    for (std::size_t i = 0; i < items.size() && i < checks.size(); ++i)
+    {
+        if (checks[i] == KXSQLRecordCheck::kChanged || checks[i] == KXSQLRecordCheck::kNoColumns)
+            changed.push_back(items[i].uid);
+        else if (checks[i] == KXSQLRecordCheck::kUnreadable && unreadable != nullptr)
+        {
+            const PMString& source = current.Settings()[items[i].settings];
+            if (std::find(unreadable->begin(), unreadable->end(), source) == unreadable->end())
+                unreadable->push_back(source);
+        }
     }
     return changed;
+}
+
+std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& items, const PMString& product,
+                                         std::vector<PMString>* unreadable)
+{
+    KXSQLPassRecord pass;
+    const std::vector<bool> every(items.Items().size(), true);
+    return ChangedItemsOf(items, CheckRecords(items, items.Settings(), pass, product, every),
+                          unreadable);
 }

@@ -6,6 +6,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -68,3 +69,27 @@ private:
 // and its items stay as they were.
 std::vector<UID> ItemsWithChangedRecords(const KXSQLCurrentItems& items, const PMString& product,
                                          std::vector<PMString>* unreadable = nullptr);
+
+// What fetching an item's record again found.
+enum class KXSQLRecordCheck : std::uint8_t
+{
+    kNotChecked, // not asked for, or the check was cancelled
+    kSame,       // the record is the one the item was found current with, or there is none now
+    kChanged,    // it differs, or the item is kept without its record
+    kNoColumns,  // its source delivered no column: the item's full check reports it
+    kUnreadable, // its source delivered none at all: the item stays as it was
+};
+
+struct KXSQLPassRecord;
+
+// Checks the items that wanted marks (by index) through pass, fetching the items of
+// items.Settings()[n] with settings[n]; stops where *cancelled turns true.
+std::vector<KXSQLRecordCheck> CheckRecords(const KXSQLCurrentItems& items,
+                                           const std::vector<PMString>& settings,
+                                           KXSQLPassRecord& pass, const PMString& product,
+                                           const std::vector<bool>& wanted,
+                                           const std::atomic<bool>* cancelled = nullptr);
+// ItemsWithChangedRecords' answer from the checks of every item.
+std::vector<UID> ChangedItemsOf(const KXSQLCurrentItems& items,
+                                const std::vector<KXSQLRecordCheck>& checks,
+                                std::vector<PMString>* unreadable);

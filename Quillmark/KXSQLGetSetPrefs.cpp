@@ -134,11 +134,21 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     remote->GetSpecificRecord(settings, key, wordStyling, record);
 }
 
-KXSQLPassFetch::KXSQLPassFetch() = default;
+KXSQLPassFetch::KXSQLPassFetch()
+{
+    m_fileBases.emplace();
+}
+
+KXSQLPassFetch::KXSQLPassFetch(IKXCORecordSession* workerSession) : m_workerSession(workerSession)
+{
+}
+
 KXSQLPassFetch::~KXSQLPassFetch() = default;
 
 IKXCORecordSession* KXSQLPassFetch::Session()
 {
+    if (m_workerSession != nullptr)
+        return m_workerSession;
     if (!m_session)
         m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     return m_session.get();
@@ -150,6 +160,8 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
 {
     const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
                        myGetLine(settings, ';', 10) == PMString("File");
+    if (table && m_workerSession != nullptr)
+        return;
     if (table)
     {
         GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
@@ -164,7 +176,8 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
         m_known = true;
         m_settings = settings;
         m_wordStyling = wordStyling;
-        m_connection = FillPasswordFromProjectSettings(settings);
+        m_connection =
+            m_workerSession != nullptr ? settings : FillPasswordFromProjectSettings(settings);
         m_fetched.clear();
         m_header = WideString();
         session->GetColumnList(m_connection, wordStyling, m_header);

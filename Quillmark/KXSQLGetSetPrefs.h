@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class KXSQLPassFetch
 {
 public:
     KXSQLPassFetch();
+    // The fetches of a pass off the main thread: all over workerSession (a worker session, made
+    // and released on the main thread), with settings whose password the caller filled in; no
+    // file base (nor its tables, which are the main thread's).
+    explicit KXSQLPassFetch(IKXCORecordSession* workerSession);
     ~KXSQLPassFetch();
     KXSQLPassFetch(const KXSQLPassFetch&) = delete;
     KXSQLPassFetch& operator=(const KXSQLPassFetch&) = delete;
@@ -65,7 +70,8 @@ private:
     UpcomingKeys m_upcoming;
     std::map<std::u16string, WideString> m_fetched; // records of m_settings fetched ahead
     InterfacePtr<IKXCORecordSession> m_session;
-    KXSQLFileBasePass m_fileBases;
+    IKXCORecordSession* m_workerSession = nullptr;
+    std::optional<KXSQLFileBasePass> m_fileBases;
 };
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();

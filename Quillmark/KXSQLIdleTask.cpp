@@ -10,6 +10,7 @@
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KXSQLBackgroundFetch.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
@@ -73,7 +74,8 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
-void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
+void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
+                     std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
     UIDList items(dataBase);
@@ -91,13 +93,28 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
-        if (!current->second.databaseItems.empty())
-            for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
-                                                   &unreadableSources))
+        if (unchanged && !current->second.databaseItems.empty())
+        {
+            // Fetched aside on a worker thread: at most one fetch per document.
+            const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
+                dataBase, current->second.changeStamp, current->second.databaseItems,
+                fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
+            LogUnreadableBases(unreadableSources, unreadable);
+            if (!changed)
+                return; // being fetched: the next pass takes the records
+            for (UID uid : *changed)
                 items.Append(uid);
-        LogUnreadableBases(unreadableSources, unreadable);
-        if (edited)
+        }
+        else if (edited)
+        {
+            DropRecordFetch(dataBase);
+            if (!current->second.databaseItems.empty())
+                for (UID uid : ItemsWithChangedRecords(current->second.databaseItems, "Quillmark",
+                                                       &unreadableSources))
+                    items.Append(uid);
+            LogUnreadableBases(unreadableSources, unreadable);
             AppendEditedItems(items, *edited);
+        }
         if (items.Length() == 0)
         {
             current->second.changeStamp = GetChangeStamp(dataBase);
@@ -106,6 +123,7 @@ void RefreshDocument(IDocument* document, std::set<std::u16string>& unreadable)
     }
     else
     {
+        DropRecordFetch(dataBase);
         GetPageItemList(dataBase, items);
         releaseGroup(items);
     }
@@ -141,7 +159,7 @@ public:
     {
         if (appFlags & kBusyFlags)
             return kOnFlagChange;
-        RefreshOpenDocuments();
+        RefreshOpenDocuments(KXSQLRecordFetch::kAside);
         return kRefreshDelay;
     }
 
@@ -161,10 +179,13 @@ void InstallKXSQLIdleTask(bool install)
     if (install)
         task->InstallTask(0);
     else
+    {
         task->UninstallTask();
+        EndRecordFetches();
+    }
 }
 
-void RefreshOpenDocuments()
+void RefreshOpenDocuments(KXSQLRecordFetch fetch)
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication() : nullptr);
@@ -181,17 +202,22 @@ void RefreshOpenDocuments()
     }
     // Closed documents are forgotten (a new database at the same address has another stamp).
     std::map<const IDataBase*, CurrentDocument> open;
+    std::vector<const IDataBase*> openDataBases;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
         if (IDocument* document = documents->GetNthDoc(i); document != nullptr)
+        {
+            openDataBases.push_back(document->GetDocumentDataBase());
             if (auto found = CurrentDocuments().find(document->GetDocumentDataBase());
                 found != CurrentDocuments().end())
                 open.insert(std::move(*found));
+        }
     CurrentDocuments() = std::move(open);
+    KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
         IDocument* document = documents->GetNthDoc(i);
         if (document != nullptr)
-            RefreshDocument(document, unreadable);
+            RefreshDocument(document, fetch, unreadable);
     }
 }

@@ -3,8 +3,18 @@
 
 class IDocument;
 
-// Installs (delay 0) or uninstalls the idle task on the session; nothing without one.
+// Installs (delay 0) or uninstalls the idle task on the session (uninstalled, it ends every
+// record fetch still running: shut-down); nothing without one.
 void InstallKXSQLIdleTask(bool install);
+// How a pass over an unchanged document takes the records it fetches again (on a worker
+// thread either way, KXSQLBackgroundFetch.h): waiting for them, or, as the idle task does,
+// leaving them to the next pass.
+enum class KXSQLRecordFetch
+{
+    kWait,
+    kAside,
+};
+
 // Refreshes the open documents from the last to the first. Alerts raised during the refresh
 // are unattended when it runs as an idle task.
-void RefreshOpenDocuments();
+void RefreshOpenDocuments(KXSQLRecordFetch fetch = KXSQLRecordFetch::kWait);

@@ -14,7 +14,13 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
     const PMString stylingPath = myGetLine(itemSettings, ';', 13);
     if (stylingPath != wordStylingPath)
     {
-        ReadMixedFile(stylingPath, wordStyling, PMString());
+        if (readStylings == nullptr)
+            ReadMixedFile(stylingPath, wordStyling, PMString());
+        else if (const auto read = readStylings->find(stylingPath.GetUTF16String());
+                 read != readStylings->end())
+            wordStyling = read->second;
+        else
+            wordStyling = WideString();
         wordStylingPath = stylingPath;
     }
     header = WideString();

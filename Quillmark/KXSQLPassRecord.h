@@ -5,6 +5,12 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <map>
+#include <string>
+
+// Word-styling texts by path, read beforehand for a pass that reads no file.
+using KXSQLWordStylings = std::map<std::u16string, WideString>;
+
 // One record per (settings, key): consecutive items of the same record share one fetch, and an
 // item over another connection never gets the record of the item before it. The word-styling
 // file (value 13 of the settings) is read again only when another one is named.
@@ -18,6 +24,15 @@ struct KXSQLPassRecord
     PMString wordStylingPath;
     WideString wordStyling;
     KXSQLPassFetch source;
+    const KXSQLWordStylings* readStylings = nullptr;
+
+    KXSQLPassRecord() = default;
+    // Off the main thread: fetches over workerSession (KXSQLPassFetch), the word-styling texts
+    // taken from readStylings.
+    KXSQLPassRecord(IKXCORecordSession* workerSession, const KXSQLWordStylings* stylings)
+        : source(workerSession), readStylings(stylings)
+    {
+    }
 
     void Fetch(const PMString& itemSettings, const PMString& itemKey, const PMString& product);
     // Whether the source delivered no column (a source other than a "mySQL" connection then

@@ -76,8 +76,21 @@ inline double ResidentMB()
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
+// The peak resident memory of this process image (VmHWM): unlike the rusage of a child, which
+// starts from the resident size of the process that forked it, it counts only what the program
+// run by exec touched.
+inline double PeakResidentMB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
 // A child process's wall time, peak resident memory and what it printed; for a child that
-// times its own work, the wall and processor seconds of that work.
+// times its own work, the wall and processor seconds of that work and its own peak (rusage
+// counts the forking parent's resident memory into a child's peak).
 struct ChildRun
 {
     double seconds = 0;
@@ -126,10 +139,11 @@ inline ChildRun RunChild(const std::vector<std::string>& arguments)
     return run;
 }
 
-// The "wall processor" seconds a child printed first.
+// The "wall processor peak-MB" a child printed first.
 inline void ReadOwnTimes(ChildRun& run)
 {
-    if (!run.ok || std::sscanf(run.output.c_str(), "%lf %lf", &run.seconds, &run.cpuSeconds) != 2)
+    if (!run.ok || std::sscanf(run.output.c_str(), "%lf %lf %lf", &run.seconds, &run.cpuSeconds,
+                               &run.peakMB) != 3)
         run.ok = false;
 }
 
@@ -145,7 +159,7 @@ inline double ProcessorSeconds()
 }
 
 // python3's csv module reading every row of the file; seconds = the read alone (the
-// interpreter's start-up left out), as the program measures it itself.
+// interpreter's start-up left out), as the program measures it itself, and its own peak.
 inline ChildRun PythonCsv(const std::filesystem::path& file, char delimiter)
 {
     const std::string script =
@@ -153,7 +167,9 @@ inline ChildRun PythonCsv(const std::filesystem::path& file, char delimiter)
         "t=time.perf_counter();c=time.process_time();n=0\n"
         "with open(sys.argv[1],newline='',encoding='utf-8-sig') as f:\n"
         "  for row in csv.reader(f,delimiter=sys.argv[2]): n+=len(row)\n"
-        "print(time.perf_counter()-t, time.process_time()-c, n)\n";
+        "w=time.perf_counter()-t;p=time.process_time()-c\n"
+        "hwm=[l for l in open('/proc/self/status') if l.startswith('VmHWM:')][0].split()[1]\n"
+        "print(w, p, int(hwm)/1024, n)\n";
     ChildRun run = RunChild({"python3", "-c", script, file.string(), std::string(1, delimiter)});
     ReadOwnTimes(run);
     return run;
@@ -166,28 +182,29 @@ inline ChildRun WcLines(const std::filesystem::path& file)
 }
 
 // This program again with "--once" arguments; it prints the wall and processor seconds of its
-// work (see OnceReport).
+// work and its own peak memory (see OnceReport).
 inline ChildRun FreshRun(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{std::filesystem::read_symlink("/proc/self/exe").string(),
                                   "--once"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ChildRun run = RunChild(argv);
-    if (!run.ok || std::sscanf(run.output.c_str(), "%lf %lf %lf", &run.seconds, &run.cpuSeconds,
-                               &run.baselineMB) != 3)
+    if (!run.ok || std::sscanf(run.output.c_str(), "%lf %lf %lf %lf", &run.seconds,
+                               &run.cpuSeconds, &run.baselineMB, &run.peakMB) != 4)
         run.ok = false;
     return run;
 }
 
 // Runs work once and prints what FreshRun reads: wall and processor seconds, the resident
-// memory before the work (MB) and the work's count.
+// memory before the work and the peak (MB), and the work's count.
 inline void OnceReport(const std::function<std::size_t()>& work)
 {
     const double baseline = ResidentMB();
     const double cpu = ProcessorSeconds();
     std::size_t count = 0;
     const double seconds = SecondsOf([&] { count = work(); });
-    std::printf("%.6f %.6f %.1f %zu\n", seconds, ProcessorSeconds() - cpu, baseline, count);
+    std::printf("%.6f %.6f %.1f %.1f %zu\n", seconds, ProcessorSeconds() - cpu, baseline,
+                PeakResidentMB(), count);
 }
 
 } // namespace bench

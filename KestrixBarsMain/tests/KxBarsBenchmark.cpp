@@ -212,7 +212,7 @@ void Row(const char* what, const char* symbologyName, int zintSymbology,
     }
     (void)sink;
     const double n = double(data.size());
-    std::printf("%-28s %5.1f chars  ours %7.0f k/s  libzint %7.0f k/s  ours/libzint %5.2fx %s\n",
+    std::printf("%-28s %5.1f chars  ours %7.0f k/s  libzint %7.0f k/s  ours/libzint %5.3fx %s\n",
                 what, double(characters) / n, n / Median(ours) / 1e3, n / Median(zint) / 1e3,
                 Median(ratios), Median(ratios) >= 1 ? "(target >= 1: met)" : "(target >= 1: NOT met)");
 }

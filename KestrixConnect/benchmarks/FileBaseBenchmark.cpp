@@ -4,8 +4,9 @@
 // 50 MB to show the growth, and a record loop with a condition on 50 MB; GetFileData alone,
 // which splits nothing, against `wc -l`, which splits nothing either; one record by key and the
 // grouped loop on a 100,000-row table. Medians of repetitions, warm (the same process again)
-// and in a fresh process each run, with the fresh process's peak memory. Target for read and
-// split: 200 MB/s.
+// and in a fresh process each run, with the fresh process's peak memory; the ratios to the
+// anchors are medians of pairs run back to back, the order alternating. Target for read and
+// split: 200 MB/s, with `wc -l` on the same file as the floor.
 // Usage: KXCOFileBaseBenchmark [repetitions]   (built, run by hand, never a test)
 #include "BenchmarkRuns.h"
 #include "DorvelTableText.h"
@@ -66,34 +67,63 @@ std::size_t RunWork(const std::string& work, const std::string& path)
     return std::size_t(answer.CharCount());
 }
 
-enum class Anchor
+// What a row is compared with; python3's csv reads and splits every row, `wc -l` reads and
+// counts lines and splits nothing (the floor of any read).
+enum Anchor : unsigned
 {
-    None,
-    PythonCsv, // reads and splits every row
-    WcLines,   // reads and counts lines, splits nothing
+    None = 0,
+    PythonCsv = 1,
+    WcLines = 2,
 };
 
-void Report(const char* what, const std::string& work, const std::filesystem::path& file,
-            char delimiter, int repetitions, Anchor anchor, double targetMBs = 0)
+// One repetition's runs; ours (fresh) and each anchor run back to back, the order alternating,
+// so that a loaded machine disturbs each pair alike.
+struct Repetition
 {
-    std::vector<double> warm, fresh, cpu, peak, python, pythonCpu, pythonPeak, wc;
+    ChildRun ours, python, wc;
+};
+
+Repetition RunPair(const std::string& work, const std::filesystem::path& file, char delimiter,
+                   unsigned anchors, bool oursFirst)
+{
+    Repetition r;
+    const auto ours = [&] { r.ours = bench::FreshRun({work, file.string()}); };
+    if (oursFirst)
+        ours();
+    if (anchors & PythonCsv)
+        r.python = bench::PythonCsv(file, delimiter);
+    if (anchors & WcLines)
+        r.wc = bench::WcLines(file);
+    if (!oursFirst)
+        ours();
+    return r;
+}
+
+void Report(const char* what, const std::string& work, const std::filesystem::path& file,
+            char delimiter, int repetitions, unsigned anchors, double targetMBs = 0)
+{
+    std::vector<double> warm, fresh, cpu, peak, python, pythonCpu, pythonPeak, wc, pythonRatio,
+        wcRatio;
     volatile std::size_t sink = RunWork(work, file.string());
-    for (int r = 0; r < repetitions; ++r)
+    for (int i = 0; i < repetitions; ++i)
     {
         warm.push_back(bench::SecondsOf([&] { sink = RunWork(work, file.string()); }));
-        const ChildRun once = bench::FreshRun({work, file.string()});
-        fresh.push_back(once.seconds);
-        cpu.push_back(once.cpuSeconds);
-        peak.push_back(once.peakMB);
-        if (anchor == Anchor::PythonCsv)
+        const Repetition r = RunPair(work, file, delimiter, anchors, i % 2 == 0);
+        fresh.push_back(r.ours.seconds);
+        cpu.push_back(r.ours.cpuSeconds);
+        peak.push_back(r.ours.peakMB);
+        if (anchors & PythonCsv)
         {
-            const ChildRun py = bench::PythonCsv(file, delimiter);
-            python.push_back(py.seconds);
-            pythonCpu.push_back(py.cpuSeconds);
-            pythonPeak.push_back(py.peakMB);
+            python.push_back(r.python.seconds);
+            pythonCpu.push_back(r.python.cpuSeconds);
+            pythonPeak.push_back(r.python.peakMB);
+            pythonRatio.push_back(r.python.seconds / r.ours.seconds);
         }
-        else if (anchor == Anchor::WcLines)
-            wc.push_back(bench::WcLines(file).seconds);
+        if (anchors & WcLines)
+        {
+            wc.push_back(r.wc.seconds);
+            wcRatio.push_back(r.wc.seconds / r.ours.seconds);
+        }
     }
     (void)sink;
     const double mb = bench::MB(std::filesystem::file_size(file));
@@ -102,17 +132,19 @@ void Report(const char* what, const std::string& work, const std::filesystem::pa
                 what, mb, Median(warm) * 1000, mb / Median(warm), mb / Median(fresh),
                 mb / Median(cpu), Median(peak), Median(peak) / mb);
     if (targetMBs > 0)
-        std::printf("%-40s target %.0f MB/s: %s (fresh)\n", "", targetMBs,
+        std::printf("%-40s target %.0f MB/s (fresh): %.2fx of it, %s\n", "", targetMBs,
+                    mb / Median(fresh) / targetMBs,
                     mb / Median(fresh) >= targetMBs ? "met" : "NOT met");
-    if (anchor == Anchor::PythonCsv)
+    if (anchors & PythonCsv)
         std::printf("%-40s python3 csv %5.1f MB/s (processor %5.1f), peak %5.1f MB: ours %.1fx "
-                    "warm, %.1fx fresh, %.1fx processor\n",
+                    "warm, %.1fx fresh (median of pairs), %.1fx processor; at least 1x: %s\n",
                     "", mb / Median(python), mb / Median(pythonCpu), Median(pythonPeak),
-                    Median(python) / Median(warm), Median(python) / Median(fresh),
-                    Median(pythonCpu) / Median(cpu));
-    else if (anchor == Anchor::WcLines)
-        std::printf("%-40s wc -l %6.1f MB/s (whole process): ours %.2fx fresh\n", "",
-                    mb / Median(wc), Median(wc) / Median(fresh));
+                    Median(python) / Median(warm), Median(pythonRatio),
+                    Median(pythonCpu) / Median(cpu), Median(pythonRatio) >= 1 ? "met" : "NOT met");
+    if (anchors & WcLines)
+        std::printf("%-40s wc -l (the floor) %6.1f MB/s (whole process): ours %.2fx of its speed "
+                    "fresh (median of pairs)\n",
+                    "", mb / Median(wc), Median(wcRatio));
 }
 } // namespace
 
@@ -131,16 +163,16 @@ int main(int argc, char** argv)
                 "resident memory whole).\n",
                 repetitions);
     constexpr double kTargetMBs = 200;
-    Report("read + split, TAB", "split", tab10, '\t', repetitions, Anchor::PythonCsv, kTargetMBs);
-    Report("read + split, TAB", "split", tab50, '\t', repetitions, Anchor::PythonCsv, kTargetMBs);
+    Report("read + split, TAB", "split", tab10, '\t', repetitions, PythonCsv | WcLines, kTargetMBs);
+    Report("read + split, TAB", "split", tab50, '\t', repetitions, PythonCsv | WcLines, kTargetMBs);
     Report("read + split, quoted semicolon", "split", semicolon50, ';', repetitions,
-           Anchor::PythonCsv);
-    Report("GetFileData alone, TAB", "data", tab50, '\t', repetitions, Anchor::WcLines);
+           PythonCsv);
+    Report("GetFileData alone, TAB", "data", tab50, '\t', repetitions, WcLines);
     Report("record loop with a condition, TAB", "loop", tab50, '\t', repetitions,
-           Anchor::PythonCsv);
+           PythonCsv);
     Report("one record by key, 100,000 rows", "key", HundredThousandRows(), '\t', repetitions,
-           Anchor::None);
+           None);
     Report("grouped loop, 100,000 rows", "group", HundredThousandRows(), '\t', repetitions,
-           Anchor::None);
+           None);
     return 0;
 }

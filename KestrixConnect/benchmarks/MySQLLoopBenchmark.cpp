@@ -5,13 +5,14 @@
 // - in a running host: the connector's record loop over 10,000 rows (as other plug-ins call it,
 //   through CreateObject on the loaded plug-in: connection, rows, the answer text) against a
 //   bare libmariadb loop in the same process (connection, SELECT *, store the result, read every
-//   value, close), also as the median ratio of alternating pairs, and against the mariadb
-//   client's loop less its start-up;
+//   value, close), also as the median ratio of alternating pairs over 10,000 and 100,000 rows
+//   (the growth), and against the mariadb client's loop less its start-up;
 // - whole processes: a new process that starts a host, loads the plug-ins and runs the same loop,
 //   against `mariadb --batch` running the same SELECT;
 // - one record by key, from the 10,000-row and from a 100,000-row table (the growth with the
 //   table), the keys varying over the whole table (the same sequence for every contender): in a
-//   running host, the connector against a bare libmariadb lookup in the same process; as whole
+//   running host, the connector against a bare libmariadb lookup in the same process (also as
+//   alternating pairs, each for the same key; target under 2 ms a record); as whole
 //   processes, a new process that starts a host, loads the plug-ins and fetches the record,
 //   against the mariadb client process doing the same lookup.
 #include "ClientProcess.h"
@@ -194,9 +195,9 @@ ConnectionPtr Connect()
 
 // The protocol's floor: connect, run the SELECT, store the result, read every value, close.
 // The rows read, or -1 when it failed.
-int64_t OneBareLoop()
+int64_t OneBareLoop(const char* table = kTable)
 {
-    static const std::string sql = std::string("SELECT * FROM ") + kTable;
+    const std::string sql = std::string("SELECT * FROM ") + table;
     ConnectionPtr connection = Connect();
     if (!connection || mysql_real_query(connection.get(), sql.data(), sql.size()) != 0)
         return -1;
@@ -235,28 +236,46 @@ template <class Work> double Seconds(Work&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The ratio of the record loop to the bare loop as the median of pairs run back to back (the
-// order alternating), which a loaded machine disturbs less than two separate runs.
-double PairedLoopRatio(int pairs)
+// Pairs run back to back (the order alternating), which a loaded machine disturbs less than two
+// separate runs: the median of the pairs' ratios and of the connector's own times.
+struct Paired
 {
-    if (!Shared().problem.empty())
-        return 0;
-    const PMString settings(Settings(kTable, ""));
-    std::vector<double> ratios;
-    WideString answer;
+    double ratio = 0, connectorMs = 0;
+};
+
+double MedianOf(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+template <class Connector, class Floor> Paired RunPairs(int pairs, Connector&& connector, Floor&& floor)
+{
+    std::vector<double> ratios, own;
     for (int i = 0; i < pairs; ++i)
     {
-        double own = 0, bare = 0;
-        const auto connector = [&] { own = Seconds([&] { OneConnectorLoop(settings, answer); }); };
-        const auto floor = [&] { bare = Seconds([] { OneBareLoop(); }); };
+        double mine = 0, bare = 0;
+        const auto ours = [&] { mine = Seconds([&] { connector(i); }); };
+        const auto theirs = [&] { bare = Seconds([&] { floor(i); }); };
         if (i % 2 == 0)
-            connector(), floor();
+            ours(), theirs();
         else
-            floor(), connector();
-        ratios.push_back(own / bare);
+            theirs(), ours();
+        ratios.push_back(mine / bare);
+        own.push_back(mine * 1000);
     }
-    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
-    return ratios[std::size_t(pairs / 2)];
+    return Paired{MedianOf(ratios), MedianOf(own)};
+}
+
+// The record loop against the bare loop over the same table.
+Paired PairedLoop(const char* table, int pairs)
+{
+    if (!Shared().problem.empty())
+        return {};
+    const PMString settings(Settings(table, ""));
+    WideString answer;
+    return RunPairs(
+        pairs, [&](int) { OneConnectorLoop(settings, answer); }, [&](int) { OneBareLoop(table); });
 }
 
 std::vector<std::string> ClientArguments(const std::string& query)
@@ -405,30 +424,18 @@ void BareLibmariadbSingleFetch(benchmark::State& state)
             return state.SkipWithError("the bare lookup failed");
 }
 
-// The connector's lookup against the bare one as the median of pairs run back to back for the
-// same key (the order alternating).
-double PairedLookupRatio(int rows, int pairs)
+// The connector's lookup against the bare one, each pair for the same key, the keys in turn.
+Paired PairedLookup(int rows, int pairs)
 {
     if (!Shared().problem.empty())
-        return 0;
+        return {};
     const PMString settings(Settings(LookupTable(rows), ""));
     const std::string sql = LookupStatement(rows);
     const std::vector<std::string>& keys = LookupKeys(rows);
-    std::vector<double> ratios;
-    for (int i = 0; i < pairs; ++i)
-    {
-        const std::string& key = keys[std::size_t(i) % keys.size()];
-        double own = 0, bare = 0;
-        const auto connector = [&] { own = Seconds([&] { OneConnectorLookup(settings, key); }); };
-        const auto floor = [&] { bare = Seconds([&] { OneBareLookup(sql, key); }); };
-        if (i % 2 == 0)
-            connector(), floor();
-        else
-            floor(), connector();
-        ratios.push_back(own / bare);
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + pairs / 2, ratios.end());
-    return ratios[std::size_t(pairs / 2)];
+    const auto key = [&](int i) -> const std::string& { return keys[std::size_t(i) % keys.size()]; };
+    return RunPairs(
+        pairs, [&](int i) { OneConnectorLookup(settings, key(i)); },
+        [&](int i) { OneBareLookup(sql, key(i)); });
 }
 
 // A new process of this program: a host, the plug-ins, one record by key (RunConnectorFetchProcess).
@@ -512,12 +519,16 @@ private:
     std::map<std::string, double> medians;
 };
 
-void PrintRatio(const char* what, double own, double anchor, const char* target)
+// A ratio against its limit (0: none): met or NOT met.
+void PrintRatio(const char* what, double own, double anchor, double atMost)
 {
-    if (own > 0 && anchor > 0)
-        std::printf("  %-66s %6.2fx  (target: %s)\n", what, own / anchor, target);
-    else
+    if (own <= 0 || anchor <= 0)
         std::printf("  %-66s   n/a\n", what);
+    else if (atMost <= 0)
+        std::printf("  %-66s %6.2fx  (target: none)\n", what, own / anchor);
+    else
+        std::printf("  %-66s %6.2fx  (target at most %.1fx: %s)\n", what, own / anchor, atMost,
+                    own / anchor <= atMost ? "met" : "NOT met");
 }
 
 // The child of ConnectorProcessLoop: one loop in a fresh host; prints the rows to standard
@@ -575,33 +586,47 @@ int main(int argc, char** argv)
     MedianReporter m;
     benchmark::RunSpecifiedBenchmarks(&m);
     const double clientLoopNet = m["ClientBatch"] - m["ClientStart"];
-    std::printf("\nMedians of %d repetitions; %d rows in the loops, one record of %d by key.\n",
-                kRepetitions, loopRows, kLookupRows);
-    std::printf("In a running host:\n");
-    PrintRatio("record loop / bare libmariadb loop", m["ConnectorRecordLoop"],
-               m["BareLibmariadbLoop"], "at most 1.3x");
     constexpr int kPairs = 51;
-    const std::string paired = "the same, median of " + std::to_string(kPairs) + " alternating pairs";
-    PrintRatio(paired.c_str(), PairedLoopRatio(kPairs), 1, "at most 1.3x");
+    std::printf("\nMedians of %d repetitions, or of %d alternating pairs run back to back (a loaded "
+                "machine disturbs pairs less); %d rows in the loops.\n",
+                kRepetitions, kPairs, loopRows);
+    std::printf("In a running host, against libmariadb doing the same in the same process:\n");
+    PrintRatio("record loop / bare libmariadb loop (separate medians)", m["ConnectorRecordLoop"],
+               m["BareLibmariadbLoop"], 1.3);
+    for (auto [table, rows] : {std::pair{kTable, loopRows}, std::pair{kLookupTable, kLookupRows}})
+    {
+        const Paired loop = PairedLoop(table, kPairs);
+        char what[80];
+        std::snprintf(what, sizeof what, "record loop of %d rows (%.1f ms) / bare loop, pairs", rows,
+                      loop.connectorMs);
+        PrintRatio(what, loop.ratio, 1, 1.3);
+    }
     PrintRatio("record loop / the client's loop less its start-up", m["ConnectorRecordLoop"],
-               clientLoopNet, "at most 1x");
+               clientLoopNet, 1);
     PrintRatio("grouped loop / bare libmariadb loop", m["ConnectorGroupedLoop"],
-               m["BareLibmariadbLoop"], "none");
-    std::printf("Whole processes:\n");
-    PrintRatio("new process with host and record loop / mariadb --batch",
-               m["ConnectorProcessLoop"], m["ClientBatch"], "at most 1.5x");
+               m["BareLibmariadbLoop"], 0);
+    constexpr double kLookupTargetMs = 2;
     for (const int rows : {loopRows, kLookupRows})
     {
         const std::string of = "/" + std::to_string(rows);
-        std::printf("One record by key from %d rows, %d keys in turn (connector: %.2f ms, target "
-                    "under 2 ms):\n",
-                    rows, kLookupKeys, m["ConnectorSingleFetch" + of]);
-        PrintRatio("in a running host: connector / bare libmariadb lookup",
-                   m["ConnectorSingleFetch" + of], m["BareLibmariadbSingleFetch" + of], "none");
-        PrintRatio(paired.c_str(), PairedLookupRatio(rows, kPairs), 1, "none");
-        PrintRatio("whole processes: new process with host and lookup / mariadb client",
-                   m["ConnectorProcessSingleFetch" + of], m["ClientSingleFetch" + of],
-                   "at most 1.5x");
+        const Paired lookup = PairedLookup(rows, kPairs);
+        std::printf("One record by key from %d rows, %d keys in turn: connector %.2f ms (median "
+                    "of %d), %.2f ms in the pairs; target under %.0f ms: %.2fx of it, %s\n",
+                    rows, kLookupKeys, m["ConnectorSingleFetch" + of], kRepetitions,
+                    lookup.connectorMs, kLookupTargetMs, lookup.connectorMs / kLookupTargetMs,
+                    lookup.connectorMs < kLookupTargetMs ? "met" : "NOT met");
+        PrintRatio("connector / bare libmariadb lookup (separate medians)",
+                   m["ConnectorSingleFetch" + of], m["BareLibmariadbSingleFetch" + of], 0);
+        PrintRatio("connector / bare libmariadb lookup, pairs with the same key", lookup.ratio, 1,
+                   0);
+    }
+    std::printf("Whole processes (a new process with a host against the mariadb client process):\n");
+    PrintRatio("record loop / mariadb --batch", m["ConnectorProcessLoop"], m["ClientBatch"], 1.5);
+    for (const int rows : {loopRows, kLookupRows})
+    {
+        const std::string what = "one record by key from " + std::to_string(rows) + " rows / mariadb client";
+        PrintRatio(what.c_str(), m["ConnectorProcessSingleFetch/" + std::to_string(rows)],
+                   m["ClientSingleFetch/" + std::to_string(rows)], 1.5);
     }
     // The server stops before the statics go.
     Shared().host.reset();

@@ -6,6 +6,8 @@
 #include "IKXCORecordSession.h"
 #include "KXCOID.h"
 
+#include <thread>
+
 using namespace kxco::test;
 
 namespace
@@ -125,6 +127,65 @@ TEST_F(RecordSessionTest, KeysFetchedTogetherFindWhatEachFindsAloneInEveryCollat
         EXPECT_GT(found, 0) << column;
     }
     EXPECT_TRUE(server->Execute("DROP TABLE kxtest.collated;")) << server->Problem();
+}
+
+// A worker session, made on this thread and asked from another, answers as a pass's session for
+// "mySQL" and "ODBC"; a base it cannot read fails quietly there (no alert, which belongs to the
+// main thread), and other connection types are not its to answer.
+TEST_F(RecordSessionTest, AWorkerSessionAnswersFromAnotherThreadAsAPassSessionWithoutAlerts)
+{
+    InterfacePtr<IKXCORecordSession> pass = NewSession();
+    InterfacePtr<IKXCORecordSession> worker(
+        CreateObject2<IKXCORecordSession>(kKXCOWorkerRecordSessionBoss));
+    ASSERT_NE(worker, nullptr);
+    const std::vector<PMString> keys{"1", "2", "no such key", "1"};
+    struct Answers
+    {
+        int32 status = -1;
+        WideString header;
+        std::vector<WideString> records;
+    };
+    const auto ask = [&keys](IKXCORecordSession* session, const std::string& settings)
+    {
+        Answers answers;
+        answers.status = session->GetColumnList(settings.c_str(), WideString(), answers.header);
+        answers.status |= session->GetSpecificRecords(settings.c_str(), keys, WideString(),
+                                                      answers.records);
+        return answers;
+    };
+    const std::string fileBase = "1;2;3;4;5;6;ID;8;9;File;11;/no/such/file.txt;13;14;15;16;17;18;"
+                                 "19;20;21;22;";
+    const std::vector<std::string> sources{MySQL("products"), ODBC("kxmaria", "products"),
+                                           MySQL("no_such_table"),
+                                           ODBC("no_such_source", "products"), fileBase};
+    std::vector<Answers> fromWorker;
+    std::thread thread(
+        [&]
+        {
+            for (const std::string& settings : sources)
+                fromWorker.push_back(ask(worker.get(), settings));
+            worker->CloseConnections();
+        });
+    thread.join();
+    ASSERT_EQ(fromWorker.size(), sources.size());
+    EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+    for (std::size_t n = 0; n < 2; ++n)
+    {
+        const Answers fromPass = ask(pass.get(), sources[n]);
+        EXPECT_EQ(fromWorker[n].status, 0) << sources[n];
+        EXPECT_EQ(fromWorker[n].header.GetUTF8String(), fromPass.header.GetUTF8String());
+        ASSERT_EQ(fromWorker[n].records.size(), keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            EXPECT_EQ(fromWorker[n].records[k].GetUTF8String(),
+                      fromPass.records[k].GetUTF8String())
+                << sources[n] << " key " << k;
+        EXPECT_NE(fromWorker[n].records[0].GetUTF8String(), "");
+    }
+    for (std::size_t n = 2; n < sources.size(); ++n)
+    {
+        EXPECT_EQ(fromWorker[n].status, 1) << sources[n];
+        EXPECT_EQ(fromWorker[n].header.GetUTF8String(), "") << sources[n];
+    }
 }
 
 } // namespace

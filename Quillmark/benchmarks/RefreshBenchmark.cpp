@@ -4,7 +4,8 @@
 // in the document (a word typed into one frame that is not linked); one record changed (only
 // its items are rewritten) and 1,000 records changed. The unchanged passes, untouched and after
 // the edit, from either source, are set against the target: 50 ms of the main thread for
-// 20,000 items. Prints its figures and a summary; run by hand
+// 20,000 items; for MariaDB also the idle task's unchanged passes that fetch the records on a
+// worker thread (the main thread's passes and the fetch's own time). Prints its figures and a summary; run by hand
 // (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
@@ -18,6 +19,7 @@
 #include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
+#include "KXSQLBackgroundFetch.h"
 #include "KXSQLID.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
@@ -38,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -180,11 +183,41 @@ double ProcessCPUMilliseconds()
 
 // One run of the idle task's refresh over the open documents (what the task runs when the
 // host is idle), from the code linked here, so that the count of items read is this code's.
-double IdleRefresh()
+double IdleRefresh(KXSQLRecordFetch fetch = KXSQLRecordFetch::kWait)
 {
     const auto start = Clock::now();
-    RefreshOpenDocuments();
+    RefreshOpenDocuments(fetch);
     return Milliseconds(Clock::now() - start);
+}
+
+// The idle task's unchanged passes, the records fetched aside: the pass that starts the fetch,
+// the next one that takes it (here once the fetch ended), and the fetch's own time.
+struct AsidePasses
+{
+    std::vector<double> starting, taking, fetch;
+};
+
+void MeasureAside(AsidePasses& passes)
+{
+    const auto start = Clock::now();
+    passes.starting.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+    while (RecordFetchesRunning())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    passes.fetch.push_back(Milliseconds(Clock::now() - start));
+    passes.taking.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Worst(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 void Measure(const Source& source, int items)
@@ -222,6 +255,19 @@ void Measure(const Source& source, int items)
     if (source.statementLog)
         std::printf("    %s\n", source.statementLog().c_str());
     AgainstTarget(source.name, items, "unchanged, document untouched:", unchanged[unchanged.size() / 2]);
+    if (source.statementLog) // a database: its records are fetched aside by the idle task
+    {
+        AsidePasses aside;
+        for (int round = 0; round < kPasses; ++round)
+            MeasureAside(aside);
+        std::printf("  unchanged refresh, fetched aside (the idle task): the main thread %.2f ms"
+                    " to start the fetch, %.2f ms to take it (medians, worst %.2f and %.2f);"
+                    " the fetch %.1f ms\n",
+                    Median(aside.starting), Median(aside.taking), Worst(aside.starting),
+                    Worst(aside.taking), Median(aside.fetch));
+        AgainstTarget(source.name, items, "unchanged, fetched aside (main thread):",
+                      std::max(Median(aside.starting), Median(aside.taking)));
+    }
 
     // One edit in the document, the data unchanged: the pass after each of several edits.
     std::vector<double> afterEdit;

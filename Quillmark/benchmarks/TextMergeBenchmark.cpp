@@ -84,6 +84,13 @@ Figures Run(int fields, int rounds)
 
 } // namespace
 
+// "met" or "NOT met" with the figure's share of its target.
+void PrintAgainstTarget(double median, double target)
+{
+    std::printf(" (target %g ms: %.2fx of it, %s)", target, median / target,
+                median <= target ? "met" : "NOT met");
+}
+
 int main()
 {
     const fs::path folder = fs::temp_directory_path() / ("kxsql-merge-bench-" + std::to_string(::getpid()));
@@ -91,16 +98,22 @@ int main()
     {
         kx::Host host(kx::HostOptions{{KXSQL_PLUGINS_DIR}, folder / "user"});
         const Figures small = Run(10, 50);
-        std::printf("10-field record into a placed design: median %.2f ms, worst %.2f ms (target 5 ms: %s)\n",
-                    small.median, small.worst, small.median <= 5 ? "met" : "NOT met");
+        std::printf("10-field record into a placed design: median %.2f ms, worst %.2f ms",
+                    small.median, small.worst);
+        PrintAgainstTarget(small.median, 5);
+        std::printf("\n");
+        double previous = 0;
         for (const int fields : {125, 500, 2000})
         {
             const Figures large = Run(fields, 5);
             std::printf("%4d-field story: median %7.1f ms, worst %7.1f ms, %.3f ms a field", fields,
                         large.median, large.worst, large.median / fields);
+            if (previous > 0)
+                std::printf(", %.1fx the story a quarter its size", large.median / previous);
             if (fields == 500)
-                std::printf(" (target 100 ms: %s)", large.median <= 100 ? "met" : "NOT met");
+                PrintAgainstTarget(large.median, 100);
             std::printf("\n");
+            previous = large.median;
         }
     }
     fs::remove_all(folder);

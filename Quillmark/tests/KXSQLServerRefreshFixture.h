@@ -5,6 +5,7 @@
 #include "QuillmarkFixture.h"
 
 #include "DorvelFilenameHandlers.h"
+#include "KXSQLBackgroundFetch.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "MariaDBServer.h"
@@ -35,7 +36,11 @@ protected:
             "INSERT INTO kxtest.qm_refresh VALUES ('A', 'Apple', '2024-01-02 03:04:05'),"
             " ('B', 'Banana', '2024-01-02 03:04:05');"));
     }
-    void TearDown() override { DeleteArray(); }
+    void TearDown() override
+    {
+        EndRecordFetches();
+        DeleteArray();
+    }
 
     // Stored settings keep no password: the refresh takes it from the user's project settings.
     void WriteProjectSettings() const

@@ -1,0 +1,36 @@
+// The records of an unchanged document fetched again on a worker thread, so that the idle
+// refresh does not hold the main thread for them. Every function is for the main thread.
+#pragma once
+
+#include "KXSQLCurrentItems.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class IDataBase;
+
+// The items of an unchanged document whose record changed, as ItemsWithChangedRecords answers
+// them (unreadable included), with the "mySQL" and "ODBC" records fetched on a worker thread
+// over its own connections, at most one fetch per document. A call without a fetch of the
+// document starts one and answers nullopt, or, when asked to wait, waits for it; the next call
+// takes it, waiting for it if it still runs. A fetch started from another change stamp is
+// dropped and a new one started. What the worker cannot answer exactly (other connection
+// types, a word-styling file that does not read as text, a base that delivers no column, so
+// that its alerts are shown as always) is fetched on the main thread when the fetch is taken.
+std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* document,
+                                                           std::uint64_t changeStamp,
+                                                           const KXSQLCurrentItems& items,
+                                                           bool wait, const PMString& product,
+                                                           std::vector<PMString>* unreadable);
+// Drops the fetch of a document that changed: cancelled, it ends by itself and is joined by a
+// later call.
+void DropRecordFetch(const IDataBase* document);
+// Drops the fetches of every document but those (the open ones).
+void KeepRecordFetchesOf(const std::vector<const IDataBase*>& documents);
+// Whether a fetch is running or waits to be taken.
+bool RecordFetchesPending();
+// Whether a fetch is running.
+bool RecordFetchesRunning();
+// Cancels every fetch and waits for each to end (shut-down).
+void EndRecordFetches();

@@ -1,0 +1,156 @@
+// The idle task's pass over an unchanged document fetches its records on a worker thread: the
+// pass that starts the fetch changes and reads nothing, the next one takes the result with the
+// answers a waiting pass gives; a change of the document or its closing drops the fetch.
+#include "KXSQLServerRefreshFixture.h"
+
+#include "CmdUtils.h"
+#include "IDocument.h"
+#include "KXSQLBackgroundFetch.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLUpdate.h"
+
+using namespace kxsql::test;
+
+namespace
+{
+
+class KXSQLServerRefreshAsideTest : public KXSQLServerRefreshTest
+{
+protected:
+    void SetUp() override
+    {
+        KXSQLServerRefreshTest::SetUp();
+        WriteProjectSettings();
+        document = NewDocument();
+    }
+    void TearDown() override
+    {
+        if (document.GetDataBase() != nullptr)
+            Utils<IDocumentCommands>()->Close(document);
+        KXSQLServerRefreshTest::TearDown();
+    }
+    // The linked items one pass read, and its standard error.
+    struct Pass
+    {
+        std::uint64_t itemsRead;
+        std::string log;
+    };
+    static Pass RefreshOnce(KXSQLRecordFetch fetch)
+    {
+        const std::uint64_t before = KXSQLItemsExamined();
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments(fetch);
+        return {KXSQLItemsExamined() - before, testing::internal::GetCapturedStderr()};
+    }
+    int32 Steps() const
+    {
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        return CmdUtils::UndoStepCount(doc.get());
+    }
+    // Frames linked to A, B, A, ... settled: merged, then found current.
+    std::vector<UIDRef> Settled(int32 count)
+    {
+        std::vector<UIDRef> frames;
+        for (int32 i = 0; i < count; ++i)
+            frames.push_back(LinkedFrame(document, i % 20, i % 2 ? "B" : "A", Settings()));
+        RefreshOpenDocuments();
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, std::uint64_t(count));
+        return frames;
+    }
+
+    UIDRef document;
+};
+
+TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChangedRow)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    const int32 steps = Steps();
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry',"
+                                " Changed = '2025-06-07 08:09:10' WHERE Code = 'B';"));
+
+    const Pass starting = RefreshOnce(KXSQLRecordFetch::kAside);
+    EXPECT_EQ(starting.itemsRead, 0u);
+    EXPECT_EQ(TextOf(frames[1]), "Banana");
+    EXPECT_TRUE(RecordFetchesPending());
+    EXPECT_EQ(Steps(), steps);
+
+    // The next pass takes the fetch: the item of the changed row alone, one undo step.
+    const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
+    EXPECT_EQ(taking.itemsRead, 1u);
+    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_EQ(TextOf(frames[1]), "Blackberry");
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(starting.log + taking.log, "");
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// An edit made while the records are fetched is checked by the next pass, which fetches the
+// records itself; the fetch made for the document as it was is dropped, and the next one starts
+// from the edited document.
+TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedDropsTheFetch)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+    ASSERT_TRUE(RecordFetchesPending());
+    Insert(Story(NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame)), 0,
+           u"Unlinked text");
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // no linked item edited
+    EXPECT_FALSE(RecordFetchesPending());
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 2u);
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]), "AvocadoBananaAvocado");
+}
+
+// Closing a document, or shutting down, while its records are fetched ends the fetch: nothing
+// of the closed document is touched, nothing leaks, nothing waits for ever.
+TEST_F(KXSQLServerRefreshAsideTest, ClosingTheDocumentWhileItsRecordsAreFetchedEndsTheFetch)
+{
+    Settled(400);
+    const UIDRef other = NewDocument();
+    const UIDRef otherFrame = LinkedFrame(other, 0, "B", Settings());
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blueberry' WHERE Code = 'B';"));
+    ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // both documents' fetches
+    ASSERT_TRUE(RecordFetchesPending());
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    document = UIDRef();
+    // The closed one's fetch is dropped; the other document's is taken.
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
+    EXPECT_EQ(TextOf(otherFrame), "Blueberry");
+    EXPECT_FALSE(RecordFetchesPending());
+
+    // Shut down with a fetch running.
+    RefreshOnce(KXSQLRecordFetch::kAside);
+    EndRecordFetches();
+    EXPECT_FALSE(RecordFetchesPending());
+    Utils<IDocumentCommands>()->Close(other);
+}
+
+// A table dropped while the document was current: the worker fails quietly and the pass that
+// takes its result fetches that base itself, so the log line and the column list's alert come
+// once, as from a waiting pass.
+TEST_F(KXSQLServerRefreshAsideTest, ABaseGoneIsNamedOnceByThePassThatTakesTheFetch)
+{
+    ASSERT_TRUE(server->Execute("DROP TABLE IF EXISTS kxtest.qm_gone;"
+                                "CREATE TABLE kxtest.qm_gone AS SELECT * FROM kxtest.qm_refresh;"));
+    const UIDRef linked = LinkedFrame(document, 0, "A", SettingsOf("qm_gone", "Code"));
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_gone;"));
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).log, "");
+    EXPECT_TRUE(Alerts().empty());
+    const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
+    EXPECT_EQ(taking.log, "Quillmark: the refresh left the items of a base as they were: "
+                          "Unknown table \"qm_gone\" in the database \"kxtest\" of the MySQL "
+                          "server at 127.0.0.1:" +
+                              std::to_string(server->Port()) + ".\n");
+    EXPECT_EQ(taking.itemsRead, 0u);
+    EXPECT_EQ(TextOf(linked), "Apple");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Table 'kxtest.qm_gone' doesn't exist"});
+}
+
+} // namespace
