@@ -253,11 +253,11 @@ UID AddSpread(IDataBase* dataBase, int32 position, int32 pages, bool master)
     if (master) {
         InterfacePtr<IMasterSpreadList> list(documentObject, UseDefaultIID());
         if (auto* impl = dynamic_cast<MasterSpreadListImpl*>(list.get()))
-            impl->Insert(spread, position);
+            impl->Insert(spread, position, kMasterSpreadListImpl);
     } else {
         InterfacePtr<ISpreadList> list(documentObject, UseDefaultIID());
         if (auto* impl = dynamic_cast<SpreadListImpl*>(list.get()))
-            impl->Insert(spread, position);
+            impl->Insert(spread, position, kSpreadListImpl);
     }
     // One layout for the whole spread, from the new spread on when the others stand as laid out.
     for (int32 i = 0; i < pages; ++i)
@@ -294,6 +294,7 @@ void LayoutSpreadsFrom(IDataBase* dataBase, int32 firstChanged)
         return;
     const bool facing = setup->GetPagesPerSpread() == 2;
     std::vector<UID> all;
+    all.reserve(static_cast<std::size_t>(spreads->GetSpreadCount() + masters->GetMasterSpreadCount()));
     for (int32 i = 0; i < spreads->GetSpreadCount(); ++i)
         all.push_back(spreads->GetNthSpreadUID(i));
     const std::size_t spreadCount = all.size();
@@ -311,11 +312,15 @@ void LayoutSpreadsFrom(IDataBase* dataBase, int32 firstChanged)
     PMReal y = 0;
     int32 pageNumber = 0; // of the document's pages, from 0
     if (first > 0) {
-        progress.spreads.assign(last.spreads.begin(), last.spreads.begin() + static_cast<std::ptrdiff_t>(first));
-        progress.y.assign(last.y.begin(), last.y.begin() + static_cast<std::ptrdiff_t>(first));
-        progress.pageNumber.assign(last.pageNumber.begin(), last.pageNumber.begin() + static_cast<std::ptrdiff_t>(first));
+        // Taken over, not copied: a build adds spreads one at a time to a long document.
         y = last.y[first];
         pageNumber = last.pageNumber[first];
+        progress.spreads = std::move(last.spreads);
+        progress.y = std::move(last.y);
+        progress.pageNumber = std::move(last.pageNumber);
+        progress.spreads.resize(first);
+        progress.y.resize(first);
+        progress.pageNumber.resize(first);
     }
     for (std::size_t s = first; s < all.size(); ++s) {
         if (s <= spreadCount) {

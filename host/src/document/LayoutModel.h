@@ -61,9 +61,14 @@ template <class I>
 class UIDListImpl : public CPMUnknown<I>, public UIDListImplBase {
 public:
     using CPMUnknown<I>::CPMUnknown;
-    void Insert(UID uid, int32 position)
+    // `part`: the list's implementation, when the object holds other data too: undo then keeps
+    // the list's image, not the whole object's (the document object holds every story).
+    void Insert(UID uid, int32 position, ImplementationID part = kInvalidImpl)
     {
-        this->PreDirty();
+        if (part == kInvalidImpl)
+            this->PreDirty();
+        else
+            PreDirtyPart(this, part);
         if (position < 0 || position > Count())
             position = Count();
         m_uids.insert(m_uids.begin() + position, uid);

@@ -27,23 +27,22 @@ public:
     UIDRef GetNthUserAccessibleStoryUID(int32 n) const override { return Ref(n); }
     int32 GetAllTextModelCount() const override { return Count(); }
     UIDRef GetNthTextModelUID(int32 n) const override { return Ref(n); }
-    // The list changes alone: undo keeps the list's own image, not the document object's.
+    // The list changes alone, a story at a time: undo keeps an image of that change, not of
+    // the list (a long document's list would be copied for every story made or deleted).
     void AddStory(UID story) override
     {
         if (m_members.contains(story))
             return;
-        PreDirtyPart(this, kStoryListImpl);
-        m_uids.push_back(story);
-        m_members.insert(story);
+        RecordChange(story, kNotListed);
+        Put(story, Count());
     }
     void RemoveStory(UID story) override
     {
         if (!m_members.contains(story))
             return;
-        PreDirtyPart(this, kStoryListImpl);
-        // Searched from the end: the stories removed are mostly the ones made last.
-        m_uids.erase(std::find(m_uids.rbegin(), m_uids.rend(), story).base() - 1);
-        m_members.erase(story);
+        const int32 index = IndexFromEnd(story);
+        RecordChange(story, index);
+        Take(story, index);
     }
     void ReadWrite(IPMStream* stream, ImplementationID implementation)
     {
@@ -52,7 +51,42 @@ public:
             m_members = std::unordered_set<UID>(m_uids.begin(), m_uids.end());
     }
 
+    static constexpr int32 kNotListed = -1;
+    // Puts the story back where it was before a change (kNotListed: out of the list) and
+    // answers in `indexNow` where the change had left it; false, and nothing changed, when the
+    // list does not hold what the change left.
+    bool Restore(UID story, int32 indexBefore, int32& indexNow)
+    {
+        const bool listed = m_members.contains(story);
+        if (listed == (indexBefore != kNotListed) || indexBefore > Count())
+            return false;
+        if (listed) {
+            indexNow = IndexFromEnd(story);
+            Take(story, indexNow);
+        } else {
+            indexNow = kNotListed;
+            Put(story, indexBefore);
+        }
+        return true;
+    }
+
 private:
+    void RecordChange(UID story, int32 indexBefore);
+    void Put(UID story, int32 index)
+    {
+        m_uids.insert(m_uids.begin() + index, story);
+        m_members.insert(story);
+    }
+    void Take(UID story, int32 index)
+    {
+        m_uids.erase(m_uids.begin() + index);
+        m_members.erase(story);
+    }
+    // Searched from the end: the stories removed are mostly the ones made last.
+    int32 IndexFromEnd(UID story) const
+    {
+        return static_cast<int32>(std::find(m_uids.rbegin(), m_uids.rend(), story).base() - m_uids.begin()) - 1;
+    }
     UIDRef Ref(int32 n) const
     {
         const UID story = Nth(n);
@@ -62,6 +96,32 @@ private:
     // The stories of m_uids: a long document's list is not searched for every story made.
     std::unordered_set<UID> m_members;
 };
+
+// The undo image of one story's place in the list before a change: where it was, or not there.
+class StoryPlaceImage final : public DeltaImage {
+public:
+    StoryPlaceImage(UID story, int32 index) : m_story(story), m_index(index) {}
+    std::unique_ptr<DeltaImage> Apply(DocumentDataBase* dataBase, UID uid) const override
+    {
+        InterfacePtr<IStoryList> list(dataBase, uid, IID_ISTORYLIST);
+        auto* stories = dynamic_cast<StoryListImpl*>(list.get());
+        int32 indexNow = StoryListImpl::kNotListed;
+        if (stories == nullptr || !stories->Restore(m_story, m_index, indexNow))
+            return nullptr;
+        dataBase->NoteRestored(uid, kStoryListImpl);
+        return std::make_unique<StoryPlaceImage>(m_story, indexNow);
+    }
+    std::size_t Bytes() const override { return sizeof *this; }
+
+private:
+    UID m_story;
+    int32 m_index;
+};
+
+void StoryListImpl::RecordChange(UID story, int32 indexBefore)
+{
+    PreDirtyDelta(this, kStoryListImpl, [&] { return std::make_unique<StoryPlaceImage>(story, indexBefore); });
+}
 
 class FontGroupImpl : public CPMUnknown<IFontGroup> {
 public:

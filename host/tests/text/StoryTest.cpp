@@ -256,5 +256,77 @@ TEST_F(StoryTest, SequenceOfRangeEditsUndoesAndRedoesExactly)
     }
 }
 
+// Adding and removing stories, and adding a spread, keep an undo image of the change, not of
+// the document's story list (a long document makes thousands of stories), and still undo, redo
+// and roll back exactly, the list's order included.
+TEST_F(StoryTest, StoryListChangesKeepImagesOfTheChangeAndUndoExactly)
+{
+    constexpr int kStories = 1500;
+    std::vector<UIDRef> frames;
+    InterfacePtr<ITextModel> story;
+    ICommandSequence* many = CmdUtils::BeginCommandSequence();
+    for (int i = 0; i < kStories; ++i)
+        frames.push_back(NewFrame("x", story, PMRect(36, 36 + i % 500, 136, 56 + i % 500)));
+    ASSERT_EQ(CmdUtils::EndCommandSequence(many), kSuccess);
+    UndoRecorder& recorder = UndoRecorder::Instance();
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    const std::size_t listBytes = kStories * sizeof(UID);
+    std::vector<std::vector<uint8>> states = {Image()};
+    ASSERT_EQ(AddSpread(), kSuccess);
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), listBytes / 2) << "a new spread";
+    states.push_back(Image());
+    const auto remove = [](const UIDRef& frame) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        command->SetItemList(UIDList(frame));
+        return CmdUtils::ProcessCommand(command);
+    };
+
+    // A story added last, on an empty spread; one removed from the middle of the list.
+    const UIDRef added = Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 36, 136, 56),
+        WideString("new"));
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), listBytes / 2) << "a new story on an empty spread";
+    states.push_back(Image());
+    ASSERT_EQ(remove(added), kSuccess);
+    EXPECT_LT(recorder.UndoImageBytes(dataBase), listBytes / 2) << "a story removed";
+    states.push_back(Image());
+    ASSERT_EQ(remove(frames[kStories / 2]), kSuccess);
+    states.push_back(Image());
+
+    // Stories added and removed in one step, in another order than they were made.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    ASSERT_EQ(remove(frames[3]), kSuccess);
+    const UIDRef first = Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 36, 136, 56),
+        WideString("a"));
+    Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 86, 136, 106), WideString("b"));
+    ASSERT_EQ(remove(first), kSuccess);
+    ASSERT_EQ(remove(frames[kStories - 1]), kSuccess);
+    Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 136, 136, 156), WideString("c"));
+    ASSERT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+    states.push_back(Image());
+
+    // A failing step after stories were added and removed leaves the list as it was.
+    sequence = CmdUtils::BeginCommandSequence();
+    Utils<ITextUtils>()->CreateTextFrame(LayerOfSpread(1), PMRect(36, 186, 136, 206), WideString("d"));
+    ASSERT_EQ(remove(frames[10]), kSuccess);
+    InterfacePtr<ITextModel> kept(Utils<ITextUtils>()->QueryTextModel(frames[0]));
+    InterfacePtr<ITextModelCmds> cmds(kept, UseDefaultIID());
+    EXPECT_EQ(Process(cmds->DeleteCmd(0, 1000)), kFailure);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kFailure);
+    EXPECT_EQ(Image(), states.back());
+
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = states.size() - 1; i-- > 0;) {
+            ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+            EXPECT_EQ(Image(), states[i]) << "undone to state " << i;
+        }
+        for (std::size_t i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(CmdUtils::RedoLastStep(Document()));
+            EXPECT_EQ(Image(), states[i]) << "redone to state " << i;
+        }
+    }
+    InterfacePtr<IStoryList> stories(m_document, UseDefaultIID());
+    EXPECT_EQ(stories->GetAllTextModelCount(), kStories - 1);
+}
+
 } // namespace
 } // namespace kx::test
