@@ -10,6 +10,9 @@
 #include "StringUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -87,16 +90,26 @@ bool16 DorvelLogFile(const PMString& path, const PMString& entry)
     return DorvelSaveFile(path, log, "TEXT");
 }
 
-void DorvelFindInfoInSnippet(const PMString& path, PMReal& left, PMReal& top)
+namespace
+{
+// The stored position of one version of a snippet file.
+struct SnippetPosition
+{
+    bool found = false;
+    PMReal left = 0, top = 0;
+};
+
+SnippetPosition ReadSnippetPosition(const PMString& path)
 {
     // The position block stands just before the snippet's closing element.
     constexpr int64 kTailBytes = 8000;
+    SnippetPosition position;
     IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(ToFile(path)));
     if (!stream)
-        return;
+        return position;
     const int64 length = stream->Seek(0, kSeekFromEnd);
     if (length <= 0)
-        return;
+        return position;
     const int64 start = length > kTailBytes ? length - kTailBytes : 0;
     stream->Seek(start, kSeekFromStart);
     std::string tail(static_cast<size_t>(length - start), '\0');
@@ -109,11 +122,49 @@ void DorvelFindInfoInSnippet(const PMString& path, PMReal& left, PMReal& top)
     const WideString info = GetAbsoluteField(text, WideString("DorvelInfo"));
     // Shorter content holds no position (an empty block is 36 characters or fewer).
     if (info.CharCount() <= 36)
-        return;
+        return position;
     const WideString leftText = GetAbsoluteField(info, WideString("LeftPos"));
     const WideString topText = GetAbsoluteField(info, WideString("TopPos"));
-    left = leftText.empty() ? 0.0 : PMString(leftText).GetAsDouble();
-    top = topText.empty() ? 0.0 : PMString(topText).GetAsDouble();
+    position.found = true;
+    position.left = leftText.empty() ? 0.0 : PMString(leftText).GetAsDouble();
+    position.top = topText.empty() ? 0.0 : PMString(topText).GetAsDouble();
+    return position;
+}
+
+// What tells one version of a file from another without reading it: device, inode, size,
+// modification and change times.
+using FileVersion = std::array<int64, 7>;
+
+// The version of the regular file at path; nothing for a missing file or no regular file.
+std::optional<FileVersion> VersionOf(const PMString& path)
+{
+    struct stat status;
+    if (::stat(ToFile(path).GetUTF8Path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileVersion{int64(status.st_dev),          int64(status.st_ino),
+                       int64(status.st_size),         int64(status.st_mtim.tv_sec),
+                       int64(status.st_mtim.tv_nsec), int64(status.st_ctim.tv_sec),
+                       int64(status.st_ctim.tv_nsec)};
+}
+} // namespace
+
+void DorvelFindInfoInSnippet(const PMString& path, PMReal& left, PMReal& top)
+{
+    // A build places the same design once per record: its position is read once per version.
+    thread_local PMString lastPath;
+    thread_local std::optional<FileVersion> lastVersion;
+    thread_local SnippetPosition lastPosition;
+    const std::optional<FileVersion> version = VersionOf(path);
+    if (!version || version != lastVersion || path != lastPath)
+    {
+        lastPosition = ReadSnippetPosition(path);
+        lastPath = path;
+        lastVersion = version;
+    }
+    if (!lastPosition.found)
+        return;
+    left = lastPosition.left;
+    top = lastPosition.top;
 }
 
 void DeleteFile(const PMString& path)

@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 #include "ui/AlertCenter.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
@@ -123,6 +124,31 @@ TEST(DorvelFindInfoInSnippet, ReadsThePositionNearTheEnd)
     PMReal left = 99, top = 99;
     DorvelFindInfoInSnippet(folder.PathText("missing.idms"), left, top);
     EXPECT_EQ(left, 99);
+}
+
+// A build asks for the same design's position once per record; a design saved again between
+// two asks (here of the same size, put in place by a rename as a save does) gives its new one.
+TEST(DorvelFindInfoInSnippet, SeesTheDesignSavedAgain)
+{
+    TempFolder folder;
+    folder.Write("d.idms", PositionBlock("10", "20") + "</Document>");
+    PMReal left = 0, top = 0;
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        DorvelFindInfoInSnippet(folder.PathText("d.idms"), left, top);
+        EXPECT_EQ(left, 10);
+        EXPECT_EQ(top, 20);
+    }
+    folder.Write("next.idms", PositionBlock("30", "40") + "</Document>");
+    std::filesystem::rename(folder.Path("next.idms"), folder.Path("d.idms"));
+    DorvelFindInfoInSnippet(folder.PathText("d.idms"), left, top);
+    EXPECT_EQ(left, 30);
+    EXPECT_EQ(top, 40);
+    std::filesystem::remove(folder.Path("d.idms"));
+    left = top = 99;
+    DorvelFindInfoInSnippet(folder.PathText("d.idms"), left, top);
+    EXPECT_EQ(left, 99);
+    EXPECT_EQ(top, 99);
 }
 
 TEST(FolderHelpers, DeleteFilesAndTestFolders)

@@ -2,6 +2,7 @@
 
 #include "PMString.h"
 #include "base/AtomicFileWrite.h"
+#include "base/FileIdentity.h"
 #include "base/RegularFileRead.h"
 
 #include <cerrno>
@@ -29,6 +30,7 @@ public:
 
     bool16 IsReading() const override { return _reading; }
     bool16 IsWriting() const override { return !_reading; }
+    std::FILE* OpenFile() const { return _file; }
 
     int64 Seek(int64 offset, SeekFromWhere from) override
     {
@@ -131,6 +133,23 @@ void setReason(PMString* reason, const std::string& text)
         *reason = PMString(text);
 }
 } // namespace
+
+namespace kx
+{
+std::optional<FileIdentity> IdentityOfFileStream(IPMStream* stream)
+{
+    const auto* file = dynamic_cast<const FileStream*>(stream);
+    struct stat status;
+    if (file == nullptr || !file->IsReading() || file->OpenFile() == nullptr ||
+        ::fstat(::fileno(file->OpenFile()), &status) != 0)
+        return std::nullopt;
+    constexpr std::int64_t kNs = 1000000000;
+    return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino),
+                        std::int64_t(status.st_size),
+                        std::int64_t(status.st_mtim.tv_sec) * kNs + status.st_mtim.tv_nsec,
+                        std::int64_t(status.st_ctim.tv_sec) * kNs + status.st_ctim.tv_nsec};
+}
+} // namespace kx
 
 namespace StreamUtil
 {

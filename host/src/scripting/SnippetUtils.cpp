@@ -11,6 +11,7 @@
 #include "ISnippetExport.h"
 #include "ISpreadList.h"
 #include "ImplementationFactory.h"
+#include "base/FileIdentity.h"
 #include "document/DocumentImpls.h"
 #include "objectmodel/ClassRegistry.h"
 #include "scripting/Snippet.h"
@@ -168,10 +169,7 @@ private:
             error = "the target cannot hold page items";
             return kFailure;
         }
-        std::vector<uint8> bytes;
-        if (!ReadRest(stream, bytes, error))
-            return kFailure;
-        const std::shared_ptr<const Snippet> snippet = Parsed(std::move(bytes), error);
+        const std::shared_ptr<const Snippet> snippet = Parsed(stream, error);
         if (snippet == nullptr)
             return kFailure;
         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSnippetImportCmdBoss));
@@ -189,19 +187,29 @@ private:
         return kSuccess;
     }
 
-    // The snippet of the bytes. A build imports the same item design once per record: the last
-    // bytes read are kept with what they gave, and the same bytes are not parsed again.
-    static std::shared_ptr<const Snippet> Parsed(std::vector<uint8> bytes, std::string& error)
+    // The snippet of the stream's rest. A build imports the same item design once per record:
+    // what the last import parsed is kept with its bytes, and, for a whole file, with the file's
+    // identity; an unchanged file is neither read nor parsed again, the same bytes not parsed.
+    static std::shared_ptr<const Snippet> Parsed(IPMStream* stream, std::string& error)
     {
         thread_local std::vector<uint8> lastBytes;
+        thread_local std::optional<FileIdentity> lastFile;
         thread_local std::shared_ptr<const Snippet> lastSnippet;
-        if (lastSnippet != nullptr && bytes == lastBytes)
+        const std::optional<FileIdentity> file =
+            stream->GetPosition() == 0 ? IdentityOfFileStream(stream) : std::nullopt;
+        if (lastSnippet != nullptr && file && file == lastFile)
             return lastSnippet;
-        std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
-        if (!snippet)
+        std::vector<uint8> bytes;
+        if (!ReadRest(stream, bytes, error))
             return nullptr;
-        lastSnippet = std::make_shared<const Snippet>(std::move(*snippet));
-        lastBytes = std::move(bytes);
+        if (lastSnippet == nullptr || bytes != lastBytes) {
+            std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
+            if (!snippet)
+                return nullptr;
+            lastSnippet = std::make_shared<const Snippet>(std::move(*snippet));
+            lastBytes = std::move(bytes);
+        }
+        lastFile = file;
         return lastSnippet;
     }
 

@@ -61,6 +61,30 @@ TEST_F(SnippetTest, ItemsComeBackOnAnotherPageOfAnotherDocumentWithNewUIDs)
     EXPECT_TRUE(target.DataBase()->IsValidUID(placed.At(0)));
 }
 
+// A build imports one design file again and again; the design saved again in between (put in
+// place by a rename, as a save does) is what the next import places.
+TEST_F(SnippetTest, AFileSavedAgainBetweenImportsGivesItsNewItems)
+{
+    SnippetDocument source;
+    const UIDRef first = Utils<IPathUtils>()->CreateOvalSpline(source.Layer(0), PMRect(100, 100, 150, 180));
+    const UIDRef second = Utils<IPathUtils>()->CreateOvalSpline(source.Layer(0), PMRect(200, 300, 250, 380));
+    const std::filesystem::path design = Folder() / "design.idms";
+    const std::filesystem::path saved = Folder() / "saved.idms";
+    ASSERT_EQ(Export(UIDList(first), design), kSuccess);
+    ASSERT_EQ(Export(UIDList(second), saved), kSuccess);
+
+    SnippetDocument target;
+    for (int import = 0; import < 2; ++import) {
+        const UIDList placed = Import(design, target.Spread(0));
+        ASSERT_EQ(placed.Length(), 1);
+        EXPECT_EQ(Describe(placed.GetRef(0)), Describe(first));
+    }
+    std::filesystem::rename(saved, design);
+    const UIDList placed = Import(design, target.Spread(0));
+    ASSERT_EQ(placed.Length(), 1);
+    EXPECT_EQ(Describe(placed.GetRef(0)), Describe(second));
+}
+
 TEST_F(SnippetTest, PlacedImageComesWithItsLink)
 {
     SnippetDocument source;
