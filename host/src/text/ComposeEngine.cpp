@@ -96,6 +96,12 @@ public:
                     position += 1, previousPage = shape.page, frameUsed = true;
                     continue;
                 }
+                // A line is at least as high as its first character's measures: when these
+                // alone do not fit, no line does, and the paragraph is not laid out for it.
+                double firstLeading = 0, firstInlineHeight = 0;
+                m_text.LineMeasures(position, position + 1, firstLeading, firstInlineHeight);
+                if (y + std::max(firstLeading, firstInlineHeight) > column.bottom + kFitTolerance)
+                    break;
                 const ComposeLineInfo& info = LineAt(position, column.width);
                 double leading = 0, inlineHeight = 0;
                 m_text.LineMeasures(info.textStart, info.textStart + info.span, leading, inlineHeight);
