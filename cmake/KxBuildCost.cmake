@@ -7,10 +7,12 @@
 # - Test programs' own code (every target that links GoogleTest) is compiled without
 #   optimisation in every build type: it only calls the code under test, which stays optimised,
 #   and GoogleTest's macros make optimising it the most expensive part of the build.
-# - Test programs' files are compiled in batches of eight (one file that includes eight): most of
-#   a test file's compile time is the headers and GoogleTest's templates the batch then shares.
-#   A file that defines a name another file of its program defines too is listed under ALONE
-#   (kx_add_unit_test). KX_BATCH_TESTS=OFF compiles every file on its own.
+# - Source files are compiled in batches of eight (one file that includes eight: CMake's unity
+#   build): most of a file's compile time is the headers (and in tests GoogleTest's templates)
+#   that the batch then parses once. A file that defines a file-local name another file of its
+#   target defines too is compiled on its own: listed under ALONE (kx_add_plugin,
+#   kx_add_unit_test) or marked SKIP_UNITY_BUILD_INCLUSION. KX_BATCH_BUILD=OFF compiles every
+#   file on its own.
 # - Sanitizer builds leave benchmark programs (targets named *benchmark*, any case) out of "all":
 #   no test runs them. They stay buildable by name.
 #
@@ -39,7 +41,7 @@ function(kx_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-option(KX_BATCH_TESTS "Compile test programs' files in batches of eight" ON)
+option(KX_BATCH_BUILD "Compile source files in batches of eight" ON)
 
 function(kx_tune_targets)
   kx_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -54,10 +56,10 @@ function(kx_tune_targets)
       set(test_program ON)
       target_compile_options(${target} PRIVATE -O0)
     endif()
-    if(test_program AND KX_BATCH_TESTS)
+    if(KX_BATCH_BUILD)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-      # A fixture in an anonymous namespace, compiled as part of a batch, is one in a header.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      # A type in an anonymous namespace, compiled as part of a batch, counts as one in a header.
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
     string(TOLOWER "${target}" lower)
     if(KX_SANITIZE AND type STREQUAL "EXECUTABLE" AND lower MATCHES "benchmark")

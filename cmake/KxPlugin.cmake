@@ -1,16 +1,21 @@
-# kx_add_plugin(<Name> SOURCES <plug-in code...> [ENTRY <file defining GetPlugIn>] [LIBS <libs...>]
-#               [OUTPUT_DIR <folder>])
+# kx_add_plugin(<Name> SOURCES <plug-in code...> [ALONE <plug-in code...>]
+#               [ENTRY <file defining GetPlugIn>] [LIBS <libs...>] [OUTPUT_DIR <folder>])
 #
 # Builds the plug-in's code as the static library <Name>Code, which its unit tests link, and
 # the loadable module <Name>.pln written to the build's Plug-Ins folder (or OUTPUT_DIR, e.g. for
 # plug-ins that only tests load). The module exports only GetPlugIn (hidden visibility plus a
-# version script) and links the host's shared library.
+# version script) and links the host's shared library. Files under ALONE define file-local names
+# that other files of the plug-in define too: they are not compiled in a batch
+# (cmake/KxBuildCost.cmake).
 function(kx_add_plugin name)
-  cmake_parse_arguments(KX "" "ENTRY;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(KX "" "ENTRY;OUTPUT_DIR" "SOURCES;ALONE;LIBS" ${ARGN})
   if(NOT KX_OUTPUT_DIR)
     set(KX_OUTPUT_DIR ${KX_PLUGINS_DIR})
   endif()
-  add_library(${name}Code STATIC ${KX_SOURCES})
+  add_library(${name}Code STATIC ${KX_SOURCES} ${KX_ALONE})
+  if(KX_ALONE)
+    set_source_files_properties(${KX_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${name}Code PUBLIC pagehost_host ${KX_LIBS})
   target_include_directories(${name}Code PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 

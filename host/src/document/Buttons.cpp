@@ -12,6 +12,7 @@
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 #include <map>
@@ -20,10 +21,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // At most this many states, as many as a button can show.
 constexpr std::size_t kMaxStates = 16;
@@ -257,7 +254,7 @@ constexpr ClassDescription kButtonClasses[] = {
 constexpr InterfaceEntry kButtonUtils[] = {{IID_IBUTTONTEXTUTILS, kButtonTextUtilsImpl}};
 constexpr AddInDescription kButtonAddIns[] = {{kUtilsBoss, kButtonUtils}};
 
-const HostModuleRegistration registration{{kButtonFactories, kButtonClasses, kButtonAddIns}};
+const HostModuleRegistration buttonsRegistration{{kButtonFactories, kButtonClasses, kButtonAddIns}};
 
 void RemapCopiedButtonStates(IDataBase* dataBase, const CopyMap& copies)
 {

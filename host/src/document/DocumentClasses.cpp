@@ -49,7 +49,7 @@ std::vector<ImplementationFactory> AllFactories()
     return all;
 }
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& DocumentClassesFactories()
 {
     static const std::vector<ImplementationFactory> factories = AllFactories();
     return factories;
@@ -144,7 +144,7 @@ constexpr InterfaceEntry kNewGuideCmdInterfaces[] = {
 constexpr InterfaceEntry kDeleteCmdInterfaces[] = {{IID_ICOMMAND, kDeleteCmdImpl}};
 
 // class, parent, interfaces, name
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kDocumentClassesClasses[] = {
     {kDocBoss, kInvalidClass, kDocInterfaces, "kDocBoss"},
     {kDocWorkspaceBoss, kInvalidClass, kDocWorkspaceInterfaces, "kDocWorkspaceBoss"},
     {kSpreadBoss, kInvalidClass, kSpreadInterfaces, "kSpreadBoss"},
@@ -187,7 +187,7 @@ constexpr ClassDescription kClasses[] = {
 };
 
 constexpr InterfaceEntry kAppAddIns[] = {{IID_IDOCUMENTLIST, kDocumentListImpl}};
-constexpr InterfaceEntry kUtilsAddIns[] = {
+constexpr InterfaceEntry kDocumentClassesUtilsAddIns[] = {
     {IID_IDOCUMENTCOMMANDUTILS, kDocumentCommandsImpl},
     {IID_IDOCUMENTUTILS, kDocumentUtilsImpl},
     {IID_IDOCFILEHANDLER, kDocFileHandlerImpl},
@@ -205,15 +205,15 @@ constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IDOCUMENTCOMMANDUTILS, kDocumentCommandsImpl},
 };
 
-constexpr AddInDescription kAddIns[] = {
+constexpr AddInDescription kDocumentClassesAddIns[] = {
     {kAppBoss, kAppAddIns},
-    {kUtilsBoss, kUtilsAddIns},
+    {kUtilsBoss, kDocumentClassesUtilsAddIns},
     {kSessionBoss, kSessionAddIns},
     {kPageItemBoss, kPageItemInterfaces},
     {kSplineItemBoss, kSplineInterfaces},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses, kAddIns, &CloseAllDocuments}};
+const HostModuleRegistration documentClassesRegistration{{DocumentClassesFactories(), kDocumentClassesClasses, kDocumentClassesAddIns, &CloseAllDocuments}};
 
 } // namespace
 

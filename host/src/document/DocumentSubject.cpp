@@ -74,7 +74,7 @@ private:
 
 constexpr std::array kSubjectFactories = {MakeFactory<Subject>(kDocumentSubjectImpl)};
 
-const HostModuleRegistration registration{{kSubjectFactories, {}, {}}};
+const HostModuleRegistration documentSubjectRegistration{{kSubjectFactories, {}, {}}};
 
 } // namespace
 

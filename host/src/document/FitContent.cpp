@@ -10,6 +10,7 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 enum class Fit { kProportionally, kFill, kToFrame, kCentre };
 
@@ -175,7 +172,7 @@ constexpr ClassDescription kFitClasses[] = {
 constexpr InterfaceEntry kFitUtils[] = {{IID_IFRAMECONTENTFACADE, kFrameContentFacadeImpl}};
 constexpr AddInDescription kFitAddIns[] = {{kUtilsBoss, kFitUtils}};
 
-const HostModuleRegistration registration{{kFitFactories, kFitClasses, kFitAddIns}};
+const HostModuleRegistration fitContentRegistration{{kFitFactories, kFitClasses, kFitAddIns}};
 
 } // namespace
 

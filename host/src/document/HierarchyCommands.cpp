@@ -6,6 +6,7 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // Objects that make up the layout itself, which these commands never move.
 bool IsLayoutStructure(IDataBase* dataBase, UID uid)
@@ -116,7 +113,7 @@ protected:
     PMString* CreateName() override { return new PMString("Remove from Hierarchy"); }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& HierarchyCommandsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<HierarchyCmdData>(kHierarchyCmdDataImpl),
@@ -130,12 +127,12 @@ constexpr InterfaceEntry kAddToHierarchyCmdInterfaces[] = {
     {IID_ICOMMAND, kAddToHierarchyCmdImpl}, {IID_IHIERARCHYCMDDATA, kHierarchyCmdDataImpl}};
 constexpr InterfaceEntry kRemoveFromHierarchyCmdInterfaces[] = {{IID_ICOMMAND, kRemoveFromHierarchyCmdImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kHierarchyCommandsClasses[] = {
     {kAddToHierarchyCmdBoss, kCommandBoss, kAddToHierarchyCmdInterfaces, "kAddToHierarchyCmdBoss"},
     {kRemoveFromHierarchyCmdBoss, kCommandBoss, kRemoveFromHierarchyCmdInterfaces, "kRemoveFromHierarchyCmdBoss"},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses}};
+const HostModuleRegistration hierarchyCommandsRegistration{{HierarchyCommandsFactories(), kHierarchyCommandsClasses}};
 
 } // namespace
 

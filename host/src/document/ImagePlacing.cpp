@@ -21,6 +21,7 @@
 #include "document/Persist.h"
 #include "objectmodel/HexID.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 
@@ -28,10 +29,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // ---- File URIs -----------------------------------------------------------------------------
 
@@ -438,7 +435,7 @@ constexpr InterfaceEntry kImageUtils[] = {{IID_IURIUTILS, kURIUtilsImpl}, {IID_I
 constexpr InterfaceEntry kImageDocAddIns[] = {{IID_ILINKMANAGER, kLinkManagerImpl}, {IID_IPLACEGUN, kPlaceGunImpl}};
 constexpr AddInDescription kImageAddIns[] = {{kUtilsBoss, kImageUtils}, {kDocBoss, kImageDocAddIns}};
 
-const HostModuleRegistration registration{{kImageFactories, kImageClasses, kImageAddIns}};
+const HostModuleRegistration imagePlacingRegistration{{kImageFactories, kImageClasses, kImageAddIns}};
 
 } // namespace
 

@@ -241,7 +241,7 @@ constexpr ClassDescription kPreviewClasses[] = {
     {kJPEGImportProviderBoss, kInvalidClass, kJPEGProviderInterfaces, "kJPEGImportProviderBoss"},
 };
 
-const HostModuleRegistration registration{{kPreviewFactories, kPreviewClasses}};
+const HostModuleRegistration imagePreviewRegistration{{kPreviewFactories, kPreviewClasses}};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "document/ItemCopy.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,10 +115,6 @@ std::vector<UID> CopyItemTrees(IDataBase* dataBase, const std::vector<UID>& item
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class CopyCmdData : public CPMUnknown<ICopyCmdData> {
 public:
@@ -252,7 +249,7 @@ protected:
     PMString* CreateName() override { return new PMString("Duplicate"); }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& ItemCopyCommandsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<CopyCmdData>(kCopyCmdDataImpl),
@@ -266,12 +263,12 @@ constexpr InterfaceEntry kCopyCmdInterfaces[] = {{IID_ICOMMAND, kCopyCmdImpl}, {
 constexpr InterfaceEntry kDuplicateCmdInterfaces[] = {
     {IID_ICOMMAND, kDuplicateCmdImpl}, {IID_ICOPYCMDDATA, kCopyCmdDataImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kItemCopyCommandsClasses[] = {
     {kCopyCmdBoss, kCommandBoss, kCopyCmdInterfaces, "kCopyCmdBoss"},
     {kDuplicateCmdBoss, kCommandBoss, kDuplicateCmdInterfaces, "kDuplicateCmdBoss"},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses}};
+const HostModuleRegistration itemCopyCommandsRegistration{{ItemCopyCommandsFactories(), kItemCopyCommandsClasses}};
 
 } // namespace
 

@@ -6,15 +6,12 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // Appends a layer to the layer list of the document of its item list (the document's root);
 // its name is the string data ("Layer n" when empty), which no other layer may have. The
@@ -58,7 +55,7 @@ protected:
     PMString* CreateName() override { return new PMString("New Layer"); }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& LayerCommandsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {MakeFactory<NewLayerCmd>(kNewLayerCmdImpl)};
     return factories;
@@ -66,11 +63,11 @@ const std::vector<ImplementationFactory>& Factories()
 
 constexpr InterfaceEntry kNewLayerCmdInterfaces[] = {{IID_ICOMMAND, kNewLayerCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kLayerCommandsClasses[] = {
     {kNewLayerCmdBoss, kCommandBoss, kNewLayerCmdInterfaces, "kNewLayerCmdBoss"},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses}};
+const HostModuleRegistration layerCommandsRegistration{{LayerCommandsFactories(), kLayerCommandsClasses}};
 
 } // namespace
 

@@ -5,15 +5,12 @@
 #include "ICommandData.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // New pages take the master of the spread before theirs (the first master for the first spread).
 void ApplyNeighbourMaster(const UIDRef& spread)

@@ -10,15 +10,12 @@
 #include "document/DocumentFile.h"
 #include "document/DocumentImpls.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class OpenFileCmdData : public CPMUnknown<IOpenFileCmdData> {
 public:
@@ -97,7 +94,7 @@ public:
     bool16 CanOpen(const IDFile& file) const override { return HasDocumentHeader(file.GetUTF8Path()); }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& OpenFileCommandsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<OpenFileCmdData>(kOpenFileCmdDataImpl),
@@ -115,13 +112,13 @@ constexpr InterfaceEntry kOpenLayoutWindowCmdInterfaces[] = {{IID_ICOMMAND, kOpe
 constexpr InterfaceEntry kOpenFileManagerInterfaces[] = {
     {IID_IK2SERVICEPROVIDER, kOpenFileProviderImpl}, {IID_IIMPORTMANAGER, kOpenManagerImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kOpenFileCommandsClasses[] = {
     {kOpenFileCmdBoss, kCommandBoss, kOpenFileCmdInterfaces, "kOpenFileCmdBoss"},
     {kOpenLayoutWindowCmdBoss, kCommandBoss, kOpenLayoutWindowCmdInterfaces, "kOpenLayoutWindowCmdBoss"},
     {kOpenFileManagerBoss, kInvalidClass, kOpenFileManagerInterfaces, "kOpenFileManagerBoss"},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses}};
+const HostModuleRegistration openFileCommandsRegistration{{OpenFileCommandsFactories(), kOpenFileCommandsClasses}};
 
 } // namespace
 

@@ -82,16 +82,16 @@ std::vector<int32> StackingKey(IDataBase* dataBase, UID uid)
     return {};
 }
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& PageItemUtilsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {MakeFactory<PageItemUtils>(kPageItemUtilsImpl)};
     return factories;
 }
 
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPAGEITEMUTILS, kPageItemUtilsImpl}};
-constexpr AddInDescription kAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+constexpr InterfaceEntry kPageItemUtilsUtilsAddIns[] = {{IID_IPAGEITEMUTILS, kPageItemUtilsImpl}};
+constexpr AddInDescription kPageItemUtilsAddIns[] = {{kUtilsBoss, kPageItemUtilsUtilsAddIns}};
 
-const HostModuleRegistration registration{{Factories(), {}, kAddIns}};
+const HostModuleRegistration pageItemUtilsRegistration{{PageItemUtilsFactories(), {}, kPageItemUtilsAddIns}};
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "document/DocumentImpls.h"
 #include "document/TransformCommands.h"
 #include "document/LayoutModel.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 #include <numbers>
@@ -20,10 +21,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class NewPageItemCmdData : public CPMUnknown<INewPageItemCmdData> {
 public:

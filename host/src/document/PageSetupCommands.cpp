@@ -7,6 +7,7 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 
@@ -17,10 +18,6 @@ namespace {
 // Larger pages than this are refused (about 35 m); so are empty ones.
 constexpr PMReal kMaxPageSide = 100000;
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 bool Finite(const PMRect& rect)
 {
@@ -221,7 +218,7 @@ protected:
     PMString* CreateName() override { return new PMString("Pages per Spread"); }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& PageSetupCommandsFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<PageSizeCmdData>(kPageSizeCmdDataImpl),
@@ -244,14 +241,14 @@ constexpr InterfaceEntry kSetMarginPrefsCmdInterfaces[] = {
 
 constexpr InterfaceEntry kSetPagesPerSpreadCmdInterfaces[] = {{IID_ICOMMAND, kSetPagesPerSpreadCmdImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kPageSetupCommandsClasses[] = {
     {kSetPageSizeCmdBoss, kCommandBoss, kSetPageSizeCmdInterfaces, "kSetPageSizeCmdBoss"},
     {kSetPageMarginsCmdBoss, kCommandBoss, kSetPageMarginsCmdInterfaces, "kSetPageMarginsCmdBoss"},
     {kSetMarginPrefsCmdBoss, kCommandBoss, kSetMarginPrefsCmdInterfaces, "kSetMarginPrefsCmdBoss"},
     {kSetPagesPerSpreadCmdBoss, kCommandBoss, kSetPagesPerSpreadCmdInterfaces, "kSetPagesPerSpreadCmdBoss"},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses}};
+const HostModuleRegistration pageSetupCommandsRegistration{{PageSetupCommandsFactories(), kPageSetupCommandsClasses}};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "ICommandData.h"
 #include "document/DocumentImpls.h"
 #include "document/StyleModel.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 
@@ -13,10 +14,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 template <class Info>
 UID FindNamed(IDataBase* dataBase, const std::vector<UID>& uids, const PMString& name)

@@ -18,6 +18,7 @@
 #include "objectmodel/HostModules.h"
 #include "text/ComposeLines.h"
 #include "text/TextFrameModel.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -31,10 +32,6 @@ namespace {
 
 using Paths = std::vector<std::vector<PMPoint>>;
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // The glyph outlines of the frame's composed lines, flattened to polygons, in pasteboard
 // coordinates. Empty when the frame shows no glyphs.
@@ -176,7 +173,7 @@ public:
     }
 };
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& TextOutlinesFactories()
 {
     static const std::vector<ImplementationFactory> factories = {
         MakeFactory<CreateOutlinesCmd>(kCreateOutlinesCmdImpl),
@@ -187,13 +184,13 @@ const std::vector<ImplementationFactory>& Factories()
 
 constexpr InterfaceEntry kCreateOutlinesCmdInterfaces[] = {
     {IID_ICOMMAND, kCreateOutlinesCmdImpl}, {IID_IBOOLDATA, kBoolDataImpl}};
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kTextOutlinesClasses[] = {
     {kCreateOutlinesCmdBoss, kCommandBoss, kCreateOutlinesCmdInterfaces, "kCreateOutlinesCmdBoss"},
 };
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IOUTLINEUTILS, kOutlineUtilsImpl}};
-constexpr AddInDescription kAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+constexpr InterfaceEntry kTextOutlinesUtilsAddIns[] = {{IID_IOUTLINEUTILS, kOutlineUtilsImpl}};
+constexpr AddInDescription kTextOutlinesAddIns[] = {{kUtilsBoss, kTextOutlinesUtilsAddIns}};
 
-const HostModuleRegistration registration{{Factories(), kClasses, kAddIns}};
+const HostModuleRegistration textOutlinesRegistration{{TextOutlinesFactories(), kTextOutlinesClasses, kTextOutlinesAddIns}};
 
 } // namespace
 

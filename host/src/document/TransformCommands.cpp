@@ -13,6 +13,7 @@
 #include "document/LayoutModel.h"
 #include "document/TransformCommands.h"
 #include "objectmodel/HostModules.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 #include <numbers>
@@ -21,10 +22,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 bool IsFinite(const PMMatrix& m)
 {
@@ -278,7 +275,7 @@ constexpr ClassDescription kTransformClasses[] = {
 constexpr InterfaceEntry kTransformUtils[] = {{IID_ITRANSFORMFACADE, kTransformFacadeImpl}};
 constexpr AddInDescription kTransformAddIns[] = {{kUtilsBoss, kTransformUtils}};
 
-const HostModuleRegistration registration{{kTransformFactories, kTransformClasses, kTransformAddIns}};
+const HostModuleRegistration transformCommandsRegistration{{kTransformFactories, kTransformClasses, kTransformAddIns}};
 
 } // namespace
 

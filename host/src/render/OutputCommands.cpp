@@ -439,7 +439,7 @@ protected:
     PMString* CreateName() override { return new PMString("Export SWF"); }
 };
 
-const ImplementationFactory kFactories[] = {
+const ImplementationFactory kOutputCommandsFactories[] = {
     MakeFactory<SysFileData>(kSysFileDataImpl),
     MakeFactory<UIFlagData>(kUIFlagDataImpl),
     MakeFactory<OutputStreamData>(kOutputStreamDataImpl),
@@ -477,7 +477,7 @@ constexpr InterfaceEntry kSWFExportCmdInterfaces[] = {
     {IID_ISWFEXPORTPREFS, kSWFExportPrefsImpl},
 };
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kOutputCommandsClasses[] = {
     {kPDFExportCmdBoss, kCommandBoss, kPDFExportCmdInterfaces, "kPDFExportCmdBoss"},
     {kEPSExportCmdBoss, kCommandBoss, kEPSExportCmdInterfaces, "kEPSExportCmdBoss"},
     {kPrintCmdBoss, kCommandBoss, kPrintCmdInterfaces, "kPrintCmdBoss"},
@@ -487,9 +487,9 @@ constexpr ClassDescription kClasses[] = {
 };
 
 constexpr InterfaceEntry kDocWorkspaceAddIns[] = {{IID_IPRINTWORKSPACE, kPrintWorkspaceImpl}};
-constexpr AddInDescription kAddIns[] = {{kDocWorkspaceBoss, kDocWorkspaceAddIns}};
+constexpr AddInDescription kOutputCommandsAddIns[] = {{kDocWorkspaceBoss, kDocWorkspaceAddIns}};
 
-const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
+const HostModuleRegistration outputCommandsRegistration{{kOutputCommandsFactories, kOutputCommandsClasses, kOutputCommandsAddIns}};
 
 } // namespace
 

@@ -141,24 +141,24 @@ using PDFExportPrefsImpl = PDFExportPrefsOf<BossSettings<IPDFExportPrefs, PDFExp
 using PrintDataImpl = PrintDataOf<BossSettings<IPrintData, PrintValues>>;
 using SWFExportPrefsImpl = SWFExportPrefsOf<BossSettings<ISWFExportPreferences, SWFExportValues>>;
 
-const ImplementationFactory kFactories[] = {
+const ImplementationFactory kOutputStylesFactories[] = {
     MakeFactory<PDFExportPrefsImpl>(kPDFExportPrefsImpl),
     MakeFactory<PrintDataImpl>(kPrintDataImpl),
     MakeFactory<SWFExportPrefsImpl>(kSWFExportPrefsImpl),
 };
 
-constexpr InterfaceEntry kWorkspaceAddIns[] = {
+constexpr InterfaceEntry kOutputStylesWorkspaceAddIns[] = {
     {IID_ISWFEXPORTPREFS, kSWFExportPrefsImpl},
 };
 
 constexpr InterfaceEntry kPrintDataInterfaces[] = {{IID_IPRINTDATA, kPrintDataImpl}};
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kOutputStylesClasses[] = {
     {kPrintDataBoss, kInvalidClass, kPrintDataInterfaces, "kPrintDataBoss"},
 };
 
-constexpr AddInDescription kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}};
+constexpr AddInDescription kOutputStylesAddIns[] = {{kWorkspaceBoss, kOutputStylesWorkspaceAddIns}};
 
-const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
+const HostModuleRegistration outputStylesRegistration{{kOutputStylesFactories, kOutputStylesClasses, kOutputStylesAddIns}};
 
 } // namespace
 

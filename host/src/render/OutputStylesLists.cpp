@@ -295,23 +295,23 @@ public:
     }
 };
 
-const ImplementationFactory kFactories[] = {
+const ImplementationFactory kOutputStylesListsFactories[] = {
     MakeFactory<PDFExportStyleList>(kPDFExportStyleListImpl),
     MakeFactory<PrintStyleList>(kPrintStyleListImpl),
     MakeFactory<PreflightProfiles>(kPreflightProfileListImpl),
     MakeFactory<PreflightFacade>(kPreflightFacadeImpl),
 };
 
-constexpr InterfaceEntry kWorkspaceAddIns[] = {
+constexpr InterfaceEntry kOutputStylesListsWorkspaceAddIns[] = {
     {IID_IPDFEXPORTSTYLELIST, kPDFExportStyleListImpl},
     {IID_IPRINTSTYLELIST, kPrintStyleListImpl},
     {IID_IPREFLIGHTFACADE, kPreflightProfileListImpl},
 };
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPREFLIGHTFACADE, kPreflightFacadeImpl}};
+constexpr InterfaceEntry kOutputStylesListsUtilsAddIns[] = {{IID_IPREFLIGHTFACADE, kPreflightFacadeImpl}};
 
-constexpr AddInDescription kAddIns[] = {{kWorkspaceBoss, kWorkspaceAddIns}, {kUtilsBoss, kUtilsAddIns}};
+constexpr AddInDescription kOutputStylesListsAddIns[] = {{kWorkspaceBoss, kOutputStylesListsWorkspaceAddIns}, {kUtilsBoss, kOutputStylesListsUtilsAddIns}};
 
-const HostModuleRegistration registration{{kFactories, {}, kAddIns}};
+const HostModuleRegistration outputStylesListsRegistration{{kOutputStylesListsFactories, {}, kOutputStylesListsAddIns}};
 
 } // namespace
 

@@ -127,7 +127,7 @@ protected:
 using AddPageItemAdornmentCmd = PageItemAdornmentCmd<true>;
 using RemovePageItemAdornmentCmd = PageItemAdornmentCmd<false>;
 
-const ImplementationFactory kFactories[] = {
+const ImplementationFactory kPageItemAdornmentsFactories[] = {
     MakeFactory<ShapeImpl>(kShapeImpl),
     MakePersistentFactory<PageItemAdornmentListImpl>(kPageItemAdornmentListImpl),
     MakePersistentFactory<PathFillRuleImpl>(kPathFillRuleImpl),
@@ -141,7 +141,7 @@ constexpr InterfaceEntry kAddAdornmentCmdInterfaces[] = {
 constexpr InterfaceEntry kRemoveAdornmentCmdInterfaces[] = {
     {IID_ICOMMAND, kRemovePageItemAdornmentCmdImpl}, {IID_ICLASSIDDATA, kClassIDDataImpl}};
 
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kPageItemAdornmentsClasses[] = {
     {kAddPageItemAdornmentCmdBoss, kCommandBoss, kAddAdornmentCmdInterfaces, "kAddPageItemAdornmentCmdBoss"},
     {kRemovePageItemAdornmentCmdBoss, kCommandBoss, kRemoveAdornmentCmdInterfaces,
         "kRemovePageItemAdornmentCmdBoss"},
@@ -153,12 +153,12 @@ constexpr InterfaceEntry kPageItemAddIns[] = {
 };
 constexpr InterfaceEntry kSplineAddIns[] = {{IID_IPATHFILLRULE, kPathFillRuleImpl}};
 
-constexpr AddInDescription kAddIns[] = {
+constexpr AddInDescription kPageItemAdornmentsAddIns[] = {
     {kPageItemBoss, kPageItemAddIns},
     {kSplineItemBoss, kSplineAddIns},
 };
 
-const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
+const HostModuleRegistration pageItemAdornmentsRegistration{{kPageItemAdornmentsFactories, kPageItemAdornmentsClasses, kPageItemAdornmentsAddIns}};
 
 } // namespace
 

@@ -8,7 +8,7 @@ namespace kx {
 
 namespace {
 
-constexpr InterfaceEntry kUtilsAddIns[] = {
+constexpr InterfaceEntry kScriptingClassesUtilsAddIns[] = {
     {IID_ISCRIPTUTILS, kScriptUtilsImpl},
     {IID_ISCRIPTARGS, kScriptArgsImpl},
     {IID_ISCRIPTERRORUTILS, kScriptErrorUtilsImpl},
@@ -36,7 +36,7 @@ void RegisterScriptingClasses()
     registry.AddClass({kSnippetImportCmdBoss, kCommandBoss, kSnippetImportCmdInterfaces, "kSnippetImportCmdBoss"},
         kHostPluginID);
     registry.AddClass({kJavaScriptRunnerBoss, kInvalidClass, kRunnerInterfaces, "kJavaScriptRunnerBoss"}, kHostPluginID);
-    registry.AddAddIn({kUtilsBoss, kUtilsAddIns}, kHostPluginID);
+    registry.AddAddIn({kUtilsBoss, kScriptingClassesUtilsAddIns}, kHostPluginID);
     registry.AddAddIn({kPageItemBoss, kScriptObjectAddIns}, kHostPluginID);
     // Documents are script objects too: the properties and methods plug-ins declare on them.
     registry.AddAddIn({kDocBoss, kScriptObjectAddIns}, kHostPluginID);

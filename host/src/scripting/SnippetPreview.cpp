@@ -105,7 +105,7 @@ constexpr ClassDescription kSnippetPreviewClasses[] = {
     {kSnippetImportProviderBoss, kInvalidClass, kSnippetProviderInterfaces, "kSnippetImportProviderBoss"},
 };
 
-const HostModuleRegistration registration{{kSnippetPreviewFactories, kSnippetPreviewClasses}};
+const HostModuleRegistration snippetPreviewRegistration{{kSnippetPreviewFactories, kSnippetPreviewClasses}};
 
 } // namespace
 

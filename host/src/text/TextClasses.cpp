@@ -20,7 +20,7 @@ const std::vector<ImplementationFactory>& DrawingStyleFactories();
 
 namespace {
 
-const std::vector<ImplementationFactory>& Factories()
+const std::vector<ImplementationFactory>& TextClassesFactories()
 {
     static const std::vector<ImplementationFactory> factories = [] {
         std::vector<ImplementationFactory> all;
@@ -100,7 +100,7 @@ constexpr InterfaceEntry kCreateTableStyleCmdInterfaces[] = {
 constexpr InterfaceEntry kNewFontGroupCmdInterfaces[] = {{IID_ICOMMAND, kNewFontGroupCmdImpl}, {IID_ISTRINGDATA, kStringDataImpl}};
 
 // class, parent, interfaces, name
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kTextClassesClasses[] = {
     {kTextStoryBoss, kInvalidClass, kStoryInterfaces, "kTextStoryBoss"},
     {kCharAttrStrandBoss, kInvalidClass, kAttributeStrandInterfaces, "kCharAttrStrandBoss"},
     {kParaAttrStrandBoss, kInvalidClass, kAttributeStrandInterfaces, "kParaAttrStrandBoss"},
@@ -146,25 +146,25 @@ constexpr ClassDescription kClasses[] = {
 };
 
 constexpr InterfaceEntry kDocAddIns[] = {{IID_ISTORYLIST, kStoryListImpl}};
-constexpr InterfaceEntry kWorkspaceAddIns[] = {
+constexpr InterfaceEntry kTextClassesWorkspaceAddIns[] = {
     {IID_IPARASTYLES, kParaStyleManagerImpl},
     {IID_ICHARSTYLES, kCharStyleManagerImpl},
     {IID_IDOCFONTMGR, kDocFontMgrImpl},
     {IID_ITEXTOPTIONS, kTextOptionsImpl},
 };
-constexpr InterfaceEntry kUtilsAddIns[] = {
+constexpr InterfaceEntry kTextClassesUtilsAddIns[] = {
     {IID_ITEXTATTRUTILS, kTextAttrUtilsImpl},
     {IID_ITEXTUTILS, kTextUtilsImpl},
     {IID_ITABLEUTILS, kTableUtilsImpl},
 };
 
-constexpr AddInDescription kAddIns[] = {
+constexpr AddInDescription kTextClassesAddIns[] = {
     {kDocBoss, kDocAddIns},
-    {kDocWorkspaceBoss, kWorkspaceAddIns},
-    {kUtilsBoss, kUtilsAddIns},
+    {kDocWorkspaceBoss, kTextClassesWorkspaceAddIns},
+    {kUtilsBoss, kTextClassesUtilsAddIns},
 };
 
-const HostModuleRegistration registration{{Factories(), kClasses, kAddIns}};
+const HostModuleRegistration textClassesRegistration{{TextClassesFactories(), kTextClassesClasses, kTextClassesAddIns}};
 
 } // namespace
 

@@ -12,15 +12,12 @@
 #include "InterfacePtr.h"
 #include "document/DocumentImpls.h"
 #include "text/TextStory.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 // Whether the attribute's report answers `question` with true; true for an attribute without
 // a report or whose class is not installed.

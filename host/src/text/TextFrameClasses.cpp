@@ -7,7 +7,7 @@ namespace kx {
 
 namespace {
 
-std::vector<ImplementationFactory> Factories()
+std::vector<ImplementationFactory> TextFrameClassesFactories()
 {
     std::vector<ImplementationFactory> all;
     for (const auto* list : {&TextFrameColumnFactories(), &TextFrameListFactories(), &TextFrameCommandFactories(), &TextOnPathFactories()})
@@ -34,7 +34,7 @@ constexpr InterfaceEntry kInsetFrameCmdInterfaces[] = {
     {IID_ICOMMAND, kInsetFrameCmdImpl}, {IID_IRECTCMDDATA, kRectCmdDataImpl}};
 
 // class, parent, interfaces, name
-constexpr ClassDescription kClasses[] = {
+constexpr ClassDescription kTextFrameClassesClasses[] = {
     {kTextLinkCmdBoss, kCommandBoss, kTextLinkCmdInterfaces, "kTextLinkCmdBoss"},
     {kTextUnlinkCmdBoss, kCommandBoss, kTextUnlinkCmdInterfaces, "kTextUnlinkCmdBoss"},
     {kFrameOptionsCmdBoss, kCommandBoss, kFrameOptionsCmdInterfaces, "kFrameOptionsCmdBoss"},
@@ -60,14 +60,14 @@ constexpr InterfaceEntry kSplineAddIns[] = {
     {IID_ITEXTONPATH, kTextOnPathImpl},
 };
 
-constexpr AddInDescription kAddIns[] = {
+constexpr AddInDescription kTextFrameClassesAddIns[] = {
     {kTextStoryBoss, kStoryAddIns},
     {kMultiColumnItemBoss, kMultiColumnAddIns},
     {kSplineItemBoss, kSplineAddIns},
 };
 
-const std::vector<ImplementationFactory> kFactories = Factories();
-const HostModuleRegistration registration{{kFactories, kClasses, kAddIns}};
+const std::vector<ImplementationFactory> kTextFrameClassesFactories = TextFrameClassesFactories();
+const HostModuleRegistration textFrameClassesRegistration{{kTextFrameClassesFactories, kTextFrameClassesClasses, kTextFrameClassesAddIns}};
 
 } // namespace
 

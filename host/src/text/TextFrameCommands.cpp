@@ -9,6 +9,7 @@
 #include "ITextModel.h"
 #include "text/TextFrameColumns.h"
 #include "text/TextFrameModel.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <optional>
 
@@ -16,10 +17,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 FrameListImpl* FrameListOf(IDataBase* dataBase, UID story, InterfacePtr<IFrameList>& holder)
 {

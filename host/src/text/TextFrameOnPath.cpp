@@ -11,6 +11,7 @@
 #include "text/ComposeOnPath.h"
 #include "text/TextFrameColumns.h"
 #include "text/TextFrameModel.h"
+#include "objectmodel/CommandFailure.h"
 
 #include <cmath>
 
@@ -18,10 +19,6 @@ namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class TextOnPathImpl : public CPMUnknown<ITextOnPath> {
 public:

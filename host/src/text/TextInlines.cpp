@@ -11,15 +11,12 @@
 #include "document/DocumentImpls.h"
 #include "document/Persist.h"
 #include "text/TextStory.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class InlineDataImpl : public CPMUnknown<IInlineData> {
 public:

@@ -10,6 +10,7 @@
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
 #include "document/Persist.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
@@ -67,10 +68,6 @@ const AttrSet* StyleImagesOf(const IPMUnknown* style)
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class StyleInfoImpl : public CPMUnknown<IStyleInfo> {
 public:

@@ -12,15 +12,12 @@
 #include "text/TextCommands.h"
 #include "text/TextStory.h"
 #include "text/TextTables.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 enum RowKind : int32 { kBodyRows = 0, kHeaderRows = 1, kFooterRows = 2 };
 

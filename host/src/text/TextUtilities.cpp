@@ -21,15 +21,12 @@
 #include "document/DocumentImpls.h"
 #include "text/TextCommands.h"
 #include "text/TextStory.h"
+#include "objectmodel/CommandFailure.h"
 
 namespace kx {
 
 namespace {
 
-void Fail()
-{
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
-}
 
 class TextAttrUtilsImpl : public CPMUnknown<ITextAttrUtils> {
 public:

@@ -82,7 +82,7 @@ constexpr ClassDescription kChooserClasses[] = {
     {kSaveFileDialogBoss, kInvalidClass, kSaveInterfaces, "kSaveFileDialogBoss"},
 };
 
-const HostModuleRegistration registration{{kChooserFactories, kChooserClasses}};
+const HostModuleRegistration choosersRegistration{{kChooserFactories, kChooserClasses}};
 
 } // namespace
 

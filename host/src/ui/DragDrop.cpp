@@ -225,7 +225,7 @@ constexpr InterfaceEntry kLayoutViewAddIns[] = {
 };
 constexpr AddInDescription kDragDropAddIns[] = {{kLayoutWidgetBoss, kLayoutViewAddIns}};
 
-const HostModuleRegistration registration{{kDragDropFactories, kDragDropClasses, kDragDropAddIns}};
+const HostModuleRegistration dragDropRegistration{{kDragDropFactories, kDragDropClasses, kDragDropAddIns}};
 
 } // namespace
 

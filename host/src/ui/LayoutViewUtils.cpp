@@ -108,10 +108,10 @@ constexpr InterfaceEntry kSetSpreadCmd[] = {
 constexpr ClassDescription kLayoutViewClasses[] = {
     {kSetSpreadCmdBoss, kCommandBoss, kSetSpreadCmd, "kSetSpreadCmdBoss"},
 };
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ILAYOUTUTILS, kLayoutUtilsImpl}};
-constexpr AddInDescription kLayoutViewAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+constexpr InterfaceEntry kLayoutViewUtilsUtilsAddIns[] = {{IID_ILAYOUTUTILS, kLayoutUtilsImpl}};
+constexpr AddInDescription kLayoutViewAddIns[] = {{kUtilsBoss, kLayoutViewUtilsUtilsAddIns}};
 
-const HostModuleRegistration registration{{kLayoutViewFactories, kLayoutViewClasses, kLayoutViewAddIns}};
+const HostModuleRegistration layoutViewUtilsRegistration{{kLayoutViewFactories, kLayoutViewClasses, kLayoutViewAddIns}};
 
 } // namespace
 

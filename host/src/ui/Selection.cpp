@@ -247,10 +247,10 @@ constexpr ClassDescription kSelectionClasses[] = {
     {kTextSelectionBoss, kInvalidClass, kTextSelection, "kTextSelectionBoss"},
 };
 
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_ISELECTIONUTILS, kSelectionUtilsImpl}};
-constexpr AddInDescription kSelectionAddIns[] = {{kUtilsBoss, kUtilsAddIns}};
+constexpr InterfaceEntry kSelectionUtilsAddIns[] = {{IID_ISELECTIONUTILS, kSelectionUtilsImpl}};
+constexpr AddInDescription kSelectionAddIns[] = {{kUtilsBoss, kSelectionUtilsAddIns}};
 
-const HostModuleRegistration registration{{kSelectionFactories, kSelectionClasses, kSelectionAddIns}};
+const HostModuleRegistration selectionRegistration{{kSelectionFactories, kSelectionClasses, kSelectionAddIns}};
 
 } // namespace
 

@@ -118,7 +118,7 @@ constexpr InterfaceEntry kAppAddIns[] = {
     {IID_IMENUMGR, kMenuManagerImpl},
     {IID_IPANELMGR, kPanelMgrImpl},
 };
-constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}};
+constexpr InterfaceEntry kUIHostClassesUtilsAddIns[] = {{IID_IPALETTEPANELUTILS, kPalettePanelUtilsImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {
     {IID_IFONTMGR, kFontMgrImpl},
     {IID_ICURSORMGR, kCursorMgrImpl},
@@ -127,7 +127,7 @@ constexpr InterfaceEntry kSessionAddIns[] = {
 
 constexpr AddInDescription kUIAddIns[] = {
     {kAppBoss, kAppAddIns},
-    {kUtilsBoss, kUtilsAddIns},
+    {kUtilsBoss, kUIHostClassesUtilsAddIns},
     {kSessionBoss, kSessionAddIns},
 };
 
