@@ -4,6 +4,7 @@
 // ratios to python3's csv module and `wc -l` reading the same file (runs alternate).
 // Usage: DorvelTextBenchmark [repetitions]   (built, run by hand, never a test)
 #include "BenchmarkRuns.h"
+#include "TableReadSplit.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
@@ -16,22 +17,6 @@ namespace
 {
 using bench::ChildRun;
 using bench::Median;
-
-// The view reader: read, then every field of every line as a view.
-std::size_t ReadAndSplitViews(const std::string& path)
-{
-    DorvelTable::TableText table;
-    table.Read(PMString(path));
-    std::vector<std::u16string_view> fields;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < table.LineCount(); ++i)
-    {
-        DorvelTable::SplitTableFields(table.Line(i), fields);
-        for (std::u16string_view field : fields)
-            count += 1 + field.size();
-    }
-    return count;
-}
 
 // The whole-text functions: the file in one host string, a host string per line and per field.
 std::size_t ReadAndSplitWholeText(const std::string& path)
@@ -75,7 +60,7 @@ std::size_t FastLineWalk(const std::string& path)
 std::size_t RunWork(const std::string& work, const std::string& path)
 {
     if (work == "views")
-        return ReadAndSplitViews(path);
+        return bench::ReadAndSplit(path);
     if (work == "whole")
         return ReadAndSplitWholeText(path);
     return FastLineWalk(path);

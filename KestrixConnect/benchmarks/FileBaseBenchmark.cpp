@@ -9,6 +9,7 @@
 // split: 200 MB/s, with `wc -l` on the same file as the floor.
 // Usage: KXCOFileBaseBenchmark [repetitions]   (built, run by hand, never a test)
 #include "BenchmarkRuns.h"
+#include "TableReadSplit.h"
 #include "DorvelTableText.h"
 #include "FileBase.h"
 
@@ -33,28 +34,10 @@ const std::filesystem::path& HundredThousandRows()
     return path;
 }
 
-// The file base's reader as the connector's fetches use it (DorvelTable::TableText), then every
-// value of every line as a view, as python3's csv gives every row's values: the number of
-// values and their characters.
-std::size_t ReadAndSplit(const std::string& path)
-{
-    DorvelTable::TableText table;
-    table.Read(PMString(path));
-    std::vector<std::u16string_view> fields;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < table.LineCount(); ++i)
-    {
-        DorvelTable::SplitTableFields(table.Line(i), fields);
-        for (std::u16string_view field : fields)
-            count += 1 + field.size();
-    }
-    return count;
-}
-
 std::size_t RunWork(const std::string& work, const std::string& path)
 {
     if (work == "split")
-        return ReadAndSplit(path);
+        return bench::ReadAndSplit(path);
     WideString answer;
     if (work == "data")
         GetFileData(PMString(path), answer);
