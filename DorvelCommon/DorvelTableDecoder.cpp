@@ -249,7 +249,7 @@ std::size_t TableDecoder::FeedBytes(const uint8_t* p, std::size_t n, bool last, 
             if (b == '\r' || (b == '\n' && previous() != '\r'))
             {
                 *o++ = u'\r';
-                lineStarts.push_back(uint32_t(out.Size() + std::size_t(o - begin)));
+                AddLineStart(lineStarts, uint32_t(out.Size() + std::size_t(o - begin)));
             }
             else if (b == '\n')
             {
@@ -320,7 +320,7 @@ std::size_t TableDecoder::FeedUnits(const uint8_t* p, std::size_t n, bool last, 
         if (unit == u'\r' || (unit == u'\n' && previous != u'\r'))
         {
             *o++ = u'\r';
-            lineStarts.push_back(uint32_t(out.Size() + std::size_t(o - begin)));
+            AddLineStart(lineStarts, uint32_t(out.Size() + std::size_t(o - begin)));
         }
         else if (unit != u'\n')
             *o++ = unit;

@@ -26,12 +26,29 @@ public:
     std::size_t Size() const { return _size; }
     // The text, taken out; the buffer is left empty.
     std::u16string Take();
+    // The buffer holds text from now on.
+    void Adopt(std::u16string text)
+    {
+        _size = text.size();
+        _units = std::move(text);
+    }
     void Release();
 
 private:
     std::u16string _units; // _size units of text, then room
     std::size_t _size = 0;
 };
+
+// Adds the start of the line after a CR (start is the position after it). A line that the CR
+// ended empty, but for the first (the header), gives up its entry to the next: blank lines are
+// no records, and a file of them takes no memory for its index.
+inline void AddLineStart(std::vector<uint32_t>& starts, uint32_t start)
+{
+    if (starts.size() > 1 && starts.back() + 1 == start)
+        starts.back() = start;
+    else
+        starts.push_back(start);
+}
 
 // Decodes a text file block by block exactly as ReadMixedFile decodes it whole: by byte-order
 // mark (UTF-8, UTF-16 LE or BE), by the NUL bytes of UTF-16 without a mark, else 8-bit text

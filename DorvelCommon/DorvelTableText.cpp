@@ -5,8 +5,7 @@
 #include "DorvelFileBytes.h"
 #include "DorvelTableDecoder.h"
 #include "DorvelTableScan.h"
-#include "DorvelUniCode.h"
-#include "DorvelXML.h"
+#include "DorvelTextCore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +23,8 @@ namespace
 {
 constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
 
-// The start of every line: after each CR that some text follows.
+// The start of every line but the blank ones after the first: after each CR that some text
+// follows.
 void IndexLines(std::u16string_view text, std::vector<uint32_t>& starts)
 {
     starts.clear();
@@ -34,8 +34,14 @@ void IndexLines(std::u16string_view text, std::vector<uint32_t>& starts)
     const std::size_t n = text.size();
     for (std::size_t cr = FindUnit(text.data(), 0, n, u'\r'); cr + 1 < n;
          cr = FindUnit(text.data(), cr + 1, n, u'\r'))
-        starts.push_back(uint32_t(cr + 1));
+        AddLineStart(starts, uint32_t(cr + 1));
 }
+
+// An XML row table's result text may take at most this many times the units of its text, and
+// this many units more: beyond, its records hold elements that are not closed (values that
+// run on over the rest of a record) or lack most of the first record's fields.
+constexpr std::size_t kXMLTableGrowth = 2;
+constexpr std::size_t kXMLTableSlackUnits = std::size_t(1) << 20;
 
 // A record value's character that would end its field or record, as a value marker.
 std::u16string_view ValueMarker(char16_t c)
@@ -119,7 +125,7 @@ struct TableBuilder
         auto endRecord = [&]
         {
             put(u"\r");
-            starts.push_back(uint32_t(written));
+            AddLineStart(starts, uint32_t(written));
         };
         auto putValueChar = [&](char16_t c)
         {
@@ -203,63 +209,42 @@ struct TableBuilder
         buffer.SetSize(written);
     }
 
-    // The row reader gives the last record one empty value per field too many: a record never
-    // holds more values than the header has names.
-    static void TrimXMLRows(std::u16string& text)
+    // An XML row table to result text with its markers and entities decoded; false when the
+    // result would be too large (the table is then empty).
+    bool ConvertXML()
     {
-        std::u16string trimmed;
-        trimmed.reserve(text.size());
-        const std::u16string_view source(text);
-        std::size_t tabs = 0;
-        bool first = true;
-        for (std::size_t start = 0; start < source.size();)
+        std::u16string text;
         {
-            const std::size_t cr = source.find(u'\r', start);
-            std::u16string_view line =
-                source.substr(start, cr == std::u16string_view::npos ? cr : cr - start);
-            if (first)
-                tabs = std::size_t(std::count(line.begin(), line.end(), u'\t'));
-            first = false;
-            std::size_t end = 0;
-            for (std::size_t seen = 0; end < line.size() && seen < tabs; ++end)
-                seen += line[end] == u'\t';
-            if (line.substr(end).find_first_not_of(u'\t') == std::u16string_view::npos)
-                line = line.substr(0, end);
-            trimmed += line;
-            if (cr == std::u16string_view::npos)
-                break;
-            trimmed += u'\r';
-            start = cr + 1;
+            const std::u16string source = table._text.Take();
+            if (!DorvelCore::ParseXMLUnits<char16_t>(
+                    source, text, kXMLTableGrowth * source.size() + kXMLTableSlackUnits))
+                return false;
         }
-        text = std::move(trimmed);
-    }
-
-    void ConvertXML()
-    {
-        WideString text(std::u16string(table.Text()));
-        table.Release();
-        ParseXML(text);
-        CorrectMarkersInXML(text);
-        SearchReplaceUnicode(text, "&lt;", "<");
-        SearchReplaceUnicode(text, "&gt;", ">");
-        SearchReplaceUnicode(text, "&quot;", "\"");
-        SearchReplaceUnicode(text, "&apos;", "'");
-        SearchReplaceUnicode(text, "&amp;", "&");
-        std::u16string units = text.GetUTF16String();
-        text.clear();
-        TrimXMLRows(units);
-        Assign(units);
+        DorvelCore::CorrectMarkersInXMLUnits(text);
+        static constexpr std::u16string_view kEntities[][2] = {
+            {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&apos;", u"'"}, {u"&amp;", u"&"}};
+        if (text.find(u'&') != std::u16string::npos)
+            for (const auto& entity : kEntities)
+                if (text.find(entity[0]) != std::u16string::npos)
+                    text = DorvelCore::ReplaceAll<char16_t>(text, entity[0], entity[1]);
+        table._text.Adopt(std::move(text));
+        return true;
     }
 
     // After decoding: the line starts hold 0 and the position after each CR; a conversion
     // makes them again.
-    void Finish()
+    // False when the table is refused: an XML row table whose result would be too large.
+    bool Finish()
     {
         const std::u16string_view text = table.Text();
         const std::u16string_view firstLine = text.substr(0, text.find(u'\r'));
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
         {
-            ConvertXML();
+            if (!ConvertXML())
+            {
+                table.Release();
+                return false;
+            }
             IndexLines(table.Text(), table._lineStarts);
         }
         else if (const char16_t delimiter = TableDelimiter(firstLine); delimiter != u'\t')
@@ -269,8 +254,17 @@ struct TableBuilder
             starts.clear();
         else if (starts.back() == table.Text().size())
             starts.pop_back(); // a CR that ends the text starts no line
+        return true;
     }
 };
+
+PMString TooLargeAsXMLTable(const PMString& path)
+{
+    PMString reason(path);
+    reason.Append(" is an XML table whose records would take more than twice its own size: "
+                  "their elements are not closed, or they lack most fields of the first record");
+    return reason;
+}
 
 char16_t TableDelimiter(std::u16string_view firstLine, char16_t whenNoneWins)
 {
@@ -315,10 +309,9 @@ void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>
 
 std::u16string_view TableText::Line(std::size_t i) const
 {
+    // Blank lines after it take no index entry, so the line ends at its own CR.
     const std::size_t start = _lineStarts[i];
-    std::size_t end = i + 1 < _lineStarts.size() ? _lineStarts[i + 1] - 1 : _text.Size();
-    if (i + 1 == _lineStarts.size() && end > start && _text.Data()[end - 1] == u'\r')
-        --end;
+    const std::size_t end = FindUnit(_text.Data(), start, _text.Size(), u'\r');
     return std::u16string_view(_text.Data() + start, end - start);
 }
 
@@ -335,15 +328,19 @@ void TableText::Release()
     std::vector<uint32_t>().swap(_lineStarts);
 }
 
-void TableText::Decode(std::string_view bytes)
+bool TableText::Decode(std::string_view bytes)
 {
     Release();
+    _reason.clear();
     TableDecoder decoder(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)), bytes.size());
     const std::size_t skip = std::min(decoder.MarkLength(), bytes.size());
     _lineStarts.push_back(0);
     decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()) + skip, bytes.size() - skip, true,
                  _text, _lineStarts);
-    TableBuilder{*this}.Finish();
+    if (TableBuilder{*this}.Finish())
+        return true;
+    _reason = TooLargeAsXMLTable(PMString("The text"));
+    return false;
 }
 
 namespace
@@ -515,7 +512,11 @@ try
         Release();
         return ReadStatus::Unreadable;
     }
-    TableBuilder{*this}.Finish();
+    if (!TableBuilder{*this}.Finish())
+    {
+        _reason = TooLargeAsXMLTable(path);
+        return ReadStatus::Refused;
+    }
     return ReadStatus::Read;
 }
 catch (const std::bad_alloc&)

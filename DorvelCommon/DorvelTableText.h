@@ -11,7 +11,10 @@
 //   converted in place (quotes removed, line ends and TABs inside values as value markers); an
 //   XML row table becomes result text with its entities and markers decoded.
 // - Lines (split at CR; a CR-ended last line gives no empty line after it) and fields (split at
-//   TAB) are views into that buffer. Beside the text, memory is one index entry per line.
+//   TAB) are views into that buffer. Blank lines are no records: an empty line after the first
+//   has no number (the text keeps it). Beside the text, memory is one index entry per line.
+// - An XML row table is read in one pass; one whose result text would take more than twice the
+//   units of its own text (elements not closed, records lacking most fields) is refused.
 // - Views stay valid until the table is read again, released or destroyed. Release() frees the
 //   buffer; a host string is made only by TakeText() or by the caller from one view.
 // - Nothing is thrown for bad input; a failed allocation throws std::bad_alloc as new does.
@@ -37,7 +40,8 @@ enum class ReadStatus
     Read,        // the text is there (possibly empty)
     Missing,     // no such file: an empty table, no reason
     TooShort,    // under 3 bytes: "Size of file smaller than 3 bytes!"
-    Refused,     // not a regular file, or above the size limit: Reason() says which
+    Refused,     // not a regular file, above the size limit, or an XML table too large as
+                 // result text: Reason() says which
     Unreadable,  // the read failed: Reason() says why
 };
 
@@ -63,14 +67,15 @@ public:
 
     // Reads and decodes the file at path (see the contract above).
     ReadStatus Read(const PMString& path, uint64_t maxBytes = kMaxTableFileBytes);
-    // Decodes file content as Read() does.
-    void Decode(std::string_view bytes);
+    // Decodes file content as Read() does; false (an empty table, Reason() says why) when it
+    // is refused.
+    bool Decode(std::string_view bytes);
     // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file").
     const PMString& Reason() const { return _reason; }
 
     std::u16string_view Text() const { return std::u16string_view(_text.Data(), _text.Size()); }
     std::size_t LineCount() const { return _lineStarts.size(); }
-    // Line i (from 0) without its CR.
+    // Line i (from 0) without its CR; blank lines after the first are not counted.
     std::u16string_view Line(std::size_t i) const;
     // The header line (line 0), empty for an empty table.
     std::u16string_view Header() const { return _lineStarts.empty() ? std::u16string_view() : Line(0); }

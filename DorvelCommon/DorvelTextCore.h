@@ -184,8 +184,14 @@ int32_t CountRowDepth(TextView text);
 Text GetRowNumber(TextView text, int32_t n);
 Text GetHeader(TextView record);
 void ParseXML(Text& text);
+// ParseXML's result text without the empty values of the record after the last (each record
+// line holds one value per field), in one pass over the text; false, with out unspecified, when
+// it would take more than maxUnits.
+template <typename C>
+bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits);
 void ExportXML(Text& text);
 void CorrectMarkersInXML(Text& text);
+template <typename C> void CorrectMarkersInXMLUnits(std::basic_string<C>& text);
 void UnicodeImportHandling(Text& text, TextView delimiter);
 // The same on UTF-16 units (the delimiter a BMP character; other characters pass unchanged).
 template <typename C> void UnicodeImportHandlingUnits(std::basic_string<C>& text, C delimiter);

@@ -4,30 +4,38 @@
 namespace DorvelCore
 {
 
-void CorrectMarkersInXML(Text& text)
+template <typename C> void CorrectMarkersInXMLUnits(std::basic_string<C>& text)
 {
-    SearchReplaceUnicode(text, U"~end~", U"<end>");
-    SearchReplaceUnicode(text, U"~br~", U"<br>");
-    SearchReplaceUnicode(text, U"~tb~", U"<tb>");
-    SearchReplaceUnicode(text, U"~sr~", U"<sr>");
-    if (text.find(U'~') == Text::npos)
+    using Units = std::basic_string_view<C>;
+    if (text.find(C('~')) == std::basic_string<C>::npos)
+        return;
+    static constexpr std::string_view kMarkers[][2] = {
+        {"~end~", "<end>"}, {"~br~", "<br>"}, {"~tb~", "<tb>"}, {"~sr~", "<sr>"}};
+    for (const auto& marker : kMarkers)
+    {
+        const std::basic_string<C> find = Ascii<C>(marker[0]), replacement = Ascii<C>(marker[1]);
+        if (text.find(find) != std::basic_string<C>::npos)
+            text = ReplaceAll<C>(text, find, replacement);
+    }
+    if (text.find(C('~')) == std::basic_string<C>::npos)
         return;
 
-    const TextView source(text);
-    Text out;
+    const std::basic_string<C> pstyle = Ascii<C>("pstyle:"), cstyle = Ascii<C>("cstyle:");
+    const Units source(text);
+    std::basic_string<C> out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < source.size())
     {
-        if (source[i] == U'~' &&
-            (source.substr(i + 1, 7) == U"pstyle:" || source.substr(i + 1, 7) == U"cstyle:"))
+        if (source[i] == C('~') &&
+            (source.substr(i + 1, 7) == Units(pstyle) || source.substr(i + 1, 7) == Units(cstyle)))
         {
-            size_t close = source.find(U'~', i + 8);
-            if (close != TextView::npos)
+            size_t close = source.find(C('~'), i + 8);
+            if (close != Units::npos)
             {
-                out += U'<';
+                out += C('<');
                 out += source.substr(i + 1, close - i - 1);
-                out += U'>';
+                out += C('>');
                 i = close + 1; // the character after the closing "~" is kept
                 continue;
             }
@@ -35,6 +43,13 @@ void CorrectMarkersInXML(Text& text)
         out += source[i++];
     }
     text = std::move(out);
+}
+template void CorrectMarkersInXMLUnits(std::u16string&);
+template void CorrectMarkersInXMLUnits(std::u32string&);
+
+void CorrectMarkersInXML(Text& text)
+{
+    CorrectMarkersInXMLUnits(text);
 }
 
 namespace

@@ -2,6 +2,7 @@
 #include "DorvelTextCore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace DorvelCore
 {
@@ -178,103 +179,186 @@ bool IsXMLFile(TextView text)
 
 namespace
 {
+template <typename C> using Units = std::basic_string_view<C>;
+constexpr size_t kNone = size_t(-1);
+
+// Whether text holds the ASCII text at position at.
+template <typename C> bool HoldsAt(Units<C> text, size_t at, std::string_view ascii)
+{
+    if (at > text.size() || text.size() - at < ascii.size())
+        return false;
+    for (size_t k = 0; k < ascii.size(); ++k)
+        if (text[at + k] != C(ascii[k]))
+            return false;
+    return true;
+}
+
+// The first occurrence of the ASCII text at or after from; kNone when there is none.
+template <typename C> size_t FindAscii(Units<C> text, std::string_view ascii, size_t from)
+{
+    for (size_t at = text.find(C(ascii[0]), from); at != Units<C>::npos;
+         at = text.find(C(ascii[0]), at + 1))
+        if (HoldsAt(text, at, ascii))
+            return at;
+    return kNone;
+}
+
 // Where a record of the row table opens and where its content starts. A record opens at
 // "<ROW>", "<ROW " (attributes follow) or "<ROW/>" only: "<ROWS>" and "<ROWSET>", which wrap
 // the records in database exports, are no records.
 struct RowOpen
 {
-    size_t at = TextView::npos;
+    size_t at = kNone;
     size_t content = 0;
     bool empty = false;
 };
-RowOpen FindRowOpen(TextView text, size_t from)
+
+// The record openings of a text in order. The ">" that ends an opening with attributes is
+// searched for once for all openings before it, so that many unclosed openings cost one scan.
+template <typename C> class RowOpenings
 {
-    for (size_t hit = text.find(U"<ROW", from); hit != TextView::npos;
-         hit = text.find(U"<ROW", hit + 1))
+public:
+    explicit RowOpenings(Units<C> text) : _text(text) {}
+
+    RowOpen Next(size_t from)
     {
-        const TextView rest = text.substr(hit + 4);
-        if (rest.starts_with(U">"))
-            return {hit, hit + 5, false};
-        if (rest.starts_with(U"/>"))
-            return {hit, hit + 6, true};
-        if (rest.starts_with(U" "))
+        for (size_t hit = FindAscii(_text, "<ROW", from); hit != kNone;
+             hit = FindAscii(_text, "<ROW", hit + 1))
         {
-            const size_t close = text.find(U'>', hit + 4);
-            if (close == TextView::npos)
-                return {hit, text.size(), true};
-            return {hit, close + 1, text[close - 1] == U'/'};
+            if (HoldsAt(_text, hit + 4, ">"))
+                return {hit, hit + 5, false};
+            if (HoldsAt(_text, hit + 4, "/>"))
+                return {hit, hit + 6, true};
+            if (HoldsAt(_text, hit + 4, " "))
+            {
+                const size_t close = GreaterAtOrAfter(hit + 4);
+                if (close == kNone)
+                    return {hit, _text.size(), true};
+                return {hit, close + 1, _text[close - 1] == C('/')};
+            }
         }
+        return {};
     }
-    return {};
-}
 
-// The next "</ROW>" or "</ROW " at or after from.
-size_t FindRowClose(TextView text, size_t from)
-{
-    for (size_t hit = text.find(U"</ROW", from); hit != TextView::npos;
-         hit = text.find(U"</ROW", hit + 1))
-        if (hit + 5 < text.size() && (text[hit + 5] == U'>' || text[hit + 5] == U' '))
-            return hit;
-    return TextView::npos;
-}
-
-// Start and end (its close, or the end of the text) of every record, in one pass.
-std::vector<std::pair<size_t, size_t>> RowSpans(TextView text)
-{
-    std::vector<std::pair<size_t, size_t>> spans;
-    size_t close = FindRowClose(text, 0);
-    for (RowOpen row = FindRowOpen(text, 0); row.at != TextView::npos;
-         row = FindRowOpen(text, row.at + 1))
+private:
+    size_t GreaterAtOrAfter(size_t from)
     {
-        if (row.empty)
+        if (!_searched || (_greater != kNone && _greater < from))
         {
-            spans.emplace_back(row.content, row.content);
+            const size_t at = _text.find(C('>'), from);
+            _greater = at == Units<C>::npos ? kNone : at;
+            _searched = true;
+        }
+        return _greater;
+    }
+
+    Units<C> _text;
+    bool _searched = false;
+    size_t _greater = kNone;
+};
+
+// The next "</ROW>" or "</ROW " at or after from; kNone when there is none.
+template <typename C> size_t FindRowClose(Units<C> text, size_t from)
+{
+    for (size_t hit = FindAscii(text, "</ROW", from); hit != kNone;
+         hit = FindAscii(text, "</ROW", hit + 1))
+        if (hit + 5 < text.size() && (text[hit + 5] == C('>') || text[hit + 5] == C(' ')))
+            return hit;
+    return kNone;
+}
+
+// Calls record(start, end) for each record in order, in one pass, until it returns false. A
+// record ends at its closing tag, or where the next record opens when that comes first (a
+// record never holds another); an unclosed last record runs to the end of the text.
+template <typename C, typename Record> void ForEachRecord(Units<C> text, Record&& record)
+{
+    RowOpenings<C> openings(text);
+    size_t close = FindRowClose(text, 0);
+    for (RowOpen row = openings.Next(0); row.at != kNone;)
+    {
+        const RowOpen next = openings.Next(row.at + 1);
+        size_t end = row.content;
+        if (!row.empty)
+        {
+            while (close != kNone && close < row.content)
+                close = FindRowClose(text, close + 1);
+            end = close == kNone ? text.size() : close;
+            if (next.at != kNone && next.at < end)
+                end = next.at;
+            end = std::max(end, row.content);
+        }
+        if (!record(row.content, end))
+            return;
+        row = next;
+    }
+}
+
+// Calls element(name, valueStart, valueEnd) for each opening tag "<name>" of record
+// [start, end) that at least one character follows in the record, in order: the value runs
+// from after the tag to the next "</" of any element, or to the end of the record. A name
+// holds neither "<" nor ">", so that the candidates never overlap.
+template <typename C, typename Element>
+void ForEachElement(Units<C> text, size_t start, size_t end, Element&& element)
+{
+    size_t close = kNone; // the next "</" at or after the last value's start
+    auto lessThan = [&](size_t from)
+    {
+        const size_t at = text.substr(0, end).find(C('<'), from);
+        return at == Units<C>::npos ? end : at;
+    };
+    for (size_t open = lessThan(start); open < end;)
+    {
+        size_t j = open + 1;
+        while (j < end && text[j] != C('<') && text[j] != C('>'))
+            ++j;
+        if (j >= end)
+            return;
+        if (text[j] == C('<'))
+        {
+            open = j;
             continue;
         }
-        while (close != TextView::npos && close < row.content)
-            close = FindRowClose(text, close + 1);
-        spans.emplace_back(row.content, close == TextView::npos ? text.size() : close);
+        if (j + 1 >= end)
+            return;
+        const size_t value = j + 1;
+        if (close == kNone || close < value)
+        {
+            close = FindAscii(text.substr(0, end), "</", value);
+            if (close == kNone)
+                close = end;
+        }
+        element(text.substr(open + 1, j - open - 1), value, close);
+        open = lessThan(value);
     }
-    return spans;
-}
-} // namespace
-
-int32_t CountRowDepth(TextView text)
-{
-    int32_t n = 0;
-    for (RowOpen row = FindRowOpen(text, 0); row.at != TextView::npos;
-         row = FindRowOpen(text, row.at + 1))
-        ++n;
-    return n;
 }
 
-Text GetRowNumber(TextView text, int32_t n)
+// Appends text[from, to) with TAB and CR written as their value markers.
+template <typename C> void AppendMarkedUnits(std::basic_string<C>& out, Units<C> text, size_t from, size_t to)
 {
-    if (n < 1)
-        return {};
-    RowOpen row = FindRowOpen(text, 0);
-    for (int32_t k = 1; k < n && row.at != TextView::npos; ++k)
-        row = FindRowOpen(text, row.at + 1);
-    if (row.at == TextView::npos || row.empty)
-        return {};
-    size_t end = FindRowClose(text, row.content);
-    if (end == TextView::npos)
-        end = text.size();
-    return Text(text.substr(row.content, end - row.content));
+    for (size_t j = from; j < to; ++j)
+    {
+        if (text[j] == C('\t'))
+            out += Ascii<C>("<tb>");
+        else if (text[j] == C('\r'))
+            out += Ascii<C>("<br>");
+        else
+            out += text[j];
+    }
 }
 
-Text GetHeader(TextView record)
+// The element names of a record, each followed by TAB (GetHeader's rules).
+template <typename C> std::basic_string<C> HeaderUnits(Units<C> record)
 {
-    Text header;
+    std::basic_string<C> header;
     size_t i = 0;
     while (i < record.size())
     {
-        if (record[i] != U'<' || i + 1 >= record.size())
+        if (record[i] != C('<') || i + 1 >= record.size())
         {
             ++i;
             continue;
         }
-        if (record[i + 1] == U'/')
+        if (record[i + 1] == C('/'))
         {
             ++i;
             continue;
@@ -282,53 +366,186 @@ Text GetHeader(TextView record)
         size_t end = i + 1;
         while (end < record.size())
         {
-            char32_t c = record[end];
-            bool next = end + 1 < record.size();
-            if (c == U'>' || (c == U'/' && next && record[end + 1] == U'>') ||
-                (c == U' ' && end + 2 < record.size() && record[end + 1] == U'/' &&
-                 record[end + 2] == U'>'))
+            const C c = record[end];
+            if (c == C('>') || c == C('<') || (c == C('/') && HoldsAt(record, end + 1, ">")) ||
+                (c == C(' ') && HoldsAt(record, end + 1, "/>")))
                 break;
             ++end;
         }
         if (end >= record.size())
             break; // a tag cut off by the end of the record names nothing
+        if (record[end] == C('<'))
+        {
+            i = end; // a tag that another "<" interrupts names nothing
+            continue;
+        }
         header += record.substr(i + 1, end - i - 1);
-        header += kTAB;
+        header += C('\t');
         i = end + 2;
     }
     return header;
 }
 
+// The field names of a row table and, per record, the value of each.
+template <typename C> class RowTableFields
+{
+public:
+    explicit RowTableFields(std::basic_string<C> header) : _header(std::move(header))
+    {
+        size_t start = 0;
+        for (size_t tab = _header.find(C('\t')); tab != std::basic_string<C>::npos;
+             tab = _header.find(C('\t'), start))
+        {
+            const Units<C> name = Units<C>(_header).substr(start, tab - start);
+            const auto [known, added] = _ids.try_emplace(name, _names.size());
+            if (added)
+                _names.push_back({name.size(), 0, 0, 0, 0});
+            ++_names[known->second].fields;
+            _fieldIds.push_back(known->second);
+            _longest = std::max(_longest, name.size());
+            start = tab + 1;
+        }
+    }
+
+    const std::basic_string<C>& Header() const { return _header; }
+    size_t FieldCount() const { return _fieldIds.size(); }
+
+    // Finds the value of every field in record [start, end) (the first element of its name);
+    // returns the units of the values found, each counted once per field it fills.
+    size_t Read(Units<C> text, size_t start, size_t end)
+    {
+        ++_record;
+        size_t units = 0;
+        ForEachElement(text, start, end,
+                       [&](Units<C> name, size_t valueStart, size_t valueEnd)
+                       {
+                           if (name.size() > _longest)
+                               return;
+                           const auto known = _ids.find(name);
+                           if (known == _ids.end() || _names[known->second].record == _record)
+                               return;
+                           Name& n = _names[known->second];
+                           n.record = _record;
+                           n.valueStart = valueStart;
+                           n.valueEnd = valueEnd;
+                           units += (valueEnd - valueStart) * n.fields;
+                       });
+        return units;
+    }
+
+    // Appends the values found by the last Read, each followed by TAB, and a CR.
+    void AppendRecord(Units<C> text, std::basic_string<C>& out) const
+    {
+        for (size_t id : _fieldIds)
+        {
+            const Name& n = _names[id];
+            if (n.record == _record)
+                AppendMarkedUnits(out, text, n.valueStart, n.valueEnd);
+            out += C('\t');
+        }
+        out += C('\r');
+    }
+
+private:
+    struct Name
+    {
+        size_t length;
+        size_t fields;     // how many fields have this name
+        size_t record;     // the last record it was found in
+        size_t valueStart; // its value there
+        size_t valueEnd;
+    };
+    std::basic_string<C> _header;
+    std::unordered_map<Units<C>, size_t> _ids;
+    std::vector<Name> _names;
+    std::vector<size_t> _fieldIds;
+    size_t _longest = 0;
+    size_t _record = 0;
+};
+} // namespace
+
+template <typename C>
+bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits)
+{
+    // The field names come from the first record that has any.
+    std::basic_string<C> header;
+    ForEachRecord(text,
+                  [&](size_t start, size_t end)
+                  {
+                      header = HeaderUnits(text.substr(start, end - start));
+                      return header.empty();
+                  });
+    RowTableFields<C> fields(std::move(header));
+    // One pass counts what the result takes, a second writes it.
+    size_t records = 0, units = fields.Header().size() + 1;
+    ForEachRecord(text,
+                  [&](size_t start, size_t end)
+                  {
+                      ++records;
+                      units += fields.Read(text, start, end) + fields.FieldCount() + 1;
+                      return units <= maxUnits;
+                  });
+    if (units > maxUnits)
+        return false;
+    out.clear();
+    out.reserve(units + 1);
+    out += fields.Header();
+    out += C('\r');
+    ForEachRecord(text,
+                  [&](size_t start, size_t end)
+                  {
+                      fields.Read(text, start, end);
+                      fields.AppendRecord(text, out);
+                      return true;
+                  });
+    if (records == 0)
+        out += C('\r'); // the empty line of the record after the last
+    return true;
+}
+template bool ParseXMLUnits(std::u16string_view, std::u16string&, size_t);
+template bool ParseXMLUnits(std::u32string_view, std::u32string&, size_t);
+
+int32_t CountRowDepth(TextView text)
+{
+    int32_t n = 0;
+    ForEachRecord(text,
+                  [&](size_t, size_t)
+                  {
+                      ++n;
+                      return true;
+                  });
+    return n;
+}
+
+Text GetRowNumber(TextView text, int32_t n)
+{
+    Text row;
+    int32_t k = 0;
+    ForEachRecord(text,
+                  [&](size_t start, size_t end)
+                  {
+                      if (++k < n)
+                          return true;
+                      if (k == n)
+                          row = text.substr(start, end - start);
+                      return false;
+                  });
+    return row;
+}
+
+Text GetHeader(TextView record)
+{
+    return HeaderUnits(record);
+}
+
 void ParseXML(Text& text)
 {
-    const TextView source(text);
-    const auto spans = RowSpans(source);
-    const size_t rows = spans.size();
-    // The field names come from the first record that has any.
-    Text header;
-    for (size_t r = 0; r < rows && header.empty(); ++r)
-        header = GetHeader(source.substr(spans[r].first, spans[r].second - spans[r].first));
-    const std::vector<TextView> names = [&]
-    {
-        auto items = SplitViews(TextView(header), kTAB);
-        items.pop_back(); // the text after the last TAB is not a name
-        return items;
-    }();
-
-    Text out = header;
-    out += kCR;
-    for (size_t r = 0; r <= rows; ++r)
-    {
-        TextView row =
-            r < rows ? source.substr(spans[r].first, spans[r].second - spans[r].first) : TextView();
-        for (TextView name : names)
-        {
-            out += GetField(row, name);
-            out += kTAB;
-        }
-        if (r + 1 != rows)
-            out += kCR;
-    }
+    Text out;
+    ParseXMLUnits<char32_t>(text, out, size_t(-1));
+    // The record after the last gives the last line one empty value per field more.
+    const size_t fields = size_t(std::count(out.begin(), out.begin() + out.find(kCR), kTAB));
+    if (fields > 0)
+        out.insert(out.size() - 1, fields, kTAB);
     text = std::move(out);
 }
 

@@ -114,9 +114,14 @@ TEST(DorvelTableText, LinesAreViewsSplitAtCR)
     } cases[] = {
         {"ID\tN\n1\tx\n", {u"ID\tN", u"1\tx"}},
         {"ID\tN\n1\tx", {u"ID\tN", u"1\tx"}},
-        {"ID\tN\n\n2\ty\n", {u"ID\tN", u"", u"2\ty"}},
-        {"ID\n\n", {u"ID", u""}},
-        {"\n\n\n", {u"", u"", u""}},
+        // Blank lines are no records: only the first line (the header) may be empty.
+        {"ID\tN\n\n2\ty\n", {u"ID\tN", u"2\ty"}},
+        {"ID\tN\r\n\r\n\r\n2\ty\r\n\r\n", {u"ID\tN", u"2\ty"}},
+        {"ID\n\n", {u"ID"}},
+        {"\n\n\n", {u""}},
+        {"\nID\n\n1\n", {u"", u"ID", u"1"}},
+        {"ID;N\n\n\"2\";\"\n\"\n\n", {u"ID\tN", u"2\t<br>"}},
+        {"ID\tN\n \n\t\n", {u"ID\tN", u" ", u"\t"}},
     };
     for (const auto& c : cases)
     {
@@ -154,8 +159,9 @@ TEST(DorvelTableText, LongLineAndOnlySeparatorsReadTwiceAlike)
     table.Read(folder.PathText("long.txt"));
     ASSERT_EQ(table.LineCount(), 2u);
     EXPECT_EQ(table.Line(1).size(), (10u << 20) + 3);
+    // A file of blank lines is a header without records, and no index of its lines.
     table.Read(folder.PathText("lines.txt"));
-    EXPECT_EQ(table.LineCount(), 2u << 20);
+    EXPECT_EQ(table.LineCount(), 1u);
 }
 
 TEST(DorvelTableText, RefusesWhatIsNoRegularFileOrTooLargeWithoutBlocking)
@@ -203,5 +209,56 @@ TEST(DorvelTableText, FieldsOfLongLinesAsSplitAtEveryTAB)
         for (std::size_t n = 0; n <= expected.size(); ++n)
             ASSERT_EQ(DorvelTable::TableField(line, int(n + 1)),
                       n < expected.size() ? expected[n] : std::u16string_view());
+    }
+}
+
+// XML row tables that users and other programs get wrong: records or elements not closed,
+// records that lack most fields. Each reads in one pass as its records' own values, or is refused
+// with the reason when its result would take more than twice its text.
+TEST(DorvelTableText, HostileXMLTablesReadOrAreRefusedWithTheirReason)
+{
+    std::string unclosedRecords = "<?xml version=\"1.0\"?>\n";
+    for (int i = 0; i < 50000; ++i)
+        unclosedRecords += "<ROW><ID>K" + std::to_string(i) + "</ID><Name>n</Name>\n";
+    // Values that run on over the rest of their record: each of 3,000 elements would hold the
+    // rest of the 3,000.
+    std::string unclosedElements = "<?xml version=\"1.0\"?>\n<ROW>";
+    for (int i = 0; i < 3000; ++i)
+        unclosedElements += "<F" + std::to_string(i) + ">v";
+    // A first record of 2,000 fields and 20,000 records of one field: 40 million empty values.
+    std::string sparse = "<?xml version=\"1.0\"?>\n<ROW>";
+    for (int i = 0; i < 2000; ++i)
+        sparse += "<F" + std::to_string(i) + "/>";
+    sparse += "</ROW>\n";
+    for (int i = 0; i < 20000; ++i)
+        sparse += "<ROW><F0>" + std::to_string(i) + "</F0></ROW>\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::size_t lines;
+        std::u16string_view lastLine; // empty when refused
+    } cases[] = {
+        {"unclosed records", unclosedRecords, 50001, u"K49999\tn\t"},
+        {"unclosed elements", unclosedElements, 0, u""},
+        {"sparse records", sparse, 0, u""},
+        {"closed after unclosed", "<?xml?>\n<ROW><ID>1\n<ROW><ID>2</ID></ROW>\n", 3, u"2\t"},
+    };
+    for (const auto& c : cases)
+    {
+        TableText table;
+        const bool read = table.Decode(c.bytes);
+        EXPECT_EQ(read, !c.lastLine.empty()) << c.what;
+        if (!read)
+        {
+            EXPECT_NE(table.Reason().GetUTF8String().find(
+                          "would take more than twice its own size"),
+                      std::string::npos)
+                << c.what << ": " << table.Reason().GetUTF8String();
+            EXPECT_EQ(table.LineCount(), 0u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(table.LineCount(), c.lines) << c.what;
+        EXPECT_TRUE(table.Line(c.lines - 1) == c.lastLine) << c.what;
     }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace DorvelCore;
 
 TEST(ElementAccess, CountsAndNumbersElements)
@@ -128,6 +130,93 @@ TEST(RowTable, OnlyRowItselfOpensARecord)
         Text parsed = c.text;
         ParseXML(parsed);
         EXPECT_EQ(parsed, c.parsed) << testing::PrintToString(Text(c.text));
+    }
+}
+
+// A record that is not closed ends where the next opens: its values are its own, and reading
+// many such records costs one pass, not one pass per record.
+TEST(RowTable, AnUnclosedRecordEndsWhereTheNextOpens)
+{
+    const struct
+    {
+        const char32_t* text;
+        int32_t rows;
+        const char32_t* first;
+        const char32_t* parsed;
+    } cases[] = {
+        {U"<?xml?>\r<ROW><A>1</A>\r<ROW><A>2</A>\r<ROW><A>3</A>\r", 3, U"<A>1</A>\r",
+         U"A\t\r1\t\r2\t\r3\t\t\r"},
+        // Neither records nor elements closed: a value runs to the end of its record.
+        {U"<ROW><A>1\r<ROW><A>2", 2, U"<A>1\r", U"A\t\r1<br>\t\r2\t\t\r"},
+        // A closed record after unclosed ones keeps its own end.
+        {U"<ROW><A>1<ROW><A>2</A></ROW><B>x</B><ROW/>", 3, U"<A>1", U"A\t\r1\t\r2\t\r\t\t\r"},
+        {U"<ROW a=\"1\"><A>1<ROW a=\"2\"><A>2", 2, U"<A>1", U"A\t\r1\t\r2\t\t\r"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CountRowDepth(c.text), c.rows) << testing::PrintToString(Text(c.text));
+        EXPECT_EQ(GetRowNumber(c.text, 1), c.first) << testing::PrintToString(Text(c.text));
+        Text parsed = c.text;
+        ParseXML(parsed);
+        EXPECT_EQ(parsed, c.parsed) << testing::PrintToString(Text(c.text));
+    }
+
+    Text many = U"<?xml?>\r";
+    for (int i = 0; i < 20000; ++i)
+        many += U"<ROW><ID>" + DecimalText(i) + U"\r";
+    EXPECT_EQ(CountRowDepth(many), 20000);
+    ParseXML(many);
+    const std::vector<TextView> lines = SplitViews(TextView(many), kCR);
+    ASSERT_EQ(lines.size(), 20002u);
+    EXPECT_EQ(lines[1], U"0<br>\t");
+    EXPECT_EQ(lines[20000], U"19999<br>\t\t");
+}
+
+// The one-pass reader gives what the rules give record by record (GetRowNumber, GetHeader,
+// GetField) for closed records with fields in any order, missing, repeated or with other
+// elements, markers and "<" inside.
+TEST(RowTable, OnePassReadsAsEachRecordAlone)
+{
+    std::mt19937 random(5);
+    const Text names[] = {U"ID", U"Name", U"A b=\"1\"", U"Price", U"x"};
+    const Text values[] = {U"", U"1", U"Pen\tblue", U"two\rlines", U"a<b", U"&amp;", U"/path"};
+    for (int round = 0; round < 300; ++round)
+    {
+        Text text = U"<?xml?>\r";
+        const int records = int(random() % 6);
+        for (int r = 0; r < records; ++r)
+        {
+            text += random() % 4 == 0 ? U"<ROW num=\"1\">" : U"<ROW>";
+            for (int e = int(random() % 7); e > 0; --e)
+            {
+                const Text& name = names[random() % std::size(names)];
+                text += U"<" + name + U">" + values[random() % std::size(values)] + U"</" +
+                        name.substr(0, name.find(U' ')) + U">";
+                if (random() % 3 == 0)
+                    text += U"\r";
+            }
+            text += U"</ROW>\r";
+        }
+        Text expected;
+        Text header;
+        for (int r = 1; r <= records && header.empty(); ++r)
+            header = GetHeader(GetRowNumber(text, r));
+        expected = header + U"\r";
+        const std::vector<TextView> fields = SplitViews(TextView(header), kTAB);
+        for (int r = 1; r <= records; ++r)
+        {
+            const Text row = GetRowNumber(text, r);
+            for (std::size_t k = 0; k + 1 < fields.size(); ++k)
+                expected += GetField(row, fields[k]) + U"\t";
+            if (r == records)
+                expected += Text(fields.size() - 1, kTAB);
+            expected += U"\r";
+        }
+        if (records == 0)
+            expected += U"\r";
+        Text parsed = text;
+        ParseXML(parsed);
+        EXPECT_EQ(parsed, expected) << testing::PrintToString(text);
     }
 }
 
