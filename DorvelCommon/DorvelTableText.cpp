@@ -307,6 +307,33 @@ void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>
                 { fields.push_back(line.substr(start, end - start)); });
 }
 
+int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField)
+{
+    if (keyField.empty())
+        return 0;
+    int column = 0, found = 0;
+    ForEachUnit(headerLine.data(), headerLine.size(), u'\t',
+                [&](std::size_t start, std::size_t end)
+                {
+                    ++column;
+                    if (found == 0 && headerLine.substr(start, end - start) == keyField)
+                        found = column;
+                });
+    return found;
+}
+
+bool IsNoKey(std::u16string_view key)
+{
+    return key.find_first_not_of(u' ') == std::u16string_view::npos;
+}
+
+bool HasNoKey(std::u16string_view line, int keyColumn)
+{
+    if (keyColumn < 1)
+        return line.find_first_not_of(u" \t") == std::u16string_view::npos;
+    return IsNoKey(TableField(line, keyColumn));
+}
+
 std::u16string_view TableText::Line(std::size_t i) const
 {
     // Blank lines after it take no index entry, so the line ends at its own CR.

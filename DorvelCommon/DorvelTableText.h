@@ -58,6 +58,19 @@ std::u16string_view TableField(std::u16string_view line, int n);
 // fields = the items of line split at TAB (always at least one); the vector is reused.
 void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>& fields);
 
+// The key of a record, one rule for every reader of records (the connector, the refresh's
+// table, the loader, the build's summary): the value of the key field (the settings' ID field)
+// must hold more than spaces. A line without a key (a blank line, a row of empty fields) is no
+// record: it places no card and no item links to it.
+// KeyColumn: the position (from 1) of keyField among the TAB-separated names of the header
+// line, 0 when it has none (an empty name included).
+int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField);
+// Whether a key value holds nothing but spaces.
+bool IsNoKey(std::u16string_view key);
+// Whether a record line has no key: its value in keyColumn is no key; without a key column (0),
+// when the whole line holds nothing but spaces and TABs.
+bool HasNoKey(std::u16string_view line, int keyColumn);
+
 class TableText
 {
 public:

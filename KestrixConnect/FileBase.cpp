@@ -149,7 +149,7 @@ int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
     const std::u16string_view key = keyValue.GetUTF16String();
 
     out.clear();
-    for (std::size_t i = 1; k > 0 && i < table.LineCount(); ++i)
+    for (std::size_t i = 1; k > 0 && !DorvelTable::IsNoKey(key) && i < table.LineCount(); ++i)
         if (const std::u16string_view line = table.Line(i); DorvelTable::TableField(line, k) == key)
         {
             std::u16string record = ReplaceChar(line, kTab, kCR);
@@ -164,15 +164,18 @@ int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
     return 0;
 }
 
-int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out)
+int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out,
+                          const PMString& keyField)
 {
     DorvelTable::TableText table;
     if (!ReadTable(path, table) || table.LineCount() == 0)
         return 0;
     const LineCondition where(WideString(condition), HeaderText(table.Header()));
+    const int k = DorvelTable::KeyColumn(table.Header(), keyField.GetUTF16String());
     std::u16string answer = out.GetUTF16String();
     for (std::size_t i = 1; i < table.LineCount(); ++i)
-        if (const std::u16string_view line = table.Line(i); where.Matches(line))
+        if (const std::u16string_view line = table.Line(i);
+            !DorvelTable::HasNoKey(line, k) && where.Matches(line))
         {
             answer += line;
             answer += kCR;
@@ -184,7 +187,7 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling)
+                               const WideString& wordStyling, const PMString& keyField)
 {
     DorvelTable::TableText table;
     ReadTable(path, table);
@@ -201,8 +204,11 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     std::u16string style = u"<pstyle:LineLight>";
     std::u16string row;
     int32 count = 0;
+    const int k = DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String());
     for (std::size_t i = 1; i < table.LineCount(); ++i)
     {
+        if (DorvelTable::HasNoKey(table.Line(i), k))
+            continue;
         row.assign(table.Line(i));
         row += kTab; // in place of the CR that ended it (also for a last line without CR)
         if (!wordStyling.empty())

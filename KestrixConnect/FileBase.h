@@ -19,13 +19,17 @@ void GetMergeDelimiter(const WideString& line, PMString& delimiter);
 int32 FindIndexInHeader(const WideString& headerLine, const PMString& name);
 
 int32 fetchColumnListFile(const PMString& path, WideString& out);
+// A key of nothing but spaces finds no record.
 int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
                               const PMString& keyValue, const WideString& wordStyling,
                               WideString& out);
-int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out);
+// The record loops answer the lines that have a key in keyField (DorvelTable::HasNoKey): a
+// blank line or a row of empty fields is no record.
+int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out,
+                          const PMString& keyField);
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling);
+                               const WideString& wordStyling, const PMString& keyField);
 // Sets field of every record whose keyField is keyValue (CR, TAB and LF of value as "<br>",
 // "<tb>", "<sr>"): only the bytes of that field change, in the file's own encoding, quoting and
 // line ends. 0 when the file was written; 1 with an information alert when the field, the key

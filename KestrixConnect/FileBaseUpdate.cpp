@@ -19,6 +19,7 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -252,41 +253,36 @@ public:
         const std::size_t n = _u.Size();
         std::size_t from = 0, at = 0, contentStart = 0;
         bool empty = false;
-        for (std::size_t record = 0; record < index;)
+        for (std::size_t record = 0; record < index; ++record)
         {
-            at = _u.Find(u"<ROW", from, n);
+            at = NextOpening(from, contentStart, empty);
             if (at == std::u16string_view::npos)
                 return Found::Missing;
             from = at + 1;
-            if (at + 4 < n && _u[at + 4] == u'>')
-                contentStart = at + 5, empty = false;
-            else if (_u.Holds(at + 4, u"/>"))
-                contentStart = at + 6, empty = true;
-            else if (at + 4 < n && _u[at + 4] == u' ')
-            {
-                const std::size_t close = _u.Find(u">", at + 4, n);
-                if (close == std::u16string_view::npos)
-                    return Found::Missing;
-                contentStart = close + 1;
-                empty = _u[close - 1] == u'/';
-            }
-            else
-                continue;
-            ++record;
         }
         if (Hidden(at))
             return Found::Commented;
         if (empty)
             return Found::Missing;
+        // The record ends at its closing tag, or where the next opens when that comes first.
+        std::size_t nextContent = 0;
+        bool nextEmpty = false;
+        const std::size_t nextOpening = NextOpening(at + 1, nextContent, nextEmpty);
+        const std::size_t recordEnd = nextOpening == std::u16string_view::npos ? n : nextOpening;
         std::size_t contentEnd = contentStart;
         for (;; ++contentEnd)
         {
             contentEnd = FindMarkup(u"</ROW", contentEnd, n);
-            if (contentEnd == std::u16string_view::npos)
-                return Found::Missing;
+            if (contentEnd == std::u16string_view::npos || contentEnd > recordEnd)
+            {
+                contentEnd = recordEnd;
+                break;
+            }
             if (contentEnd + 5 < n && (_u[contentEnd + 5] == u'>' || _u[contentEnd + 5] == u' '))
                 break;
         }
+        if (contentEnd < contentStart)
+            return Found::Missing;
         const std::u16string open = u"<" + std::u16string(name) + u">";
         const std::u16string close = u"</" + std::u16string(name) + u">";
         const std::size_t element = FindMarkup(open, contentStart, contentEnd);
@@ -305,6 +301,35 @@ public:
     }
 
 private:
+    // Where the next record opens at or after from ("<ROW>", "<ROW " or "<ROW/>"), with where
+    // its content starts and whether it is empty; npos when none does.
+    std::size_t NextOpening(std::size_t from, std::size_t& contentStart, bool& empty) const
+    {
+        const std::size_t n = _u.Size();
+        for (std::size_t at = _u.Find(u"<ROW", from, n); at != std::u16string_view::npos;
+             at = _u.Find(u"<ROW", at + 1, n))
+        {
+            if (at + 4 < n && _u[at + 4] == u'>')
+            {
+                contentStart = at + 5, empty = false;
+                return at;
+            }
+            if (_u.Holds(at + 4, u"/>"))
+            {
+                contentStart = at + 6, empty = true;
+                return at;
+            }
+            if (at + 4 < n && _u[at + 4] == u' ')
+            {
+                const std::size_t close = _u.Find(u">", at + 4, n);
+                contentStart = close == std::u16string_view::npos ? n : close + 1;
+                empty = close == std::u16string_view::npos || _u[close - 1] == u'/';
+                return at;
+            }
+        }
+        return std::u16string_view::npos;
+    }
+
     bool Hidden(std::size_t at) const
     {
         const auto after = std::upper_bound(
@@ -468,7 +493,11 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
         return 1;
     }
     DorvelTable::TableText table;
-    table.Decode(bytes);
+    if (!table.Decode(bytes))
+    {
+        DorvelInformationAlert(Refusal(path, "its text cannot be read as a table"));
+        return 1;
+    }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
     const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
@@ -478,10 +507,26 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                                (k < 0 ? keyField : field));
         return 1;
     }
+    // The records with the key, by their number as the scanners count them (blank lines, which
+    // the table does not number, included); a key of spaces names no record.
     std::set<std::size_t> lines;
-    for (std::size_t i = 1; i < table.LineCount(); ++i)
-        if (DorvelTable::TableField(table.Line(i), k) == keyValue.GetUTF16String())
-            lines.insert(i);
+    std::map<std::size_t, std::size_t> recordOfLine;
+    if (!DorvelTable::IsNoKey(keyValue.GetUTF16String()))
+    {
+        const std::u16string_view text = table.Text();
+        std::size_t counted = 0, record = 0;
+        for (std::size_t i = 1; i < table.LineCount(); ++i)
+            if (const std::u16string_view line = table.Line(i);
+                DorvelTable::TableField(line, k) == keyValue.GetUTF16String())
+            {
+                const std::size_t start = std::size_t(line.data() - text.data());
+                record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
+                                                 text.begin() + std::ptrdiff_t(start), u'\r'));
+                counted = start;
+                lines.insert(i);
+                recordOfLine[i] = record;
+            }
+    }
     if (lines.empty())
     {
         DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
@@ -518,7 +563,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
         std::size_t recordEnd = 0;
         if (xml)
         {
-            const auto found = xmlScanner->Find(i, field.GetUTF16String(), newValue, splice);
+            const auto found = xmlScanner->Find(recordOfLine[i], field.GetUTF16String(), newValue, splice);
             if (found == XMLRowScanner::Found::Commented)
             {
                 commented.insert(i);
@@ -530,7 +575,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                 return 1;
             }
         }
-        else if (!scanner.Find(i, spans, recordEnd))
+        else if (!scanner.Find(recordOfLine[i], spans, recordEnd))
         {
             DorvelInformationAlert(Refusal(path, "a record could not be found in its text"));
             return 1;

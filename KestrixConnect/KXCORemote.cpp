@@ -105,7 +105,7 @@ public:
         if (s.Type() == kODBC)
             return fetchRecordLoopODBC(s[3], s[4], s[11], s[6], answer, search);
         if (s.Type() == kFile)
-            return fetchRecordLoopFile(s[12], search, answer);
+            return fetchRecordLoopFile(s[12], search, answer, s[7]);
         if (s.Type() == kMySQL)
             return fetchRecordLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, search);
         if (s.Type() == kCustom)
@@ -179,7 +179,7 @@ public:
             fetchRecordGroupLoopODBC(s[3], s[4], s[11], s[6], answer, query, s[14], s[15],
                                      wordStyling);
         else if (s.Type() == kFile)
-            fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling);
+            fetchRecordGroupLoopFile(s[12], query, answer, s[14], s[15], wordStyling, s[7]);
         else if (s.Type() == kMySQL)
             fetchRecordGroupLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, query, s[14],
                                     s[15], wordStyling);

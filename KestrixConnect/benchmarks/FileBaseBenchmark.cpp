@@ -42,11 +42,11 @@ std::size_t RunWork(const std::string& work, const std::string& path)
     if (work == "data")
         GetFileData(PMString(path), answer);
     else if (work == "loop")
-        fetchRecordLoopFile(PMString(path), "where Group = 'Group 3'", answer);
+        fetchRecordLoopFile(PMString(path), "where Group = 'Group 3'", answer, "ID");
     else if (work == "key")
         fetchSpecificRecordFile(PMString(path), "ID", "100000", WideString(), answer);
     else
-        fetchRecordGroupLoopFile(PMString(path), "", answer, "Group", "[Name]", WideString());
+        fetchRecordGroupLoopFile(PMString(path), "", answer, "Group", "[Name]", WideString(), "ID");
     return std::size_t(answer.CharCount());
 }
 

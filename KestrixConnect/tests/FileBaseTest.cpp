@@ -263,7 +263,7 @@ TEST_F(FileBase, XMLTableWrappedInRowsOrRowsetReadsWhole)
         const char* loop;
     } cases[] = {
         {"rows.xml", "1\tPen\t\r2\tCup\t\r"},
-        {"rowset.xml", "1\tPen\t\r\t\t\r2\tCup\t\r"},
+        {"rowset.xml", "1\tPen\t\r2\tCup\t\r"}, // the empty <ROW/> has no key: no record
     };
     for (const auto& c : cases)
     {
@@ -313,4 +313,62 @@ TEST_F(FileBase, GroupedLoopFillsTheContentsTemplateOfEachRecord)
                              WideString(), answer, "");
     EXPECT_EQ(U8(answer), "1\tPen\tA\ta&amp;b<br>c\t<pstyle:LineDark>Pen () a&b\rc x"
                           "<br><pstyle:LineLight>Cup () \t x\t2");
+}
+
+// A line without a key (blank, spaces, empty fields, an XML record without the key element) is
+// no record in any form: the loops leave it out, no key finds it, no update writes to it; the
+// records around it are read and updated as if it were not there.
+TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
+{
+    const struct
+    {
+        const char* file;
+        std::string text;
+        const char* loop; // the record loop: every line with a key
+    } cases[] = {
+        {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n",
+         "1\tPen\r2\tCup\r"},
+        {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r"},
+        {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r"},
+        {"rows.xml",
+         "<?xml version=\"1.0\"?>\n<ROW><ID>1</ID><Name>Pen</Name></ROW>\n<ROW/>\n"
+         "<ROW><Name>nameless</Name></ROW>\n<ROW><ID> </ID></ROW>\n\n"
+         "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n",
+         "1\tPen\t\r2\tCup\t\r"},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    for (const auto& c : cases)
+    {
+        folder.Write(c.file, c.text);
+        WideString loop, grouped, record;
+        remote->GetRecordLoop(Settings(c.file), loop, "");
+        EXPECT_EQ(U8(loop), c.loop) << c.file;
+        remote->GetGroupDataLoop(Settings(c.file, "Name", "[Name]"), WideString(), grouped, "");
+        EXPECT_EQ(U8(grouped).find("nameless"), std::string::npos) << c.file << ": " << U8(grouped);
+        for (const char* key : {"", "  ", " "})
+        {
+            remote->GetSpecificRecord(Settings(c.file), key, WideString(), record);
+            EXPECT_EQ(U8(record), "") << c.file << " key \"" << key << "\"";
+            EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("x"), "Name", key, "", 0, "",
+                                                          "", "", "", "ID", "File", "",
+                                                          folder.Text(c.file)),
+                      1)
+                << c.file;
+        }
+        EXPECT_EQ(folder.Read(c.file), c.text) << c.file << ": no update of a keyless line";
+        remote->GetSpecificRecord(Settings(c.file), "2", WideString(), record);
+        EXPECT_EQ(U8(record), "2\rCup\r") << c.file;
+        // The record after blank and keyless lines is the one updated.
+        EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("Mug"), "Name", "2", "", 0, "",
+                                                      "", "", "", "ID", "File", "",
+                                                      folder.Text(c.file)),
+                  0)
+            << c.file;
+        remote->GetSpecificRecord(Settings(c.file), "2", WideString(), record);
+        EXPECT_EQ(U8(record), "2\rMug\r") << c.file;
+        std::string expected = c.text;
+        expected.replace(expected.rfind("Cup"), 3, "Mug");
+        EXPECT_EQ(folder.Read(c.file), expected) << c.file;
+    }
+    kx::ClearRecordedAlerts();
 }
