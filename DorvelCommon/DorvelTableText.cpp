@@ -334,6 +334,29 @@ bool HasNoKey(std::u16string_view line, int keyColumn)
     return IsNoKey(TableField(line, keyColumn));
 }
 
+KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyField,
+                              std::size_t listed)
+{
+    KeylessLines keyless;
+    const std::u16string_view text = table.Text();
+    const int column = KeyColumn(table.Header(), keyField);
+    std::size_t number = 0;
+    ForEachUnit(text.data(), text.size(), u'\r',
+                [&](std::size_t start, std::size_t end)
+                {
+                    ++number;
+                    // The header, and the text after a last CR that ends the text, are no
+                    // record lines.
+                    if (number == 1 || start == text.size() ||
+                        !HasNoKey(text.substr(start, end - start), column))
+                        return;
+                    if (keyless.first.size() < listed)
+                        keyless.first.push_back(number);
+                    ++keyless.count;
+                });
+    return keyless;
+}
+
 std::u16string_view TableText::Line(std::size_t i) const
 {
     // Blank lines after it take no index entry, so the line ends at its own CR.

@@ -71,6 +71,18 @@ bool IsNoKey(std::u16string_view key);
 // when the whole line holds nothing but spaces and TABs.
 bool HasNoKey(std::u16string_view line, int keyColumn);
 
+class TableText;
+// The lines of a table that have no key in keyField, blank ones included, numbered as the
+// table's lines (the header line 1; a TAB table's line numbers are its file's): how many, and
+// the numbers of the first `listed`.
+struct KeylessLines
+{
+    std::size_t count = 0;
+    std::vector<std::size_t> first;
+};
+KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyField,
+                              std::size_t listed);
+
 class TableText
 {
 public:

@@ -1,5 +1,9 @@
 #include "KXSQLFileBaseTable.h"
 
+#include "DorvelTableText.h"
+
+#include <algorithm>
+
 namespace
 {
 
@@ -8,68 +12,82 @@ constexpr char16_t kTab = u'\t';
 
 } // namespace
 
-KXSQLFileBaseTable::KXSQLFileBaseTable(const WideString& data) : m_text(data.GetUTF16String())
+KXSQLFileBaseTable::KXSQLFileBaseTable(WideString data) : m_data(std::move(data))
 {
-    const std::u16string_view text(m_text);
-    const std::u16string_view firstLine = text.substr(0, text.find(kCR));
-    m_columns = 1;
-    for (char16_t c : firstLine)
-        m_columns += c == kTab ? 1 : 0;
-
-    for (std::size_t start = 0; start <= text.size();)
+    m_text = m_data.GetUTF16String();
+    const std::u16string_view firstLine = m_text.substr(0, m_text.find(kCR));
+    m_columns = 1 + static_cast<int32>(std::count(firstLine.begin(), firstLine.end(), kTab));
+    for (std::size_t start = 0; start < m_text.size();)
     {
-        std::size_t end = text.find(kCR, start);
+        std::size_t end = m_text.find(kCR, start);
         if (end == std::u16string_view::npos)
-            end = text.size();
-        const std::u16string_view line = text.substr(start, end - start);
+            end = m_text.size();
+        if (end > start)
+            m_lineStarts.push_back(static_cast<uint32_t>(start));
         start = end + 1;
-        if (line.empty())
-            continue;
-        Row row;
-        row.reserve(static_cast<std::size_t>(m_columns));
-        std::size_t at = 0;
-        for (int32 c = 0; c < m_columns; ++c)
-        {
-            if (at > line.size())
-            {
-                row.emplace_back(); // a cell the line lacks is empty
-                continue;
-            }
-            std::size_t next = line.find(kTab, at);
-            if (next == std::u16string_view::npos)
-                next = line.size();
-            row.push_back(line.substr(at, next - at));
-            at = next + 1;
-        }
-        m_rows.push_back(std::move(row));
     }
 }
 
-const std::unordered_map<std::u16string_view, int32>& KXSQLFileBaseTable::IndexOf(int32 column) const
+std::u16string_view KXSQLFileBaseTable::CellText(const Cell& cell) const
+{
+    return m_text.substr(cell.start, cell.length);
+}
+
+std::u16string_view KXSQLFileBaseTable::LineAt(std::size_t position) const
+{
+    const std::size_t before = position == 0 ? std::u16string_view::npos : m_text.rfind(kCR, position - 1);
+    const std::size_t start = before == std::u16string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(m_text.find(kCR, position), m_text.size());
+    return m_text.substr(start, end - start);
+}
+
+const std::vector<KXSQLFileBaseTable::Cell>& KXSQLFileBaseTable::IndexOf(int32 column) const
 {
     auto [entry, made] = m_indexes.try_emplace(column);
-    if (made)
+    if (!made)
+        return entry->second;
+    std::vector<Cell>& cells = entry->second;
+    cells.reserve(m_lineStarts.size());
+    for (uint32_t start : m_lineStarts)
     {
-        entry->second.reserve(m_rows.size());
-        for (int32 r = 0; r < Rows(); ++r)
-            entry->second.try_emplace(m_rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(column - 1)], r);
+        const std::size_t end = std::min(m_text.find(kCR, start), m_text.size());
+        const std::u16string_view line = m_text.substr(start, end - start);
+        const std::u16string_view cell = DorvelTable::TableField(line, column);
+        if (!DorvelTable::IsNoKey(cell))
+            cells.push_back({static_cast<uint32_t>(cell.data() - m_text.data()),
+                             static_cast<uint32_t>(cell.size())});
     }
-    return entry->second;
+    // Equal keys keep the order of their rows: the first row wins.
+    std::stable_sort(cells.begin(), cells.end(),
+                     [&](const Cell& a, const Cell& b) { return CellText(a) < CellText(b); });
+    cells.shrink_to_fit();
+    return cells;
 }
 
 WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key) const
 {
-    if (column < 1 || column > m_columns)
+    const std::u16string_view wanted = key.GetUTF16String();
+    if (column < 1 || column > m_columns || DorvelTable::IsNoKey(wanted))
         return WideString();
-    const auto& index = IndexOf(column);
-    const auto found = index.find(std::u16string_view(key.GetUTF16String()));
-    if (found == index.end())
+    const std::vector<Cell>& cells = IndexOf(column);
+    const auto found = std::lower_bound(cells.begin(), cells.end(), wanted,
+                                        [&](const Cell& cell, std::u16string_view k)
+                                        { return CellText(cell) < k; });
+    if (found == cells.end() || CellText(*found) != wanted)
         return WideString();
+    const std::u16string_view line = LineAt(found->start);
     std::u16string record;
-    for (std::u16string_view cell : m_rows[static_cast<std::size_t>(found->second)])
+    record.reserve(line.size() + static_cast<std::size_t>(m_columns));
+    std::size_t at = 0;
+    for (int32 c = 0; c < m_columns; ++c)
     {
-        record += cell;
-        record += kCR;
+        if (at <= line.size())
+        {
+            const std::size_t next = std::min(line.find(kTab, at), line.size());
+            record.append(line.substr(at, next - at));
+            at = next + 1;
+        }
+        record += kCR; // a cell the line lacks is empty
     }
     return WideString(std::move(record));
 }

@@ -1,12 +1,13 @@
 // The file-base table of an update pass: the rows of one file base loaded once, with an index
-// of the key column. Internal to the gateway (KXSQLGetSetPrefs): one decoded buffer, each row a
-// list of field views into it.
+// of the key column. Internal to the gateway (KXSQLGetSetPrefs): the answer text itself, each
+// row found through its key's place in it, so that memory beside the text is a few bytes a row
+// whatever the row holds.
 #pragma once
 
 #include "PMString.h"
 #include "WideString.h"
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,24 +15,34 @@
 class KXSQLFileBaseTable
 {
 public:
-    // data: result text (records separated by CR, fields by TAB). The column count is the
-    // number of TABs in the first line plus 1; blank lines are no rows.
-    explicit KXSQLFileBaseTable(const WideString& data);
+    // data: result text (records separated by CR, fields by TAB), taken over. The column count
+    // is the number of TABs in the first line plus 1; blank lines are no rows.
+    explicit KXSQLFileBaseTable(WideString data);
+    KXSQLFileBaseTable(const KXSQLFileBaseTable&) = delete;
+    KXSQLFileBaseTable& operator=(const KXSQLFileBaseTable&) = delete;
 
-    int32 Rows() const { return static_cast<int32>(m_rows.size()); }
     int32 Columns() const { return m_columns; }
     // The record text (every cell of the row, each followed by CR) of the first row whose
-    // cell in `column` (from 1) equals key; empty when none does or the column is not in the
-    // table.
+    // cell in `column` (from 1) equals key; empty when none does, the column is not in the
+    // table or the key is no key (DorvelTable::IsNoKey: a line without a key links nothing).
     WideString Record(int32 column, const PMString& key) const;
 
 private:
-    using Row = std::vector<std::u16string_view>;
-    const std::unordered_map<std::u16string_view, int32>& IndexOf(int32 column) const;
+    // A row's cell of the indexed column: where it is in the text and how long.
+    struct Cell
+    {
+        uint32_t start;
+        uint32_t length;
+    };
+    const std::vector<Cell>& IndexOf(int32 column) const;
+    std::u16string_view CellText(const Cell& cell) const;
+    std::u16string_view LineAt(std::size_t position) const;
 
-    std::u16string m_text;
+    WideString m_data;
+    std::u16string_view m_text;
     int32 m_columns = 0;
-    std::vector<Row> m_rows;
-    // Built on the first lookup of a column.
-    mutable std::unordered_map<int32, std::unordered_map<std::u16string_view, int32>> m_indexes;
+    std::vector<uint32_t> m_lineStarts; // of the rows
+    // The rows with a key, by their cell of the column (first row first among equal ones);
+    // built on the first lookup of a column.
+    mutable std::unordered_map<int32, std::vector<Cell>> m_indexes;
 };

@@ -71,7 +71,7 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
     LoadedFileBase loaded;
     WideString data;
     GetData(data, loaded.header, PMString(), settings, wordStyling);
-    loaded.table = std::make_unique<KXSQLFileBaseTable>(data);
+    loaded.table = std::make_unique<KXSQLFileBaseTable>(std::move(data));
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
 

@@ -165,6 +165,25 @@ TEST_F(CatalogueMariaDB, AnyFileBaseLoadsWithItsOwnFieldsAndKey)
     EXPECT_TRUE(Alerts().empty());
 }
 
+// The loader reads by the connector's rule: a line without a key (blank, or an empty or blank
+// key field) is no record, and the report counts the lines skipped.
+TEST_F(CatalogueMariaDB, LinesWithoutAKeyAreNotLoaded)
+{
+    kxco::test::TempFolder folder;
+    folder.Write("keyless.txt", "Title\tCode\n\nPen\tA-1\n\nnameless\t\n  \t \nCup\tA-2\n\n");
+    std::string said;
+    ASSERT_EQ(Load("--table keyless --key Code " + Quoted(folder.Text("keyless.txt")), &said), 0)
+        << said;
+    EXPECT_NE(said.find("2 records"), std::string::npos) << said;
+    EXPECT_NE(said.find("; 5 lines without a key skipped"), std::string::npos) << said;
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    WideString loop;
+    remote->GetRecordLoop(MySQLSettings("keyless", "Code"), loop, "");
+    EXPECT_EQ(kxco::test::U8(loop), "Pen\tA-1\t\rCup\tA-2\t\r");
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(CatalogueMariaDB, BadInputIsRefusedWithASentenceAndLoadsNothing)
 {
     kxco::test::TempFolder folder;

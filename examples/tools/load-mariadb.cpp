@@ -8,7 +8,9 @@
 // Any file base the suite reads is taken (TAB, comma or semicolon tables and XML row tables;
 // UTF-8, UTF-16 or Windows-1252; CR, LF or CR LF line ends), with its own field names: one TEXT
 // column per field, the values exactly as the connector reads them from the file, and an index
-// on the key field (the first field unless --key names another). The table is replaced only once
+// on the key field (the first field unless --key names another). A line without a key (a blank
+// line, or one whose key field is empty or spaces) is no record, as for the connector: it is
+// skipped, and the lines skipped are counted in the report. The table is replaced only once
 // the new one is complete. Values travel as bound parameters, names as quoted identifiers. The
 // password comes from the environment variable MYSQL_PWD (never from the command line, where
 // other users could read it); without it the client's option files apply.
@@ -129,6 +131,8 @@ struct Table
 {
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> records;
+    std::string key;
+    std::size_t skipped = 0; // lines without a key
 };
 
 // Reads the file base as the connector does; 0, or the exit status with the reason printed.
@@ -162,11 +166,17 @@ int ReadFileBase(const Options& options, Table& table)
                                  name + "\"");
         table.fields.push_back(std::move(name));
     }
+    table.key = options.key.empty() ? table.fields.front() : options.key;
+    if (std::find(table.fields.begin(), table.fields.end(), table.key) == table.fields.end())
+        return Refuse(1, "\"" + options.file + "\" has no field \"" + table.key + "\"");
+    const std::u16string key16 = PMString(table.key).GetUTF16String();
+    table.skipped = DorvelTable::FindKeylessLines(text, key16, 0).count;
+    const int keyColumn = DorvelTable::KeyColumn(text.Header(), key16);
     for (std::size_t i = 1; i < text.LineCount(); ++i)
     {
         const std::u16string_view line = text.Line(i);
-        if (line.empty())
-            continue; // a blank line is no record
+        if (DorvelTable::HasNoKey(line, keyColumn))
+            continue;
         DorvelTable::SplitTableFields(line, fields);
         std::vector<std::string> record(table.fields.size());
         for (std::size_t f = 0; f < record.size() && f < fields.size(); ++f)
@@ -238,8 +248,9 @@ bool InsertRecords(MYSQL* connection, const std::string& quotedTable, const Tabl
     return true;
 }
 
-int Load(const Options& options, const Table& table, const std::string& key)
+int Load(const Options& options, const Table& table)
 {
+    const std::string& key = table.key;
     Connection connection(mysql_init(nullptr));
     if (!connection)
         return Refuse(1, "out of memory");
@@ -279,9 +290,13 @@ int Load(const Options& options, const Table& table, const std::string& key)
         Run(connection.get(), "DROP TABLE IF EXISTS " + loading);
         return Refuse(1, error);
     }
-    std::printf("load-mariadb: %zu records of \"%s\" loaded into %s.%s (key field %s)\n",
+    std::printf("load-mariadb: %zu records of \"%s\" loaded into %s.%s (key field %s)",
                 table.records.size(), options.file.c_str(), options.database.c_str(),
                 options.table.c_str(), key.c_str());
+    if (table.skipped != 0)
+        std::printf("; %zu line%s without a key skipped", table.skipped,
+                    table.skipped == 1 ? "" : "s");
+    std::printf("\n");
     return 0;
 }
 
@@ -295,10 +310,7 @@ int main(int argc, char** argv)
     Table table;
     if (const int status = ReadFileBase(options, table); status != 0)
         return status;
-    const std::string key = options.key.empty() ? table.fields.front() : options.key;
-    if (std::find(table.fields.begin(), table.fields.end(), key) == table.fields.end())
-        return Refuse(1, "\"" + options.file + "\" has no field \"" + key + "\"");
-    const int status = Load(options, table, key);
+    const int status = Load(options, table);
     mysql_library_end();
     return status;
 }

@@ -160,6 +160,8 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         return Refuse(error, why.GetUTF8String());
 
     base.idField = BaseIDField;
+    if (SelectedConnection == PMString("File"))
+        base.fileBase = FileBase;
     GetData(base.data, base.header, PMString(), settings, WideString());
     if (!CheckFields(request.baseSetting, base.header, error))
         return false;

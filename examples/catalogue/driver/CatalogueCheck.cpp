@@ -2,6 +2,7 @@
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelTableText.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
@@ -255,12 +256,36 @@ std::vector<std::string> MergeFieldsOf(const std::string& text)
     return names;
 }
 
+// The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
+// which the connector reads by).
+void CheckKeylessLines(const CatalogueData& base, std::vector<std::string>& out)
+{
+    if (base.fileBase.empty())
+        return;
+    DorvelTable::TableText table;
+    if (table.Read(base.fileBase) != DorvelTable::ReadStatus::Read)
+        return;
+    const DorvelTable::KeylessLines keyless =
+        DorvelTable::FindKeylessLines(table, base.idField.GetUTF16String(), kNamedCases);
+    if (keyless.count == 0)
+        return;
+    std::string line = std::to_string(keyless.count) +
+                       (keyless.count == 1 ? " line without a key skipped (no card): line "
+                                           : " lines without a key skipped (no card): lines ");
+    for (std::size_t i = 0; i < keyless.first.size(); ++i)
+        line += (i == 0 ? "" : ", ") + std::to_string(keyless.first[i]);
+    if (keyless.count > keyless.first.size())
+        line += ", and " + std::to_string(keyless.count - keyless.first.size()) + " more";
+    out.push_back(line);
+}
+
 } // namespace
 
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
                                            const PMString& design)
 {
     std::vector<std::string> problems;
+    CheckKeylessLines(base, problems);
     Records records = ReadRecords(base);
     std::vector<std::string> unknown;
     for (const std::string& field : MergeFieldsOf(DesignTexts(document, design)))

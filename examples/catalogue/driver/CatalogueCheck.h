@@ -16,6 +16,7 @@ struct CatalogueData
     WideString header; // the field names, each followed by CR (the last may lack it)
     WideString data;   // result text: one line per record, values separated by TAB
     PMString idField;
+    PMString fileBase; // the file base read, for a "File" base; empty for other bases
 };
 
 // One line per kind of problem of the catalogue built from base and the item design snippet
