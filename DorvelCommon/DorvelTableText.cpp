@@ -49,17 +49,6 @@ std::u16string_view ValueMarker(char16_t c)
     return c == u'\r' ? u"<br>" : c == u'\n' ? u"<sr>" : c == u'\t' ? u"<tb>" : u"";
 }
 
-bool IsRegularFileError(const struct stat& info, const PMString& path, PMString& reason)
-{
-    if (S_ISREG(info.st_mode))
-        return false;
-    reason = path;
-    reason.Append(S_ISDIR(info.st_mode)    ? " is a folder, not a file"
-                  : S_ISFIFO(info.st_mode) ? " is a FIFO, not a file"
-                                           : " is not a regular file");
-    return true;
-}
-
 PMString SystemReason(const PMString& path, int error)
 {
     PMString reason(path);
@@ -409,37 +398,60 @@ struct TableFile
             ::close(fd);
     }
 
-    ReadStatus Open(const PMString& path, uint64_t maxBytes, PMString& reason)
+    // What the file is, opened without waiting (a FIFO named as a file base never holds the
+    // caller); error is errno for NotReadable.
+    TableFileCheck Check(const PMString& path, uint64_t maxBytes, int& error)
     {
-        // Non-blocking, so that a FIFO named as a file base never holds the caller.
+        error = 0;
         fd = ::open(path.GetUTF8String().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
         {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return ReadStatus::Missing;
-            reason = SystemReason(path, errno);
-            return ReadStatus::Unreadable;
+            error = errno;
+            return error == ENOENT || error == ENOTDIR ? TableFileCheck::Missing
+                                                       : TableFileCheck::NotReadable;
         }
         struct stat info
         {
         };
         if (::fstat(fd, &info) != 0)
         {
-            reason = SystemReason(path, errno);
-            return ReadStatus::Unreadable;
+            error = errno;
+            return TableFileCheck::NotReadable;
         }
-        if (IsRegularFileError(info, path, reason))
-            return ReadStatus::Refused;
+        if (S_ISDIR(info.st_mode))
+            return TableFileCheck::Folder;
+        if (!S_ISREG(info.st_mode))
+            return S_ISFIFO(info.st_mode) ? TableFileCheck::FIFO : TableFileCheck::NotRegular;
         size = uint64_t(info.st_size);
         if (size > maxBytes)
+            return TableFileCheck::TooLarge;
+        return size < 3 ? TableFileCheck::TooShort : TableFileCheck::Readable;
+    }
+
+    ReadStatus Open(const PMString& path, uint64_t maxBytes, PMString& reason)
+    {
+        int error = 0;
+        const TableFileCheck check = Check(path, maxBytes, error);
+        switch (check)
         {
-            reason = path;
-            reason.Append(" is larger than the file base limit of ");
-            reason.AppendNumber(int32(maxBytes >> 20));
-            reason.Append(" MB");
-            return ReadStatus::Refused;
+        case TableFileCheck::Readable:
+            return ReadStatus::Read;
+        case TableFileCheck::Missing:
+            return ReadStatus::Missing;
+        case TableFileCheck::TooShort:
+            return ReadStatus::TooShort;
+        case TableFileCheck::NotReadable:
+            reason = SystemReason(path, error);
+            return ReadStatus::Unreadable;
+        case TableFileCheck::Folder:
+        case TableFileCheck::FIFO:
+        case TableFileCheck::NotRegular:
+        case TableFileCheck::TooLarge:
+            break;
         }
-        return size < 3 ? ReadStatus::TooShort : ReadStatus::Read;
+        reason = path;
+        reason.Append(TableFileRefusal(check, maxBytes));
+        return ReadStatus::Refused;
     }
 
     // Up to n bytes; -1 with reason on an error.
@@ -473,6 +485,29 @@ PMString OutOfMemory(const PMString& path)
     return reason;
 }
 } // namespace
+
+TableFileCheck CheckTableFile(const PMString& path, int& error, uint64_t maxBytes)
+{
+    TableFile file;
+    return file.Check(path, maxBytes, error);
+}
+
+std::string TableFileRefusal(TableFileCheck check, uint64_t maxBytes)
+{
+    switch (check)
+    {
+    case TableFileCheck::Folder:
+        return " is a folder, not a file";
+    case TableFileCheck::FIFO:
+        return " is a FIFO, not a file";
+    case TableFileCheck::NotRegular:
+        return " is not a regular file";
+    case TableFileCheck::TooLarge:
+        return " is larger than the file base limit of " + std::to_string(maxBytes >> 20) + " MB";
+    default:
+        return std::string();
+    }
+}
 
 ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& reason,
                           uint64_t maxBytes)

@@ -45,6 +45,25 @@ enum class ReadStatus
     Unreadable,  // the read failed: Reason() says why
 };
 
+// What a file base is, as the reader finds out before reading it.
+enum class TableFileCheck
+{
+    Readable,
+    Missing,     // no such file (or a folder of its path is a file)
+    Folder,
+    FIFO,
+    NotRegular,  // a device or a socket
+    NotReadable, // the system refuses to open it (errno says why: EACCES for permission)
+    TooLarge,    // above the size limit
+    TooShort,    // under 3 bytes: too short to tell its encoding
+};
+// Opens the file without waiting on it and closes it again; error = errno for NotReadable.
+TableFileCheck CheckTableFile(const PMString& path, int& error,
+                              uint64_t maxBytes = kMaxTableFileBytes);
+// The end of the reader's reason for Folder, FIFO, NotRegular and TooLarge (" is a folder, not
+// a file"), after the path; empty for the others.
+std::string TableFileRefusal(TableFileCheck check, uint64_t maxBytes = kMaxTableFileBytes);
+
 // bytes = the whole file at path, with the checks and the reasons of TableText::Read.
 ReadStatus ReadTableBytes(const PMString& path, std::string& bytes, PMString& reason,
                           uint64_t maxBytes = kMaxTableFileBytes);

@@ -1,12 +1,13 @@
 // KXCOBaseCheck: the cause of an unreadable base, for the callers that tell the user.
 #include "CPMUnknown.h"
 #include "DorvelSQL.h"
+#include "DorvelTableText.h"
 #include "IKXCOBaseCheck.h"
 #include "ImplementationFactory.h"
 #include "KXCOSettings.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace
@@ -17,18 +18,34 @@ std::string Quoted(const PMString& text)
     return "\"" + text.GetUTF8String() + "\"";
 }
 
+// One sentence per cause, as the reader finds it before reading.
 PMString WhyFileBaseUnreadable(const PMString& path)
 {
     if (path.empty())
         return PMString("No file base is set.");
-    const std::string name = path.GetUTF8String();
-    std::error_code failed;
-    if (!std::filesystem::is_regular_file(name, failed) || !std::ifstream(name).good())
-        return PMString("The file base " + Quoted(path) + " cannot be read.");
-    // The text-file reader needs three bytes to tell the encoding.
-    if (std::filesystem::file_size(name, failed) < 3 && !failed)
-        return PMString("The file base " + Quoted(path) + " is empty.");
-    return PMString();
+    const std::string fileBase = "The file base " + Quoted(path);
+    int error = 0;
+    const DorvelTable::TableFileCheck check = DorvelTable::CheckTableFile(path, error);
+    switch (check)
+    {
+    case DorvelTable::TableFileCheck::Readable:
+        return PMString();
+    case DorvelTable::TableFileCheck::Missing:
+        return PMString(fileBase + " does not exist.");
+    case DorvelTable::TableFileCheck::NotReadable:
+        if (error == EACCES || error == EPERM)
+            return PMString(fileBase + " cannot be read: permission denied.");
+        return PMString(fileBase + " cannot be read: " + std::strerror(error) + ".");
+    case DorvelTable::TableFileCheck::TooShort:
+        // The reader needs three bytes to tell the encoding.
+        return PMString(fileBase + " is empty.");
+    case DorvelTable::TableFileCheck::Folder:
+    case DorvelTable::TableFileCheck::FIFO:
+    case DorvelTable::TableFileCheck::NotRegular:
+    case DorvelTable::TableFileCheck::TooLarge:
+        break;
+    }
+    return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
 }
 
 } // namespace

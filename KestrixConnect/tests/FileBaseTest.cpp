@@ -2,6 +2,12 @@
 // grouping, and the update that keeps the file's form, encoding and line ends.
 #include "ConnectorFixture.h"
 #include "FileBase.h"
+#include "IKXCOBaseCheck.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace kxco::test;
 
@@ -371,4 +377,67 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         EXPECT_EQ(folder.Read(c.file), expected) << c.file;
     }
     kx::ClearRecordedAlerts();
+}
+
+namespace
+{
+// While one lives, the calling thread reads files as their permissions say, also as root (its
+// effective capabilities lack CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH).
+class FilePermissionsApply
+{
+public:
+    FilePermissionsApply()
+    {
+        ::syscall(SYS_capget, &_header, _saved);
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &_header, lowered);
+    }
+    ~FilePermissionsApply() { ::syscall(SYS_capset, &_header, _saved); }
+    FilePermissionsApply(const FilePermissionsApply&) = delete;
+    FilePermissionsApply& operator=(const FilePermissionsApply&) = delete;
+
+private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+};
+} // namespace
+
+// Why a file base cannot be read, one sentence per cause, as the build and the refresh tell it.
+TEST_F(FileBase, WhyUnreadableNamesEachCause)
+{
+    folder.Write("tab.txt", kTabTable);
+    folder.Write("short.txt", "ID");
+    folder.Write("locked.txt", kTabTable);
+    ::chmod(folder.Path("locked.txt").c_str(), 0);
+    std::filesystem::create_directory(folder.Path("folder.txt"));
+    ASSERT_EQ(::mkfifo(folder.Path("fifo.txt").c_str(), 0600), 0);
+    const struct
+    {
+        std::string path;
+        std::string sentence; // after the quoted path
+    } cases[] = {
+        {folder.Text("tab.txt"), ""},
+        {folder.Text("missing.txt"), " does not exist."},
+        {folder.Text("tab.txt/below.txt"), " does not exist."},
+        {folder.Text("folder.txt"), " is a folder, not a file."},
+        {folder.Text("fifo.txt"), " is a FIFO, not a file."},
+        {"/dev/null", " is not a regular file."},
+        {folder.Text("locked.txt"), " cannot be read: permission denied."},
+        {folder.Text("short.txt"), " is empty."},
+    };
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    const FilePermissionsApply permissions;
+    for (const auto& c : cases)
+    {
+        SettingsValues s;
+        s[10] = "File";
+        s[12] = c.path;
+        const std::string why = check->WhyUnreadable(s.Text()).GetUTF8String();
+        EXPECT_EQ(why, c.sentence.empty() ? "" : "The file base \"" + c.path + "\"" + c.sentence);
+    }
+    SettingsValues unset;
+    unset[10] = "File";
+    EXPECT_EQ(check->WhyUnreadable(unset.Text()).GetUTF8String(), "No file base is set.");
 }

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace catalogue::test;
 
 namespace
@@ -182,7 +184,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"missing file base",
          {},
          {"Catalogue", "DESIGN", "{}/missing.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The file base \"{}/missing.txt\" cannot be read."},
+         "The file base \"{}/missing.txt\" does not exist."},
         {"absent field",
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -293,8 +295,6 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
          "1 merge field not in the data: [Description]"},
         {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
          "1 picture missing: p05.png (KX005)"},
-        {"blank data line", [](auto& rows) { rows.insert(rows.begin() + 8, {""}); },
-         "1 blank record in the data: record 8"},
     };
     for (const auto& c : cases)
     {
@@ -348,7 +348,7 @@ TEST(CatalogueBuildTest, ARefreshWithItsFileBaseGoneSaysSoOnceInTheLog)
     ASSERT_EQ(build.Refresh(&said), 0) << said;
     const std::string log = "Quillmark: the refresh left the items of a base as they were: The "
                             "file base \"" +
-                            build.FileBase() + "\" cannot be read.\n";
+                            build.FileBase() + "\" does not exist.\n";
     const std::size_t at = said.find(log);
     EXPECT_NE(at, std::string::npos) << said;
     EXPECT_EQ(said.find(log, at + 1), std::string::npos) << "once: " << said;
@@ -420,4 +420,103 @@ TEST(CatalogueBuildTest, HostilePicturesAndDataEndTheBuildWithTheRestDrawn)
         drawn += count;
     EXPECT_EQ(drawn, 36); // all but the four hostile pictures
     EXPECT_NE(PageText(build.Pdf(), 2).find(products[4].Name()), std::string::npos);
+}
+
+// Blank lines and a line whose key is empty are no records: the build places no card for them
+// (no empty card with only " EUR" and the design's sample barcode), the other products keep
+// their order four to a page, the summary names the lines skipped, and the refresh finds nothing
+// to change.
+TEST(CatalogueBuildTest, LinesWithoutAKeyPlaceNoCard)
+{
+    CatalogueBuild build;
+    std::vector<std::string> lines;
+    for (const auto& row : SampleRows())
+    {
+        std::string line = row[0];
+        for (std::size_t f = 1; f < row.size(); ++f)
+            line += "\t" + row[f];
+        lines.push_back(line);
+    }
+    lines.insert(lines.begin() + 9, "");                                    // line 10
+    lines.insert(lines.begin() + 25, "");                                   // line 26
+    lines.insert(lines.begin() + 30, "\tNameless Product\t\t1.00\t\t\tOffice"); // line 31
+    lines.push_back("");                                                    // line 45
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    build.folder.Write("products.txt", text);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 40"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\n4 lines without a key skipped (no card): lines 10, 26, 31, 45\n"),
+              std::string::npos)
+        << said;
+
+    ASSERT_EQ(PageCount(build.Pdf()), 10);
+    const std::vector<Product> products = Products();
+    for (int page = 1; page <= 10; ++page)
+    {
+        const std::string text = PageText(build.Pdf(), page);
+        std::size_t at = 0;
+        for (std::size_t i = (page - 1) * kItemsPerPage; i < std::size_t(page * kItemsPerPage); ++i)
+        {
+            const std::size_t found = text.find(products[i].Name(), at);
+            EXPECT_NE(found, std::string::npos) << products[i].Name() << " in order on page "
+                                                << page << ":\n"
+                                                << text;
+            at = found == std::string::npos ? at : found;
+        }
+        std::stringstream lines(text);
+        int prices = 0;
+        for (std::string line; std::getline(lines, line);)
+        {
+            EXPECT_NE(line, "EUR") << "an empty card on page " << page << ":\n" << text;
+            prices += line.ends_with(" EUR") && line != " EUR";
+        }
+        EXPECT_EQ(prices, kItemsPerPage) << "page " << page << ":\n" << text;
+        EXPECT_EQ(text.find("Nameless Product"), std::string::npos) << text;
+    }
+
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+              std::string::npos)
+        << said;
+}
+
+// Each reason a file base cannot be read is named, before anything is built or written.
+TEST(CatalogueBuildTest, EachCauseOfAnUnreadableFileBaseIsNamed)
+{
+    CatalogueBuild build;
+    const std::string locked = build.folder.Text("locked.txt");
+    std::filesystem::copy_file(build.FileBase(), locked);
+    ::chmod(locked.c_str(), 0);
+    std::filesystem::create_directory(build.folder.Path("folder.txt"));
+    const struct
+    {
+        std::string fileBase;
+        std::string sentence;
+        // Root reads any file: the build runs without the capabilities that let it.
+        const char* runAs = "";
+    } cases[] = {
+        {build.folder.Text("missing.txt"), "does not exist."},
+        {build.folder.Text("folder.txt"), "is a folder, not a file."},
+        {locked, "cannot be read: permission denied.",
+         "setpriv --bounding-set -dac_override,-dac_read_search "},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string line =
+            "cd " + Quoted(kSourceDir) + " && " + c.runAs + Quoted(kPagehost) + " --user-folder " +
+            Quoted(build.folder.Text("user")) + " --plugins " + Quoted(KX_SUITE_PLUGINS) +
+            " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run " +
+            Quoted(kCatalogueDir + "/build.jsx") + " Catalogue " + Quoted(Design()) + " " +
+            Quoted(c.fileBase) + " " + Quoted(build.Pdf());
+        std::string said;
+        EXPECT_EQ(RunTool(line, &said), 1) << c.fileBase;
+        EXPECT_NE(said.find("Error: The file base \"" + c.fileBase + "\" " + c.sentence),
+                  std::string::npos)
+            << said;
+        EXPECT_FALSE(std::filesystem::exists(build.Pdf())) << c.fileBase;
+    }
 }
