@@ -33,6 +33,25 @@ inline std::size_t FindAnyOf(const char16_t* p, std::size_t from, std::size_t n,
     return n;
 }
 
+// The first position in [from, n) whose unit is a surrogate (D800..DFFF); n when there is none.
+inline std::size_t FindSurrogate(const char16_t* p, std::size_t from, std::size_t n)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i high5 = _mm_set1_epi16(short(0xF800)), surrogate = _mm_set1_epi16(short(0xD800));
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high5), surrogate)))
+            return i + std::size_t(__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    for (; i < n; ++i)
+        if ((p[i] & 0xF800) == 0xD800)
+            return i;
+    return n;
+}
+
 inline std::size_t FindUnit(const char16_t* p, std::size_t from, std::size_t n, char16_t unit)
 {
     return FindAnyOf(p, from, n, unit, unit, unit, unit);

@@ -205,8 +205,9 @@ struct TableBuilder
         std::u16string text;
         {
             const std::u16string source = table._text.Take();
+            // A record with no field is a blank line: no record, and no memory for its TABs.
             if (!DorvelCore::ParseXMLUnits<char16_t>(
-                    source, text, kXMLTableGrowth * source.size() + kXMLTableSlackUnits))
+                    source, text, kXMLTableGrowth * source.size() + kXMLTableSlackUnits, true))
                 return false;
         }
         DorvelCore::CorrectMarkersInXMLUnits(text);
@@ -313,7 +314,7 @@ int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField)
 
 bool IsNoKey(std::u16string_view key)
 {
-    return key.find_first_not_of(u' ') == std::u16string_view::npos;
+    return key.size() > kMaxKeyUnits || key.find_first_not_of(u' ') == std::u16string_view::npos;
 }
 
 bool HasNoKey(std::u16string_view line, int keyColumn)

@@ -79,12 +79,15 @@ void SplitTableFields(std::u16string_view line, std::vector<std::u16string_view>
 
 // The key of a record, one rule for every reader of records (the connector, the refresh's
 // table, the loader, the build's summary): the value of the key field (the settings' ID field)
-// must hold more than spaces. A line without a key (a blank line, a row of empty fields) is no
-// record: it places no card and no item links to it.
+// must hold more than spaces, and at most kMaxKeyUnits units (a key is a name, stored in every
+// item linked to it; a longer one is a mistake of the file, such as a quote never closed). A
+// line without a key (a blank line, a row of empty fields) is no record: it places no card and
+// no item links to it.
+inline constexpr std::size_t kMaxKeyUnits = 1024;
 // KeyColumn: the position (from 1) of keyField among the TAB-separated names of the header
 // line, 0 when it has none (an empty name included).
 int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField);
-// Whether a key value holds nothing but spaces.
+// Whether a key value holds nothing but spaces, or more than kMaxKeyUnits units.
 bool IsNoKey(std::u16string_view key);
 // Whether a record line has no key: its value in keyColumn is no key; without a key column (0),
 // when the whole line holds nothing but spaces and TABs.

@@ -156,6 +156,7 @@ int32_t CountItemUnicode(TextView text, TextView delimiter);
 int32_t GetIndexOfHeaderField(TextView header, TextView name);
 // Decodes the entities, then the value markers, of one record value.
 Text DecodeRecordValue(TextView value);
+template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value);
 // False (and value untouched) when the header lacks the name.
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value);
 void MergeContentToString(Text& text, TextView header, TextView record);
@@ -185,10 +186,12 @@ Text GetRowNumber(TextView text, int32_t n);
 Text GetHeader(TextView record);
 void ParseXML(Text& text);
 // ParseXML's result text without the empty values of the record after the last (each record
-// line holds one value per field), in one pass over the text; false, with out unspecified, when
-// it would take more than maxUnits.
+// line holds one value per field), in one pass over the text; a record with no field at all is
+// an empty line when emptyRecordsBlank. False, with out unspecified, when it would take more
+// than maxUnits.
 template <typename C>
-bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits);
+bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits,
+                   bool emptyRecordsBlank);
 void ExportXML(Text& text);
 void CorrectMarkersInXML(Text& text);
 template <typename C> void CorrectMarkersInXMLUnits(std::basic_string<C>& text);

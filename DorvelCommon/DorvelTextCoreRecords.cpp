@@ -80,17 +80,29 @@ int32_t GetIndexOfHeaderField(TextView header, TextView name)
     }
 }
 
-Text DecodeRecordValue(TextView value)
+template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value)
 {
     // Entities first, the ampersand last of them, then the value markers.
-    static constexpr std::u32string_view kDecoding[][2] = {
-        {U"&lt;", U"<"},  {U"&gt;", U">"},  {U"&quot;", U"\""}, {U"&apos;", U"'"},
-        {U"&amp;", U"&"}, {U"<br>", U"\r"}, {U"<sr>", U"\n"},   {U"<tb>", U"\t"},
+    static constexpr std::string_view kDecoding[][2] = {
+        {"&lt;", "<"},  {"&gt;", ">"},  {"&quot;", "\""}, {"&apos;", "'"},
+        {"&amp;", "&"}, {"<br>", "\r"}, {"<sr>", "\n"},   {"<tb>", "\t"},
     };
-    Text out(value);
+    std::basic_string<C> out(value);
+    if (value.find_first_of(Ascii<C>("&<")) == std::basic_string_view<C>::npos)
+        return out;
     for (const auto& pair : kDecoding)
-        SearchReplaceUnicode(out, pair[0], pair[1]);
+    {
+        const std::basic_string<C> find = Ascii<C>(pair[0]);
+        if (out.find(find) != std::basic_string<C>::npos)
+            out = ReplaceAll<C>(out, find, Ascii<C>(pair[1]));
+    }
     return out;
+}
+template std::u16string DecodeRecordValueUnits(std::u16string_view);
+
+Text DecodeRecordValue(TextView value)
+{
+    return DecodeRecordValueUnits(value);
 }
 
 namespace

@@ -415,6 +415,7 @@ public:
     size_t Read(Units<C> text, size_t start, size_t end)
     {
         ++_record;
+        _found = 0;
         size_t units = 0;
         ForEachElement(text, start, end,
                        [&](Units<C> name, size_t valueStart, size_t valueEnd)
@@ -429,9 +430,13 @@ public:
                            n.valueStart = valueStart;
                            n.valueEnd = valueEnd;
                            units += (valueEnd - valueStart) * n.fields;
+                           ++_found;
                        });
         return units;
     }
+
+    // Whether the last Read found no field.
+    bool Empty() const { return _found == 0; }
 
     // Appends the values found by the last Read, each followed by TAB, and a CR.
     void AppendRecord(Units<C> text, std::basic_string<C>& out) const
@@ -461,11 +466,13 @@ private:
     std::vector<size_t> _fieldIds;
     size_t _longest = 0;
     size_t _record = 0;
+    size_t _found = 0;
 };
 } // namespace
 
 template <typename C>
-bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits)
+bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, size_t maxUnits,
+                   bool emptyRecordsBlank)
 {
     // The field names come from the first record that has any.
     std::basic_string<C> header;
@@ -482,7 +489,9 @@ bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, si
                   [&](size_t start, size_t end)
                   {
                       ++records;
-                      units += fields.Read(text, start, end) + fields.FieldCount() + 1;
+                      units += fields.Read(text, start, end) + 1;
+                      if (!emptyRecordsBlank || !fields.Empty())
+                          units += fields.FieldCount();
                       return units <= maxUnits;
                   });
     if (units > maxUnits)
@@ -495,15 +504,18 @@ bool ParseXMLUnits(std::basic_string_view<C> text, std::basic_string<C>& out, si
                   [&](size_t start, size_t end)
                   {
                       fields.Read(text, start, end);
-                      fields.AppendRecord(text, out);
+                      if (emptyRecordsBlank && fields.Empty())
+                          out += C('\r');
+                      else
+                          fields.AppendRecord(text, out);
                       return true;
                   });
     if (records == 0)
         out += C('\r'); // the empty line of the record after the last
     return true;
 }
-template bool ParseXMLUnits(std::u16string_view, std::u16string&, size_t);
-template bool ParseXMLUnits(std::u32string_view, std::u32string&, size_t);
+template bool ParseXMLUnits(std::u16string_view, std::u16string&, size_t, bool);
+template bool ParseXMLUnits(std::u32string_view, std::u32string&, size_t, bool);
 
 int32_t CountRowDepth(TextView text)
 {
@@ -541,7 +553,7 @@ Text GetHeader(TextView record)
 void ParseXML(Text& text)
 {
     Text out;
-    ParseXMLUnits<char32_t>(text, out, size_t(-1));
+    ParseXMLUnits<char32_t>(text, out, size_t(-1), false);
     // The record after the last gives the last line one empty value per field more.
     const size_t fields = size_t(std::count(out.begin(), out.begin() + out.find(kCR), kTAB));
     if (fields > 0)

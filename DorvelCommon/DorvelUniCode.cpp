@@ -2,12 +2,18 @@
 #include "DorvelUniCode.h"
 
 #include "DorvelStringBridge.h"
+#include "DorvelTableScan.h"
 
 #include <algorithm>
 #include <string_view>
 
 using namespace DorvelBridge;
 namespace Core = DorvelCore;
+
+namespace
+{
+bool HoldsLoneSurrogate(std::u16string_view units);
+} // namespace
 
 WideString GetNumberAsWideString(int32 value)
 {
@@ -32,6 +38,15 @@ int32 CountUnicodeItems(const WideString& text, UTF16TextChar separator)
 
 void SearchReplaceUnicode(WideString& text, const WideString& find, const WideString& replacement)
 {
+    const std::u16string_view units = text.GetUTF16String(), f = find.GetUTF16String(),
+                              r = replacement.GetUTF16String();
+    if (!HoldsLoneSurrogate(units) && !HoldsLoneSurrogate(f) && !HoldsLoneSurrogate(r))
+    {
+        // Without a lone surrogate, units match as characters do: no conversion of the text.
+        if (!f.empty() && units.find(f) != std::u16string_view::npos)
+            text = WideString(Core::ReplaceAll<char16_t>(units, f, r));
+        return;
+    }
     Core::Text t = ToCore(text);
     Core::SearchReplaceUnicode(t, ToCore(find), ToCore(replacement));
     text = ToWide(t);
@@ -67,9 +82,19 @@ int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
 
 namespace
 {
-bool HoldsSurrogate(std::u16string_view units)
+// Whether units hold a surrogate that is not half of a pair. Text without one compares and
+// converts alike as units and as characters (the host reads a lone one as U+FFFD).
+bool HoldsLoneSurrogate(std::u16string_view units)
 {
-    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
+    const std::size_t n = units.size();
+    for (std::size_t i = DorvelTable::FindSurrogate(units.data(), 0, n); i < n;
+         i = DorvelTable::FindSurrogate(units.data(), i, n))
+    {
+        if (units[i] >= 0xDC00 || i + 1 == n || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+            return true;
+        i += 2;
+    }
+    return false;
 }
 
 // Item n (from 0) of text split at CR, as the record's items are split; false past the last.
@@ -78,13 +103,38 @@ bool CRItem(std::u16string_view text, std::size_t n, std::u16string_view& item)
     std::size_t start = 0;
     for (; n > 0; --n)
     {
-        const std::size_t cr = text.find(u'\r', start);
-        if (cr == std::u16string_view::npos)
+        const std::size_t cr = DorvelTable::FindUnit(text.data(), start, text.size(), u'\r');
+        if (cr == text.size())
             return false;
         start = cr + 1;
     }
-    item = text.substr(start, std::min(text.find(u'\r', start), text.size()) - start);
+    item = text.substr(start, DorvelTable::FindUnit(text.data(), start, text.size(), u'\r') - start);
     return true;
+}
+
+// A record value with its entities and markers decoded, as the core decodes it.
+std::u16string DecodedValue(std::u16string_view item)
+{
+    if (!HoldsLoneSurrogate(item))
+        return Core::DecodeRecordValueUnits(item);
+    return ToUTF16(Core::DecodeRecordValue(ToCore(WideString(std::u16string(item)))));
+}
+
+// Position (from 0) of the first item of names split at CR that equals name; npos when none
+// does. Items of another length are passed over without a comparison, so that a header of many
+// names costs one scan for its line ends.
+std::size_t CRItemIndex(std::u16string_view names, std::u16string_view name)
+{
+    std::size_t start = 0;
+    for (std::size_t index = 0;; ++index)
+    {
+        const std::size_t cr = DorvelTable::FindUnit(names.data(), start, names.size(), u'\r');
+        if (cr - start == name.size() && names.compare(start, name.size(), name) == 0)
+            return index;
+        if (cr == names.size())
+            return std::u16string_view::npos;
+        start = cr + 1;
+    }
 }
 } // namespace
 
@@ -93,37 +143,60 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
 {
     const std::u16string_view names = header.GetUTF16String(), wanted = name.GetUTF16String();
     Core::Text found;
-    if (HoldsSurrogate(names) || HoldsSurrogate(wanted))
+    if (HoldsLoneSurrogate(names) || HoldsLoneSurrogate(wanted))
     {
         if (Core::FindDataInRecord(ToCore(header), ToCore(record), ToCore(name), found))
             value = ToWide(found);
         return;
     }
     // Without surrogates, names compare equal as units exactly when they do as characters: the
-    // header is searched in place and only the value found is converted (a merge of many fields
+    // header is searched in place and only the value found is decoded (a merge of many fields
     // looks each up in a long record).
-    std::size_t index = 0;
-    for (std::size_t start = 0;; ++index)
-    {
-        const std::size_t cr = std::min(names.find(u'\r', start), names.size());
-        if (names.substr(start, cr - start) == wanted)
-            break;
-        if (cr == names.size())
-            return; // not a field of the header
-        start = cr + 1;
-    }
+    const std::size_t index = CRItemIndex(names, wanted);
+    if (index == std::u16string_view::npos)
+        return; // not a field of the header
     std::u16string_view item;
-    const bool inRecord = CRItem(record.GetUTF16String(), index, item);
-    const WideString one{std::u16string(item)};
-    if (Core::FindDataInRecord(ToCore(name), inRecord ? ToCore(one) : Core::Text(), ToCore(name), found))
-        value = ToWide(found);
+    value = WideString(CRItem(record.GetUTF16String(), index, item) ? DecodedValue(item)
+                                                                    : std::u16string());
 }
 
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record)
 {
-    Core::Text t = ToCore(text);
-    Core::MergeContentToString(t, ToCore(header), ToCore(record));
-    text = ToWide(t);
+    const std::u16string_view templ = text.GetUTF16String(), names = header.GetUTF16String();
+    if (templ.find(u'[') == std::u16string_view::npos)
+        return;
+    if (HoldsLoneSurrogate(names) || HoldsLoneSurrogate(templ))
+    {
+        Core::Text t = ToCore(text);
+        Core::MergeContentToString(t, ToCore(header), ToCore(record));
+        text = ToWide(t);
+        return;
+    }
+    // As FindDataInRecord, each merge field looked up in place: the header and the record are
+    // neither converted nor split, whatever their size.
+    const std::u16string_view values = record.GetUTF16String();
+    std::u16string out;
+    out.reserve(templ.size());
+    for (std::size_t i = 0; i < templ.size();)
+    {
+        if (templ[i] != u'[')
+        {
+            out += templ[i++];
+            continue;
+        }
+        const std::size_t close = templ.find(u']', i + 1);
+        if (close == std::u16string_view::npos)
+        {
+            ++i; // an unclosed "[" is dropped
+            continue;
+        }
+        const std::size_t index = CRItemIndex(names, templ.substr(i + 1, close - i - 1));
+        std::u16string_view item;
+        if (index != std::u16string_view::npos && CRItem(values, index, item))
+            out += DecodedValue(item);
+        i = close + 1;
+    }
+    text = WideString(std::move(out));
 }
 
 void CreateLineArray(const WideString& text, std::vector<WideString>& lines)

@@ -173,6 +173,8 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
     const LineCondition where(WideString(condition), HeaderText(table.Header()));
     const int k = DorvelTable::KeyColumn(table.Header(), keyField.GetUTF16String());
     std::u16string answer = out.GetUTF16String();
+    // The answer is at most the table: no room taken beyond it as it grows.
+    answer.reserve(answer.size() + table.Text().size() + 1);
     for (std::size_t i = 1; i < table.LineCount(); ++i)
         if (const std::u16string_view line = table.Line(i);
             !DorvelTable::HasNoKey(line, k) && where.Matches(line))
@@ -200,6 +202,9 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     const GroupContents contents(groupContents, headerLine);
 
     std::u16string answer = out.GetUTF16String();
+    // Without grouping the answer is the table with a TAB more a line: no room taken beyond it
+    // as it grows.
+    answer.reserve(answer.size() + table.Text().size() + table.LineCount() + 1);
     std::u16string previous = kNoGroupYet;
     std::u16string style = u"<pstyle:LineLight>";
     std::u16string row;
@@ -207,9 +212,18 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     const int k = DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String());
     for (std::size_t i = 1; i < table.LineCount(); ++i)
     {
-        if (DorvelTable::HasNoKey(table.Line(i), k))
+        const std::u16string_view line = table.Line(i);
+        if (DorvelTable::HasNoKey(line, k))
             continue;
-        row.assign(table.Line(i));
+        if (wordStyling.empty() && (!grouping || g < 0) && where.Matches(line))
+        {
+            // The line with a TAB in place of its CR, copied once.
+            answer += line;
+            answer += kTab;
+            answer += kCR;
+            continue;
+        }
+        row.assign(line);
         row += kTab; // in place of the CR that ended it (also for a last line without CR)
         if (!wordStyling.empty())
         {

@@ -15,6 +15,7 @@
 #include "ProgressBar.h"
 
 #include <optional>
+#include <utility>
 #include "DorvelLayoutHandlers.h"
 
 namespace
@@ -113,7 +114,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript);
 
-    const std::vector<WideString> records = kxmain::RecordLines(data);
+    const std::vector<std::u16string_view> records = kxmain::RecordLineViews(data);
     const int32 recordCount = static_cast<int32>(records.size());
     if (recordCount == 0)
     {
@@ -161,7 +162,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
         }
         progress.SetTaskText("Creating Item " + NumberText(k) + " of " + NumberText(recordCount));
         progress.SetPosition(k);
-        const WideString& record = records[static_cast<std::size_t>(k)];
+        WideString record = kxmain::RecordOfLine(records[static_cast<std::size_t>(k)]);
         if (record.CharCount() < 2 || !nextCell())
         {
             result = kBuildIncomplete;
@@ -171,7 +172,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
         PMString threading;
         {
             kxmain::PlacementStep placement;
-            CreateCS4SnippetItem(document, area.spread, dataBase, record, header,
+            CreateCS4SnippetItem(document, area.spread, dataBase, std::move(record), header,
                                  grid.Top(area), grid.Left(area), placed, itemDesign, threading,
                                  logPath, horizontalScale, verticalScale, databaseSettings,
                                  wordStyling);

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -98,8 +99,10 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
     remote->RemoteMoveItemsTo(placed, top + storedTop, left + storedLeft);
 
     PMString mergedThreading;
-    remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, header, record,
-                              wordStyling, "Kestrix", mergedThreading);
+    // The record goes on without a copy: it may be as long as the file base.
+    remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, std::move(header),
+                              std::move(record), std::move(wordStyling), "Kestrix",
+                              mergedThreading);
 
     // The merge may replace items (a rebuilt barcode): the result comes from the document.
     const std::unordered_set<uint32> earlier = [&before] {

@@ -37,6 +37,25 @@ std::vector<WideString> RecordLines(const WideString& data)
     return lines;
 }
 
+std::vector<std::u16string_view> RecordLineViews(const WideString& data)
+{
+    const std::u16string_view text = data.GetUTF16String();
+    std::vector<std::u16string_view> lines;
+    for (std::size_t start = 0, cr; (cr = text.find(u'\r', start)) != std::u16string_view::npos;
+         start = cr + 1)
+        lines.push_back(text.substr(start, cr - start));
+    return lines;
+}
+
+WideString RecordOfLine(std::u16string_view line)
+{
+    std::u16string record;
+    record.reserve(line.size() + 1);
+    record.append(line);
+    record += u'\t';
+    return WideString(std::move(record));
+}
+
 std::vector<PMString> ItemLines(const PMString& text)
 {
     std::vector<PMString> lines;

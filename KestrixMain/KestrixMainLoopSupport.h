@@ -8,6 +8,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <string_view>
 #include <vector>
 
 class IDataBase;
@@ -33,6 +34,10 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings);
 // The CR-ended lines of data, each with a TAB in place of its CR; text after the last CR is no
 // record.
 std::vector<WideString> RecordLines(const WideString& data);
+// The same as views of data (without the TAB): a build that places one record at a time holds
+// the data once, and each record only while it places it (RecordOfLine).
+std::vector<std::u16string_view> RecordLineViews(const WideString& data);
+WideString RecordOfLine(std::u16string_view line);
 // The CR-ended lines of an item-line text, without their CRs.
 std::vector<PMString> ItemLines(const PMString& text);
 

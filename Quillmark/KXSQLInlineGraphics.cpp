@@ -64,8 +64,9 @@ bool IsAnchored(const UIDRef& item)
 struct RecordContext
 {
     IDocument* document;
-    WideString header;
-    WideString record;
+    // Referred to, not copied: a record or header may be as long as its file base.
+    const WideString& header;
+    const WideString& record;
     PMString key;
     PMString settings;
     bool relink;
@@ -266,8 +267,8 @@ bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const Wi
     return true;
 }
 
-void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
-                       WideString record, PMString key, PMString settings, bool relink,
+void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story,
+                       const WideString& header, const WideString& record, PMString key, PMString settings, bool relink,
                        PMString mode, bool flag, PMString text)
 {
     if (story == nullptr)

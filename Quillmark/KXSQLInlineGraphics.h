@@ -18,9 +18,9 @@ class ITextModel;
 // image updater and then runs its item script. `frame` is the frame whose story is walked; a
 // rebuilt barcode is made on its layer before it is anchored. Markers, tables, deleted and
 // empty inline objects are passed over.
-void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story, WideString header,
-                       WideString record, PMString key, PMString settings, bool relink,
-                       PMString mode, bool flag, PMString text);
+void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story,
+                       const WideString& header, const WideString& record, PMString key,
+                       PMString settings, bool relink, PMString mode, bool flag, PMString text);
 
 // True when a walk of the story with the record would change nothing: every anchored barcode
 // shows the record's digits, every anchored image frame's update would leave it as it is (it

@@ -110,6 +110,68 @@ TEST(HostStrings, RecordLookupAgreesWithTheCore)
     }
 }
 
+// The merge of the host's strings fills every field as the core's merge does, searching the
+// header and the record in place.
+TEST(HostStrings, MergeContentToStringFillsAsTheCore)
+{
+    const struct
+    {
+        const char16_t* header;
+        const char16_t* record;
+        const char16_t* templ;
+    } cases[] = {
+        {u"ID\rName\rPrice\r", u"7\rA&amp;B<br>C\r1.5\r", u"[Name] costs [Price] ([ID])"},
+        {u"ID\rName\rPrice", u"7\rBolt", u"[Price][Name][Missing][]x"},
+        {u"ID\rName\r", u"7\rBolt\rextra\r", u"[][ID] [Name"},
+        {u"ID\rName\r", u"7\rBolt\r", u"no fields ] here"},
+        {u"ID\r\U0001F600\r", u"7\rsmile\r", u"[\U0001F600] [ID]"},
+        {u"ID\r\xD800X\r", u"7\rlone\r", u"[\xFFFDX][ID]"},
+        {u"A\rA\r", u"1\r2\r", u"[A][[A]]"},
+        {u"ID\rName\r", u"7\r\xD800x &amp; \U0001F600\r", u"[Name] \U0001F600"},
+        {u"", u"", u"[]"},
+    };
+    for (const auto& c : cases)
+    {
+        const WideString header{std::u16string(c.header)}, record{std::u16string(c.record)};
+        WideString text{std::u16string(c.templ)};
+        DorvelCore::Text expected = DorvelBridge::ToCore(text);
+        DorvelCore::MergeContentToString(expected, DorvelBridge::ToCore(header),
+                                         DorvelBridge::ToCore(record));
+        MergeContentToString(text, header, record);
+        EXPECT_EQ(text, DorvelBridge::ToWide(expected)) << text.GetUTF8String();
+    }
+}
+
+// Replacing in the host's strings gives what the core gives, also with surrogate pairs and lone
+// surrogates (which the core reads as U+FFFD) in the text, the text found or its replacement.
+TEST(HostStrings, SearchReplaceUnicodeReplacesAsTheCore)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* find;
+        const char16_t* replacement;
+    } cases[] = {
+        {u"a\tb\t\tc\t", u"\t", u"\r"},
+        {u"a<br>b<br>", u"<br>", u"\r"},
+        {u"no match", u"x", u"y"},
+        {u"\U0001F600\t\U0001F600", u"\t", u"\U0001F601"},
+        {u"lone \xD800\t", u"\t", u"\r"},
+        {u"lone \xD800 \xFFFD", u"\xFFFD", u"r"},
+        {u"abc", u"", u"x"},
+    };
+    for (const auto& c : cases)
+    {
+        WideString text{std::u16string(c.text)};
+        const WideString find{std::u16string(c.find)}, replacement{std::u16string(c.replacement)};
+        DorvelCore::Text expected = DorvelBridge::ToCore(text);
+        DorvelCore::SearchReplaceUnicode(expected, DorvelBridge::ToCore(find),
+                                         DorvelBridge::ToCore(replacement));
+        SearchReplaceUnicode(text, find, replacement);
+        EXPECT_EQ(text, DorvelBridge::ToWide(expected)) << text.GetUTF8String();
+    }
+}
+
 TEST(HostStrings, RecordsAndExpressions)
 {
     const WideString header("ID\rName\rPrice\r");

@@ -376,6 +376,17 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         expected.replace(expected.rfind("Cup"), 3, "Mug");
         EXPECT_EQ(folder.Read(c.file), expected) << c.file;
     }
+    // A key is a name of at most 1,024 characters: a longer one (a quote never closed, a column
+    // gone wrong) is no key, and no item is given it.
+    const std::string longest(1024, 'K'), tooLong(1025, 'K');
+    folder.Write("long.txt", "ID\tName\n" + longest + "\tPen\n" + tooLong + "\tCup\n");
+    WideString loop, record;
+    remote->GetRecordLoop(Settings("long.txt"), loop, "");
+    EXPECT_EQ(U8(loop), longest + "\tPen\r");
+    remote->GetSpecificRecord(Settings("long.txt"), PMString(tooLong), WideString(), record);
+    EXPECT_EQ(U8(record), "");
+    remote->GetSpecificRecord(Settings("long.txt"), PMString(longest), WideString(), record);
+    EXPECT_EQ(U8(record), longest + "\rPen\r");
     kx::ClearRecordedAlerts();
 }
 

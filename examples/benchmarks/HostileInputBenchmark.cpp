@@ -4,6 +4,15 @@
 // megabyte; at two sizes, one of each and three of each. Prints seconds and the process's peak
 // resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
 // build ends within seconds, under 500 MB, and three of each cost about what one does.
+//
+// Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
+// it, default 5 and 20 MB): the sample's 40 products with megabytes of blank lines, one field of
+// words, a header of many fields, a record of many values, a long key, and an XML table with
+// unclosed <ROW> tags; each built (build.jsx, the document saved) and then refreshed
+// (refresh.jsx: the file base read once for the pass), each at both sizes. It prints seconds
+// and peak memory beyond the clean sample's run, per MB of file, and the growth from the small
+// to the large size. Targets: time and memory grow linearly (at most 1.25 times the growth of
+// the file), and the memory beyond the clean run is at most 3 times the file.
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
@@ -136,16 +145,225 @@ bool Prepare(const fs::path& folder)
                .status == 0;
 }
 
+// ---- Hostile file bases ----------------------------------------------------------------------
+
+// The sample's file base as text (LF line ends), its header line apart.
+struct SampleTable
+{
+    std::string header;
+    std::vector<std::string> records;
+};
+
+SampleTable ReadSample()
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    SampleTable table;
+    std::getline(in, table.header);
+    for (std::string line; std::getline(in, line);)
+        table.records.push_back(line);
+    return table;
+}
+
+std::string Joined(const std::string& header, const std::vector<std::string>& records)
+{
+    std::string text = header + "\n";
+    for (const std::string& record : records)
+        text += record + "\n";
+    return text;
+}
+
+// A hostile file base of about `bytes` bytes beyond the sample, written to path.
+using HostileMaker = void (*)(const fs::path& path, std::size_t bytes);
+
+void BlankLines(const fs::path& path, std::size_t bytes)
+{
+    const SampleTable t = ReadSample();
+    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records) << std::string(bytes, '\n');
+}
+
+void FieldOfWords(const fs::path& path, std::size_t bytes)
+{
+    SampleTable t = ReadSample();
+    for (std::string& record : t.records)
+        record += "\t";
+    std::string words;
+    words.reserve(bytes);
+    while (words.size() + 5 <= bytes)
+        words += "word ";
+    t.records[4] += words;
+    std::ofstream(path, std::ios::binary) << Joined(t.header + "\tNotes", t.records);
+}
+
+void ManyFields(const fs::path& path, std::size_t bytes)
+{
+    const SampleTable t = ReadSample();
+    std::string header = t.header;
+    char name[16];
+    for (unsigned i = 0; header.size() < t.header.size() + bytes; ++i)
+    {
+        std::snprintf(name, sizeof name, "\tF%07u", i);
+        header += name;
+    }
+    std::ofstream(path, std::ios::binary) << Joined(header, t.records);
+}
+
+void ManyValues(const fs::path& path, std::size_t bytes)
+{
+    SampleTable t = ReadSample();
+    t.records[4] += std::string(bytes, '\t');
+    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
+}
+
+void LongKey(const fs::path& path, std::size_t bytes)
+{
+    SampleTable t = ReadSample();
+    t.records[4] = std::string(bytes, 'K') + t.records[4].substr(t.records[4].find('\t'));
+    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
+}
+
+// The products as an XML row table, then <ROW> tags that no record closes (and no key fills).
+void UnclosedRows(const fs::path& path, std::size_t bytes)
+{
+    const SampleTable t = ReadSample();
+    std::vector<std::string> names;
+    std::stringstream header(t.header);
+    for (std::string name; std::getline(header, name, '\t');)
+        names.push_back(name);
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    for (const std::string& record : t.records)
+    {
+        text += "<ROW>\n";
+        std::stringstream values(record);
+        std::size_t k = 0;
+        for (std::string value; std::getline(values, value, '\t') && k < names.size(); ++k)
+        {
+            std::string escaped;
+            for (char c : value)
+                escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+            text += "<" + names[k] + ">" + escaped + "</" + names[k] + ">\n";
+        }
+        text += "</ROW>\n";
+    }
+    const std::string unclosed = "<ROW>\n";
+    text.reserve(text.size() + bytes);
+    for (std::size_t added = 0; added + unclosed.size() <= bytes; added += unclosed.size())
+        text += unclosed;
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct FileBaseRun
+{
+    Run build, refresh;
+    double megabytes = 0; // of the file
+};
+
+// build.jsx on the file base (the document saved), then refresh.jsx on the document.
+FileBaseRun BuildAndRefresh(const fs::path& folder, const fs::path& fileBase)
+{
+    FileBaseRun run;
+    run.megabytes = double(fs::file_size(fileBase)) / double(1 << 20);
+    fs::remove(folder / "catalogue.pdf");
+    fs::remove(folder / "catalogue.indd");
+    run.build = Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue",
+                                  (folder / "product.idms").string(), fileBase.string(),
+                                  (folder / "catalogue.pdf").string(),
+                                  (folder / "catalogue.indd").string()});
+    if (run.build.status == 0)
+        run.refresh = Pagehost(folder, {kCatalogueDir + "/refresh.jsx",
+                                        (folder / "catalogue.indd").string()});
+    return run;
+}
+
+// The build's summary line, or its refusal.
+std::string Outcome(const Run& run)
+{
+    const std::size_t summary = run.said.find("pages: ");
+    if (run.status == 0 && summary != std::string::npos)
+        return run.said.substr(summary, run.said.find(", time:", summary) - summary);
+    const std::size_t error = run.said.find("Error: ");
+    return "refused: " + (error == std::string::npos
+                              ? std::string("(exit status ") + std::to_string(run.status) + ")"
+                              : run.said.substr(error + 7, run.said.find('\n', error) - error - 7));
+}
+
+void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t largeMB)
+{
+    // The sample's own pictures, none hostile.
+    fs::remove_all(folder / "images");
+    fs::copy(kImages, folder / "images");
+    const FileBaseRun clean = BuildAndRefresh(folder, kCatalogueDir + "/products.txt");
+    std::printf("\nhostile file bases: build.jsx (document saved), then refresh.jsx; seconds and "
+                "peak memory beyond the clean sample's run (build %.2f s, %ld MB; refresh %.2f s, "
+                "%ld MB)\n",
+                clean.build.seconds, clean.build.peakMegabytes, clean.refresh.seconds,
+                clean.refresh.peakMegabytes);
+    const struct
+    {
+        const char* what;
+        HostileMaker make;
+        const char* file;
+    } kinds[] = {
+        {"blank lines", BlankLines, "blank.txt"},
+        {"one field of words", FieldOfWords, "words.txt"},
+        {"a header of many fields", ManyFields, "fields.txt"},
+        {"a record of many values", ManyValues, "values.txt"},
+        {"a long key", LongKey, "key.txt"},
+        {"XML, unclosed <ROW> tags", UnclosedRows, "rows.xml"},
+    };
+    const std::size_t sizes[2] = {smallMB, largeMB};
+    auto beyond = [](long peak, long cleanPeak) { return std::max(0L, peak - cleanPeak); };
+    for (const auto& kind : kinds)
+    {
+        FileBaseRun runs[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            const fs::path file = folder / kind.file;
+            kind.make(file, sizes[s] << 20);
+            runs[s] = BuildAndRefresh(folder, file);
+            const FileBaseRun& r = runs[s];
+            const long buildBeyond = beyond(r.build.peakMegabytes, clean.build.peakMegabytes);
+            const long refreshBeyond = beyond(r.refresh.peakMegabytes, clean.refresh.peakMegabytes);
+            std::printf("%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
+                        "+%5ld MB (%.1fx); %s\n",
+                        kind.what, r.megabytes, r.build.seconds, buildBeyond,
+                        double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
+                        double(refreshBeyond) / r.megabytes, Outcome(r.build).c_str());
+            fs::remove(file);
+        }
+        const double growth = runs[1].megabytes / runs[0].megabytes;
+        auto ratio = [](double large, double small) { return small > 0 ? large / small : 0.0; };
+        const double buildTime = ratio(runs[1].build.seconds - clean.build.seconds,
+                                       runs[0].build.seconds - clean.build.seconds);
+        const double buildMemory =
+            ratio(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
+                  double(beyond(runs[0].build.peakMegabytes, clean.build.peakMegabytes)));
+        const double refreshTime = ratio(runs[1].refresh.seconds - clean.refresh.seconds,
+                                         runs[0].refresh.seconds - clean.refresh.seconds);
+        std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f "
+                    "(linear: at most x%.1f)\n",
+                    kind.what, growth, buildTime, buildMemory, refreshTime, growth * 1.25);
+    }
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool fileBasesOnly = argc > 1 && std::string(argv[1]) == "--file-bases-only";
+    const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 5;
+    const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 20;
     const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
     fs::remove_all(folder);
     if (!Prepare(folder))
     {
         std::fprintf(stderr, "the item design could not be made\n");
         return 1;
+    }
+    if (fileBasesOnly)
+    {
+        HostileFileBases(folder, smallMB, largeMB);
+        fs::remove_all(folder);
+        return 0;
     }
     std::printf("catalogue build of 40 products with hostile pictures and data\n");
     Run runs[2];
@@ -167,6 +385,7 @@ int main()
     std::printf("three of each / one of each: time %.2f, memory %.2f (1 is flat)\n",
                 runs[1].seconds / runs[0].seconds,
                 double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
+    HostileFileBases(folder, smallMB, largeMB);
     fs::remove_all(folder);
     return 0;
 }

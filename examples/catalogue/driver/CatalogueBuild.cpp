@@ -184,6 +184,7 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
     const int32 recordCount = CountUnicodeItems(base.data, u'\r');
+    base = CatalogueData(); // the engine fetches the data itself: one copy at a time
 
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     if (engine == nullptr)

@@ -15,6 +15,7 @@
 #include "KxBarsCheckSumCore.h"
 #include "UIDRef.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -28,17 +29,6 @@ constexpr std::size_t kNamedCases = 10;
 std::string Text(const WideString& text)
 {
     return PMString(text).GetUTF8String();
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
-        items.push_back(text.substr(start, end - start));
-    if (start < text.size())
-        items.push_back(text.substr(start));
-    return items;
 }
 
 // "1 picture missing: a, b" / "3 pictures missing: a, b, c, and 1 more".
@@ -64,41 +54,66 @@ std::string Joined(const std::vector<std::size_t>& numbers)
     return text;
 }
 
+// The records of the data as views of its text (a line per record, values split when asked), so
+// that the check costs no more than the data, whatever the lines hold.
 struct Records
 {
-    std::vector<std::string> fields;
-    std::vector<std::vector<std::string>> rows;
+    const CatalogueData* base = nullptr;
+    std::vector<std::u16string_view> rows;
     std::map<std::string, std::size_t> firstRowOfKey;
 };
 
 Records ReadRecords(const CatalogueData& base)
 {
     Records records;
-    records.fields = Split(Text(base.header), '\r');
-    for (const std::string& line : Split(Text(base.data), '\r'))
-        records.rows.push_back(Split(line, '\t'));
+    records.base = &base;
+    const std::u16string_view data = base.data.GetUTF16String();
+    for (std::size_t start = 0; start < data.size();)
+    {
+        const std::size_t end = std::min(data.find(u'\r', start), data.size());
+        records.rows.push_back(data.substr(start, end - start));
+        start = end + 1;
+    }
     return records;
 }
 
 std::size_t FieldIndex(const Records& records, const std::string& name)
 {
-    for (std::size_t i = 0; i < records.fields.size(); ++i)
-        if (records.fields[i] == name)
-            return i;
-    return std::string::npos;
+    const std::u16string_view names = records.base->header.GetUTF16String();
+    const std::u16string wanted = PMString(name).GetUTF16String();
+    std::size_t index = 0;
+    for (std::size_t start = 0;; ++index)
+    {
+        const std::size_t end = std::min(names.find(u'\r', start), names.size());
+        if (names.substr(start, end - start) == wanted)
+            return index;
+        if (end == names.size())
+            return std::string::npos;
+        start = end + 1;
+    }
 }
 
-std::string Value(const std::vector<std::string>& row, std::size_t index)
+std::string Value(std::u16string_view row, std::size_t index)
 {
-    return index < row.size() ? row[index] : std::string();
+    if (index == std::string::npos)
+        return std::string();
+    const std::u16string_view value = DorvelTable::TableField(row, int(index + 1));
+    return WideString(std::u16string(value)).GetUTF8String();
 }
 
-bool IsBlank(const std::vector<std::string>& row)
+bool IsBlank(std::u16string_view row)
 {
-    for (const std::string& value : row)
-        if (value.find_first_not_of(" ") != std::string::npos)
-            return false;
-    return true;
+    return row.find_first_not_of(u" \t") == std::u16string_view::npos;
+}
+
+// The record text of a row: every value followed by CR.
+WideString RecordText(std::u16string_view row)
+{
+    std::u16string record(row);
+    std::replace(record.begin(), record.end(), u'\t', u'\r');
+    if (record.empty() || record.back() != u'\r')
+        record += u'\r';
+    return WideString(std::move(record));
 }
 
 void CheckRecords(Records& records, const std::string& idField, std::vector<std::string>& out)
@@ -151,9 +166,7 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
     GetPageItemList(db, items);
     releaseGroup(items);
     InterfacePtr<IKxBarsRemote> bars(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
-    WideString header;
-    for (const std::string& field : records.fields)
-        header.Append(WideString(PMString(field + "\r")));
+    const WideString& header = records.base->header;
     std::vector<std::string> pictures, refused, corrected;
     std::set<std::string> named;
     for (int32 i = 0; i < items.Length(); ++i)
@@ -165,9 +178,7 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
         if (settings.empty() || found == records.firstRowOfKey.end() ||
             carried.GetUTF8String().find('[') == std::string::npos)
             continue;
-        WideString record;
-        for (const std::string& value : records.rows[found->second])
-            record.Append(WideString(PMString(value + "\r")));
+        const WideString record = RecordText(records.rows[found->second]);
         WideString merged(carried);
         MergeContentToString(merged, header, record);
         const std::string value = Text(merged);
