@@ -357,7 +357,12 @@ std::u16string_view TableText::Line(std::size_t i) const
 
 WideString TableText::TakeText()
 {
-    WideString text{_text.Take()};
+    return WideString(TakeUnits());
+}
+
+std::u16string TableText::TakeUnits()
+{
+    std::u16string text = _text.Take();
     Release();
     return text;
 }

@@ -130,6 +130,8 @@ public:
     // The whole result text as a host string (the buffer itself, not a copy); the table is
     // released.
     WideString TakeText();
+    // The same as UTF-16 units, for a caller that turns the text into its answer in place.
+    std::u16string TakeUnits();
     // Frees the buffer and the index.
     void Release();
 

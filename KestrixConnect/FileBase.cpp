@@ -104,6 +104,47 @@ private:
     std::vector<Piece> _pieces;
 };
 
+// An answer is kept by the caller: room reserved beyond it (for lines that were left out) goes.
+void ShrinkKept(std::u16string& answer)
+{
+    if (answer.capacity() > answer.size() + answer.size() / 4 + 1024)
+        answer.shrink_to_fit();
+}
+
+// The answer of a loop that takes every line with a key as it stands, each ended by TAB and CR,
+// made of the table's own text: the lines kept move up over the ones left out, then down to make
+// room for their TABs. Memory beyond the text is a position a line kept.
+std::u16string EveryLineWithAKey(DorvelTable::TableText& table, int keyColumn)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> kept; // start and length in the text
+    const std::u16string_view text = table.Text();
+    for (std::size_t i = 1; i < table.LineCount(); ++i)
+        if (const std::u16string_view line = table.Line(i); !DorvelTable::HasNoKey(line, keyColumn))
+            kept.emplace_back(std::size_t(line.data() - text.data()), line.size());
+    std::u16string units = table.TakeUnits();
+    std::size_t at = 0;
+    for (auto& [start, length] : kept)
+    {
+        std::copy(units.begin() + std::ptrdiff_t(start), units.begin() + std::ptrdiff_t(start + length),
+                  units.begin() + std::ptrdiff_t(at));
+        start = at;
+        at += length + 1;
+    }
+    units.resize(at + kept.size());
+    ShrinkKept(units);
+    for (std::size_t j = kept.size(); j-- > 0;)
+    {
+        const auto [start, length] = kept[j];
+        const std::size_t to = start + j; // one TAB more for each line before
+        units[to + length + 1] = kCR;
+        units[to + length] = kTab;
+        std::copy_backward(units.begin() + std::ptrdiff_t(start),
+                           units.begin() + std::ptrdiff_t(start + length),
+                           units.begin() + std::ptrdiff_t(to + length));
+    }
+    return units;
+}
+
 void SwitchLineStyle(std::u16string& style)
 {
     style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
@@ -183,6 +224,7 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
             answer += kCR;
         }
     table.Release();
+    ShrinkKept(answer);
     out = WideString(std::move(answer));
     return 0;
 }
@@ -195,6 +237,14 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     ReadTable(path, table);
     const std::u16string_view headerLine = table.Header();
     const bool grouping = !groupField.empty() && groupField != PMString("None");
+    if (!grouping && condition.empty() && wordStyling.empty() && out.empty() &&
+        table.LineCount() > 1)
+    {
+        // Every line with a key as it stands: the answer is made of the table's own text.
+        out = WideString(EveryLineWithAKey(
+            table, DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String())));
+        return 0;
+    }
     // A grouping field that the header lacks groups nothing (no column stands in for it).
     const int g = grouping ? RealFieldIndex(headerLine, kTab, groupField.GetUTF16String()) : -1;
     const WideString headerText = HeaderText(headerLine);
@@ -267,6 +317,7 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
         answer += kTab;
         answer += GetNumberAsWideString(count + 1).GetUTF16String();
     }
+    ShrinkKept(answer);
     out = WideString(std::move(answer));
     return 0;
 }

@@ -335,6 +335,7 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n",
          "1\tPen\r2\tCup\r"},
         {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r"},
+        {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r"},
         {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r"},
         {"rows.xml",
          "<?xml version=\"1.0\"?>\n<ROW><ID>1</ID><Name>Pen</Name></ROW>\n<ROW/>\n"
@@ -351,6 +352,13 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         EXPECT_EQ(U8(loop), c.loop) << c.file;
         remote->GetGroupDataLoop(Settings(c.file, "Name", "[Name]"), WideString(), grouped, "");
         EXPECT_EQ(U8(grouped).find("nameless"), std::string::npos) << c.file << ": " << U8(grouped);
+        // Without grouping every line with a key, a TAB in place of its CR.
+        WideString every;
+        remote->GetGroupDataLoop(Settings(c.file), WideString(), every, "");
+        std::string expectedEvery;
+        for (char ch : std::string(c.loop))
+            expectedEvery += ch == '\r' ? std::string("\t\r") : std::string(1, ch);
+        EXPECT_EQ(U8(every), expectedEvery) << c.file;
         for (const char* key : {"", "  ", " "})
         {
             remote->GetSpecificRecord(Settings(c.file), key, WideString(), record);

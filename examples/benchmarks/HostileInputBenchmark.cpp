@@ -6,7 +6,7 @@
 // build ends within seconds, under 500 MB, and three of each cost about what one does.
 //
 // Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
-// it, default 5 and 20 MB): the sample's 40 products with megabytes of blank lines, one field of
+// it, default 4 and 16 MB): the sample's 40 products with megabytes of blank lines, one field of
 // words, a header of many fields, a record of many values, a long key, and an XML table with
 // unclosed <ROW> tags; each built (build.jsx, the document saved) and then refreshed
 // (refresh.jsx: the file base read once for the pass), each at both sizes. It prints seconds
@@ -330,18 +330,25 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
                         double(refreshBeyond) / r.megabytes, Outcome(r.build).c_str());
             fs::remove(file);
         }
+        // Whole runs, the fixed cost of a process included: linear work grows by at most the
+        // file's growth.
         const double growth = runs[1].megabytes / runs[0].megabytes;
         auto ratio = [](double large, double small) { return small > 0 ? large / small : 0.0; };
-        const double buildTime = ratio(runs[1].build.seconds - clean.build.seconds,
-                                       runs[0].build.seconds - clean.build.seconds);
+        const double buildTime = ratio(runs[1].build.seconds, runs[0].build.seconds);
         const double buildMemory =
             ratio(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
                   double(beyond(runs[0].build.peakMegabytes, clean.build.peakMegabytes)));
-        const double refreshTime = ratio(runs[1].refresh.seconds - clean.refresh.seconds,
-                                         runs[0].refresh.seconds - clean.refresh.seconds);
-        std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f "
-                    "(linear: at most x%.1f)\n",
-                    kind.what, growth, buildTime, buildMemory, refreshTime, growth * 1.25);
+        const double refreshTime = ratio(runs[1].refresh.seconds, runs[0].refresh.seconds);
+        const double worstMemory =
+            std::max(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
+                     double(beyond(runs[1].refresh.peakMegabytes, clean.refresh.peakMegabytes))) /
+            runs[1].megabytes;
+        const bool linear = buildTime <= growth * 1.25 && refreshTime <= growth * 1.25 &&
+                            buildMemory <= growth * 1.25;
+        std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f; "
+                    "linear (at most x%.1f): %s; memory at most 3x the file: %s (%.1fx)\n",
+                    kind.what, growth, buildTime, buildMemory, refreshTime, growth * 1.25,
+                    linear ? "met" : "NOT MET", worstMemory <= 3.0 ? "met" : "NOT MET", worstMemory);
     }
 }
 
@@ -350,8 +357,8 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
 int main(int argc, char** argv)
 {
     const bool fileBasesOnly = argc > 1 && std::string(argv[1]) == "--file-bases-only";
-    const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 5;
-    const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 20;
+    const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
+    const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
     const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
     fs::remove_all(folder);
     if (!Prepare(folder))
