@@ -21,7 +21,7 @@ struct ScriptLimits {
     // Set by a DeadlineWatch (ScriptWatchdog.h) on `deadline` once it has passed.
     std::atomic<bool> deadlinePassed = false;
     std::size_t memoryLimit = 0;
-    // What happened; sticky until the run ends.
+    // What happened first; sticky until the run ends.
     bool timedOut = false;
     bool outOfMemory = false;
     // False while the host sets up the heap; the script's values are converted and its heap

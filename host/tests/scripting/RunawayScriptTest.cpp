@@ -1,8 +1,9 @@
 // Hostile scripts (tests/scripting/runaway/, the same files pagehost runs in CTest) under the
 // limits `pagehost --script-timeout 2 --script-memory 64` sets: each is stopped within a second
 // of its limit with the error its first line names, wherever its time goes (bytecode, a slow
-// built-in, the regular-expression matcher, a toString the host calls, a finalizer run at heap
-// teardown), and the next script in the same host runs as usual.
+// built-in, the regular-expression matcher, a string search, a toString or lineNumber getter the
+// host calls, a finalizer run at heap teardown, a loop catching the error each refused allocation
+// throws), and the next script in the same host runs as usual.
 
 #include "ScriptTestHost.h"
 
@@ -47,6 +48,9 @@ constexpr auto kStopAllowance = 1s;
 constexpr std::array kRunawayScripts = {
     "catastrophic-regex",
     "catch-and-loop-again",
+    "caught-refusal-repeat-loop",
+    "caught-refusal-repeat-loop-on-large-heap",
+    "caught-refusal-split-loop",
     "doubling-string",
     "endless-finalizer",
     "eval-loop",
@@ -54,6 +58,10 @@ constexpr std::array kRunawayScripts = {
     "indexof-loop-over-long-string",
     "indirect-eval",
     "long-join",
+    "near-match-in-thrown-linenumber",
+    "near-match-indexof",
+    "near-match-replace",
+    "near-match-split",
     "new-function",
     "regex-quote-before-loop",
     "repeat-loop",
