@@ -3,13 +3,15 @@
 // of its limit with the error its first line names, wherever its time goes (bytecode, a slow
 // built-in, the regular-expression matcher, a string search, a toString or lineNumber getter the
 // host calls, a finalizer run at heap teardown, a loop catching the error each refused allocation
-// throws), and the next script in the same host runs as usual.
+// throws), and the next script in the same host runs as usual. A long host task that a script
+// started and that polls its progress bar's cancel button ends with the script's time too.
 
 #include "ScriptTestHost.h"
 
 #include "FileUtils.h"
 #include "IScriptRunner.h"
 #include "IScriptUtils.h"
+#include "ProgressBar.h"
 #include "Utils.h"
 #include "scripting/ScriptEngine.h"
 
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -152,6 +155,49 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunawayScriptTest, ::testing::ValuesIn(kRunaw
                 c = '_';
         return name;
     });
+
+// A host task that a script's call started: it steps its progress bar, which has a cancel
+// button, until cancel is pressed (or 20 s have passed).
+duk_ret_t LongTask(duk_context* ctx)
+{
+    RangeProgressBar progress("Long task", 0, 1000, kTrue);
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    int32 steps = 0;
+    while (!progress.WasCancelled() && std::chrono::steady_clock::now() < giveUp) {
+        progress.SetPosition(++steps % 1000);
+        std::this_thread::sleep_for(1ms);
+    }
+    duk_push_int(ctx, steps);
+    return 1;
+}
+
+class RunawayHostTaskTest : public RunawayScriptTest {};
+
+// Whatever the script's progress responder does, the task ends at the script's limit.
+TEST_P(RunawayHostTaskTest, EndsAtTheScriptsTimeLimit)
+{
+    kx::ScriptRunOptions options;
+    options.prepare = [](duk_context* ctx) {
+        duk_push_global_object(ctx);
+        duk_push_c_function(ctx, LongTask, 0);
+        duk_put_prop_string(ctx, -2, "longTask");
+        duk_pop(ctx);
+    };
+    const std::string source = std::string(GetParam()) + "\nlongTask();\n";
+    const auto start = std::chrono::steady_clock::now();
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(source, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(outcome.result, kScriptTimedOutError) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 2000 ms and was stopped"));
+    EXPECT_LT(took, kTimeLimit + kStopAllowance)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgressResponders, RunawayHostTaskTest,
+    ::testing::Values("// no responder",
+        "app.ui.setProgressResponder(function () { return false; });",
+        "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
+        "app.ui.setProgressResponder(function () { for (;;) {} });"));
 
 TEST(RunawayScriptTable, ListsEveryFixture)
 {
