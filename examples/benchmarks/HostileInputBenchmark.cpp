@@ -169,7 +169,8 @@ const HostileScript kHostileScripts[] = {
     {"repeat(1 << 28) caught in a loop, objects held", "needed more than", {"0", "300000"},
      [](const char* n) {
          return "var kept = [];\nfor (var i = 0; i < " + std::string(n) +
-                "; i++) kept.push({ index: i });\nfor (;;) { try { 'ab'.repeat(1 << 28); } catch (e) {} }\n";
+                "; i++) kept.push({ index: i });\n"
+                "for (;;) { try { 'ab'.repeat(1 << 28); } catch (e) {} }\n";
      }},
     {"indexOf, near-match needle of half the haystack, MB", "ran longer than", {"1", "4"},
      [](const char* mb) { return NearMatch("haystack.indexOf(needle);", mb); }},
@@ -231,8 +232,8 @@ void HostileScriptBenchmark()
             const fs::path file = folder / "hostile.jsx";
             std::ofstream(file, std::ios::binary) << script.source(size);
             const Run run = Pagehost(folder, {file.string()}, limits);
-            std::printf("  %-50s %7s: %5.2f s, peak memory %4ld MB, stopped for %s%s\n", script.name,
-                        size, run.seconds, run.peakMegabytes, StopReason(run.said),
+            std::printf("  %-50s %7s: %5.2f s, peak memory %4ld MB, stopped for %s%s\n",
+                        script.name, size, run.seconds, run.peakMegabytes, StopReason(run.said),
                         run.said.find(script.reason) != std::string::npos ? "" : " (WRONG REASON)");
         }
     std::printf("catalogue build under --script-timeout 5\n");

@@ -5,6 +5,7 @@
 #include "CatalogueBuildFixture.h"
 
 #include "IScriptRunner.h"
+#include "ScriptStopAllowance.h"
 #include "objectmodel/Host.h"
 #include "scripting/ScriptEngine.h"
 
@@ -17,18 +18,7 @@ namespace
 {
 
 constexpr auto kTimeLimit = 2s;
-// Stopping takes one record's work and the unwinding; the sanitizers slow both tenfold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kStopAllowance = 10s;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr auto kStopAllowance = 10s;
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
+constexpr auto kStopAllowance = kx::test::kScriptStopAllowance;
 // More than any machine builds in the time limit (a record takes milliseconds).
 constexpr int kRecords = 4000;
 // The items one record of the sample's design places.
@@ -44,7 +34,8 @@ void WriteLongFileBase(const std::string& path)
     const std::vector<Product> products = Products();
     for (int i = 0; i < kRecords; ++i)
     {
-        std::vector<std::string> fields = products[static_cast<std::size_t>(i) % products.size()].fields;
+        std::vector<std::string> fields =
+            products[static_cast<std::size_t>(i) % products.size()].fields;
         fields[0] = "KL" + std::to_string(10000 + i);
         fields[1] = "Product " + std::to_string(i + 1);
         std::string line;
@@ -84,27 +75,31 @@ TEST_P(CatalogueBuildLimitTest, EndsAtTheScriptsLimitWithTheDocumentWhole)
     options.timeLimit = kTimeLimit;
     const std::string build = std::string(GetParam()) +
                               "\nvar doc = app.documents.add();\n"
-                              "doc.buildCatalogue('Catalogue', " + Literal(design) + ", 4, 1, " +
-                              Literal(folder.Text("products.txt")) + ");\n";
+                              "doc.buildCatalogue('Catalogue', " +
+                              Literal(design) + ", 4, 1, " + Literal(folder.Text("products.txt")) +
+                              ");\n";
     const auto start = std::chrono::steady_clock::now();
     const kx::ScriptOutcome stopped = kx::RunJavaScript(build, options);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(stopped.result, kScriptTimedOutError) << stopped.errorMessage.GetUTF8String();
-    EXPECT_EQ(stopped.errorMessage, PMString("Error: the script ran longer than 2000 ms and was stopped"));
+    EXPECT_EQ(stopped.errorMessage,
+              PMString("Error: the script ran longer than 2000 ms and was stopped"));
     EXPECT_LT(took, kTimeLimit + kStopAllowance)
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 
     // What the build left: whole records, one undo step that takes them all away and gives them
     // back, and a file that a new process opens with the same items.
     const std::string saved = folder.Text("stopped.indd");
-    const kx::ScriptOutcome left = kx::RunJavaScript(
-        "var doc = app.documents[app.documents.length - 1];\n"
-        "var items = doc.allPageItems.length, steps = doc.undoStepCount;\n"
-        "var undone = doc.undo(), afterUndo = doc.allPageItems.length;\n"
-        "var redone = doc.redo(), afterRedo = doc.allPageItems.length;\n"
-        "doc.save(" + Literal(saved) + ");\n"
-        "[items, steps, undone, afterUndo, redone, afterRedo].join(' ')",
-        kx::ScriptRunOptions{});
+    const kx::ScriptOutcome left =
+        kx::RunJavaScript("var doc = app.documents[app.documents.length - 1];\n"
+                          "var items = doc.allPageItems.length, steps = doc.undoStepCount;\n"
+                          "var undone = doc.undo(), afterUndo = doc.allPageItems.length;\n"
+                          "var redone = doc.redo(), afterRedo = doc.allPageItems.length;\n"
+                          "doc.save(" +
+                              Literal(saved) +
+                              ");\n"
+                              "[items, steps, undone, afterUndo, redone, afterRedo].join(' ')",
+                          kx::ScriptRunOptions{});
     ASSERT_EQ(left.result, kSuccess) << left.errorMessage.GetUTF8String();
     std::istringstream figures(left.value.GetUTF8String());
     int items = 0, steps = 0, afterUndo = -1, afterRedo = 0;
@@ -125,8 +120,9 @@ TEST_P(CatalogueBuildLimitTest, EndsAtTheScriptsLimitWithTheDocumentWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressResponders, CatalogueBuildLimitTest,
-    ::testing::Values("// no responder",
-                      "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
-                      "app.ui.setProgressResponder(function (p) { while (p.position >= 50) {} });"));
+    ::testing::Values(
+        "// no responder",
+        "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
+        "app.ui.setProgressResponder(function (p) { while (p.position >= 50) {} });"));
 
 } // namespace

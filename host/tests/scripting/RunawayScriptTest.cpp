@@ -6,6 +6,7 @@
 // throws), and the next script in the same host runs as usual. A long host task that a script
 // started and that polls its progress bar's cancel button ends with the script's time too.
 
+#include "ScriptStopAllowance.h"
 #include "ScriptTestHost.h"
 
 #include "FileUtils.h"
@@ -33,20 +34,7 @@ using namespace std::chrono_literals;
 constexpr auto kTimeLimit = 2s;
 constexpr std::size_t kMemoryLimit = 64 * 1024 * 1024;
 
-// Stopping takes milliseconds of work (unwinding, tearing the heap down); a second leaves room
-// for a loaded machine. The sanitizers slow that work tenfold or more (unwinding ten thousand
-// try/finally frames takes about a second alone), so their builds allow ten.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kStopAllowance = 10s;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr auto kStopAllowance = 10s;
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
+constexpr auto kStopAllowance = kx::test::kScriptStopAllowance;
 
 constexpr std::array kRunawayScripts = {
     "catastrophic-regex",
