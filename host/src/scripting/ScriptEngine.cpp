@@ -188,7 +188,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     }
     duk_pop(ctx);
     // The script's time starts now; an inner run ends no later than the run around it, and one
-    // started after that run's time is up does not run at all.
+    // started after that run's time is up stops at its first instruction.
     const Clock::time_point now = Clock::now();
     // No limit (RunScriptParams::kNoTimeLimit) or one past the clock's end: the deadline never comes.
     const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
