@@ -4,6 +4,9 @@
 // megabyte; at two sizes, one of each and three of each. Prints seconds and the process's peak
 // resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
 // build ends within seconds, under 500 MB, and three of each cost about what one does.
+// Then hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation caught
+// in a loop, near-match string searches that are quadratic, a catalogue build past its limit),
+// each at two sizes, with their targets at HostileScriptBenchmark.
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
@@ -44,13 +47,17 @@ struct Run
     std::string said;
 };
 
-// pagehost with the suite's and the example's plug-ins, run from the repository's root as the
-// demo runs it; its output goes to `folder`/said.txt. A build that waits is ended after 300 s.
-Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments)
+// pagehost with the suite's and the example's plug-ins and `options`, run from the repository's
+// root as the demo runs it; its output goes to `folder`/said.txt. A build that waits is ended
+// after 300 s.
+Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& options = {})
 {
     std::vector<std::string> words = {KX_PAGEHOST, "--user-folder", (folder / "user").string(),
                                       "--plugins", KX_SUITE_PLUGINS, "--plugins",
-                                      KX_CATALOGUE_PLUGINS, "run"};
+                                      KX_CATALOGUE_PLUGINS};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back("run");
     words.insert(words.end(), arguments.begin(), arguments.end());
     const fs::path out = folder / "said.txt";
     Run run;
@@ -136,6 +143,115 @@ bool Prepare(const fs::path& folder)
                .status == 0;
 }
 
+// ---- Hostile scripts under `pagehost --script-timeout 2 --script-memory 64` ----------------
+
+// A script that must be stopped, at two sizes: its source for a size, and the limit that stops it.
+struct HostileScript
+{
+    const char* name;
+    const char* reason; // what the error names: "ran longer than" or "needed more than"
+    const char* sizes[2];
+    std::string (*source)(const char* size);
+};
+
+std::string NearMatch(const char* call, const char* megabytes)
+{
+    return "var haystack = 'a'.repeat(" + std::string(megabytes) + " << 20), needle = 'a'.repeat(" +
+           megabytes + " << 19) + 'b';\n" + call + "\n";
+}
+
+const HostileScript kHostileScripts[] = {
+    {"split('') caught in a loop, characters", "ran longer than", {"50000", "200000"},
+     [](const char* n) {
+         return "var s = 'x'.repeat(" + std::string(n) +
+                ");\nfor (;;) { try { s.split(''); } catch (e) {} }\n";
+     }},
+    {"repeat(1 << 28) caught in a loop, objects held", "needed more than", {"0", "300000"},
+     [](const char* n) {
+         return "var kept = [];\nfor (var i = 0; i < " + std::string(n) +
+                "; i++) kept.push({ index: i });\n"
+                "for (;;) { try { 'ab'.repeat(1 << 28); } catch (e) {} }\n";
+     }},
+    {"indexOf, near-match needle of half the haystack, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.indexOf(needle);", mb); }},
+    {"split, near-match needle, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.split(needle);", mb); }},
+    {"replace, near-match needle, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.replace(needle, 'x');", mb); }},
+    {"thrown value's lineNumber getter searching, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) {
+         return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb);
+     }},
+};
+
+// The sample's products over and over, each with a key and name of its own.
+void WriteRepeatedProducts(const fs::path& path, int count)
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::ofstream out(path, std::ios::binary);
+    out << lines[0] << "\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string& line = lines[1 + static_cast<std::size_t>(i) % (lines.size() - 1)];
+        const std::size_t name = line.find('\t'), description = line.find('\t', name + 1);
+        out << "KS" << 10000 + i << "\tProduct " << i + 1 << line.substr(description) << "\n";
+    }
+}
+
+const char* StopReason(const std::string& said)
+{
+    if (said.find("ran longer than") != std::string::npos)
+        return "time";
+    if (said.find("needed more than") != std::string::npos)
+        return "memory";
+    return "NOT STOPPED";
+}
+
+// Each hostile script at both sizes, then a catalogue build of 4,000 and 8,000 products under
+// a 5 s limit: seconds and peak memory of the pagehost process. Targets: each stopped for its
+// reason, within a second of its time limit (a script refused memory within a second), under
+// 200 MB, the larger size no slower to stop than the smaller.
+void HostileScriptBenchmark()
+{
+    const fs::path folder = fs::temp_directory_path() / "hostile-script-benchmark";
+    fs::remove_all(folder);
+    if (!Prepare(folder))
+    {
+        std::fprintf(stderr, "the item design could not be made\n");
+        return;
+    }
+    fs::create_directory_symlink(kImages, folder / "images");
+    const std::vector<std::string> limits = {"--script-timeout", "2", "--script-memory", "64"};
+    std::printf("hostile scripts under --script-timeout 2 --script-memory 64\n");
+    for (const HostileScript& script : kHostileScripts)
+        for (const char* size : script.sizes)
+        {
+            const fs::path file = folder / "hostile.jsx";
+            std::ofstream(file, std::ios::binary) << script.source(size);
+            const Run run = Pagehost(folder, {file.string()}, limits);
+            std::printf("  %-50s %7s: %5.2f s, peak memory %4ld MB, stopped for %s%s\n",
+                        script.name, size, run.seconds, run.peakMegabytes, StopReason(run.said),
+                        run.said.find(script.reason) != std::string::npos ? "" : " (WRONG REASON)");
+        }
+    std::printf("catalogue build under --script-timeout 5\n");
+    for (int products : {4000, 8000})
+    {
+        WriteRepeatedProducts(folder / "products.txt", products);
+        const Run run = Pagehost(folder,
+                                 {kCatalogueDir + "/build.jsx", "Catalogue",
+                                  (folder / "product.idms").string(),
+                                  (folder / "products.txt").string(),
+                                  (folder / "catalogue.pdf").string()},
+                                 {"--script-timeout", "5"});
+        std::printf("  %5d products: %5.2f s, peak memory %4ld MB, stopped for %s\n", products,
+                    run.seconds, run.peakMegabytes, StopReason(run.said));
+    }
+    fs::remove_all(folder);
+}
+
 } // namespace
 
 int main()
@@ -168,5 +284,6 @@ int main()
                 runs[1].seconds / runs[0].seconds,
                 double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
     fs::remove_all(folder);
+    HostileScriptBenchmark();
     return 0;
 }

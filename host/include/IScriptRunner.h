@@ -50,7 +50,9 @@ public:
     bool16 GetShowErrorAlert() const { return m_showErrorAlert; }
 
     // How long the script may run. Zero (the default) means the host's limit, which is 60 s
-    // unless the host was started with another.
+    // unless the host was started with another; kNoTimeLimit, none (a script a person runs,
+    // such as pagehost's `run FILE`). A script run by another runs no longer than the outer one.
+    static constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
     void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     std::chrono::milliseconds GetTimeLimit() const { return m_timeLimit; }
 

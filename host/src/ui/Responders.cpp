@@ -3,6 +3,7 @@
 #include "IDialog.h"
 #include "KeyStates.h"
 #include "ProgressBar.h"
+#include "scripting/ScriptEngine.h"
 
 #include <cstdio>
 
@@ -188,6 +189,10 @@ void BaseProgressBar::SetRange(int32 minimum, int32 maximum)
 
 bool16 BaseProgressBar::WasCancelled(bool16 resetFlag)
 {
+    // A task a script started ends with the script's time or memory, as a person's cancel would
+    // end it: it stops at a point it knows how to stop at, its document whole.
+    if (m_showCancel && kx::ScriptRunMustStop())
+        m_cancelled = kTrue;
     const bool16 cancelled = m_cancelled;
     if (resetFlag)
         m_cancelled = kFalse;

@@ -200,6 +200,64 @@ TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
     EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
 }
 
+// runScript(path[, milliseconds]): runs another script file as a plug-in runs one (default
+// limit unless given; 0 in `milliseconds` stands for none); answers its result code.
+duk_ret_t RunInnerScript(duk_context* ctx)
+{
+    const char* path = duk_require_string(ctx, 0);
+    const bool limited = duk_is_number(ctx, 1) != 0;
+    const auto limit = std::chrono::milliseconds(limited ? duk_get_int(ctx, 1) : 0);
+    IDFile file{std::filesystem::path(path)};
+    InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+    if (runner == nullptr) {
+        duk_push_int(ctx, kFailure);
+        return 1;
+    }
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(kFalse);
+    if (limited)
+        params.SetTimeLimit(limit.count() == 0 ? RunScriptParams::kNoTimeLimit : limit);
+    duk_push_int(ctx, runner->RunFile(file, params));
+    return 1;
+}
+
+kx::ScriptOutcome RunWithInnerRuns(const std::string& source, std::chrono::milliseconds limit)
+{
+    kx::ScriptRunOptions options;
+    options.timeLimit = limit;
+    options.prepare = [](duk_context* ctx) {
+        duk_push_global_object(ctx);
+        duk_push_c_function(ctx, RunInnerScript, DUK_VARARGS);
+        duk_put_prop_string(ctx, -2, "runScript");
+        duk_pop(ctx);
+    };
+    return kx::RunJavaScript(source, options);
+}
+
+// A script a person runs (pagehost's `run FILE`) has no limit: it outlives the host's limit,
+// while the scripts it has run (as a build runs item scripts) keep the host's limit, and a
+// script without a limit of its own ends with the run around it.
+TEST_F(ScriptRunnerTest, AScriptWithoutTimeLimitOutlivesTheHostsLimitAndWhatItRunsDoesNot)
+{
+    kx::SetDefaultScriptTimeLimit(300ms);
+    const std::string endless = m_host.WriteScript("endless.jsx", "for (;;) {}").string();
+    const std::string busy = "var start = Date.now(); while (Date.now() - start < 1000) {}\n";
+
+    kx::ScriptOutcome outcome =
+        RunWithInnerRuns(busy + "runScript('" + endless + "')", RunScriptParams::kNoTimeLimit);
+    EXPECT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString(std::to_string(kScriptTimedOutError)));
+
+    const auto start = std::chrono::steady_clock::now();
+    outcome = RunWithInnerRuns("runScript('" + endless + "', 0)", 500ms);
+    EXPECT_EQ(outcome.result, kScriptTimedOutError);
+    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 500 ms and was stopped"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    ASSERT_FALSE(kx::RecordedScriptErrors().empty());
+    EXPECT_EQ(kx::RecordedScriptErrors().back().message, "Error: the script ran longer than 500 ms and was stopped");
+    kx::SetDefaultScriptTimeLimit(0ms);
+}
+
 TEST_F(ScriptRunnerTest, ScriptsGetTheMemoryTheyNeedUpToTheLimit)
 {
     kx::SetDefaultScriptMemoryLimit(32 * 1024 * 1024);
