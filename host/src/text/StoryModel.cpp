@@ -15,7 +15,7 @@ bool IsParagraphEnd(char16_t unit)
     return unit == char16_t(kTextChar_CR);
 }
 
-StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1)
+StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1, ParaAttrs{})
 {
 }
 
@@ -140,7 +140,7 @@ std::size_t StoryData::SplitAt(TextIndex at)
     CharRun tail = m_charRuns[index];
     tail.length = m_charRuns[index].length - (at - runStart);
     m_charRuns[index].length = at - runStart;
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index) + 1, std::move(tail));
+    m_charRuns.Insert(index + 1, std::move(tail));
     RunsChangedFrom(index);
     return index + 1;
 }
@@ -159,7 +159,7 @@ void StoryData::Normalize(std::size_t from, std::size_t to)
         else if (kept++ != i)
             m_charRuns[kept - 1] = std::move(m_charRuns[i]);
     }
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(kept), m_charRuns.begin() + std::ptrdiff_t(high));
+    m_charRuns.Erase(kept, high);
     RunsChangedFrom(low);
 }
 
@@ -170,11 +170,11 @@ void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun&
     const int32 count = int32(units.size());
     const std::size_t paragraph = ParagraphIndex(at);
     const auto breaks = std::count_if(units.begin(), units.end(), IsParagraphEnd);
-    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), std::size_t(breaks), m_paragraphs[paragraph]);
+    m_paragraphs.Insert(paragraph, std::size_t(breaks), ParaAttrs(m_paragraphs[paragraph]));
     const std::size_t index = SplitAt(at);
     CharRun run = attributes;
     run.length = count;
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index), std::move(run));
+    m_charRuns.Insert(index, std::move(run));
     RunsChangedFrom(index);
     m_text.replace(std::size_t(at), 0, units);
     TextReplaced(at, 0, units);
@@ -192,10 +192,9 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
         return removed;
     const std::size_t paragraph = ParagraphIndex(at);
     const std::size_t breaks = m_text.CountIf(std::size_t(at), std::size_t(at + length), IsParagraphEnd);
-    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph),
-        m_paragraphs.begin() + std::ptrdiff_t(paragraph) + std::ptrdiff_t(breaks));
+    m_paragraphs.Erase(paragraph, paragraph + breaks);
     const std::size_t first = SplitAt(at), last = SplitAt(at + length);
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
+    m_charRuns.Erase(first, last);
     RunsChangedFrom(first);
     m_text.replace(std::size_t(at), std::size_t(length), {});
     TextReplaced(at, length, {});
@@ -267,8 +266,8 @@ StorySpan StoryData::CaptureSpan(TextIndex at, TextIndex end) const
             runStart += m_charRuns[i].length;
             span.runs.push_back(std::move(run));
         }
-        span.paragraphs.assign(m_paragraphs.begin() + std::ptrdiff_t(ParagraphEndsBefore(at)),
-            m_paragraphs.begin() + std::ptrdiff_t(ParagraphEndsBefore(end)));
+        const std::size_t first = ParagraphEndsBefore(at);
+        m_paragraphs.CopyTo(first, ParagraphEndsBefore(end) - first, std::back_inserter(span.paragraphs));
     }
     for (const OwnedItem& item : m_owned)
         if (item.at >= at && item.at < end)
@@ -281,11 +280,9 @@ StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
     const TextIndex at = span.at, end = at + length;
     StorySpan replaced = CaptureSpan(at, end);
     const std::size_t paragraph = ParagraphEndsBefore(at), paragraphEnd = ParagraphEndsBefore(end);
-    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph), m_paragraphs.begin() + std::ptrdiff_t(paragraphEnd));
-    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), span.paragraphs.begin(), span.paragraphs.end());
+    m_paragraphs.Replace(paragraph, paragraphEnd - paragraph, span.paragraphs.begin(), span.paragraphs.end());
     const std::size_t first = SplitAt(at), last = SplitAt(end);
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(first), span.runs.begin(), span.runs.end());
+    m_charRuns.Replace(first, last - first, span.runs.begin(), span.runs.end());
     RunsChangedFrom(first);
     m_text.replace(std::size_t(at), std::size_t(length), span.text);
     TextReplaced(at, length, span.text);
@@ -368,9 +365,10 @@ void StoryData::ReadWrite(IPMStream* stream)
         data.m_text.replace(0, 0, text.GetUTF16String());
         if (runs < 0 || runs > kMaxPersistCount)
             return stream->SetStreamState(kStreamStateFailure);
-        data.m_charRuns.assign(std::size_t(runs), CharRun{});
+        data.m_charRuns.Assign(std::size_t(runs), CharRun{});
     }
-    for (CharRun& run : data.m_charRuns) {
+    for (std::size_t i = 0; i < data.m_charRuns.size(); ++i) {
+        CharRun& run = data.m_charRuns[i];
         stream->XferInt32(run.length);
         XferUID(stream, run.style);
         XferAttrSet(stream, run.overrides);
@@ -380,9 +378,10 @@ void StoryData::ReadWrite(IPMStream* stream)
     if (stream->IsReading()) {
         if (paragraphs < 0 || paragraphs > kMaxPersistCount)
             return stream->SetStreamState(kStreamStateFailure);
-        data.m_paragraphs.assign(std::size_t(paragraphs), ParaAttrs{});
+        data.m_paragraphs.Assign(std::size_t(paragraphs), ParaAttrs{});
     }
-    for (ParaAttrs& paragraph : data.m_paragraphs) {
+    for (std::size_t i = 0; i < data.m_paragraphs.size(); ++i) {
+        ParaAttrs& paragraph = data.m_paragraphs[i];
         XferUID(stream, paragraph.style);
         XferAttrSet(stream, paragraph.overrides);
     }

@@ -59,8 +59,8 @@ public:
 
     const StoryText& Text() const { return m_text; }
     int32 TotalLength() const { return int32(m_text.size()); }
-    const std::vector<CharRun>& CharRuns() const { return m_charRuns; }
-    const std::vector<ParaAttrs>& Paragraphs() const { return m_paragraphs; }
+    const GapArray<CharRun>& CharRuns() const { return m_charRuns; }
+    const GapArray<ParaAttrs>& Paragraphs() const { return m_paragraphs; }
     const std::vector<OwnedItem>& OwnedItems() const { return m_owned; }
 
     // The run holding `at` (0 <= at < total length): its index and start.
@@ -141,8 +141,8 @@ private:
     TextIndex ParagraphEnd(std::size_t index) const;
 
     StoryText m_text;
-    std::vector<CharRun> m_charRuns;
-    std::vector<ParaAttrs> m_paragraphs;
+    GapArray<CharRun> m_charRuns;
+    GapArray<ParaAttrs> m_paragraphs;
     std::vector<OwnedItem> m_owned;
     // Start of each run, built on demand from the front and only as far as a look-up needs: an
     // edit keeps the starts before it, so edits that go through a story from front to back (a
