@@ -93,7 +93,11 @@ private:
     void MoveGapTo(std::size_t at)
     {
         const auto items = m_items.begin();
-        if (at < m_gapStart)
+        // Without a gap there is nothing to move (and an item moved onto itself may lose what it
+        // holds).
+        if (GapLength() == 0)
+            ;
+        else if (at < m_gapStart)
             std::move_backward(items + std::ptrdiff_t(at), items + std::ptrdiff_t(m_gapStart),
                 items + std::ptrdiff_t(m_gapEnd));
         else if (at > m_gapStart)

@@ -1,5 +1,5 @@
 // The story data through long runs of edits against a plain model of the text and of each
-// character's style: the text with its gap, the run starts and paragraph ends known only in
+// character's style and local override: the text with its gap, the run starts and paragraph ends known only in
 // part, span images and their restore. Edits sweep from front to back (as a merge does) and
 // jump back and forth, with look-ups far ahead and behind in between.
 
@@ -26,6 +26,16 @@ struct StoryModel {
         styles.insert(styles.begin() + std::ptrdiff_t(at), units.size(), style);
     }
 };
+
+// A run of style n (above 0) also carries a local override that tells n: runs are moved with
+// what they hold.
+CharRun RunOfStyle(uint32 style)
+{
+    CharRun run{0, UID(style), {}};
+    if (style != 0)
+        run.overrides.push_back(AttrImage{ClassID(0x7001), std::vector<uint8>(40, uint8(style))});
+    return run;
+}
 
 class StoryDataEdits : public ::testing::Test {
 protected:
@@ -58,6 +68,7 @@ protected:
             EXPECT_LE(runStart, at);
             EXPECT_GT(runStart + data.CharRuns()[run].length, at);
             EXPECT_EQ(data.CharRuns()[run].style.Get(), model.styles[std::size_t(at)]);
+            EXPECT_EQ(data.CharRuns()[run].overrides, RunOfStyle(model.styles[std::size_t(at)]).overrides);
             TextIndex start = -1;
             int32 length = 0;
             const std::size_t paragraph = data.ParagraphIndex(at, &start, &length);
@@ -75,7 +86,7 @@ protected:
     {
         const std::u16string units = Units();
         const uint32 style = uint32(Below(3));
-        data.Insert(at, units, CharRun{0, UID(style), {}});
+        data.Insert(at, units, RunOfStyle(style));
         model.Replace(std::size_t(at), 0, units, style);
         return int32(units.size());
     }
@@ -91,7 +102,10 @@ protected:
     {
         length = std::min(length, data.TotalLength() - at);
         const uint32 style = uint32(Below(3));
-        data.ChangeCharRuns(at, length, [&](CharRun& run) { run.style = UID(style); });
+        data.ChangeCharRuns(at, length, [&](CharRun& run) {
+            run.style = UID(style);
+            run.overrides = RunOfStyle(style).overrides;
+        });
         for (int32 i = at; i < at + length; ++i)
             model.styles[std::size_t(i)] = style;
     }
