@@ -14,6 +14,7 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLSharedUtils.h"
 
@@ -53,9 +54,10 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
         commands->ApplyStyleCmd(start, length, style, strand, kTrue, kFalse, kTrue));
 }
 
-// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's length.
-int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const RecordLookup& fields,
-                 const PMString& key, const PMString& settings, IDocument* document)
+// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's units.
+std::u16string MergeField(ITextModel* story, int32 p, const std::u16string& name,
+                          const RecordLookup& fields, const PMString& key, const PMString& settings,
+                          IDocument* document)
 {
     WideString value;
     fields.FindDataInRecord(WideString(name), value);
@@ -78,41 +80,9 @@ int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const R
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, p, uint32(length), tag);
     HandleParagraphStyling(document, story, value, paragraphStyles, p);
     HandleCharacterStyling(document, story, names, starts, ends, p);
-    return length;
+    return value.GetUTF16String();
 }
 
-// The story's text from the scan position on, as the field pass reads it: the scan never goes
-// back, so the story at q >= p is the copy at q - shift, with shift the growth of the story
-// before p. A field that did not become exactly its value (a refused edit) has the story read
-// again.
-class StoryAhead
-{
-public:
-    explicit StoryAhead(ITextModel* story) : m_story(story), m_text(StoryUnits(story)) {}
-
-    char16_t At(int32 q) const { return m_text[std::size_t(q - m_shift)]; }
-    std::u16string Range(int32 q, int32 length) const
-    {
-        return m_text.substr(std::size_t(q - m_shift), std::size_t(length));
-    }
-    // The story's [p, p + removed) was replaced by `inserted` units.
-    void Replaced(int32 removed, int32 inserted)
-    {
-        const int32 expected = int32(m_text.size()) + m_shift - removed + inserted;
-        if (m_story->TotalLength() == expected)
-            m_shift += inserted - removed;
-        else
-        {
-            m_text = StoryUnits(m_story);
-            m_shift = 0;
-        }
-    }
-
-private:
-    ITextModel* m_story;
-    std::u16string m_text;
-    int32 m_shift = 0;
-};
 void RunSpecialCodePasses(ITextModel* story, const WideString& header, const WideString& record,
                           const PMString& settings)
 {
@@ -149,10 +119,11 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
     settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
     const RecordLookup fields(header, record);
-    StoryAhead text(story);
+    KXSQLStoryScan text(story);
     int32 limit = story->TotalLength();
     for (int32 p = 0; p < story->TotalLength();)
     {
+        text.Reached(p);
         if (text.At(p) != u'[')
         {
             ++p;
@@ -168,8 +139,9 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
             continue;
         }
         const std::u16string name = text.Range(p + 1, close - p - 1);
-        const int32 length = MergeField(story, p, name, fields, key, settings, document);
-        text.Replaced(int32(name.size()) + 2, length);
+        const std::u16string value = MergeField(story, p, name, fields, key, settings, document);
+        const int32 length = int32(value.size());
+        text.Replaced(p, int32(name.size()) + 2, value);
         limit += length - (int32(name.size()) + 2);
         p += length;
     }
