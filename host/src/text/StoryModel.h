@@ -146,7 +146,8 @@ private:
     std::vector<OwnedItem> m_owned;
     // Start of each run, built on demand from the front and only as far as a look-up needs: an
     // edit keeps the starts before it, so edits that go through a story from front to back (a
-    // merge) never compute a start twice. The first m_runStartsKnown entries are valid.
+    // merge) compute only the starts between one edit and the next. The first m_runStartsKnown
+    // entries are valid.
     mutable std::vector<TextIndex> m_runStarts;
     mutable std::size_t m_runStartsKnown = 0;
     // The paragraph ends (indices of the CRs), split at the last edit: those before it as
