@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace DorvelCore
@@ -158,6 +159,40 @@ int32_t GetIndexOfHeaderField(TextView header, TextView name);
 Text DecodeRecordValue(TextView value);
 // False (and value untouched) when the header lacks the name.
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value);
+
+// The entries of one record by field name, for many lookups in it: header and record are split
+// at CR once and every name is indexed at its first position, so each lookup costs its name's
+// length whatever the header's. Answers what a scan of the header from the front answers: the
+// first of equal names, an exact comparison, the empty name at the position after a final CR.
+// Holds views: header and record must outlive it.
+template <typename C> class RecordFields
+{
+public:
+    using View = std::basic_string_view<C>;
+
+    RecordFields(View header, View record) : m_entries(SplitViews(record, C(kCR)))
+    {
+        const std::vector<View> names = SplitViews(header, C(kCR));
+        m_positions.reserve(names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            m_positions.try_emplace(names[k], k);
+    }
+
+    // The record's entry (not decoded) at the position of name, empty past the record's last
+    // entry; false when the header lacks the name.
+    bool Entry(View name, View& entry) const
+    {
+        const auto found = m_positions.find(name);
+        if (found == m_positions.end())
+            return false;
+        entry = found->second < m_entries.size() ? m_entries[found->second] : View();
+        return true;
+    }
+
+private:
+    std::unordered_map<View, std::size_t> m_positions;
+    std::vector<View> m_entries;
+};
 void MergeContentToString(Text& text, TextView header, TextView record);
 void CreateLineArray(TextView text, std::vector<Text>& lines);
 void CleanStringForNonNumber(Text& text);

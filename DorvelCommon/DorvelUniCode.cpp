@@ -67,24 +67,12 @@ int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
 
 namespace
 {
-bool HoldsSurrogate(std::u16string_view units)
+// The header and the record are read as UTF-16 units: CR is never part of a surrogate pair, and
+// the host keeps a lone surrogate as the unit it is, so two entries hold the same characters
+// exactly when they hold the same units. Only the value found is decoded (by characters).
+void TakeValue(std::u16string_view entry, WideString& value)
 {
-    return std::any_of(units.begin(), units.end(), [](char16_t u) { return u >= 0xD800 && u <= 0xDFFF; });
-}
-
-// Item n (from 0) of text split at CR, as the record's items are split; false past the last.
-bool CRItem(std::u16string_view text, std::size_t n, std::u16string_view& item)
-{
-    std::size_t start = 0;
-    for (; n > 0; --n)
-    {
-        const std::size_t cr = text.find(u'\r', start);
-        if (cr == std::u16string_view::npos)
-            return false;
-        start = cr + 1;
-    }
-    item = text.substr(start, std::min(text.find(u'\r', start), text.size()) - start);
-    return true;
+    value = ToWide(Core::DecodeRecordValue(ToCore(WideString(std::u16string(entry)))));
 }
 } // namespace
 
@@ -92,18 +80,8 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
                       WideString& value)
 {
     const std::u16string_view names = header.GetUTF16String(), wanted = name.GetUTF16String();
-    Core::Text found;
-    if (HoldsSurrogate(names) || HoldsSurrogate(wanted))
-    {
-        if (Core::FindDataInRecord(ToCore(header), ToCore(record), ToCore(name), found))
-            value = ToWide(found);
-        return;
-    }
-    // Without surrogates, names compare equal as units exactly when they do as characters: the
-    // header is searched in place and only the value found is converted (a merge of many fields
-    // looks each up in a long record).
-    std::size_t index = 0;
-    for (std::size_t start = 0;; ++index)
+    std::size_t position = 1;
+    for (std::size_t start = 0;; ++position)
     {
         const std::size_t cr = std::min(names.find(u'\r', start), names.size());
         if (names.substr(start, cr - start) == wanted)
@@ -112,11 +90,18 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
             return; // not a field of the header
         start = cr + 1;
     }
-    std::u16string_view item;
-    const bool inRecord = CRItem(record.GetUTF16String(), index, item);
-    const WideString one{std::u16string(item)};
-    if (Core::FindDataInRecord(ToCore(name), inRecord ? ToCore(one) : Core::Text(), ToCore(name), found))
-        value = ToWide(found);
+    TakeValue(Core::ItemView(std::u16string_view(record.GetUTF16String()), u'\r',
+                             int32_t(position)),
+              value);
+}
+
+void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) const
+{
+    if (!m_fields)
+        m_fields.emplace(m_header.GetUTF16String(), m_record.GetUTF16String());
+    std::u16string_view entry;
+    if (m_fields->Entry(name.GetUTF16String(), entry))
+        TakeValue(entry, value);
 }
 
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record)
