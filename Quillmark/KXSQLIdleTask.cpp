@@ -13,6 +13,7 @@
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
 
@@ -71,6 +72,14 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
     for (const PMString& settings : sources)
         if (logged.insert(settings.GetUTF16String()).second)
             LogUnreadableBase(settings);
+}
+
+// Picture names that would leave their folder, of the items the pass read (an unchanged
+// document's pass reads none): the frame keeps what it shows and counts as current.
+void LogRefusedPictures(const KXSQLRefusedPictures& refused)
+{
+    for (const std::string& line : refused.Lines())
+        std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
@@ -141,7 +150,11 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         releaseGroup(items);
     }
     KXSQLPassSummary summary;
-    UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+    {
+        const KXSQLRefusedPictures refused;
+        UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+        LogRefusedPictures(refused);
+    }
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
     {
