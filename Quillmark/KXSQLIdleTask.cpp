@@ -74,12 +74,21 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
             LogUnreadableBase(settings);
 }
 
-// Picture names that would leave their folder, of the items the pass read (an unchanged
-// document's pass reads none): the frame keeps what it shows and counts as current.
-void LogRefusedPictures(const KXSQLRefusedPictures& refused)
+// The refused picture names named so far, per open document.
+std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
+{
+    static std::map<const IDataBase*, std::set<std::string>> named;
+    return named;
+}
+
+// Picture names that would leave their folder, of the items the pass read: the frame keeps what
+// it shows and counts as current. Each name of a record is named once while its document is open
+// (a document with a missing picture is read in full at every pass).
+void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::string>& named)
 {
     for (const std::string& line : refused.Lines())
-        std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
@@ -153,7 +162,7 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     {
         const KXSQLRefusedPictures refused;
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
-        LogRefusedPictures(refused);
+        LogRefusedPictures(refused, NamedRefusals()[dataBase]);
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
@@ -241,6 +250,9 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
+    std::erase_if(NamedRefusals(), [&openDataBases](const auto& entry) {
+        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) == openDataBases.end();
+    });
     KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

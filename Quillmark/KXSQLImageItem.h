@@ -17,8 +17,8 @@ class IDocument;
 // While one lives (on the main thread), the image updater and its checks note each picture name
 // they refuse because it would leave the image folder: one line per name and record,
 // "\"../x.png\" leaves the image folder \"/pictures/\" (record K1)", each once. Scopes nest;
-// the innermost takes the lines. The idle refresh keeps one over its pass and names the lines:
-// an item is named whenever a pass reads it.
+// the innermost takes the lines. The idle refresh keeps one over its pass and names each line
+// once while the document is open.
 class KXSQLRefusedPictures
 {
 public:

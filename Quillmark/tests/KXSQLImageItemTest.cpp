@@ -4,6 +4,7 @@
 
 #include "IFrameList.h"
 #include "IGeometry.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
@@ -195,6 +196,31 @@ TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason
     const UIDRef frame = ImageFrame("[Code]");
     Update(frame, "../secret");
     EXPECT_EQ(Linked(frame), "");
+}
+
+// The idle refresh names a refused picture name on standard error once while its document is
+// open, though a frame whose picture is missing has every pass read every item again.
+TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
+{
+    folder.Write("items.txt", "Code\tPicture\rA\t../A1\rB\tZ9");
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = images;
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    const PMString fileBase = s.Text().c_str();
+    const UIDRef refused = ImageFrame("[Picture]");
+    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
+    SetKXSQLData(refused, "[Picture]", "A", fileBase, "", "", "");
+    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 3; ++pass)
+        RefreshOpenDocuments();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmark: the refresh placed no picture: \"../A1\" leaves the image folder \"" +
+                  images + "\" (record A).\n");
+    EXPECT_EQ(Linked(refused), "");
 }
 
 TEST_F(KXSQLImageItemTest, MissingFileWithoutKeepEmptiesTheFrame)
