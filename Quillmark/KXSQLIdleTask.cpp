@@ -13,6 +13,7 @@
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
 
@@ -71,6 +72,23 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
     for (const PMString& settings : sources)
         if (logged.insert(settings.GetUTF16String()).second)
             LogUnreadableBase(settings);
+}
+
+// The refused picture names named so far, per open document.
+std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
+{
+    static std::map<const IDataBase*, std::set<std::string>> named;
+    return named;
+}
+
+// Picture names that would leave their folder, of the items the pass read: the frame keeps what
+// it shows and counts as current. Each name of a record is named once while its document is open
+// (a document with a missing picture is read in full at every pass).
+void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::string>& named)
+{
+    for (const std::string& line : refused.Lines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
@@ -141,7 +159,11 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         releaseGroup(items);
     }
     KXSQLPassSummary summary;
-    UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+    {
+        const KXSQLRefusedPictures refused;
+        UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+        LogRefusedPictures(refused, NamedRefusals()[dataBase]);
+    }
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
     {
@@ -228,6 +250,9 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
+    std::erase_if(NamedRefusals(), [&openDataBases](const auto& entry) {
+        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) == openDataBases.end();
+    });
     KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

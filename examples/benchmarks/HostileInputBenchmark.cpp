@@ -7,6 +7,10 @@
 // Then hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation caught
 // in a loop, near-match string searches that are quadratic, a catalogue build past its limit),
 // each at two sizes, with their targets at HostileScriptBenchmark.
+// Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
+// products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
+// 4 and 40, each against the clean build run just before it.
+#include "CraftedPng.h"
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
@@ -14,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +257,79 @@ void HostileScriptBenchmark()
     fs::remove_all(folder);
 }
 
+// ---- Picture files and names: a PNG bomb, names that leave the image folder ----------------
+
+constexpr std::uint64_t kBombInflates = std::uint64_t(1) << 30;
+
+// The pictures' folder with `records` PNG bombs (96 x 96 pixels whose image data inflates to a
+// gigabyte, about 1 MB a file) and a picture beside it, outside it; the file base with the first
+// `records` products naming a bomb each or, for `traversal`, naming "../secret.png" and
+// "../../../etc/passwd" in turn. Zero records: the clean sample.
+void MakePictureInput(const fs::path& folder, int records, bool traversal)
+{
+    const fs::path images = folder / "images";
+    fs::remove_all(images);
+    fs::copy(kImages, images);
+    fs::copy_file(images / "p001.png", folder / "secret.png", fs::copy_options::overwrite_existing);
+    const std::string bomb =
+        traversal ? std::string() : crafted_png::RgbPngWith(96, 96, crafted_png::After::kZeros, kBombInflates);
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::ofstream out(folder / "products.txt", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    out << line << "\n";
+    for (int i = 0; std::getline(in, line); ++i)
+    {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (i < records && traversal)
+            fields[5] = i % 2 == 0 ? "../secret.png" : "../../../etc/passwd";
+        else if (i < records)
+        {
+            fields[5] = "bomb" + std::to_string(i) + ".png";
+            std::ofstream(images / fields[5], std::ios::binary) << bomb;
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            out << (f ? "\t" : "") << fields[f];
+        out << "\n";
+    }
+}
+
+Run BuildPictures(const fs::path& folder, int records, bool traversal)
+{
+    MakePictureInput(folder, records, traversal);
+    fs::remove(folder / "catalogue.pdf");
+    return Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
+                             (folder / "products.txt").string(), (folder / "catalogue.pdf").string()});
+}
+
+// Each case at two sizes against the clean sample, run in turn (clean, case, clean, case, ...).
+void PictureFilesAndNames(const fs::path& folder)
+{
+    std::printf("\npicture files and names: the same build with PNG bombs (%llu MB inflated behind a "
+                "96 x 96 header each) and with names that leave the image folder\n",
+                static_cast<unsigned long long>(kBombInflates >> 20));
+    std::printf("targets: a bomb costs a placement what a picture does (time within 0.5 s and peak "
+                "memory within 50 MB of the clean build); the names are refused and named\n");
+    for (const bool traversal : {false, true})
+        for (const int records : {4, 40})
+        {
+            const Run clean = BuildPictures(folder, 0, false);
+            const Run run = BuildPictures(folder, records, traversal);
+            const bool named =
+                run.said.find("refused for leaving the image folder") != std::string::npos;
+            const bool met = run.status == 0 && run.seconds <= clean.seconds + 0.5 &&
+                             run.peakMegabytes <= clean.peakMegabytes + 50 && (!traversal || named);
+            std::printf("%2d %s: %.2f s, peak %ld MB; clean build %.2f s, peak %ld MB; exit %d, %s%s\n",
+                        records, traversal ? "names leaving the folder" : "PNG bombs",
+                        run.seconds, run.peakMegabytes, clean.seconds, clean.peakMegabytes,
+                        run.status, traversal ? (named ? "named, " : "NOT NAMED, ") : "",
+                        met ? "met" : "NOT MET");
+        }
+}
+
 } // namespace
 
 int main()
@@ -283,6 +361,7 @@ int main()
     std::printf("three of each / one of each: time %.2f, memory %.2f (1 is flat)\n",
                 runs[1].seconds / runs[0].seconds,
                 double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
+    PictureFilesAndNames(folder);
     fs::remove_all(folder);
     HostileScriptBenchmark();
     return 0;

@@ -271,11 +271,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
 TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
 {
     using Edit = std::function<void(Rows&)>;
+    const std::string images = KX_CATALOGUE_IMAGES;
     const struct
     {
         const char* what;
         Edit edit; // on the rows of the file base, row 0 the field names
-        const char* line;
+        std::string line;
     } cases[] = {
         {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
          "1 duplicate key: KX005 (records 5 and 40)"},
@@ -292,7 +293,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
          },
          "1 merge field not in the data: [Description]"},
         {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
-         "1 picture missing: p05.png (KX005)"},
+         "1 picture missing: " + images + "/p05.png (KX005)"},
+        {"picture outside the image folder", [](auto& rows) { rows[5][5] = "../p001.png"; },
+         "1 picture refused for leaving the image folder: ../p001.png (KX005)"},
         {"blank data line", [](auto& rows) { rows.insert(rows.begin() + 8, {""}); },
          "1 blank record in the data: record 8"},
     };
@@ -304,8 +307,7 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         WriteFileBase(build.FileBase(), rows);
         std::string said;
         EXPECT_EQ(build.Build(&said), 0) << c.what << ": " << said;
-        EXPECT_NE(said.find("\n" + std::string(c.line) + "\n"), std::string::npos)
-            << c.what << ": " << said;
+        EXPECT_NE(said.find("\n" + c.line + "\n"), std::string::npos) << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::exists(build.Pdf())) << c.what;
     }
 }
@@ -316,6 +318,59 @@ TEST(CatalogueBuildTest, TheCleanSampleHasNoProblemToName)
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
     EXPECT_TRUE(said.ends_with(" s)\n")) << "nothing after the summary line: " << said;
+}
+
+// The image folder typed without its final "/": the folder and each name are joined with one, so
+// every picture is placed and none is missing.
+TEST(CatalogueBuildTest, AnImageFolderWithoutItsFinalSeparatorGivesEveryPicture)
+{
+    CatalogueBuild build(std::map<std::string, std::string>{{"ImagePath", KX_CATALOGUE_IMAGES}});
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_TRUE(said.ends_with(" s)\n")) << "no picture missing: " << said;
+    int drawn = 0;
+    for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
+        drawn += count;
+    EXPECT_EQ(drawn, 40);
+}
+
+// A record naming a picture outside the image folder (a real file there) is refused: the build
+// leaves its frame empty and names it in the summary; a refresh after the data changed names
+// each such name in its log line, and the frame keeps the picture it shows.
+TEST(CatalogueBuildTest, APictureNameThatLeavesTheImageFolderIsRefusedAndNamed)
+{
+    CatalogueBuild build;
+    const std::filesystem::path images = build.folder.Path("pictures/images");
+    std::filesystem::create_directories(images.parent_path());
+    std::filesystem::copy(KX_CATALOGUE_IMAGES, images);
+    std::filesystem::copy_file(images / "p001.png", images.parent_path() / "secret.png");
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                       SettingsFile({{"ImagePath", images.string() + "/"}}));
+    Rows rows = SampleRows();
+    rows[5][5] = "../secret.png";
+    WriteFileBase(build.FileBase(), rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("\n1 picture refused for leaving the image folder: ../secret.png (KX005)\n"),
+              std::string::npos)
+        << said;
+    int drawn = 0;
+    for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
+        drawn += count;
+    EXPECT_EQ(drawn, 39);
+
+    rows[7][5] = "../../../etc/passwd";
+    WriteFileBase(build.FileBase(), rows);
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    const std::string folder = "\" leaves the image folder \"" + images.string() + "/\"";
+    for (const std::string& named : {"\"../secret.png" + folder + " (record KX005)",
+                                     "\"../../../etc/passwd" + folder + " (record KX007)"})
+    {
+        EXPECT_NE(said.find("Quillmark: the refresh placed no picture: " + named + ".\n"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
 }
 
 // Run without the example's plug-in folder, the scripts say where their methods come from.

@@ -1,6 +1,7 @@
 // The data problems that a build does not stop for but a user must hear of: blank records,
 // duplicate keys, merge fields the data lacks, and, on the built pages, pictures that could not
-// be placed and EAN codes the barcode engine refused or corrected.
+// be placed (by the file looked at) or were refused for leaving the image folder, and EAN codes
+// the barcode engine refused or corrected.
 #pragma once
 
 #include "PMString.h"
@@ -19,6 +20,7 @@ struct CatalogueData
 };
 
 // One line per kind of problem of the catalogue built from base and the item design snippet
-// design into document, e.g. "1 picture missing: p05.png (K005)"; empty when there is none.
+// design into document, e.g. "1 picture missing: /pictures/p05.png (K005)"; empty when there is
+// none.
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
                                            const PMString& design);
