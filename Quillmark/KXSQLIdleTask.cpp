@@ -11,6 +11,7 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLBackgroundFetch.h"
+#include "KXSQLBarcodeItem.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
@@ -71,6 +72,17 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
     for (const PMString& settings : sources)
         if (logged.insert(settings.GetUTF16String()).second)
             LogUnreadableBase(settings);
+}
+
+// Each barcode the pass left empty, for the same reason as above.
+void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
+{
+    for (const KXSQLRefusedBarcode& barcode : refused)
+        std::fprintf(stderr,
+                     "Quillmark: the barcode of record %s is left empty: the barcode engine "
+                     "refused \"%s\": %s\n",
+                     barcode.key.GetUTF8String().c_str(), barcode.digits.GetUTF8String().c_str(),
+                     barcode.reason.GetUTF8String().c_str());
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
@@ -141,8 +153,10 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         releaseGroup(items);
     }
     KXSQLPassSummary summary;
+    const KXSQLRefusedBarcodes refused;
     UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
     LogUnreadableBases(summary.unreadableSources, unreadable);
+    LogRefusedBarcodes(refused.List());
     if (summary.itemsChanged)
     {
         DropRecordFetch(dataBase);
