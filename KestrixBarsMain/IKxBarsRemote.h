@@ -41,6 +41,5 @@ public:
     // update compares and draws. One undoable step; on failure `result` is unchanged, nothing
     // is left in the document and GetLastRefusal says why.
     virtual void CreateEmptyBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
-                                    PMReal right, PMReal bottom, UIDRef& result,
-                                    UIDRef& where) = 0;
+                                    PMReal right, PMReal bottom, UIDRef& result, UIDRef& where) = 0;
 };

@@ -115,8 +115,8 @@ public:
     void CreateEmptyBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
                             PMReal right, PMReal bottom, UIDRef& result, UIDRef& where) override
     {
-        m_lastRefusal = CreateEmptyBarCodeWithData(digits, settings, result, where, left, top,
-                                                   right, bottom);
+        m_lastRefusal =
+            CreateEmptyBarCodeWithData(digits, settings, result, where, left, top, right, bottom);
     }
 
 private:

@@ -180,8 +180,8 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
     // so it gives way to an empty one that carries the record's.
     const PMString refusal = drawn ? PMString() : engine->GetLastRefusal();
     if (!drawn && !Failed())
-        engine->CreateEmptyBarCode(options, digits, upright.Left(), upright.Top(),
-                                   upright.Right(), upright.Bottom(), created, parent);
+        engine->CreateEmptyBarCode(options, digits, upright.Left(), upright.Top(), upright.Right(),
+                                   upright.Bottom(), created, parent);
     bool succeeded = !Failed() && IsValidObject(created);
     if (succeeded)
     {

@@ -139,7 +139,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         progress = std::make_unique<RangeProgressBar>("Updating Linked Items", 0, items.Length());
     for (; i < items.Length() && i < int32(shifts.size()); ++i)
     {
-        if (progress != nullptr && ((i + 1) % (items.Length() / 100) == 0 || i + 1 == items.Length()))
+        if (progress != nullptr &&
+            ((i + 1) % (items.Length() / 100) == 0 || i + 1 == items.Length()))
             progress->SetPosition(i);
         UIDRef item = items.GetRef(i);
         IDataBase* db = item.GetDataBase();

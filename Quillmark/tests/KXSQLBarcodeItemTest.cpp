@@ -284,8 +284,8 @@ TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesLeaveAnEmptyBarcodeThatCarrie
         EXPECT_EQ(listed[0].digits, PMString(c.digits));
         EXPECT_EQ(listed[0].reason, PMString(c.reason));
 
-        EXPECT_TRUE(BarcodeItemShowsRecord(empty, WideString("EAN\r"),
-                                           WideString((std::string(c.digits) + "\r").c_str()), "7"));
+        EXPECT_TRUE(BarcodeItemShowsRecord(
+            empty, WideString("EAN\r"), WideString((std::string(c.digits) + "\r").c_str()), "7"));
         EXPECT_EQ(Update(empty, c.digits).GetDataBase(), nullptr);
         const UIDRef drawn = Update(empty, "978020137962");
         ASSERT_NE(drawn.GetDataBase(), nullptr);

@@ -20,8 +20,7 @@ struct RefusedEan
 };
 
 constexpr RefusedEan kRefusedEans[] = {
-    {"40063813X0145",
-     "EAN-13: only the digits 0 to 9 can be encoded, not \"X\" at position 9."},
+    {"40063813X0145", "EAN-13: only the digits 0 to 9 can be encoded, not \"X\" at position 9."},
     {"12345", "EAN-13: needs 12 digits, but only 5 are given."},
 };
 
@@ -41,8 +40,7 @@ std::multimap<std::string, int> BarcodesOfPdf(const kxco::test::TempFolder& fold
 // The sample's EANs but the refused record's, each once; the refused page holds its other
 // three cards' codes only.
 void ExpectEveryOtherEanOnceAndNoneForTheRecord(const kxco::test::TempFolder& folder,
-                                                const std::string& pdf,
-                                                const std::string& pageText)
+                                                const std::string& pdf, const std::string& pageText)
 {
     const std::multimap<std::string, int> codes = BarcodesOfPdf(folder, pdf);
     const std::vector<Product> products = Products();

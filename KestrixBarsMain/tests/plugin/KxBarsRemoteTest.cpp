@@ -390,10 +390,10 @@ TEST_F(KxBarsRemoteTest, AnEmptyBarcodeCarriesTheDigitsAndDrawsNothing)
         const char* refusal;
     };
     const PMReal infinite = std::numeric_limits<double>::infinity();
-    for (const Refused& c : {Refused{100, 100, 100, 160, "The barcode area is empty."},
-                             Refused{100, 160, 195, 100, "The barcode area is empty."},
-                             Refused{100, 100, infinite, 160,
-                                     "The barcode area is not a rectangle of finite size."}})
+    for (const Refused& c :
+         {Refused{100, 100, 100, 160, "The barcode area is empty."},
+          Refused{100, 160, 195, 100, "The barcode area is empty."},
+          Refused{100, 100, infinite, 160, "The barcode area is not a rectangle of finite size."}})
     {
         const std::vector<uint8> before = SavedBytes();
         UIDRef result(DataBase(), UID(4242));
