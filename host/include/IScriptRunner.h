@@ -6,9 +6,10 @@
 // it does not catch, a loop that does not end), the run returns to the caller with a result code
 // and the reason in the parameters. A script still running when its time limit is up is stopped.
 // Every failed run is also recorded by the host and, when the parameters ask for it (the
-// default), shown as an error alert "FILE: MESSAGE (line N)"; otherwise pagehost writes that
-// text to its log (standard error), each distinct failure once. A script is also stopped when its heap needs more memory
+// default), shown as an error alert. A script is also stopped when its heap needs more memory
 // than the host allows (kScriptOutOfMemoryError; pagehost --script-memory).
+// The alert says "FILE: MESSAGE (line N)"; with the alert off, pagehost writes that text to its
+// log (standard error), each distinct failure once.
 
 #include "BaseTypes.h"
 #include "IDFile.h"
