@@ -74,7 +74,7 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
             LogUnreadableBase(settings);
 }
 
-// Each barcode the pass left empty, for the same reason as above.
+// Each barcode the pass left empty, on standard error as the unreadable bases above.
 void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
 {
     for (const KXSQLRefusedBarcode& barcode : refused)
