@@ -24,16 +24,33 @@ constexpr RefusedEan kRefusedEans[] = {
     {"12345", "EAN-13: needs 12 digits, but only 5 are given."},
 };
 
-// Every code zbarimg reads on the pages of the PDF, with the page it stands on.
+// Every code zbarimg reads on the pages of the PDF (rendered at once by pdftoppm), with the
+// page it stands on.
 std::multimap<std::string, int> BarcodesOfPdf(const kxco::test::TempFolder& folder,
                                               const std::string& pdf)
 {
+    const std::filesystem::path pages = folder.Path("pages");
+    std::filesystem::remove_all(pages);
+    std::filesystem::create_directories(pages);
+    RunTool("pdftoppm -r 150 -gray -png " + Quoted(pdf) + " " + Quoted((pages / "page").string()),
+            nullptr);
     std::multimap<std::string, int> codes;
-    const int pages = PageCount(pdf);
-    EXPECT_GT(pages, 0) << pdf;
-    for (int page = 1; page <= pages; ++page)
-        for (const std::string& code : BarcodesOnPage(folder, pdf, page))
-            codes.emplace(code, page);
+    int rendered = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pages))
+    {
+        // page-01.png, page-02.png, ...
+        const std::string name = entry.path().stem().string();
+        const int page = std::stoi(name.substr(name.rfind('-') + 1));
+        ++rendered;
+        std::string decoded;
+        RunTool("zbarimg -q --raw -Sean13.enable " + Quoted(entry.path().string()), &decoded,
+                false);
+        std::stringstream lines(decoded);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                codes.emplace(line, page);
+    }
+    EXPECT_EQ(rendered, PageCount(pdf)) << pdf;
     return codes;
 }
 
