@@ -11,6 +11,7 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLBackgroundFetch.h"
+#include "KXSQLBarcodeItem.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
 #include "KXSQLImageItem.h"
@@ -91,6 +92,17 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
             std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
 }
 
+// Each barcode the pass left empty, on standard error as the unreadable bases above.
+void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
+{
+    for (const KXSQLRefusedBarcode& barcode : refused)
+        std::fprintf(stderr,
+                     "Quillmark: the barcode of record %s is left empty: the barcode engine "
+                     "refused \"%s\": %s\n",
+                     barcode.key.GetUTF8String().c_str(), barcode.digits.GetUTF8String().c_str(),
+                     barcode.reason.GetUTF8String().c_str());
+}
+
 // unreadable: the settings of the bases this pass could not read, over all documents.
 void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
                      std::set<std::u16string>& unreadable)
@@ -160,9 +172,11 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     }
     KXSQLPassSummary summary;
     {
-        const KXSQLRefusedPictures refused;
+        const KXSQLRefusedPictures refusedPictures;
+        const KXSQLRefusedBarcodes refusedBarcodes;
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
-        LogRefusedPictures(refused, NamedRefusals()[dataBase]);
+        LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
+        LogRefusedBarcodes(refusedBarcodes.List());
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)

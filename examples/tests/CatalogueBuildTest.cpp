@@ -16,24 +16,6 @@ namespace
 
 constexpr int kItemsPerPage = 4;
 
-std::multiset<std::string> BarcodesOnPage(const kxco::test::TempFolder& folder,
-                                          const std::string& pdf, int page)
-{
-    const std::string raster = folder.Text("raster");
-    const std::string number = std::to_string(page);
-    RunTool("pdftoppm -r 150 -gray -singlefile -png -f " + number + " -l " + number + " " +
-                Quoted(pdf) + " " + Quoted(raster),
-            nullptr);
-    std::string decoded;
-    RunTool("zbarimg -q --raw -Sean13.enable " + Quoted(raster + ".png"), &decoded, false);
-    std::multiset<std::string> codes;
-    std::stringstream lines(decoded);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            codes.insert(line);
-    return codes;
-}
-
 // Images per page, from the rows of `pdfimages -list`.
 std::map<int, int> ImagesPerPage(const std::string& pdf)
 {
@@ -47,44 +29,6 @@ std::map<int, int> ImagesPerPage(const std::string& pdf)
     for (int page; rows >> page && std::getline(rows, row);)
         ++images[page];
     return images;
-}
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// The sample's file base as rows, row 0 the field names.
-Rows SampleRows()
-{
-    Rows rows{Header()};
-    for (const Product& product : Products())
-        rows.push_back(product.fields);
-    return rows;
-}
-
-void WriteFileBase(const std::string& fileBase, const Rows& rows)
-{
-    std::string text;
-    for (const auto& row : rows)
-    {
-        std::string line;
-        for (const std::string& field : row)
-            line += (line.empty() ? "" : "\t") + field;
-        text += line + "\n";
-    }
-    std::ofstream(fileBase, std::ios::binary) << text;
-}
-
-// The file base with one product's name and EAN-13 changed.
-void ChangeProduct(const std::string& fileBase, const std::string& key, const std::string& name,
-                   const std::string& ean)
-{
-    Rows rows = SampleRows();
-    for (auto& row : rows)
-        if (row[0] == key)
-        {
-            row[1] = name;
-            row[4] = ean;
-        }
-    WriteFileBase(fileBase, rows);
 }
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder)
@@ -283,8 +227,8 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
          "1 barcode with a wrong check digit: 4006381330214 (KX003) drawn as 4006381330213"},
         {"EAN the engine refuses", [](auto& rows) { rows[3][4] = "40063813302AB"; },
-         "1 barcode refused by the barcode engine, the design's sample left: 40063813302AB "
-         "(KX003): EAN-13: only the digits 0 to 9 can be encoded, not \"A\" at position 12."},
+         "1 barcode refused by the barcode engine, left empty: 40063813302AB (KX003): EAN-13: "
+         "only the digits 0 to 9 can be encoded, not \"A\" at position 12."},
         {"merge field the data lacks",
          [](auto& rows)
          {

@@ -8,6 +8,8 @@
 // Every failed run is also recorded by the host and, when the parameters ask for it (the
 // default), shown as an error alert. A script is also stopped when its heap needs more memory
 // than the host allows (kScriptOutOfMemoryError; pagehost --script-memory).
+// The alert says "FILE: MESSAGE (line N)"; with the alert off, pagehost writes that text to its
+// log (standard error), each distinct failure once.
 
 #include "BaseTypes.h"
 #include "IDFile.h"

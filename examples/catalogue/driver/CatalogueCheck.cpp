@@ -205,9 +205,8 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
         out.push_back(Line("picture refused for leaving the image folder",
                            "pictures refused for leaving the image folder", outside));
     if (!refused.empty())
-        out.push_back(Line("barcode refused by the barcode engine, the design's sample left",
-                           "barcodes refused by the barcode engine, the design's sample left",
-                           refused));
+        out.push_back(Line("barcode refused by the barcode engine, left empty",
+                           "barcodes refused by the barcode engine, left empty", refused));
     if (!corrected.empty())
         out.push_back(Line("barcode with a wrong check digit", "barcodes with a wrong check digit",
                            corrected));

@@ -106,12 +106,13 @@ bool ReportProgress(const ProgressRecord& progress)
     state.progress.push_back(progress);
     if (state.progress.size() > kMaxRecords)
         state.progress.pop_front();
-    if (!progress.cancelButton || !state.progressResponder)
+    if (!state.progressResponder)
         return false;
     ProgressResponder responder = state.progressResponder;
     try
     {
-        return responder(progress);
+        // A bar without a cancel button is told too: it cannot be cancelled.
+        return responder(progress) && progress.cancelButton;
     }
     catch (...)
     {

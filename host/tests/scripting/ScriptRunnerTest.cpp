@@ -7,6 +7,7 @@
 #include "Utils.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptErrors.h"
+#include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,47 @@ TEST_F(ScriptRunnerTest, SyntaxErrorIsReportedAndTheHostGoesOn)
     const auto good = m_host.WriteScript("good.jsx", "app.scriptArgs.set('x', 'ran');");
     EXPECT_EQ(RunFile(good), kSuccess);
     EXPECT_EQ(Utils<IScriptArgs>()->Get("x"), PMString("ran"));
+}
+
+// Each failure is told as "FILE: MESSAGE (line N)": in an error alert, or, when the caller
+// turned the alert off (the suite's own scripts), in the host's log, once per distinct text.
+TEST_F(ScriptRunnerTest, FailuresAreToldWithFileMessageAndLineInTheAlertOrTheLog)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* said; // after "FILE: "
+    };
+    constexpr Case kCases[] = {
+        {"told-syntax.jsx", "var a = 1;\nif (a {\n}\n", "SyntaxError: parse error (line 2)"},
+        {"told-string.jsx", "var a = 1;\n\nvar b = 'open;\n", "SyntaxError: unterminated string (line 3)"},
+        {"told-end.jsx", "function f() {\n  return 1;\n", "SyntaxError: parse error (line 3, end of input)"},
+        {"told-throws.jsx", "var a = 1;\n\nnoSuchFunction();\n",
+            "ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
+    };
+    for (const Case& c : kCases) {
+        const auto script = m_host.WriteScript(c.name, c.source);
+        const std::string text = script.string() + ": " + c.said;
+
+        kx::ClearRecordedAlerts();
+        IDFile file(script);
+        InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+        ASSERT_NE(runner, nullptr);
+        RunScriptParams shown(runner);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(runner->RunFile(file, shown), kSuccess) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        ASSERT_EQ(kx::RecordedAlerts().size(), 1u) << c.name;
+        EXPECT_EQ(kx::RecordedAlerts()[0].message, text);
+
+        testing::internal::CaptureStderr();
+        EXPECT_NE(RunFile(script), kSuccess) << c.name;
+        EXPECT_NE(RunFile(script), kSuccess) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "pagehost: a script failed: " + text + "\n");
+        EXPECT_EQ(kx::RecordedAlerts().size(), 1u) << c.name;
+        EXPECT_EQ(kx::RecordedScriptErrors().size(), 3u) << c.name;
+        kx::ClearRecordedScriptErrors();
+    }
 }
 
 TEST_F(ScriptRunnerTest, UncaughtExceptionReportsItsLine)
