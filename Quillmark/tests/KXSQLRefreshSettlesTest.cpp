@@ -124,6 +124,46 @@ TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesIdleRefreshesUntilItsRecordCha
         EXPECT_EQ(U8(TextOf(Story(frame))).substr(0, 7), "Apricot") << U8(TextOf(Story(frame)));
 }
 
+// An edit of the story's fixed text merges the item again: the value's typed edit stays with it,
+// wherever it was typed, and the fixed text keeps its edit too, until the record changes.
+TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesAnEditOfTheFixedTextAfterIt)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple");
+    struct Case
+    {
+        TextIndex at;
+        const char* typed;
+    };
+    const Case cases[] = {{0, "XApple piYe"}, {2, "ApXple piYe"}, {5, "AppleX piYe"}};
+    std::vector<UIDRef> frames;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        frames.push_back(LinkedFrame(u"[Name] pie", "A", int32(i)));
+    Idle();
+    const auto type = [](const UIDRef& frame, TextIndex at)
+    {
+        InterfacePtr<ITextModel> typedIn = Story(frame);
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(typedIn), at,
+                                                                       at);
+        Insert(typedIn, at, u"X");
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    };
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        type(frames[i], cases[i].at);
+    Idle();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        Insert(Story(frames[i]), 9, u"Y"); // "pie" -> "piYe"
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].typed) << "typed at " << cases[i].at;
+    ExpectSettled();
+
+    folder.Write("items.txt", "Code\tName\rA\tApricot");
+    Idle();
+    for (const UIDRef& frame : frames)
+        EXPECT_EQ(U8(TextOf(Story(frame))), "Apricot piYe");
+}
+
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)
 {
     folder.Write("items.txt", "Code\tName\tPrice\tLines\rA\tApple\t1234.5\tT<br>");
