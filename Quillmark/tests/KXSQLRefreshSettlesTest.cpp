@@ -164,6 +164,84 @@ TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesAnEditOfTheFixedTextAfterIt)
         EXPECT_EQ(U8(TextOf(Story(frame))), "Apricot piYe");
 }
 
+// Typed into every kind of merged text, then the fixed text edited: a value or a block's result
+// keeps the typed text; text typed after a table's marker or an anchored design is fixed text
+// (before the table or the design when typed right after its start).
+TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFixedText)
+{
+    folder.Write("items.txt",
+                 "Code\tName\tPrice\tLines\tFlag\tEmpty\rA\tApple\t1234.5\tT<br>\ty\t");
+    const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(card), 0, u"[Name] card");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
+    ASSERT_EQ(DeletePageItem(card), kSuccess);
+    const std::u16string table =
+        u"<KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">[Name]\tx</KXTB> pie";
+    struct Case
+    {
+        std::u16string templ;
+        std::u16string merged; // as the merge shows it
+        TextIndex at;          // where X is typed
+        std::u16string typed;  // after "pie" became "piYe" and the item was merged again
+    };
+    const Case cases[] = {
+        {u"<KXIF>'[Flag]'=='y','new','old'</KXIF> pie", u"new pie", 3, u"newX piYe"},
+        {u"<KXFM>'[Price]','#.###,##'</KXFM> pie", u"1.234,50 pie", 2, u"1.X234,50 piYe"},
+        {u"[Lines]end pie", u"T\rend pie", 1, u"TX\rend piYe"},
+        {u"[Empty] pie", u"\uFEFF pie", 1, u"\uFEFFX piYe"},
+        {table, u"\uFEFF\u0016\uFEFF pie", 3, u"\uFEFF\u0016\uFEFFX piYe"},
+        {table, u"\uFEFF\u0016\uFEFF pie", 1, u"X\uFEFF\u0016\uFEFF piYe"},
+        {u"Card: <KXIM><Design>card.idms</Design></KXIM> pie",
+         u"Card: \uFFFC<KXIM><Design>card.idms</Design></KXIM> pie", 7,
+         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(U8(c.templ) + " typed at " + std::to_string(c.at));
+        const UIDRef item = LinkedFrame(c.templ, "A", 0);
+        Idle();
+        InterfacePtr<ITextModel> text = Story(item);
+        ASSERT_EQ(U8(TextOf(text)), U8(c.merged));
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(text), c.at, c.at);
+        Insert(text, c.at, u"X");
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        Idle();
+        Insert(text, TextIndex(TextOf(text).find(u"pie")) + 2, u"Y");
+        Idle();
+        EXPECT_EQ(U8(TextOf(text)), U8(c.typed));
+        ExpectSettled();
+        ASSERT_EQ(DeletePageItem(item), kSuccess);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A typed value stays while the record changes other values, and goes with its own; a relinked
+// item shows its new record.
+TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1\rB\tBanana\t2");
+    const UIDRef kept = LinkedFrame(u"[Name] costs [Price]", "A", 0);
+    const UIDRef relinked = LinkedFrame(u"[Name] costs [Price]", "A", 1);
+    Idle();
+    for (const UIDRef& item : {kept, relinked})
+    {
+        InterfacePtr<ITextModel> text = Story(item);
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(text), 5, 5);
+        Insert(text, 5, u"X");
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
+    SetKXSQLData(relinked, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "",
+                 "", "");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t9\rB\tBanana\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(kept))), "AppleX costs 9");
+    EXPECT_EQ(U8(TextOf(Story(relinked))), "Banana costs 2");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApricot\t9\rB\tBanana\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(kept))), "Apricot costs 9");
+}
+
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)
 {
     folder.Write("items.txt", "Code\tName\tPrice\tLines\rA\tApple\t1234.5\tT<br>");
