@@ -82,16 +82,17 @@ void KeepTextTypedAfterMarker(ITextModel* story, int32 start, const std::u16stri
 
 // Marks each value the user typed into, from the last to the first, and answers them in story
 // order.
-std::vector<TypedValue> MarkTypedValues(ITextModel* story, IKXSQLFacade& facade)
+std::vector<TypedValue> MarkTypedValues(ITextModel* story, IKXSQLFacade& facade,
+                                        const std::u16string& text)
 {
     std::vector<TypedValue> marked;
-    const std::u16string text = StoryUnits(story);
     const int32 last = story->TotalLength() - 1;
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade.QueryKXSQLDataTag(story, range->Start(), whole));
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            facade.QueryKXSQLDataTag(story, range->Start(), whole));
         const int32 start = range->Start();
         const int32 end = std::min(range->End(), last);
         if (tag == nullptr || end <= start)
@@ -195,7 +196,7 @@ void MergeKeepingTypedEdits(ITextModel* story, const std::function<void()>& rest
         return;
     }
     KXSQLOwnEdit own;
-    const std::vector<TypedValue> marked = MarkTypedValues(story, *facade);
+    const std::vector<TypedValue> marked = MarkTypedValues(story, *facade, text);
     restoreAndMerge();
     PutTypedValuesBack(story, *facade, marked);
 }

@@ -9,8 +9,8 @@
 // marker is fixed text of the story from then on. Typing elsewhere changes the fixed text, which
 // the restore keeps anyway.
 //
-// Not kept: edits of a value inside an inline design's block source (the design's name), and of
-// a value that holds an anchored item or a table.
+// Not kept: edits of a value inside an inline design's block text (which names the design), of a
+// table's cells (not part of the story), and of a value that holds an anchored item or a table.
 #pragma once
 
 #include <functional>

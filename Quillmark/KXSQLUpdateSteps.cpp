@@ -12,11 +12,13 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
 {
     if (story == nullptr)
         return;
-    MergeKeepingTypedEdits(story, [&] {
+    const auto restoreAndMerge = [&]
+    {
         if (Utils<IKXSQLFacade> facade; facade != nullptr)
             facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
         handleTextToModel(story, header, record, key, settings, document);
-    });
+    };
+    MergeKeepingTypedEdits(story, restoreAndMerge);
 }
 
 void UpdateInlineItemsOfStory(IDocument* document, const UIDRef& frame, ITextModel* story,

@@ -319,13 +319,13 @@ void Measure(const Source& source, int items)
             while (RecordFetchesRunning()) // the next one, ended before the next edit's pass
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        std::printf("  refresh after one edit in a linked story, fetched aside (the idle task): the"
-                    " main thread %.2f ms, %.2f ms to take the fetch and start the next (worst %.2f,"
-                    " %.2f), fetch %.0f ms,"
-                    " %llu items read a pass pair\n",
-                    Median(edited), Median(taking), Worst(edited), Worst(taking), Median(fetch),
-                    static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) /
-                                                    kPasses));
+        std::printf(
+            "  refresh after one edit in a linked story, fetched aside (the idle task): the"
+            " main thread %.2f ms, %.2f ms to take the fetch and start the next (worst %.2f,"
+            " %.2f), fetch %.0f ms,"
+            " %llu items read a pass pair\n",
+            Median(edited), Median(taking), Worst(edited), Worst(taking), Median(fetch),
+            static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / kPasses));
         AgainstTarget(source.name, items, "after one edit, aside (main thread):",
                       std::max(Median(edited), Median(taking)));
     }

@@ -143,7 +143,8 @@ protected:
         std::vector<UIDRef> frames;
         UIDRef fresh = Build(frames, m_templates);
         for (auto& [frame, edits] : m_edits)
-            std::erase_if(edits, [&](const ValueEdit& edit) { return !TypeAgain(frames[frame], edit); });
+            std::erase_if(edits,
+                          [&](const ValueEdit& edit) { return !TypeAgain(frames[frame], edit); });
         std::erase_if(m_edits, [](const auto& entry) { return entry.second.empty(); });
         std::vector<std::string> shown = ShownOf(frames);
         Utils<IDocumentCommands>()->Close(fresh);
@@ -161,12 +162,13 @@ protected:
         {
             const auto pending = m_afterMarker.find(frame);
             if (pending != m_afterMarker.end() &&
-                (live[frame] == fresh[frame] || live[frame] == NotMergedYet(frame, pending->second)))
+                (live[frame] == fresh[frame] ||
+                 live[frame] == NotMergedYet(frame, pending->second)))
                 continue;
             EXPECT_EQ(live[frame], fresh[frame]) << when << ": frame " << frame;
         }
-        std::erase_if(m_afterMarker, [&](const auto& entry)
-                      { return live[entry.first] == fresh[entry.first]; });
+        std::erase_if(m_afterMarker,
+                      [&](const auto& entry) { return live[entry.first] == fresh[entry.first]; });
     }
 
     // Types `typed` into the frame's first merged value, at its start, middle or end (0, 1, 2).
@@ -256,7 +258,8 @@ protected:
                 {
                     TypeFixedText(frame, storyIndex, tag.end, at, typed);
                     if (moves)
-                        m_afterMarker[frame] = AfterMarker{storyIndex, at, tag.field, tag.value, typed};
+                        m_afterMarker[frame] =
+                            AfterMarker{storyIndex, at, tag.field, tag.value, typed};
                     return;
                 }
             }
@@ -459,7 +462,8 @@ protected:
                 ChangeRecord(record,
                              which & 1 ? names[pick(std::size(names))] + std::to_string(step)
                                        : m_records[record].name,
-                             which & 2 ? std::to_string(pick(1000)) + ".5" : m_records[record].price,
+                             which & 2 ? std::to_string(pick(1000)) + ".5"
+                                       : m_records[record].price,
                              which & 4 ? (pick(2) ? "y" : "n") : m_records[record].flag);
                 break;
             }
@@ -547,11 +551,11 @@ private:
     // Text typed into a merged value: where, and the value's tag as it was then.
     struct ValueEdit
     {
-        std::size_t story;  // among StoriesOf the frame
-        std::string field;  // the value's tag
+        std::size_t story; // among StoriesOf the frame
+        std::string field; // the value's tag
         std::string value;
-        int occurrence;     // among the story's values of that field
-        int32 offset;       // in the value
+        int occurrence; // among the story's values of that field
+        int32 offset;   // in the value
         std::string typed;
     };
 
@@ -559,7 +563,7 @@ private:
     struct AfterMarker
     {
         std::size_t story;
-        std::size_t templateAt; // where the template took it
+        std::size_t templateAt;   // where the template took it
         std::string field, value; // the marker's tag
         std::string typed;
     };
@@ -585,7 +589,10 @@ private:
         return shown;
     }
 
-    static std::u16string U16(const std::string& text) { return WideString(text.c_str()).GetUTF16String(); }
+    static std::u16string U16(const std::string& text)
+    {
+        return WideString(text.c_str()).GetUTF16String();
+    }
     static bool IsValue(const SeenTag& tag)
     {
         return !tag.field.empty() && !tag.field.starts_with("<KXTB") && tag.field != "</KXTB>";
@@ -600,17 +607,20 @@ private:
     static int OccurrenceOf(const std::vector<SeenTag>& tags, std::size_t index)
     {
         return int(std::count_if(tags.begin(), tags.begin() + std::ptrdiff_t(index),
-                                 [&](const SeenTag& tag) { return tag.field == tags[index].field; }));
+                                 [&](const SeenTag& tag)
+                                 { return tag.field == tags[index].field; }));
     }
     bool HasEdit(std::size_t frame, std::size_t story, const std::vector<SeenTag>& tags,
                  std::size_t index) const
     {
         const auto edits = m_edits.find(frame);
         return edits != m_edits.end() &&
-               std::any_of(edits->second.begin(), edits->second.end(), [&](const ValueEdit& edit) {
-                   return edit.story == story && edit.field == tags[index].field &&
-                          edit.occurrence == OccurrenceOf(tags, index);
-               });
+               std::any_of(edits->second.begin(), edits->second.end(),
+                           [&](const ValueEdit& edit)
+                           {
+                               return edit.story == story && edit.field == tags[index].field &&
+                                      edit.occurrence == OccurrenceOf(tags, index);
+                           });
     }
     // A frame's stories: its own, then those of the text frames anchored in it.
     std::vector<InterfacePtr<ITextModel>> StoriesOf(const UIDRef& frame) const
@@ -645,24 +655,25 @@ private:
         Base::Insert(story, at, U16(typed));
         Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
     }
-    void TypeIntoValue(std::size_t frame, std::size_t storyIndex, std::size_t tagIndex, int32 offset,
-                       const std::string& typed)
+    void TypeIntoValue(std::size_t frame, std::size_t storyIndex, std::size_t tagIndex,
+                       int32 offset, const std::string& typed)
     {
         InterfacePtr<ITextModel> story = std::move(StoriesOf(m_liveFrames[frame])[storyIndex]);
         const std::vector<SeenTag> tags = TagsOfStory(story);
         const SeenTag& tag = tags[tagIndex];
-        m_edits[frame].push_back(
-            ValueEdit{storyIndex, tag.field, tag.value, OccurrenceOf(tags, tagIndex), offset, typed});
+        m_edits[frame].push_back(ValueEdit{storyIndex, tag.field, tag.value,
+                                           OccurrenceOf(tags, tagIndex), offset, typed});
         TypeAt(story, tag.start + offset, typed);
     }
     // Typed into the fixed text: the template at templateAt takes it too.
-    void TypeFixedText(std::size_t frame, std::size_t storyIndex, int32 liveAt, std::size_t templateAt,
-                       const std::string& typed)
+    void TypeFixedText(std::size_t frame, std::size_t storyIndex, int32 liveAt,
+                       std::size_t templateAt, const std::string& typed)
     {
         TypeAt(StoriesOf(m_liveFrames[frame])[storyIndex], liveAt, typed);
         m_templates[frame][storyIndex].insert(templateAt, U16(typed));
-        if (const auto pending = m_afterMarker.find(frame); pending != m_afterMarker.end() &&
-            pending->second.story == storyIndex && templateAt <= pending->second.templateAt)
+        if (const auto pending = m_afterMarker.find(frame);
+            pending != m_afterMarker.end() && pending->second.story == storyIndex &&
+            templateAt <= pending->second.templateAt)
             pending->second.templateAt += U16(typed).size();
     }
     // Types the edit into the fresh frame's value again; false when the value's tag is not the
@@ -740,7 +751,8 @@ private:
 
     // A document of the frames' keys and these templates, merged by one idle refresh. Answers
     // the frames.
-    UIDRef Build(std::vector<UIDRef>& frames, const std::vector<std::vector<std::u16string>>& templates)
+    UIDRef Build(std::vector<UIDRef>& frames,
+                 const std::vector<std::vector<std::u16string>>& templates)
     {
         UIDRef document;
         Utils<IDocumentCommands>()->New(document, 1);
@@ -756,8 +768,8 @@ private:
                                                          IPathUtils::kTextFrame);
             InterfacePtr<ITextModel> story = Base::Story(frame);
             Base::Insert(story, 0, templates[i][0]);
-            SetKXSQLData(frame, "kKXSQLDefaultStringKey", m_keys[i].c_str(), m_source.settings.c_str(),
-                         "", "", "");
+            SetKXSQLData(frame, "kKXSQLDefaultStringKey", m_keys[i].c_str(),
+                         m_source.settings.c_str(), "", "", "");
             frames.push_back(frame);
             if (t == kAnchoring)
             {
@@ -767,11 +779,12 @@ private:
                     static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
                 engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
                                       "400638133393", 10, 10, 110, 50, barcode, layer, 1, "");
-                SetKXSQLData(barcode, "[EAN]", m_keys[i].c_str(), m_source.settings.c_str(), "", "", "");
+                SetKXSQLData(barcode, "[EAN]", m_keys[i].c_str(), m_source.settings.c_str(), "", "",
+                             "");
                 TakeOut(barcode);
                 Base::Anchor(story, story->TotalLength() - 1, barcode);
-                const UIDRef inner = Base::NewFrame(document, PMRect(0, 0, 80, 20),
-                                                             IPathUtils::kTextFrame);
+                const UIDRef inner =
+                    Base::NewFrame(document, PMRect(0, 0, 80, 20), IPathUtils::kTextFrame);
                 Base::Insert(Base::Story(inner), 0, templates[i][1]);
                 TakeOut(inner);
                 Base::Anchor(story, story->TotalLength() - 1, inner);
@@ -793,7 +806,8 @@ private:
     UIDRef m_live;
     std::vector<UIDRef> m_liveFrames;
     std::vector<std::string> m_keys;
-    std::vector<std::vector<std::u16string>> m_templates; // per frame: its story's, its anchored frame's
+    std::vector<std::vector<std::u16string>>
+        m_templates; // per frame: its story's, its anchored frame's
     std::map<std::size_t, std::vector<ValueEdit>> m_edits;
     std::map<std::size_t, AfterMarker> m_afterMarker;
     std::vector<UIDRef> m_extra; // placed by the merge and replace passes, linked to K1

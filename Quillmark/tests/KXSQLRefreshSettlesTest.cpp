@@ -70,6 +70,13 @@ protected:
         SetKXSQLData(barcode, "[EAN]", key, FileSettings("items.txt").c_str(), "", "", "");
         AnchorItem(story, at, barcode);
     }
+    // Types at `at` as a user at the keyboard would (the text selection in the story).
+    static void TypeAt(ITextModel* story, TextIndex at, const std::u16string& text)
+    {
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), at, at);
+        Insert(story, at, text);
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
     int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
     bool Modified() { return Doc()->IsModified(); }
     std::string SavedBytes()
@@ -92,70 +99,39 @@ protected:
     }
 };
 
-// Typing at the start, inside or at the end of a merged value (the end stamps the item).
-TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesIdleRefreshesUntilItsRecordChanges)
+// Typing at the start, inside or at the end of a merged value (the end stamps the item): the
+// idle refreshes keep it, also once an edit of the story's fixed text merged the item again, until
+// the record changes.
+TEST_F(KXSQLRefreshSettlesTest,
+       ATypedEditSurvivesIdleRefreshesAndFixedTextEditsUntilItsRecordChanges)
 {
     folder.Write("items.txt", "Code\tName\rA\tApple");
     struct Case
     {
         TextIndex at;
         const char* typed;
+        const char* fixedTextEdited; // "pie" -> "piYe"
     };
-    const Case cases[] = {{0, "XApple pie"}, {2, "ApXple pie"}, {5, "AppleX pie"}};
+    const Case cases[] = {{0, "XApple pie", "XApple piYe"},
+                          {2, "ApXple pie", "ApXple piYe"},
+                          {5, "AppleX pie", "AppleX piYe"}};
     std::vector<UIDRef> frames;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         frames.push_back(LinkedFrame(u"[Name] pie", "A", int32(i)));
     Idle();
     for (std::size_t i = 0; i < frames.size(); ++i)
-    {
-        InterfacePtr<ITextModel> typedIn = Story(frames[i]);
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(typedIn),
-                                                                       cases[i].at, cases[i].at);
-        Insert(typedIn, cases[i].at, u"X");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-    }
+        TypeAt(Story(frames[i]), cases[i].at, u"X");
     for (int pass = 0; pass < 3; ++pass)
         Idle();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].typed) << "typed at " << cases[i].at;
-    folder.Write("items.txt", "Code\tName\rA\tApricot");
-    Idle();
     for (const UIDRef& frame : frames)
-        EXPECT_EQ(U8(TextOf(Story(frame))).substr(0, 7), "Apricot") << U8(TextOf(Story(frame)));
-}
-
-// An edit of the story's fixed text merges the item again: the value's typed edit stays with it,
-// wherever it was typed, and the fixed text keeps its edit too, until the record changes.
-TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesAnEditOfTheFixedTextAfterIt)
-{
-    folder.Write("items.txt", "Code\tName\rA\tApple");
-    struct Case
-    {
-        TextIndex at;
-        const char* typed;
-    };
-    const Case cases[] = {{0, "XApple piYe"}, {2, "ApXple piYe"}, {5, "AppleX piYe"}};
-    std::vector<UIDRef> frames;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        frames.push_back(LinkedFrame(u"[Name] pie", "A", int32(i)));
-    Idle();
-    const auto type = [](const UIDRef& frame, TextIndex at)
-    {
-        InterfacePtr<ITextModel> typedIn = Story(frame);
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(typedIn), at,
-                                                                       at);
-        Insert(typedIn, at, u"X");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-    };
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        type(frames[i], cases[i].at);
-    Idle();
-    for (std::size_t i = 0; i < frames.size(); ++i)
-        Insert(Story(frames[i]), 9, u"Y"); // "pie" -> "piYe"
+        Insert(Story(frame), 9, u"Y");
     for (int pass = 0; pass < 3; ++pass)
         Idle();
     for (std::size_t i = 0; i < frames.size(); ++i)
-        EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].typed) << "typed at " << cases[i].at;
+        EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].fixedTextEdited)
+            << "typed at " << cases[i].at;
     ExpectSettled();
 
     folder.Write("items.txt", "Code\tName\rA\tApricot");
@@ -203,9 +179,7 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
         Idle();
         InterfacePtr<ITextModel> text = Story(item);
         ASSERT_EQ(U8(TextOf(text)), U8(c.merged));
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(text), c.at, c.at);
-        Insert(text, c.at, u"X");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        TypeAt(text, c.at, u"X");
         Idle();
         Insert(text, TextIndex(TextOf(text).find(u"pie")) + 2, u"Y");
         Idle();
@@ -225,14 +199,9 @@ TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
     const UIDRef relinked = LinkedFrame(u"[Name] costs [Price]", "A", 1);
     Idle();
     for (const UIDRef& item : {kept, relinked})
-    {
-        InterfacePtr<ITextModel> text = Story(item);
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(text), 5, 5);
-        Insert(text, 5, u"X");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-    }
-    SetKXSQLData(relinked, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "",
-                 "", "");
+        TypeAt(Story(item), 5, u"X");
+    SetKXSQLData(relinked, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "", "",
+                 "");
     folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t9\rB\tBanana\t2");
     Idle();
     EXPECT_EQ(U8(TextOf(Story(kept))), "AppleX costs 9");
