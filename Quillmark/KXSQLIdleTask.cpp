@@ -102,6 +102,10 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         if (unchanged && !current->second.databaseItems.empty())
         {
             startNextFetch = fetch == KXSQLRecordFetch::kAside && RecordFetchPending(dataBase);
+            // A pass that waits answers for the rows as they are now, not as the idle task's
+            // last pass found them.
+            if (fetch == KXSQLRecordFetch::kWait)
+                DropRecordFetch(dataBase);
             // Fetched aside on a worker thread: at most one fetch per document.
             const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
                 dataBase, current->second.changeStamp, current->second.databaseItems,

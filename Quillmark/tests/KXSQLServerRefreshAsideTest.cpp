@@ -129,6 +129,29 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A pass that waits (RefreshOpenDocuments()) answers for the rows as they are, also when the idle
+// task's passes left a fetch started before a row changed.
+TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasksFetch)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    for (int asidePasses = 1; asidePasses <= 2; ++asidePasses)
+    {
+        SCOPED_TRACE(std::to_string(asidePasses) + " passes of the idle task before");
+        for (int pass = 0; pass < asidePasses; ++pass)
+        {
+            RefreshOnce(KXSQLRecordFetch::kAside);
+            WaitForFetches();
+        }
+        ASSERT_TRUE(RecordFetchesPending());
+        const std::string name = "Blueberry " + std::to_string(asidePasses);
+        ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
+                                    "' WHERE Code = 'B';"));
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 1u);
+        EXPECT_EQ(TextOf(frames[1]), name);
+        RefreshOpenDocuments(); // the full check after the merge
+    }
+}
+
 // After an edit the pass checks the items the edit touched at once and fetches the records of
 // the others aside: the item of a changed row is merged by the next pass, which takes the fetch.
 TEST_F(KXSQLServerRefreshAsideTest, AfterAnEditTheEditedItemIsCheckedAtOnceAndAChangedRowNextPass)
