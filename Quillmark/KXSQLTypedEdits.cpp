@@ -21,12 +21,38 @@ namespace
 // Unicode noncharacters: no text of a story holds them, and no pass of the merge reads them.
 constexpr char16_t kOpenMark = 0xFDD0, kCloseMark = 0xFDD1;
 
+// A tagged range and its tag's texts.
+struct TaggedRange
+{
+    int32 start = 0, end = 0;
+    PMString table, key, field, value;
+};
+
 // A value the user typed into, as its tag and its text stood before the merge.
 struct TypedValue
 {
     PMString table, key, field, value;
     std::u16string typed;
 };
+
+// Every tagged range of the story, in story order (CollectTaggedRanges, with the tags read once).
+std::vector<TaggedRange> TaggedRangesOf(ITextModel* story)
+{
+    std::vector<TaggedRange> ranges;
+    const int32 last = story->TotalLength() - 1;
+    KXSQLFacade::KXSQLOverrideIterator tags(InDesign::TextRange(story, 0, story->TotalLength()));
+    while (tags.Next())
+    {
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            static_cast<IKXSQLDataTagTextAttr*>(tags.Attributes().QueryByClassID(
+                kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
+        const int32 end = std::min(tags.Range().End(), last);
+        if (tag != nullptr && end > tags.Range().Start())
+            ranges.push_back(TaggedRange{tags.Range().Start(), end, tag->GetTable(), tag->GetKey(),
+                                         tag->GetField(), tag->GetValue()});
+    }
+    return ranges;
+}
 
 bool IsTableMarker(const std::u16string& field)
 {
@@ -61,14 +87,14 @@ void InsertMark(ITextModel* story, int32 at, char16_t mark)
 // fixed text: it loses the tag, and after an opening table marker it moves before the marker,
 // which the table follows at once.
 void KeepTextTypedAfterMarker(ITextModel* story, int32 start, const std::u16string& text,
-                              const IKXSQLDataTagTextAttr& tag)
+                              const TaggedRange& tag)
 {
-    const std::u16string value = WideString(tag.GetValue()).GetUTF16String();
+    const std::u16string value = WideString(tag.value).GetUTF16String();
     if (value.empty() || text.size() <= value.size() || !text.starts_with(value))
         return;
     const int32 typedStart = start + int32(value.size());
     const int32 typedLength = int32(text.size() - value.size());
-    if (WideString(tag.GetField()).GetUTF16String().starts_with(u"<KXTB"))
+    if (WideString(tag.field).GetUTF16String().starts_with(u"<KXTB"))
     {
         KXSQLFacadeUtils::DeleteText(story, typedStart, typedLength);
         KXSQLFacadeUtils::InsertText(story, start, WideString(text.substr(value.size())));
@@ -82,30 +108,24 @@ void KeepTextTypedAfterMarker(ITextModel* story, int32 start, const std::u16stri
 
 // Marks each value the user typed into, from the last to the first, and answers them in story
 // order.
-std::vector<TypedValue> MarkTypedValues(ITextModel* story, IKXSQLFacade& facade,
-                                        const std::u16string& text)
+std::vector<TypedValue> MarkTypedValues(ITextModel* story, const std::u16string& text)
 {
     std::vector<TypedValue> marked;
-    const int32 last = story->TotalLength() - 1;
-    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
-    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
+    const std::vector<TaggedRange> ranges = TaggedRangesOf(story);
+    for (auto tag = ranges.rbegin(); tag != ranges.rend(); ++tag)
     {
-        RangeData whole;
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(
-            facade.QueryKXSQLDataTag(story, range->Start(), whole));
-        const int32 start = range->Start();
-        const int32 end = std::min(range->End(), last);
-        if (tag == nullptr || end <= start)
-            continue;
+        const int32 start = tag->start, end = tag->end;
         std::u16string typed = text.substr(std::size_t(start), std::size_t(end - start));
-        const std::u16string field = WideString(tag->GetField()).GetUTF16String();
+        const std::u16string field = WideString(tag->field).GetUTF16String();
         if (field.empty() || IsTableMarker(field))
         {
             KeepTextTypedAfterMarker(story, start, typed, *tag);
             continue;
         }
+        if (typed == WideString(tag->value).GetUTF16String())
+            continue; // as merged
         // A paragraph end after the value is fixed text: the restore keeps it.
-        const WideString shown = ShownTagValue(tag->GetValue());
+        const WideString shown = ShownTagValue(tag->value);
         const std::u16string& value = shown.GetUTF16String();
         if (typed.ends_with(u'\r') && !value.ends_with(u'\r'))
             typed.pop_back();
@@ -115,8 +135,8 @@ std::vector<TypedValue> MarkTypedValues(ITextModel* story, IKXSQLFacade& facade,
             continue;
         InsertMark(story, end, kCloseMark);
         InsertMark(story, start, kOpenMark);
-        marked.push_back(TypedValue{tag->GetTable(), tag->GetKey(), tag->GetField(),
-                                    tag->GetValue(), std::move(typed)});
+        marked.push_back(
+            TypedValue{tag->table, tag->key, tag->field, tag->value, std::move(typed)});
     }
     std::reverse(marked.begin(), marked.end());
     return marked;
@@ -196,7 +216,9 @@ void MergeKeepingTypedEdits(ITextModel* story, const std::function<void()>& rest
         return;
     }
     KXSQLOwnEdit own;
-    const std::vector<TypedValue> marked = MarkTypedValues(story, *facade, text);
+    const std::vector<TypedValue> marked = MarkTypedValues(story, text);
     restoreAndMerge();
-    PutTypedValuesBack(story, *facade, marked);
+    // Without marks of its own the merge leaves every character it finds to the record.
+    if (!marked.empty())
+        PutTypedValuesBack(story, *facade, marked);
 }
