@@ -123,11 +123,19 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     // After an edit the records of the items it left alone are fetched aside, from the stamp
     // this pass leaves (a pass that waits, or a worker that can fetch none, fetches them here).
     bool fetchedAside = false;
+    // The idle task's pass that takes a fetch starts the next one once it is done, so that each
+    // pass takes the records of the one before: a changed row shows at the second pass after.
+    bool startNextFetch = false;
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
         if (unchanged && !current->second.databaseItems.empty())
         {
+            startNextFetch = fetch == KXSQLRecordFetch::kAside && RecordFetchPending(dataBase);
+            // A pass that waits answers for the rows as they are now, not as the idle task's
+            // last pass found them.
+            if (fetch == KXSQLRecordFetch::kWait)
+                DropRecordFetch(dataBase);
             // Fetched aside on a worker thread: at most one fetch per document.
             const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
                 dataBase, current->second.changeStamp, current->second.databaseItems,
@@ -161,6 +169,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         if (items.Length() == 0)
         {
             current->second.changeStamp = GetChangeStamp(dataBase);
+            if (startNextFetch)
+                StartRecordFetch(dataBase, current->second.changeStamp,
+                                 current->second.databaseItems, "Quillmark");
             return;
         }
     }
@@ -194,6 +205,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         // Checked again and still current: their new records are the ones to compare with.
         remembered.databaseItems.Update(summary.databaseItems);
         AddNewFiles(remembered.files, summary.files);
+        if (startNextFetch)
+            StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems,
+                             "Quillmark");
         return;
     }
     remembered.files = std::move(summary.files);
