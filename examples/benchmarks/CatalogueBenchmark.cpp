@@ -18,15 +18,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 // After <cstdio>: jpeglib.h needs FILE and size_t.
@@ -282,16 +282,18 @@ Seconds DrawFloor(const std::vector<Product>& products, const fs::path& pdf)
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessSeconds() - cpuStart};
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            ProcessSeconds() - cpuStart};
 }
 
 // ---- the demo's build in pagehost --------------------------------------------------------
 
 std::string Pagehost(const fs::path& folder)
 {
-    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) + " --script-timeout 3600 --user-folder " +
-           Quoted((folder / "user").string()) + " --plugins " + Quoted(KX_SUITE_PLUGINS) +
-           " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run ";
+    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) +
+           " --script-timeout 3600 --user-folder " + Quoted((folder / "user").string()) +
+           " --plugins " + Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
+           " run ";
 }
 
 // Seconds of the whole pagehost process; said = what build.jsx printed.
@@ -314,7 +316,10 @@ Seconds BuildInPagehost(const fs::path& folder, const fs::path& base, std::strin
 }
 
 // This program's own path, to start the floor as a process of its own.
-std::string SelfPath() { return fs::read_symlink("/proc/self/exe").string(); }
+std::string SelfPath()
+{
+    return fs::read_symlink("/proc/self/exe").string();
+}
 
 // Seconds of the whole floor process (start-up, fonts, file base, drawing); drawing = the
 // drawing's own wall seconds, as the floor process printed them.
@@ -322,8 +327,8 @@ Seconds FloorInOwnProcess(const fs::path& folder, const fs::path& base, double& 
 {
     const fs::path out = folder / "floor-said.txt";
     const std::string line = Quoted(SelfPath()) + " --floor " + Quoted(base.string()) + " " +
-                             Quoted((folder / "floor.pdf").string()) + " > " + Quoted(out.string()) +
-                             " 2>&1";
+                             Quoted((folder / "floor.pdf").string()) + " > " +
+                             Quoted(out.string()) + " 2>&1";
     const Clock::time_point start = Clock::now();
     const double cpuStart = ChildrenSeconds();
     const int status = std::system(line.c_str());
@@ -493,10 +498,11 @@ int main(int argc, char** argv)
         bases.push_back(folder / ("products-" + std::to_string(size) + ".txt"));
         WriteFileBase(bases.back(), Generate(size));
     }
-    std::printf("catalogue build, four products a page, %d rounds of one alternating pair a size%s; "
-                "load average %.1f on %ld processors\n",
-                pairs, pairs < 5 ? " (fewer than 5: not figures to quote)" : "", LoadAverage(),
-                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf(
+        "catalogue build, four products a page, %d rounds of one alternating pair a size%s; "
+        "load average %.1f on %ld processors\n",
+        pairs, pairs < 5 ? " (fewer than 5: not figures to quote)" : "", LoadAverage(),
+        sysconf(_SC_NPROCESSORS_ONLN));
 
     // measured[size][round]; a round visits the sizes up, then down, so that no size always
     // follows the same neighbour.
@@ -536,8 +542,10 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < sizes.size(); ++i)
     {
         const std::vector<Pair>& p = measured[i];
-        const Spread ratio = SpreadOf(Each(p, [](const Pair& x) { return x.host.wall / x.floor.wall; }));
-        const double cpuRatio = Median(Each(p, [](const Pair& x) { return x.host.cpu / x.floor.cpu; }));
+        const Spread ratio =
+            SpreadOf(Each(p, [](const Pair& x) { return x.host.wall / x.floor.wall; }));
+        const double cpuRatio =
+            Median(Each(p, [](const Pair& x) { return x.host.cpu / x.floor.cpu; }));
         std::printf("  %8d  %7.2f (%6.2f) %6.2f  %6.2f  %6.2f (%5.2f)  %6.2f  %5.2f (%.2f-%.2f)  "
                     "%5.2f      %s\n",
                     sizes[i], Median(Each(p, [](const Pair& x) { return x.host.wall; })),
@@ -558,18 +566,17 @@ int main(int argc, char** argv)
         const auto cpu = [](const Pair& x) { return x.host.cpu; };
         const Spread host = SpreadOf(Growths(measured[i - 1], measured[i], wall));
         const Spread hostCpu = SpreadOf(Growths(measured[i - 1], measured[i], cpu));
-        std::printf("growth %d -> %d products (x%.1f, linear is at most x%.2f), medians of the "
-                    "rounds: pagehost x%.2f (x%.2f-x%.2f), CPU x%.2f (x%.2f-x%.2f), build x%.2f, "
-                    "export x%.2f; floor x%.2f: %s\n",
-                    sizes[i - 1], sizes[i], products, limit, host.median, host.lowest,
-                    host.highest, hostCpu.median, hostCpu.lowest, hostCpu.highest,
-                    Median(Growths(measured[i - 1], measured[i],
-                                   [](const Pair& x) { return x.build; })),
-                    Median(Growths(measured[i - 1], measured[i],
-                                   [](const Pair& x) { return x.exported; })),
-                    Median(Growths(measured[i - 1], measured[i],
-                                   [](const Pair& x) { return x.floor.wall; })),
-                    host.median <= limit && hostCpu.median <= limit ? "met" : "MISSED");
+        std::printf(
+            "growth %d -> %d products (x%.1f, linear is at most x%.2f), medians of the "
+            "rounds: pagehost x%.2f (x%.2f-x%.2f), CPU x%.2f (x%.2f-x%.2f), build x%.2f, "
+            "export x%.2f; floor x%.2f: %s\n",
+            sizes[i - 1], sizes[i], products, limit, host.median, host.lowest, host.highest,
+            hostCpu.median, hostCpu.lowest, hostCpu.highest,
+            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.build; })),
+            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.exported; })),
+            Median(
+                Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.floor.wall; })),
+            host.median <= limit && hostCpu.median <= limit ? "met" : "MISSED");
     }
     fs::remove_all(folder);
     return 0;
