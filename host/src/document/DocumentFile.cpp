@@ -172,11 +172,11 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
         error = "the document is damaged";
         return nullptr;
     }
-    std::set<uint32> seen;
     for (uint32 n = 0; n < count; ++n) {
         uint32 uid = 0, classID = 0, blobs = 0;
+        // An object already read makes the UID valid: the same UID twice is damage.
         if (!reader.Get(uid) || !reader.Get(classID) || !reader.Get(blobs) || uid == 0 || uid >= nextUID
-            || !seen.insert(uid).second || blobs > reader.Remaining() / 8) {
+            || dataBase->IsValidUID(UID(uid)) || blobs > reader.Remaining() / 8) {
             error = "the document is damaged";
             return nullptr;
         }
