@@ -4,6 +4,8 @@
 #include "scripting/Snippet.h"
 
 #include "HostIDs.h"
+#include "TextExcerpt.h"
+#include "XMLEntityRule.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HexID.h"
 
@@ -150,7 +152,7 @@ std::string RequiredAttribute(const xmlNode* node, const char* name)
 {
     std::optional<std::string> value = Attribute(node, name);
     if (!value)
-        Refuse(node, std::string("<") + reinterpret_cast<const char*>(node->name) + "> lacks " + name);
+        Refuse(node, "<" + Excerpt(reinterpret_cast<const char*>(node->name)) + "> lacks " + name);
     return *value;
 }
 
@@ -165,7 +167,7 @@ uint32 Number(const xmlNode* node, const std::string& text, const char* what)
     uint32 value = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        Refuse(node, std::string(what) + " \"" + text + "\" is not a number");
+        Refuse(node, std::string(what) + " \"" + Excerpt(text) + "\" is not a number");
     return value;
 }
 
@@ -233,7 +235,7 @@ SnippetObject ReadObject(const xmlNode* node)
         if (child->type != XML_ELEMENT_NODE)
             continue;
         if (!Named(child, "Data"))
-            Refuse(child, std::string("unexpected <") + reinterpret_cast<const char*>(child->name) + "> in <Object>");
+            Refuse(child, "unexpected <" + Excerpt(reinterpret_cast<const char*>(child->name)) + "> in <Object>");
         SnippetBlob blob;
         blob.implementation = ImplementationID(Number(child, RequiredAttribute(child, "Implementation"), "Implementation"));
         if (!implementations.insert(blob.implementation).second)
@@ -423,6 +425,11 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes)
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
 
+std::string SnippetTooLarge()
+{
+    return "the snippet file is larger than " + std::to_string(kMaxSnippetBytes >> 20) + " MB";
+}
+
 std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::string& error)
 {
     if (bytes.empty()) {
@@ -430,28 +437,37 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         return std::nullopt;
     }
     if (bytes.size() > kMaxSnippetBytes) {
-        error = "the snippet file is larger than " + std::to_string(kMaxSnippetBytes >> 20) + " MB";
+        error = SnippetTooLarge();
         return std::nullopt;
     }
-    // No network, no external entities, no entity expansion: a snippet is data, nothing more.
-    // XML_PARSE_HUGE lifts the parser's own limits on a text node, so that what the export
-    // writes (up to kMaxSnippetBytes, checked above) is read back.
-    std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
-        static_cast<int>(bytes.size()), "snippet.xml", "UTF-8",
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
-    if (doc == nullptr) {
-        const xmlError* last = xmlGetLastError();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (const std::string problem = xml::EntityDeclarationProblemInBytes(text); !problem.empty()) {
+        error = "the snippet is refused: it " + problem;
+        return std::nullopt;
+    }
+    // A snippet is data, nothing more: no network, no DTD loaded, no entity substituted, the
+    // encoding that the checked bytes show (not one that the XML declaration names), and
+    // libxml2's own limits. Within them, text that it reads in one piece (ASCII on lines ended
+    // by LF, as the export writes its data) may be of any length; where libxml2 stops at a limit
+    // it reports an error, and the snippet is refused even when a document came back.
+    xmlResetLastError();
+    std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "snippet.xml",
+        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC));
+    const xmlError* last = xmlGetLastError();
+    if (doc == nullptr || (last != nullptr && last->level >= XML_ERR_ERROR)) {
         error = "the snippet is not well-formed XML";
         if (last != nullptr && last->message != nullptr) {
             std::string message = last->message;
             while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
                 message.pop_back();
-            error += " (line " + std::to_string(last->line) + ": " + message + ")";
+            error += " (line " + std::to_string(last->line) + ": " + Excerpt(message, 200) + ")";
         }
         return std::nullopt;
     }
-    if (doc->intSubset != nullptr) {
-        error = "the snippet is damaged: it has a document type declaration";
+    // A document type that only names an external DTD is ignored (the DTD is never read);
+    // declarations of its own could give attributes defaults that the file does not hold.
+    if (doc->intSubset != nullptr && doc->intSubset->children != nullptr) {
+        error = "the snippet is damaged: its document type declaration declares markup of its own";
         return std::nullopt;
     }
     try {
