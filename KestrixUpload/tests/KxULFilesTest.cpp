@@ -192,6 +192,59 @@ TEST(SnippetEdit, TheCopyCarriesTheDataTheSourceStaysAndABrokenCopyIsRefused)
                                           PMString(folder.Text("none.inds")), "x", PMString()));
 }
 
+// The copy of a design is read by the rule of every XML reader: a file that declares entities is
+// refused before it is parsed (a nested declaration used in an attribute would otherwise stand
+// for 10^10 characters), a DTD is never read.
+TEST(SnippetEdit, HostileDesignsAreRefusedWithTheirReasonOrRead)
+{
+    Folder folder;
+    std::string bomb = "<!ENTITY a0 \"0123456789\">";
+    for (int level = 1; level < 10; ++level)
+    {
+        bomb += "<!ENTITY a" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            bomb += "&a" + std::to_string(level - 1) + ";";
+        bomb += "\">";
+    }
+    folder.Write("local.dtd", "<!ENTITY a \"from the DTD\">");
+    const std::string body = "<Document Creator=\"&amp;x\"><xmpGImg:image>T</xmpGImg:image>\n"
+                             "<DorvelInfo><LeftPos>0</LeftPos></DorvelInfo>\r</Document>";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* why; // nullptr: read
+    } cases[] = {
+        {"sound", "<?xml version=\"1.0\"?>\n" + body, nullptr},
+        {"entity bomb in an attribute",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document [" + bomb + "]>\n<Document Creator=\"&a9;\"/>",
+         "it declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
+        {"external DTD only",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") + "\">\n" + body,
+         nullptr},
+        {"entity only the external DTD declares",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") +
+             "\">\n<Document Creator=\"&a;\"/>",
+         "it is not well-formed XML (line 3: Entity 'a' not defined)"},
+        {"declaration hidden by the encoding the file names",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<!DOCTYPE Document [+ADw-!ENTITY a +ACI-x+ACI-+AD4-]>\n"
+         "<Document Creator=\"&a;\"/>",
+         "it is not well-formed XML"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("design.inds", c.text);
+        PMString why("old");
+        const bool read = IsWellFormedXMLFile(PMString(folder.Text("design.inds")), &why);
+        EXPECT_EQ(read, c.why == nullptr);
+        if (c.why != nullptr)
+        {
+            EXPECT_NE(U8(why).find(c.why), std::string::npos) << U8(why);
+        }
+    }
+}
+
 TEST(Workspace, GroupsNestedReservedAndLinkedFolders)
 {
     Folder folder;

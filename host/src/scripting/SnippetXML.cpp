@@ -5,7 +5,7 @@
 
 #include "HostIDs.h"
 #include "TextExcerpt.h"
-#include "XMLEntityRule.h"
+#include "XMLDocumentRead.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HexID.h"
 
@@ -118,10 +118,6 @@ void WriteThumbnail(Writer& out, const SnippetThumbnail& thumbnail)
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
-
-struct DocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
 
 // Thrown inside the reader only; ReadSnippetXML turns it into its error text.
 struct SnippetError {
@@ -440,28 +436,11 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         error = SnippetTooLarge();
         return std::nullopt;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (const std::string problem = xml::EntityDeclarationProblemInBytes(text); !problem.empty()) {
-        error = "the snippet is refused: it " + problem;
-        return std::nullopt;
-    }
-    // A snippet is data, nothing more: no network, no DTD loaded, no entity substituted, the
-    // encoding that the checked bytes show (not one that the XML declaration names), and
-    // libxml2's own limits. Within them, text that it reads in one piece (ASCII on lines ended
-    // by LF, as the export writes its data) may be of any length; where libxml2 stops at a limit
-    // it reports an error, and the snippet is refused even when a document came back.
-    xmlResetLastError();
-    std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "snippet.xml",
-        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC));
-    const xmlError* last = xmlGetLastError();
-    if (doc == nullptr || (last != nullptr && last->level >= XML_ERR_ERROR)) {
-        error = "the snippet is not well-formed XML";
-        if (last != nullptr && last->message != nullptr) {
-            std::string message = last->message;
-            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-                message.pop_back();
-            error += " (line " + std::to_string(last->line) + ": " + Excerpt(message, 200) + ")";
-        }
+    std::string problem;
+    const xml::Document doc = xml::ReadDocument(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
+    if (doc == nullptr) {
+        error = "the snippet " + problem;
         return std::nullopt;
     }
     // A document type that only names an external DTD is ignored (the DTD is never read);

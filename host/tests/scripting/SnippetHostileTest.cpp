@@ -152,7 +152,7 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
     const std::string bomb = "<!DOCTYPE Document [" + TenLevelsOfTen() + "]>";
     const std::vector<Case> cases = {
         {"entity bomb used in an attribute", withDoctype(bomb, "Creator=\"pagehost\"", "Creator=\"&a9;\""),
-            "the snippet is refused: it declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
+            "the snippet declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
         {"entity bomb used in the data", withDoctype(bomb, "\">0000", "\">&a9;0000"), "declares the entity \"a0\" (line 2)"},
         {"entity bomb declared but not used", withDoctype(bomb), "declares the entity \"a0\""},
         {"parameter entity naming a DTD to fetch",
