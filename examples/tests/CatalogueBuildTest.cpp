@@ -421,3 +421,37 @@ TEST(CatalogueBuildTest, HostilePicturesAndDataEndTheBuildWithTheRestDrawn)
     EXPECT_EQ(drawn, 36); // all but the four hostile pictures
     EXPECT_NE(PageText(build.Pdf(), 2).find(products[4].Name()), std::string::npos);
 }
+
+// An item design whose entities nest ten levels of ten (one reference stands for 10^10
+// characters) ends the build at once with the reason, instead of growing without end.
+TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReason)
+{
+    const TestWatchdog watchdog("the build of an item design with an entity bomb", std::chrono::seconds(120));
+    CatalogueBuild build;
+    std::string design = build.folder.Read(Design());
+    std::string declarations = "<!ENTITY a0 \"0123456789\">";
+    for (int level = 1; level < 10; ++level)
+    {
+        declarations += "<!ENTITY a" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            declarations += "&a" + std::to_string(level - 1) + ";";
+        declarations += "\">";
+    }
+    design.insert(design.find("<Document "), "<!DOCTYPE Document [" + declarations + "]>\n");
+    const std::size_t creator = design.find("Creator=\"pagehost\"");
+    ASSERT_NE(creator, std::string::npos);
+    design.replace(creator, 18, "Creator=\"&a9;\"");
+    build.folder.Write("bomb.idms", design);
+
+    std::string said;
+    EXPECT_EQ(build.Build(&said, {"Catalogue", build.folder.Text("bomb.idms"), build.FileBase(),
+                                  build.Pdf(), build.Document()}),
+              1);
+    EXPECT_NE(said.find("The build engine stopped before the last record (status 3): the item "
+                        "design \"" + build.folder.Text("bomb.idms") +
+                        "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
+                        "and entities declared in a file are not expanded."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+}

@@ -10,7 +10,7 @@
 namespace kx {
 
 // Most characters of a value that a message quotes.
-inline constexpr std::size_t kExcerptCharacters = 60;
+inline constexpr std::size_t kExcerptCharacters = 200;
 
 // `utf8` when it has at most `characters` characters (code points), else its first ones, "..."
 // and "(N characters)". A cut never splits a character.

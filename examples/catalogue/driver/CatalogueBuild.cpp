@@ -8,9 +8,12 @@
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
+#include "ISnippetExport.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
+#include "TextExcerpt.h"
+#include "Utils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,9 +25,10 @@ namespace
 
 const PMString kProduct("Kestrix");
 
+// A value as a refusal quotes it: a long one cut, with its length (TextExcerpt.h).
 std::string Quoted(const PMString& text)
 {
-    return "\"" + text.GetUTF8String() + "\"";
+    return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
 }
 
 bool Refuse(PMString& error, const std::string& sentence)
@@ -128,6 +132,17 @@ std::string EngineReason(const BuildLog& log)
     return errors.empty() ? std::string() : " (" + errors + ")";
 }
 
+// Why the host refused the last snippet that the build tried to place (the linked-record
+// plug-in's alert only says "Import Failure"); empty when the last import was made.
+std::string PlacementReason(const PMString& design)
+{
+    Utils<ISnippetImport> import;
+    const PMString why = import ? import->GetLastErrorMessage() : PMString();
+    return why.empty() ? std::string()
+                       : ": the item design " + Quoted(design) + " could not be placed: " +
+                             why.GetUTF8String();
+}
+
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
                        PMString& error)
@@ -193,7 +208,8 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
                                       request.design, 1, false, log.Path(), 100, 100, settings);
     if (status != 0)
         return Refuse(error, "The build engine stopped before the last record (status " +
-                                 std::to_string(status) + ")" + EngineReason(log) + ".");
+                                 std::to_string(status) + ")" + EngineReason(log) +
+                                 PlacementReason(request.design) + ".");
     records = recordCount;
     return true;
 }
