@@ -2,6 +2,7 @@
 #include "DorvelFileBytes.h"
 
 #include "FileUtils.h"
+#include "SDKUtilities.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
 
@@ -188,20 +189,28 @@ const char* GuessUTF16(std::string_view firstBytes, std::size_t totalSize)
 
 bool ReadWholeFile(const PMString& path, std::string& bytes)
 {
+    return ReadWholeFileUpTo(path, bytes, kMaxInt32) == WholeFile::Read;
+}
+
+WholeFile ReadWholeFileUpTo(const PMString& path, std::string& bytes, int64 maxBytes)
+{
     IDFile file;
     FileUtils::PMStringToIDFile(path, file);
     IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(file));
     if (!stream)
-        return false;
+        return SDKUtilities::FileExistsForRead(path) == kSuccess ? WholeFile::Unreadable
+                                                                 : WholeFile::Missing;
     const int64 length = stream->Seek(0, kSeekFromEnd);
-    if (length < 0 || length > kMaxInt32 || stream->Seek(0, kSeekFromStart) != 0)
-        return false;
+    if (length > std::min<int64>(maxBytes, kMaxInt32))
+        return WholeFile::TooLarge;
+    if (length < 0 || stream->Seek(0, kSeekFromStart) != 0)
+        return WholeFile::Unreadable;
     bytes.resize(static_cast<size_t>(length));
     const int32 read =
         length ? stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), int32(length)) : 0;
     const bool good = read == length && stream->GetStreamState() != kStreamStateFailure;
     stream->Close();
-    return good;
+    return good ? WholeFile::Read : WholeFile::Unreadable;
 }
 
 PMString DetectEncoding(std::string_view bytes)

@@ -5,6 +5,8 @@
 #include "DorvelXML.h"
 #include "KXSQLSharedUtils.h"
 
+#include <string>
+
 // The palette starts on a MySQL connection, the settings dialog on a file base.
 #ifndef KXSQL_INITIAL_CONNECTION
 #define KXSQL_INITIAL_CONNECTION "mySQL"
@@ -140,4 +142,14 @@ void CreateDBInfo(PMString& output)
                                     GroupUsingListField, GroupContens, DataQuery, ScriptPath,
                                     PreScriptFile, PostScriptFile, DesignPath, BaseListField,
                                     BaseDateField);
+}
+
+PMString SettingValueProblem()
+{
+    for (const BaseSettingKey& key : BaseSettingKeys())
+        if (key.global->CharCount() > kMaxSettingValueCharacters)
+            return PMString("its " + std::string(key.tag) + " has " +
+                            std::to_string(key.global->CharCount()) + " characters, more than the " +
+                            std::to_string(kMaxSettingValueCharacters) + " a value may have");
+    return PMString();
 }

@@ -58,10 +58,8 @@ bool HasSetting(const PMString& name)
 // Whether the last record of the base setting in the project settings file ends with its
 // closing tag: a file cut short ends inside its last record, whose missing values would read as
 // empty ones.
-bool SettingIsWhole(const PMString& name)
+bool SettingIsWhole(const WideString& decoded, const PMString& name)
 {
-    WideString decoded;
-    ReadUnicodeFileUTF8(PrefsFileOfProduct(kProduct), decoded);
     const std::string text = PMString(decoded).GetUTF8String();
     const std::string open = "<BaseSettings>", close = "</BaseSettings>";
     bool whole = true;
@@ -147,16 +145,25 @@ std::string PlacementReason(const PMString& design)
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
                        PMString& error)
 {
+    // A project settings file that is not read (one above the size limit) is named as such.
+    WideString prefs;
+    PMString unread;
+    if (!ReadPreferenceFile(PrefsFileOfProduct(kProduct), prefs, unread))
+        return Refuse(error, unread.GetUTF8String());
     GetPrefSettings(request.baseSetting, kProduct);
     if (!HasSetting(request.baseSetting))
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is not in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) + ".");
-    if (!SettingIsWhole(request.baseSetting))
+    if (!SettingIsWhole(prefs, request.baseSetting))
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is cut short in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) +
                                  ": it has no closing </BaseSettings>.");
+    // Every placed item would carry an overlong value in its database settings string.
+    if (const PMString problem = SettingValueProblem(); !problem.empty())
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) + " is not used: " +
+                                 problem.GetUTF8String() + ".");
     if (!request.fileBase.empty())
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
