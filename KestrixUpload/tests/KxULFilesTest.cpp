@@ -61,6 +61,21 @@ TEST(SettingsFile, BytesEntitiesAndPrivateMode)
     EXPECT_FALSE(back.sendTemplate);
 }
 
+// A settings file above the preference files' limit is not read: its values read as empty.
+TEST(SettingsFile, AFileAboveTheLimitIsNotRead)
+{
+    Folder folder;
+    const PMString path(folder.Text("prefs.xml"));
+    PMString reason;
+    ASSERT_TRUE(SaveUploadSettings(path, SampleSettings(), reason));
+    ASSERT_EQ(U8(ReadUploadSettings(path).subFolder), "2011/May");
+    std::filesystem::resize_file(folder.Path("prefs.xml"), std::uintmax_t(100) << 20);
+    const UploadSettings back = ReadUploadSettings(path);
+    EXPECT_EQ(U8(back.subFolder), "");
+    EXPECT_EQ(U8(back.workspaceHttp), "");
+    EXPECT_FALSE(back.fullPreview);
+}
+
 TEST(SettingsFile, AValueWindows1252CannotHoldIsRefusedAndTheOldFileStays)
 {
     Folder folder;
