@@ -254,11 +254,20 @@ void DecodeUTF8Preferences(std::string_view bytes, WideString& text)
     }
     if (bytes.starts_with(kUTF8Mark))
         bytes.remove_prefix(3);
+    // Line ends mapped (LF dropped after CR, else made CR) and 0x00 to 0x03 dropped in one pass.
     std::string kept;
     kept.reserve(bytes.size());
-    for (char b : MapLineEnds(bytes, false))
-        if (static_cast<unsigned char>(b) > 0x03)
-            kept.push_back(b);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n')
+        {
+            if (i == 0 || bytes[i - 1] != '\r')
+                kept.push_back('\r');
+        }
+        else if (b > 0x03)
+            kept.push_back(char(b));
+    }
     StringUtils::ConvertUTF8RangeToWideString(kept, text);
 }
 

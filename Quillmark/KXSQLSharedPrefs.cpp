@@ -114,10 +114,10 @@ std::span<const BaseSettingKey> BaseSettingKeys()
 
 void GetPrefSettings(PMString name, PMString product)
 {
-    const WideString text = ReadSyncedPrefs(product);
-    const WideString tag("BaseSettings");
+    // The file's text goes as soon as its records are taken.
+    const std::vector<WideString> records = GetAllElements(ReadSyncedPrefs(product), WideString("BaseSettings"));
     SettingsList.clear();
-    for (const WideString& record : GetAllElements(text, tag))
+    for (const WideString& record : records)
     {
         const PMString recordName = Field(record, "BaseSettingName");
         if (recordName == name)

@@ -60,19 +60,19 @@ bool HasSetting(const PMString& name)
 // empty ones.
 bool SettingIsWhole(const WideString& decoded, const PMString& name)
 {
-    const std::string text = PMString(decoded).GetUTF8String();
-    const std::string open = "<BaseSettings>", close = "</BaseSettings>";
+    const std::u16string_view text = decoded.GetUTF16String();
+    const std::u16string_view open = u"<BaseSettings>", close = u"</BaseSettings>";
     bool whole = true;
-    for (std::size_t at = text.find(open); at != std::string::npos;)
+    for (std::size_t at = text.find(open); at != std::u16string_view::npos;)
     {
         const std::size_t next = text.find(open, at + open.size());
         const std::size_t end = text.find(close, at);
-        const std::string record =
-            text.substr(at, (next == std::string::npos ? text.size() : next) - at);
+        const std::u16string_view record =
+            text.substr(at, (next == std::u16string_view::npos ? text.size() : next) - at);
         const WideString recordName = DecodeXMLEntities(
-            GetField(WideString(PMString(record)), WideString("BaseSettingName")));
+            GetField(WideString(std::u16string(record)), WideString("BaseSettingName")));
         if (PMString(recordName) == name)
-            whole = end != std::string::npos && (next == std::string::npos || end < next);
+            whole = end != std::u16string_view::npos && (next == std::u16string_view::npos || end < next);
         at = next;
     }
     return whole;
@@ -146,16 +146,20 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
                        PMString& error)
 {
     // A project settings file that is not read (one above the size limit) is named as such.
-    WideString prefs;
-    PMString unread;
-    if (!ReadPreferenceFile(PrefsFileOfProduct(kProduct), prefs, unread))
-        return Refuse(error, unread.GetUTF8String());
+    bool whole = true;
+    {
+        WideString prefs;
+        PMString unread;
+        if (!ReadPreferenceFile(PrefsFileOfProduct(kProduct), prefs, unread))
+            return Refuse(error, unread.GetUTF8String());
+        whole = SettingIsWhole(prefs, request.baseSetting);
+    }
     GetPrefSettings(request.baseSetting, kProduct);
     if (!HasSetting(request.baseSetting))
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is not in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) + ".");
-    if (!SettingIsWhole(prefs, request.baseSetting))
+    if (!whole)
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is cut short in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) +
