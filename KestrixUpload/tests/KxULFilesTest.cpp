@@ -6,6 +6,8 @@
 #include "KxULTestSupport.h"
 #include "KxULUpload.h"
 
+#include "EntityBomb.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -213,14 +215,6 @@ TEST(SnippetEdit, TheCopyCarriesTheDataTheSourceStaysAndABrokenCopyIsRefused)
 TEST(SnippetEdit, HostileDesignsAreRefusedWithTheirReasonOrRead)
 {
     Folder folder;
-    std::string bomb = "<!ENTITY a0 \"0123456789\">";
-    for (int level = 1; level < 10; ++level)
-    {
-        bomb += "<!ENTITY a" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            bomb += "&a" + std::to_string(level - 1) + ";";
-        bomb += "\">";
-    }
     folder.Write("local.dtd", "<!ENTITY a \"from the DTD\">");
     const std::string body = "<Document Creator=\"&amp;x\"><xmpGImg:image>T</xmpGImg:image>\n"
                              "<DorvelInfo><LeftPos>0</LeftPos></DorvelInfo>\r</Document>";
@@ -232,7 +226,7 @@ TEST(SnippetEdit, HostileDesignsAreRefusedWithTheirReasonOrRead)
     } cases[] = {
         {"sound", "<?xml version=\"1.0\"?>\n" + body, nullptr},
         {"entity bomb in an attribute",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document [" + bomb + "]>\n<Document Creator=\"&a9;\"/>",
+         "<?xml version=\"1.0\"?>\n" + EntityBombDoctype("Document") + "\n<Document Creator=\"&a9;\"/>",
          "it declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
         {"external DTD only",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") + "\">\n" + body,

@@ -5,6 +5,7 @@
 // resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
 // build ends within seconds, under 500 MB, and three of each cost about what one does. A block
 // of its own then runs hostile XML and settings files (HostileXMLAndSettingsFiles).
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
@@ -190,15 +191,7 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
 
     // The item design with "&a9;", which stands for 10^10 characters, in an attribute.
     std::string design = ReadAll(folder / "product.idms");
-    std::string declarations = "<!ENTITY a0 \"0123456789\">";
-    for (int level = 1; level < 10; ++level)
-    {
-        declarations += "<!ENTITY a" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            declarations += "&a" + std::to_string(level - 1) + ";";
-        declarations += "\">";
-    }
-    design.insert(design.find("<Document "), "<!DOCTYPE Document [" + declarations + "]>\n");
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
     design.replace(design.find("Creator=\"pagehost\""), 18, "Creator=\"&a9;\"");
     std::ofstream(folder / "bomb.idms", std::ios::binary) << design;
     PrintRun("item design with entities ten levels of ten", buildWith(folder / "bomb.idms"),

@@ -4,6 +4,7 @@
 // before anything is written.
 #include "CatalogueBuildFixture.h"
 #include "FifoHangGuard.h"
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 #include "TestWatchdog.h"
 
@@ -429,15 +430,7 @@ TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReas
     const TestWatchdog watchdog("the build of an item design with an entity bomb", std::chrono::seconds(120));
     CatalogueBuild build;
     std::string design = build.folder.Read(Design());
-    std::string declarations = "<!ENTITY a0 \"0123456789\">";
-    for (int level = 1; level < 10; ++level)
-    {
-        declarations += "<!ENTITY a" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            declarations += "&a" + std::to_string(level - 1) + ";";
-        declarations += "\">";
-    }
-    design.insert(design.find("<Document "), "<!DOCTYPE Document [" + declarations + "]>\n");
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
     const std::size_t creator = design.find("Creator=\"pagehost\"");
     ASSERT_NE(creator, std::string::npos);
     design.replace(creator, 18, "Creator=\"&a9;\"");

@@ -4,10 +4,8 @@
 
 #include "SnippetTestSupport.h"
 
-#include "CreateObject.h"
-#include "IImportProvider.h"
-#include "IK2ServiceRegistry.h"
-#include "ISession.h"
+#include "EntityBomb.h"
+
 #include "scripting/Snippet.h"
 
 #include <arpa/inet.h>
@@ -89,19 +87,6 @@ private:
     int m_port = 0;
 };
 
-// Ten entities, each ten of the one before: "&a9;" stands for 10^10 characters.
-std::string TenLevelsOfTen()
-{
-    std::string declarations = "<!ENTITY a0 \"0123456789\">";
-    for (int level = 1; level < 10; ++level) {
-        declarations += "<!ENTITY a" + std::to_string(level) + " \"";
-        for (int i = 0; i < 10; ++i)
-            declarations += "&a" + std::to_string(level - 1) + ";";
-        declarations += "\">";
-    }
-    return declarations;
-}
-
 std::string Utf16LE(const std::string& ascii)
 {
     std::string bytes = "\xFF\xFE";
@@ -112,16 +97,7 @@ std::string Utf16LE(const std::string& ascii)
 
 class SnippetHostileTest : public SnippetFixture {
 protected:
-    static InterfacePtr<IImportPreview> Preview()
-    {
-        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-        for (int32 i = 0; i < registry->GetServiceProviderCount(kImportProviderService); ++i) {
-            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, i));
-            if (provider != nullptr && ::GetClass(provider.get()) == kSnippetImportProviderBoss)
-                return InterfacePtr<IImportPreview>(provider, UseDefaultIID());
-        }
-        return InterfacePtr<IImportPreview>();
-    }
+    static InterfacePtr<IImportPreview> Preview() { return InterfacePtr<IImportPreview>(SnippetProvider(), UseDefaultIID()); }
 };
 
 TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
@@ -149,7 +125,7 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         std::string text;
         const char* reason; // nullptr: the snippet is read
     };
-    const std::string bomb = "<!DOCTYPE Document [" + TenLevelsOfTen() + "]>";
+    const std::string bomb = EntityBombDoctype("Document");
     const std::vector<Case> cases = {
         {"entity bomb used in an attribute", withDoctype(bomb, "Creator=\"pagehost\"", "Creator=\"&a9;\""),
             "the snippet declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
