@@ -7,6 +7,7 @@
 #include "DorvelTableScan.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
+#include "XMLEntityRule.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -259,6 +260,13 @@ struct TableBuilder
         const std::u16string_view firstLine = text.substr(0, text.find(u'\r'));
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
         {
+            // Entities that a file declares are never expanded: such a table is not read.
+            if (const std::string problem = kx::xml::EntityDeclarationProblem(text); !problem.empty())
+            {
+                table.Release();
+                table._reason = PMString(problem);
+                return;
+            }
             ConvertXML();
             IndexLines(table.Text(), table._lineStarts);
         }
@@ -338,6 +346,7 @@ void TableText::Release()
 void TableText::Decode(std::string_view bytes)
 {
     Release();
+    _reason.clear();
     TableDecoder decoder(bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096)), bytes.size());
     const std::size_t skip = std::min(decoder.MarkLength(), bytes.size());
     _lineStarts.push_back(0);
@@ -516,6 +525,11 @@ try
         return ReadStatus::Unreadable;
     }
     TableBuilder{*this}.Finish();
+    if (!_reason.empty())
+    {
+        _reason = PMString(path.GetUTF8String() + " " + _reason.GetUTF8String());
+        return ReadStatus::Refused;
+    }
     return ReadStatus::Read;
 }
 catch (const std::bad_alloc&)

@@ -9,7 +9,8 @@
 // - The buffer then holds the file's result text, as the file base has always answered it: a
 //   table delimited by comma or semicolon (the delimiter that wins on the first line) is
 //   converted in place (quotes removed, line ends and TABs inside values as value markers); an
-//   XML row table becomes result text with its entities and markers decoded.
+//   XML row table becomes result text with its entities and markers decoded. An XML table that
+//   declares entities of its own is refused (XMLEntityRule.h).
 // - Lines (split at CR; a CR-ended last line gives no empty line after it) and fields (split at
 //   TAB) are views into that buffer. Beside the text, memory is one index entry per line.
 // - Views stay valid until the table is read again, released or destroyed. Release() frees the
@@ -65,7 +66,9 @@ public:
     ReadStatus Read(const PMString& path, uint64_t maxBytes = kMaxTableFileBytes);
     // Decodes file content as Read() does.
     void Decode(std::string_view bytes);
-    // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file").
+    // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file"); after
+    // Decode(), why the table was left empty, else empty. An XML table that declares entities
+    // is refused ("declares the entity ...": XMLEntityRule.h).
     const PMString& Reason() const { return _reason; }
 
     std::u16string_view Text() const { return std::u16string_view(_text.Data(), _text.Size()); }

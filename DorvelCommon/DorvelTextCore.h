@@ -206,12 +206,19 @@ void InsertDelimiterQualifier(Text& text, TextView delimiter, TextView qualifier
 
 // ---- Pseudo-XML, row tables, delimited text -----------------------------------------------
 
+// The element access exists on UTF-32 and on UTF-16 text alike (the host's wide strings are
+// searched in place, without a conversion of the whole text).
 int32_t CountElementDepth(TextView text, TextView tag);
+int32_t CountElementDepth(Text16View text, Text16View tag);
 Text GetElementNumber(TextView text, TextView tag, int32_t n);
+Text16 GetElementNumber(Text16View text, Text16View tag, int32_t n);
 // GetElementNumber of every n from 1 to CountElementDepth, in one pass over text.
 std::vector<Text> GetAllElements(TextView text, TextView tag);
+std::vector<Text16> GetAllElements(Text16View text, Text16View tag);
 Text GetField(TextView text, TextView tag);
+Text16 GetField(Text16View text, Text16View tag);
 Text GetAbsoluteField(TextView text, TextView tag);
+Text16 GetAbsoluteField(Text16View text, Text16View tag);
 Text GetAttributeField(TextView text, TextView name);
 Text16 ParseXMLOrderfile(Text16View text, Text16View tag);
 bool IsXMLFile(TextView text);

@@ -113,8 +113,15 @@ void GetFileEncoding(const PMString& path, PMString& encoding);
 void ReadMixedFile(const PMString& path, WideString& text, const PMString& unused = PMString());
 // text = the file as UTF-8 (a byte-order mark is skipped), or as UTF-16 where its mark or its
 // NUL bytes show it (up to a NUL character); without LF and characters 0x00 to 0x03.
-// Unchanged when the file cannot be read.
+// Unchanged when the file cannot be read, or is larger than kMaxPreferenceFileBytes.
 void ReadUnicodeFileUTF8(const PMString& path, WideString& text);
+// Largest preference file that is read: its values are names, paths and short texts, so a
+// larger file is refused by its size, before it is read.
+inline constexpr int64 kMaxPreferenceFileBytes = int64(16) << 20;
+// ReadUnicodeFileUTF8, and why it read nothing: false, with a sentence naming the file in
+// reason, when the file is larger than kMaxPreferenceFileBytes or cannot be read (text
+// unchanged); true for a file read and for a missing one (text unchanged, reason empty).
+bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason);
 
 // ---- Delimited tables and replacement tables ------------------------------------------------
 

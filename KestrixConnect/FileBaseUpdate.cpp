@@ -12,6 +12,7 @@
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
+#include "XMLEntityRule.h"
 
 #include <libxml/parser.h>
 
@@ -329,7 +330,7 @@ private:
 // True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
 bool ParsesAsXML(const std::string& bytes)
 {
-    if (bytes.size() > std::size_t(INT_MAX))
+    if (bytes.size() > std::size_t(INT_MAX) || !kx::xml::EntityDeclarationProblemInBytes(bytes).empty())
         return false;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
         xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
@@ -469,6 +470,11 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     }
     DorvelTable::TableText table;
     table.Decode(bytes);
+    if (!table.Reason().empty())
+    {
+        DorvelInformationAlert(Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str()));
+        return 1;
+    }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
     const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());

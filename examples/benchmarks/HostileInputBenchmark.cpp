@@ -10,13 +10,16 @@
 // Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
 // products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
 // 4 and 40, each against the clean build run just before it.
+// Then hostile XML and settings files (HostileXMLAndSettingsFiles).
 #include "CraftedPng.h"
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -330,6 +333,111 @@ void PictureFilesAndNames(const fs::path& folder)
         }
 }
 
+// ---- Hostile XML and settings files --------------------------------------------------------
+// Item designs, snippets and project settings files, each in a new pagehost process: refused at
+// once with the reason (an item design whose entities nest ten levels of ten, a snippet or a
+// settings file above its size limit, a settings value above its length limit) or read (a
+// snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
+// reading twice the size takes about twice the time, at a peak of a small multiple of the file.
+
+// What a run said: its error sentence, else its first line; cut for the table.
+std::string Outcome(const std::string& said)
+{
+    std::size_t start = said.find("Error: ");
+    start = start == std::string::npos ? 0 : start + 7;
+    const std::size_t end = said.find('\n', start);
+    return said.substr(start, std::min<std::size_t>(end - start, 150));
+}
+
+void PrintRun(const char* what, const Run& run, double fileMegabytes)
+{
+    std::printf("  %-46s %5.2f s, peak %4ld MB (file %5.1f MB): %s\n", what, run.seconds,
+                run.peakMegabytes, fileMegabytes, Outcome(run.said).c_str());
+}
+
+double Megabytes(const fs::path& file)
+{
+    std::error_code ignored;
+    return double(fs::file_size(file, ignored)) / (1 << 20);
+}
+
+void HostileXMLAndSettingsFiles(const fs::path& folder)
+{
+    std::printf("hostile XML and settings files (one pagehost process each)\n");
+    std::ofstream(folder / "import.jsx")
+        << "var doc = app.documents.add();\n"
+           "try { $.writeln('placed ' + doc.pages[0].importSnippet(arguments[0]).length + ' items'); }\n"
+           "catch (e) { $.writeln('refused: ' + e.message); }\n";
+    std::ofstream(folder / "story.jsx")
+        << "var doc = app.documents.add();\n"
+           "var frame = doc.pages[0].textFrames.add({geometricBounds: [0, 0, 400, 300]});\n"
+           "frame.contents = new Array(Number(arguments[0]) / 10 + 1).join('0123456789');\n"
+           "doc.exportSnippet(arguments[1], [frame]);\n";
+    const std::string build = kCatalogueDir + "/build.jsx";
+    auto buildWith = [&](const fs::path& design)
+    {
+        return Pagehost(folder, {build, "Catalogue", design.string(),
+                                 (folder / "products.txt").string(),
+                                 (folder / "xml-catalogue.pdf").string()});
+    };
+    fs::copy_file(kCatalogueDir + "/products.txt", folder / "products.txt",
+                  fs::copy_options::overwrite_existing);
+
+    // The item design with "&a9;", which stands for 10^10 characters, in an attribute.
+    std::string design = ReadAll(folder / "product.idms");
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
+    design.replace(design.find("Creator=\"pagehost\""), 18, "Creator=\"&a9;\"");
+    std::ofstream(folder / "bomb.idms", std::ios::binary) << design;
+    PrintRun("item design with entities ten levels of ten", buildWith(folder / "bomb.idms"),
+             Megabytes(folder / "bomb.idms"));
+
+    // A snippet of 300 MB (a hole after a snippet's text): refused by its size.
+    fs::copy_file(folder / "product.idms", folder / "huge.idms", fs::copy_options::overwrite_existing);
+    fs::resize_file(folder / "huge.idms", std::uintmax_t(300) << 20);
+    PrintRun("snippet of 300 MB",
+             Pagehost(folder, {(folder / "import.jsx").string(), (folder / "huge.idms").string()}),
+             Megabytes(folder / "huge.idms"));
+
+    // Snippets with a story of one and two million characters, read.
+    Run stories[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        const fs::path snippet = folder / ("story" + std::to_string(s) + ".idms");
+        Pagehost(folder, {(folder / "story.jsx").string(), std::to_string((s + 1) * 1000000),
+                          snippet.string()});
+        stories[s] = Pagehost(folder, {(folder / "import.jsx").string(), snippet.string()});
+        PrintRun(s == 0 ? "snippet with a story of 1 million characters"
+                        : "snippet with a story of 2 million characters",
+                 stories[s], Megabytes(snippet));
+    }
+    std::printf("  story snippets, two / one: time %.2f, memory %.2f\n",
+                stories[1].seconds / stories[0].seconds,
+                double(stories[1].peakMegabytes) / double(stories[0].peakMegabytes));
+
+    // Settings files with a value of 5 and 10 MB (refused by its length after the file is read),
+    // and one of 100 MB (refused by its size).
+    const fs::path prefs = folder / "user/Dorvel/Dorvel Kestrix Prefs.xml";
+    const std::string settings = ReadAll(prefs);
+    const std::string open = "<DataQuery>";
+    Run values[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        std::string text = settings;
+        text.insert(text.find(open) + open.size(), std::string(std::size_t(s + 1) * 5000000, 'q'));
+        std::ofstream(prefs, std::ios::binary | std::ios::trunc) << text;
+        values[s] = buildWith(folder / "product.idms");
+        PrintRun(s == 0 ? "settings file with a value of 5 MB" : "settings file with a value of 10 MB",
+                 values[s], Megabytes(prefs));
+    }
+    std::printf("  settings values, two / one: time %.2f, memory %.2f\n",
+                values[1].seconds / values[0].seconds,
+                double(values[1].peakMegabytes) / double(values[0].peakMegabytes));
+    std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
+    fs::resize_file(prefs, std::uintmax_t(100) << 20);
+    PrintRun("settings file of 100 MB", buildWith(folder / "product.idms"), Megabytes(prefs));
+    std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
+}
+
 } // namespace
 
 int main()
@@ -362,6 +470,7 @@ int main()
                 runs[1].seconds / runs[0].seconds,
                 double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
     PictureFilesAndNames(folder);
+    HostileXMLAndSettingsFiles(folder);
     fs::remove_all(folder);
     HostileScriptBenchmark();
     return 0;

@@ -4,6 +4,7 @@
 // before anything is written.
 #include "CatalogueBuildFixture.h"
 #include "FifoHangGuard.h"
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 #include "TestWatchdog.h"
 
@@ -419,4 +420,95 @@ TEST(CatalogueBuildTest, HostilePicturesAndDataEndTheBuildWithTheRestDrawn)
         drawn += count;
     EXPECT_EQ(drawn, 36); // all but the four hostile pictures
     EXPECT_NE(PageText(build.Pdf(), 2).find(products[4].Name()), std::string::npos);
+}
+
+// An item design whose entities nest ten levels of ten (one reference stands for 10^10
+// characters) ends the build at once with the reason, instead of growing without end.
+TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReason)
+{
+    const TestWatchdog watchdog("the build of an item design with an entity bomb", std::chrono::seconds(120));
+    CatalogueBuild build;
+    std::string design = build.folder.Read(Design());
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
+    const std::size_t creator = design.find("Creator=\"pagehost\"");
+    ASSERT_NE(creator, std::string::npos);
+    design.replace(creator, 18, "Creator=\"&a9;\"");
+    build.folder.Write("bomb.idms", design);
+
+    std::string said;
+    EXPECT_EQ(build.Build(&said, {"Catalogue", build.folder.Text("bomb.idms"), build.FileBase(),
+                                  build.Pdf(), build.Document()}),
+              1);
+    EXPECT_NE(said.find("The build engine stopped before the last record (status 3): the item "
+                        "design \"" + build.folder.Text("bomb.idms") +
+                        "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
+                        "and entities declared in a file are not expanded."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+}
+
+// Project settings files that other tools or hostile hands wrote: each is read as the suite reads
+// it (nothing that the file declares is expanded, a named DTD is never read) or the build is
+// refused with one sentence that quotes at most an excerpt of a value.
+TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
+{
+    const std::string settings = SettingsFile({});
+    auto withDoctype = [&](const std::string& doctype)
+    {
+        std::string text = settings;
+        return text.insert(text.find("<SelectedBase>"), doctype + "\r");
+    };
+    auto withValue = [&](const std::string& tag, const std::string& value)
+    {
+        std::string text = settings;
+        const std::size_t start = text.find("<" + tag + ">") + tag.size() + 2;
+        return text.replace(start, text.find("</" + tag + ">") - start, value);
+    };
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::size_t sparseSize = 0; // the file made this long by a hole after its text
+        const char* sentence;        // nullptr: the catalogue is built
+    } cases[] = {
+        {"declared entity, unused",
+         withDoctype("<!DOCTYPE x [<!ENTITY Name \"Price\"><!ENTITY % p SYSTEM \"http://127.0.0.1:9/p\">]>"),
+         0, nullptr},
+        {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0, nullptr},
+        {"declared entity used in a value",
+         withValue("DataList", "&Name;"), 0,
+         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which its data "
+         "does not have."},
+        {"file of 100 MB", settings, std::size_t(100) << 20,
+         "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "
+         "is not read."},
+        {"value of 10 MB", withValue("ImagePath", "/" + std::string(10'000'000, 'z') + "/"), 0,
+         "The base setting \"Catalogue\" is not used: its ImagePath has 10000002 characters, more "
+         "than the 32768 a value may have."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CatalogueBuild build;
+        const std::string prefs = "user/Dorvel/Dorvel Kestrix Prefs.xml";
+        build.folder.Write(prefs, c.file);
+        if (c.sparseSize != 0)
+            std::filesystem::resize_file(build.folder.Path(prefs), c.sparseSize);
+        std::string said;
+        const int status = build.Build(&said);
+        if (c.sentence == nullptr)
+        {
+            EXPECT_EQ(status, 0) << said;
+            EXPECT_EQ(PageCount(build.Pdf()), 10);
+            continue;
+        }
+        std::string sentence = c.sentence;
+        if (const std::size_t at = sentence.find("{}/"); at != std::string::npos)
+            sentence.replace(at, 3, build.folder.Text(""));
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+        EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
+        EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+    }
 }
