@@ -2,6 +2,7 @@
 #include "DorvelFileBytes.h"
 
 #include "FileUtils.h"
+#include "SDKUtilities.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
 
@@ -188,20 +189,28 @@ const char* GuessUTF16(std::string_view firstBytes, std::size_t totalSize)
 
 bool ReadWholeFile(const PMString& path, std::string& bytes)
 {
+    return ReadWholeFileUpTo(path, bytes, kMaxInt32) == WholeFile::Read;
+}
+
+WholeFile ReadWholeFileUpTo(const PMString& path, std::string& bytes, int64 maxBytes)
+{
     IDFile file;
     FileUtils::PMStringToIDFile(path, file);
     IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(file));
     if (!stream)
-        return false;
+        return SDKUtilities::FileExistsForRead(path) == kSuccess ? WholeFile::Unreadable
+                                                                 : WholeFile::Missing;
     const int64 length = stream->Seek(0, kSeekFromEnd);
-    if (length < 0 || length > kMaxInt32 || stream->Seek(0, kSeekFromStart) != 0)
-        return false;
+    if (length > std::min<int64>(maxBytes, kMaxInt32))
+        return WholeFile::TooLarge;
+    if (length < 0 || stream->Seek(0, kSeekFromStart) != 0)
+        return WholeFile::Unreadable;
     bytes.resize(static_cast<size_t>(length));
     const int32 read =
         length ? stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), int32(length)) : 0;
     const bool good = read == length && stream->GetStreamState() != kStreamStateFailure;
     stream->Close();
-    return good;
+    return good ? WholeFile::Read : WholeFile::Unreadable;
 }
 
 PMString DetectEncoding(std::string_view bytes)
@@ -245,11 +254,20 @@ void DecodeUTF8Preferences(std::string_view bytes, WideString& text)
     }
     if (bytes.starts_with(kUTF8Mark))
         bytes.remove_prefix(3);
+    // Line ends mapped (LF dropped after CR, else made CR) and 0x00 to 0x03 dropped in one pass.
     std::string kept;
     kept.reserve(bytes.size());
-    for (char b : MapLineEnds(bytes, false))
-        if (static_cast<unsigned char>(b) > 0x03)
-            kept.push_back(b);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+    {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\n')
+        {
+            if (i == 0 || bytes[i - 1] != '\r')
+                kept.push_back('\r');
+        }
+        else if (b > 0x03)
+            kept.push_back(char(b));
+    }
     StringUtils::ConvertUTF8RangeToWideString(kept, text);
 }
 

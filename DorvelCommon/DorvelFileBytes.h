@@ -13,6 +13,16 @@ namespace DorvelFileBytes
 // bytes = the whole file, read in one block; false when it cannot be read.
 bool ReadWholeFile(const PMString& path, std::string& bytes);
 
+enum class WholeFile
+{
+    Read,
+    Missing,    // no such file
+    TooLarge,   // above the limit: refused by its length, before a byte is read
+    Unreadable, // no regular file, or the read failed
+};
+// ReadWholeFile for files of at most maxBytes.
+WholeFile ReadWholeFileUpTo(const PMString& path, std::string& bytes, int64 maxBytes);
+
 // The encoding of file content, by byte-order mark; without one, UTF-16 when the NUL bytes
 // show it, "UTF-8" for valid UTF-8 with non-ASCII bytes, else "ANSI".
 PMString DetectEncoding(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include "SDKUtilities.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -18,8 +19,7 @@ bool Exists(const PMString& path)
 
 PMString Joined(const PMString& folder, const PMString& name, const char* extension = "")
 {
-    PMString path(folder);
-    path.Append(name);
+    PMString path = JoinFolderAndName(folder, name);
     path.Append(extension);
     return path;
 }
@@ -71,6 +71,32 @@ PMString PrefLocation()
     return result;
 }
 
+PMString JoinFolderAndName(const PMString& folder, const PMString& name)
+{
+    PMString path(folder);
+    const int32 length = folder.CharCount();
+    if (length > 0 && folder.GetChar(length - 1) != kSeparator)
+        path.Append(PlatformChar(kSeparator));
+    path.Append(name);
+    return path;
+}
+
+bool IsNameInsideFolder(const PMString& name)
+{
+    const std::string text = name.GetUTF8String();
+    if (text.empty() || text.front() == kSeparator)
+        return false;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(kSeparator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (std::string_view(text).substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 PMString RemoveExtention(PMString name)
 {
     const int32 dot = name.IndexOfCharacter('.');
@@ -101,7 +127,6 @@ PMString ExtractPathFromImageName(PMString path)
 
 void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMString kind)
 {
-    // The separator here is "/" already, so folder and name are joined as they come.
     fullPath = Joined(folder, name);
     if (kind == PMString("Item")) {
         if (Exists(fullPath))

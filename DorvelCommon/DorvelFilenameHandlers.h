@@ -18,7 +18,16 @@ PMString ExtractImageNameFromPath(PMString path);
 // The text up to and including the last separator; empty when there is none.
 PMString ExtractPathFromImageName(PMString path);
 
-// fullPath = folder + name, with the kind's extension appended when that file does not exist:
+// The path of name in folder: the two joined with a "/" between them, unless the folder is empty
+// (the name alone) or ends with "/" already. A folder typed without its final separator names
+// the same files as one with it.
+PMString JoinFolderAndName(const PMString& folder, const PMString& name);
+// True when a name taken from data stays inside the folder it is joined to: not empty, not
+// absolute and without a ".." part. The name is read as text: no link is followed, and since a
+// link inside the folder may lead anywhere, ".." is refused wherever it stands.
+bool IsNameInsideFolder(const PMString& name);
+
+// fullPath = JoinFolderAndName(folder, name), with the kind's extension appended when that file does not exist:
 // "Item" (".inds" or ".idms", whichever exists), "Page" (".dkp"), "Cat" (".dkc"), "CatStyle"
 // (".dac"), "InDesign" (".indd"); other kinds append nothing.
 void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMString kind);

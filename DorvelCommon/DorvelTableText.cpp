@@ -6,6 +6,7 @@
 #include "DorvelTableDecoder.h"
 #include "DorvelTableScan.h"
 #include "DorvelTextCore.h"
+#include "XMLEntityRule.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +43,9 @@ void IndexLines(std::u16string_view text, std::vector<uint32_t>& starts)
 // run on over the rest of a record) or lack most of the first record's fields.
 constexpr std::size_t kXMLTableGrowth = 2;
 constexpr std::size_t kXMLTableSlackUnits = std::size_t(1) << 20;
+constexpr const char* kTooLargeAsXMLTable =
+    "is an XML table whose records would take more than twice its own size: their elements are "
+    "not closed, or they lack most fields of the first record";
 
 // A record value's character that would end its field or record, as a value marker.
 std::u16string_view ValueMarker(char16_t c)
@@ -223,16 +227,26 @@ struct TableBuilder
 
     // After decoding: the line starts hold 0 and the position after each CR; a conversion
     // makes them again.
-    // False when the table is refused: an XML row table whose result would be too large.
+    // False when the table is refused (it is then empty): an XML row table that declares
+    // entities, or one whose result would be too large. The reason is then a sentence without
+    // its subject ("declares the entity ..."), for the caller to name the file.
     bool Finish()
     {
         const std::u16string_view text = table.Text();
         const std::u16string_view firstLine = text.substr(0, text.find(u'\r'));
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
         {
+            // Entities that a file declares are never expanded: such a table is not read.
+            if (const std::string problem = kx::xml::EntityDeclarationProblem(text); !problem.empty())
+            {
+                table.Release();
+                table._reason = PMString(problem);
+                return false;
+            }
             if (!ConvertXML())
             {
                 table.Release();
+                table._reason = PMString(kTooLargeAsXMLTable);
                 return false;
             }
             IndexLines(table.Text(), table._lineStarts);
@@ -247,14 +261,6 @@ struct TableBuilder
         return true;
     }
 };
-
-PMString TooLargeAsXMLTable(const PMString& path)
-{
-    PMString reason(path);
-    reason.Append(" is an XML table whose records would take more than twice its own size: "
-                  "their elements are not closed, or they lack most fields of the first record");
-    return reason;
-}
 
 char16_t TableDelimiter(std::u16string_view firstLine, char16_t whenNoneWins)
 {
@@ -382,10 +388,7 @@ bool TableText::Decode(std::string_view bytes)
     _lineStarts.push_back(0);
     decoder.Feed(reinterpret_cast<const uint8_t*>(bytes.data()) + skip, bytes.size() - skip, true,
                  _text, _lineStarts);
-    if (TableBuilder{*this}.Finish())
-        return true;
-    _reason = TooLargeAsXMLTable(PMString("The text"));
-    return false;
+    return TableBuilder{*this}.Finish();
 }
 
 namespace
@@ -605,7 +608,7 @@ try
     }
     if (!TableBuilder{*this}.Finish())
     {
-        _reason = TooLargeAsXMLTable(path);
+        _reason = PMString(path.GetUTF8String() + " " + _reason.GetUTF8String());
         return ReadStatus::Refused;
     }
     return ReadStatus::Read;

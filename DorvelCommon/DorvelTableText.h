@@ -9,7 +9,8 @@
 // - The buffer then holds the file's result text, as the file base has always answered it: a
 //   table delimited by comma or semicolon (the delimiter that wins on the first line) is
 //   converted in place (quotes removed, line ends and TABs inside values as value markers); an
-//   XML row table becomes result text with its entities and markers decoded.
+//   XML row table becomes result text with its entities and markers decoded. An XML table that
+//   declares entities of its own is refused (XMLEntityRule.h).
 // - Lines (split at CR; a CR-ended last line gives no empty line after it) and fields (split at
 //   TAB) are views into that buffer. Blank lines are no records: an empty line after the first
 //   has no number (the text keeps it). Beside the text, memory is one index entry per line.
@@ -117,7 +118,9 @@ public:
     // Decodes file content as Read() does; false (an empty table, Reason() says why) when it
     // is refused.
     bool Decode(std::string_view bytes);
-    // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file").
+    // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file"); after
+    // Decode(), why the table was left empty, else empty. An XML table that declares entities
+    // is refused ("declares the entity ...": XMLEntityRule.h).
     const PMString& Reason() const { return _reason; }
 
     std::u16string_view Text() const { return std::u16string_view(_text.Data(), _text.Size()); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace DorvelCore
@@ -159,6 +160,40 @@ Text DecodeRecordValue(TextView value);
 template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value);
 // False (and value untouched) when the header lacks the name.
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value);
+
+// The entries of one record by field name, for many lookups in it: header and record are split
+// at CR once and every name is indexed at its first position, so each lookup costs its name's
+// length whatever the header's. Answers what a scan of the header from the front answers: the
+// first of equal names, an exact comparison, the empty name at the position after a final CR.
+// Holds views: header and record must outlive it.
+template <typename C> class RecordFields
+{
+public:
+    using View = std::basic_string_view<C>;
+
+    RecordFields(View header, View record) : m_entries(SplitViews(record, C(kCR)))
+    {
+        const std::vector<View> names = SplitViews(header, C(kCR));
+        m_positions.reserve(names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            m_positions.try_emplace(names[k], k);
+    }
+
+    // The record's entry (not decoded) at the position of name, empty past the record's last
+    // entry; false when the header lacks the name.
+    bool Entry(View name, View& entry) const
+    {
+        const auto found = m_positions.find(name);
+        if (found == m_positions.end())
+            return false;
+        entry = found->second < m_entries.size() ? m_entries[found->second] : View();
+        return true;
+    }
+
+private:
+    std::unordered_map<View, std::size_t> m_positions;
+    std::vector<View> m_entries;
+};
 void MergeContentToString(Text& text, TextView header, TextView record);
 void CreateLineArray(TextView text, std::vector<Text>& lines);
 void CleanStringForNonNumber(Text& text);
@@ -172,12 +207,19 @@ void InsertDelimiterQualifier(Text& text, TextView delimiter, TextView qualifier
 
 // ---- Pseudo-XML, row tables, delimited text -----------------------------------------------
 
+// The element access exists on UTF-32 and on UTF-16 text alike (the host's wide strings are
+// searched in place, without a conversion of the whole text).
 int32_t CountElementDepth(TextView text, TextView tag);
+int32_t CountElementDepth(Text16View text, Text16View tag);
 Text GetElementNumber(TextView text, TextView tag, int32_t n);
+Text16 GetElementNumber(Text16View text, Text16View tag, int32_t n);
 // GetElementNumber of every n from 1 to CountElementDepth, in one pass over text.
 std::vector<Text> GetAllElements(TextView text, TextView tag);
+std::vector<Text16> GetAllElements(Text16View text, Text16View tag);
 Text GetField(TextView text, TextView tag);
+Text16 GetField(Text16View text, Text16View tag);
 Text GetAbsoluteField(TextView text, TextView tag);
+Text16 GetAbsoluteField(Text16View text, Text16View tag);
 Text GetAttributeField(TextView text, TextView name);
 Text16 ParseXMLOrderfile(Text16View text, Text16View tag);
 bool IsXMLFile(TextView text);

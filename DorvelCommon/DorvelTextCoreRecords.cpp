@@ -105,42 +105,20 @@ Text DecodeRecordValue(TextView value)
     return DecodeRecordValueUnits(value);
 }
 
-namespace
-{
-// Header and record split once, for repeated lookups in one record.
-struct RecordLookup
-{
-    std::vector<TextView> names;
-    std::vector<TextView> values;
-
-    RecordLookup(TextView header, TextView record)
-        : names(SplitViews(header, kCR)), values(SplitViews(record, kCR))
-    {
-    }
-
-    bool find(TextView name, Text& value) const
-    {
-        for (size_t k = 0; k < names.size(); ++k)
-            if (names[k] == name)
-            {
-                value = k < values.size() ? DecodeRecordValue(values[k]) : Text();
-                return true;
-            }
-        return false;
-    }
-};
-} // namespace
-
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value)
 {
-    return RecordLookup(header, record).find(name, value);
+    const int32_t position = GetIndexOfHeaderField(header, name);
+    if (position < 1)
+        return false;
+    value = DecodeRecordValue(ItemView(record, kCR, position));
+    return true;
 }
 
 void MergeContentToString(Text& text, TextView header, TextView record)
 {
     if (text.find(U'[') == Text::npos)
         return;
-    const RecordLookup lookup(header, record);
+    const RecordFields<char32_t> fields(header, record);
     const Text templ = std::move(text);
     text.clear();
     size_t i = 0;
@@ -159,9 +137,9 @@ void MergeContentToString(Text& text, TextView header, TextView record)
             ++i; // an unclosed "[" is dropped
             continue;
         }
-        Text value;
-        lookup.find(TextView(templ).substr(i + 1, close - i - 1), value);
-        text += value;
+        TextView entry;
+        if (fields.Entry(TextView(templ).substr(i + 1, close - i - 1), entry))
+            text += DecodeRecordValue(entry);
         i = close + 1;
     }
 }

@@ -9,131 +9,207 @@ namespace DorvelCore
 
 namespace
 {
-Text Tag(std::u32string_view before, TextView name, std::u32string_view after)
+// The pseudo-XML access works on UTF-32 (the core's text) and on UTF-16 (the host's wide
+// strings, searched in place): tags and markers are ASCII, so both find the same elements.
+template <typename C> using String = std::basic_string<C>;
+template <typename C> using View = std::basic_string_view<C>;
+
+template <typename C> String<C> Ascii(const char* text)
 {
-    Text t(before);
+    String<C> out;
+    for (; *text != '\0'; ++text)
+        out += C(*text);
+    return out;
+}
+
+template <typename C> String<C> Tag(const char* before, View<C> name, const char* after)
+{
+    String<C> t = Ascii<C>(before);
     t += name;
-    t += after;
+    t += Ascii<C>(after);
     return t;
 }
 
+// Where the text ends less `count` characters (a surrogate pair of UTF-16 is one character);
+// 0 when it has fewer.
+template <typename C> size_t EndLessCharacters(View<C> text, size_t count)
+{
+    size_t end = text.size();
+    for (; count > 0 && end > 0; --count)
+    {
+        --end;
+        if constexpr (sizeof(C) == 2)
+            if (end > 0 && text[end] >= 0xDC00 && text[end] <= 0xDFFF && text[end - 1] >= 0xD800 &&
+                text[end - 1] <= 0xDBFF)
+                --end;
+    }
+    return count > 0 ? 0 : end;
+}
+
 // First occurrence of needle at or after from that has at least one character after it.
-size_t FindFollowed(TextView text, TextView needle, size_t from)
+template <typename C> size_t FindFollowed(View<C> text, View<C> needle, size_t from)
 {
     size_t hit = text.find(needle, from);
-    if (hit == TextView::npos || hit + needle.size() >= text.size())
-        return TextView::npos;
+    if (hit == View<C>::npos || hit + needle.size() >= text.size())
+        return View<C>::npos;
     return hit;
 }
 
 // Copies text[from, to) with TAB and CR written as their value markers.
-void AppendMarked(Text& out, TextView text, size_t from, size_t to)
+template <typename C> void AppendMarked(String<C>& out, View<C> text, size_t from, size_t to)
 {
+    const String<C> tab = Ascii<C>("<tb>"), cr = Ascii<C>("<br>");
+    out.reserve(out.size() + (to - from));
     for (size_t j = from; j < to; ++j)
     {
-        if (text[j] == kTAB)
-            out += U"<tb>";
-        else if (text[j] == kCR)
-            out += U"<br>";
+        if (text[j] == C(kTAB))
+            out += tab;
+        else if (text[j] == C(kCR))
+            out += cr;
         else
             out += text[j];
     }
 }
-} // namespace
 
-int32_t CountElementDepth(TextView text, TextView tag)
+template <typename C> int32_t CountElementDepthOf(View<C> text, View<C> tag)
 {
-    const Text open = Tag(U"<", tag, U">");
+    const String<C> open = Tag<C>("<", tag, ">");
     int32_t n = 0;
-    for (size_t hit = FindFollowed(text, open, 0); hit != TextView::npos;
-         hit = FindFollowed(text, open, hit + 1))
+    for (size_t hit = FindFollowed<C>(text, open, 0); hit != View<C>::npos;
+         hit = FindFollowed<C>(text, open, hit + 1))
         ++n;
     return n;
 }
 
-Text GetElementNumber(TextView text, TextView tag, int32_t n)
+template <typename C> String<C> GetElementNumberOf(View<C> text, View<C> tag, int32_t n)
 {
     if (n < 1)
         return {};
-    const Text open = Tag(U"<", tag, U">");
-    const Text close = Tag(U"</", tag, U">");
-    size_t hit = FindFollowed(text, open, 0);
-    for (int32_t k = 1; k < n && hit != TextView::npos; ++k)
-        hit = FindFollowed(text, open, hit + 1);
-    if (hit == TextView::npos)
+    const String<C> open = Tag<C>("<", tag, ">");
+    const String<C> close = Tag<C>("</", tag, ">");
+    size_t hit = FindFollowed<C>(text, open, 0);
+    for (int32_t k = 1; k < n && hit != View<C>::npos; ++k)
+        hit = FindFollowed<C>(text, open, hit + 1);
+    if (hit == View<C>::npos)
         return {};
     const size_t start = hit + open.size();
     size_t end = text.find(close, start);
-    if (end == TextView::npos)
-        end = text.size() > close.size() ? std::max(start, text.size() - close.size()) : start;
-    return Text(text.substr(start, end - start));
+    if (end == View<C>::npos)
+        end = std::max(start, EndLessCharacters<C>(text, close.size()));
+    return String<C>(text.substr(start, end - start));
 }
 
-std::vector<Text> GetAllElements(TextView text, TextView tag)
+template <typename C> std::vector<String<C>> GetAllElementsOf(View<C> text, View<C> tag)
 {
-    const Text open = Tag(U"<", tag, U">");
-    const Text close = Tag(U"</", tag, U">");
-    std::vector<Text> elements;
+    const String<C> open = Tag<C>("<", tag, ">");
+    const String<C> close = Tag<C>("</", tag, ">");
+    std::vector<String<C>> elements;
     // The closing tag found last: elements start in order, so it is searched for again only
     // when an element starts after it.
     size_t closeAt = 0;
     bool closeSearched = false;
-    for (size_t hit = FindFollowed(text, open, 0); hit != TextView::npos;
-         hit = FindFollowed(text, open, hit + 1))
+    for (size_t hit = FindFollowed<C>(text, open, 0); hit != View<C>::npos;
+         hit = FindFollowed<C>(text, open, hit + 1))
     {
         const size_t start = hit + open.size();
-        if (!closeSearched || (closeAt != TextView::npos && closeAt < start))
+        if (!closeSearched || (closeAt != View<C>::npos && closeAt < start))
         {
             closeAt = text.find(close, start);
             closeSearched = true;
         }
         size_t end = closeAt;
-        if (end == TextView::npos)
-            end = text.size() > close.size() ? std::max(start, text.size() - close.size()) : start;
+        if (end == View<C>::npos)
+            end = std::max(start, EndLessCharacters<C>(text, close.size()));
         elements.emplace_back(text.substr(start, end - start));
     }
     return elements;
 }
 
-Text GetField(TextView text, TextView tag)
+template <typename C> String<C> GetFieldOf(View<C> text, View<C> tag)
 {
-    const Text open = Tag(U"<", tag, U">");
-    size_t hit = FindFollowed(text, open, 0);
-    if (hit == TextView::npos)
+    const String<C> open = Tag<C>("<", tag, ">");
+    size_t hit = FindFollowed<C>(text, open, 0);
+    if (hit == View<C>::npos)
         return {};
     // A value may begin with "/": paths on this platform do.
     const size_t start = hit + open.size();
-    size_t end = text.find(U"</", start);
-    if (end == TextView::npos)
+    size_t end = text.find(Ascii<C>("</"), start);
+    if (end == View<C>::npos)
         end = text.size();
-    Text out;
-    AppendMarked(out, text, start, end);
+    String<C> out;
+    AppendMarked<C>(out, text, start, end);
     return out;
 }
 
-Text GetAbsoluteField(TextView text, TextView tag)
+template <typename C> String<C> GetAbsoluteFieldOf(View<C> text, View<C> tag)
 {
-    const Text open = Tag(U"<", tag, U"");
-    const Text close = Tag(U"</", tag, U"");
-    size_t hit = FindFollowed(text, open, 0);
-    if (hit == TextView::npos)
+    const String<C> open = Tag<C>("<", tag, "");
+    const String<C> close = Tag<C>("</", tag, "");
+    size_t hit = FindFollowed<C>(text, open, 0);
+    if (hit == View<C>::npos)
         return {};
     const size_t after = hit + open.size(); // normally the ">"
     // Self-closing "<tag/>" or "<tag />" is empty; a value that begins with "/" (a path on this
     // platform) is read like any other.
     const bool selfClosing =
-        text[after] == U'/' ||
-        (text[after] != U'>' && after + 1 < text.size() && text[after + 1] == U'/');
+        text[after] == C('/') ||
+        (text[after] != C('>') && after + 1 < text.size() && text[after + 1] == C('/'));
     if (selfClosing)
         return {};
     const size_t start = after + 1;
     size_t end = text.find(close, start);
-    if (end == TextView::npos)
-        end = text.size() > close.size() ? std::max(start, text.size() - close.size()) : start;
-    Text out;
+    if (end == View<C>::npos)
+        end = std::max(start, EndLessCharacters<C>(text, close.size()));
+    String<C> out;
     if (start < end)
-        AppendMarked(out, text, start, end);
+        AppendMarked<C>(out, text, start, end);
     return out;
+}
+} // namespace
+
+int32_t CountElementDepth(TextView text, TextView tag)
+{
+    return CountElementDepthOf<char32_t>(text, tag);
+}
+int32_t CountElementDepth(Text16View text, Text16View tag)
+{
+    return CountElementDepthOf<char16_t>(text, tag);
+}
+
+Text GetElementNumber(TextView text, TextView tag, int32_t n)
+{
+    return GetElementNumberOf<char32_t>(text, tag, n);
+}
+Text16 GetElementNumber(Text16View text, Text16View tag, int32_t n)
+{
+    return GetElementNumberOf<char16_t>(text, tag, n);
+}
+
+std::vector<Text> GetAllElements(TextView text, TextView tag)
+{
+    return GetAllElementsOf<char32_t>(text, tag);
+}
+std::vector<Text16> GetAllElements(Text16View text, Text16View tag)
+{
+    return GetAllElementsOf<char16_t>(text, tag);
+}
+
+Text GetField(TextView text, TextView tag)
+{
+    return GetFieldOf<char32_t>(text, tag);
+}
+Text16 GetField(Text16View text, Text16View tag)
+{
+    return GetFieldOf<char16_t>(text, tag);
+}
+
+Text GetAbsoluteField(TextView text, TextView tag)
+{
+    return GetAbsoluteFieldOf<char32_t>(text, tag);
+}
+Text16 GetAbsoluteField(Text16View text, Text16View tag)
+{
+    return GetAbsoluteFieldOf<char16_t>(text, tag);
 }
 
 Text GetAttributeField(TextView text, TextView name)
@@ -142,7 +218,7 @@ Text GetAttributeField(TextView text, TextView name)
     for (char32_t& c : copy)
         if (c == U'\u00BB' || c == U'\u00AB' || c == U'\u201C' || c == U'\u201D')
             c = U'"';
-    size_t hit = FindFollowed(copy, name, 0);
+    size_t hit = FindFollowed<char32_t>(copy, name, 0);
     if (hit == TextView::npos)
         return {};
     const size_t start = hit + name.size() + 2; // past "=" and the opening quote
@@ -575,7 +651,7 @@ void ExportXML(Text& text)
         const std::vector<TextView> values = SplitViews(lines[n], kTAB);
         for (size_t k = 0; k < names.size(); ++k)
         {
-            out += Tag(U"<", names[k], U">");
+            out += Tag<char32_t>("<", names[k], ">");
             // "<", ">" and "&" go as entities, so a value never reads as an element and the
             // file base's reader (which decodes them) gives it back unchanged.
             if (k < values.size())
@@ -590,7 +666,7 @@ void ExportXML(Text& text)
                     else
                         out += c;
                 }
-            out += Tag(U"</", names[k], U">\r");
+            out += Tag<char32_t>("</", names[k], ">\r");
         }
         out += U"</ROW>\r";
     }

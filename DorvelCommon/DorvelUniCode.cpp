@@ -12,7 +12,20 @@ namespace Core = DorvelCore;
 
 namespace
 {
-bool HoldsLoneSurrogate(std::u16string_view units);
+// Whether units hold a surrogate that is not half of a pair (the host keeps one as the unit it
+// is, and the core as that code point).
+bool HoldsLoneSurrogate(std::u16string_view units)
+{
+    const std::size_t n = units.size();
+    for (std::size_t i = DorvelTable::FindSurrogate(units.data(), 0, n); i < n;
+         i = DorvelTable::FindSurrogate(units.data(), i, n))
+    {
+        if (units[i] >= 0xDC00 || i + 1 == n || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+            return true;
+        i += 2;
+    }
+    return false;
+}
 } // namespace
 
 WideString GetNumberAsWideString(int32 value)
@@ -40,9 +53,10 @@ void SearchReplaceUnicode(WideString& text, const WideString& find, const WideSt
 {
     const std::u16string_view units = text.GetUTF16String(), f = find.GetUTF16String(),
                               r = replacement.GetUTF16String();
-    if (!HoldsLoneSurrogate(units) && !HoldsLoneSurrogate(f) && !HoldsLoneSurrogate(r))
+    if (!HoldsLoneSurrogate(f))
     {
-        // Without a lone surrogate, units match as characters do: no conversion of the text.
+        // Found text without a lone surrogate matches as units where it matches as characters
+        // (never from or to the middle of a pair): no conversion of the text.
         if (!f.empty() && units.find(f) != std::u16string_view::npos)
             text = WideString(Core::ReplaceAll<char16_t>(units, f, r));
         return;
@@ -82,59 +96,13 @@ int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
 
 namespace
 {
-// Whether units hold a surrogate that is not half of a pair. Text without one compares and
-// converts alike as units and as characters (the host reads a lone one as U+FFFD).
-bool HoldsLoneSurrogate(std::u16string_view units)
+// The header and the record are read as UTF-16 units: CR is never part of a surrogate pair, and
+// the host keeps a lone surrogate as the unit it is, so two entries hold the same characters
+// exactly when they hold the same units. Only the value found is decoded, in place: its
+// entities and markers are ASCII, which no surrogate holds.
+void TakeValue(std::u16string_view entry, WideString& value)
 {
-    const std::size_t n = units.size();
-    for (std::size_t i = DorvelTable::FindSurrogate(units.data(), 0, n); i < n;
-         i = DorvelTable::FindSurrogate(units.data(), i, n))
-    {
-        if (units[i] >= 0xDC00 || i + 1 == n || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
-            return true;
-        i += 2;
-    }
-    return false;
-}
-
-// Item n (from 0) of text split at CR, as the record's items are split; false past the last.
-bool CRItem(std::u16string_view text, std::size_t n, std::u16string_view& item)
-{
-    std::size_t start = 0;
-    for (; n > 0; --n)
-    {
-        const std::size_t cr = DorvelTable::FindUnit(text.data(), start, text.size(), u'\r');
-        if (cr == text.size())
-            return false;
-        start = cr + 1;
-    }
-    item = text.substr(start, DorvelTable::FindUnit(text.data(), start, text.size(), u'\r') - start);
-    return true;
-}
-
-// A record value with its entities and markers decoded, as the core decodes it.
-std::u16string DecodedValue(std::u16string_view item)
-{
-    if (!HoldsLoneSurrogate(item))
-        return Core::DecodeRecordValueUnits(item);
-    return ToUTF16(Core::DecodeRecordValue(ToCore(WideString(std::u16string(item)))));
-}
-
-// Position (from 0) of the first item of names split at CR that equals name; npos when none
-// does. Items of another length are passed over without a comparison, so that a header of many
-// names costs one scan for its line ends.
-std::size_t CRItemIndex(std::u16string_view names, std::u16string_view name)
-{
-    std::size_t start = 0;
-    for (std::size_t index = 0;; ++index)
-    {
-        const std::size_t cr = DorvelTable::FindUnit(names.data(), start, names.size(), u'\r');
-        if (cr - start == name.size() && names.compare(start, name.size(), name) == 0)
-            return index;
-        if (cr == names.size())
-            return std::u16string_view::npos;
-        start = cr + 1;
-    }
+    value = WideString(Core::DecodeRecordValueUnits(entry));
 }
 } // namespace
 
@@ -142,60 +110,57 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
                       WideString& value)
 {
     const std::u16string_view names = header.GetUTF16String(), wanted = name.GetUTF16String();
-    Core::Text found;
-    if (HoldsLoneSurrogate(names) || HoldsLoneSurrogate(wanted))
+    std::size_t position = 1;
+    for (std::size_t start = 0;; ++position)
     {
-        if (Core::FindDataInRecord(ToCore(header), ToCore(record), ToCore(name), found))
-            value = ToWide(found);
-        return;
+        const std::size_t cr = std::min(names.find(u'\r', start), names.size());
+        if (names.substr(start, cr - start) == wanted)
+            break;
+        if (cr == names.size())
+            return; // not a field of the header
+        start = cr + 1;
     }
-    // Without surrogates, names compare equal as units exactly when they do as characters: the
-    // header is searched in place and only the value found is decoded (a merge of many fields
-    // looks each up in a long record).
-    const std::size_t index = CRItemIndex(names, wanted);
-    if (index == std::u16string_view::npos)
-        return; // not a field of the header
-    std::u16string_view item;
-    value = WideString(CRItem(record.GetUTF16String(), index, item) ? DecodedValue(item)
-                                                                    : std::u16string());
+    TakeValue(Core::ItemView(std::u16string_view(record.GetUTF16String()), u'\r',
+                             int32_t(position)),
+              value);
+}
+
+void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) const
+{
+    if (!m_fields)
+        m_fields.emplace(m_header.GetUTF16String(), m_record.GetUTF16String());
+    std::u16string_view entry;
+    if (m_fields->Entry(name.GetUTF16String(), entry))
+        TakeValue(entry, value);
 }
 
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record)
 {
-    const std::u16string_view templ = text.GetUTF16String(), names = header.GetUTF16String();
-    if (templ.find(u'[') == std::u16string_view::npos)
+    // As RecordLookup, in place: the template, the header and the record are read as units and
+    // split once, whatever their size; "[" and "]" are ASCII, never part of a pair.
+    const std::u16string_view templ = text.GetUTF16String();
+    std::size_t open = templ.find(u'[');
+    if (open == std::u16string_view::npos)
         return;
-    if (HoldsLoneSurrogate(names) || HoldsLoneSurrogate(templ))
-    {
-        Core::Text t = ToCore(text);
-        Core::MergeContentToString(t, ToCore(header), ToCore(record));
-        text = ToWide(t);
-        return;
-    }
-    // As FindDataInRecord, each merge field looked up in place: the header and the record are
-    // neither converted nor split, whatever their size.
-    const std::u16string_view values = record.GetUTF16String();
+    const Core::RecordFields<char16_t> fields(header.GetUTF16String(), record.GetUTF16String());
     std::u16string out;
     out.reserve(templ.size());
-    for (std::size_t i = 0; i < templ.size();)
+    std::size_t i = 0;
+    for (; open != std::u16string_view::npos; open = templ.find(u'[', i))
     {
-        if (templ[i] != u'[')
-        {
-            out += templ[i++];
-            continue;
-        }
-        const std::size_t close = templ.find(u']', i + 1);
+        out.append(templ, i, open - i);
+        const std::size_t close = templ.find(u']', open + 1);
         if (close == std::u16string_view::npos)
         {
-            ++i; // an unclosed "[" is dropped
+            i = open + 1; // an unclosed "[" is dropped
             continue;
         }
-        const std::size_t index = CRItemIndex(names, templ.substr(i + 1, close - i - 1));
-        std::u16string_view item;
-        if (index != std::u16string_view::npos && CRItem(values, index, item))
-            out += DecodedValue(item);
+        std::u16string_view entry;
+        if (fields.Entry(templ.substr(open + 1, close - open - 1), entry))
+            out += Core::DecodeRecordValueUnits(entry);
         i = close + 1;
     }
+    out.append(templ, i);
     text = WideString(std::move(out));
 }
 

@@ -7,9 +7,11 @@
 // items give the empty text, 0 or an unchanged output as each says.
 #pragma once
 
+#include "DorvelTextCore.h"
 #include "PMString.h"
 #include "WideString.h"
 
+#include <optional>
 #include <vector>
 
 // ---- Counting and items ----------------------------------------------------------------------
@@ -46,6 +48,32 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
 // Replaces every merge field "[Name]" of text by the record's value of that field (empty for
 // a name the header lacks); an unclosed "[" is dropped.
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record);
+
+// One record for many lookups: FindDataInRecord's answers, with header and record split once,
+// at the first lookup (a lookup then costs the length of its name and value, not of the
+// header). Reads header and record where they are: both must outlive it.
+class RecordLookup
+{
+public:
+    RecordLookup(const WideString& header, const WideString& record)
+        : m_header(header), m_record(record)
+    {
+    }
+    RecordLookup(const RecordLookup&) = delete;
+    RecordLookup& operator=(const RecordLookup&) = delete;
+
+    const WideString& Header() const { return m_header; }
+    const WideString& Record() const { return m_record; }
+    // As FindDataInRecord(Header(), Record(), name, value): value is left as it was when the
+    // header lacks the name.
+    void FindDataInRecord(const WideString& name, WideString& value) const;
+
+private:
+    const WideString& m_header;
+    const WideString& m_record;
+    mutable std::optional<DorvelCore::RecordFields<char16_t>> m_fields;
+};
+
 // lines = one element per line of text: each CR-ended line with a TAB in place of its CR, then
 // the text after the last CR when there is any. Exactly CountUnicodeLines(text) elements.
 void CreateLineArray(const WideString& text, std::vector<WideString>& lines);
@@ -85,8 +113,15 @@ void GetFileEncoding(const PMString& path, PMString& encoding);
 void ReadMixedFile(const PMString& path, WideString& text, const PMString& unused = PMString());
 // text = the file as UTF-8 (a byte-order mark is skipped), or as UTF-16 where its mark or its
 // NUL bytes show it (up to a NUL character); without LF and characters 0x00 to 0x03.
-// Unchanged when the file cannot be read.
+// Unchanged when the file cannot be read, or is larger than kMaxPreferenceFileBytes.
 void ReadUnicodeFileUTF8(const PMString& path, WideString& text);
+// Largest preference file that is read: its values are names, paths and short texts, so a
+// larger file is refused by its size, before it is read.
+inline constexpr int64 kMaxPreferenceFileBytes = int64(16) << 20;
+// ReadUnicodeFileUTF8, and why it read nothing: false, with a sentence naming the file in
+// reason, when the file is larger than kMaxPreferenceFileBytes or cannot be read (text
+// unchanged); true for a file read and for a missing one (text unchanged, reason empty).
+bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason);
 
 // ---- Delimited tables and replacement tables ------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "FileUtils.h"
 #include "SDKUtilities.h"
 #include "StreamUtil.h"
+#include "TextExcerpt.h"
 
 namespace
 {
@@ -42,7 +43,30 @@ void ReadMixedFile(const PMString& path, WideString& text, const PMString&)
 
 void ReadUnicodeFileUTF8(const PMString& path, WideString& text)
 {
+    PMString unused;
+    ReadPreferenceFile(path, text, unused);
+}
+
+bool ReadPreferenceFile(const PMString& path, WideString& text, PMString& reason)
+{
+    reason.clear();
     std::string bytes;
-    if (ReadBytes(path, bytes))
+    switch (DorvelFileBytes::ReadWholeFileUpTo(path, bytes, kMaxPreferenceFileBytes))
+    {
+    case DorvelFileBytes::WholeFile::Read:
         DorvelFileBytes::DecodeUTF8Preferences(bytes, text);
+        return true;
+    case DorvelFileBytes::WholeFile::Missing:
+        return true;
+    case DorvelFileBytes::WholeFile::TooLarge:
+        reason = PMString("The preference file \"" + kx::Excerpt(path.GetUTF8String()) +
+                          "\" is larger than " + std::to_string(kMaxPreferenceFileBytes >> 20) +
+                          " MB: it is not read.");
+        return false;
+    case DorvelFileBytes::WholeFile::Unreadable:
+        break;
+    }
+    reason = PMString("The preference file \"" + kx::Excerpt(path.GetUTF8String()) +
+                      "\" cannot be read.");
+    return false;
 }

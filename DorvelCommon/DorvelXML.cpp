@@ -7,32 +7,42 @@
 using namespace DorvelBridge;
 namespace Core = DorvelCore;
 
+// The element access searches the wide strings' UTF-16 in place: a settings file is read
+// field by field, and converting the whole text for each field made that quadratic in effect.
+namespace
+{
+Core::Text16View Units(const WideString& text)
+{
+    return text.GetUTF16String();
+}
+} // namespace
+
 int32 CountElementDepth(const WideString& text, const WideString& tag)
 {
-    return Core::CountElementDepth(ToCore(text), ToCore(tag));
+    return Core::CountElementDepth(Units(text), Units(tag));
 }
 
 WideString GetElementNumber(const WideString& text, const WideString& tag, int32 n)
 {
-    return ToWide(Core::GetElementNumber(ToCore(text), ToCore(tag), n));
+    return WideString(Core::GetElementNumber(Units(text), Units(tag), n));
 }
 
 std::vector<WideString> GetAllElements(const WideString& text, const WideString& tag)
 {
     std::vector<WideString> elements;
-    for (const Core::Text& element : Core::GetAllElements(ToCore(text), ToCore(tag)))
-        elements.push_back(ToWide(element));
+    for (Core::Text16& element : Core::GetAllElements(Units(text), Units(tag)))
+        elements.emplace_back(std::move(element));
     return elements;
 }
 
 WideString GetField(const WideString& text, const WideString& tag)
 {
-    return ToWide(Core::GetField(ToCore(text), ToCore(tag)));
+    return WideString(Core::GetField(Units(text), Units(tag)));
 }
 
 WideString GetAbsoluteField(const WideString& text, const WideString& tag)
 {
-    return ToWide(Core::GetAbsoluteField(ToCore(text), ToCore(tag)));
+    return WideString(Core::GetAbsoluteField(Units(text), Units(tag)));
 }
 
 WideString GetAttributeField(const WideString& text, const WideString& name)
@@ -40,14 +50,15 @@ WideString GetAttributeField(const WideString& text, const WideString& name)
     return ToWide(Core::GetAttributeField(ToCore(text), ToCore(name)));
 }
 
+// The five entities are ASCII: UTF-16 is encoded and decoded in place, like UTF-32.
 WideString EncodeXMLEntities(const WideString& value)
 {
-    return ToWide(DorvelXMLEntities::Encode<char32_t>(ToCore(value)));
+    return WideString(DorvelXMLEntities::Encode<char16_t>(Units(value)));
 }
 
 WideString DecodeXMLEntities(const WideString& value)
 {
-    return ToWide(DorvelXMLEntities::Decode<char32_t>(ToCore(value)));
+    return WideString(DorvelXMLEntities::Decode<char16_t>(Units(value)));
 }
 
 void ParseXMLOrderfile(const PMString& text, const PMString& tag, PMString& value)

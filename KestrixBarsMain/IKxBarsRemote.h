@@ -32,7 +32,14 @@ public:
     // item stays as it was and GetLastRefusal says why.
     virtual void UpdateBarCode(PMString settings, PMString digits, UIDRef& item, UIDRef& where,
                                PMString extra) = 0;
-    // Why the last CreateBarCode or UpdateBarCode of this object drew nothing; empty after one
-    // that succeeded.
+    // Why the last CreateBarCode, UpdateBarCode or CreateEmptyBarCode of this object made
+    // nothing; empty after one that succeeded.
     virtual PMString GetLastRefusal() const = 0;
+    // Keeps the place of a barcode whose digits cannot be drawn: an empty rectangle (no fill,
+    // no stroke) over the area (pasteboard points) under `where`, carrying the barcode data
+    // string of the settings and the digits, so that it stays a barcode whose digits a later
+    // update compares and draws. One undoable step; on failure `result` is unchanged, nothing
+    // is left in the document and GetLastRefusal says why.
+    virtual void CreateEmptyBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
+                                    PMReal right, PMReal bottom, UIDRef& result, UIDRef& where) = 0;
 };

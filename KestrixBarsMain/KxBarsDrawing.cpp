@@ -12,6 +12,7 @@
 #include "PMRect.h"
 #include "Utils.h"
 
+#include <cmath>
 #include <utility>
 
 using KxBars::Symbology;
@@ -236,6 +237,17 @@ void ApplyBarCodeLook(IDocument* document, const UIDRef& path)
     SetBasicElementStyle(document, path, "Black", "None", 0, "");
 }
 
+// The document that `where` belongs to; nil for a reference without one.
+InterfacePtr<IDocument> DocumentOf(const UIDRef& where)
+{
+    IDataBase* dataBase = where.GetDataBase();
+    if (dataBase == nullptr)
+        return {};
+    return InterfacePtr<IDocument>(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+}
+
+constexpr const char* kNoDocumentRefusal = "There is no document to draw the barcode in.";
+
 } // namespace
 
 void CreatePageRect(UIDRef parent, PMReal top, PMReal left, PMReal bottom, PMReal right,
@@ -270,12 +282,9 @@ PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString set
                                UIDRef& result, UIDRef& where, int16 useGivenSize, PMReal left,
                                PMReal top, PMReal right, PMReal bottom)
 {
-    IDataBase* dataBase = where.GetDataBase();
-    if (dataBase == nullptr)
-        return "There is no document to draw the barcode in.";
-    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    InterfacePtr<IDocument> document = DocumentOf(where);
     if (document == nullptr)
-        return "There is no document to draw the barcode in.";
+        return kNoDocumentRefusal;
     KxBarCodeData data;
     if (PMString refusal = BuildBarCodeData(digits, symbology, settings, useGivenSize != 0, left,
                                             top, right, bottom, data);
@@ -307,5 +316,42 @@ PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString set
     if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
         return "The barcode could not be drawn.";
     result = path;
+    return {};
+}
+
+PMString CreateEmptyBarCodeWithData(PMString digits, PMString settings, UIDRef& result,
+                                    UIDRef& where, PMReal left, PMReal top, PMReal right,
+                                    PMReal bottom)
+{
+    if (DocumentOf(where) == nullptr)
+        return kNoDocumentRefusal;
+    for (PMReal side : {left, top, right, bottom})
+        if (!std::isfinite(side))
+            return "The barcode area is not a rectangle of finite size.";
+    if (!(bottom > top) || !(right > left))
+        return "The barcode area is empty.";
+
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return "The place of the barcode could not be kept.";
+    sequence->SetName("Create Barcode");
+    // A new rectangle has neither fill nor stroke: nothing of it is drawn.
+    UIDRef rect;
+    CreatePageRect(where, top, left, bottom, right, rect);
+    PMString failed;
+    if (rect.GetDataBase() == nullptr)
+        failed = "The place of the barcode could not be kept.";
+    else if (SetPersistBarData(rect, BuildBarDataString(settings, digits), true) != kSuccess)
+        failed = "The barcode data could not be stored on the barcode.";
+    if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        failed = "The place of the barcode could not be kept.";
+    if (!failed.IsEmpty())
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return failed;
+    }
+    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        return "The place of the barcode could not be kept.";
+    result = rect;
     return {};
 }

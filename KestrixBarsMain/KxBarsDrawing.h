@@ -28,3 +28,10 @@ inline constexpr const char* kCompoundPathRefusal =
 PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString settings,
                                UIDRef& result, UIDRef& where, int16 useGivenSize, PMReal left,
                                PMReal top, PMReal right, PMReal bottom);
+// Keeps the place of a barcode that cannot be drawn: an empty rectangle (neither fill nor
+// stroke) over the area under `where` carrying the settings followed by the digits as its
+// barcode data string, all in one command sequence. Returns the empty text and sets `result`;
+// otherwise returns why nothing was made, and neither the document nor `result` has changed.
+PMString CreateEmptyBarCodeWithData(PMString digits, PMString settings, UIDRef& result,
+                                    UIDRef& where, PMReal left, PMReal top, PMReal right,
+                                    PMReal bottom);

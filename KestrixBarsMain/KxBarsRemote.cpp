@@ -1,5 +1,5 @@
-// The barcode engine's service object: creates barcodes, reads their data string and replaces
-// a barcode by a new one in its place.
+// The barcode engine's service object: creates barcodes (or keeps the place of one that cannot
+// be drawn), reads their data string and replaces a barcode by a new one in its place.
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
@@ -111,6 +111,13 @@ public:
     }
 
     PMString GetLastRefusal() const override { return m_lastRefusal; }
+
+    void CreateEmptyBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
+                            PMReal right, PMReal bottom, UIDRef& result, UIDRef& where) override
+    {
+        m_lastRefusal =
+            CreateEmptyBarCodeWithData(digits, settings, result, where, left, top, right, bottom);
+    }
 
 private:
     PMString m_lastRefusal;

@@ -12,6 +12,7 @@
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
+#include "XMLEntityRule.h"
 
 #include <libxml/parser.h>
 
@@ -354,7 +355,7 @@ private:
 // True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
 bool ParsesAsXML(const std::string& bytes)
 {
-    if (bytes.size() > std::size_t(INT_MAX))
+    if (bytes.size() > std::size_t(INT_MAX) || !kx::xml::EntityDeclarationProblemInBytes(bytes).empty())
         return false;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
         xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
@@ -495,7 +496,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
-        DorvelInformationAlert(Refusal(path, "its text cannot be read as a table"));
+        DorvelInformationAlert(Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str()));
         return 1;
     }
     const std::u16string_view headerLine = table.Header();

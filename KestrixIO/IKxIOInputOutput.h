@@ -17,6 +17,9 @@
 
 class IDocument;
 
+// SaveDocAs's answer when it failed and the host's own save interface has told the user why.
+constexpr int32 kKxIOFailureShown = 2;
+
 class IKxIOInputOutput : public IPMUnknown
 {
 public:
@@ -58,7 +61,8 @@ public:
     virtual int32 OpenDocWithWindow(UIDRef& document, PMString path) = 0;
     // Does nothing; 0.
     virtual int32 SaveDoc(IDocument* document) = 0;
-    // Saves the document under path, without any dialog.
+    // Saves the document under path, without any dialog. A failure is 1, or kKxIOFailureShown
+    // when the host's second save, with its own interface, has already told the user why.
     virtual int32 SaveDocAs(const UIDRef& document, PMString path, PMString logPath) = 0;
     // Closes the document; one the host does not let close stays open.
     virtual int32 CloseDoc(const UIDRef& document, PMString logPath) = 0;

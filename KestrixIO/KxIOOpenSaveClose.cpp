@@ -86,10 +86,14 @@ int32 DoSave(const UIDRef& document, const PMString& path, const PMString& logPa
     handler->SaveAs(document, &file, kSuppressUI, 0, kInvalidFileTypeInfoID);
     // Changes the host could still save get a second save with its full interface, which tells
     // the user what went wrong.
-    if (handler->CanSave(document))
+    const bool shownToUser = handler->CanSave(document);
+    if (shownToUser)
         handler->SaveAs(document, &file, kFullUI, 0, kInvalidFileTypeInfoID);
     if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
-        return LogFailure(logPath, "Error:Save Document");
+    {
+        LogFailure(logPath, "Error:Save Document");
+        return shownToUser ? kKxIOFailureShown : 1;
+    }
     return 0;
 }
 

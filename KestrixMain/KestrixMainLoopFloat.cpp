@@ -127,7 +127,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
                 GetFullItemName(snippetPath, settings.designFolder, name, "Item");
                 UIDList placed(dataBase);
                 PMString threading;
-                if (!kxmain::IsInsideDesignFolder(name))
+                if (!IsNameInsideFolder(name))
                     DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
                 else if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
                     DorvelLogFile(logPath, "Error:Snippet does not exist Main:" + snippetPath);

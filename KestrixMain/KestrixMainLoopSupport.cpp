@@ -69,24 +69,6 @@ std::vector<PMString> ItemLines(const PMString& text)
     return lines;
 }
 
-bool IsInsideDesignFolder(const PMString& name)
-{
-    const std::string text = name.GetUTF8String();
-    if (text.empty() || text.front() == '/')
-        return false;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find('/', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (text.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 void RunScriptSetting(const PMString& setting)
 {
     if (setting.empty())

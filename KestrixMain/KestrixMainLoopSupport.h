@@ -41,9 +41,6 @@ WideString RecordOfLine(std::u16string_view line);
 // The CR-ended lines of an item-line text, without their CRs.
 std::vector<PMString> ItemLines(const PMString& text);
 
-// True when name stays inside the design folder: not absolute, no ".." part.
-bool IsInsideDesignFolder(const PMString& name);
-
 // Runs a script setting written path(arguments) when it is not empty.
 void RunScriptSetting(const PMString& setting);
 

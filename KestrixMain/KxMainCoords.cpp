@@ -148,7 +148,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
             result = kBuildIncomplete;
             continue;
         }
-        if (!kxmain::IsInsideDesignFolder(item))
+        if (!IsNameInsideFolder(item))
         {
             DorvelLogFile(logPath, "Error:Item name outside the design folder:" + item);
             result = kBuildIncomplete;

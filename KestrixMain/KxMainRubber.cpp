@@ -267,7 +267,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         }
         if (item == PMString("Jump Item"))
             continue;
-        if (!kxmain::IsInsideDesignFolder(item))
+        if (!IsNameInsideFolder(item))
         {
             DorvelLogFile(logPath, "Error:Item name outside the design folder:" + item);
             result = kBuildIncomplete;

@@ -160,20 +160,23 @@ void SaveTemplateDesign(IPanelControlData* panel)
     DorvelSaveDialog(path, "INDD");
     if (path.empty())
         return;
-    if (!DoSave(path))
+    const int32 saved = DoSave(path);
+    if (saved != 0)
     {
-        CAlert::InformationAlert("Template Save failed");
+        // One alert for one failure: the host's own save may have given the reason already.
+        if (saved != kKxIOFailureShown)
+            CAlert::InformationAlert("Template Save failed");
         return;
     }
     MaintainAnyDropLists(InDesignTemplatePath, 0xAFE23, ExtractImageNameFromPath(path), panel);
 }
 
-bool DoSave(PMString path)
+int32 DoSave(PMString path)
 {
     const PMString log = DesignPath + PMString("TempLog.log");
     IDocument* document = GetFrontDocument();
     if (document == nullptr)
-        return true;
+        return 0;
     InterfacePtr<IKxIOInputOutput> io(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
-    return io == nullptr || io->SaveDocAs(::GetUIDRef(document), path, log) == 0;
+    return io == nullptr ? 0 : io->SaveDocAs(::GetUIDRef(document), path, log);
 }

@@ -2,7 +2,8 @@
 // design of the current spread (through the build engine), the selected page items as an item
 // design (through the linked-record plug-in) and the front document as a template. Each
 // refreshes the lists so that the new file is chosen; a cancelled dialog changes nothing, a failed
-// template save is reported ("Template Save failed") and changes no list.
+// template save is reported once (by the host's save, or else "Template Save failed") and changes
+// no list.
 #pragma once
 
 #include "PMString.h"
@@ -19,6 +20,6 @@ void SaveItemDesign(IPanelControlData* panel);
 void SaveTemplateDesign(IPanelControlData* panel);
 
 // Saves the front document under path through the input-output plug-in, logging to the design
-// folder's "TempLog.log". False only when that plug-in reported the save as failed (without a
-// front document or the plug-in nothing is saved and nothing reported).
-bool DoSave(PMString path);
+// folder's "TempLog.log"; the plug-in's answer (IKxIOInputOutput::SaveDocAs), 0 without a front
+// document or the plug-in (nothing is saved and nothing reported).
+int32 DoSave(PMString path);

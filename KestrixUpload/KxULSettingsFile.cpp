@@ -1,7 +1,9 @@
 #include "KxULSettingsFile.h"
 
+#include "DorvelFileBytes.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
+#include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "FileUtils.h"
 #include "KxULJobTexts.h"
@@ -65,8 +67,13 @@ PMString UploadSettingsPath()
 
 UploadSettings ReadUploadSettings(const PMString& path)
 {
+    // A preference file above the limit is not read (its values would be quoted and carried
+    // into every job); its settings read as empty.
     PMString text;
-    DorvelReadFileFast(path, text);
+    std::string bytes;
+    if (DorvelFileBytes::ReadWholeFileUpTo(path, bytes, kMaxPreferenceFileBytes) ==
+        DorvelFileBytes::WholeFile::Read)
+        text = DorvelFileBytes::DecodeSingleByte(bytes);
     UploadSettings s;
     s.workspaceFile = Value(text, "WorkspaceFile");
     s.workspaceHttp = Value(text, "WorkspaceHttp");

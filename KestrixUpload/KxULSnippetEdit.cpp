@@ -4,7 +4,7 @@
 #include "FileUtils.h"
 #include "StreamUtil.h"
 
-#include <libxml/parser.h>
+#include "XMLDocumentRead.h"
 
 #include <string>
 #include <vector>
@@ -94,22 +94,26 @@ bool BinaryToBase64File(const PMString& path, PMString& out)
     return true;
 }
 
-bool IsWellFormedXMLFile(const PMString& path)
+bool IsWellFormedXMLFile(const PMString& path, PMString* why)
 {
     std::vector<uint8> bytes;
-    if (!ReadBytes(path, bytes) || bytes.size() > std::size_t(INT32_MAX))
+    if (!ReadBytes(path, bytes))
+    {
+        if (why != nullptr)
+            *why = "it cannot be read";
         return false;
-    xmlDocPtr document = xmlReadMemory(
-        reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), nullptr, nullptr,
-        XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (document == nullptr)
-        return false;
-    xmlFreeDoc(document);
-    return true;
+    }
+    std::string problem;
+    if (kx::xml::ReadDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                              problem) != nullptr)
+        return true;
+    if (why != nullptr)
+        *why = PMString("it " + problem);
+    return false;
 }
 
 bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
-                              const PMString& previewJpeg)
+                              const PMString& previewJpeg, PMString* why)
 {
     std::vector<uint8> bytes;
     if (!ReadBytes(source, bytes))
@@ -124,5 +128,5 @@ bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, cons
     }
     if (StreamUtil::WriteWholeFile(FileOf(copy), snippet.GetUTF8String()) != kSuccess)
         return false;
-    return IsWellFormedXMLFile(copy);
+    return IsWellFormedXMLFile(copy, why);
 }

@@ -19,8 +19,10 @@ void InsertPreviewDataToSnippet(WideString& snippet, const WideString& base64);
 bool BinaryToBase64File(const PMString& path, PMString& out);
 // Writes a copy of the snippet at `source` to `copy` with the block and, when `previewJpeg` is
 // not empty, that JPEG as its thumbnail. The source stays as it is. False when the source
-// cannot be read, the copy cannot be written or no longer parses as XML.
+// cannot be read, the copy cannot be written or is not read as XML (`why` says why, when given).
 bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
-                              const PMString& previewJpeg);
-// True when the file is well-formed XML (no network, no DTD loaded).
-bool IsWellFormedXMLFile(const PMString& path);
+                              const PMString& previewJpeg, PMString* why = nullptr);
+// True when the file is well-formed XML, read by the rule of every XML reader (XMLDocumentRead.h:
+// a file that declares entities is refused, no network, no DTD loaded); else false, and in `why`
+// the reason ("it is not well-formed XML (line 3: ...)"), when given.
+bool IsWellFormedXMLFile(const PMString& path, PMString* why = nullptr);

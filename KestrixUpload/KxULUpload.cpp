@@ -23,6 +23,7 @@
 #include "KxULJobTexts.h"
 #include "KxULPreview.h"
 #include "KxULSnippetEdit.h"
+#include "TextExcerpt.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ void Alert(const std::string& text)
 
 std::string Quoted(const PMString& text)
 {
-    return "\"" + text.GetUTF8String() + "\"";
+    return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
 }
 
 // A folder of its own for the job's temporary files, owner-only, with a name no other job has.
@@ -340,13 +341,15 @@ void ApplyUpload(IPanelControlData* panel)
     const PMString pageInfoName = DocName + PMString(".ist");
     const PMString pageInfoFile = job.File(pageInfoName);
     const PMString snippetCopy = job.File(itemFileName);
+    PMString unreadable;
     if (!DorvelSaveFile(pageInfoFile, pageInfo, "TEXT") ||
         !EmbedServerInfoInSnippet(PopFullItemSelection, snippetCopy,
-                                  ServerInfoBlock(ticket, pageInfo), preview))
+                                  ServerInfoBlock(ticket, pageInfo), preview, &unreadable))
     {
         Alert("The item design " + Quoted(PopFullItemSelection) +
               " could not be prepared for the upload: its copy with the job data is no readable "
-              "snippet. Nothing was delivered.");
+              "snippet" + (unreadable.empty() ? "" : " (" + unreadable.GetUTF8String() + ")") +
+              ". Nothing was delivered.");
         SaveSettings(values);
         return;
     }

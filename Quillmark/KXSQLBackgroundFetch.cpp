@@ -229,6 +229,22 @@ std::optional<std::vector<UID>> TakeRecordFetch(const IDataBase* document,
     return TakeResult(*done, unreadable);
 }
 
+void StartRecordFetch(const IDataBase* document, std::uint64_t changeStamp,
+                      const KXSQLCurrentItems& items, const PMString& product)
+{
+    Fetches& fetches = AllFetches();
+    fetches.JoinEnded();
+    if (fetches.byDocument.count(document) != 0)
+        return;
+    if (std::unique_ptr<RecordFetch> fetch = StartFetch(changeStamp, items, product))
+        fetches.byDocument.emplace(document, std::move(fetch));
+}
+
+bool RecordFetchPending(const IDataBase* document)
+{
+    return AllFetches().byDocument.count(document) != 0;
+}
+
 void RestampRecordFetch(const IDataBase* document, std::uint64_t changeStamp)
 {
     if (auto found = AllFetches().byDocument.find(document); found != AllFetches().byDocument.end())

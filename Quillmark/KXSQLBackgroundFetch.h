@@ -28,6 +28,13 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
 // nullopt without a fetch.
 std::optional<std::vector<UID>> TakeRecordFetch(const IDataBase* document,
                                                 std::vector<PMString>* unreadable);
+// Starts the document's fetch of the items' records for the next pass, unless one is pending or
+// the worker has nothing to fetch (the idle task's pass that took a fetch: each pass then takes
+// what the pass before it started, so a changed row shows at the second pass after the change).
+void StartRecordFetch(const IDataBase* document, std::uint64_t changeStamp,
+                      const KXSQLCurrentItems& items, const PMString& product);
+// Whether the document's fetch is running or waits to be taken.
+bool RecordFetchPending(const IDataBase* document);
 // The document's fetch is for the change stamp its starting pass left (a pass that found every
 // item it checked current).
 void RestampRecordFetch(const IDataBase* document, std::uint64_t changeStamp);

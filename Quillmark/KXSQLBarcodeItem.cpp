@@ -175,15 +175,29 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
     UIDRef created(nullptr, kInvalidUID);
     engine->CreateBarCode(options, digits, upright.Left(), upright.Top(), upright.Right(),
                           upright.Bottom(), created, parent, 1, PMString());
+    const bool drawn = !Failed() && IsValidObject(created);
+    // Refused digits: the old barcode shows another record's digits (or the design's sample),
+    // so it gives way to an empty one that carries the record's.
+    const PMString refusal = drawn ? PMString() : engine->GetLastRefusal();
+    if (!drawn && !Failed())
+        engine->CreateEmptyBarCode(options, digits, upright.Left(), upright.Top(), upright.Right(),
+                                   upright.Bottom(), created, parent);
     bool succeeded = !Failed() && IsValidObject(created);
     if (succeeded)
     {
         SetKXSQLData(created, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
         CreateAndProcessSkewItemCmd(created, centre, -skew);
         CreateAndProcessRotateItemCmd(created, centre, -rotation);
+        // The fill of a barcode colours its bars; an empty one takes the old one's stroke, the
+        // mark of an empty place when the design gives its barcode one.
         InterfacePtr<IGraphicStyleDescriptor> style(item, UseDefaultIID());
-        if (style != nullptr)
+        if (style != nullptr && drawn)
             ApplyFillColor(created, style->GetFillSwatch());
+        if (style != nullptr && !drawn && style->GetStrokeSwatch() != kInvalidUID)
+        {
+            ApplyStrokeColor(created, style->GetStrokeSwatch());
+            ApplyStrokeSize(created, style->GetStrokeWeight());
+        }
         // At the old one's index: a group keeps its order, a layer its stacking order (a
         // build lines its placed items up with what it placed).
         if (inGroup || onParent)
@@ -200,5 +214,34 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         return;
     }
+    if (!drawn)
+        KXSQLRefusedBarcodes::Add({itemKey, digits, refusal});
     result = created;
+}
+
+namespace
+{
+
+KXSQLRefusedBarcodes*& InnermostRefusedBarcodes()
+{
+    static KXSQLRefusedBarcodes* innermost = nullptr;
+    return innermost;
+}
+
+} // namespace
+
+KXSQLRefusedBarcodes::KXSQLRefusedBarcodes() : m_outer(InnermostRefusedBarcodes())
+{
+    InnermostRefusedBarcodes() = this;
+}
+
+KXSQLRefusedBarcodes::~KXSQLRefusedBarcodes()
+{
+    InnermostRefusedBarcodes() = m_outer;
+}
+
+void KXSQLRefusedBarcodes::Add(KXSQLRefusedBarcode refused)
+{
+    if (KXSQLRefusedBarcodes* list = InnermostRefusedBarcodes(); list != nullptr)
+        list->m_list.push_back(std::move(refused));
 }

@@ -8,6 +8,8 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <vector>
+
 class IDataBase;
 class IDocument;
 
@@ -15,6 +17,9 @@ class IDocument;
 // the old barcode's upright bounds with its options, then given its skew, rotation, fill, data
 // string and place (its index in a group), the old one deleted; all as one undoable step, with
 // nothing changed when a step fails. An anchored barcode is left for the caller to replace.
+// Digits the engine refuses get an empty barcode in the same way (no fill; the old one's
+// stroke, the mark a design may give its barcode) that carries them, so that no barcode of
+// other digits stands for the record; it is listed in the innermost KXSQLRefusedBarcodes.
 // result = the new barcode; untouched when none was made.
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
                    WideString record, IDataBase* db, IDocument* document, PMString key,
@@ -23,3 +28,30 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header
 // an update would leave it as it is.
 bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                             const PMString& key);
+
+// A barcode that UpdateBarItem left empty: the record key it stands for, the digits the engine
+// refused and the engine's reason.
+struct KXSQLRefusedBarcode
+{
+    PMString key;
+    PMString digits;
+    PMString reason;
+};
+
+// While one lives on the main thread, the barcodes that UpdateBarItem leaves empty are listed
+// in it (the innermost one), for a caller that tells the user afterwards.
+class KXSQLRefusedBarcodes
+{
+public:
+    KXSQLRefusedBarcodes();
+    ~KXSQLRefusedBarcodes();
+    KXSQLRefusedBarcodes(const KXSQLRefusedBarcodes&) = delete;
+    KXSQLRefusedBarcodes& operator=(const KXSQLRefusedBarcodes&) = delete;
+
+    const std::vector<KXSQLRefusedBarcode>& List() const { return m_list; }
+    static void Add(KXSQLRefusedBarcode refused);
+
+private:
+    std::vector<KXSQLRefusedBarcode> m_list;
+    KXSQLRefusedBarcodes* m_outer;
+};

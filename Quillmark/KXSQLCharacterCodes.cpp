@@ -7,6 +7,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
@@ -104,18 +105,19 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
     const std::u16string open = u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
     const int32 k = int32(code.size());
-    std::u16string text = StoryUnits(story);
-    for (int32 p = int32(std::max(0L, start)); p < end && p < int32(text.size()) - 1;)
+    KXSQLStoryScan text(story);
+    for (int32 p = int32(std::max(0L, start)); p < end && p < text.Length() - 1;)
     {
-        if (!UnitsAt(text, p, open) || p + k + 2 >= end)
+        text.Reached(p);
+        if (!text.Holds(p, open) || p + k + 2 >= end)
         {
             ++p;
             continue;
         }
         int32 q = p + k + 2;
-        while (q < end && q < int32(text.size()) - 1 && !UnitsAt(text, q, close))
+        while (q < end && q < text.Length() - 1 && !text.Holds(q, close))
             ++q;
-        if (q >= end || q >= int32(text.size()) - 1)
+        if (q >= end || q >= text.Length() - 1)
         {
             ++p;
             continue;
@@ -126,8 +128,9 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
             continue;
         }
         KXSQLFacadeUtils::DeleteText(story, q, k + 3);
+        text.Replaced(q, k + 3, {});
         KXSQLFacadeUtils::DeleteText(story, p, k + 2);
-        text = StoryUnits(story);
+        text.Replaced(p, k + 2, {});
         ++p;
     }
 }

@@ -73,6 +73,9 @@ public:
 
 // Every tagged range of the whole story, in story order.
 std::vector<RangeData> CollectTaggedRanges(ITextModel* story);
+// A data tag's Value as the merge shows it in the story: without inline character codes and
+// empty-value marks.
+WideString ShownTagValue(const PMString& value);
 
 // One write of GetBoxTags' write-back: the field, the record key and the connector's answer
 // (0: written).

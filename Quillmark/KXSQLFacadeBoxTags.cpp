@@ -39,17 +39,6 @@ void RemoveEmptyValueMarks(WideString& text)
     text = WideString(units);
 }
 
-// The Value as the story shows it: the inline character codes are gone once merged.
-WideString ShownValue(const PMString& value)
-{
-    WideString shown(value);
-    for (const char* code : {"<i>", "</i>", "<b>", "</b>", "<bi>", "</bi>", "<sup>", "</sup>",
-                             "<sub>", "</sub>", "<u>", "</u>"})
-        SearchReplaceUnicode(shown, WideString(code), WideString());
-    RemoveEmptyValueMarks(shown);
-    return shown;
-}
-
 void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
                     const IKXSQLDataTagTextAttr& tag)
 {
@@ -59,7 +48,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     WideString text;
     facade.GetTextFromRange(story, range.Start(), range.End(), text);
     RemoveEmptyValueMarks(text);
-    if (text == ShownValue(tag.GetValue()))
+    if (text == ShownTagValue(tag.GetValue()))
         return;
     PMString server, user, password, database, table, idField, extension, imageFolder,
         connection, odbcSource, fileBase, wordStyling, groupField, groupContents, query,
@@ -85,7 +74,7 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
     const std::u16string& units = current.GetUTF16String();
     // A paragraph end that the merged value brought goes with it; one after it (typed, or kept
     // by the switch to field text while the value had none) stays.
-    const WideString shown = ShownValue(tag.GetValue());
+    const WideString shown = ShownTagValue(tag.GetValue());
     const std::u16string& value = shown.GetUTF16String();
     const bool valueEndsWithCR = !value.empty() && value.back() == u'\r';
     const bool endsWithCR = !units.empty() && units.back() == u'\r' && !valueEndsWithCR;
@@ -99,6 +88,17 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
 }
 
 } // namespace
+
+// The inline character codes are gone once merged.
+WideString ShownTagValue(const PMString& value)
+{
+    WideString shown(value);
+    for (const char* code : {"<i>", "</i>", "<b>", "</b>", "<bi>", "</bi>", "<sup>", "</sup>",
+                             "<sub>", "</sub>", "<u>", "</u>"})
+        SearchReplaceUnicode(shown, WideString(code), WideString());
+    RemoveEmptyValueMarks(shown);
+    return shown;
+}
 
 std::vector<KXSQLWriteBackStatus> TakeKXSQLWriteBackStatus()
 {

@@ -1,6 +1,7 @@
 #include "KXSQLGraphicsWriteBack.h"
 
 #include "CreateObject.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDataBase.h"
@@ -93,7 +94,8 @@ void UpdateBaseImage(UIDRef item, PMString* refused)
     const PMString folder = myGetLine(linked.settings, ';', 9);
     const PMString extension = myGetLine(linked.settings, ';', 8);
     std::u16string name = path.GetUTF16String();
-    const std::u16string prefix = folder.GetUTF16String();
+    // The folder as the image updater joins it: with its final separator.
+    const std::u16string prefix = JoinFolderAndName(folder, PMString()).GetUTF16String();
     // Only a file of the image folder can be named by a record value.
     if (name.empty() || prefix.empty() || name.rfind(prefix, 0) != 0)
         return;

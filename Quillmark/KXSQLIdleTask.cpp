@@ -11,8 +11,10 @@
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
 #include "KXSQLBackgroundFetch.h"
+#include "KXSQLBarcodeItem.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLID.h"
+#include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
 
@@ -73,6 +75,34 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
             LogUnreadableBase(settings);
 }
 
+// The refused picture names named so far, per open document.
+std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
+{
+    static std::map<const IDataBase*, std::set<std::string>> named;
+    return named;
+}
+
+// Picture names that would leave their folder, of the items the pass read: the frame keeps what
+// it shows and counts as current. Each name of a record is named once while its document is open
+// (a document with a missing picture is read in full at every pass).
+void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::string>& named)
+{
+    for (const std::string& line : refused.Lines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
+}
+
+// Each barcode the pass left empty, on standard error as the unreadable bases above.
+void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
+{
+    for (const KXSQLRefusedBarcode& barcode : refused)
+        std::fprintf(stderr,
+                     "Quillmark: the barcode of record %s is left empty: the barcode engine "
+                     "refused \"%s\": %s\n",
+                     barcode.key.GetUTF8String().c_str(), barcode.digits.GetUTF8String().c_str(),
+                     barcode.reason.GetUTF8String().c_str());
+}
+
 // unreadable: the settings of the bases this pass could not read, over all documents.
 void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
                      std::set<std::u16string>& unreadable)
@@ -93,11 +123,19 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     // After an edit the records of the items it left alone are fetched aside, from the stamp
     // this pass leaves (a pass that waits, or a worker that can fetch none, fetches them here).
     bool fetchedAside = false;
+    // The idle task's pass that takes a fetch starts the next one once it is done, so that each
+    // pass takes the records of the one before: a changed row shows at the second pass after.
+    bool startNextFetch = false;
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
         if (unchanged && !current->second.databaseItems.empty())
         {
+            startNextFetch = fetch == KXSQLRecordFetch::kAside && RecordFetchPending(dataBase);
+            // A pass that waits answers for the rows as they are now, not as the idle task's
+            // last pass found them.
+            if (fetch == KXSQLRecordFetch::kWait)
+                DropRecordFetch(dataBase);
             // Fetched aside on a worker thread: at most one fetch per document.
             const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
                 dataBase, current->second.changeStamp, current->second.databaseItems,
@@ -131,6 +169,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         if (items.Length() == 0)
         {
             current->second.changeStamp = GetChangeStamp(dataBase);
+            if (startNextFetch)
+                StartRecordFetch(dataBase, current->second.changeStamp,
+                                 current->second.databaseItems, "Quillmark");
             return;
         }
     }
@@ -141,7 +182,13 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         releaseGroup(items);
     }
     KXSQLPassSummary summary;
-    UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+    {
+        const KXSQLRefusedPictures refusedPictures;
+        const KXSQLRefusedBarcodes refusedBarcodes;
+        UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
+        LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
+        LogRefusedBarcodes(refusedBarcodes.List());
+    }
     LogUnreadableBases(summary.unreadableSources, unreadable);
     if (summary.itemsChanged)
     {
@@ -158,6 +205,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         // Checked again and still current: their new records are the ones to compare with.
         remembered.databaseItems.Update(summary.databaseItems);
         AddNewFiles(remembered.files, summary.files);
+        if (startNextFetch)
+            StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems,
+                             "Quillmark");
         return;
     }
     remembered.files = std::move(summary.files);
@@ -228,6 +278,9 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
+    std::erase_if(NamedRefusals(), [&openDataBases](const auto& entry) {
+        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) == openDataBases.end();
+    });
     KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

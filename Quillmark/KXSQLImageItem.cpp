@@ -17,6 +17,7 @@
 
 #include "DorvelTextHandlers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -201,6 +202,37 @@ bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool de
 namespace
 {
 
+KXSQLRefusedPictures*& InnermostRefusedPictures()
+{
+    static KXSQLRefusedPictures* innermost = nullptr;
+    return innermost;
+}
+
+} // namespace
+
+KXSQLRefusedPictures::KXSQLRefusedPictures() : m_outer(InnermostRefusedPictures())
+{
+    InnermostRefusedPictures() = this;
+}
+
+KXSQLRefusedPictures::~KXSQLRefusedPictures()
+{
+    InnermostRefusedPictures() = m_outer;
+}
+
+void KXSQLRefusedPictures::Note(const PMString& refusal, const PMString& key)
+{
+    KXSQLRefusedPictures* noting = InnermostRefusedPictures();
+    if (noting == nullptr)
+        return;
+    const std::string line = refusal.GetUTF8String() + " (record " + key.GetUTF8String() + ")";
+    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+        noting->m_lines.push_back(line);
+}
+
+namespace
+{
+
 // What an update of the frame from the record would do: its data string and the file named.
 struct ImagePlan
 {
@@ -209,6 +241,7 @@ struct ImagePlan
     bool clears = false;    // the named file is missing and the frame lets its graphic go
     bool swaps = false;     // another readable file than the linked one is named
     bool shows = false;     // the frame shows the very file named
+    PMString refusal;       // why the name names no file: it would leave the image folder
     PMString path;
     PMString carried, objectSettings, buildOrder, dateStamp;
     PMString horizontal, vertical, fitText;
@@ -268,18 +301,15 @@ ImagePlan PlanImageUpdate(const UIDRef& item, const WideString& header, const Wi
     HandleSpecialCodeInString(name, "KXIF");
     bool keep = true;
     FindImageSettings(name, plan.scale, plan.xOffset, plan.yOffset, plan.angle, keep);
-    plan.path = folder;
-    plan.path.Append(PMString(name));
-    if (!extension.IsEmpty())
-    {
-        plan.path.Append('.');
-        plan.path.Append(extension);
-    }
+    // A refused name is treated as a file that cannot be read.
+    plan.path = PictureFileOfName(folder, PMString(name), extension, &plan.refusal);
+    if (!plan.refusal.empty())
+        KXSQLRefusedPictures::Note(plan.refusal, key);
     PMString current = kUndefinedFile;
     GetFirstImageName(item, current);
     const bool readable = Readable(plan.path);
     plan.clears = !readable && !keep && HoldsGraphic(item);
-    plan.shows = current != kUndefinedFile && SameFile(plan.path, current);
+    plan.shows = !plan.path.empty() && current != kUndefinedFile && SameFile(plan.path, current);
     plan.swaps = readable && !plan.shows;
     plan.placesNothing = false;
     return plan;
@@ -291,7 +321,8 @@ bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const Wi
                           const PMString& key, const PMString& settings)
 {
     const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, false, "Quillmark");
-    return !plan.storesLink && plan.shows;
+    // A refused name stays refused until the record changes: nothing to try again.
+    return !plan.storesLink && (plan.shows || (!plan.refusal.empty() && !plan.clears));
 }
 
 bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,

@@ -8,17 +8,44 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <string>
+#include <vector>
+
 class IDataBase;
 class IDocument;
 
+// While one lives (on the main thread), the image updater and its checks note each picture name
+// they refuse because it would leave the image folder: one line per name and record,
+// "\"../x.png\" leaves the image folder \"/pictures/\" (record K1)", each once. Scopes nest;
+// the innermost takes the lines. The idle refresh keeps one over its pass and names each line
+// once while the document is open.
+class KXSQLRefusedPictures
+{
+public:
+    KXSQLRefusedPictures();
+    ~KXSQLRefusedPictures();
+    KXSQLRefusedPictures(const KXSQLRefusedPictures&) = delete;
+    KXSQLRefusedPictures& operator=(const KXSQLRefusedPictures&) = delete;
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    static void Note(const PMString& refusal, const PMString& key);
+
+private:
+    KXSQLRefusedPictures* m_outer;
+    std::vector<std::string> m_lines;
+};
+
 // Fills the frame from the record (mode "ContactSheet"/"ContactSheetRotate" or normal). The
 // new image is imported first and swapped in with one undoable step: a failed import changes
-// nothing. A frame linked to another record than the given key is left alone. Always 0.
+// nothing. A frame linked to another record than the given key is left alone. A picture name
+// that would leave its folder (PictureFileOfName) is refused, as a file that cannot be read,
+// and noted (KXSQLRefusedPictures). Always 0.
 int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
                       IDocument* document, PMString key, PMString settings, bool relink,
                       PMString mode, bool, PMString);
-// True when the frame's link is stored and it shows the very file the record names: an update
-// from the record would change nothing. A frame without that file is never vouched for.
+// True when the frame's link is stored and it shows the very file the record names, or the
+// record's name is refused and the frame keeps what it shows: an update from the record would
+// change nothing. A frame without the file named (it may come) is never vouched for.
 bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                           const PMString& key, const PMString& settings);
 // Places the file into the frame, replacing its graphic, as one undoable step; graphic = the

@@ -15,6 +15,7 @@
 #include "KXSQLChangeToInline.h"
 #include "KXSQLConvertToHeaderFooterRow.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLTextItems.h"
@@ -51,8 +52,10 @@ IDocument* DocumentOf(IDataBase* dataBase)
     return document.get(); // the database keeps the document alive
 }
 
-// The layout parent of the item that shows the story's first frame; a nil reference when the
-// story is not shown, is set on a path, or the item has no parent.
+// The layer that holds the item showing the story's first frame (the design is anchored at
+// once, so it lands where the item stands; imported into a group or an anchored frame's inline,
+// it would stay there, neither listed as placed nor anchored); a nil reference when the story is
+// not shown, is set on a path, or the item stands on no layer.
 UIDRef DesignTarget(const ITextModel* story)
 {
     const UIDRef frame = FirstFrameOfStory(story);
@@ -61,11 +64,10 @@ UIDRef DesignTarget(const ITextModel* story)
     if (InterfacePtr<IPMUnknown> onPath(frame, IID_ITOPFRAMEMARK); onPath != nullptr)
         return UIDRef();
     const UIDRef item = FirstFramePageItem(story);
-    InterfacePtr<IHierarchy> hierarchy(item.GetDataBase() != nullptr ? item : UIDRef(),
-                                       UseDefaultIID());
-    if (hierarchy == nullptr || hierarchy->GetParentUID() == kInvalidUID)
+    if (item.GetDataBase() == nullptr)
         return UIDRef();
-    return UIDRef(item.GetDataBase(), hierarchy->GetParentUID());
+    const UIDRef layer = LayerHoldingFrame(item);
+    return layer.GetDataBase() != nullptr ? layer : UIDRef();
 }
 
 bool IsValidObject(const UIDRef& item)

@@ -21,6 +21,7 @@
 #include "KXSQLItemScript.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextMerge.h"
+#include "KXSQLUpdateSteps.h"
 #include "Utils.h"
 
 namespace
@@ -80,11 +81,8 @@ void UpdateInlineTextFrame(const RecordContext& context, const UIDRef& frame)
     ITextModel* story = GetTextModelFromFrame(frame);
     if (story == nullptr)
         return;
-    if (Utils<IKXSQLFacade> facade; facade != nullptr)
-        facade->GetBoxTags(story, context.header, context.record, context.key, context.settings,
-                           false, false, context.mode);
-    handleTextToModel(story, context.header, context.record, context.key, context.settings,
-                      context.document);
+    RestoreAndMergeStory(story, context.header, context.record, context.key, context.settings,
+                         false, context.mode, context.document);
     ApplyInLineObjectScript(frame, context.header, context.record, context.settings);
     // The item script may have deleted the frame (empty clean-up): nothing left to walk.
     if (!Exists(frame))

@@ -148,11 +148,10 @@ void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& typ
         AppendAnchoredItem(item, out, types, depth);
 }
 
-void AppendValue(std::u16string& out, const std::u16string& name, const WideString& header,
-                 const WideString& record)
+void AppendValue(std::u16string& out, const std::u16string& name, const RecordLookup& fields)
 {
     WideString value;
-    FindDataInRecord(header, record, WideString(name), value);
+    fields.FindDataInRecord(WideString(name), value);
     out += name;
     out += kTagPart;
     out += value.GetUTF16String();
@@ -190,13 +189,12 @@ void AppendWholeRecord(std::u16string& out, const WideString& header, const Wide
 // The record's values that a merge of the template the skeleton describes reads: each field in
 // brackets (the merge takes any text between "[" and the next "]" as a field name), or every
 // field when a table or an inline design is made (their cells and designs are not in it).
-void AppendValues(std::u16string& out, const std::u16string& skeleton, const WideString& header,
-                  const WideString& record)
+void AppendValues(std::u16string& out, const std::u16string& skeleton, const RecordLookup& fields)
 {
     if (skeleton.find(u"<KXTB") != std::u16string::npos ||
         skeleton.find(u"<KXIM") != std::u16string::npos)
     {
-        AppendWholeRecord(out, header, record);
+        AppendWholeRecord(out, fields.Header(), fields.Record());
         return;
     }
     for (std::size_t open = skeleton.find(u'['); open != std::u16string::npos;
@@ -205,7 +203,7 @@ void AppendValues(std::u16string& out, const std::u16string& skeleton, const Wid
         const std::size_t close = skeleton.find(u']', open + 1);
         if (close == std::u16string::npos)
             break;
-        AppendValue(out, skeleton.substr(open + 1, close - open - 1), header, record);
+        AppendValue(out, skeleton.substr(open + 1, close - open - 1), fields);
     }
 }
 
@@ -227,8 +225,9 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextMode
     }
     if (anchors != nullptr)
         *anchors = skeleton.find(kAnchorCharacter) != std::u16string::npos;
+    const RecordLookup fields(header, record);
     std::u16string values;
-    AppendValues(values, skeleton, header, record);
+    AppendValues(values, skeleton, fields);
     // The items of a pass share their settings: their parts are taken once.
     static PMString lastSettings;
     static std::u16string dateField, withoutPassword;
@@ -239,7 +238,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextMode
         withoutPassword = WithoutStoredPassword(settings).GetUTF16String();
     }
     if (!dateField.empty())
-        AppendValue(values, dateField, header, record);
+        AppendValue(values, dateField, fields);
     skeleton += kTagStart;
     skeleton += key.GetUTF16String();
     skeleton += kTagPart;

@@ -5,6 +5,8 @@
 #include "DorvelXML.h"
 #include "KXSQLSharedUtils.h"
 
+#include <string>
+
 // The palette starts on a MySQL connection, the settings dialog on a file base.
 #ifndef KXSQL_INITIAL_CONNECTION
 #define KXSQL_INITIAL_CONNECTION "mySQL"
@@ -112,10 +114,10 @@ std::span<const BaseSettingKey> BaseSettingKeys()
 
 void GetPrefSettings(PMString name, PMString product)
 {
-    const WideString text = ReadSyncedPrefs(product);
-    const WideString tag("BaseSettings");
+    // The file's text goes as soon as its records are taken.
+    const std::vector<WideString> records = GetAllElements(ReadSyncedPrefs(product), WideString("BaseSettings"));
     SettingsList.clear();
-    for (const WideString& record : GetAllElements(text, tag))
+    for (const WideString& record : records)
     {
         const PMString recordName = Field(record, "BaseSettingName");
         if (recordName == name)
@@ -140,4 +142,14 @@ void CreateDBInfo(PMString& output)
                                     GroupUsingListField, GroupContens, DataQuery, ScriptPath,
                                     PreScriptFile, PostScriptFile, DesignPath, BaseListField,
                                     BaseDateField);
+}
+
+PMString SettingValueProblem()
+{
+    for (const BaseSettingKey& key : BaseSettingKeys())
+        if (key.global->CharCount() > kMaxSettingValueCharacters)
+            return PMString("its " + std::string(key.tag) + " has " +
+                            std::to_string(key.global->CharCount()) + " characters, more than the " +
+                            std::to_string(kMaxSettingValueCharacters) + " a value may have");
+    return PMString();
 }

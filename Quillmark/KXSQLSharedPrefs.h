@@ -58,3 +58,11 @@ void GetPrefSettings(PMString name, PMString product);
 // The database settings string of the loaded setting, from the globals, with value 4
 // (password) empty: connections take the password from the project settings.
 void CreateDBInfo(PMString& output);
+
+// Longest value of a base setting that is used: its values are names, paths, a query and a
+// template, and every linked item carries them in its database settings string.
+inline constexpr int32 kMaxSettingValueCharacters = 32768;
+// Empty when every value of the loaded setting has at most kMaxSettingValueCharacters
+// characters; else the end of a sentence about the setting that names the first longer one ("its
+// ImagePath has 10000002 characters, more than the 32768 a value may have").
+PMString SettingValueProblem();

@@ -1,4 +1,6 @@
-// The database settings string (22 values, each followed by ";") and the text booleans.
+// The database settings string (22 values, each followed by ";"), the picture file a settings
+// string and a name give, and the text booleans.
+#include "DorvelFilenameHandlers.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "KXSQLSharedUtils.h"
@@ -76,6 +78,25 @@ PMString WithoutStoredPassword(const PMString& settings)
             result.Append(myGetLine(settings, ';', n));
     }
     return result;
+}
+
+PMString PictureFileOfName(const PMString& folder, const PMString& name,
+                           const PMString& extension, PMString* refusal)
+{
+    if (!name.empty() && !IsNameInsideFolder(name))
+    {
+        if (refusal != nullptr)
+            *refusal = PMString("\"" + name.GetUTF8String() + "\" leaves the image folder \"" +
+                                folder.GetUTF8String() + "\"");
+        return PMString();
+    }
+    PMString file = JoinFolderAndName(folder, name);
+    if (!extension.empty())
+    {
+        file.Append('.');
+        file.Append(extension);
+    }
+    return file;
 }
 
 bool GetAsBool(PMString text)

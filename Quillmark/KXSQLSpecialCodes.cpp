@@ -7,6 +7,7 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLInlineBlocks.h"
 #include "KXSQLTextMerge.h"
@@ -19,15 +20,15 @@ namespace
 
 // The position of the closing tag that matches the opening tag at p (nested blocks of the
 // same code counted); -1 when there is none.
-int32 MatchingClose(const std::u16string& text, int32 p, const std::u16string& open,
+int32 MatchingClose(const KXSQLStoryScan& text, int32 p, const std::u16string& open,
                     const std::u16string& close)
 {
     int32 opens = 1, closes = 0;
-    for (int32 j = p + 6; j < int32(text.size()); ++j)
+    for (int32 j = p + 6; j < text.Length(); ++j)
     {
-        if (UnitsAt(text, j, open))
+        if (text.Holds(j, open))
             ++opens;
-        if (UnitsAt(text, j, close) && ++closes == opens)
+        if (text.Holds(j, close) && ++closes == opens)
             return j;
     }
     return -1;
@@ -105,10 +106,11 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
     const std::u16string code = WideString(codeName).GetUTF16String();
     const std::u16string open = code == u"KXTB" ? u"<KXTB " : u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
-    std::u16string text = StoryUnits(story);
-    for (int32 p = 0; p < int32(text.size()) && p + 7 <= int32(text.size()) - 1;)
+    KXSQLStoryScan text(story);
+    for (int32 p = 0; p < text.Length() && p + 7 <= text.Length() - 1;)
     {
-        if (!UnitsAt(text, p, open))
+        text.Reached(p);
+        if (!text.Holds(p, open))
         {
             ++p;
             continue;
@@ -119,17 +121,17 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
             ++p;
             continue;
         }
-        const std::u16string content = text.substr(std::size_t(p + 6), std::size_t(j - p - 6));
+        const std::u16string content = text.Range(p + 6, j - p - 6);
         if (code == u"KXIM")
         {
             p = PlaceInlineDesign(story, p, content, header, record, settings);
-            text = StoryUnits(story);
+            text = KXSQLStoryScan(story); // read again whole: a design or a table is made
             continue;
         }
         if (code == u"KXTB")
         {
             p = ConvertBlockToTable(story, p, j, content);
-            text = StoryUnits(story);
+            text = KXSQLStoryScan(story);
             continue;
         }
         std::u16string result = Evaluate(code, content);
@@ -139,11 +141,11 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideStri
         const BlockTags tags = ReadBlockTags(story, p + 6, j, &templ);
         PMString source(open + templ + close);
         KXSQLFacadeUtils::ReplaceText(story, p, int32(content.size()) + 13, WideString(result));
+        text.Replaced(p, int32(content.size()) + 13, result);
         InterfacePtr<IKXSQLDataTagTextAttr> tag(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
             tags.table, tags.key, source, PMString(result), p));
         if (tag != nullptr)
             KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, p, uint32(result.size()), tag);
-        text = StoryUnits(story);
         p += int32(result.size());
     }
 }

@@ -14,6 +14,7 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLSharedUtils.h"
 
@@ -53,27 +54,13 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
         commands->ApplyStyleCmd(start, length, style, strand, kTrue, kFalse, kTrue));
 }
 
-// The story's text after [p, p + removed) was replaced by `inserted` units: the copy is updated
-// in place when the story shows just that (a merge of many fields does not copy the story for
-// each), else read again.
-void KeepInStep(ITextModel* story, std::u16string& text, int32 p, int32 removed, int32 inserted)
-{
-    const int32 expected = int32(text.size()) - removed + inserted;
-    WideString value;
-    if (p >= 0 && inserted >= 0 && p + removed <= int32(text.size()) &&
-        story->TotalLength() == expected && story->CopyRange(p, inserted, value) == inserted)
-        text.replace(std::size_t(p), std::size_t(removed), value.GetUTF16String());
-    else
-        text = StoryUnits(story);
-}
-
-// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's length.
-int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const WideString& header,
-                 const WideString& record, const PMString& key, const PMString& settings,
-                 IDocument* document)
+// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's units.
+std::u16string MergeField(ITextModel* story, int32 p, const std::u16string& name,
+                          const RecordLookup& fields, const PMString& key, const PMString& settings,
+                          IDocument* document)
 {
     WideString value;
-    FindDataInRecord(header, record, WideString(name), value);
+    fields.FindDataInRecord(WideString(name), value);
     if (value.NumUTF16TextChars() == 0)
         value = WideString(std::u16string(1, kKXSQLEmptyValueMark));
     PMString paragraphStyles, starts, ends, names;
@@ -93,7 +80,7 @@ int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const W
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, p, uint32(length), tag);
     HandleParagraphStyling(document, story, value, paragraphStyles, p);
     HandleCharacterStyling(document, story, names, starts, ends, p);
-    return length;
+    return value.GetUTF16String();
 }
 
 void RunSpecialCodePasses(ITextModel* story, const WideString& header, const WideString& record,
@@ -131,28 +118,30 @@ void handleTextToModel(ITextModel* story, WideString header, WideString record, 
     // Tags are saved with the document: their settings never hold a password.
     settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
-    std::u16string text = StoryUnits(story);
+    const RecordLookup fields(header, record);
+    KXSQLStoryScan text(story);
     int32 limit = story->TotalLength();
     for (int32 p = 0; p < story->TotalLength();)
     {
-        if (text[std::size_t(p)] != u'[')
+        text.Reached(p);
+        if (text.At(p) != u'[')
         {
             ++p;
             continue;
         }
         const int32 searchEnd = std::min(limit, story->TotalLength() - 1);
         int32 close = p + 1;
-        while (close < searchEnd && text[std::size_t(close)] != u']')
+        while (close < searchEnd && text.At(close) != u']')
             ++close;
         if (close >= searchEnd)
         {
             ++p;
             continue;
         }
-        const std::u16string name = text.substr(std::size_t(p + 1), std::size_t(close - p - 1));
-        const int32 length =
-            MergeField(story, p, name, header, record, key, settings, document);
-        KeepInStep(story, text, p, int32(name.size()) + 2, length);
+        const std::u16string name = text.Range(p + 1, close - p - 1);
+        const std::u16string value = MergeField(story, p, name, fields, key, settings, document);
+        const int32 length = int32(value.size());
+        text.Replaced(p, int32(name.size()) + 2, value);
         limit += length - (int32(name.size()) + 2);
         p += length;
     }

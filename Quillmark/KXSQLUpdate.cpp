@@ -19,9 +19,11 @@
 #include "KXSQLPassRecord.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdateSteps.h"
+#include "ProgressBar.h"
 #include "Utils.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +35,8 @@ namespace
 
 // Items looked at ahead for the keys a database fetches in one go.
 constexpr int32 kKeysFetchedAhead = 500;
+// A pass over this many items or more tells a progress bar, at every hundredth of them.
+constexpr int32 kProgressItems = 2000;
 
 // The settings with value 12 (the file base) set to fileBase; every other value stays exactly
 // as stored (an empty port stays empty).
@@ -130,8 +134,14 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
+    std::unique_ptr<RangeProgressBar> progress;
+    if (items.Length() >= kProgressItems)
+        progress = std::make_unique<RangeProgressBar>("Updating Linked Items", 0, items.Length());
     for (; i < items.Length() && i < int32(shifts.size()); ++i)
     {
+        if (progress != nullptr &&
+            ((i + 1) % (items.Length() / 100) == 0 || i + 1 == items.Length()))
+            progress->SetPosition(i);
         UIDRef item = items.GetRef(i);
         IDataBase* db = item.GetDataBase();
         if (db == nullptr)

@@ -3,6 +3,7 @@
 #include "IKXSQLFacade.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLTextMerge.h"
+#include "KXSQLTypedEdits.h"
 #include "Utils.h"
 
 void RestoreAndMergeStory(ITextModel* story, const WideString& header, const WideString& record,
@@ -11,9 +12,13 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
 {
     if (story == nullptr)
         return;
-    if (Utils<IKXSQLFacade> facade; facade != nullptr)
-        facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
-    handleTextToModel(story, header, record, key, settings, document);
+    const auto restoreAndMerge = [&]
+    {
+        if (Utils<IKXSQLFacade> facade; facade != nullptr)
+            facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
+        handleTextToModel(story, header, record, key, settings, document);
+    };
+    MergeKeepingTypedEdits(story, restoreAndMerge);
 }
 
 void UpdateInlineItemsOfStory(IDocument* document, const UIDRef& frame, ITextModel* story,

@@ -7,7 +7,6 @@
 #include "FileUtils.h"
 #include "KXSQLSharedUtils.h"
 #include "StreamUtil.h"
-#include "StringUtils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +27,16 @@ namespace
 const PMString kQuillmark("Quillmark");
 const PMString kSuite("Kestrix Suite");
 
-std::string Encoded(const PMString& value)
+// The file is built as UTF-16, the host's text, and encoded once in the file's own encoding:
+// a value that UTF-8 cannot hold (a lone surrogate read from a UTF-16 file) stays as it was.
+std::u16string Units(const char* ascii)
 {
-    return PMString(EncodeXMLEntities(WideString(value))).GetUTF8String();
+    return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+std::u16string Encoded(const PMString& value)
+{
+    return EncodeXMLEntities(WideString(value)).GetUTF16String();
 }
 
 PMString Decoded(const PMString& value)
@@ -48,6 +54,7 @@ struct PrefsFile
     PMString path;
     WideString text;
     bool sync = false;
+    bool read = true; // false: the file is refused (too large, unreadable) and must not be written
 };
 
 // A UTF-16 file is written back in its own byte order; any other in UTF-8.
@@ -64,18 +71,26 @@ const char* FileEncoding(const PMString& path)
     return "UTF-8";
 }
 
+// The file as the writers read it: a file that is not read is not replaced, or its records
+// would be lost.
+bool ReadFile(const PMString& path, WideString& text)
+{
+    PMString reason;
+    return ReadPreferenceFile(path, text, reason);
+}
+
 // The product's file, or the suite's while the Quillmark file's sync is on; sync is the value
 // the product's own file holds.
 PrefsFile ReadForWriting(const PMString& product)
 {
     PrefsFile file{PrefsFileOfProduct(product), WideString(), false};
-    ReadUnicodeFileUTF8(file.path, file.text);
+    file.read = ReadFile(file.path, file.text);
     file.sync = GetAsBool(FieldOf(file.text, "SyncPrefs"));
-    if (file.sync && product == kQuillmark)
+    if (file.read && file.sync && product == kQuillmark)
     {
         file.path = PrefsFileOfProduct(kSuite);
         file.text.clear();
-        ReadUnicodeFileUTF8(file.path, file.text);
+        file.read = ReadFile(file.path, file.text);
     }
     return file;
 }
@@ -85,30 +100,32 @@ std::vector<WideString> Records(const WideString& text)
     return GetAllElements(text, WideString("BaseSettings"));
 }
 
-std::string Header(const PMString& selected, const PMString* sync)
+std::u16string Header(const PMString& selected, const PMString* sync)
 {
-    std::string out = "\xEF\xBB\xBF<?xml>\r<SelectedBase>" + Encoded(selected) + "</SelectedBase>\r";
+    std::u16string out = Units("<?xml>\r<SelectedBase>") + Encoded(selected) + Units("</SelectedBase>\r");
     if (sync != nullptr)
-        out += "<SyncPrefs>" + sync->GetUTF8String() + "</SyncPrefs>\r";
+        out += Units("<SyncPrefs>") + sync->GetUTF16String() + Units("</SyncPrefs>\r");
     return out;
 }
 
-std::string Carried(const WideString& record, const char* end)
+std::u16string Carried(const WideString& record, const char* end)
 {
-    return "<BaseSettings>" + PMString(record).GetUTF8String() + "</BaseSettings>" + end;
+    return Units("<BaseSettings>") + record.GetUTF16String() + Units("</BaseSettings>") + Units(end);
 }
 
-std::string FreshRecord(const PMString& name)
+std::u16string FreshRecord(const PMString& name)
 {
-    std::string out = "<BaseSettings>\r<BaseSettingName>" + Encoded(name) + "</BaseSettingName>\r";
+    std::u16string out =
+        Units("<BaseSettings>\r<BaseSettingName>") + Encoded(name) + Units("</BaseSettingName>\r");
     for (const BaseSettingKey& key : BaseSettingKeys())
-        out += std::string("<") + key.tag + ">" + Encoded(*key.global) + "</" + key.tag + ">\r";
-    return out + "</BaseSettings>\r";
+        out += Units("<") + Units(key.tag) + Units(">") + Encoded(*key.global) + Units("</") +
+               Units(key.tag) + Units(">\r");
+    return out + Units("</BaseSettings>\r");
 }
 
 // The file holds connection passwords: it is created owner-only before it is written, and the
-// whole-file writer keeps that mode when it replaces it.
-bool16 WritePrivate(const PMString& path, const std::string& bytes)
+// whole-file writer keeps that mode when it replaces it. UTF-8 files get a byte-order mark.
+bool16 WritePrivate(const PMString& path, const std::u16string& text)
 {
     namespace fs = std::filesystem;
     const fs::path file(path.GetUTF8String());
@@ -117,15 +134,10 @@ bool16 WritePrivate(const PMString& path, const std::string& bytes)
         std::ofstream(file, std::ios::binary | std::ios::app).close();
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace, ignored);
-    const char* encoding = FileEncoding(path);
     IDFile id;
     FileUtils::PMStringToIDFile(path, id);
-    if (std::string_view(encoding) == "UTF-8")
-        return StreamUtil::WriteWholeFile(id, bytes) == kSuccess ? kTrue : kFalse;
-    // bytes are UTF-8 after their byte-order mark.
-    WideString text;
-    StringUtils::ConvertUTF8RangeToWideString(std::string_view(bytes).substr(3), text);
-    return StreamUtil::WriteWholeFile(id, DorvelFileBytes::EncodeText(text, encoding)) == kSuccess
+    return StreamUtil::WriteWholeFile(
+               id, DorvelFileBytes::EncodeText(WideString(text), FileEncoding(path))) == kSuccess
                ? kTrue
                : kFalse;
 }
@@ -151,9 +163,11 @@ bool16 SavePrefs(PMString product, PMString name)
         name = "Default";
     const PrefsFile file = ReadForWriting(product);
     SettingsList = kSettingListHead;
+    if (!file.read)
+        return kFalse;
     const PMString sync = GetAsText(file.sync);
-    std::string out = Header(name, &sync);
-    const std::string fresh = FreshRecord(name);
+    std::u16string out = Header(name, &sync);
+    const std::u16string fresh = FreshRecord(name);
     bool placed = false;
     for (const WideString& record : Records(file.text))
     {
@@ -173,10 +187,12 @@ bool16 SavePrefs(PMString product, PMString name)
 bool16 DeletePrefsSetting(PMString name)
 {
     const PrefsFile file = ReadForWriting(PrefsForPlugIn);
+    if (!file.read)
+        return kFalse;
     // The sync line is kept: dropping it would switch sync off for the product.
     const PMString sync = GetAsText(GetAsBool(FieldOf(file.text, "SyncPrefs")));
     const bool hasSync = CountElementDepth(file.text, WideString("SyncPrefs")) > 0;
-    std::string out = Header(PMString(), hasSync ? &sync : nullptr);
+    std::u16string out = Header(PMString(), hasSync ? &sync : nullptr);
     for (const WideString& record : Records(file.text))
         if (RecordName(record) != name)
             out += Carried(record, "\r");
@@ -189,10 +205,11 @@ bool16 ChangeSyncPrefs(PMString product, bool sync)
         return kTrue;
     const PMString path = PrefsFileOfProduct(product);
     WideString text;
-    ReadUnicodeFileUTF8(path, text);
     SettingsList = kSettingListHead;
+    if (!ReadFile(path, text))
+        return kFalse;
     const PMString syncText = GetAsText(sync);
-    std::string out = Header(FieldOf(text, "SelectedBase"), &syncText);
+    std::u16string out = Header(FieldOf(text, "SelectedBase"), &syncText);
     for (const WideString& record : Records(text))
         out += Carried(record, "\r\r");
     return WritePrivate(path, out);

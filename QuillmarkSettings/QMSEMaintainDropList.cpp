@@ -145,10 +145,10 @@ void FillTextInDropList(const PMString& list, const WidgetID& widget, const PMSt
                 chosen = entries->Length() - 1;
         }
     }
-    if (chosen < 0 && keepUnlisted && !selected.empty())
+    if (chosen < 0 && keepUnlisted)
     {
-        // An editable drop-down shows a value that its list lacks as its text, so that reading
-        // the dialog keeps the value.
+        // An editable drop-down shows a value that its list lacks as its text, an empty one as
+        // no entry, so that reading the dialog keeps the value nobody edited.
         InterfacePtr<ITextControlData> text(view, IID_ITEXTCONTROLDATA);
         if (text != nullptr)
             text->SetString(selected, kTrue, kFalse);
@@ -176,6 +176,10 @@ PMString SettingsProblem()
     for (const auto& [label, value] : packed)
         if (value->GetUTF8String().find(';') != std::string::npos)
             return PMString(std::string("The ") + label + " may not contain \";\".");
+    for (const auto& [label, value] : packed)
+        if (value->CharCount() > kMaxSettingValueCharacters)
+            return PMString(std::string("The ") + label + " may have at most " +
+                            std::to_string(kMaxSettingValueCharacters) + " characters.");
     if (!IsPort(PortNumber))
         return "The port must be a whole number from 1 to 65535.";
     return PMString();

@@ -22,8 +22,9 @@ void SetWidgetText(const WidgetID& widget, IPanelControlData* panel, const PMStr
 void GetPrefFromUI(IPanelControlData* panel, PMString& name, bool& sync);
 // Replaces the drop-down's entries by the non-empty lines of the CR list and selects the line
 // equal to `selected` (the last one of several; the first entry when none is), without telling
-// the drop-down's observers. With keepUnlisted, an editable drop-down whose list lacks a
-// non-empty `selected` shows it as its text instead.
+// the drop-down's observers. With keepUnlisted, an editable drop-down whose list lacks
+// `selected` shows it as its text instead (an empty one as no entry chosen), so that the value
+// is read back as it was.
 void FillTextInDropList(const PMString& list, const WidgetID& widget, const PMString& selected,
                         IPanelControlData* panel, bool keepUnlisted = false);
 
@@ -42,7 +43,8 @@ private:
 };
 
 // Empty when the globals can be stored and packed into a database settings string (which has no
-// escape for ";", and whose port is a whole number from 1 to 65535); else the message to show.
+// escape for ";", whose values have at most kMaxSettingValueCharacters characters, and whose port
+// is a whole number from 1 to 65535); else the message to show.
 PMString SettingsProblem();
 // Empty when `name` can name a stored setting; else the message to show.
 PMString SettingNameProblem(const PMString& name);

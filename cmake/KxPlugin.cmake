@@ -11,6 +11,8 @@ function(kx_add_plugin name)
   cmake_parse_arguments(KX "" "ENTRY;OUTPUT_DIR" "SOURCES;ALONE;LIBS" ${ARGN})
   if(NOT KX_OUTPUT_DIR)
     set(KX_OUTPUT_DIR ${KX_PLUGINS_DIR})
+    # The suite's own plug-ins, which pagehost loads by default (the demo builds just these).
+    set_property(GLOBAL APPEND PROPERTY KX_SUITE_PLUGINS ${name})
   endif()
   add_library(${name}Code STATIC ${KX_SOURCES} ${KX_ALONE})
   if(KX_ALONE)

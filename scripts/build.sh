@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# build.sh <build-dir> [cmake options...]: configure (once) and build everything.
+# build.sh [--target NAME] <build-dir> [cmake options...]: configure (once) and build everything,
+# or only NAME and what it needs. CMAKE_BUILD_PARALLEL_LEVEL sets the number of parallel jobs
+# (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+target=()
+if [[ ${1:-} == --target ]]; then
+  target=(--target "$2"); shift 2
+fi
 dir=$1; shift
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
@@ -11,4 +17,4 @@ if [ -f "$dir/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" "${target[@]}" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

@@ -12,9 +12,9 @@ if [[ -n ${KX_BUILD_DIR:-} ]]; then
     build=$KX_BUILD_DIR
 else
     scripts/install-deps.sh
-    echo "demo: building the suite into build/ (the first build takes a while; later ones only" \
-         "rebuild what changed)"
-    scripts/build.sh build
+    echo "demo: building pagehost and the plug-ins into build/ (the first build takes a while;" \
+         "later ones only rebuild what changed)"
+    scripts/build.sh --target demo build
     build=build
 fi
 

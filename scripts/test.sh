@@ -8,7 +8,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 
-jobs=$(nproc)
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of parallel jobs of the builds and the tests.
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 scripts/build.sh build-check -DCMAKE_BUILD_TYPE=Check -DKX_WERROR=ON
 ctest --test-dir build-check --output-on-failure --parallel "$jobs" --timeout 600
 

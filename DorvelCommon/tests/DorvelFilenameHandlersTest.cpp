@@ -36,6 +36,46 @@ TEST(DorvelFilenameHandlers, ExtensionsAndPathParts)
     }
 }
 
+TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
+{
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* path;
+    } cases[] = {
+        {"/pictures/", "p1.png", "/pictures/p1.png"},
+        {"/pictures", "p1.png", "/pictures/p1.png"},
+        {"pictures", "sub/p1.png", "pictures/sub/p1.png"},
+        {"/", "p1.png", "/p1.png"},
+        {"", "p1.png", "p1.png"},
+        {"/pictures", "", "/pictures/"},
+        {"/pictures/", "", "/pictures/"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        EXPECT_EQ(JoinFolderAndName(c.folder, c.name), PMString(c.path));
+    }
+}
+
+// Names are read as text: "..", wherever it stands, might leave the folder (through a link).
+TEST(DorvelFilenameHandlers, ANameFromDataStaysInsideItsFolder)
+{
+    const struct {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"p1.png", true}, {"sub/p1.png", true}, {"./p1.png", true}, {"..p1.png", true},
+        {"p1..png", true}, {"sub/..", false}, {"..", false}, {"../p1.png", false},
+        {"../../secret.png", false}, {"../../../etc/passwd", false}, {"sub/../p1.png", false},
+        {"/etc/passwd", false}, {"/pictures/p1.png", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsNameInsideFolder(c.name), c.inside);
+    }
+}
+
 TEST(DorvelFilenameHandlers, FullItemNameAppendsTheExtensionOfTheFileThatExists)
 {
     TempFolder folder;
@@ -61,13 +101,19 @@ TEST(DorvelFilenameHandlers, FullItemNameAppendsTheExtensionOfTheFileThatExists)
         {"Doc", "InDesign", "Doc.indd"},
         {"Doc", "page", "Doc"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + c.kind);
-        PMString full("old");
-        GetFullItemName(full, base, c.name, c.kind);
-        PMString expected(base);
-        expected.Append(c.expected);
-        EXPECT_EQ(full, expected);
+    // The folder as the settings hold it, with or without its final "/".
+    const std::string baseText = base.GetUTF8String();
+    ASSERT_EQ(baseText.back(), '/');
+    const PMString unended(baseText.substr(0, baseText.size() - 1));
+    for (const PMString& typed : {base, unended}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + c.kind + " in " + typed.GetUTF8String());
+            PMString full("old");
+            GetFullItemName(full, typed, c.name, c.kind);
+            PMString expected(base);
+            expected.Append(c.expected);
+            EXPECT_EQ(full, expected);
+        }
     }
 }
 

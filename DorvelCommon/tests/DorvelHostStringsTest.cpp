@@ -143,7 +143,8 @@ TEST(HostStrings, MergeContentToStringFillsAsTheCore)
 }
 
 // Replacing in the host's strings gives what the core gives, also with surrogate pairs and lone
-// surrogates (which the core reads as U+FFFD) in the text, the text found or its replacement.
+// surrogates in the text, the text found or its replacement: a lone half found never matches
+// half of a pair.
 TEST(HostStrings, SearchReplaceUnicodeReplacesAsTheCore)
 {
     const struct
@@ -158,6 +159,9 @@ TEST(HostStrings, SearchReplaceUnicodeReplacesAsTheCore)
         {u"\U0001F600\t\U0001F600", u"\t", u"\U0001F601"},
         {u"lone \xD800\t", u"\t", u"\r"},
         {u"lone \xD800 \xFFFD", u"\xFFFD", u"r"},
+        {u"\U0001F600 \xD83D", u"\xD83D", u"x"},
+        {u"\xDE00\U0001F600", u"\xDE00", u"x"},
+        {u"a\xDE00", u"a", u"\xD83D"},
         {u"abc", u"", u"x"},
     };
     for (const auto& c : cases)
@@ -169,6 +173,90 @@ TEST(HostStrings, SearchReplaceUnicodeReplacesAsTheCore)
                                          DorvelBridge::ToCore(replacement));
         SearchReplaceUnicode(text, find, replacement);
         EXPECT_EQ(text, DorvelBridge::ToWide(expected)) << text.GetUTF8String();
+    }
+}
+
+// FindDataInRecord as the header and record texts define it: the positions 1 to c + 1 tried in
+// order with the public item functions, the first equal entry's value decoded by the eight
+// replacements in their order. The yardstick of the indexed lookups.
+bool WalkedLookup(const WideString& header, const WideString& record, const WideString& name,
+                  WideString& value)
+{
+    const int32 positions = CountUnicodeItems(header, 0x0D) + 1;
+    for (int32 k = 1; k <= positions; ++k)
+    {
+        WideString entry;
+        GetUnicodeItem(entry, header, 0x0D, k);
+        if (!(entry == name))
+            continue;
+        GetUnicodeItem(value, record, 0x0D, k);
+        for (const auto& [find, replacement] :
+             {std::pair{u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&apos;", u"'"},
+              {u"&amp;", u"&"}, {u"<br>", u"\r"}, {u"<sr>", u"\n"}, {u"<tb>", u"\t"}})
+            SearchReplaceUnicode(value, W(find), W(replacement));
+        return true;
+    }
+    return false;
+}
+
+// One record looked up many times (RecordLookup, MergeContentToString's index) answers what
+// the walk of the header answers, name by name: the first of equal names, exact and
+// case-sensitive comparison, untouched output for a name the header lacks, the empty entries
+// of a header, the pseudo-fields the data gateway appends, characters outside the BMP.
+TEST(HostStrings, IndexedRecordLookupsAnswerAsTheHeaderWalk)
+{
+    constexpr const char16_t* kAbsent = u"(absent)";
+    const struct
+    {
+        const char16_t* header;
+        const char16_t* record;
+        std::vector<std::pair<const char16_t*, const char16_t*>> names; // name, value
+    } cases[] = {
+        {u"ID\rName\rName\rName\r", u"7\rfirst\rsecond\rthird\r",
+         {{u"Name", u"first"}, {u"ID", u"7"}}},
+        {u"Name2\rName\rNa\rName \r", u"two\rone\rshort\rspace\r",
+         {{u"Name", u"one"}, {u"Na", u"short"}, {u"Name2", u"two"}, {u"Name ", u"space"},
+          {u"Nam", kAbsent}, {u"Name22", kAbsent}, {u" Name", kAbsent}}},
+        {u"Name\rNAME\rnAme\r", u"mixed\rupper\rodd\r",
+         {{u"name", kAbsent}, {u"NAME", u"upper"}, {u"Name", u"mixed"}, {u"nAme", u"odd"}}},
+        {u"ID\rName\rPrice\r", u"7\rBolt",
+         {{u"Price", u""}, {u"Name", u"Bolt"}, {u"Size", kAbsent}, {u"ID\rName", kAbsent}}},
+        // The gateway's pseudo-fields, after a column list with and without a final CR.
+        {u"Code\rName\rLOOP\rLINECOUNTER\r", u"A1\rPen\r",
+         {{u"LOOP", u""}, {u"LINECOUNTER", u""}, {u"", u""}, {u"Loop", kAbsent}}},
+        {u"Code\rName\r\rLOOP\rLINECOUNTER\r", u"A1\rPen\rgap\r3\r4\rafter",
+         {{u"", u"gap"}, {u"LOOP", u"3"}, {u"LINECOUNTER", u"4"}}},
+        {u"ID\rName", u"7\r&amp;lt;A&amp;B&lt;br&gt;<br>C<tb><sr>&quot;&apos;",
+         {{u"Name", u"&lt;A&B\r\rC\t\n\"'"}, {u"", kAbsent}}},
+        {u"ID\r\U0001F600\r\xD800X\rZ\xDC00\r", u"7\rsmile\rlone\rlow\r",
+         {{u"\U0001F600", u"smile"}, {u"\xD800X", u"lone"}, {u"\xFFFDX", kAbsent},
+          {u"Z\xDC00", u"low"}, {u"\xD83D", kAbsent}}},
+        {u"", u"only", {{u"", u"only"}, {u"x", kAbsent}}},
+    };
+    for (const auto& c : cases)
+    {
+        const WideString header{std::u16string(c.header)}, record{std::u16string(c.record)};
+        const RecordLookup lookup(header, record);
+        // Each name twice, in both orders: a lookup does not depend on the ones before it.
+        std::vector<std::pair<const char16_t*, const char16_t*>> names = c.names;
+        names.insert(names.end(), c.names.rbegin(), c.names.rend());
+        for (const auto& [text, expected] : names)
+        {
+            const WideString name{std::u16string(text)};
+            SCOPED_TRACE(header.GetUTF8String() + " / " + name.GetUTF8String());
+            const WideString absent{std::u16string(kAbsent)};
+            WideString walked = absent, found = absent, indexed = absent;
+            WalkedLookup(header, record, name, walked);
+            FindDataInRecord(header, record, name, found);
+            lookup.FindDataInRecord(name, indexed);
+            EXPECT_EQ(walked, WideString(std::u16string(expected)));
+            EXPECT_EQ(found, walked);
+            EXPECT_EQ(indexed, walked);
+            // MergeContentToString fills a field the header lacks with nothing.
+            WideString merged = W(u"<[") + name + W(u"]>");
+            MergeContentToString(merged, header, record);
+            EXPECT_EQ(merged, W(u"<") + (walked == absent ? WideString() : walked) + W(u">"));
+        }
     }
 }
 

@@ -262,3 +262,69 @@ TEST(DorvelTableText, HostileXMLTablesReadOrAreRefusedWithTheirReason)
         EXPECT_TRUE(table.Line(c.lines - 1) == c.lastLine) << c.what;
     }
 }
+
+// An XML table that declares entities of its own is refused, with its reason, before it is
+// converted: its entities are never expanded. A document type that only names an external DTD,
+// as other tools write it, is read like any other table.
+TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
+{
+    TempFolder folder;
+    const std::string rows = "<ROW><ID>1</ID><Name>Pen &amp; ink</Name></ROW>\n"
+                             "<ROW><ID>2</ID><Name>&a;</Name></ROW>\n";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    const std::string utf16 = [&] {
+        std::string bytes = "\xFF\xFE";
+        for (char c : head + "<!DOCTYPE t [<!ENTITY a \"x\">]>\n" + rows)
+            bytes += std::string(1, c) + '\0';
+        return bytes;
+    }();
+    const std::string tail = "), and entities declared in a file are not expanded";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string reason; // empty: read as the table without its document type
+    } cases[] = {
+        {"internal entity", head + "<!DOCTYPE t [\n<!ENTITY a \"x\">]>\n" + rows,
+         "declares the entity \"a\" (line 3" + tail},
+        {"nested entities", head + "<!DOCTYPE t [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY a \"&b;&b;&b;\">]>\n" + rows,
+         "declares the entity \"b\" (line 2" + tail},
+        {"UTF-16", utf16, "declares the entity \"a\" (line 2" + tail},
+        {"external DTD only",
+         head + "<!DOCTYPE FMPDSORESULT PUBLIC \"-//FMI//DTD FMPDSORESULT//EN\" "
+                "\"http://127.0.0.1:9/fmpdsoresult.dtd\">\n" + rows,
+         ""},
+    };
+    TableText plain;
+    plain.Decode(head + rows);
+    ASSERT_NE(plain.Text().find(u"Pen & ink"), std::u16string_view::npos);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("table.xml", c.bytes);
+        TableText table;
+        const ReadStatus status = table.Read(folder.PathText("table.xml"));
+        TableText decoded;
+        const bool decodedRead = decoded.Decode(c.bytes);
+        EXPECT_EQ(decodedRead, c.reason.empty());
+        if (c.reason.empty())
+        {
+            EXPECT_EQ(status, ReadStatus::Read);
+            EXPECT_EQ(table.Text(), plain.Text());
+            EXPECT_EQ(decoded.Text(), plain.Text());
+            EXPECT_EQ(decoded.Reason().GetUTF8String(), "");
+            continue;
+        }
+        EXPECT_EQ(status, ReadStatus::Refused);
+        EXPECT_EQ(table.Reason().GetUTF8String(), folder.PathText("table.xml").GetUTF8String() + " " + c.reason);
+        EXPECT_TRUE(table.Text().empty());
+        EXPECT_EQ(table.LineCount(), 0u);
+        EXPECT_EQ(decoded.Reason().GetUTF8String(), c.reason);
+        EXPECT_TRUE(decoded.Text().empty());
+    }
+    // The rule is the XML table's: a TAB table may hold the text in a value.
+    TableText tab;
+    EXPECT_TRUE(tab.Decode("ID\tNote\n1\t<!ENTITY a \"x\">\n"));
+    EXPECT_EQ(tab.Reason().GetUTF8String(), "");
+    EXPECT_EQ(tab.LineCount(), 2u);
+}

@@ -40,6 +40,50 @@ TEST(ElementAccess, AllElementsAreTheNumberedOnes)
     }
 }
 
+namespace
+{
+Text16 ToUTF16(TextView text)
+{
+    Text16 units;
+    for (char32_t c : text)
+        if (c >= 0x10000)
+        {
+            units += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            units += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        else
+            units += char16_t(c);
+    return units;
+}
+} // namespace
+
+// The host's wide strings are searched as UTF-16 in place: every access gives what it gives on
+// the same text as UTF-32, characters outside the BMP and unclosed elements included.
+TEST(ElementAccess, UTF16GivesWhatUTF32Gives)
+{
+    const Text pieces[] = {U"<a>", U"</a>", U"<a/>", U"<a ", U"</", U"x", U"\t", U"\r",
+                           U"\U0001F600", U"\u00E9", U"<b>", U"/", U">", U"<a>/"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 3000; ++round)
+    {
+        Text text;
+        for (int n = int(random() % 12); n > 0; --n)
+            text += pieces[random() % std::size(pieces)];
+        const Text16 units = ToUTF16(text);
+        const Text16 tag = u"a";
+        SCOPED_TRACE(testing::PrintToString(units));
+        ASSERT_EQ(CountElementDepth(units, tag), CountElementDepth(text, U"a"));
+        for (int32_t n = 0; n <= CountElementDepth(text, U"a") + 1; ++n)
+            ASSERT_EQ(GetElementNumber(units, tag, n), ToUTF16(GetElementNumber(text, U"a", n)));
+        std::vector<Text16> all;
+        for (const Text& element : GetAllElements(text, U"a"))
+            all.push_back(ToUTF16(element));
+        ASSERT_EQ(GetAllElements(units, tag), all);
+        ASSERT_EQ(GetField(units, tag), ToUTF16(GetField(text, U"a")));
+        ASSERT_EQ(GetAbsoluteField(units, tag), ToUTF16(GetAbsoluteField(text, U"a")));
+    }
+}
+
 TEST(GetField, StopsAtAnyClosingTagAndMarksLineEnds)
 {
     // Paths on this platform begin with "/" and read whole.

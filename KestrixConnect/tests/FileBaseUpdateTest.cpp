@@ -44,6 +44,10 @@ struct UpdateCase
 
 TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
 {
+    // Elements never closed: each would hold the rest of its record, far beyond the file's size.
+    std::string unclosed = "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID>";
+    for (int i = 0; i < 3000; ++i)
+        unclosed += "<F" + std::to_string(i) + ">v";
     const UpdateCase cases[] = {
         {"nul-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\ta\0b\n3\tInk\n"s, "3", "Name", "Mug", "",
          "NUL"},
@@ -77,6 +81,19 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "2", "Name", "a<b",
          "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
          "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>a&lt;b</Name></ROW>\n</ROWSET>\n",
+         nullptr},
+        // Entities the file declares are never expanded; a DTD that is only named is not read.
+        {"xml-declared-entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS [<!ENTITY a \"x\">]>\n"
+                                "<ROWS><ROW><ID>1</ID><Name>&a;</Name></ROW></ROWS>\n",
+         "1", "Name", "Mug", "", "was not updated: it declares the entity \"a\" (line 2)"},
+        {"xml-unclosed-elements", unclosed, "1", "F0", "Mug", "",
+         "was not updated: it is an XML table whose records would take more than twice its own "
+         "size"},
+        {"xml-external-dtd", "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
+                             "<ROWS><ROW><ID>1</ID><Name>Pen</Name></ROW></ROWS>\n",
+         "1", "Name", "Mug",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
+         "<ROWS><ROW><ID>1</ID><Name>Mug</Name></ROW></ROWS>\n",
          nullptr},
         // The whole content of the element is replaced, a CDATA section holding "</Name>" too.
         {"xml-cdata", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name><![CDATA[a</Name>b]]></Name>"

@@ -111,7 +111,8 @@ TEST_F(KxIOOpenSaveCloseTest, ADocumentLeftUnsavedIsSavedAgainWithTheHostsInterf
 
     // The quiet save fails and leaves changes the host could save: the second save, with the
     // host's interface, tells the user why.
-    EXPECT_EQ(Service()->SaveDocAs(document, Path("no-such-folder/cat.indd"), LogPath()), 1);
+    EXPECT_EQ(Service()->SaveDocAs(document, Path("no-such-folder/cat.indd"), LogPath()),
+              kKxIOFailureShown);
     ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
     EXPECT_EQ(kx::RecordedAlerts()[0].message.rfind("The document could not be saved.", 0), 0u);
     EXPECT_EQ(Log(), "Error:Save Document");

@@ -189,22 +189,48 @@ TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtens
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 
-TEST_F(KxUISaveDesignsTest, AFailedTemplateSaveIsReportedAndTheListStaysAsItWas)
+TEST_F(KxUISaveDesignsTest, AFailedTemplateSaveIsReportedOnceAndTheListStaysAsItWas)
 {
-    NewDocumentInWindow();
-    AddRectangle(PMRect(40, 50, 140, 90));
-    FillTextInDropList("Select a Template\r-\rShop.indd\r", 0xAFE23, "Shop.indd", panel);
-    const std::vector<std::string> entries = Entries(panel, kKxUITemplateWidgetID);
-    const int32 chosen = Chosen(panel, kKxUITemplateWidgetID);
-    kx::ScopedChooserResponder answer(
-        [&](const kx::ChooserRecord&)
-        { return std::optional<std::string>(templates + "no/T.indd"); });
-    PopTemplateSelection = "T";
-    SaveTemplateDesign(panel);
-    EXPECT_FALSE(fs::exists(templates + "no/T.indd"));
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Template Save failed"});
-    EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID), entries);
-    EXPECT_EQ(Chosen(panel, kKxUITemplateWidgetID), chosen);
+    // A document saved before and changed since gets the host's second save with its
+    // interface, which tells the user why: the palette adds no alert of its own.
+    struct Case
+    {
+        bool savedBefore;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {false, "Template Save failed"},
+        {true, "The document could not be saved."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.savedBefore ? "saved before" : "never saved");
+        NewDocumentInWindow();
+        if (c.savedBefore)
+        {
+            ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(
+                          document, IDFile(PMString(templates + "Before.indd"))),
+                      kSuccess);
+        }
+        AddRectangle(PMRect(40, 50, 140, 90));
+        FillTextInDropList("Select a Template\r-\rShop.indd\r", 0xAFE23, "Shop.indd", panel);
+        const std::vector<std::string> entries = Entries(panel, kKxUITemplateWidgetID);
+        const int32 chosen = Chosen(panel, kKxUITemplateWidgetID);
+        kx::ScopedChooserResponder answer(
+            [&](const kx::ChooserRecord&)
+            { return std::optional<std::string>(templates + "no/T.indd"); });
+        kx::ClearRecordedAlerts();
+        PopTemplateSelection = "T";
+        SaveTemplateDesign(panel);
+        EXPECT_FALSE(fs::exists(templates + "no/T.indd"));
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].rfind(c.alert, 0), 0u) << alerts[0];
+        EXPECT_EQ(Entries(panel, kKxUITemplateWidgetID), entries);
+        EXPECT_EQ(Chosen(panel, kKxUITemplateWidgetID), chosen);
+        Utils<IDocumentCommands>()->Close(document);
+        document = UIDRef();
+    }
 }
 
 // With the build engine's stand-in in place of the engine: the page design is written by the

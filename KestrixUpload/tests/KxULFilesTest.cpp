@@ -6,6 +6,8 @@
 #include "KxULTestSupport.h"
 #include "KxULUpload.h"
 
+#include "EntityBomb.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -59,6 +61,21 @@ TEST(SettingsFile, BytesEntitiesAndPrivateMode)
     EXPECT_EQ(U8(back.subFolder), "2011/May");
     EXPECT_TRUE(back.fullPreview);
     EXPECT_FALSE(back.sendTemplate);
+}
+
+// A settings file above the preference files' limit is not read: its values read as empty.
+TEST(SettingsFile, AFileAboveTheLimitIsNotRead)
+{
+    Folder folder;
+    const PMString path(folder.Text("prefs.xml"));
+    PMString reason;
+    ASSERT_TRUE(SaveUploadSettings(path, SampleSettings(), reason));
+    ASSERT_EQ(U8(ReadUploadSettings(path).subFolder), "2011/May");
+    std::filesystem::resize_file(folder.Path("prefs.xml"), std::uintmax_t(100) << 20);
+    const UploadSettings back = ReadUploadSettings(path);
+    EXPECT_EQ(U8(back.subFolder), "");
+    EXPECT_EQ(U8(back.workspaceHttp), "");
+    EXPECT_FALSE(back.fullPreview);
 }
 
 TEST(SettingsFile, AValueWindows1252CannotHoldIsRefusedAndTheOldFileStays)
@@ -190,6 +207,51 @@ TEST(SnippetEdit, TheCopyCarriesTheDataTheSourceStaysAndABrokenCopyIsRefused)
                                           "<DorvelServerInfo>R&D</DorvelServerInfo>", PMString()));
     EXPECT_FALSE(EmbedServerInfoInSnippet(PMString(folder.Text("missing.inds")),
                                           PMString(folder.Text("none.inds")), "x", PMString()));
+}
+
+// The copy of a design is read by the rule of every XML reader: a file that declares entities is
+// refused before it is parsed (a nested declaration used in an attribute would otherwise stand
+// for 10^10 characters), a DTD is never read.
+TEST(SnippetEdit, HostileDesignsAreRefusedWithTheirReasonOrRead)
+{
+    Folder folder;
+    folder.Write("local.dtd", "<!ENTITY a \"from the DTD\">");
+    const std::string body = "<Document Creator=\"&amp;x\"><xmpGImg:image>T</xmpGImg:image>\n"
+                             "<DorvelInfo><LeftPos>0</LeftPos></DorvelInfo>\r</Document>";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* why; // nullptr: read
+    } cases[] = {
+        {"sound", "<?xml version=\"1.0\"?>\n" + body, nullptr},
+        {"entity bomb in an attribute",
+         "<?xml version=\"1.0\"?>\n" + EntityBombDoctype("Document") + "\n<Document Creator=\"&a9;\"/>",
+         "it declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
+        {"external DTD only",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") + "\">\n" + body,
+         nullptr},
+        {"entity only the external DTD declares",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") +
+             "\">\n<Document Creator=\"&a;\"/>",
+         "it is not well-formed XML (line 3: Entity 'a' not defined)"},
+        {"declaration hidden by the encoding the file names",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<!DOCTYPE Document [+ADw-!ENTITY a +ACI-x+ACI-+AD4-]>\n"
+         "<Document Creator=\"&a;\"/>",
+         "it is not well-formed XML"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("design.inds", c.text);
+        PMString why("old");
+        const bool read = IsWellFormedXMLFile(PMString(folder.Text("design.inds")), &why);
+        EXPECT_EQ(read, c.why == nullptr);
+        if (c.why != nullptr)
+        {
+            EXPECT_NE(U8(why).find(c.why), std::string::npos) << U8(why);
+        }
+    }
 }
 
 TEST(Workspace, GroupsNestedReservedAndLinkedFolders)

@@ -191,8 +191,9 @@ double IdleRefresh(KXSQLRecordFetch fetch = KXSQLRecordFetch::kWait)
     return Milliseconds(Clock::now() - start);
 }
 
-// The idle task's unchanged passes, the records fetched aside: the pass that starts the fetch,
-// the next one that takes it (here once the fetch ended), and the fetch's own time.
+// The idle task's unchanged passes, the records fetched aside: the first pass, which only starts
+// the fetch, the passes after it, each of which takes the fetch of the one before (here once it
+// ended) and starts the next, and the fetch's own time.
 struct AsidePasses
 {
     std::vector<double> starting, taking, fetch;
@@ -201,11 +202,11 @@ struct AsidePasses
 void MeasureAside(AsidePasses& passes)
 {
     const auto start = Clock::now();
-    passes.starting.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+    const double pass = IdleRefresh(KXSQLRecordFetch::kAside);
+    (passes.starting.empty() ? passes.starting : passes.taking).push_back(pass);
     while (RecordFetchesRunning())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     passes.fetch.push_back(Milliseconds(Clock::now() - start));
-    passes.taking.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
 }
 
 double Median(std::vector<double> values)
@@ -259,13 +260,13 @@ void Measure(const Source& source, int items)
     if (source.statementLog) // a database: its records are fetched aside by the idle task
     {
         AsidePasses aside;
-        for (int round = 0; round < kPasses; ++round)
+        for (int round = 0; round <= kPasses; ++round)
             MeasureAside(aside);
         std::printf("  unchanged refresh, fetched aside (the idle task): the main thread %.2f ms"
-                    " to start the fetch, %.2f ms to take it (medians, worst %.2f and %.2f);"
-                    " the fetch %.1f ms\n",
-                    Median(aside.starting), Median(aside.taking), Worst(aside.starting),
-                    Worst(aside.taking), Median(aside.fetch));
+                    " to start the first fetch, %.2f ms a pass after it to take the fetch and start"
+                    " the next (median, worst %.2f); the fetch %.1f ms\n",
+                    Median(aside.starting), Median(aside.taking), Worst(aside.taking),
+                    Median(aside.fetch));
         AgainstTarget(source.name, items, "unchanged, fetched aside (main thread):",
                       std::max(Median(aside.starting), Median(aside.taking)));
     }
@@ -315,13 +316,16 @@ void Measure(const Source& source, int items)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             fetch.push_back(Milliseconds(Clock::now() - start));
             taking.push_back(IdleRefresh(KXSQLRecordFetch::kAside));
+            while (RecordFetchesRunning()) // the next one, ended before the next edit's pass
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        std::printf("  refresh after one edit in a linked story, fetched aside (the idle task): the"
-                    " main thread %.2f ms, %.2f ms to take it (worst %.2f, %.2f), fetch %.0f ms,"
-                    " %llu items read a pass pair\n",
-                    Median(edited), Median(taking), Worst(edited), Worst(taking), Median(fetch),
-                    static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) /
-                                                    kPasses));
+        std::printf(
+            "  refresh after one edit in a linked story, fetched aside (the idle task): the"
+            " main thread %.2f ms, %.2f ms to take the fetch and start the next (worst %.2f,"
+            " %.2f), fetch %.0f ms,"
+            " %llu items read a pass pair\n",
+            Median(edited), Median(taking), Worst(edited), Worst(taking), Median(fetch),
+            static_cast<unsigned long long>((KXSQLItemsExamined() - examinedBefore) / kPasses));
         AgainstTarget(source.name, items, "after one edit, aside (main thread):",
                       std::max(Median(edited), Median(taking)));
     }

@@ -3,6 +3,7 @@
 // gives back the saved bytes.
 #include "QuillmarkFixture.h"
 
+#include "DorvelStyleHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IGeometry.h"
 #include "IKxBarsRemote.h"
@@ -229,19 +230,70 @@ TEST_F(KXSQLBarcodeItemTest, AGroupThatRefusesTheNewBarcodeLeavesTheDocumentAsIt
     }
 }
 
-TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesChangeNothing)
+// Digits the engine refuses: the old barcode (another record's digits, or the design's sample)
+// gives way, in one undo step, to an empty barcode in its place that carries the record's
+// digits and its link; it shows nothing, is current for those digits, is listed for the caller
+// that asked, keeps the old one's stroke as the mark of its place, and gives way to a drawn
+// barcode when the record's digits can be drawn.
+TEST_F(KXSQLBarcodeItemTest, DigitsTheEngineRefusesLeaveAnEmptyBarcodeThatCarriesThem)
 {
-    const UIDRef old = Barcode("400638133393");
-    const PMPoint centre = Bounds(old).GetCenter();
-    CreateAndProcessRotateItemCmd(old, centre, -30);
-    const std::vector<uint8> before = Image(document);
-    const int32 steps = CmdUtils::UndoStepCount(doc);
-    for (const char* digits : {"not digits", "", "12"})
+    struct Case
     {
-        SCOPED_TRACE(digits);
-        EXPECT_EQ(Update(old, digits).GetDataBase(), nullptr);
-        EXPECT_EQ(Image(document), before);
-        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
+        const char* digits;
+        const char* reason;
+    };
+    for (const Case c : {Case{"not digits", "EAN-13: only the digits 0 to 9 can be encoded, not "
+                                            "\"n\" at position 1."},
+                         Case{"", "EAN-13: there is no data to encode."},
+                         Case{"12", "EAN-13: needs 12 digits, but only 2 are given."}})
+    {
+        SCOPED_TRACE(c.digits);
+        const int32 stepsBefore = CmdUtils::UndoStepCount(doc);
+        const UIDRef old = Barcode("400638133393");
+        CreateColors(doc.get(), "Red", 1, 0, 0);
+        SetBasicElementStyle(doc.get(), old, "Black", "Red", 1.5, "");
+        const PMPoint centre = Bounds(old).GetCenter();
+        CreateAndProcessRotateItemCmd(old, centre, -30);
+        const PMRect oldBounds = Bounds(old);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+        UIDRef empty;
+        std::vector<KXSQLRefusedBarcode> listed;
+        {
+            const KXSQLRefusedBarcodes refused;
+            empty = Update(old, c.digits);
+            listed = refused.List();
+        }
+        ASSERT_NE(empty.GetDataBase(), nullptr);
+        EXPECT_FALSE(Exists(old));
+        EXPECT_EQ(Digits(empty), c.digits);
+        EXPECT_EQ(RawData(empty).substr(0, 5), "[EAN]");
+        EXPECT_EQ(Decode(empty), "");
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + 1);
+        InterfacePtr<ITransform> transform(empty, UseDefaultIID());
+        EXPECT_NEAR(transform->GetItemRotationAngle(), 30, 1e-6);
+        EXPECT_NEAR(Bounds(empty).GetCenter().X(), oldBounds.GetCenter().X(), 1e-6);
+        EXPECT_NEAR(Bounds(empty).GetCenter().Y(), oldBounds.GetCenter().Y(), 1e-6);
+        PMString fill, stroke, style;
+        PMReal weight = 0;
+        GetBasicElementStyle(doc.get(), empty, fill, stroke, weight, style);
+        EXPECT_EQ(fill, PMString("None"));
+        EXPECT_EQ(stroke, PMString("Red"));
+        EXPECT_EQ(weight, 1.5);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].key, PMString("7"));
+        EXPECT_EQ(listed[0].digits, PMString(c.digits));
+        EXPECT_EQ(listed[0].reason, PMString(c.reason));
+
+        EXPECT_TRUE(BarcodeItemShowsRecord(
+            empty, WideString("EAN\r"), WideString((std::string(c.digits) + "\r").c_str()), "7"));
+        EXPECT_EQ(Update(empty, c.digits).GetDataBase(), nullptr);
+        const UIDRef drawn = Update(empty, "978020137962");
+        ASSERT_NE(drawn.GetDataBase(), nullptr);
+        EXPECT_FALSE(Exists(empty));
+        CreateAndProcessRotateItemCmd(drawn, Bounds(drawn).GetCenter(), 30);
+        EXPECT_EQ(Decode(drawn), "EAN-13:9780201379624");
+        while (CmdUtils::UndoStepCount(doc) > stepsBefore)
+            ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
     }
 }
 

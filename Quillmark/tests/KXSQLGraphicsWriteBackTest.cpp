@@ -64,6 +64,25 @@ TEST_F(KXSQLGraphicsWriteBackTest, ChangedImageNameReachesItsOwnFieldOnly)
     EXPECT_TRUE(refused.IsEmpty());
 }
 
+// The image folder as typed, with or without its final "/": the name is what follows it.
+TEST_F(KXSQLGraphicsWriteBackTest, TheImageFolderIsStrippedWithOrWithoutItsSeparator)
+{
+    for (const std::string& images : {folder.Text("images") + "/", folder.Text("images")})
+    {
+        SCOPED_TRACE(images);
+        folder.Write("items.txt", kTable);
+        SettingsValues s;
+        s[7] = "Code";
+        s[8] = "png";
+        s[9] = images;
+        s[10] = "File";
+        s[12] = folder.Text("items.txt");
+        settings = s.Text();
+        UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/CD456.png"));
+        EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t400638133393\r\nB2\tAB123\t1\r\n");
+    }
+}
+
 TEST_F(KXSQLGraphicsWriteBackTest, NothingIsWrittenForTheseItems)
 {
     struct SkipCase

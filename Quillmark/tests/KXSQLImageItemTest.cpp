@@ -4,6 +4,7 @@
 
 #include "IFrameList.h"
 #include "IGeometry.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
@@ -119,6 +120,8 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
         {"file the host cannot read", "Broken", "7", PMString(), false},
         {"a format the host does not place", "G1", "7", ImageSettings("gif", images), false},
         {"another record's frame", "B2", "8", PMString(), false},
+        // Refused as long as the record names it: nothing to try again.
+        {"a name that leaves the image folder", "../A1", "7", PMString(), true},
         {"empty value", "", "7", PMString(), false},
     };
     EXPECT_FALSE(ImageItemShowsRecord(frame, WideString("Code\r"), WideString("B2\r"), "7", settings));
@@ -135,6 +138,89 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
         EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps);
         EXPECT_EQ(Linked(frame), images + "A1.png");
     }
+}
+
+// Picture names from a record, joined to the image folder typed with or without its final "/":
+// a name that stays inside the folder is placed; one that is absolute or has a ".." part is
+// refused and noted with its reason, whatever file it would reach. Names are read as text: a
+// link inside the folder is the folder's own and is followed when the file is opened.
+TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample = fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
+    fs::create_directories(folder.Path("images/sub"));
+    fs::copy_file(sample, folder.Path("images/sub/S1.png"));
+    fs::copy_file(sample, folder.Path("images/..A1.png"));
+    fs::copy_file(sample, folder.Path("secret.png"));
+    fs::create_directory_symlink(folder.Path(""), folder.Path("images/link"));
+    const std::string outside = folder.Text("images") + "/../secret";
+    const struct
+    {
+        const char* value;
+        std::string placed; // the file linked afterwards; empty when refused
+    } cases[] = {
+        {"A1", "A1.png"},
+        {"sub/S1", "sub/S1.png"},
+        {"..A1", "..A1.png"},
+        {"./A1", "./A1.png"},
+        {"link/secret", "link/secret.png"},
+        {"../secret", ""},
+        {"../../../etc/passwd", ""},
+        {"sub/../A1", ""},
+        {"link/../secret", ""},
+        {outside.c_str(), ""},
+        {"/etc/passwd", ""},
+    };
+    for (const std::string& typed : {folder.Text("images") + "/", folder.Text("images")})
+    {
+        const PMString withFolder = ImageSettings("png", typed);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(typed + " + " + c.value);
+            const UIDRef frame = ImageFrame("[Code]");
+            KXSQLRefusedPictures refused;
+            Update(frame, c.value, "7", withFolder);
+            if (!c.placed.empty())
+            {
+                EXPECT_EQ(Linked(frame), images + c.placed);
+                EXPECT_TRUE(refused.Lines().empty());
+                continue;
+            }
+            EXPECT_EQ(Linked(frame), "");
+            EXPECT_EQ(refused.Lines(), std::vector<std::string>{"\"" + std::string(c.value) +
+                                                                "\" leaves the image folder \"" +
+                                                                typed + "\" (record 7)"});
+        }
+    }
+    // Without a scope nothing is noted, and nothing is placed.
+    const UIDRef frame = ImageFrame("[Code]");
+    Update(frame, "../secret");
+    EXPECT_EQ(Linked(frame), "");
+}
+
+// The idle refresh names a refused picture name on standard error once while its document is
+// open, though a frame whose picture is missing has every pass read every item again.
+TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
+{
+    folder.Write("items.txt", "Code\tPicture\rA\t../A1\rB\tZ9");
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = images;
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    const PMString fileBase = s.Text().c_str();
+    const UIDRef refused = ImageFrame("[Picture]");
+    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
+    SetKXSQLData(refused, "[Picture]", "A", fileBase, "", "", "");
+    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 3; ++pass)
+        RefreshOpenDocuments();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmark: the refresh placed no picture: \"../A1\" leaves the image folder \"" +
+                  images + "\" (record A).\n");
+    EXPECT_EQ(Linked(refused), "");
 }
 
 TEST_F(KXSQLImageItemTest, MissingFileWithoutKeepEmptiesTheFrame)

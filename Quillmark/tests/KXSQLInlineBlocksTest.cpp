@@ -174,6 +174,26 @@ TEST_F(KXSQLInlineDesignTest, DesignIsAnchoredBeforeItsBlockOnceWhateverTheRefre
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A grouped frame's design is placed on the frame's layer and anchored; it was imported into the
+// group, where it was neither anchored nor found again, one more stray design at every merge.
+TEST_F(KXSQLInlineDesignTest, AGroupedFramesDesignIsAnchoredAndLeavesNothingInTheGroup)
+{
+    UIDList members(frame);
+    members.Append(NewFrame(document, PMRect(440, 20, 540, 60), IPathUtils::kTextFrame).GetUID());
+    const UIDRef group = Group(members);
+    SetText(u"Item: <KXIM><Design>card.inds</Design><Header>Extra</Header><Data>[A]</Data></KXIM>");
+    for (int merge = 0; merge < 3; ++merge)
+    {
+        SCOPED_TRACE("merge " + std::to_string(merge));
+        Restore();
+        Merge();
+        EXPECT_EQ(InlineCount(), 1);
+        EXPECT_EQ(AnchoredText(), "Chair x");
+        InterfacePtr<IHierarchy> grouped(group, UseDefaultIID());
+        EXPECT_EQ(grouped->GetChildCount(), 2);
+    }
+}
+
 TEST_F(KXSQLInlineDesignTest, OnlyAPlainFileOfTheDesignFolderIsPlaced)
 {
     fs::copy_file(designFolder + "card.inds", folder.Path("outside.inds"));

@@ -6,6 +6,7 @@
 #include "IGeometry.h"
 #include "IPageItems.h"
 #include "IPlacedImages.h"
+#include "ITransformFacade.h"
 #include "ISwatchList.h"
 #include "IWaxRun.h"
 #include "KXSQLItemCleanup.h"
@@ -14,6 +15,7 @@
 #include "KXSQLScale.h"
 #include "KXSQLSharedUtils.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace kxsql::test;
@@ -21,8 +23,8 @@ using namespace kxsql::test;
 namespace
 {
 
-// What the reader sees of a text frame: its first line's height and the stroke's width, both
-// on the pasteboard, and the text's point size.
+// What the reader sees of a text frame: its first line's height, the stroke's width and the
+// text's point size, as drawn on the page.
 struct DrawnFrame
 {
     double lineHeight, strokeWeight, pointSize;
@@ -31,22 +33,23 @@ struct DrawnFrame
 class KXSQLItemCleanupTest : public QuillmarkTest
 {
 protected:
+    // The sizes as drawn on the page, whatever the frame's angle: the frame's own sizes times
+    // the scale of its matrix.
     static DrawnFrame Drawn(const UIDRef& frame)
     {
         InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
         const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry.get());
-        const PMRect stroke = geometry->GetStrokeBoundingBox(toPasteboard);
-        const PMRect path = geometry->GetPathBoundingBox(toPasteboard);
+        const double scale = std::sqrt(std::abs(ToDouble(
+            toPasteboard.A() * toPasteboard.D() - toPasteboard.B() * toPasteboard.C())));
+        const PMRect stroke = geometry->GetStrokeBoundingBox();
+        const PMRect path = geometry->GetPathBoundingBox();
         InterfacePtr<ITextModel> story = Story(frame);
         InterfacePtr<IWaxStrand> wax(story.get(), UseDefaultIID());
         InterfacePtr<IWaxLine> line(wax->QueryNthLine(0));
-        const PMRect lineBox = toPasteboard.TransformBounds(
-            PMRect(line->GetXPosition(), line->GetTop(), line->GetXPosition() + line->GetWidth(),
-                   line->GetBottom()));
         PMReal pointSize = 0;
         GetTextAttrib(story.get(), kTextAttrPointSizeBoss.Get(), pointSize);
-        return {ToDouble(lineBox.Height()), ToDouble(stroke.Width() - path.Width()),
-                ToDouble(pointSize)};
+        return {ToDouble(line->GetBottom() - line->GetTop()) * scale,
+                ToDouble(stroke.Width() - path.Width()) * scale, ToDouble(pointSize) * scale};
     }
     UIDRef document = NewDocument();
     IDataBase* db = document.GetDataBase();
@@ -248,27 +251,52 @@ TEST_F(KXSQLItemCleanupTest, ScalingAboutAPointTakesOnlyFinitePercentagesAboveZe
 
 TEST_F(KXSQLItemCleanupTest, ScalingResizesFramesAndKeepsTheTextSizeAndStrokeWeight)
 {
-    const UIDRef frame =
-        NewFrame(document, PMRect(140, 120, 340, 220), IPathUtils::kTextFrame, 0, "Price 12.50");
-    UIDList items(frame);
-    InterfacePtr<ICommand> stroke(
-        Utils<IGraphicAttributeUtils>()->CreateStrokeWeightCommand(4, &items));
-    ASSERT_EQ(CmdUtils::ProcessCommand(stroke), kSuccess);
-    const DrawnFrame before = Drawn(frame);
-    ASSERT_NEAR(before.strokeWeight, 4, 1e-6);
-
-    for (const auto& [h, v] : std::vector<std::pair<double, double>>{{50, 50}, {200, 50}})
+    // A turned frame is resized in its own axes as an upright one is: its angle, point size and
+    // stroke weight stay. Its bounds follow exactly where the proportions stay.
+    struct Case
     {
-        const PMRect old = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
-        ScaleObjectsBounds(items, h, v, 100, 100);
-        const PMRect resized = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
-        EXPECT_NEAR(ToDouble(resized.Width()), ToDouble(old.Width()) * h / 100, 1e-6) << h;
-        EXPECT_NEAR(ToDouble(resized.Height()), ToDouble(old.Height()) * v / 100, 1e-6) << v;
-        EXPECT_NEAR(ToDouble(resized.Left()), 100 + (ToDouble(old.Left()) - 100) * h / 100, 1e-6);
-        const DrawnFrame after = Drawn(frame);
-        EXPECT_NEAR(after.lineHeight, before.lineHeight, 1e-6) << h << " " << v;
-        EXPECT_NEAR(after.strokeWeight, before.strokeWeight, 1e-6) << h << " " << v;
-        EXPECT_NEAR(after.pointSize, before.pointSize, 1e-6) << h << " " << v;
+        double angle;
+        std::vector<std::pair<double, double>> percents;
+    };
+    const Case cases[] = {{0, {{50, 50}, {200, 50}}}, {30, {{50, 50}, {150, 150}}},
+                          {-90, {{50, 50}, {200, 50}}}};
+    for (const Case& c : cases)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(140, 120, 340, 220),
+                                      IPathUtils::kTextFrame, 0, "Price 12.50");
+        UIDList items(frame);
+        InterfacePtr<ICommand> stroke(
+            Utils<IGraphicAttributeUtils>()->CreateStrokeWeightCommand(4, &items));
+        ASSERT_EQ(CmdUtils::ProcessCommand(stroke), kSuccess);
+        ASSERT_EQ(Utils<ITransformFacade>()->RotateItems(items, c.angle, PMPoint(240, 170)),
+                  kSuccess);
+        InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
+        const PMMatrix turned = InnerToPasteboardMatrix(geometry.get());
+        const DrawnFrame before = Drawn(frame);
+        ASSERT_NEAR(before.strokeWeight, 4, 1e-6);
+
+        for (const auto& [h, v] : c.percents)
+        {
+            SCOPED_TRACE(testing::Message() << c.angle << " degrees " << h << " " << v);
+            const PMRect old = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
+            ScaleObjectsBounds(items, h, v, 100, 100);
+            const PMRect resized = Utils<IGeometryFacade>()->GetItemsBounds(items, 0, 0);
+            EXPECT_NEAR(ToDouble(resized.Width()), ToDouble(old.Width()) * h / 100, 1e-6);
+            EXPECT_NEAR(ToDouble(resized.Height()), ToDouble(old.Height()) * v / 100, 1e-6);
+            EXPECT_NEAR(ToDouble(resized.Left()), 100 + (ToDouble(old.Left()) - 100) * h / 100,
+                        1e-6);
+            EXPECT_NEAR(ToDouble(resized.Top()), 100 + (ToDouble(old.Top()) - 100) * v / 100,
+                        1e-6);
+            const PMMatrix after = InnerToPasteboardMatrix(geometry.get());
+            EXPECT_NEAR(ToDouble(after.A()), ToDouble(turned.A()), 1e-9);
+            EXPECT_NEAR(ToDouble(after.B()), ToDouble(turned.B()), 1e-9);
+            EXPECT_NEAR(ToDouble(after.C()), ToDouble(turned.C()), 1e-9);
+            EXPECT_NEAR(ToDouble(after.D()), ToDouble(turned.D()), 1e-9);
+            const DrawnFrame drawn = Drawn(frame);
+            EXPECT_NEAR(drawn.lineHeight, before.lineHeight, 1e-6);
+            EXPECT_NEAR(drawn.strokeWeight, before.strokeWeight, 1e-6);
+            EXPECT_NEAR(drawn.pointSize, before.pointSize, 1e-6);
+        }
     }
 }
 

@@ -3,9 +3,14 @@
 // "[", values ending a paragraph, an anchored barcode and text frame, grouped items), refreshed
 // by the idle task while records change, users type, items are relinked and other passes run.
 // The source of the records (a file base, a MariaDB table) is the test's.
+//
+// What the user typed is part of what the fresh document must show: typed into a story's fixed
+// text, the fresh document is built from the template with that edit; typed into a merged value,
+// the fresh document gets the same text typed into the same value as long as the value's tag is
+// the one it was typed into (its record's value unchanged), and loses it from then on.
 #pragma once
 
-#include "QuillmarkFixture.h"
+#include "KXSQLTextMergeFixture.h"
 
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
@@ -17,6 +22,7 @@
 #include "KXSQLItemCleanup.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
+#include "KXSQLTextItems.h"
 
 #include <array>
 #include <functional>
@@ -92,9 +98,6 @@ protected:
         m_records[record].price = price;
         m_records[record].flag = flag;
         m_source.write(m_records);
-        for (std::size_t frame = 0; frame < m_keys.size(); ++frame)
-            if (m_keys[frame] == m_records[record].code)
-                m_typed.erase(frame);
     }
 
     // The live document: every template for every record.
@@ -102,13 +105,20 @@ protected:
     {
         if (m_live.GetDataBase() != nullptr)
             Utils<IDocumentCommands>()->Close(m_live);
-        m_typed.clear();
+        m_edits.clear();
+        m_afterMarker.clear();
         m_extra.clear();
         m_keys.clear();
+        m_templates.clear();
         for (const OracleRecord& record : m_records)
             for (std::size_t t = 0; t < Templates().size(); ++t)
+            {
                 m_keys.push_back(record.code);
-        m_live = Build(m_liveFrames, m_keys);
+                m_templates.push_back({Templates()[t]});
+                if (t == kAnchoring)
+                    m_templates.back().push_back(u"[Price] EUR");
+            }
+        m_live = Build(m_liveFrames, m_templates);
     }
     IDocument* Live() const
     {
@@ -125,18 +135,24 @@ protected:
     // frame's text.
     std::vector<std::string> Shown() const { return ShownOf(m_liveFrames); }
 
-    // What a document built fresh from the current records with the live frames' keys shows.
+    // What a document built fresh from the current records with the live frames' keys and
+    // templates shows, each typed value edit typed into it again while its value's tag is the
+    // one it was typed into (the others are forgotten: the refresh merged their values anew).
     std::vector<std::string> Fresh()
     {
         std::vector<UIDRef> frames;
-        UIDRef fresh = Build(frames, m_keys);
+        UIDRef fresh = Build(frames, m_templates);
+        for (auto& [frame, edits] : m_edits)
+            std::erase_if(edits,
+                          [&](const ValueEdit& edit) { return !TypeAgain(frames[frame], edit); });
+        std::erase_if(m_edits, [](const auto& entry) { return entry.second.empty(); });
         std::vector<std::string> shown = ShownOf(frames);
         Utils<IDocumentCommands>()->Close(fresh);
         return shown;
     }
 
-    // Live frames against the fresh build, those with a typed edit left out; each typed edit is
-    // still there.
+    // Every live frame against the fresh build. Text typed after an anchored design or a table's
+    // opening marker stands there until the frame is merged again, which puts it before them.
     void ExpectTrueToTheRecords(const std::string& when)
     {
         const std::vector<std::string> live = Shown();
@@ -144,28 +160,111 @@ protected:
         ASSERT_EQ(live.size(), fresh.size());
         for (std::size_t frame = 0; frame < live.size(); ++frame)
         {
-            if (const auto typed = m_typed.find(frame); typed != m_typed.end())
-            {
-                EXPECT_NE(live[frame].find(typed->second), std::string::npos)
-                    << when << ": frame " << frame << " lost its edit: " << live[frame];
+            const auto pending = m_afterMarker.find(frame);
+            if (pending != m_afterMarker.end() &&
+                (live[frame] == fresh[frame] ||
+                 live[frame] == NotMergedYet(frame, pending->second)))
                 continue;
-            }
             EXPECT_EQ(live[frame], fresh[frame]) << when << ": frame " << frame;
         }
+        std::erase_if(m_afterMarker,
+                      [&](const auto& entry) { return live[entry.first] == fresh[entry.first]; });
     }
 
-    // Types `typed` into the frame's first merged value, at its start, middle or end (0, 1, 2),
-    // as a user at the keyboard would (the text selection in the story).
+    // Types `typed` into the frame's first merged value, at its start, middle or end (0, 1, 2).
     void Type(std::size_t frame, int where, const std::string& typed)
     {
         InterfacePtr<ITextModel> story = Base::Story(m_liveFrames[frame]);
-        const std::string first = FirstValueOf(frame);
-        const TextIndex at = where == 0 ? 0 : where == 1 ? TextIndex(first.size() / 2)
-                                                         : TextIndex(first.size());
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story.get()), at, at);
-        Base::Insert(story, at, WideString(typed.c_str()).GetUTF16String());
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-        m_typed[frame] = typed;
+        const std::vector<SeenTag> tags = TagsOfStory(story);
+        ASSERT_FALSE(tags.empty());
+        const int32 length = tags[0].end - tags[0].start;
+        TypeIntoValue(frame, 0, 0, where == 0 ? 0 : where == 1 ? length / 2 : length, typed);
+    }
+
+    // Types somewhere in one of the frame's stories, as a user at the keyboard would: into a
+    // merged value, into the fixed text (inside a word, before a value, after an anchored design
+    // or a table's marker). Nothing when the story offers no such place.
+    void TypeAnywhere(std::size_t frame, std::mt19937& random, const std::string& typed)
+    {
+        const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
+        const std::size_t storyIndex = pick(m_templates[frame].size());
+        InterfacePtr<ITextModel> story = std::move(StoriesOf(m_liveFrames[frame])[storyIndex]);
+        const std::vector<SeenTag> tags = TagsOfStory(story);
+        const std::u16string text = StoryUnits(story.get());
+        std::u16string& templ = m_templates[frame][storyIndex];
+        std::vector<std::size_t> places;
+        switch (pick(4))
+        {
+        case 0: // into a value
+            for (std::size_t t = 0; t < tags.size(); ++t)
+                if (IsValue(tags[t]) && !HasEdit(frame, storyIndex, tags, t))
+                    places.push_back(t);
+            if (!places.empty())
+            {
+                const SeenTag& tag = tags[places[pick(places.size())]];
+                const int32 length = tag.end - tag.start;
+                // At a value's start only at the story's: elsewhere the typed text is fixed text.
+                const int32 offset = tag.start == 0 ? int32(pick(std::size_t(length) + 1))
+                                                    : 1 + int32(pick(std::size_t(length)));
+                TypeIntoValue(frame, storyIndex, std::size_t(&tag - tags.data()), offset, typed);
+            }
+            return;
+        case 1: // inside a word of the fixed text
+            for (const std::u16string word : {u"costs", u"Price", u"stray", u"end", u"with",
+                                              u"group", u"after", u"Card", u"EUR"})
+            {
+                const std::size_t inTemplate = templ.find(word);
+                const std::size_t live = text.find(word);
+                if (inTemplate == std::u16string::npos || live == std::u16string::npos ||
+                    (inTemplate > 0 && templ[inTemplate - 1] == u'[') ||
+                    TagAt(tags, int32(live)) != nullptr)
+                    continue;
+                const std::size_t offset = 1 + pick(word.size() - 1);
+                TypeFixedText(frame, storyIndex, int32(live + offset), inTemplate + offset, typed);
+                return;
+            }
+            return;
+        case 2: // right before a value, whose field the template holds once
+            for (std::size_t t = 0; t < tags.size(); ++t)
+            {
+                const std::u16string field = U16(tags[t].field);
+                const std::size_t at = templ.find(field);
+                if (IsValue(tags[t]) && tags[t].start > 0 &&
+                    TagAt(tags, tags[t].start - 1) == nullptr && at != std::u16string::npos &&
+                    templ.find(field, at + 1) == std::u16string::npos)
+                    places.push_back(t);
+            }
+            if (!places.empty())
+            {
+                const SeenTag& tag = tags[places[pick(places.size())]];
+                TypeFixedText(frame, storyIndex, tag.start, templ.find(U16(tag.field)), typed);
+            }
+            return;
+        default: // after an anchored design or a table's marker: fixed text from then on
+            if (m_afterMarker.count(frame) != 0)
+                return; // one at a time: the merge puts it before the design or the table
+            for (const SeenTag& tag : tags)
+            {
+                std::size_t at = std::u16string::npos;
+                const bool moves = tag.field.starts_with("<KXTB") ||
+                                   (tag.field.empty() && U16(tag.value) == u"\uFFFC");
+                if (tag.field.empty() && U16(tag.value) == u"\uFFFC")
+                    at = templ.find(u"<KXIM>");
+                else if (tag.field.starts_with("<KXTB"))
+                    at = templ.find(u"<KXTB");
+                else if (tag.field == "</KXTB>" && templ.find(u"</KXTB>") != std::u16string::npos)
+                    at = templ.find(u"</KXTB>") + 7;
+                if (at != std::u16string::npos && tag.end == tag.start + 1)
+                {
+                    TypeFixedText(frame, storyIndex, tag.end, at, typed);
+                    if (moves)
+                        m_afterMarker[frame] =
+                            AfterMarker{storyIndex, at, tag.field, tag.value, typed};
+                    return;
+                }
+            }
+            return;
+        }
     }
     // Links the frame to another record, as the palette does (its stamp asks for a merge).
     void Relink(std::size_t frame, const std::string& key)
@@ -177,9 +276,17 @@ protected:
         SetKXSQLData(m_liveFrames[frame], carried, key.c_str(), settings, objectSettings, buildOrder,
                      date);
         m_keys[frame] = key;
-        m_typed.erase(frame);
+        m_edits.erase(frame);
     }
-    bool Typed(std::size_t frame) const { return m_typed.count(frame) > 0; }
+    // A frame to type in: more often one whose values hold typed text than any other.
+    std::size_t FrameToTypeIn(std::mt19937& random) const
+    {
+        if (m_edits.empty() || random() % 4 == 0)
+            return random() % FrameCount();
+        return std::next(m_edits.begin(), std::ptrdiff_t(random() % m_edits.size()))->first;
+    }
+    // Whether a value of the frame holds typed text.
+    bool Typed(std::size_t frame) const { return m_edits.count(frame) > 0; }
 
     std::string SavedBytes(const char* name) const
     {
@@ -265,8 +372,8 @@ protected:
         ExpectTrueToTheRecords("typed");
         ChangeRecord(0, "Apricot", "9", "n");
         Idle();
-        EXPECT_FALSE(Typed(0));
         ExpectTrueToTheRecords("K1 changed after typing");
+        EXPECT_FALSE(Typed(0));
     }
 
     // (d) After each kind of pass a changed source is seen by the next refresh.
@@ -332,8 +439,8 @@ protected:
         }
     }
 
-    // A seeded walk of changes, typing, relinks and idle passes, checked against a fresh build
-    // after every idle pass.
+    // A seeded walk of changes, typing anywhere in a story, relinks and idle passes, checked
+    // against a fresh build after every idle pass.
     void Walk(unsigned seed, int steps)
     {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -344,21 +451,26 @@ protected:
         const char* const names[] = {"Fig", "Grape", "Kiwi", "Lime", "Mango", "Pear"};
         for (int step = 0; step < steps; ++step)
         {
-            switch (pick(4))
+            switch (pick(5))
             {
             case 0:
-                ChangeRecord(pick(m_records.size()), names[pick(std::size(names))] + std::to_string(step),
-                             std::to_string(pick(1000)) + ".5", pick(2) ? "y" : "n");
-                break;
-            case 1:
             {
-                // Typing goes into the frames that start with the name.
-                const std::size_t frame = pick(m_records.size()) * Templates().size() +
-                                          std::size_t(std::array<int, 3>{0, 5, kAnchoring}[pick(3)]);
-                if (!Typed(frame))
-                    Type(frame, int(pick(3)), "#" + std::to_string(step));
+                // Some of its values: the values typed into keep their typed text while theirs
+                // stays.
+                const std::size_t record = pick(m_records.size());
+                const std::size_t which = 1 + pick(7);
+                ChangeRecord(record,
+                             which & 1 ? names[pick(std::size(names))] + std::to_string(step)
+                                       : m_records[record].name,
+                             which & 2 ? std::to_string(pick(1000)) + ".5"
+                                       : m_records[record].price,
+                             which & 4 ? (pick(2) ? "y" : "n") : m_records[record].flag);
                 break;
             }
+            case 1:
+            case 3:
+                TypeAnywhere(FrameToTypeIn(random), random, "#" + std::to_string(step));
+                break;
             case 2:
                 Relink(pick(FrameCount()), m_records[pick(m_records.size())].code);
                 break;
@@ -379,7 +491,8 @@ protected:
     }
 
     // A seeded walk as above with edits of the layout between the idle passes: undo and redo of
-    // the last step, a frame deleted and its deletion undone, two neighbouring frames grouped.
+    // the last step, a frame deleted and its deletion undone, two neighbouring frames grouped,
+    // typing anywhere.
     void WalkWithEdits(unsigned seed, int steps)
     {
         SCOPED_TRACE("edits, seed " + std::to_string(seed));
@@ -390,7 +503,7 @@ protected:
         const char* const names[] = {"Fig", "Grape", "Kiwi", "Lime", "Mango", "Pear"};
         for (int step = 0; step < steps; ++step)
         {
-            switch (pick(6))
+            switch (pick(7))
             {
             case 0:
                 ChangeRecord(pick(m_records.size()), names[pick(std::size(names))] + std::to_string(step),
@@ -409,6 +522,9 @@ protected:
             case 3:
                 ASSERT_EQ(DeletePageItem(m_liveFrames[pick(FrameCount())]), kSuccess);
                 ASSERT_TRUE(CmdUtils::UndoLastStep(Live()));
+                break;
+            case 5:
+                TypeAnywhere(FrameToTypeIn(random), random, "#" + std::to_string(step));
                 break;
             case 4:
             {
@@ -432,6 +548,153 @@ protected:
     }
 
 private:
+    // Text typed into a merged value: where, and the value's tag as it was then.
+    struct ValueEdit
+    {
+        std::size_t story; // among StoriesOf the frame
+        std::string field; // the value's tag
+        std::string value;
+        int occurrence; // among the story's values of that field
+        int32 offset;   // in the value
+        std::string typed;
+    };
+
+    // Typed after an anchored design or a table's opening marker, not merged since.
+    struct AfterMarker
+    {
+        std::size_t story;
+        std::size_t templateAt;   // where the template took it
+        std::string field, value; // the marker's tag
+        std::string typed;
+    };
+    // The frame as a fresh build shows it with that text typed after the marker instead.
+    std::string NotMergedYet(std::size_t frame, const AfterMarker& pending)
+    {
+        std::vector<std::vector<std::u16string>> templates = m_templates;
+        templates[frame][pending.story].erase(pending.templateAt, U16(pending.typed).size());
+        std::vector<UIDRef> frames;
+        UIDRef fresh = Build(frames, templates);
+        if (const auto edits = m_edits.find(frame); edits != m_edits.end())
+            for (const ValueEdit& edit : edits->second)
+                TypeAgain(frames[frame], edit);
+        InterfacePtr<ITextModel> story = std::move(StoriesOf(frames[frame])[pending.story]);
+        for (const SeenTag& tag : TagsOfStory(story))
+            if (tag.field == pending.field && tag.value == pending.value)
+            {
+                Base::Insert(story, tag.end, U16(pending.typed));
+                break;
+            }
+        const std::string shown = ShownOf({frames[frame]}).front();
+        Utils<IDocumentCommands>()->Close(fresh);
+        return shown;
+    }
+
+    static std::u16string U16(const std::string& text)
+    {
+        return WideString(text.c_str()).GetUTF16String();
+    }
+    static bool IsValue(const SeenTag& tag)
+    {
+        return !tag.field.empty() && !tag.field.starts_with("<KXTB") && tag.field != "</KXTB>";
+    }
+    static const SeenTag* TagAt(const std::vector<SeenTag>& tags, int32 at)
+    {
+        for (const SeenTag& tag : tags)
+            if (tag.start <= at && at < tag.end)
+                return &tag;
+        return nullptr;
+    }
+    static int OccurrenceOf(const std::vector<SeenTag>& tags, std::size_t index)
+    {
+        return int(std::count_if(tags.begin(), tags.begin() + std::ptrdiff_t(index),
+                                 [&](const SeenTag& tag)
+                                 { return tag.field == tags[index].field; }));
+    }
+    bool HasEdit(std::size_t frame, std::size_t story, const std::vector<SeenTag>& tags,
+                 std::size_t index) const
+    {
+        const auto edits = m_edits.find(frame);
+        return edits != m_edits.end() &&
+               std::any_of(edits->second.begin(), edits->second.end(),
+                           [&](const ValueEdit& edit)
+                           {
+                               return edit.story == story && edit.field == tags[index].field &&
+                                      edit.occurrence == OccurrenceOf(tags, index);
+                           });
+    }
+    // A frame's stories: its own, then those of the text frames anchored in it.
+    std::vector<InterfacePtr<ITextModel>> StoriesOf(const UIDRef& frame) const
+    {
+        std::vector<InterfacePtr<ITextModel>> stories;
+        stories.push_back(Base::Story(frame));
+        for (const UIDRef& item : AnchoredIn(frame, stories.front()))
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(item))
+                stories.push_back(Base::Story(item));
+        return stories;
+    }
+    static std::vector<UIDRef> AnchoredIn(const UIDRef& frame, ITextModel* story)
+    {
+        std::vector<UIDRef> items;
+        InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
+            story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
+        OwnedItemDataList entries;
+        owned->CollectOwnedItems(0, story->TotalLength(), &entries);
+        for (const OwnedItemData& entry : entries)
+        {
+            if (entry.fClassID != kInlineBoss)
+                continue;
+            InterfacePtr<IHierarchy> inlineObject(frame.GetDataBase(), entry.fUID, UseDefaultIID());
+            items.emplace_back(frame.GetDataBase(), inlineObject->GetChildUID(0));
+        }
+        return items;
+    }
+    // Types at `at` of the story as a user at the keyboard would (the text selection in it).
+    static void TypeAt(ITextModel* story, TextIndex at, const std::string& typed)
+    {
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), at, at);
+        Base::Insert(story, at, U16(typed));
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
+    void TypeIntoValue(std::size_t frame, std::size_t storyIndex, std::size_t tagIndex,
+                       int32 offset, const std::string& typed)
+    {
+        InterfacePtr<ITextModel> story = std::move(StoriesOf(m_liveFrames[frame])[storyIndex]);
+        const std::vector<SeenTag> tags = TagsOfStory(story);
+        const SeenTag& tag = tags[tagIndex];
+        m_edits[frame].push_back(ValueEdit{storyIndex, tag.field, tag.value,
+                                           OccurrenceOf(tags, tagIndex), offset, typed});
+        TypeAt(story, tag.start + offset, typed);
+    }
+    // Typed into the fixed text: the template at templateAt takes it too.
+    void TypeFixedText(std::size_t frame, std::size_t storyIndex, int32 liveAt,
+                       std::size_t templateAt, const std::string& typed)
+    {
+        TypeAt(StoriesOf(m_liveFrames[frame])[storyIndex], liveAt, typed);
+        m_templates[frame][storyIndex].insert(templateAt, U16(typed));
+        if (const auto pending = m_afterMarker.find(frame);
+            pending != m_afterMarker.end() && pending->second.story == storyIndex &&
+            templateAt <= pending->second.templateAt)
+            pending->second.templateAt += U16(typed).size();
+    }
+    // Types the edit into the fresh frame's value again; false when the value's tag is not the
+    // one it was typed into.
+    bool TypeAgain(const UIDRef& freshFrame, const ValueEdit& edit) const
+    {
+        const std::vector<InterfacePtr<ITextModel>> stories = StoriesOf(freshFrame);
+        if (edit.story >= stories.size())
+            return false;
+        const std::vector<SeenTag> tags = TagsOfStory(stories[edit.story]);
+        for (std::size_t t = 0; t < tags.size(); ++t)
+            if (tags[t].field == edit.field && OccurrenceOf(tags, t) == edit.occurrence)
+            {
+                if (tags[t].value != edit.value)
+                    return false;
+                Base::Insert(stories[edit.story], tags[t].start + edit.offset, U16(edit.typed));
+                return true;
+            }
+        return false;
+    }
+
     bool OnALayer(std::size_t frame) const
     {
         InterfacePtr<IHierarchy> item(m_liveFrames[frame], UseDefaultIID());
@@ -444,15 +707,6 @@ private:
         story->CopyRange(0, story->TotalLength() - 1, text);
         return text.GetUTF8String();
     }
-    std::string FirstValueOf(std::size_t frame) const
-    {
-        const OracleRecord* record = nullptr;
-        for (const OracleRecord& r : m_records)
-            if (r.code == m_keys[frame])
-                record = &r;
-        return record != nullptr ? record->name : std::string();
-    }
-
     std::vector<std::string> ShownOf(const std::vector<UIDRef>& frames) const
     {
         std::vector<std::string> shown;
@@ -462,16 +716,8 @@ private:
         {
             InterfacePtr<ITextModel> story = Base::Story(frame);
             std::string text = StoryText(story);
-            InterfacePtr<IOwnedItemStrand> owned(static_cast<IOwnedItemStrand*>(
-                story->QueryStrand(kOwnedItemStrandBoss, IID_IOWNEDITEMSTRAND)));
-            OwnedItemDataList entries;
-            owned->CollectOwnedItems(0, story->TotalLength(), &entries);
-            for (const OwnedItemData& entry : entries)
+            for (const UIDRef& item : AnchoredIn(frame, story))
             {
-                if (entry.fClassID != kInlineBoss)
-                    continue;
-                InterfacePtr<IHierarchy> inlineObject(frame.GetDataBase(), entry.fUID, UseDefaultIID());
-                const UIDRef item(frame.GetDataBase(), inlineObject->GetChildUID(0));
                 PMString data;
                 if (engine != nullptr)
                     engine->GetPersistBarVarData(item, data);
@@ -503,16 +749,17 @@ private:
         EXPECT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
     }
 
-    // A document of the templates for the given keys (one frame per key, templates in turn),
-    // merged by one idle refresh. Answers the frames.
-    UIDRef Build(std::vector<UIDRef>& frames, const std::vector<std::string>& keys)
+    // A document of the frames' keys and these templates, merged by one idle refresh. Answers
+    // the frames.
+    UIDRef Build(std::vector<UIDRef>& frames,
+                 const std::vector<std::vector<std::u16string>>& templates)
     {
         UIDRef document;
         Utils<IDocumentCommands>()->New(document, 1);
         frames.clear();
         const std::size_t count = Templates().size();
         UIDList group(document.GetDataBase());
-        for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
         {
             const std::size_t t = i % count;
             const PMReal top = 20 + 30 * PMReal(int32(i % 25));
@@ -520,9 +767,9 @@ private:
             const UIDRef frame = Base::NewFrame(document, PMRect(left, top, left + 190, top + 28),
                                                          IPathUtils::kTextFrame);
             InterfacePtr<ITextModel> story = Base::Story(frame);
-            Base::Insert(story, 0, Templates()[t]);
-            SetKXSQLData(frame, "kKXSQLDefaultStringKey", keys[i].c_str(), m_source.settings.c_str(),
-                         "", "", "");
+            Base::Insert(story, 0, templates[i][0]);
+            SetKXSQLData(frame, "kKXSQLDefaultStringKey", m_keys[i].c_str(),
+                         m_source.settings.c_str(), "", "", "");
             frames.push_back(frame);
             if (t == kAnchoring)
             {
@@ -532,11 +779,13 @@ private:
                     static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
                 engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
                                       "400638133393", 10, 10, 110, 50, barcode, layer, 1, "");
-                SetKXSQLData(barcode, "[EAN]", keys[i].c_str(), m_source.settings.c_str(), "", "", "");
+                SetKXSQLData(barcode, "[EAN]", m_keys[i].c_str(), m_source.settings.c_str(), "", "",
+                             "");
                 TakeOut(barcode);
                 Base::Anchor(story, story->TotalLength() - 1, barcode);
-                const UIDRef inner = Base::NewFrame(document, PMRect(0, 0, 80, 20),
-                                                             IPathUtils::kTextFrame, 0, "[Price] EUR");
+                const UIDRef inner =
+                    Base::NewFrame(document, PMRect(0, 0, 80, 20), IPathUtils::kTextFrame);
+                Base::Insert(Base::Story(inner), 0, templates[i][1]);
                 TakeOut(inner);
                 Base::Anchor(story, story->TotalLength() - 1, inner);
             }
@@ -557,7 +806,10 @@ private:
     UIDRef m_live;
     std::vector<UIDRef> m_liveFrames;
     std::vector<std::string> m_keys;
-    std::map<std::size_t, std::string> m_typed;
+    std::vector<std::vector<std::u16string>>
+        m_templates; // per frame: its story's, its anchored frame's
+    std::map<std::size_t, std::vector<ValueEdit>> m_edits;
+    std::map<std::size_t, AfterMarker> m_afterMarker;
     std::vector<UIDRef> m_extra; // placed by the merge and replace passes, linked to K1
 };
 

@@ -1,5 +1,6 @@
 // The whole idle refresh of a catalogue on a file base, checked against documents built fresh
-// from the current file (KXSQLRefreshOracle.h). KXSQL_ORACLE_SEEDS=N walks N more seeds.
+// from the current file (KXSQLRefreshOracle.h). KXSQL_ORACLE_SEEDS=N walks N more seeds in each
+// walk.
 #include "KXSQLRefreshOracle.h"
 
 #include "IIdleTask.h"
@@ -12,6 +13,13 @@ using namespace kxsql::test;
 
 namespace
 {
+
+// KXSQL_ORACLE_SEEDS=N: each walk walks N more seeds.
+int ExtraSeeds()
+{
+    const char* more = std::getenv("KXSQL_ORACLE_SEEDS");
+    return more != nullptr ? std::atoi(more) : 0;
+}
 
 class KXSQLRefreshOracleTest : public RefreshOracle<QuillmarkTest>
 {
@@ -65,19 +73,18 @@ TEST_F(KXSQLRefreshOracleTest, AChangedFileIsSeenByTheRefreshAfterEveryKindOfPas
 
 TEST_F(KXSQLRefreshOracleTest, ASeededWalkStaysTrueToTheRecords)
 {
-    int extra = 0;
-    if (const char* more = std::getenv("KXSQL_ORACLE_SEEDS"))
-        extra = std::atoi(more);
-    for (unsigned seed : {1u, 2u, 3u})
-        Walk(seed, 12);
-    for (int seed = 0; seed < extra; ++seed)
+    for (unsigned seed : {1u, 2u, 3u, 4u})
+        Walk(seed, 20);
+    for (int seed = 0; seed < ExtraSeeds(); ++seed)
         Walk(100u + unsigned(seed), 30);
 }
 
 TEST_F(KXSQLRefreshOracleTest, ASeededWalkWithLayoutEditsStaysTrueToTheRecords)
 {
-    for (unsigned seed : {1u, 2u})
-        WalkWithEdits(seed, 12);
+    for (unsigned seed : {1u, 2u, 3u})
+        WalkWithEdits(seed, 16);
+    for (int seed = 0; seed < ExtraSeeds(); ++seed)
+        WalkWithEdits(300u + unsigned(seed), 30);
 }
 
 } // namespace

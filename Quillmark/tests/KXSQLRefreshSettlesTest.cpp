@@ -70,6 +70,13 @@ protected:
         SetKXSQLData(barcode, "[EAN]", key, FileSettings("items.txt").c_str(), "", "", "");
         AnchorItem(story, at, barcode);
     }
+    // Types at `at` as a user at the keyboard would (the text selection in the story).
+    static void TypeAt(ITextModel* story, TextIndex at, const std::u16string& text)
+    {
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), at, at);
+        Insert(story, at, text);
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
     int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
     bool Modified() { return Doc()->IsModified(); }
     std::string SavedBytes()
@@ -92,36 +99,116 @@ protected:
     }
 };
 
-// Typing at the start, inside or at the end of a merged value (the end stamps the item).
-TEST_F(KXSQLRefreshSettlesTest, ATypedEditSurvivesIdleRefreshesUntilItsRecordChanges)
+// Typing at the start, inside or at the end of a merged value (the end stamps the item): the
+// idle refreshes keep it, also once an edit of the story's fixed text merged the item again, until
+// the record changes.
+TEST_F(KXSQLRefreshSettlesTest,
+       ATypedEditSurvivesIdleRefreshesAndFixedTextEditsUntilItsRecordChanges)
 {
     folder.Write("items.txt", "Code\tName\rA\tApple");
     struct Case
     {
         TextIndex at;
         const char* typed;
+        const char* fixedTextEdited; // "pie" -> "piYe"
     };
-    const Case cases[] = {{0, "XApple pie"}, {2, "ApXple pie"}, {5, "AppleX pie"}};
+    const Case cases[] = {{0, "XApple pie", "XApple piYe"},
+                          {2, "ApXple pie", "ApXple piYe"},
+                          {5, "AppleX pie", "AppleX piYe"}};
     std::vector<UIDRef> frames;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         frames.push_back(LinkedFrame(u"[Name] pie", "A", int32(i)));
     Idle();
     for (std::size_t i = 0; i < frames.size(); ++i)
-    {
-        InterfacePtr<ITextModel> typedIn = Story(frames[i]);
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(typedIn),
-                                                                       cases[i].at, cases[i].at);
-        Insert(typedIn, cases[i].at, u"X");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-    }
+        TypeAt(Story(frames[i]), cases[i].at, u"X");
     for (int pass = 0; pass < 3; ++pass)
         Idle();
     for (std::size_t i = 0; i < frames.size(); ++i)
         EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].typed) << "typed at " << cases[i].at;
+    for (const UIDRef& frame : frames)
+        Insert(Story(frame), 9, u"Y");
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(U8(TextOf(Story(frames[i]))), cases[i].fixedTextEdited)
+            << "typed at " << cases[i].at;
+    ExpectSettled();
+
     folder.Write("items.txt", "Code\tName\rA\tApricot");
     Idle();
     for (const UIDRef& frame : frames)
-        EXPECT_EQ(U8(TextOf(Story(frame))).substr(0, 7), "Apricot") << U8(TextOf(Story(frame)));
+        EXPECT_EQ(U8(TextOf(Story(frame))), "Apricot piYe");
+}
+
+// Typed into every kind of merged text, then the fixed text edited: a value or a block's result
+// keeps the typed text; text typed after a table's marker or an anchored design is fixed text
+// (before the table or the design when typed right after its start).
+TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFixedText)
+{
+    folder.Write("items.txt",
+                 "Code\tName\tPrice\tLines\tFlag\tEmpty\rA\tApple\t1234.5\tT<br>\ty\t");
+    const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(card), 0, u"[Name] card");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
+    ASSERT_EQ(DeletePageItem(card), kSuccess);
+    const std::u16string table =
+        u"<KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">[Name]\tx</KXTB> pie";
+    struct Case
+    {
+        std::u16string templ;
+        std::u16string merged; // as the merge shows it
+        TextIndex at;          // where X is typed
+        std::u16string typed;  // after "pie" became "piYe" and the item was merged again
+    };
+    const Case cases[] = {
+        {u"<KXIF>'[Flag]'=='y','new','old'</KXIF> pie", u"new pie", 3, u"newX piYe"},
+        {u"<KXFM>'[Price]','#.###,##'</KXFM> pie", u"1.234,50 pie", 2, u"1.X234,50 piYe"},
+        {u"[Lines]end pie", u"T\rend pie", 1, u"TX\rend piYe"},
+        {u"[Empty] pie", u"\uFEFF pie", 1, u"\uFEFFX piYe"},
+        {table, u"\uFEFF\u0016\uFEFF pie", 3, u"\uFEFF\u0016\uFEFFX piYe"},
+        {table, u"\uFEFF\u0016\uFEFF pie", 1, u"X\uFEFF\u0016\uFEFF piYe"},
+        {u"Card: <KXIM><Design>card.idms</Design></KXIM> pie",
+         u"Card: \uFFFC<KXIM><Design>card.idms</Design></KXIM> pie", 7,
+         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(U8(c.templ) + " typed at " + std::to_string(c.at));
+        const UIDRef item = LinkedFrame(c.templ, "A", 0);
+        Idle();
+        InterfacePtr<ITextModel> text = Story(item);
+        ASSERT_EQ(U8(TextOf(text)), U8(c.merged));
+        TypeAt(text, c.at, u"X");
+        Idle();
+        Insert(text, TextIndex(TextOf(text).find(u"pie")) + 2, u"Y");
+        Idle();
+        EXPECT_EQ(U8(TextOf(text)), U8(c.typed));
+        ExpectSettled();
+        ASSERT_EQ(DeletePageItem(item), kSuccess);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A typed value stays while the record changes other values, and goes with its own; a relinked
+// item shows its new record.
+TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1\rB\tBanana\t2");
+    const UIDRef kept = LinkedFrame(u"[Name] costs [Price]", "A", 0);
+    const UIDRef relinked = LinkedFrame(u"[Name] costs [Price]", "A", 1);
+    Idle();
+    for (const UIDRef& item : {kept, relinked})
+        TypeAt(Story(item), 5, u"X");
+    SetKXSQLData(relinked, "kKXSQLDefaultStringKey", "B", FileSettings("items.txt").c_str(), "", "",
+                 "");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t9\rB\tBanana\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(kept))), "AppleX costs 9");
+    EXPECT_EQ(U8(TextOf(Story(relinked))), "Banana costs 2");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApricot\t9\rB\tBanana\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(kept))), "Apricot costs 9");
 }
 
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)

@@ -9,6 +9,9 @@
 #include "KXSQLIdleTask.h"
 #include "KXSQLUpdate.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace kxsql::test;
 
 namespace
@@ -41,6 +44,12 @@ protected:
         testing::internal::CaptureStderr();
         RefreshOpenDocuments(fetch);
         return {KXSQLItemsExamined() - before, testing::internal::GetCapturedStderr()};
+    }
+    // The fetches started have read their rows, as they have by the next idle pass, 5 s later.
+    static void WaitForFetches()
+    {
+        while (RecordFetchesRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int32 Steps() const
     {
@@ -83,6 +92,64 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(starting.log + taking.log, "");
     EXPECT_TRUE(Alerts().empty());
+}
+
+// However many unchanged passes came before, a row changed between two of the idle task's passes
+// shows at the second pass after the change: each pass takes the records the pass before it
+// fetched and starts the next fetch.
+TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChanged)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    for (int before = 0; before < 4; ++before)
+    {
+        SCOPED_TRACE(std::to_string(before) + " unchanged passes before the change");
+        if (before > 0)
+        {
+            // The pass after a merge checks every item, as Settled's last pass did.
+            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u);
+        }
+        for (int pass = 0; pass < before; ++pass)
+        {
+            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+            WaitForFetches();
+        }
+        const std::string name = "Blueberry " + std::to_string(before);
+        ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
+                                    "' WHERE Code = 'B';"));
+        int passes = 0;
+        while (TextOf(frames[1]) != name && passes < 6)
+        {
+            RefreshOnce(KXSQLRecordFetch::kAside);
+            WaitForFetches();
+            ++passes;
+        }
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A pass that waits (RefreshOpenDocuments()) answers for the rows as they are, also when the idle
+// task's passes left a fetch started before a row changed.
+TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasksFetch)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    for (int asidePasses = 1; asidePasses <= 2; ++asidePasses)
+    {
+        SCOPED_TRACE(std::to_string(asidePasses) + " passes of the idle task before");
+        for (int pass = 0; pass < asidePasses; ++pass)
+        {
+            RefreshOnce(KXSQLRecordFetch::kAside);
+            WaitForFetches();
+        }
+        ASSERT_TRUE(RecordFetchesPending());
+        const std::string name = "Blueberry " + std::to_string(asidePasses);
+        ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
+                                    "' WHERE Code = 'B';"));
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 1u);
+        EXPECT_EQ(TextOf(frames[1]), name);
+        RefreshOpenDocuments(); // the full check after the merge
+    }
 }
 
 // After an edit the pass checks the items the edit touched at once and fetches the records of
@@ -130,8 +197,9 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
            u"More text");
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
     EXPECT_TRUE(RecordFetchesPending());
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // takes it
-    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // takes it, starts the next
+    EXPECT_TRUE(RecordFetchesPending());
+    WaitForFetches();
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 2u);

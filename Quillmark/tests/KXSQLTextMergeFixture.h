@@ -31,6 +31,28 @@ inline std::ostream& operator<<(std::ostream& out, const SeenTag& tag)
                << " value=" << tag.value;
 }
 
+// The data tags of a story, in story order.
+inline std::vector<SeenTag> TagsOfStory(ITextModel* model)
+{
+    std::vector<SeenTag> tags;
+    Utils<IKXSQLFacade> facade;
+    for (int32 p = 0; p < model->TotalLength();)
+    {
+        RangeData range;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(facade->QueryKXSQLDataTag(model, p, range));
+        if (tag == nullptr)
+        {
+            ++p;
+            continue;
+        }
+        tags.push_back(SeenTag{range.Start(), range.End(), tag->GetField().GetUTF8String(),
+                               tag->GetValue().GetUTF8String(), tag->GetTable().GetUTF8String(),
+                               tag->GetKey().GetUTF8String()});
+        p = std::max(range.End(), p + 1);
+    }
+    return tags;
+}
+
 class TextMergeTest : public QuillmarkTest
 {
 protected:
@@ -63,27 +85,7 @@ protected:
     }
     std::u16string Text() const { return TextOf(story); }
 
-    static std::vector<SeenTag> TagsOf(ITextModel* model)
-    {
-        std::vector<SeenTag> tags;
-        Utils<IKXSQLFacade> facade;
-        for (int32 p = 0; p < model->TotalLength();)
-        {
-            RangeData range;
-            InterfacePtr<IKXSQLDataTagTextAttr> tag(facade->QueryKXSQLDataTag(model, p, range));
-            if (tag == nullptr)
-            {
-                ++p;
-                continue;
-            }
-            tags.push_back(SeenTag{range.Start(), range.End(), tag->GetField().GetUTF8String(),
-                                   tag->GetValue().GetUTF8String(),
-                                   tag->GetTable().GetUTF8String(),
-                                   tag->GetKey().GetUTF8String()});
-            p = std::max(range.End(), p + 1);
-        }
-        return tags;
-    }
+    static std::vector<SeenTag> TagsOf(ITextModel* model) { return TagsOfStory(model); }
     std::vector<SeenTag> Tags() const { return TagsOf(story); }
 
     // The character attribute of a class at a position, asked for interface I.

@@ -5,6 +5,8 @@
 #include "ITextAttributes.h"
 #include "ITextStyles.h"
 #include "IObjectStyles.h"
+#include "IPageItemTypeUtils.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLTextMerge.h"
 
 using namespace kxsql::test;
@@ -174,6 +176,44 @@ TEST_F(KXSQLTextMergeTest, MergeRestoreMergeEqualsAFreshMerge)
     EXPECT_EQ(U8(Text()), U8(again));
     EXPECT_EQ(Tags(), againTags);
     EXPECT_EQ(U8(again), "xx yy\rbig L1\rL2\rZ sp");
+}
+
+// A field takes the value at the first header entry equal to its whole name (case and length
+// count); the gateway's pseudo-fields and the empty name after the header's final CR have no
+// value in the record. The digest reads the same values: a later entry of the same name is not
+// part of it.
+TEST_F(KXSQLTextMergeTest, FieldsTakeTheFirstEntryOfExactlyTheirName)
+{
+    const WideString header(u"ID\rName\rName\rName2\rNa\rNAME\rLOOP\rLINECOUNTER\r");
+    const std::u16string values = u"first\rsecond\rtwo\rna\rupper\r";
+    const WideString record(u"7\r" + values);
+    SetText(u"[Name]|[Name2]|[Na]|[NAME]|[name]|[Nam]|[LOOP]|[LINECOUNTER]|[]|[Name]");
+    handleTextToModel(story, header, record, "7", kSettings, Doc());
+    EXPECT_EQ(U8(Text()), U8(u"first|two|na|upper|\uFEFF|\uFEFF|\uFEFF|\uFEFF|\uFEFF|first"));
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const SeenTag& tag : Tags())
+        tags.emplace_back(tag.field, tag.value);
+    const std::string mark = U8(u"\uFEFF");
+    EXPECT_EQ(tags, (std::vector<std::pair<std::string, std::string>>{
+                        {"[Name]", "first"}, {"[Name2]", "two"}, {"[Na]", "na"},
+                        {"[NAME]", "upper"}, {"[name]", mark}, {"[Nam]", mark}, {"[LOOP]", mark},
+                        {"[LINECOUNTER]", mark}, {"[]", mark}, {"[Name]", "first"}}));
+
+    Utils<IPageItemTypeUtils> types;
+    const auto digest = [&](std::u16string changed) {
+        return MergeDigestOf(frame, header, WideString(u"7\r" + changed), "7", kSettings, types);
+    };
+    const auto replaced = [&](const std::u16string& from, const std::u16string& to) {
+        std::u16string changed = values;
+        changed.replace(changed.find(from), from.size(), to);
+        return changed;
+    };
+    ASSERT_TRUE(digest(values).has_value());
+    EXPECT_EQ(digest(replaced(u"second", u"other")), digest(values)) << "a later Name";
+    EXPECT_NE(digest(replaced(u"first", u"other")), digest(values));
+    EXPECT_NE(digest(replaced(u"upper", u"other")), digest(values));
+    EXPECT_NE(digest(values + u"loop\r"), digest(values)) << "a value for LOOP";
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(KXSQLTextMergeTest, TagsNeverHoldThePassword)

@@ -12,6 +12,7 @@
 #include "IPageItems.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextStrand.h"
+#include "ui/Responders.h"
 
 #include <algorithm>
 #include <map>
@@ -480,6 +481,41 @@ TEST_F(KXSQLUpdatePassTest, AFollowerMovesUpByItsLeadersShrinkInTheGivenRecordPa
         EXPECT_NEAR(ToDouble(followerAfter.Top()),
                     ToDouble(followerBefore.Top() - (c.moves ? shrink : PMReal(0))), 1e-6);
     }
+}
+
+// A pass over many items tells a progress bar at every hundredth of them (a script shows it);
+// a shorter one shows none.
+TEST_F(KXSQLUpdatePassTest, ALongPassTellsAProgressBar)
+{
+    const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 70), IPathUtils::kTextFrame);
+    for (const int32 length : {1999, 2000, 4321})
+    {
+        SCOPED_TRACE(length);
+        UIDList items(document.GetDataBase());
+        for (int32 i = 0; i < length; ++i)
+            items.Append(frame.GetUID());
+        kx::ClearRecordedProgress();
+        Remote()->RemoteUpdateItemsInList(Doc(), items, false, PMString(), "Quillmark");
+        std::vector<int32> positions;
+        for (const kx::ProgressRecord& record : kx::RecordedProgress())
+        {
+            EXPECT_EQ(record.title, "Updating Linked Items");
+            EXPECT_EQ(record.maximum, length);
+            positions.push_back(record.position);
+        }
+        if (length < 2000)
+        {
+            EXPECT_TRUE(positions.empty());
+            continue;
+        }
+        ASSERT_GE(positions.size(), 101u);
+        EXPECT_LE(positions.size(), 102u);
+        EXPECT_EQ(positions.front(), 0);
+        EXPECT_EQ(positions[1], length / 100 - 1);
+        EXPECT_EQ(positions.back(), length - 1);
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    }
+    kx::ClearRecordedProgress();
 }
 
 } // namespace

@@ -118,15 +118,71 @@ TEST_F(QMSEDialogTest, SwitchingSavesTheSettingShownBeforeLoadingTheNextOne)
                    EXPECT_EQ(Alerts(), std::vector<std::string>{});
                    PressCancel(dialog);
                });
-    // A is stored fresh with the values shown (its empty field lists show their first entry),
-    // B is carried over unchanged.
+    // A is stored fresh with the values shown (its empty field lists stay empty), B is carried
+    // over unchanged.
     const std::string bytes = ReadPrefs(kSuiteFile);
     EXPECT_EQ(bytes.rfind(Header("A", "kFalse") + "<BaseSettings>\r<BaseSettingName>A<", 0), 0u);
     EXPECT_NE(bytes.find("<ImagePath>/img/changed/</ImagePath>\r<ImageExtention>"),
               std::string::npos);
-    EXPECT_NE(bytes.find("<DataID>Code</DataID>"), std::string::npos);
+    EXPECT_NE(bytes.find("<DataID></DataID>"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - Record("B", "/img/b/").size() - 1),
               Record("B", "/img/b/") + "\r");
+}
+
+// OK on a dialog nobody edited stores the setting as the file held it: an empty field that the
+// data's fields do not name stays empty (not the list's first entry, not "None"), and a value
+// that UTF-8 cannot hold (a lone surrogate of a file written in UTF-16) is kept.
+TEST_F(QMSEDialogTest, OKStoresWhatNobodyEditedAsTheFileHeldIt)
+{
+    // "@" stands for the lone surrogate U+D800 in the UTF-16 file.
+    const auto utf16 = [](const std::string& utf8)
+    {
+        std::string bytes = "\xFF\xFE";
+        const WideString text(PMString(utf8.substr(kBOM.size())));
+        for (char16_t unit : text.GetUTF16String())
+        {
+            if (unit == u'@')
+                unit = 0xD800;
+            bytes += std::string{char(unit & 0xFF), char(unit >> 8)};
+        }
+        return bytes;
+    };
+    const std::string record =
+        FreshRecord("A", {{"IPNumber", "127.0.0.1"},
+                          {"PortNumber", "3306"},
+                          {"DataID", "Code"},
+                          {"DataList", "Gone"},
+                          {"SelectedConnection", "File"},
+                          {"FileBase", fileBase},
+                          {"ImagePath", "/img/a/"},
+                          {"DataQuery", "SELECT @"},
+                          {"GroupContens", "[Name]&lt;tb&gt;@"}});
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", Header("A", "kFalse") + record},
+        {"UTF-16 with a lone surrogate", utf16(Header("A", "kFalse") + record)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WritePrefs(kSuiteFile, c.bytes);
+        std::string date, grouping;
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       EXPECT_EQ(Entries(dialog, kQMSEBaseDateFieldWidgetID), "Code|Name|Price|");
+                       date = Text(dialog, kQMSEBaseDateFieldWidgetID);
+                       grouping = Text(dialog, kQMSEGroupUsingListFieldWidgetID);
+                       PressOK(dialog);
+                   });
+        EXPECT_EQ(date, "");
+        EXPECT_EQ(grouping, "");
+        EXPECT_EQ(Alerts(), std::vector<std::string>{});
+        EXPECT_EQ(ReadPrefs(kSuiteFile), c.bytes);
+    }
 }
 
 TEST_F(QMSEDialogTest, NewStoresTheValuesShownUnderTheTypedNameAndCancelStoresNothing)

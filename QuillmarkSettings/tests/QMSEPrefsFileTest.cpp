@@ -155,6 +155,21 @@ TEST_F(QMSEPrefsFileTest, AFailedWriteIsReportedAndChangesNothing)
     EXPECT_TRUE(fs::is_empty(PrefsPath(kSuiteFile)));
 }
 
+// A file above the size limit is not read, so it is not replaced either: writing the one
+// record the dialog holds would lose every other.
+TEST_F(QMSEPrefsFileTest, AFileTooLargeToReadIsNotReplaced)
+{
+    const std::string text = Header("A", "kFalse") + Fresh("A") + "\r" + Fresh("B");
+    WritePrefs(kSuiteFile, text);
+    fs::resize_file(PrefsPath(kSuiteFile), std::uintmax_t(100) << 20);
+    EXPECT_FALSE(SavePrefs("Kestrix Suite", "A"));
+    EXPECT_FALSE(DeletePrefsSetting("B"));
+    EXPECT_EQ(fs::file_size(PrefsPath(kSuiteFile)), std::uintmax_t(100) << 20);
+    std::string start(text.size(), '\0');
+    std::ifstream(PrefsPath(kSuiteFile), std::ios::binary).read(start.data(), std::streamsize(start.size()));
+    EXPECT_EQ(start, text);
+}
+
 TEST_F(QMSEPrefsFileTest, AWindowsFileReadsLikeAMacFile)
 {
     WritePrefs(kSuiteFile, kBOM + "<?xml>\r\n<SelectedBase>W</SelectedBase>\r\n<SyncPrefs>kFalse"

@@ -142,7 +142,8 @@ TEST_F(QMSERelinkTest, ModifierKeysChooseWhichValuesTheLinkedItemsTake)
             EXPECT_EQ(v[14], c.mode == 0 || c.mode == 2 ? "Name" : "old14");
             EXPECT_EQ(v[17], c.mode == 0 || c.mode == 3 ? "/new/designs/" : "old17");
             EXPECT_EQ(v[13], c.mode == 0 || c.mode >= 3 ? "" : "old13");
-            EXPECT_EQ(v[22], c.mode == 0 || c.mode == 4 ? "Code" : "old22");
+            // The setting has no date field: the dialog shows none, and relinks none.
+            EXPECT_EQ(v[22], c.mode == 0 || c.mode == 4 ? "" : "old22");
             EXPECT_EQ(v[4], "");
         }
         EXPECT_EQ(Stored(unlinked), "");

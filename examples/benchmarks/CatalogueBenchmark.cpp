@@ -3,8 +3,10 @@
 // price, EAN-13 barcode), built by build.jsx in a new pagehost process (start-up, plug-ins,
 // build engine, PDF through the document output) against a floor: cairo and Pango alone drawing
 // the same pages (the same texts in DejaVu Sans, the same pictures decoded from their files, the
-// same bars) to a PDF. Host and floor run in alternating pairs (host first, then floor first);
-// each pair gives a ratio, and the figures are the medians of the pairs. Run by hand
+// same bars) to a PDF, in a new process of its own too (this program with --floor), so that both
+// start cold and the ratio is the one a user sees. Each round runs every size once as a pair,
+// host and floor in turn (which goes first alternates); each pair gives a ratio, each round a
+// growth between sizes, and the figures are the medians of those per-pair values. Run by hand
 // (bin/CatalogueBenchmark [--pairs N] [sizes...]), never a test.
 // Targets: within 5 times the floor at every size, linear growth (4 times the products in at
 // most 4.4 times the time).
@@ -16,14 +18,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <malloc.h>
-#include <sys/resource.h>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 // After <cstdio>: jpeglib.h needs FILE and size_t.
@@ -91,6 +94,22 @@ void WriteFileBase(const fs::path& path, const std::vector<Product>& products)
     for (const Product& p : products)
         out << p.key << '\t' << p.name << '\t' << p.description << '\t' << p.price << '\t' << p.ean
             << '\t' << p.image << "\tBench\n";
+}
+
+// The products of a file base that WriteFileBase wrote.
+std::vector<Product> ReadFileBase(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<Product> products;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+    {
+        const std::vector<std::string> f = SplitTabs(line);
+        if (f.size() >= 6)
+            products.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+    }
+    return products;
 }
 
 std::string Quoted(const std::string& text)
@@ -263,16 +282,18 @@ Seconds DrawFloor(const std::vector<Product>& products, const fs::path& pdf)
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
-    return {std::chrono::duration<double>(Clock::now() - start).count(), ProcessSeconds() - cpuStart};
+    return {std::chrono::duration<double>(Clock::now() - start).count(),
+            ProcessSeconds() - cpuStart};
 }
 
 // ---- the demo's build in pagehost --------------------------------------------------------
 
 std::string Pagehost(const fs::path& folder)
 {
-    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) + " --script-timeout 3600 --user-folder " +
-           Quoted((folder / "user").string()) + " --plugins " + Quoted(KX_SUITE_PLUGINS) +
-           " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run ";
+    return "cd " + Quoted(kSourceDir) + " && " + Quoted(KX_PAGEHOST) +
+           " --script-timeout 3600 --user-folder " + Quoted((folder / "user").string()) +
+           " --plugins " + Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
+           " run ";
 }
 
 // Seconds of the whole pagehost process; said = what build.jsx printed.
@@ -292,6 +313,52 @@ Seconds BuildInPagehost(const fs::path& folder, const fs::path& base, std::strin
     if (status != 0)
         std::fprintf(stderr, "build.jsx failed: %s\n", said.c_str());
     return seconds;
+}
+
+// This program's own path, to start the floor as a process of its own.
+std::string SelfPath()
+{
+    return fs::read_symlink("/proc/self/exe").string();
+}
+
+// Seconds of the whole floor process (start-up, fonts, file base, drawing); drawing = the
+// drawing's own wall seconds, as the floor process printed them.
+Seconds FloorInOwnProcess(const fs::path& folder, const fs::path& base, double& drawing)
+{
+    const fs::path out = folder / "floor-said.txt";
+    const std::string line = Quoted(SelfPath()) + " --floor " + Quoted(base.string()) + " " +
+                             Quoted((folder / "floor.pdf").string()) + " > " +
+                             Quoted(out.string()) + " 2>&1";
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = ChildrenSeconds();
+    const int status = std::system(line.c_str());
+    const Seconds seconds{std::chrono::duration<double>(Clock::now() - start).count(),
+                          ChildrenSeconds() - cpuStart};
+    const std::string said = ReadAll(out);
+    drawing = 0;
+    if (status != 0 || std::sscanf(said.c_str(), "floor drawing %lf s", &drawing) != 1)
+        std::fprintf(stderr, "the floor failed: %s\n", said.c_str());
+    return seconds;
+}
+
+// The floor process: draws the file base's products to the PDF and says how long the drawing
+// took. The floor keeps the memory it frees: it decodes each card's picture into a fresh image
+// surface, several a page, and with glibc's default trim and mmap thresholds those allocations
+// move the heap's top up and down (thousands of brk calls and fresh zeroed pages a run), which
+// costs the floor more than its drawing.
+int RunFloor(const fs::path& base, const fs::path& pdf)
+{
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    const std::vector<Product> products = ReadFileBase(base);
+    if (products.empty())
+    {
+        std::fprintf(stderr, "no products in %s\n", base.c_str());
+        return 1;
+    }
+    const Seconds drawing = DrawFloor(products, pdf);
+    std::printf("floor drawing %.3f s, CPU %.3f s\n", drawing.wall, drawing.cpu);
+    return 0;
 }
 
 double Median(std::vector<double> values)
@@ -331,81 +398,74 @@ bool Prepare(const fs::path& folder)
     return std::system(line.c_str()) == 0;
 }
 
-struct SizeFigures
+// One pair: a pagehost build and a floor process for the same file base, one after the other.
+struct Pair
 {
-    int products = 0;
-    double host = 0, hostCpu = 0, build = 0, exported = 0, floor = 0, floorCpu = 0, ratio = 0,
-           cpuRatio = 0, lowestRatio = 0, highestRatio = 0;
+    Seconds host, floor;
+    double build = 0, exported = 0, floorDrawing = 0;
+    std::uintmax_t hostPdf = 0, floorPdf = 0;
 };
 
-SizeFigures MeasureSize(const fs::path& folder, int size, int pairs)
+// The machine's load average over the last minute.
+double LoadAverage()
 {
-    const std::vector<Product> products = Generate(size);
-    const fs::path base = folder / "products.txt";
-    WriteFileBase(base, products);
-    std::vector<double> host, hostCpu, build, exported, floor, floorCpu, ratio, cpuRatio;
-    std::string said;
-    for (int pair = 0; pair < pairs; ++pair)
-    {
-        Seconds hostSeconds, floorSeconds;
-        if (pair % 2 == 0)
-        {
-            hostSeconds = BuildInPagehost(folder, base, said);
-            floorSeconds = DrawFloor(products, folder / "floor.pdf");
-        }
-        else
-        {
-            floorSeconds = DrawFloor(products, folder / "floor.pdf");
-            hostSeconds = BuildInPagehost(folder, base, said);
-        }
-        double buildSeconds = 0, exportSeconds = 0;
-        if (!BuildAndExport(said, buildSeconds, exportSeconds))
-            std::fprintf(stderr, "build.jsx said no build and export times: %s\n", said.c_str());
-        host.push_back(hostSeconds.wall);
-        hostCpu.push_back(hostSeconds.cpu);
-        build.push_back(buildSeconds);
-        exported.push_back(exportSeconds);
-        floor.push_back(floorSeconds.wall);
-        floorCpu.push_back(floorSeconds.cpu);
-        ratio.push_back(hostSeconds.wall / floorSeconds.wall);
-        cpuRatio.push_back(hostSeconds.cpu / floorSeconds.cpu);
-        std::printf("  %6d products, pair %d: pagehost %.2f s, %.2f s CPU (build %.2f s, export "
-                    "%.2f s); floor %.2f s, %.2f s CPU; ratio %.2f, CPU %.2f\n",
-                    size, pair + 1, hostSeconds.wall, hostSeconds.cpu, buildSeconds,
-                    exportSeconds, floorSeconds.wall, floorSeconds.cpu, ratio.back(),
-                    cpuRatio.back());
-        std::fflush(stdout);
-    }
-    SizeFigures figures;
-    figures.products = size;
-    figures.host = Median(host);
-    figures.hostCpu = Median(hostCpu);
-    figures.build = Median(build);
-    figures.exported = Median(exported);
-    figures.floor = Median(floor);
-    figures.floorCpu = Median(floorCpu);
-    figures.ratio = Median(ratio);
-    figures.cpuRatio = Median(cpuRatio);
-    figures.lowestRatio = *std::min_element(ratio.begin(), ratio.end());
-    figures.highestRatio = *std::max_element(ratio.begin(), ratio.end());
-    std::printf("%6d products: %s\n        PDF sizes: pagehost %ju bytes, floor %ju bytes\n", size,
-                LastLine(said).c_str(),
-                static_cast<std::uintmax_t>(fs::file_size(folder / "catalogue.pdf")),
-                static_cast<std::uintmax_t>(fs::file_size(folder / "floor.pdf")));
-    return figures;
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+Pair MeasurePair(const fs::path& folder, const fs::path& base, bool hostFirst, std::string& said)
+{
+    Pair pair;
+    if (hostFirst)
+        pair.host = BuildInPagehost(folder, base, said);
+    pair.floor = FloorInOwnProcess(folder, base, pair.floorDrawing);
+    if (!hostFirst)
+        pair.host = BuildInPagehost(folder, base, said);
+    if (!BuildAndExport(said, pair.build, pair.exported))
+        std::fprintf(stderr, "build.jsx said no build and export times: %s\n", said.c_str());
+    std::error_code ignored;
+    pair.hostPdf = fs::file_size(folder / "catalogue.pdf", ignored);
+    pair.floorPdf = fs::file_size(folder / "floor.pdf", ignored);
+    return pair;
+}
+
+// Median, lowest and highest of per-pair values.
+struct Spread
+{
+    double median = 0, lowest = 0, highest = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& values)
+{
+    return {Median(values), *std::min_element(values.begin(), values.end()),
+            *std::max_element(values.begin(), values.end())};
+}
+
+template <class Field> std::vector<double> Each(const std::vector<Pair>& pairs, Field field)
+{
+    std::vector<double> values;
+    for (const Pair& pair : pairs)
+        values.push_back(field(pair));
+    return values;
+}
+
+// Per round: the later size's value over the earlier one's, both measured in that round.
+template <class Field>
+std::vector<double> Growths(const std::vector<Pair>& earlier, const std::vector<Pair>& later,
+                            Field field)
+{
+    std::vector<double> values;
+    for (std::size_t round = 0; round < earlier.size(); ++round)
+        values.push_back(field(later[round]) / field(earlier[round]));
+    return values;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The floor decodes each card's picture into a fresh image surface, several a page. With
-    // glibc's default trim and mmap thresholds those allocations move the heap's top up and
-    // down (thousands of brk calls and fresh zeroed pages a run), which costs the floor more
-    // than its drawing. Memory this process frees stays in its heap; pagehost runs apart,
-    // untouched.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (argc == 4 && std::string(argv[1]) == "--floor")
+        return RunFloor(argv[2], argv[3]);
 
     int pairs = 5;
     std::vector<int> sizes;
@@ -432,31 +492,91 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the item design could not be made\n");
         return 1;
     }
-    std::printf("catalogue build, four products a page, %d alternating pairs a size\n", pairs);
-    std::vector<SizeFigures> figures;
+    std::vector<fs::path> bases;
     for (int size : sizes)
-        figures.push_back(MeasureSize(folder, size, pairs));
-
-    std::printf("\nmedians of the pairs (seconds; CPU = user + system)\n"
-                "  products  pagehost (CPU)   build  export   floor (CPU)   ratio (pairs)     "
-                "CPU ratio  target 5 or less\n");
-    for (const SizeFigures& f : figures)
-        std::printf("  %8d  %7.2f (%6.2f) %6.2f  %6.2f  %6.2f (%5.2f)  %5.2f (%.2f-%.2f)  %5.2f      %s\n",
-                    f.products, f.host, f.hostCpu, f.build, f.exported, f.floor, f.floorCpu,
-                    f.ratio, f.lowestRatio, f.highestRatio, f.cpuRatio,
-                    f.ratio <= 5 && f.cpuRatio <= 5 ? "met" : "MISSED");
-    for (std::size_t i = 1; i < figures.size(); ++i)
     {
-        const SizeFigures& a = figures[i - 1];
-        const SizeFigures& b = figures[i];
-        const double products = static_cast<double>(b.products) / a.products;
+        bases.push_back(folder / ("products-" + std::to_string(size) + ".txt"));
+        WriteFileBase(bases.back(), Generate(size));
+    }
+    std::printf(
+        "catalogue build, four products a page, %d rounds of one alternating pair a size%s; "
+        "load average %.1f on %ld processors\n",
+        pairs, pairs < 5 ? " (fewer than 5: not figures to quote)" : "", LoadAverage(),
+        sysconf(_SC_NPROCESSORS_ONLN));
+
+    // measured[size][round]; a round visits the sizes up, then down, so that no size always
+    // follows the same neighbour.
+    std::vector<std::vector<Pair>> measured(sizes.size());
+    std::vector<double> loads;
+    std::vector<std::string> said(sizes.size());
+    for (int round = 0; round < pairs; ++round)
+    {
+        for (std::size_t step = 0; step < sizes.size(); ++step)
+        {
+            const std::size_t i = round % 2 == 0 ? step : sizes.size() - 1 - step;
+            const bool hostFirst = (round + static_cast<int>(step)) % 2 == 0;
+            const Pair pair = MeasurePair(folder, bases[i], hostFirst, said[i]);
+            measured[i].push_back(pair);
+            loads.push_back(LoadAverage());
+            std::printf("  round %d, %6d products (%s first): pagehost %.2f s, %.2f s CPU (build "
+                        "%.2f s, export %.2f s); floor %.2f s, %.2f s CPU (drawing %.2f s); ratio "
+                        "%.2f, CPU %.2f; load %.1f\n",
+                        round + 1, sizes[i], hostFirst ? "pagehost" : "floor", pair.host.wall,
+                        pair.host.cpu, pair.build, pair.exported, pair.floor.wall, pair.floor.cpu,
+                        pair.floorDrawing, pair.host.wall / pair.floor.wall,
+                        pair.host.cpu / pair.floor.cpu, loads.back());
+            std::fflush(stdout);
+        }
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        std::printf("%6d products: %s\n        PDF sizes: pagehost %ju bytes, floor %ju bytes\n",
+                    sizes[i], LastLine(said[i]).c_str(), measured[i].back().hostPdf,
+                    measured[i].back().floorPdf);
+
+    const Spread load = SpreadOf(loads);
+    std::printf("\nmedians of %d pairs a size (seconds; CPU = user + system; floor = its whole "
+                "process, drawing = its drawing alone); load average %.1f (%.1f-%.1f)\n"
+                "  products  pagehost (CPU)   build  export   floor (CPU)  drawing   ratio "
+                "(pairs)     CPU ratio  target 5 or less\n",
+                pairs, load.median, load.lowest, load.highest);
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+    {
+        const std::vector<Pair>& p = measured[i];
+        const Spread ratio =
+            SpreadOf(Each(p, [](const Pair& x) { return x.host.wall / x.floor.wall; }));
+        const double cpuRatio =
+            Median(Each(p, [](const Pair& x) { return x.host.cpu / x.floor.cpu; }));
+        std::printf("  %8d  %7.2f (%6.2f) %6.2f  %6.2f  %6.2f (%5.2f)  %6.2f  %5.2f (%.2f-%.2f)  "
+                    "%5.2f      %s\n",
+                    sizes[i], Median(Each(p, [](const Pair& x) { return x.host.wall; })),
+                    Median(Each(p, [](const Pair& x) { return x.host.cpu; })),
+                    Median(Each(p, [](const Pair& x) { return x.build; })),
+                    Median(Each(p, [](const Pair& x) { return x.exported; })),
+                    Median(Each(p, [](const Pair& x) { return x.floor.wall; })),
+                    Median(Each(p, [](const Pair& x) { return x.floor.cpu; })),
+                    Median(Each(p, [](const Pair& x) { return x.floorDrawing; })), ratio.median,
+                    ratio.lowest, ratio.highest, cpuRatio,
+                    ratio.median <= 5 && cpuRatio <= 5 ? "met" : "MISSED");
+    }
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+    {
+        const double products = static_cast<double>(sizes[i]) / sizes[i - 1];
         const double limit = products * 1.1;
-        std::printf("growth %d -> %d products (x%.1f, linear is at most x%.2f): pagehost x%.2f, "
-                    "CPU x%.2f (build x%.2f, export x%.2f); floor x%.2f: %s\n",
-                    a.products, b.products, products, limit, b.host / a.host,
-                    b.hostCpu / a.hostCpu, b.build / a.build, b.exported / a.exported,
-                    b.floor / a.floor,
-                    b.host / a.host <= limit && b.hostCpu / a.hostCpu <= limit ? "met" : "MISSED");
+        const auto wall = [](const Pair& x) { return x.host.wall; };
+        const auto cpu = [](const Pair& x) { return x.host.cpu; };
+        const Spread host = SpreadOf(Growths(measured[i - 1], measured[i], wall));
+        const Spread hostCpu = SpreadOf(Growths(measured[i - 1], measured[i], cpu));
+        std::printf(
+            "growth %d -> %d products (x%.1f, linear is at most x%.2f), medians of the "
+            "rounds: pagehost x%.2f (x%.2f-x%.2f), CPU x%.2f (x%.2f-x%.2f), build x%.2f, "
+            "export x%.2f; floor x%.2f: %s\n",
+            sizes[i - 1], sizes[i], products, limit, host.median, host.lowest, host.highest,
+            hostCpu.median, hostCpu.lowest, hostCpu.highest,
+            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.build; })),
+            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.exported; })),
+            Median(
+                Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.floor.wall; })),
+            host.median <= limit && hostCpu.median <= limit ? "met" : "MISSED");
     }
     fs::remove_all(folder);
     return 0;

@@ -4,6 +4,10 @@
 // megabyte; at two sizes, one of each and three of each. Prints seconds and the process's peak
 // resident memory for both; run by hand (bin/HostileInputBenchmark), never a test. Targets: each
 // build ends within seconds, under 500 MB, and three of each cost about what one does.
+// Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
+// products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
+// 4 and 40, each against the clean build run just before it.
+// Then hostile XML and settings files (HostileXMLAndSettingsFiles).
 //
 // Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
 // it, default 4 and 16 MB): the sample's 40 products with megabytes of blank lines, one field of
@@ -13,13 +17,21 @@
 // and peak memory beyond the clean sample's run, per MB of file, and the growth from the small
 // to the large size. Targets: time and memory grow linearly (at most 1.25 times the growth of
 // the file), and the memory beyond the clean run is at most 3 times the file.
+//
+// Last, hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation
+// caught in a loop, near-match string searches that are quadratic, a catalogue build past its
+// limit), each at two sizes, with their targets at HostileScriptBenchmark.
+#include "CraftedPng.h"
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +65,17 @@ struct Run
     std::string said;
 };
 
-// pagehost with the suite's and the example's plug-ins, run from the repository's root as the
-// demo runs it; its output goes to `folder`/said.txt. A build that waits is ended after 300 s.
-Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments)
+// pagehost with the suite's and the example's plug-ins and `options`, run from the repository's
+// root as the demo runs it; its output goes to `folder`/said.txt. A build that waits is ended
+// after 300 s.
+Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& options = {})
 {
     std::vector<std::string> words = {KX_PAGEHOST, "--user-folder", (folder / "user").string(),
                                       "--plugins", KX_SUITE_PLUGINS, "--plugins",
-                                      KX_CATALOGUE_PLUGINS, "run"};
+                                      KX_CATALOGUE_PLUGINS};
+    words.insert(words.end(), options.begin(), options.end());
+    words.push_back("run");
     words.insert(words.end(), arguments.begin(), arguments.end());
     const fs::path out = folder / "said.txt";
     Run run;
@@ -143,6 +159,293 @@ bool Prepare(const fs::path& folder)
     std::ofstream(folder / "user/Dorvel/Dorvel Kestrix Prefs.xml", std::ios::binary) << prefs;
     return Pagehost(folder, {kCatalogueDir + "/make-design.jsx", (folder / "product.idms").string()})
                .status == 0;
+}
+
+// ---- Hostile scripts under `pagehost --script-timeout 2 --script-memory 64` ----------------
+
+// A script that must be stopped, at two sizes: its source for a size, and the limit that stops it.
+struct HostileScript
+{
+    const char* name;
+    const char* reason; // what the error names: "ran longer than" or "needed more than"
+    const char* sizes[2];
+    std::string (*source)(const char* size);
+};
+
+std::string NearMatch(const char* call, const char* megabytes)
+{
+    return "var haystack = 'a'.repeat(" + std::string(megabytes) + " << 20), needle = 'a'.repeat(" +
+           megabytes + " << 19) + 'b';\n" + call + "\n";
+}
+
+const HostileScript kHostileScripts[] = {
+    {"split('') caught in a loop, characters", "ran longer than", {"50000", "200000"},
+     [](const char* n) {
+         return "var s = 'x'.repeat(" + std::string(n) +
+                ");\nfor (;;) { try { s.split(''); } catch (e) {} }\n";
+     }},
+    {"repeat(1 << 28) caught in a loop, objects held", "needed more than", {"0", "300000"},
+     [](const char* n) {
+         return "var kept = [];\nfor (var i = 0; i < " + std::string(n) +
+                "; i++) kept.push({ index: i });\n"
+                "for (;;) { try { 'ab'.repeat(1 << 28); } catch (e) {} }\n";
+     }},
+    {"indexOf, near-match needle of half the haystack, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.indexOf(needle);", mb); }},
+    {"split, near-match needle, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.split(needle);", mb); }},
+    {"replace, near-match needle, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) { return NearMatch("haystack.replace(needle, 'x');", mb); }},
+    {"thrown value's lineNumber getter searching, MB", "ran longer than", {"1", "4"},
+     [](const char* mb) {
+         return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb);
+     }},
+};
+
+// The sample's products over and over, each with a key and name of its own.
+void WriteRepeatedProducts(const fs::path& path, int count)
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::ofstream out(path, std::ios::binary);
+    out << lines[0] << "\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string& line = lines[1 + static_cast<std::size_t>(i) % (lines.size() - 1)];
+        const std::size_t name = line.find('\t'), description = line.find('\t', name + 1);
+        out << "KS" << 10000 + i << "\tProduct " << i + 1 << line.substr(description) << "\n";
+    }
+}
+
+const char* StopReason(const std::string& said)
+{
+    if (said.find("ran longer than") != std::string::npos)
+        return "time";
+    if (said.find("needed more than") != std::string::npos)
+        return "memory";
+    return "NOT STOPPED";
+}
+
+// Each hostile script at both sizes, then a catalogue build of 4,000 and 8,000 products under
+// a 5 s limit: seconds and peak memory of the pagehost process. Targets: each stopped for its
+// reason, within a second of its time limit (a script refused memory within a second), under
+// 200 MB, the larger size no slower to stop than the smaller.
+void HostileScriptBenchmark()
+{
+    const fs::path folder = fs::temp_directory_path() / "hostile-script-benchmark";
+    fs::remove_all(folder);
+    if (!Prepare(folder))
+    {
+        std::fprintf(stderr, "the item design could not be made\n");
+        return;
+    }
+    fs::create_directory_symlink(kImages, folder / "images");
+    const std::vector<std::string> limits = {"--script-timeout", "2", "--script-memory", "64"};
+    std::printf("hostile scripts under --script-timeout 2 --script-memory 64\n");
+    for (const HostileScript& script : kHostileScripts)
+        for (const char* size : script.sizes)
+        {
+            const fs::path file = folder / "hostile.jsx";
+            std::ofstream(file, std::ios::binary) << script.source(size);
+            const Run run = Pagehost(folder, {file.string()}, limits);
+            std::printf("  %-50s %7s: %5.2f s, peak memory %4ld MB, stopped for %s%s\n",
+                        script.name, size, run.seconds, run.peakMegabytes, StopReason(run.said),
+                        run.said.find(script.reason) != std::string::npos ? "" : " (WRONG REASON)");
+        }
+    std::printf("catalogue build under --script-timeout 5\n");
+    for (int products : {4000, 8000})
+    {
+        WriteRepeatedProducts(folder / "products.txt", products);
+        const Run run = Pagehost(folder,
+                                 {kCatalogueDir + "/build.jsx", "Catalogue",
+                                  (folder / "product.idms").string(),
+                                  (folder / "products.txt").string(),
+                                  (folder / "catalogue.pdf").string()},
+                                 {"--script-timeout", "5"});
+        std::printf("  %5d products: %5.2f s, peak memory %4ld MB, stopped for %s\n", products,
+                    run.seconds, run.peakMegabytes, StopReason(run.said));
+    }
+    fs::remove_all(folder);
+}
+
+// ---- Picture files and names: a PNG bomb, names that leave the image folder ----------------
+
+constexpr std::uint64_t kBombInflates = std::uint64_t(1) << 30;
+
+// The pictures' folder with `records` PNG bombs (96 x 96 pixels whose image data inflates to a
+// gigabyte, about 1 MB a file) and a picture beside it, outside it; the file base with the first
+// `records` products naming a bomb each or, for `traversal`, naming "../secret.png" and
+// "../../../etc/passwd" in turn. Zero records: the clean sample.
+void MakePictureInput(const fs::path& folder, int records, bool traversal)
+{
+    const fs::path images = folder / "images";
+    fs::remove_all(images);
+    fs::copy(kImages, images);
+    fs::copy_file(images / "p001.png", folder / "secret.png", fs::copy_options::overwrite_existing);
+    const std::string bomb =
+        traversal ? std::string() : crafted_png::RgbPngWith(96, 96, crafted_png::After::kZeros, kBombInflates);
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::ofstream out(folder / "products.txt", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    out << line << "\n";
+    for (int i = 0; std::getline(in, line); ++i)
+    {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (i < records && traversal)
+            fields[5] = i % 2 == 0 ? "../secret.png" : "../../../etc/passwd";
+        else if (i < records)
+        {
+            fields[5] = "bomb" + std::to_string(i) + ".png";
+            std::ofstream(images / fields[5], std::ios::binary) << bomb;
+        }
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            out << (f ? "\t" : "") << fields[f];
+        out << "\n";
+    }
+}
+
+Run BuildPictures(const fs::path& folder, int records, bool traversal)
+{
+    MakePictureInput(folder, records, traversal);
+    fs::remove(folder / "catalogue.pdf");
+    return Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
+                             (folder / "products.txt").string(), (folder / "catalogue.pdf").string()});
+}
+
+// Each case at two sizes against the clean sample, run in turn (clean, case, clean, case, ...).
+void PictureFilesAndNames(const fs::path& folder)
+{
+    std::printf("\npicture files and names: the same build with PNG bombs (%llu MB inflated behind a "
+                "96 x 96 header each) and with names that leave the image folder\n",
+                static_cast<unsigned long long>(kBombInflates >> 20));
+    std::printf("targets: a bomb costs a placement what a picture does (time within 0.5 s and peak "
+                "memory within 50 MB of the clean build); the names are refused and named\n");
+    for (const bool traversal : {false, true})
+        for (const int records : {4, 40})
+        {
+            const Run clean = BuildPictures(folder, 0, false);
+            const Run run = BuildPictures(folder, records, traversal);
+            const bool named =
+                run.said.find("refused for leaving the image folder") != std::string::npos;
+            const bool met = run.status == 0 && run.seconds <= clean.seconds + 0.5 &&
+                             run.peakMegabytes <= clean.peakMegabytes + 50 && (!traversal || named);
+            std::printf("%2d %s: %.2f s, peak %ld MB; clean build %.2f s, peak %ld MB; exit %d, %s%s\n",
+                        records, traversal ? "names leaving the folder" : "PNG bombs",
+                        run.seconds, run.peakMegabytes, clean.seconds, clean.peakMegabytes,
+                        run.status, traversal ? (named ? "named, " : "NOT NAMED, ") : "",
+                        met ? "met" : "NOT MET");
+        }
+}
+
+// ---- Hostile XML and settings files --------------------------------------------------------
+// Item designs, snippets and project settings files, each in a new pagehost process: refused at
+// once with the reason (an item design whose entities nest ten levels of ten, a snippet or a
+// settings file above its size limit, a settings value above its length limit) or read (a
+// snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
+// reading twice the size takes about twice the time, at a peak of a small multiple of the file.
+
+// What a run said: its error sentence, else its first line; cut for the table.
+std::string Outcome(const std::string& said)
+{
+    std::size_t start = said.find("Error: ");
+    start = start == std::string::npos ? 0 : start + 7;
+    const std::size_t end = said.find('\n', start);
+    return said.substr(start, std::min<std::size_t>(end - start, 150));
+}
+
+void PrintRun(const char* what, const Run& run, double fileMegabytes)
+{
+    std::printf("  %-46s %5.2f s, peak %4ld MB (file %5.1f MB): %s\n", what, run.seconds,
+                run.peakMegabytes, fileMegabytes, Outcome(run.said).c_str());
+}
+
+double Megabytes(const fs::path& file)
+{
+    std::error_code ignored;
+    return double(fs::file_size(file, ignored)) / (1 << 20);
+}
+
+void HostileXMLAndSettingsFiles(const fs::path& folder)
+{
+    std::printf("hostile XML and settings files (one pagehost process each)\n");
+    std::ofstream(folder / "import.jsx")
+        << "var doc = app.documents.add();\n"
+           "try { $.writeln('placed ' + doc.pages[0].importSnippet(arguments[0]).length + ' items'); }\n"
+           "catch (e) { $.writeln('refused: ' + e.message); }\n";
+    std::ofstream(folder / "story.jsx")
+        << "var doc = app.documents.add();\n"
+           "var frame = doc.pages[0].textFrames.add({geometricBounds: [0, 0, 400, 300]});\n"
+           "frame.contents = new Array(Number(arguments[0]) / 10 + 1).join('0123456789');\n"
+           "doc.exportSnippet(arguments[1], [frame]);\n";
+    const std::string build = kCatalogueDir + "/build.jsx";
+    auto buildWith = [&](const fs::path& design)
+    {
+        return Pagehost(folder, {build, "Catalogue", design.string(),
+                                 (folder / "products.txt").string(),
+                                 (folder / "xml-catalogue.pdf").string()});
+    };
+    fs::copy_file(kCatalogueDir + "/products.txt", folder / "products.txt",
+                  fs::copy_options::overwrite_existing);
+
+    // The item design with "&a9;", which stands for 10^10 characters, in an attribute.
+    std::string design = ReadAll(folder / "product.idms");
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
+    design.replace(design.find("Creator=\"pagehost\""), 18, "Creator=\"&a9;\"");
+    std::ofstream(folder / "bomb.idms", std::ios::binary) << design;
+    PrintRun("item design with entities ten levels of ten", buildWith(folder / "bomb.idms"),
+             Megabytes(folder / "bomb.idms"));
+
+    // A snippet of 300 MB (a hole after a snippet's text): refused by its size.
+    fs::copy_file(folder / "product.idms", folder / "huge.idms", fs::copy_options::overwrite_existing);
+    fs::resize_file(folder / "huge.idms", std::uintmax_t(300) << 20);
+    PrintRun("snippet of 300 MB",
+             Pagehost(folder, {(folder / "import.jsx").string(), (folder / "huge.idms").string()}),
+             Megabytes(folder / "huge.idms"));
+
+    // Snippets with a story of one and two million characters, read.
+    Run stories[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        const fs::path snippet = folder / ("story" + std::to_string(s) + ".idms");
+        Pagehost(folder, {(folder / "story.jsx").string(), std::to_string((s + 1) * 1000000),
+                          snippet.string()});
+        stories[s] = Pagehost(folder, {(folder / "import.jsx").string(), snippet.string()});
+        PrintRun(s == 0 ? "snippet with a story of 1 million characters"
+                        : "snippet with a story of 2 million characters",
+                 stories[s], Megabytes(snippet));
+    }
+    std::printf("  story snippets, two / one: time %.2f, memory %.2f\n",
+                stories[1].seconds / stories[0].seconds,
+                double(stories[1].peakMegabytes) / double(stories[0].peakMegabytes));
+
+    // Settings files with a value of 5 and 10 MB (refused by its length after the file is read),
+    // and one of 100 MB (refused by its size).
+    const fs::path prefs = folder / "user/Dorvel/Dorvel Kestrix Prefs.xml";
+    const std::string settings = ReadAll(prefs);
+    const std::string open = "<DataQuery>";
+    Run values[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        std::string text = settings;
+        text.insert(text.find(open) + open.size(), std::string(std::size_t(s + 1) * 5000000, 'q'));
+        std::ofstream(prefs, std::ios::binary | std::ios::trunc) << text;
+        values[s] = buildWith(folder / "product.idms");
+        PrintRun(s == 0 ? "settings file with a value of 5 MB" : "settings file with a value of 10 MB",
+                 values[s], Megabytes(prefs));
+    }
+    std::printf("  settings values, two / one: time %.2f, memory %.2f\n",
+                values[1].seconds / values[0].seconds,
+                double(values[1].peakMegabytes) / double(values[0].peakMegabytes));
+    std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
+    fs::resize_file(prefs, std::uintmax_t(100) << 20);
+    PrintRun("settings file of 100 MB", buildWith(folder / "product.idms"), Megabytes(prefs));
+    std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
 }
 
 // ---- Hostile file bases ----------------------------------------------------------------------
@@ -275,7 +578,7 @@ FileBaseRun BuildAndRefresh(const fs::path& folder, const fs::path& fileBase)
 }
 
 // The build's summary line, or its refusal.
-std::string Outcome(const Run& run)
+std::string BuildOutcome(const Run& run)
 {
     const std::size_t summary = run.said.find("pages: ");
     if (run.status == 0 && summary != std::string::npos)
@@ -327,7 +630,7 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
                         "+%5ld MB (%.1fx); %s\n",
                         kind.what, r.megabytes, r.build.seconds, buildBeyond,
                         double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
-                        double(refreshBeyond) / r.megabytes, Outcome(r.build).c_str());
+                        double(refreshBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
             fs::remove(file);
         }
         // Whole runs, the fixed cost of a process included: linear work grows by at most the
@@ -392,7 +695,10 @@ int main(int argc, char** argv)
     std::printf("three of each / one of each: time %.2f, memory %.2f (1 is flat)\n",
                 runs[1].seconds / runs[0].seconds,
                 double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
+    PictureFilesAndNames(folder);
+    HostileXMLAndSettingsFiles(folder);
     HostileFileBases(folder, smallMB, largeMB);
     fs::remove_all(folder);
+    HostileScriptBenchmark();
     return 0;
 }

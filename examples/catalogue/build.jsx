@@ -15,9 +15,9 @@ var pdf = arguments[3], documentFile = arguments.length > 4 ? arguments[4] : '';
 var kRows = 4, kColumns = 1;
 
 // The progress of each long step on one line, rewritten in place: the build engine's records,
-// the pages of the PDF export.
+// the pages of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
-var kSteps = {'Exporting PDF': 'exporting: page '};
+var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
@@ -67,6 +67,7 @@ var exported = Date.now();
 if (documentFile) {
     $.writeln('saving: ' + documentFile);
     doc.save(documentFile);
+    endProgressLine();
 }
 
 var items = doc.allPageItems;

@@ -3,9 +3,33 @@
 //       run examples/catalogue/refresh.jsx CATALOGUE.indd
 // Each changed item is listed with its record key and its text or barcode digits before and
 // after, then how many items stayed as they were and the undo steps the refresh made. The
-// document is saved when anything changed.
+// document is saved when anything changed. Opening, refreshing and saving a large catalogue
+// show their progress on one line each, as the build does.
 if (arguments.length < 1)
     throw new Error('usage: refresh.jsx CATALOGUE.indd');
+
+// The progress bars of the host and the refresh, each step on one line rewritten in place (the
+// host and Quillmark show them for large documents only).
+var kSteps = {'Opening Document': 'opening: object ', 'Updating Linked Items': 'updating: item ',
+              'Saving Document': 'saving: object '};
+var shownTitle = '', shown = -1;
+app.ui.setProgressResponder(function (progress) {
+    if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
+        return false;
+    if (shownTitle && progress.title !== shownTitle)
+        $.writeln('');
+    shownTitle = progress.title;
+    shown = progress.position;
+    $.write('\r' + (kSteps[progress.title] || progress.title + ': ') + (progress.position + 1) +
+            ' of ' + progress.maximum);
+    return false;
+});
+function endProgressLine() {
+    if (shownTitle)
+        $.writeln('');
+    shownTitle = '';
+    shown = -1;
+}
 
 var kEndOfField = '***DelPart***';
 
@@ -53,6 +77,7 @@ function same(a, b) {
 }
 
 var doc = app.open(arguments[0]);
+endProgressLine();
 if (doc.undoStepCount === undefined)
     throw new Error('doc.undoStepCount comes from the plug-in CatalogueDriver, which is not ' +
                     'loaded: add --plugins build/examples/catalogue/Plug-Ins to the pagehost ' +
@@ -66,6 +91,7 @@ for (var item in before)
 // A base the refresh cannot read is named on standard error; its items stay as they are.
 $.writeln('refreshing: ' + linked + ' linked items');
 app.runIdleTasks();
+endProgressLine();
 var after = snapshot(doc);
 
 var changed = 0, unchanged = 0;
@@ -93,5 +119,7 @@ for (var newId in after) {
 }
 $.writeln('refresh: ' + changed + ' items changed, ' + unchanged + ' unchanged; undo steps: ' +
           (doc.undoStepCount - stepsBefore));
-if (changed > 0)
+if (changed > 0) {
     doc.save();
+    endProgressLine();
+}

@@ -124,4 +124,62 @@ inline int PageCount(const std::string& pdf)
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The EAN-13 codes zbarimg reads on one page of the PDF (rendered by pdftoppm into the folder).
+inline std::multiset<std::string> BarcodesOnPage(const kxco::test::TempFolder& folder,
+                                                 const std::string& pdf, int page)
+{
+    const std::string raster = folder.Text("raster");
+    const std::string number = std::to_string(page);
+    RunTool("pdftoppm -r 150 -gray -singlefile -png -f " + number + " -l " + number + " " +
+                Quoted(pdf) + " " + Quoted(raster),
+            nullptr);
+    std::string decoded;
+    RunTool("zbarimg -q --raw -Sean13.enable " + Quoted(raster + ".png"), &decoded, false);
+    std::multiset<std::string> codes;
+    std::stringstream lines(decoded);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            codes.insert(line);
+    return codes;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The sample's file base as rows, row 0 the field names.
+inline Rows SampleRows()
+{
+    Rows rows{Header()};
+    for (const Product& product : Products())
+        rows.push_back(product.fields);
+    return rows;
+}
+
+// The rows as a TAB-separated file base with LF line ends.
+inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
+{
+    std::string text;
+    for (const auto& row : rows)
+    {
+        std::string line;
+        for (const std::string& field : row)
+            line += (line.empty() ? "" : "\t") + field;
+        text += line + "\n";
+    }
+    std::ofstream(fileBase, std::ios::binary) << text;
+}
+
+// The file base with one product's name and EAN-13 changed.
+inline void ChangeProduct(const std::string& fileBase, const std::string& key,
+                          const std::string& name, const std::string& ean)
+{
+    Rows rows = SampleRows();
+    for (auto& row : rows)
+        if (row[0] == key)
+        {
+            row[1] = name;
+            row[4] = ean;
+        }
+    WriteFileBase(fileBase, rows);
+}
+
 } // namespace catalogue::test

@@ -4,6 +4,7 @@
 // before anything is written.
 #include "CatalogueBuildFixture.h"
 #include "FifoHangGuard.h"
+#include "EntityBomb.h"
 #include "PictureBomb.h"
 #include "TestWatchdog.h"
 
@@ -18,24 +19,6 @@ namespace
 
 constexpr int kItemsPerPage = 4;
 
-std::multiset<std::string> BarcodesOnPage(const kxco::test::TempFolder& folder,
-                                          const std::string& pdf, int page)
-{
-    const std::string raster = folder.Text("raster");
-    const std::string number = std::to_string(page);
-    RunTool("pdftoppm -r 150 -gray -singlefile -png -f " + number + " -l " + number + " " +
-                Quoted(pdf) + " " + Quoted(raster),
-            nullptr);
-    std::string decoded;
-    RunTool("zbarimg -q --raw -Sean13.enable " + Quoted(raster + ".png"), &decoded, false);
-    std::multiset<std::string> codes;
-    std::stringstream lines(decoded);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty())
-            codes.insert(line);
-    return codes;
-}
-
 // Images per page, from the rows of `pdfimages -list`.
 std::map<int, int> ImagesPerPage(const std::string& pdf)
 {
@@ -49,44 +32,6 @@ std::map<int, int> ImagesPerPage(const std::string& pdf)
     for (int page; rows >> page && std::getline(rows, row);)
         ++images[page];
     return images;
-}
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// The sample's file base as rows, row 0 the field names.
-Rows SampleRows()
-{
-    Rows rows{Header()};
-    for (const Product& product : Products())
-        rows.push_back(product.fields);
-    return rows;
-}
-
-void WriteFileBase(const std::string& fileBase, const Rows& rows)
-{
-    std::string text;
-    for (const auto& row : rows)
-    {
-        std::string line;
-        for (const std::string& field : row)
-            line += (line.empty() ? "" : "\t") + field;
-        text += line + "\n";
-    }
-    std::ofstream(fileBase, std::ios::binary) << text;
-}
-
-// The file base with one product's name and EAN-13 changed.
-void ChangeProduct(const std::string& fileBase, const std::string& key, const std::string& name,
-                   const std::string& ean)
-{
-    Rows rows = SampleRows();
-    for (auto& row : rows)
-        if (row[0] == key)
-        {
-            row[1] = name;
-            row[4] = ean;
-        }
-    WriteFileBase(fileBase, rows);
 }
 
 std::set<std::string> FilesIn(const std::filesystem::path& folder)
@@ -273,19 +218,20 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
 TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
 {
     using Edit = std::function<void(Rows&)>;
+    const std::string images = KX_CATALOGUE_IMAGES;
     const struct
     {
         const char* what;
         Edit edit; // on the rows of the file base, row 0 the field names
-        const char* line;
+        std::string line;
     } cases[] = {
         {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
          "1 duplicate key: KX005 (records 5 and 40)"},
         {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
          "1 barcode with a wrong check digit: 4006381330214 (KX003) drawn as 4006381330213"},
         {"EAN the engine refuses", [](auto& rows) { rows[3][4] = "40063813302AB"; },
-         "1 barcode refused by the barcode engine, the design's sample left: 40063813302AB "
-         "(KX003): EAN-13: only the digits 0 to 9 can be encoded, not \"A\" at position 12."},
+         "1 barcode refused by the barcode engine, left empty: 40063813302AB (KX003): EAN-13: "
+         "only the digits 0 to 9 can be encoded, not \"A\" at position 12."},
         {"merge field the data lacks",
          [](auto& rows)
          {
@@ -294,7 +240,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
          },
          "1 merge field not in the data: [Description]"},
         {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
-         "1 picture missing: p05.png (KX005)"},
+         "1 picture missing: " + images + "/p05.png (KX005)"},
+        {"picture outside the image folder", [](auto& rows) { rows[5][5] = "../p001.png"; },
+         "1 picture refused for leaving the image folder: ../p001.png (KX005)"},
     };
     for (const auto& c : cases)
     {
@@ -304,8 +252,7 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         WriteFileBase(build.FileBase(), rows);
         std::string said;
         EXPECT_EQ(build.Build(&said), 0) << c.what << ": " << said;
-        EXPECT_NE(said.find("\n" + std::string(c.line) + "\n"), std::string::npos)
-            << c.what << ": " << said;
+        EXPECT_NE(said.find("\n" + c.line + "\n"), std::string::npos) << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::exists(build.Pdf())) << c.what;
     }
 }
@@ -316,6 +263,59 @@ TEST(CatalogueBuildTest, TheCleanSampleHasNoProblemToName)
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
     EXPECT_TRUE(said.ends_with(" s)\n")) << "nothing after the summary line: " << said;
+}
+
+// The image folder typed without its final "/": the folder and each name are joined with one, so
+// every picture is placed and none is missing.
+TEST(CatalogueBuildTest, AnImageFolderWithoutItsFinalSeparatorGivesEveryPicture)
+{
+    CatalogueBuild build(std::map<std::string, std::string>{{"ImagePath", KX_CATALOGUE_IMAGES}});
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_TRUE(said.ends_with(" s)\n")) << "no picture missing: " << said;
+    int drawn = 0;
+    for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
+        drawn += count;
+    EXPECT_EQ(drawn, 40);
+}
+
+// A record naming a picture outside the image folder (a real file there) is refused: the build
+// leaves its frame empty and names it in the summary; a refresh after the data changed names
+// each such name in its log line, and the frame keeps the picture it shows.
+TEST(CatalogueBuildTest, APictureNameThatLeavesTheImageFolderIsRefusedAndNamed)
+{
+    CatalogueBuild build;
+    const std::filesystem::path images = build.folder.Path("pictures/images");
+    std::filesystem::create_directories(images.parent_path());
+    std::filesystem::copy(KX_CATALOGUE_IMAGES, images);
+    std::filesystem::copy_file(images / "p001.png", images.parent_path() / "secret.png");
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                       SettingsFile({{"ImagePath", images.string() + "/"}}));
+    Rows rows = SampleRows();
+    rows[5][5] = "../secret.png";
+    WriteFileBase(build.FileBase(), rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("\n1 picture refused for leaving the image folder: ../secret.png (KX005)\n"),
+              std::string::npos)
+        << said;
+    int drawn = 0;
+    for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
+        drawn += count;
+    EXPECT_EQ(drawn, 39);
+
+    rows[7][5] = "../../../etc/passwd";
+    WriteFileBase(build.FileBase(), rows);
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    const std::string folder = "\" leaves the image folder \"" + images.string() + "/\"";
+    for (const std::string& named : {"\"../secret.png" + folder + " (record KX005)",
+                                     "\"../../../etc/passwd" + folder + " (record KX007)"})
+    {
+        EXPECT_NE(said.find("Quillmark: the refresh placed no picture: " + named + ".\n"),
+                  std::string::npos)
+            << said;
+    }
+    EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
 }
 
 // Run without the example's plug-in folder, the scripts say where their methods come from.
@@ -518,5 +518,96 @@ TEST(CatalogueBuildTest, EachCauseOfAnUnreadableFileBaseIsNamed)
                   std::string::npos)
             << said;
         EXPECT_FALSE(std::filesystem::exists(build.Pdf())) << c.fileBase;
+    }
+}
+
+// An item design whose entities nest ten levels of ten (one reference stands for 10^10
+// characters) ends the build at once with the reason, instead of growing without end.
+TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReason)
+{
+    const TestWatchdog watchdog("the build of an item design with an entity bomb", std::chrono::seconds(120));
+    CatalogueBuild build;
+    std::string design = build.folder.Read(Design());
+    design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
+    const std::size_t creator = design.find("Creator=\"pagehost\"");
+    ASSERT_NE(creator, std::string::npos);
+    design.replace(creator, 18, "Creator=\"&a9;\"");
+    build.folder.Write("bomb.idms", design);
+
+    std::string said;
+    EXPECT_EQ(build.Build(&said, {"Catalogue", build.folder.Text("bomb.idms"), build.FileBase(),
+                                  build.Pdf(), build.Document()}),
+              1);
+    EXPECT_NE(said.find("The build engine stopped before the last record (status 3): the item "
+                        "design \"" + build.folder.Text("bomb.idms") +
+                        "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
+                        "and entities declared in a file are not expanded."),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+}
+
+// Project settings files that other tools or hostile hands wrote: each is read as the suite reads
+// it (nothing that the file declares is expanded, a named DTD is never read) or the build is
+// refused with one sentence that quotes at most an excerpt of a value.
+TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
+{
+    const std::string settings = SettingsFile({});
+    auto withDoctype = [&](const std::string& doctype)
+    {
+        std::string text = settings;
+        return text.insert(text.find("<SelectedBase>"), doctype + "\r");
+    };
+    auto withValue = [&](const std::string& tag, const std::string& value)
+    {
+        std::string text = settings;
+        const std::size_t start = text.find("<" + tag + ">") + tag.size() + 2;
+        return text.replace(start, text.find("</" + tag + ">") - start, value);
+    };
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::size_t sparseSize = 0; // the file made this long by a hole after its text
+        const char* sentence;        // nullptr: the catalogue is built
+    } cases[] = {
+        {"declared entity, unused",
+         withDoctype("<!DOCTYPE x [<!ENTITY Name \"Price\"><!ENTITY % p SYSTEM \"http://127.0.0.1:9/p\">]>"),
+         0, nullptr},
+        {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0, nullptr},
+        {"declared entity used in a value",
+         withValue("DataList", "&Name;"), 0,
+         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which its data "
+         "does not have."},
+        {"file of 100 MB", settings, std::size_t(100) << 20,
+         "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "
+         "is not read."},
+        {"value of 10 MB", withValue("ImagePath", "/" + std::string(10'000'000, 'z') + "/"), 0,
+         "The base setting \"Catalogue\" is not used: its ImagePath has 10000002 characters, more "
+         "than the 32768 a value may have."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CatalogueBuild build;
+        const std::string prefs = "user/Dorvel/Dorvel Kestrix Prefs.xml";
+        build.folder.Write(prefs, c.file);
+        if (c.sparseSize != 0)
+            std::filesystem::resize_file(build.folder.Path(prefs), c.sparseSize);
+        std::string said;
+        const int status = build.Build(&said);
+        if (c.sentence == nullptr)
+        {
+            EXPECT_EQ(status, 0) << said;
+            EXPECT_EQ(PageCount(build.Pdf()), 10);
+            continue;
+        }
+        std::string sentence = c.sentence;
+        if (const std::size_t at = sentence.find("{}/"); at != std::string::npos)
+            sentence.replace(at, 3, build.folder.Text(""));
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+        EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
+        EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
 }

@@ -18,7 +18,8 @@ struct CommandLine
     // run FILE [ARGUMENTS...]: the script to run and the texts it gets as `arguments`.
     std::filesystem::path scriptFile;
     std::vector<std::string> scriptArguments;
-    // --script-timeout SECONDS; 0: the host's default (60 s).
+    // --script-timeout SECONDS: the limit of every script; 0: none for the script of `run`,
+    // the host's default (60 s) for the scripts the suite runs by itself.
     double scriptTimeoutSeconds = 0;
     // --script-memory MB; 0: the host's default (512 MB).
     double scriptMemoryMegabytes = 0;

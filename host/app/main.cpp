@@ -55,6 +55,11 @@ int RunScript(const kx::CommandLine& line)
         return kExitFailed;
     }
     RunScriptParams params(runner);
+    // The person's own script runs as long as it needs (a build of many thousand records takes
+    // minutes) unless --script-timeout says otherwise; the scripts the suite runs by itself keep
+    // the host's limit.
+    if (line.scriptTimeoutSeconds <= 0)
+        params.SetTimeLimit(RunScriptParams::kNoTimeLimit);
     std::vector<PMString> arguments(line.scriptArguments.begin(), line.scriptArguments.end());
     params.SetArguments(std::move(arguments));
     // The failure is shown as an error alert, which a headless host writes to standard error.

@@ -8,6 +8,8 @@
 // Every failed run is also recorded by the host and, when the parameters ask for it (the
 // default), shown as an error alert. A script is also stopped when its heap needs more memory
 // than the host allows (kScriptOutOfMemoryError; pagehost --script-memory).
+// The alert says "FILE: MESSAGE (line N)"; with the alert off, pagehost writes that text to its
+// log (standard error), each distinct failure once.
 
 #include "BaseTypes.h"
 #include "IDFile.h"
@@ -50,7 +52,9 @@ public:
     bool16 GetShowErrorAlert() const { return m_showErrorAlert; }
 
     // How long the script may run. Zero (the default) means the host's limit, which is 60 s
-    // unless the host was started with another.
+    // unless the host was started with another; kNoTimeLimit, none (a script a person runs,
+    // such as pagehost's `run FILE`). A script run by another runs no longer than the outer one.
+    static constexpr std::chrono::milliseconds kNoTimeLimit = std::chrono::milliseconds::max();
     void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     std::chrono::milliseconds GetTimeLimit() const { return m_timeLimit; }
 

@@ -10,6 +10,8 @@
 //   }
 //
 // Abort closes the bar early (no further reports); it is no cancel: WasCancelled stays as it was.
+// A bar with a cancel button is cancelled by the host too, when the script whose call started the
+// task must stop (its time is up or its memory limit was hit).
 
 #include "BaseTypes.h"
 #include "PMString.h"

@@ -11,6 +11,7 @@
 #include "IHierarchy.h"
 #include "IKxBarsLblData.h"
 #include "IPageItems.h"
+#include "ISwatchList.h"
 #include "ITransformFacade.h"
 #include "StreamUtil.h"
 #include "Utils.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -351,6 +353,62 @@ TEST_F(KxBarsRemoteTest, UpdateWithRefusedDigitsLeavesTheOldItemAsItWas)
     EXPECT_EQ(item, old);
     EXPECT_EQ(SavedBytes(), before);
     EXPECT_EQ(UndoSteps(), steps);
+}
+
+// The place of a barcode whose digits are refused: an empty rectangle that carries them, drawn
+// as nothing, one undo step; an area it cannot cover is refused with nothing made.
+TEST_F(KxBarsRemoteTest, AnEmptyBarcodeCarriesTheDigitsAndDrawsNothing)
+{
+    InterfacePtr<IKxBarsRemote> remote = Remote();
+    const int32 steps = UndoSteps();
+    UIDRef empty;
+    UIDRef where = Layer();
+    remote->CreateEmptyBarCode(PMString(Settings("EAN-13").c_str()), "12345", 100, 100, 195, 160,
+                               empty, where);
+    EXPECT_EQ(remote->GetLastRefusal(), PMString());
+    ASSERT_NE(empty.GetDataBase(), nullptr);
+    EXPECT_EQ(BarData(empty), Settings("EAN-13") + "12345");
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    const PMRect bounds = Bounds(empty);
+    EXPECT_NEAR(bounds.Left(), 100, 1e-9);
+    EXPECT_NEAR(bounds.Top(), 100, 1e-9);
+    EXPECT_NEAR(bounds.Right(), 195, 1e-9);
+    EXPECT_NEAR(bounds.Bottom(), 160, 1e-9);
+    InterfacePtr<IGraphicStyleDescriptor> look(empty, UseDefaultIID());
+    ASSERT_NE(look, nullptr);
+    EXPECT_EQ(look->GetFillSwatch(), kInvalidUID);
+    EXPECT_EQ(look->GetStrokeSwatch(), kInvalidUID);
+    EXPECT_EQ(DecodeAround(empty), "");
+    // A barcode drawn beside it reads: the area is rendered.
+    const UIDRef drawn = Create(Settings("EAN-13"), "400638133393", 60, 1, 95);
+    ASSERT_NE(drawn.GetDataBase(), nullptr);
+    EXPECT_EQ(DecodeAround(drawn), "EAN-13:4006381333931");
+
+    struct Refused
+    {
+        PMReal left, top, right, bottom;
+        const char* refusal;
+    };
+    const PMReal infinite = std::numeric_limits<double>::infinity();
+    for (const Refused& c :
+         {Refused{100, 100, 100, 160, "The barcode area is empty."},
+          Refused{100, 160, 195, 100, "The barcode area is empty."},
+          Refused{100, 100, infinite, 160, "The barcode area is not a rectangle of finite size."}})
+    {
+        const std::vector<uint8> before = SavedBytes();
+        UIDRef result(DataBase(), UID(4242));
+        remote->CreateEmptyBarCode(PMString(Settings("EAN-13").c_str()), "12345", c.left, c.top,
+                                   c.right, c.bottom, result, where);
+        EXPECT_EQ(remote->GetLastRefusal(), PMString(c.refusal));
+        EXPECT_EQ(result, UIDRef(DataBase(), UID(4242)));
+        EXPECT_EQ(SavedBytes(), before);
+    }
+    UIDRef nowhere;
+    UIDRef result;
+    remote->CreateEmptyBarCode(PMString(Settings("EAN-13").c_str()), "12345", 100, 100, 195, 160,
+                               result, nowhere);
+    EXPECT_EQ(remote->GetLastRefusal(), PMString("There is no document to draw the barcode in."));
+    EXPECT_EQ(result.GetDataBase(), nullptr);
 }
 
 TEST_F(KxBarsRemoteTest, GetPersistBarVarDataIsEmptyForItemsThatAreNoBarcode)

@@ -8,9 +8,12 @@
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
+#include "ISnippetExport.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
+#include "TextExcerpt.h"
+#include "Utils.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,9 +25,10 @@ namespace
 
 const PMString kProduct("Kestrix");
 
+// A value as a refusal quotes it: a long one cut, with its length (TextExcerpt.h).
 std::string Quoted(const PMString& text)
 {
-    return "\"" + text.GetUTF8String() + "\"";
+    return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
 }
 
 bool Refuse(PMString& error, const std::string& sentence)
@@ -54,23 +58,21 @@ bool HasSetting(const PMString& name)
 // Whether the last record of the base setting in the project settings file ends with its
 // closing tag: a file cut short ends inside its last record, whose missing values would read as
 // empty ones.
-bool SettingIsWhole(const PMString& name)
+bool SettingIsWhole(const WideString& decoded, const PMString& name)
 {
-    WideString decoded;
-    ReadUnicodeFileUTF8(PrefsFileOfProduct(kProduct), decoded);
-    const std::string text = PMString(decoded).GetUTF8String();
-    const std::string open = "<BaseSettings>", close = "</BaseSettings>";
+    const std::u16string_view text = decoded.GetUTF16String();
+    const std::u16string_view open = u"<BaseSettings>", close = u"</BaseSettings>";
     bool whole = true;
-    for (std::size_t at = text.find(open); at != std::string::npos;)
+    for (std::size_t at = text.find(open); at != std::u16string_view::npos;)
     {
         const std::size_t next = text.find(open, at + open.size());
         const std::size_t end = text.find(close, at);
-        const std::string record =
-            text.substr(at, (next == std::string::npos ? text.size() : next) - at);
+        const std::u16string_view record =
+            text.substr(at, (next == std::u16string_view::npos ? text.size() : next) - at);
         const WideString recordName = DecodeXMLEntities(
-            GetField(WideString(PMString(record)), WideString("BaseSettingName")));
+            GetField(WideString(std::u16string(record)), WideString("BaseSettingName")));
         if (PMString(recordName) == name)
-            whole = end != std::string::npos && (next == std::string::npos || end < next);
+            whole = end != std::u16string_view::npos && (next == std::u16string_view::npos || end < next);
         at = next;
     }
     return whole;
@@ -128,20 +130,44 @@ std::string EngineReason(const BuildLog& log)
     return errors.empty() ? std::string() : " (" + errors + ")";
 }
 
+// Why the host refused the last snippet that the build tried to place (the linked-record
+// plug-in's alert only says "Import Failure"); empty when the last import was made.
+std::string PlacementReason(const PMString& design)
+{
+    Utils<ISnippetImport> import;
+    const PMString why = import ? import->GetLastErrorMessage() : PMString();
+    return why.empty() ? std::string()
+                       : ": the item design " + Quoted(design) + " could not be placed: " +
+                             why.GetUTF8String();
+}
+
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
                        PMString& error)
 {
+    // A project settings file that is not read (one above the size limit) is named as such.
+    bool whole = true;
+    {
+        WideString prefs;
+        PMString unread;
+        if (!ReadPreferenceFile(PrefsFileOfProduct(kProduct), prefs, unread))
+            return Refuse(error, unread.GetUTF8String());
+        whole = SettingIsWhole(prefs, request.baseSetting);
+    }
     GetPrefSettings(request.baseSetting, kProduct);
     if (!HasSetting(request.baseSetting))
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is not in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) + ".");
-    if (!SettingIsWhole(request.baseSetting))
+    if (!whole)
         return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
                                  " is cut short in the project settings file " +
                                  Quoted(PrefsFileOfProduct(kProduct)) +
                                  ": it has no closing </BaseSettings>.");
+    // Every placed item would carry an overlong value in its database settings string.
+    if (const PMString problem = SettingValueProblem(); !problem.empty())
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) + " is not used: " +
+                                 problem.GetUTF8String() + ".");
     if (!request.fileBase.empty())
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
@@ -196,7 +222,8 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
                                       request.design, 1, false, log.Path(), 100, 100, settings);
     if (status != 0)
         return Refuse(error, "The build engine stopped before the last record (status " +
-                                 std::to_string(status) + ")" + EngineReason(log) + ".");
+                                 std::to_string(status) + ")" + EngineReason(log) +
+                                 PlacementReason(request.design) + ".");
     records = recordCount;
     return true;
 }

@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelTableText.h"
+#include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
@@ -167,7 +168,7 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
     releaseGroup(items);
     InterfacePtr<IKxBarsRemote> bars(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
     const WideString& header = records.base->header;
-    std::vector<std::string> pictures, refused, corrected;
+    std::vector<std::string> pictures, outside, refused, corrected;
     std::set<std::string> named;
     for (int32 i = 0; i < items.Length(); ++i)
     {
@@ -199,14 +200,25 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
                 corrected.push_back(value + " (" + found->first + ") drawn as " + drawn);
         }
         else if (IsEmptyGraphicFrame(item))
-            pictures.push_back(withKey);
+        {
+            // Named by the file looked at, as the image updater joins it.
+            PMString refusal;
+            const PMString file = PictureFileOfName(myGetLine(settings, ';', 9), PMString(value),
+                                                    myGetLine(settings, ';', 8), &refusal);
+            if (!refusal.empty())
+                outside.push_back(withKey);
+            else
+                pictures.push_back(file.GetUTF8String() + " (" + found->first + ")");
+        }
     }
     if (!pictures.empty())
         out.push_back(Line("picture missing", "pictures missing", pictures));
+    if (!outside.empty())
+        out.push_back(Line("picture refused for leaving the image folder",
+                           "pictures refused for leaving the image folder", outside));
     if (!refused.empty())
-        out.push_back(Line("barcode refused by the barcode engine, the design's sample left",
-                           "barcodes refused by the barcode engine, the design's sample left",
-                           refused));
+        out.push_back(Line("barcode refused by the barcode engine, left empty",
+                           "barcodes refused by the barcode engine, left empty", refused));
     if (!corrected.empty())
         out.push_back(Line("barcode with a wrong check digit", "barcodes with a wrong check digit",
                            corrected));

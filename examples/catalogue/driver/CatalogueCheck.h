@@ -1,6 +1,8 @@
-// The data problems that a build does not stop for but a user must hear of: blank records,
-// duplicate keys, merge fields the data lacks, and, on the built pages, pictures that could not
-// be placed and EAN codes the barcode engine refused or corrected.
+// The data problems that a build does not stop for but a user must hear of: lines of a file
+// base without a key (which place no card), blank records, duplicate keys, merge fields the data
+// lacks, and, on the built pages, pictures that could not be placed (by the file looked at) or
+// were refused for leaving the image folder, and EAN codes the barcode engine refused or
+// corrected.
 #pragma once
 
 #include "PMString.h"
@@ -20,6 +22,7 @@ struct CatalogueData
 };
 
 // One line per kind of problem of the catalogue built from base and the item design snippet
-// design into document, e.g. "1 picture missing: p05.png (K005)"; empty when there is none.
+// design into document, e.g. "1 picture missing: /pictures/p05.png (K005)"; empty when there is
+// none.
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
                                            const PMString& design);

@@ -10,18 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <unordered_map>
 
 namespace kx {
 
 namespace {
-
-// Which database and UID each document object lives at.
-std::unordered_map<const Boss*, UIDRef>& ObjectLocations()
-{
-    static std::unordered_map<const Boss*, UIDRef> locations;
-    return locations;
-}
 
 // Streams one implementation; nothing for an implementation without persistent data.
 std::optional<std::vector<uint8>> WriteImplementation(const ImplementationFactory& factory, IPMUnknown* impl)
@@ -143,13 +135,13 @@ DocumentDataBase::~DocumentDataBase()
 {
     UndoRecorder::Instance().ForgetDataBase(this);
     // Objects go in reverse order of their UIDs; an implementation that instantiates another
-    // object while it goes finds nothing.
-    std::map<UID, Record> records = std::move(m_records);
-    m_records.clear();
-    for (auto& [uid, record] : records)
-        ObjectLocations().erase(record.boss);
-    for (auto it = records.rbegin(); it != records.rend(); ++it)
-        it->second.boss->Release();
+    // object while it goes finds nothing, and one that outlives the database lives in none.
+    const std::vector<std::pair<UID, Boss*>> objects = m_objects.TakeAll();
+    m_foreign.clear();
+    for (const auto& [uid, boss] : objects)
+        boss->SetLocation(UIDRef());
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        it->second->Release();
 }
 
 Boss* DocumentDataBase::MakeBoss(ClassID classID)
@@ -157,21 +149,27 @@ Boss* DocumentDataBase::MakeBoss(ClassID classID)
     return Boss::Create(TheClassRegistry().Resolve(classID));
 }
 
+void DocumentDataBase::Adopt(UID uid, Boss* boss)
+{
+    m_objects.Add(uid, boss);
+    boss->SetLocation(UIDRef(this, uid));
+}
+
 IPMUnknown* DocumentDataBase::Instantiate(UID uid, PMIID interfaceID) const
 {
-    auto found = m_records.find(uid);
-    return found != m_records.end() ? found->second.boss->QueryInterface(interfaceID) : nullptr;
+    const Boss* boss = m_objects.Find(uid);
+    return boss != nullptr ? boss->QueryInterface(interfaceID) : nullptr;
 }
 
 ClassID DocumentDataBase::GetClass(UID uid) const
 {
-    auto found = m_records.find(uid);
-    return found != m_records.end() ? found->second.boss->GetClassID() : kInvalidClass;
+    const Boss* boss = m_objects.Find(uid);
+    return boss != nullptr ? boss->GetClassID() : kInvalidClass;
 }
 
 bool16 DocumentDataBase::IsValidUID(UID uid) const
 {
-    return m_records.contains(uid) ? kTrue : kFalse;
+    return m_objects.Find(uid) != nullptr ? kTrue : kFalse;
 }
 
 UID DocumentDataBase::NewUID(ClassID classID)
@@ -185,8 +183,7 @@ UID DocumentDataBase::NewUID(ClassID classID)
         return kInvalidUID;
     UndoRecorder::Instance().WillCreate(this, uid, m_nextUID);
     ++m_nextUID;
-    m_records.emplace(uid, Record{boss, {}});
-    ObjectLocations()[boss] = UIDRef(this, uid);
+    Adopt(uid, boss);
     m_modified = true;
     Touch();
     NoteChange(uid);
@@ -195,7 +192,7 @@ UID DocumentDataBase::NewUID(ClassID classID)
 
 void DocumentDataBase::DeleteUID(UID uid)
 {
-    if (!m_records.contains(uid))
+    if (m_objects.Find(uid) == nullptr)
         return;
     assert(uid != m_root && "the document object is deleted only with its database");
     Touch();
@@ -205,12 +202,13 @@ void DocumentDataBase::DeleteUID(UID uid)
 
 void DocumentDataBase::Forget(UID uid)
 {
-    auto found = m_records.find(uid);
-    if (found == m_records.end())
+    Boss* boss = m_objects.Remove(uid);
+    if (boss == nullptr)
         return;
-    Boss* boss = found->second.boss;
-    m_records.erase(found);
-    ObjectLocations().erase(boss);
+    if (!m_foreign.empty())
+        m_foreign.erase(uid);
+    // Whoever still holds the object holds one of no database.
+    boss->SetLocation(UIDRef());
     boss->Release();
     Touch();
 }
@@ -255,15 +253,15 @@ std::optional<ObjectImage> DocumentDataBase::Capture(UID uid, std::vector<std::v
 
 std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const
 {
-    auto found = m_records.find(uid);
-    if (found == m_records.end())
+    const Boss* boss = m_objects.Find(uid);
+    if (boss == nullptr)
         return std::nullopt;
     struct Captured {
         ImplementationBlob blob;
         std::vector<int64> references;
     };
     std::vector<Captured> captured;
-    found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr)
             return;
         // Only a snippet export asks where the references lie; undo images need not know.
@@ -275,12 +273,12 @@ std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<s
         captured.push_back({{factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}},
             bytes ? std::move(references) : std::vector<int64>{}});
     });
-    for (const ImplementationBlob& foreign : found->second.foreign)
+    for (const ImplementationBlob& foreign : ForeignBlobs(uid))
         captured.push_back({foreign, {}});
     // One order whichever plug-ins are loaded, so that files and undo images compare.
     std::stable_sort(captured.begin(), captured.end(),
         [](const Captured& a, const Captured& b) { return a.blob.implementation < b.blob.implementation; });
-    ObjectImage image{found->second.boss->GetClassID(), {}};
+    ObjectImage image{boss->GetClassID(), {}};
     for (Captured& entry : captured) {
         image.blobs.push_back(std::move(entry.blob));
         if (referenceOffsets != nullptr)
@@ -306,23 +304,22 @@ bool DocumentDataBase::RestoreImage(UID uid, const std::optional<ObjectImage>& i
         Forget(uid);
         return true;
     }
-    auto found = m_records.find(uid);
-    if (found != m_records.end() && found->second.boss->GetClassID() != image->classID)
-        Forget(uid), found = m_records.end();
-    if (found == m_records.end()) {
-        Boss* boss = MakeBoss(image->classID);
+    Boss* boss = m_objects.Find(uid);
+    if (boss != nullptr && boss->GetClassID() != image->classID)
+        Forget(uid), boss = nullptr;
+    if (boss == nullptr) {
+        boss = MakeBoss(image->classID);
         if (boss == nullptr)
             return false;
-        found = m_records.emplace(uid, Record{boss, {}}).first;
-        ObjectLocations()[boss] = UIDRef(this, uid);
+        Adopt(uid, boss);
         if (uid.Get() >= m_nextUID)
             m_nextUID = uid.Get() + 1;
     }
-    Record& record = found->second;
-    record.foreign.clear();
+    if (!m_foreign.empty())
+        m_foreign.erase(uid);
     bool ok = true;
     std::vector<bool> used(image->blobs.size(), false);
-    record.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr)
             return;
         for (std::size_t i = 0; i < image->blobs.size(); ++i) {
@@ -335,27 +332,27 @@ bool DocumentDataBase::RestoreImage(UID uid, const std::optional<ObjectImage>& i
     });
     for (std::size_t i = 0; i < image->blobs.size(); ++i)
         if (!used[i])
-            record.foreign.push_back(image->blobs[i]);
+            m_foreign[uid].push_back(image->blobs[i]);
     return ok;
 }
 
 std::optional<ObjectImage> DocumentDataBase::CapturePart(
     UID uid, const std::vector<ImplementationID>& implementations) const
 {
-    auto found = m_records.find(uid);
-    if (found == m_records.end())
+    const Boss* boss = m_objects.Find(uid);
+    if (boss == nullptr)
         return std::nullopt;
     const auto wanted = [&](ImplementationID id) {
         return std::find(implementations.begin(), implementations.end(), id) != implementations.end();
     };
-    ObjectImage image{found->second.boss->GetClassID(), {}};
-    found->second.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+    ObjectImage image{boss->GetClassID(), {}};
+    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr || !wanted(factory.implementationID))
             return;
         std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
         image.blobs.push_back({factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
     });
-    for (const ImplementationBlob& foreign : found->second.foreign)
+    for (const ImplementationBlob& foreign : ForeignBlobs(uid))
         if (wanted(foreign.implementation))
             image.blobs.push_back(foreign);
     std::stable_sort(image.blobs.begin(), image.blobs.end(),
@@ -368,13 +365,12 @@ bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
     Touch();
     for (const ImplementationBlob& blob : part.blobs)
         NoteChange(uid, &blob.implementation);
-    auto found = m_records.find(uid);
-    if (found == m_records.end() || found->second.boss->GetClassID() != part.classID)
+    const Boss* boss = m_objects.Find(uid);
+    if (boss == nullptr || boss->GetClassID() != part.classID)
         return false;
-    Record& record = found->second;
     bool ok = true;
     std::vector<bool> used(part.blobs.size(), false);
-    record.boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
+    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
         if (factory.readWrite == nullptr)
             return;
         for (std::size_t i = 0; i < part.blobs.size(); ++i) {
@@ -388,12 +384,13 @@ bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
     for (std::size_t i = 0; i < part.blobs.size(); ++i) {
         if (used[i])
             continue;
-        auto foreign = std::find_if(record.foreign.begin(), record.foreign.end(),
+        std::vector<ImplementationBlob>& kept = m_foreign[uid];
+        auto foreign = std::find_if(kept.begin(), kept.end(),
             [&](const ImplementationBlob& blob) { return blob.implementation == part.blobs[i].implementation; });
-        if (foreign != record.foreign.end())
+        if (foreign != kept.end())
             *foreign = part.blobs[i];
         else
-            record.foreign.push_back(part.blobs[i]);
+            kept.push_back(part.blobs[i]);
     }
     for (const ImplementationBlob& blob : part.blobs)
         NoteChange(uid, &blob.implementation);
@@ -403,21 +400,26 @@ bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
 std::vector<UID> DocumentDataBase::UIDs() const
 {
     std::vector<UID> uids;
-    uids.reserve(m_records.size());
-    for (const auto& [uid, record] : m_records)
-        uids.push_back(uid);
+    uids.reserve(m_objects.Count());
+    m_objects.ForEach([&](UID uid, const Boss*) { uids.push_back(uid); });
     return uids;
+}
+
+const std::vector<ImplementationBlob>& DocumentDataBase::ForeignBlobs(UID uid) const
+{
+    static const std::vector<ImplementationBlob> none;
+    if (m_foreign.empty())
+        return none;
+    auto found = m_foreign.find(uid);
+    return found != m_foreign.end() ? found->second : none;
 }
 
 std::optional<UIDRef> DocumentDataBase::Locate(const IPMUnknown* anyInterface)
 {
     const Boss* boss = Boss::Of(anyInterface);
-    if (boss == nullptr)
+    if (boss == nullptr || boss->Location().GetDataBase() == nullptr)
         return std::nullopt;
-    auto found = ObjectLocations().find(boss);
-    if (found == ObjectLocations().end())
-        return std::nullopt;
-    return found->second;
+    return boss->Location();
 }
 
 void PreDirtyPart(const IPMUnknown* anyInterface, ImplementationID implementation)

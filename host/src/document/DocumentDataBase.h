@@ -3,12 +3,13 @@
 // and files. See IDataBase.h for the invariants.
 
 #include "IDataBase.h"
+#include "document/UIDTable.h"
 #include "objectmodel/Boss.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -117,16 +118,16 @@ public:
     // The changes of objects after the change stamp `stamp` (GetChangesSince).
     bool ChangesSince(uint64 stamp, std::vector<DataBaseChange>& changes) const;
 
-    // The database and UID of an object, when it lives in a database.
+    // The database and UID of an object, when it lives in a database: kept on the object by the
+    // database that holds it.
     static std::optional<UIDRef> Locate(const IPMUnknown* anyInterface);
     static DocumentDataBase* Of(IDataBase* dataBase) { return static_cast<DocumentDataBase*>(dataBase); }
 
 private:
-    struct Record {
-        Boss* boss; // one reference, held by the database
-        std::vector<ImplementationBlob> foreign;
-    };
     Boss* MakeBoss(ClassID classID);
+    // Puts a new object at the UID and tells it where it lives.
+    void Adopt(UID uid, Boss* boss);
+    const std::vector<ImplementationBlob>& ForeignBlobs(UID uid) const;
     bool RestoreImage(UID uid, const std::optional<ObjectImage>& image);
     std::optional<ObjectImage> CaptureImage(UID uid, std::vector<std::vector<int64>>* referenceOffsets) const;
     void Forget(UID uid);
@@ -137,7 +138,10 @@ private:
     // Adds the change to the change log (after Touch moved the change stamp for it).
     void LogChange(UID uid, ImplementationID part);
 
-    std::map<UID, Record> m_records;
+    // Each object with the one reference the database holds, by UID.
+    UIDTable<Boss> m_objects;
+    // The blobs of implementations whose plug-in is not loaded, by UID (most objects have none).
+    std::unordered_map<UID, std::vector<ImplementationBlob>> m_foreign;
     uint64 m_changeStamp = 0;
     uint64 m_layoutStamp = 0;
     // Every object that moved the layout stamp after m_layoutChangesAfter, with the stamp it

@@ -94,7 +94,7 @@ bool HierarchyIsSound(const DocumentDataBase& dataBase)
 
 } // namespace
 
-std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase)
+std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase, const DocumentObjectProgress& progress)
 {
     std::vector<uint8> out(kMagic.begin(), kMagic.end());
     Put(out, kVersion);
@@ -102,7 +102,8 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase)
     Put(out, dataBase.GetRootUID().Get());
     const std::vector<UID> uids = dataBase.UIDs();
     Put(out, static_cast<uint32>(uids.size()));
-    for (UID uid : uids) {
+    for (std::size_t index = 0; index < uids.size(); ++index) {
+        const UID uid = uids[index];
         std::optional<ObjectImage> image = dataBase.Capture(uid);
         Put(out, uid.Get());
         Put(out, image->classID.Get());
@@ -112,14 +113,17 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase)
             Put(out, static_cast<uint32>(blob.bytes.size()));
             out.insert(out.end(), blob.bytes.begin(), blob.bytes.end());
         }
+        if (progress)
+            progress(index, uids.size());
     }
     Put(out, Crc32(out.data(), out.size()));
     return out;
 }
 
-bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error)
+bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error,
+    const DocumentObjectProgress& progress)
 {
-    const std::vector<uint8> bytes = WriteDocumentImage(dataBase);
+    const std::vector<uint8> bytes = WriteDocumentImage(dataBase, progress);
     return ReplaceFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
@@ -136,7 +140,8 @@ bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::s
     return ReadRegularFile(path, kMaxDocumentFileBytes, bytes, error);
 }
 
-std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error)
+std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error,
+    const DocumentObjectProgress& progress)
 {
     if (bytes.size() < kMagic.size() + 4 || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
         error = "not a document";
@@ -167,11 +172,11 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
         error = "the document is damaged";
         return nullptr;
     }
-    std::set<uint32> seen;
     for (uint32 n = 0; n < count; ++n) {
         uint32 uid = 0, classID = 0, blobs = 0;
+        // An object already read makes the UID valid: the same UID twice is damage.
         if (!reader.Get(uid) || !reader.Get(classID) || !reader.Get(blobs) || uid == 0 || uid >= nextUID
-            || !seen.insert(uid).second || blobs > reader.Remaining() / 8) {
+            || dataBase->IsValidUID(UID(uid)) || blobs > reader.Remaining() / 8) {
             error = "the document is damaged";
             return nullptr;
         }
@@ -194,6 +199,8 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
             error = "the document is damaged";
             return nullptr;
         }
+        if (progress)
+            progress(n, count);
     }
     if (reader.Remaining() != 0 || dataBase->GetClass(UID(root)) != kDocBoss) {
         error = "the document is damaged";

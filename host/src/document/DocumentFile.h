@@ -7,6 +7,7 @@
 
 #include "document/DocumentDataBase.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +17,15 @@ namespace kx {
 // The checksum that ends a document image (CRC-32 of everything before it).
 uint32 Crc32(const uint8* data, std::size_t size);
 
-std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase);
+// Told after each object read or written: its index (from 0) and the number of objects.
+using DocumentObjectProgress = std::function<void(std::size_t index, std::size_t count)>;
+
+std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase,
+    const DocumentObjectProgress& progress = {});
 // Replaces the file at `path` atomically (base/AtomicFileWrite.h: a link's target, the file's
 // mode kept, a read-only file refused); false and `error` on failure, the old file untouched.
-bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error);
+bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error,
+    const DocumentObjectProgress& progress = {});
 
 // The largest document file that is read.
 inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t(1) << 30;
@@ -27,7 +33,8 @@ inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t(1) << 30;
 // before the rest is read) and is no larger than kMaxDocumentFileBytes; false and `error` else.
 bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::string& error);
 // A database read from the bytes; nullptr and `error` for a foreign or damaged image.
-std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error);
+std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error,
+    const DocumentObjectProgress& progress = {});
 // Why the last save through the document commands (IDocumentCommands) failed; empty after a
 // successful one.
 const std::string& LastDocumentSaveError();

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "ILayoutControlData.h"
 #include "IPageItemTypeUtils.h"
+#include "ProgressBar.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentImpls.h"
 #include "document/LayoutModel.h"
@@ -16,6 +17,8 @@
 #include "document/UndoRecorder.h"
 #include "ui/Selection.h"
 
+#include <limits>
+#include <memory>
 
 namespace kx {
 
@@ -43,6 +46,36 @@ OpenDocument* Find(IDataBase* dataBase)
 }
 
 int untitledCount = 0;
+
+// Documents of this many objects or more open and save with a progress bar; smaller ones take a
+// fraction of a second.
+constexpr std::size_t kProgressObjects = 10000;
+
+// The progress bar of a long read or write of a document's objects, told at every hundredth
+// of them; none for a short one.
+class ObjectProgressBar {
+public:
+    explicit ObjectProgressBar(const char* title) : m_title(title) {}
+
+    DocumentObjectProgress Callback()
+    {
+        return [this](std::size_t index, std::size_t count) { Tell(index, count); };
+    }
+
+private:
+    void Tell(std::size_t index, std::size_t count)
+    {
+        if (count < kProgressObjects || count > std::size_t(std::numeric_limits<int32>::max()))
+            return;
+        if (m_bar == nullptr)
+            m_bar = std::make_unique<RangeProgressBar>(m_title, 0, int32(count));
+        if ((index + 1) % (count / 100) == 0 || index + 1 == count)
+            m_bar->SetPosition(int32(index));
+    }
+
+    PMString m_title;
+    std::unique_ptr<RangeProgressBar> m_bar;
+};
 
 UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect* pageSize)
 {
@@ -118,7 +151,8 @@ public:
         std::string error;
         if (file.IsEmpty() || !ReadDocumentFile(file.GetUTF8Path(), bytes, error))
             return Failed(reason, file.IsEmpty() ? "no file given" : error);
-        std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error);
+        ObjectProgressBar progress("Opening Document");
+        std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
         if (dataBase == nullptr)
             return Failed(reason, error + ": " + file.GetUTF8Path());
         dataBase->SetFilePath(file.GetString());
@@ -179,7 +213,8 @@ private:
             error = "the document is not open";
         else if (file.IsEmpty())
             error = "no file given to save the document to";
-        if (error.empty() && SaveDocumentFile(*dataBase, file.GetUTF8Path(), error))
+        ObjectProgressBar progress("Saving Document");
+        if (error.empty() && SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
             return kSuccess;
         if (flags != kSuppressUI)
             CAlert::ErrorAlert(PMString("The document could not be saved. " + error));

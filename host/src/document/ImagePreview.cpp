@@ -1,14 +1,14 @@
 // The PNG and JPEG import providers: the import test and a 24-bit RGB preview, decoded with
-// libpng and libjpeg-turbo.
+// libpng (document/PngPixels.h) and libjpeg-turbo.
 
 #include "CPMUnknown.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
 #include "document/ImageHeader.h"
 #include "document/ImagePreview.h"
+#include "document/PngPixels.h"
 #include "objectmodel/HostModules.h"
 
-#include <png.h>
 // jpeglib.h needs the standard C declarations first.
 #include <csetjmp>
 #include <cstdio>
@@ -51,21 +51,16 @@ struct RGBAImage {
 
 bool DecodePNG(const std::vector<uint8>& bytes, RGBAImage& out)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+    const PngRowsFor rowsFor = [&out](const PngSize& size, std::size_t& stride) {
+        stride = std::size_t(size.width) * 4;
+        out.pixels.resize(stride * size.height);
+        return out.pixels.data();
+    };
+    PngSize size;
+    std::string error;
+    if (DecodePngPixels(bytes, kMaxPixels, rowsFor, size, error) != PngResult::kDecoded)
         return false;
-    if (uint64(image.width) * image.height > kMaxPixels) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    out.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out.width = image.width, out.height = image.height;
+    out.width = size.width, out.height = size.height;
     return true;
 }
 
@@ -111,7 +106,7 @@ struct JPEGDecoder {
             for (std::size_t x = 0; x < out.width; ++x)
                 std::copy_n(&row[x * 3], 3, &target[x * 4]);
         }
-        jpeg_finish_decompress(&info);
+        // Whatever follows the last scanline is left unread (jpeg_destroy_decompress ends it).
         return true;
     }
 };

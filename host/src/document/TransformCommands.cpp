@@ -15,8 +15,10 @@
 #include "objectmodel/HostModules.h"
 #include "objectmodel/CommandFailure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace kx {
 
@@ -157,6 +159,49 @@ private:
     PMReal m_width = 0, m_height = 0;
 };
 
+// The inner sizes that may give bounds of `width` by `height` under `toPasteboard`, best first.
+// The bounds of a w-by-h box are |a|w + |c|h wide and |b|w + |d|h high: the exact solution comes
+// first; then (no solution, as for a turn of 45 degrees asked to change its proportions, or one
+// too thin for the stroke) the old size scaled by the smaller factor, so that the item fits.
+std::vector<PMPoint> InnerSizesFor(const PMMatrix& toPasteboard, const PMRect& innerBox, PMReal width,
+    PMReal height, PMReal sx, PMReal sy)
+{
+    const double a = std::abs(toPasteboard.A()), b = std::abs(toPasteboard.B());
+    const double c = std::abs(toPasteboard.C()), d = std::abs(toPasteboard.D());
+    std::vector<PMPoint> sizes;
+    const double determinant = a * d - b * c;
+    if (std::abs(sx - sy) < 1e-9)
+        sizes.emplace_back(innerBox.Width() * sx, innerBox.Height() * sy);
+    else if (std::abs(determinant) > 1e-9)
+        sizes.emplace_back((d * width - c * height) / determinant, (a * height - b * width) / determinant);
+    const PMReal factor = std::min(sx, sy);
+    sizes.emplace_back(innerBox.Width() * factor, innerBox.Height() * factor);
+    return sizes;
+}
+
+// An item that is turned, skewed or scaled is resized in its own axes as an upright one is: its
+// matrix stays, so text keeps its point size and the stroke its weight; its new bounds start
+// where the old ones, scaled about the reference point, start.
+bool ResizeInOwnAxes(const UIDRef& item, IGeometry* geometry, const PMMatrix& toPasteboard,
+    const PMRect& wanted, PMReal width, PMReal height, PMReal sx, PMReal sy)
+{
+    const PMRect strokeBox = geometry->GetStrokeBoundingBox();
+    const PMRect pathBox = geometry->GetPathBoundingBox();
+    const PMReal strokeX = strokeBox.Width() - pathBox.Width();
+    const PMReal strokeY = strokeBox.Height() - pathBox.Height();
+    for (const PMPoint& size : InnerSizesFor(toPasteboard, strokeBox, width, height, sx, sy)) {
+        const PMReal pathWidth = size.X() - strokeX, pathHeight = size.Y() - strokeY;
+        if (!std::isfinite(pathWidth) || !std::isfinite(pathHeight) || pathWidth <= 0 || pathHeight <= 0)
+            continue;
+        geometry->SetPathBoundingBox(
+            PMRect(pathBox.Left(), pathBox.Top(), pathBox.Left() + pathWidth, pathBox.Top() + pathHeight));
+        const PMRect resized = geometry->GetStrokeBoundingBox(toPasteboard);
+        return ChangeOnPasteboard(
+            item, PMMatrix(1, 0, 0, 1, wanted.Left() - resized.Left(), wanted.Top() - resized.Top()));
+    }
+    return false;
+}
+
 // Resizes one item; false when it cannot be resized to that size.
 bool ResizeItem(const UIDRef& item, const PMPoint& reference, PMReal width, PMReal height)
 {
@@ -171,9 +216,11 @@ bool ResizeItem(const UIDRef& item, const PMPoint& reference, PMReal width, PMRe
     const PMRect wanted(reference.X() + (old.Left() - reference.X()) * sx,
         reference.Y() + (old.Top() - reference.Y()) * sy, 0, 0);
     InterfacePtr<IPathGeometry> path(geometry, UseDefaultIID());
-    const bool upright = toPasteboard.B() == 0 && toPasteboard.C() == 0;
-    if (path == nullptr || !upright)
+    if (path == nullptr)
         return ChangeOnPasteboard(item, AboutPoint(PMMatrix(sx, 0, 0, sy, 0, 0), reference));
+    const bool upright = toPasteboard.B() == 0 && toPasteboard.C() == 0;
+    if (!upright)
+        return ResizeInOwnAxes(item, geometry.get(), toPasteboard, wanted, width, height, sx, sy);
     // Keep the stroke: the new path lies inside the new bounds by half the stroke.
     const PMRect path0 = geometry->GetPathBoundingBox(toPasteboard);
     const PMReal strokeX = old.Width() - path0.Width(), strokeY = old.Height() - path0.Height();

@@ -38,3 +38,11 @@ add_test(NAME image_header_fuzz_briefly
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_link_libraries(pagehost_host PRIVATE PNG::PNG JPEG::JPEG)
+# The PNG decoder's tests write their files chunk by chunk with zlib (host/tests/CraftedPng.h).
+find_package(ZLIB REQUIRED)
+function(kx_document_test_deps)
+  if(TARGET host_document_tests)
+    target_link_libraries(host_document_tests PRIVATE ZLIB::ZLIB)
+  endif()
+endfunction()
+cmake_language(DEFER CALL kx_document_test_deps)

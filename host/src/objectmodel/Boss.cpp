@@ -1,5 +1,7 @@
 #include "objectmodel/Boss.h"
 
+#include <typeinfo>
+
 namespace kx
 {
 
@@ -84,9 +86,12 @@ const Boss* Boss::Of(const IPMUnknown* anyInterface)
     if (anyInterface == nullptr)
         return nullptr;
     IPMUnknown* object = anyInterface->QueryInterface(IID_IUNKNOWN);
-    const Boss* boss = dynamic_cast<const Boss*>(object);
-    if (object != nullptr)
-        object->Release();
+    if (object == nullptr)
+        return nullptr;
+    // Boss is final: comparing the type is the whole test, and much cheaper than a dynamic_cast
+    // on a path that every PreDirty and GetDataBase takes.
+    const Boss* boss = typeid(*object) == typeid(Boss) ? static_cast<const Boss*>(object) : nullptr;
+    object->Release();
     return boss;
 }
 

@@ -2,6 +2,7 @@
 // Boss: one object of the object model, made of the implementations of its resolved class and
 // reference-counted as a whole.
 
+#include "UIDRef.h"
 #include "objectmodel/ClassRegistry.h"
 
 #include <memory>
@@ -23,6 +24,11 @@ public:
 
     ClassID GetClassID() const { return m_class->classID; }
 
+    // The database and UID the object lives at; a nil reference for an object of no database.
+    // Set by the database that holds the object, cleared when it lets the object go.
+    const UIDRef& Location() const { return m_location; }
+    void SetLocation(const UIDRef& location) { m_location = location; }
+
     // Calls visit(factory, implementation) for each implementation in creation order; persistent
     // data is streamed through factory.readWrite.
     template <typename Visit> void ForEachImplementation(Visit&& visit) const
@@ -43,6 +49,7 @@ private:
 
     std::shared_ptr<const ResolvedClass> m_class;
     std::vector<IPMUnknown*> m_implementations;
+    UIDRef m_location;
     mutable int m_refCount = 1;
     mutable bool m_destroying = false;
 };

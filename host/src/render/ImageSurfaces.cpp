@@ -1,6 +1,7 @@
 #include "render/ImageSurfaces.h"
 
 #include "base/RegularFileRead.h"
+#include "document/PngPixels.h"
 #include "render/OutputImages.h"
 
 #include <cstdio>
@@ -38,20 +39,6 @@ std::string TooManyPixels(const std::string& path, unsigned long long width, uns
         return {};
     return "\"" + path + "\" is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the "
         + std::to_string(kMaxImagePixels / 1000000) + " million an image may have";
-}
-
-// The size a PNG's header block (IHDR, right after the signature) claims.
-bool PngSize(const std::vector<unsigned char>& bytes, unsigned long long& width, unsigned long long& height)
-{
-    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return false;
-    auto bigEndian = [&](std::size_t at) {
-        return (static_cast<unsigned long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8)
-            | bytes[at + 3];
-    };
-    width = bigEndian(16);
-    height = bigEndian(20);
-    return true;
 }
 
 void DestroyBytes(void* bytes)
@@ -127,26 +114,56 @@ JpegResult DecodeJpeg(const std::vector<unsigned char>& bytes, cairo_surface_t**
             target[x] = (r << 16) | (g << 8) | b;
         }
     }
-    jpeg_finish_decompress(&info);
+    // Whatever follows the last scanline is left unread.
     jpeg_destroy_decompress(&info);
     cairo_surface_mark_dirty(surface);
     *out = surface;
     return JpegResult::kDecoded;
 }
 
-struct PngReader {
-    const std::vector<unsigned char>* bytes;
-    std::size_t position = 0;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length)
+// cairo's pixels: 32 bits in native byte order, alpha in the top byte (255 for RGB24), colours
+// premultiplied by alpha, rounded as cairo does.
+uint32_t CairoPixel(const unsigned char* rgba, bool alpha)
 {
-    auto* reader = static_cast<PngReader*>(closure);
-    if (reader->bytes->size() - reader->position < length)
-        return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(data, reader->bytes->data() + reader->position, length);
-    reader->position += length;
-    return CAIRO_STATUS_SUCCESS;
+    if (!alpha)
+        return 0xFF000000u | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    const uint32_t a = rgba[3];
+    auto premultiplied = [a](uint32_t colour) {
+        const uint32_t t = colour * a + 0x80;
+        return ((t >> 8) + t) >> 8;
+    };
+    return a << 24 | premultiplied(rgba[0]) << 16 | premultiplied(rgba[1]) << 8 | premultiplied(rgba[2]);
+}
+
+// The PNG as a new surface (ARGB32 when it has transparency, else RGB24), decoded straight into
+// the surface's rows; nullptr when it is refused (`result` says why, `size` what it claims).
+cairo_surface_t* DecodePngSurface(const std::vector<unsigned char>& bytes, PngResult& result, PngSize& size)
+{
+    cairo_surface_t* surface = nullptr;
+    const PngRowsFor rowsFor = [&surface](const PngSize& claimed, std::size_t& stride) -> uint8* {
+        surface = cairo_image_surface_create(claimed.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+            static_cast<int>(claimed.width), static_cast<int>(claimed.height));
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+            return nullptr;
+        stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+        return cairo_image_surface_get_data(surface);
+    };
+    std::string error;
+    result = DecodePngPixels(bytes, kMaxImagePixels, rowsFor, size, error);
+    if (result != PngResult::kDecoded) {
+        if (surface != nullptr)
+            cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+    for (uint32_t y = 0; y < size.height; ++y)
+        for (unsigned char *p = pixels + y * stride, *end = p + std::size_t(size.width) * 4; p < end; p += 4) {
+            const uint32_t pixel = CairoPixel(p, size.alpha);
+            std::memcpy(p, &pixel, 4);
+        }
+    cairo_surface_mark_dirty(surface);
+    return surface;
 }
 
 // The same file content at the same path gives the same id.
@@ -169,21 +186,15 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, 
     }
     static const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0) {
-        unsigned long long width = 0, height = 0;
-        if (PngSize(bytes, width, height)) {
-            if (std::string tooLarge = TooManyPixels(path, width, height); !tooLarge.empty()) {
-                SetReason(reason, std::move(tooLarge));
-                return nullptr;
-            }
-        }
-        PngReader reader{&bytes};
-        cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
-        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        PngResult result = PngResult::kDamaged;
+        PngSize size;
+        cairo_surface_t* surface = DecodePngSurface(bytes, result, size);
+        if (surface != nullptr) {
             MarkUnique(surface, path, bytes);
             return surface;
         }
-        cairo_surface_destroy(surface);
-        SetReason(reason, "\"" + path + "\" is a damaged PNG image");
+        SetReason(reason, result == PngResult::kTooLarge ? TooManyPixels(path, size.width, size.height)
+                                                         : "\"" + path + "\" is a damaged PNG image");
         return nullptr;
     }
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) {

@@ -1,5 +1,6 @@
 #pragma once
-// Placed images as cairo surfaces (host internal): PNG through cairo, JPEG through libjpeg-turbo.
+// Placed images as cairo surfaces (host internal): PNG through libpng (document/PngPixels.h: no more
+// of its data inflated than its rows need), JPEG through libjpeg-turbo.
 
 #include <cairo.h>
 

@@ -1,5 +1,5 @@
 # Rendering and output: cairo (raster, PDF, PostScript and EPS surfaces), Pango for text,
-# libjpeg-turbo for JPEG snapshots, libpng through cairo for images.
+# libjpeg-turbo for JPEG snapshots and images (PNG images: document/PngPixels.cpp, libpng).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KX_RENDER REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-ps pangocairo)
 find_package(JPEG REQUIRED)

@@ -187,10 +187,19 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
         return outcome;
     }
     duk_pop(ctx);
-    // The script's time starts now; an inner run ends no later than the run around it.
-    run.limits.deadline = Clock::now() + run.limit;
-    if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline)
+    // The script's time starts now; an inner run ends no later than the run around it, and one
+    // started after that run's time is up stops at its first instruction.
+    const Clock::time_point now = Clock::now();
+    // No limit (RunScriptParams::kNoTimeLimit) or one past the clock's end: the deadline never comes.
+    const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+    run.limits.deadline = run.limit >= room ? Clock::time_point::max() : now + run.limit;
+    if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline) {
+        // The outer run's limit is the one that stops this run, and the one its reason names.
         run.limits.deadline = run.outer->limits.deadline;
+        run.limit = run.outer->limit;
+    }
+    if (run.limits.deadline <= now)
+        run.limits.deadlinePassed = true;
     const DeadlineWatch watch(run.limits.deadline, run.limits.deadlinePassed);
     // The limits hold until the heap is gone: converting the script's result or its error and
     // running its pending finalizers run the script's own code.
@@ -227,6 +236,11 @@ ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& opt
 ScriptRunObjects* CurrentScriptRunObjects()
 {
     return currentRun != nullptr ? &currentRun->objects : nullptr;
+}
+
+bool ScriptRunMustStop()
+{
+    return currentRun != nullptr && currentRun->limits.MustStop();
 }
 
 std::chrono::milliseconds DefaultScriptTimeLimit()

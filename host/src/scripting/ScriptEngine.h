@@ -20,7 +20,7 @@ namespace kx {
 struct ScriptRunOptions {
     // Stands for the file in error messages.
     std::string name = "script";
-    // Zero: the host's limit (DefaultScriptTimeLimit).
+    // Zero: the host's limit (DefaultScriptTimeLimit); RunScriptParams::kNoTimeLimit: none.
     std::chrono::milliseconds timeLimit{0};
     // Bytes the script's heap may hold; zero: the host's limit (DefaultScriptMemoryLimit).
     std::size_t memoryLimit = 0;
@@ -40,6 +40,11 @@ struct ScriptOutcome {
 
 // Runs a script given as UTF-8 text. Never throws.
 ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& options);
+
+// Whether the innermost script run in progress must stop: its time is up or its memory limit
+// was hit. False when no script runs. A long task that a script's native call started (a
+// catalogue build) ends early on it, as a person's cancel would end it.
+bool ScriptRunMustStop();
 
 // The limit of a run whose parameters give none; 60 s unless set.
 std::chrono::milliseconds DefaultScriptTimeLimit();

@@ -96,7 +96,9 @@ bool ScriptLimits::MustStop()
 {
     if (!enforced)
         return false;
-    if (!timedOut && deadlinePassed.load(std::memory_order_relaxed))
+    // The first reason stays the reason: a script stopped for memory is not also reported as
+    // timed out because its unwinding outlasted the deadline.
+    if (!timedOut && !outOfMemory && deadlinePassed.load(std::memory_order_relaxed))
         timedOut = true;
     return timedOut || outOfMemory;
 }

@@ -2,11 +2,12 @@
 // The limits of one script run, enforced by the engine itself: Duktape (built by deps.cmake with
 // its interrupt counter and a few checks of its own, see DuktapeOverrides.h.in) asks
 // KxScriptTimeIsUp every few thousand instructions, after every native call, every few
-// regular-expression steps and at each element an Array built-in touches; every allocation of
-// the run's heap goes through an allocator that counts the bytes in use. Once the deadline has
-// passed or the memory limit was hit, the engine throws at each further instruction and native
-// call and large allocations fail, so the script ends even inside a catch or finally clause or
-// a long built-in (a join, a replace, a regular expression): the error unwinds to the host.
+// regular-expression steps, at each element an Array built-in touches, every megabyte a String
+// search compares and whenever an error is thrown; every allocation of the run's heap goes
+// through an allocator that counts the bytes in use. Once the deadline has passed or the memory
+// limit was hit, the engine throws at each further instruction and native call and large
+// allocations fail, so the script ends even inside a catch or finally clause or a long built-in
+// (a join, a replace, a regular expression): the error unwinds to the host.
 
 #include <duktape.h>
 
@@ -21,7 +22,7 @@ struct ScriptLimits {
     // Set by a DeadlineWatch (ScriptWatchdog.h) on `deadline` once it has passed.
     std::atomic<bool> deadlinePassed = false;
     std::size_t memoryLimit = 0;
-    // What happened; sticky until the run ends.
+    // What happened first; sticky until the run ends.
     bool timedOut = false;
     bool outOfMemory = false;
     // False while the host sets up the heap; the script's values are converted and its heap

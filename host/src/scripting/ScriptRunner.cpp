@@ -45,16 +45,17 @@ std::optional<std::string> ReadWholeFile(const IDFile& file)
     return std::move(content).str();
 }
 
+// Shown as an error alert; a run whose caller turned the alert off (the suite's scripts: pre-
+// and post-scripts, item scripts, script bases) is told of in the log instead.
 void ReportFailure(const std::string& script, const RunScriptParams& params)
 {
-    const std::string message = params.GetErrorMessage().GetUTF8String();
-    RecordScriptError({script, params.GetResult(), message, params.GetErrorLine()});
-    if (params.GetShowErrorAlert()) {
-        std::string text = script + ": " + message;
-        if (params.GetErrorLine() > 0 && message.find("(line ") == std::string::npos)
-            text += " (line " + std::to_string(params.GetErrorLine()) + ")";
-        CAlert::ErrorAlert(PMString(text));
-    }
+    const ScriptErrorRecord record{script, params.GetResult(), params.GetErrorMessage().GetUTF8String(),
+        params.GetErrorLine()};
+    RecordScriptError(record);
+    if (params.GetShowErrorAlert())
+        CAlert::ErrorAlert(PMString(ScriptErrorText(record)));
+    else
+        LogUnshownScriptError(record);
 }
 
 class JavaScriptRunner : public CPMUnknown<IScriptRunner> {

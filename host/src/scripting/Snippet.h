@@ -15,6 +15,7 @@
 
 #include "PMRect.h"
 #include "PMString.h"
+#include "IPMStream.h"
 #include "UIDRef.h"
 
 #include <optional>
@@ -70,9 +71,8 @@ inline void WriteUInt32LE(std::vector<uint8>& bytes, std::size_t offset, uint32 
 }
 
 // Largest snippet file that is read, and that the export writes: a larger snippet is refused
-// by both, so that every snippet the host writes can be read back. The reader parses up to this
-// size with libxml2's XML_PARSE_HUGE (its default limit on one text node, 10 MB, would refuse
-// the data of a story of about 2.5 million characters).
+// by both, so that every snippet the host writes can be read back. Readers refuse a larger file
+// by its size, before they read it.
 inline constexpr std::size_t kMaxSnippetBytes = std::size_t(256) << 20;
 
 // Takes the items of `items` (page items of one document; items under another listed item are
@@ -87,7 +87,16 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes = kMaxS
 
 // Parses and checks a snippet file's bytes. Nothing, and the reason in `error`, for anything
 // that is not a sound snippet (see the invariants above).
+// A file that declares entities is refused before it is parsed (XMLEntityRule.h); a document
+// type that only names an external DTD is ignored.
 std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::string& error);
+
+// The refusal of a snippet file larger than kMaxSnippetBytes.
+std::string SnippetTooLarge();
+
+// The bytes from a read stream's position to its end (the position is kept); -1 when the stream
+// cannot tell. Readers refuse a snippet by this before they read it.
+int64 BytesLeftInStream(IPMStream* stream);
 
 // Creates the snippet's objects in the parent's database with new UIDs, remaps their
 // references and appends the items to the parent's children. Must run inside a command, which

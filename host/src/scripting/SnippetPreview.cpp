@@ -4,6 +4,7 @@
 #include "CPMUnknown.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
+#include "XMLEntityRule.h"
 #include "document/ImagePreview.h"
 #include "objectmodel/HostModules.h"
 #include "scripting/Snippet.h"
@@ -73,7 +74,11 @@ public:
         if (buffer == nullptr || stream == nullptr || !stream->IsReading())
             return kFailure;
         std::string text;
-        if (!ReadUpTo(stream, kMaxSnippetBytes, text) || !IsSnippetHead(std::string_view(text).substr(0, kHeadBytes)))
+        if (BytesLeftInStream(stream) > int64(kMaxSnippetBytes) || !ReadUpTo(stream, kMaxSnippetBytes, text) ||
+            !IsSnippetHead(std::string_view(text).substr(0, kHeadBytes)))
+            return kFailure;
+        // The same rule as the import's: a file that declares entities is not read.
+        if (!xml::EntityDeclarationProblemInBytes(text).empty())
             return kFailure;
         const std::size_t open = text.rfind(kImageStart);
         if (open == std::string::npos)

@@ -213,9 +213,17 @@ private:
         return lastSnippet;
     }
 
-    // The stream from its position to its end, at most one byte more than a snippet may have.
+    // The stream from its position to its end, at most one byte more than a snippet may have; a
+    // stream that tells its length is refused by it, before anything is read.
     static bool ReadRest(IPMStream* stream, std::vector<uint8>& bytes, std::string& error)
     {
+        const int64 left = BytesLeftInStream(stream);
+        if (left > int64(kMaxSnippetBytes)) {
+            error = SnippetTooLarge();
+            return false;
+        }
+        if (left > 0)
+            bytes.reserve(std::size_t(left));
         constexpr int32 kChunk = 1 << 16;
         while (stream->GetStreamState() == kStreamStateGood && bytes.size() <= kMaxSnippetBytes) {
             const std::size_t before = bytes.size();
@@ -235,6 +243,18 @@ private:
 };
 
 } // namespace
+
+int64 BytesLeftInStream(IPMStream* stream)
+{
+    const int64 position = stream->GetPosition();
+    const StreamState state = stream->GetStreamState();
+    if (position < 0 || state != kStreamStateGood)
+        return -1;
+    const int64 end = stream->Seek(0, kSeekFromEnd);
+    const bool back = stream->Seek(position, kSeekFromStart) == position;
+    stream->SetStreamState(state);
+    return back && end >= position ? end - position : -1;
+}
 
 const std::vector<ImplementationFactory>& SnippetFactories()
 {

@@ -4,6 +4,8 @@
 #include "scripting/Snippet.h"
 
 #include "HostIDs.h"
+#include "TextExcerpt.h"
+#include "XMLDocumentRead.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HexID.h"
 
@@ -117,10 +119,6 @@ void WriteThumbnail(Writer& out, const SnippetThumbnail& thumbnail)
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-struct DocDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-
 // Thrown inside the reader only; ReadSnippetXML turns it into its error text.
 struct SnippetError {
     std::string reason;
@@ -150,7 +148,7 @@ std::string RequiredAttribute(const xmlNode* node, const char* name)
 {
     std::optional<std::string> value = Attribute(node, name);
     if (!value)
-        Refuse(node, std::string("<") + reinterpret_cast<const char*>(node->name) + "> lacks " + name);
+        Refuse(node, "<" + Excerpt(reinterpret_cast<const char*>(node->name)) + "> lacks " + name);
     return *value;
 }
 
@@ -165,7 +163,7 @@ uint32 Number(const xmlNode* node, const std::string& text, const char* what)
     uint32 value = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        Refuse(node, std::string(what) + " \"" + text + "\" is not a number");
+        Refuse(node, std::string(what) + " \"" + Excerpt(text) + "\" is not a number");
     return value;
 }
 
@@ -233,7 +231,7 @@ SnippetObject ReadObject(const xmlNode* node)
         if (child->type != XML_ELEMENT_NODE)
             continue;
         if (!Named(child, "Data"))
-            Refuse(child, std::string("unexpected <") + reinterpret_cast<const char*>(child->name) + "> in <Object>");
+            Refuse(child, "unexpected <" + Excerpt(reinterpret_cast<const char*>(child->name)) + "> in <Object>");
         SnippetBlob blob;
         blob.implementation = ImplementationID(Number(child, RequiredAttribute(child, "Implementation"), "Implementation"));
         if (!implementations.insert(blob.implementation).second)
@@ -423,6 +421,11 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes)
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())), xmlBufferLength(buffer.get()));
 }
 
+std::string SnippetTooLarge()
+{
+    return "the snippet file is larger than " + std::to_string(kMaxSnippetBytes >> 20) + " MB";
+}
+
 std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::string& error)
 {
     if (bytes.empty()) {
@@ -430,28 +433,20 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         return std::nullopt;
     }
     if (bytes.size() > kMaxSnippetBytes) {
-        error = "the snippet file is larger than " + std::to_string(kMaxSnippetBytes >> 20) + " MB";
+        error = SnippetTooLarge();
         return std::nullopt;
     }
-    // No network, no external entities, no entity expansion: a snippet is data, nothing more.
-    // XML_PARSE_HUGE lifts the parser's own limits on a text node, so that what the export
-    // writes (up to kMaxSnippetBytes, checked above) is read back.
-    std::unique_ptr<xmlDoc, DocDeleter> doc(xmlReadMemory(reinterpret_cast<const char*>(bytes.data()),
-        static_cast<int>(bytes.size()), "snippet.xml", "UTF-8",
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
+    std::string problem;
+    const xml::Document doc = xml::ReadDocument(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
     if (doc == nullptr) {
-        const xmlError* last = xmlGetLastError();
-        error = "the snippet is not well-formed XML";
-        if (last != nullptr && last->message != nullptr) {
-            std::string message = last->message;
-            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-                message.pop_back();
-            error += " (line " + std::to_string(last->line) + ": " + message + ")";
-        }
+        error = "the snippet " + problem;
         return std::nullopt;
     }
-    if (doc->intSubset != nullptr) {
-        error = "the snippet is damaged: it has a document type declaration";
+    // A document type that only names an external DTD is ignored (the DTD is never read);
+    // declarations of its own could give attributes defaults that the file does not hold.
+    if (doc->intSubset != nullptr && doc->intSubset->children != nullptr) {
+        error = "the snippet is damaged: its document type declaration declares markup of its own";
         return std::nullopt;
     }
     try {

@@ -15,79 +15,116 @@ bool IsParagraphEnd(char16_t unit)
     return unit == char16_t(kTextChar_CR);
 }
 
-StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1)
+StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1, ParaAttrs{})
 {
 }
 
 void StoryData::Invalidate() const
 {
-    m_runCacheValid = false;
-    m_paraCacheValid = false;
+    m_runStartsKnown = 0;
+    m_paraEndsKnown = false;
 }
 
-void StoryData::BuildCaches() const
+void StoryData::RunsChangedFrom(std::size_t index) const
 {
-    if (!m_runCacheValid) {
-        m_runStarts.clear();
-        TextIndex at = 0;
-        for (const CharRun& run : m_charRuns) {
-            m_runStarts.push_back(at);
-            at += run.length;
-        }
-        m_runCacheValid = true;
+    // The start of run `index` is the sum of the runs before it: still known.
+    m_runStartsKnown = std::min({m_runStartsKnown, index + 1, m_charRuns.size()});
+}
+
+void StoryData::CacheRunStartsTo(TextIndex at) const
+{
+    m_runStarts.resize(m_charRuns.size());
+    std::size_t known = std::min(m_runStartsKnown, m_charRuns.size());
+    if (known == 0) {
+        m_runStarts[0] = 0;
+        known = 1;
     }
-    if (!m_paraCacheValid) {
-        m_paraEnds.clear();
-        for (std::size_t i = 0; i < m_text.size(); ++i)
-            if (IsParagraphEnd(m_text[i]))
-                m_paraEnds.push_back(TextIndex(i));
-        m_paraCacheValid = true;
+    while (known < m_charRuns.size() && m_runStarts[known - 1] + m_charRuns[known - 1].length <= at) {
+        m_runStarts[known] = m_runStarts[known - 1] + m_charRuns[known - 1].length;
+        ++known;
     }
+    m_runStartsKnown = known;
+}
+
+void StoryData::CacheParagraphEnds() const
+{
+    if (m_paraEndsKnown)
+        return;
+    m_endsBefore.clear();
+    m_endsAfter.clear();
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        if (IsParagraphEnd(m_text[i]))
+            m_endsBefore.push_back(TextIndex(i));
+    m_paraEndsKnown = true;
 }
 
 void StoryData::TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted)
 {
-    if (!m_paraCacheValid)
+    if (!m_paraEndsKnown)
         return;
-    const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
-    const auto last = std::lower_bound(first, m_paraEnds.end(), at + removed);
-    const int32 shift = int32(inserted.size()) - removed;
-    for (auto end = last; end != m_paraEnds.end(); ++end)
-        *end += shift;
-    std::vector<TextIndex> added;
+    const int32 totalBefore = TotalLength() - int32(inserted.size()) + removed;
+    while (!m_endsBefore.empty() && m_endsBefore.back() >= at) {
+        m_endsAfter.push_back(totalBefore - m_endsBefore.back());
+        m_endsBefore.pop_back();
+    }
+    while (!m_endsAfter.empty() && totalBefore - m_endsAfter.back() < at) {
+        m_endsBefore.push_back(totalBefore - m_endsAfter.back());
+        m_endsAfter.pop_back();
+    }
+    while (!m_endsAfter.empty() && totalBefore - m_endsAfter.back() < at + removed)
+        m_endsAfter.pop_back();
     for (std::size_t i = 0; i < inserted.size(); ++i)
         if (IsParagraphEnd(inserted[i]))
-            added.push_back(at + TextIndex(i));
-    m_paraEnds.insert(m_paraEnds.erase(first, last), added.begin(), added.end());
+            m_endsBefore.push_back(at + TextIndex(i));
+}
+
+std::size_t StoryData::ParagraphEndsBefore(TextIndex at) const
+{
+    CacheParagraphEnds();
+    if (m_endsAfter.empty() || (!m_endsBefore.empty() && m_endsBefore.back() >= at))
+        return std::size_t(std::lower_bound(m_endsBefore.begin(), m_endsBefore.end(), at) - m_endsBefore.begin());
+    // After the split an end e lies below `at` when its distance from the end exceeds total - at.
+    const auto below = std::upper_bound(m_endsAfter.begin(), m_endsAfter.end(), TotalLength() - at);
+    return m_endsBefore.size() + std::size_t(m_endsAfter.end() - below);
+}
+
+TextIndex StoryData::ParagraphEnd(std::size_t index) const
+{
+    CacheParagraphEnds();
+    if (index < m_endsBefore.size())
+        return m_endsBefore[index];
+    return TotalLength() - m_endsAfter[m_endsAfter.size() - 1 - (index - m_endsBefore.size())];
 }
 
 std::size_t StoryData::CharRunIndex(TextIndex at, TextIndex* runStart) const
 {
-    BuildCaches();
-    auto it = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), at);
+    CacheRunStartsTo(at);
+    const auto known = m_runStarts.begin() + std::ptrdiff_t(m_runStartsKnown);
+    auto it = std::upper_bound(m_runStarts.begin(), known, at);
     std::size_t index = it == m_runStarts.begin() ? 0 : std::size_t(it - m_runStarts.begin()) - 1;
     if (runStart != nullptr)
-        *runStart = m_runStarts.empty() ? 0 : m_runStarts[index];
+        *runStart = m_runStarts[index];
     return index;
 }
 
 void StoryData::ParagraphSpan(std::size_t index, TextIndex* start, int32* length) const
 {
-    BuildCaches();
-    const TextIndex first = index == 0 ? 0 : m_paraEnds[index - 1] + 1;
+    CacheParagraphEnds();
+    const std::size_t ends = m_endsBefore.size() + m_endsAfter.size();
+    const TextIndex first = index == 0 ? 0 : ParagraphEnd(index - 1) + 1;
     if (start != nullptr)
         *start = first;
     if (length != nullptr)
-        *length = index < m_paraEnds.size() ? m_paraEnds[index] - first + 1 : 0;
+        *length = index < ends ? ParagraphEnd(index) - first + 1 : 0;
 }
 
 std::size_t StoryData::ParagraphIndex(TextIndex at, TextIndex* start, int32* length) const
 {
-    BuildCaches();
-    auto it = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
-    std::size_t index = std::size_t(it - m_paraEnds.begin());
-    if (index >= m_paraEnds.size())
-        index = m_paraEnds.size() - 1;
+    CacheParagraphEnds();
+    const std::size_t ends = m_endsBefore.size() + m_endsAfter.size();
+    std::size_t index = ParagraphEndsBefore(at);
+    if (index >= ends)
+        index = ends - 1;
     ParagraphSpan(index, start, length);
     return index;
 }
@@ -103,8 +140,8 @@ std::size_t StoryData::SplitAt(TextIndex at)
     CharRun tail = m_charRuns[index];
     tail.length = m_charRuns[index].length - (at - runStart);
     m_charRuns[index].length = at - runStart;
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index) + 1, std::move(tail));
-    InvalidateRuns();
+    m_charRuns.Insert(index + 1, std::move(tail));
+    RunsChangedFrom(index);
     return index + 1;
 }
 
@@ -122,8 +159,8 @@ void StoryData::Normalize(std::size_t from, std::size_t to)
         else if (kept++ != i)
             m_charRuns[kept - 1] = std::move(m_charRuns[i]);
     }
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(kept), m_charRuns.begin() + std::ptrdiff_t(high));
-    InvalidateRuns();
+    m_charRuns.Erase(kept, high);
+    RunsChangedFrom(low);
 }
 
 void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun& attributes)
@@ -133,12 +170,13 @@ void StoryData::Insert(TextIndex at, const std::u16string& units, const CharRun&
     const int32 count = int32(units.size());
     const std::size_t paragraph = ParagraphIndex(at);
     const auto breaks = std::count_if(units.begin(), units.end(), IsParagraphEnd);
-    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), std::size_t(breaks), m_paragraphs[paragraph]);
+    m_paragraphs.Insert(paragraph, std::size_t(breaks), ParaAttrs(m_paragraphs[paragraph]));
     const std::size_t index = SplitAt(at);
     CharRun run = attributes;
     run.length = count;
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(index), std::move(run));
-    m_text.insert(std::size_t(at), units);
+    m_charRuns.Insert(index, std::move(run));
+    RunsChangedFrom(index);
+    m_text.replace(std::size_t(at), 0, units);
     TextReplaced(at, 0, units);
     for (OwnedItem& item : m_owned)
         if (item.at >= at)
@@ -153,12 +191,12 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
     if (at < 0 || length <= 0 || at + length > TotalLength() - 1)
         return removed;
     const std::size_t paragraph = ParagraphIndex(at);
-    const auto breaks = std::count_if(m_text.begin() + at, m_text.begin() + at + length, IsParagraphEnd);
-    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph),
-        m_paragraphs.begin() + std::ptrdiff_t(paragraph) + breaks);
+    const std::size_t breaks = m_text.CountIf(std::size_t(at), std::size_t(at + length), IsParagraphEnd);
+    m_paragraphs.Erase(paragraph, paragraph + breaks);
     const std::size_t first = SplitAt(at), last = SplitAt(at + length);
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
-    m_text.erase(std::size_t(at), std::size_t(length));
+    m_charRuns.Erase(first, last);
+    RunsChangedFrom(first);
+    m_text.replace(std::size_t(at), std::size_t(length), {});
     TextReplaced(at, length, {});
     std::vector<OwnedItem> kept;
     for (OwnedItem item : m_owned) {
@@ -228,11 +266,8 @@ StorySpan StoryData::CaptureSpan(TextIndex at, TextIndex end) const
             runStart += m_charRuns[i].length;
             span.runs.push_back(std::move(run));
         }
-        BuildCaches();
-        const auto first = std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at);
-        const auto last = std::lower_bound(first, m_paraEnds.end(), end);
-        span.paragraphs.assign(m_paragraphs.begin() + (first - m_paraEnds.begin()),
-            m_paragraphs.begin() + (last - m_paraEnds.begin()));
+        const std::size_t first = ParagraphEndsBefore(at);
+        m_paragraphs.CopyTo(first, ParagraphEndsBefore(end) - first, std::back_inserter(span.paragraphs));
     }
     for (const OwnedItem& item : m_owned)
         if (item.at >= at && item.at < end)
@@ -244,14 +279,11 @@ StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
 {
     const TextIndex at = span.at, end = at + length;
     StorySpan replaced = CaptureSpan(at, end);
-    BuildCaches();
-    const std::size_t paragraph = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), at) - m_paraEnds.begin());
-    const std::size_t paragraphEnd = std::size_t(std::lower_bound(m_paraEnds.begin(), m_paraEnds.end(), end) - m_paraEnds.begin());
-    m_paragraphs.erase(m_paragraphs.begin() + std::ptrdiff_t(paragraph), m_paragraphs.begin() + std::ptrdiff_t(paragraphEnd));
-    m_paragraphs.insert(m_paragraphs.begin() + std::ptrdiff_t(paragraph), span.paragraphs.begin(), span.paragraphs.end());
+    const std::size_t paragraph = ParagraphEndsBefore(at), paragraphEnd = ParagraphEndsBefore(end);
+    m_paragraphs.Replace(paragraph, paragraphEnd - paragraph, span.paragraphs.begin(), span.paragraphs.end());
     const std::size_t first = SplitAt(at), last = SplitAt(end);
-    m_charRuns.erase(m_charRuns.begin() + std::ptrdiff_t(first), m_charRuns.begin() + std::ptrdiff_t(last));
-    m_charRuns.insert(m_charRuns.begin() + std::ptrdiff_t(first), span.runs.begin(), span.runs.end());
+    m_charRuns.Replace(first, last - first, span.runs.begin(), span.runs.end());
+    RunsChangedFrom(first);
     m_text.replace(std::size_t(at), std::size_t(length), span.text);
     TextReplaced(at, length, span.text);
     const int32 shift = int32(span.text.size()) - length;
@@ -292,7 +324,7 @@ bool StoryData::IsConsistent() const
     }
     if (covered != int64(m_text.size()))
         return false;
-    if (std::size_t(std::count_if(m_text.begin(), m_text.end(), IsParagraphEnd)) != m_paragraphs.size())
+    if (m_text.CountIf(0, m_text.size(), IsParagraphEnd) != m_paragraphs.size())
         return false;
     for (std::size_t i = 0; i < m_owned.size(); ++i) {
         const OwnedItem& item = m_owned[i];
@@ -303,19 +335,18 @@ bool StoryData::IsConsistent() const
             && unit != char16_t(kTextChar_ZeroSpaceNoBreak))
             return false;
     }
-    // The caches, where built, say what the runs and the text say.
-    if (m_runCacheValid) {
-        TextIndex at = 0;
-        for (std::size_t i = 0; i < m_charRuns.size(); at += m_charRuns[i++].length)
-            if (i >= m_runStarts.size() || m_runStarts[i] != at)
-                return false;
-    }
-    if (m_paraCacheValid) {
+    // The caches, as far as built, say what the runs and the text say.
+    TextIndex at = 0;
+    for (std::size_t i = 0; i < std::min(m_runStartsKnown, m_charRuns.size()); at += m_charRuns[i++].length)
+        if (i >= m_runStarts.size() || m_runStarts[i] != at)
+            return false;
+    if (m_paraEndsKnown) {
         std::size_t k = 0;
+        const std::size_t ends = m_endsBefore.size() + m_endsAfter.size();
         for (std::size_t i = 0; i < m_text.size(); ++i)
-            if (IsParagraphEnd(m_text[i]) && (k >= m_paraEnds.size() || m_paraEnds[k++] != TextIndex(i)))
+            if (IsParagraphEnd(m_text[i]) && (k >= ends || ParagraphEnd(k++) != TextIndex(i)))
                 return false;
-        if (k != m_paraEnds.size())
+        if (k != ends)
             return false;
     }
     return true;
@@ -325,17 +356,19 @@ void StoryData::ReadWrite(IPMStream* stream)
 {
     StoryData read;
     StoryData& data = stream->IsReading() ? read : *this;
-    WideString text(data.m_text);
+    WideString text(data.m_text.str());
     stream->XferString(text);
     int32 runs = int32(data.m_charRuns.size());
     stream->XferInt32(runs);
     if (stream->IsReading()) {
-        data.m_text = text.GetUTF16String();
+        data.m_text = StoryText();
+        data.m_text.replace(0, 0, text.GetUTF16String());
         if (runs < 0 || runs > kMaxPersistCount)
             return stream->SetStreamState(kStreamStateFailure);
-        data.m_charRuns.assign(std::size_t(runs), CharRun{});
+        data.m_charRuns.Assign(std::size_t(runs), CharRun{});
     }
-    for (CharRun& run : data.m_charRuns) {
+    for (std::size_t i = 0; i < data.m_charRuns.size(); ++i) {
+        CharRun& run = data.m_charRuns[i];
         stream->XferInt32(run.length);
         XferUID(stream, run.style);
         XferAttrSet(stream, run.overrides);
@@ -345,9 +378,10 @@ void StoryData::ReadWrite(IPMStream* stream)
     if (stream->IsReading()) {
         if (paragraphs < 0 || paragraphs > kMaxPersistCount)
             return stream->SetStreamState(kStreamStateFailure);
-        data.m_paragraphs.assign(std::size_t(paragraphs), ParaAttrs{});
+        data.m_paragraphs.Assign(std::size_t(paragraphs), ParaAttrs{});
     }
-    for (ParaAttrs& paragraph : data.m_paragraphs) {
+    for (std::size_t i = 0; i < data.m_paragraphs.size(); ++i) {
+        ParaAttrs& paragraph = data.m_paragraphs[i];
         XferUID(stream, paragraph.style);
         XferAttrSet(stream, paragraph.overrides);
     }

@@ -11,6 +11,7 @@
 #include "IPMStream.h"
 #include "TextTypes.h"
 #include "text/AttributeImages.h"
+#include "text/StoryText.h"
 
 #include <string>
 #include <string_view>
@@ -56,10 +57,10 @@ class StoryData {
 public:
     StoryData();
 
-    const std::u16string& Text() const { return m_text; }
+    const StoryText& Text() const { return m_text; }
     int32 TotalLength() const { return int32(m_text.size()); }
-    const std::vector<CharRun>& CharRuns() const { return m_charRuns; }
-    const std::vector<ParaAttrs>& Paragraphs() const { return m_paragraphs; }
+    const GapArray<CharRun>& CharRuns() const { return m_charRuns; }
+    const GapArray<ParaAttrs>& Paragraphs() const { return m_paragraphs; }
     const std::vector<OwnedItem>& OwnedItems() const { return m_owned; }
 
     // The run holding `at` (0 <= at < total length): its index and start.
@@ -125,22 +126,37 @@ private:
     // Merges equal neighbours and drops empty runs among the runs [from, to) and their
     // neighbours; the runs elsewhere are as the invariants want them already.
     void Normalize(std::size_t from, std::size_t to);
-    // Both caches go (the story was read); InvalidateRuns: the runs changed, the text did not.
+    // Both caches go (the story was read).
     void Invalidate() const;
-    void InvalidateRuns() const { m_runCacheValid = false; }
-    void BuildCaches() const;
+    // The runs from `index` on changed (were split, merged, inserted, removed or resized); the
+    // runs before it are as they were.
+    void RunsChangedFrom(std::size_t index) const;
+    // Extends the run starts known until they hold the run holding `at` (or every run).
+    void CacheRunStartsTo(TextIndex at) const;
     // Keeps the paragraph ends in step after the text [at, at + removed) became `inserted`.
     void TextReplaced(TextIndex at, int32 removed, std::u16string_view inserted);
+    void CacheParagraphEnds() const;
+    // The number of paragraph ends below `at`; the end of paragraph `index`.
+    std::size_t ParagraphEndsBefore(TextIndex at) const;
+    TextIndex ParagraphEnd(std::size_t index) const;
 
-    std::u16string m_text;
-    std::vector<CharRun> m_charRuns;
-    std::vector<ParaAttrs> m_paragraphs;
+    StoryText m_text;
+    GapArray<CharRun> m_charRuns;
+    GapArray<ParaAttrs> m_paragraphs;
     std::vector<OwnedItem> m_owned;
-    // Start of each run and end (index of the CR) of each paragraph, built on demand.
+    // Start of each run, built on demand from the front and only as far as a look-up needs: an
+    // edit keeps the starts before it, so edits that go through a story from front to back (a
+    // merge) compute only the starts between one edit and the next. The first m_runStartsKnown
+    // entries are valid.
     mutable std::vector<TextIndex> m_runStarts;
-    mutable std::vector<TextIndex> m_paraEnds;
-    mutable bool m_runCacheValid = false;
-    mutable bool m_paraCacheValid = false;
+    mutable std::size_t m_runStartsKnown = 0;
+    // The paragraph ends (indices of the CRs), split at the last edit: those before it as
+    // indices, ascending; those after it as distances from the end of the text, which an edit
+    // before them does not change, nearest last. An edit moves only the ends between it and the
+    // last one across, so edits from front to back move each end once.
+    mutable std::vector<TextIndex> m_endsBefore;
+    mutable std::vector<int32> m_endsAfter;
+    mutable bool m_paraEndsKnown = false;
 };
 
 bool IsParagraphEnd(char16_t unit);

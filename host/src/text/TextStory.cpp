@@ -47,7 +47,7 @@ int32 TextStory::CopyRange(TextIndex start, int32 length, WideString& out) const
 
 UTF32TextChar TextStory::GetChar(TextIndex at) const
 {
-    const std::u16string& text = m_data.Text();
+    const StoryText& text = m_data.Text();
     if (at < 0 || at >= TotalLength())
         return UTF32TextChar(0);
     const char16_t unit = text[std::size_t(at)];

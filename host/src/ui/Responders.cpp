@@ -3,6 +3,7 @@
 #include "IDialog.h"
 #include "KeyStates.h"
 #include "ProgressBar.h"
+#include "scripting/ScriptEngine.h"
 
 #include <cstdio>
 
@@ -105,12 +106,13 @@ bool ReportProgress(const ProgressRecord& progress)
     state.progress.push_back(progress);
     if (state.progress.size() > kMaxRecords)
         state.progress.pop_front();
-    if (!progress.cancelButton || !state.progressResponder)
+    if (!state.progressResponder)
         return false;
     ProgressResponder responder = state.progressResponder;
     try
     {
-        return responder(progress);
+        // A bar without a cancel button is told too: it cannot be cancelled.
+        return responder(progress) && progress.cancelButton;
     }
     catch (...)
     {
@@ -188,6 +190,10 @@ void BaseProgressBar::SetRange(int32 minimum, int32 maximum)
 
 bool16 BaseProgressBar::WasCancelled(bool16 resetFlag)
 {
+    // A task a script started ends with the script's time or memory, as a person's cancel would
+    // end it: it stops at a point it knows how to stop at, its document whole.
+    if (m_showCancel && kx::ScriptRunMustStop())
+        m_cancelled = kTrue;
     const bool16 cancelled = m_cancelled;
     if (resetFlag)
         m_cancelled = kFalse;

@@ -81,7 +81,8 @@ struct ProgressRecord
     int32 position = 0;
     bool cancelButton = false;
 };
-// Asked at each change of a progress bar with a cancel button; answers true to press cancel.
+// Told each change of a progress bar; answers true to press cancel (which a bar without a
+// cancel button has not).
 using ProgressResponder = std::function<bool(const ProgressRecord& progress)>;
 ProgressResponder SetProgressResponder(ProgressResponder responder);
 using ScopedProgressResponder = ScopedResponder<ProgressResponder, &SetProgressResponder>;

@@ -1,5 +1,6 @@
 // The document database: UIDs, classes, deletion, lists and object locations.
 
+#include "CPMUnknown.h"
 #include "document/DocumentFixture.h"
 
 #include <algorithm>
@@ -55,6 +56,88 @@ TEST_F(DataBaseTest, ObjectsKnowTheirDataBaseAndUID)
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
     EXPECT_EQ(::GetDataBase(command), nullptr);
     EXPECT_EQ(::GetUID(command), kInvalidUID);
+}
+
+ErrorCode DeleteItem(const UIDRef& item)
+{
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    remove->SetItemList(UIDList(item));
+    return CmdUtils::ProcessCommand(remove);
+}
+
+TEST_F(DataBaseTest, AnObjectHeldPastItsDeletionLivesNowhereAndItsUIDFindsWhatUndoPutsBack)
+{
+    IDataBase* dataBase = DataBase();
+    const UIDRef guide = AddGuide(true, 10);
+    InterfacePtr<IGuideData> held(guide, UseDefaultIID());
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(DeleteItem(guide), kSuccess);
+
+    EXPECT_EQ(::GetUIDRef(held), UIDRef());
+    EXPECT_EQ(::GetDataBase(held), nullptr);
+    EXPECT_EQ(dataBase->GetClass(guide.GetUID()), kInvalidClass);
+    EXPECT_EQ(InterfacePtr<IGuideData>(guide, UseDefaultIID()), nullptr);
+    // A change announced by what no database holds changes no database.
+    const uint64 stamp = GetChangeStamp(dataBase);
+    PreDirtyObject(held);
+    EXPECT_EQ(GetChangeStamp(dataBase), stamp);
+
+    InterfacePtr<IDocument> document = Document();
+    ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+    InterfacePtr<IGuideData> restored(guide, UseDefaultIID());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_NE(static_cast<IPMUnknown*>(restored), static_cast<IPMUnknown*>(held));
+    EXPECT_EQ(restored->GetPosition(), 10);
+    EXPECT_EQ(::GetUIDRef(restored), guide);
+    EXPECT_EQ(::GetUIDRef(held), UIDRef());
+
+    ASSERT_TRUE(CmdUtils::RedoLastStep(document));
+    EXPECT_EQ(::GetUIDRef(restored), UIDRef());
+    EXPECT_EQ(InterfacePtr<IGuideData>(guide, UseDefaultIID()), nullptr);
+    EXPECT_FALSE(guide.ExistsInDB());
+}
+
+TEST_F(DataBaseTest, AnUndoneCreationGivesItsUIDToTheNextObject)
+{
+    const UIDRef first = AddGuide(true, 10);
+    InterfacePtr<IGuideData> held(first, UseDefaultIID());
+    ASSERT_TRUE(CmdUtils::UndoLastStep(Document()));
+    EXPECT_FALSE(first.ExistsInDB());
+    EXPECT_EQ(::GetUIDRef(held), UIDRef());
+
+    const UIDRef second = AddGuide(false, 20);
+    EXPECT_EQ(second, first);
+    InterfacePtr<IGuideData> found(second, UseDefaultIID());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetPosition(), 20);
+    EXPECT_EQ(::GetUIDRef(found), second);
+    EXPECT_EQ(::GetUIDRef(held), UIDRef());
+}
+
+TEST_F(DataBaseTest, UIDsAtTheTopOfTheRangeAreFoundAndTheLastIsNeverGiven)
+{
+    DocumentDataBase* dataBase = DocumentDataBase::Of(DataBase());
+    const UIDRef guide = AddGuide(true, 10);
+    const std::optional<ObjectImage> image = dataBase->Capture(guide.GetUID());
+    ASSERT_TRUE(image);
+    // A file may name any UID below its next one.
+    const UID far(0xFFFFFFFEu);
+    ASSERT_TRUE(dataBase->Restore(far, image));
+    EXPECT_EQ(dataBase->GetClass(far), kGuideItemBoss);
+    InterfacePtr<IGuideData> farGuide(dataBase, far, UseDefaultIID());
+    ASSERT_NE(farGuide, nullptr);
+    EXPECT_EQ(farGuide->GetPosition(), 10);
+    EXPECT_EQ(::GetUIDRef(farGuide), UIDRef(dataBase, far));
+    EXPECT_EQ(dataBase->NextUID(), 0xFFFFFFFFu);
+    EXPECT_EQ(dataBase->NewUID(kGuideItemBoss), kInvalidUID);
+    const std::vector<UID> uids = dataBase->UIDs();
+    EXPECT_EQ(uids.back(), far);
+    EXPECT_TRUE(std::is_sorted(uids.begin(), uids.end()));
+
+    ASSERT_TRUE(dataBase->Restore(far, std::nullopt));
+    EXPECT_EQ(dataBase->GetClass(far), kInvalidClass);
+    EXPECT_EQ(::GetUIDRef(farGuide), UIDRef());
+    EXPECT_EQ(dataBase->UIDs().back(), guide.GetUID());
 }
 
 // The UIDs of the changes after `stamp`, once each in order of first change.

@@ -1,6 +1,7 @@
 // The PNG and JPEG import providers: which files each takes, and the RGB previews they paint of
 // files that ImageMagick wrote.
 
+#include "CraftedPng.h"
 #include "CreateObject.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
@@ -149,6 +150,18 @@ TEST_F(ImagePreviewTest, RefusedPreviewsLeaveTheBufferAlone)
     }
     EXPECT_EQ(png->Create24bitRGBPreview(buffer.data(), 10, 10, nullptr, kTrue), kFailure);
     EXPECT_EQ(png->Create24bitRGBPreview(nullptr, 10, 10, Open("rgb-40x30.png").get(), kTrue), kFailure);
+}
+
+// A PNG whose compressed data goes on after its last row and never ends is previewed: nothing
+// after the last row is inflated.
+TEST_F(ImagePreviewTest, APngIsPreviewedWithoutInflatingWhatFollowsItsLastRow)
+{
+    const std::string png = crafted_png::RgbPngWith(96, 96, crafted_png::After::kUnended);
+    InterfacePtr<IImportPreview> preview(Provider(kPNGImportProviderBoss), UseDefaultIID());
+    std::vector<uint8> buffer(10 * 10 * 3, 0x42);
+    IPMStreamPtr stream(BufferStream::CreateRead(std::vector<uint8>(png.begin(), png.end())));
+    ASSERT_EQ(preview->Create24bitRGBPreview(buffer.data(), 10, 10, stream.get(), kTrue), kSuccess);
+    EXPECT_EQ(std::vector<uint8>(buffer.end() - 3, buffer.end()), (std::vector<uint8>{0x20, 0x80, 0xE0}));
 }
 
 // A JPEG cut after its frame header has a header but no image: decoding fails without a jump

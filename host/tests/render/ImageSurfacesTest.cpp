@@ -1,6 +1,7 @@
 // Placed images whose files are something else by the time they are drawn: a folder, a FIFO, a
 // device, a file too large or not an image. Each is left out with its reason; nothing throws
 // and nothing waits.
+#include "CraftedPng.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "PictureBomb.h"
@@ -78,6 +79,39 @@ TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
         std::string reason;
         EXPECT_EQ(LoadImageSurface(c.path, &reason), nullptr) << c.path;
         EXPECT_EQ(reason, c.reason);
+    }
+}
+
+// A PNG is decoded no further than its last row: what its compressed data holds after it is
+// never inflated, so a stream that goes on past the last row and never ends is drawn; data that
+// ends before the last row leaves the picture out as damaged.
+TEST_F(ImageSurfacesTest, APngIsDecodedNoFurtherThanItsLastRow)
+{
+    using crafted_png::After;
+    const struct {
+        const char* name;
+        After after;
+        bool drawn;
+    } cases[] = {{"unended.png", After::kUnended, true}, {"cut-short.png", After::kCutShort, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.file(c.name);
+        WriteBytes(path, crafted_png::RgbPngWith(96, 96, c.after));
+        std::string reason;
+        cairo_surface_t* image = LoadImageSurface(path, &reason);
+        if (!c.drawn) {
+            EXPECT_EQ(image, nullptr);
+            EXPECT_EQ(reason, "\"" + path + "\" is a damaged PNG image");
+            continue;
+        }
+        ASSERT_NE(image, nullptr) << reason;
+        EXPECT_EQ(cairo_image_surface_get_format(image), CAIRO_FORMAT_RGB24);
+        ASSERT_EQ(cairo_image_surface_get_width(image), 96);
+        ASSERT_EQ(cairo_image_surface_get_height(image), 96);
+        const auto* last = reinterpret_cast<const uint32_t*>(
+            cairo_image_surface_get_data(image) + 95 * cairo_image_surface_get_stride(image));
+        EXPECT_EQ(last[95] & 0xFFFFFF, 0x2080E0u) << std::hex << last[95];
+        cairo_surface_destroy(image);
     }
 }
 

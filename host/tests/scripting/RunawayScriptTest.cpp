@@ -1,14 +1,18 @@
 // Hostile scripts (tests/scripting/runaway/, the same files pagehost runs in CTest) under the
 // limits `pagehost --script-timeout 2 --script-memory 64` sets: each is stopped within a second
 // of its limit with the error its first line names, wherever its time goes (bytecode, a slow
-// built-in, the regular-expression matcher, a toString the host calls, a finalizer run at heap
-// teardown), and the next script in the same host runs as usual.
+// built-in, the regular-expression matcher, a string search, a toString or lineNumber getter the
+// host calls, a finalizer run at heap teardown, a loop catching the error each refused allocation
+// throws), and the next script in the same host runs as usual. A long host task that a script
+// started and that polls its progress bar's cancel button ends with the script's time too.
 
+#include "ScriptStopAllowance.h"
 #include "ScriptTestHost.h"
 
 #include "FileUtils.h"
 #include "IScriptRunner.h"
 #include "IScriptUtils.h"
+#include "ProgressBar.h"
 #include "Utils.h"
 #include "scripting/ScriptEngine.h"
 
@@ -21,6 +25,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -29,24 +34,14 @@ using namespace std::chrono_literals;
 constexpr auto kTimeLimit = 2s;
 constexpr std::size_t kMemoryLimit = 64 * 1024 * 1024;
 
-// Stopping takes milliseconds of work (unwinding, tearing the heap down); a second leaves room
-// for a loaded machine. The sanitizers slow that work tenfold or more (unwinding ten thousand
-// try/finally frames takes about a second alone), so their builds allow ten.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kStopAllowance = 10s;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr auto kStopAllowance = 10s;
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
-#else
-constexpr auto kStopAllowance = 1s;
-#endif
+constexpr auto kStopAllowance = kx::test::kScriptStopAllowance;
 
 constexpr std::array kRunawayScripts = {
     "catastrophic-regex",
     "catch-and-loop-again",
+    "caught-refusal-repeat-loop",
+    "caught-refusal-repeat-loop-on-large-heap",
+    "caught-refusal-split-loop",
     "doubling-string",
     "endless-finalizer",
     "eval-loop",
@@ -54,6 +49,10 @@ constexpr std::array kRunawayScripts = {
     "indexof-loop-over-long-string",
     "indirect-eval",
     "long-join",
+    "near-match-in-thrown-linenumber",
+    "near-match-indexof",
+    "near-match-replace",
+    "near-match-split",
     "new-function",
     "regex-quote-before-loop",
     "repeat-loop",
@@ -144,6 +143,49 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunawayScriptTest, ::testing::ValuesIn(kRunaw
                 c = '_';
         return name;
     });
+
+// A host task that a script's call started: it steps its progress bar, which has a cancel
+// button, until cancel is pressed (or 20 s have passed).
+duk_ret_t LongTask(duk_context* ctx)
+{
+    RangeProgressBar progress("Long task", 0, 1000, kTrue);
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    int32 steps = 0;
+    while (!progress.WasCancelled() && std::chrono::steady_clock::now() < giveUp) {
+        progress.SetPosition(++steps % 1000);
+        std::this_thread::sleep_for(1ms);
+    }
+    duk_push_int(ctx, steps);
+    return 1;
+}
+
+class RunawayHostTaskTest : public RunawayScriptTest {};
+
+// Whatever the script's progress responder does, the task ends at the script's limit.
+TEST_P(RunawayHostTaskTest, EndsAtTheScriptsTimeLimit)
+{
+    kx::ScriptRunOptions options;
+    options.prepare = [](duk_context* ctx) {
+        duk_push_global_object(ctx);
+        duk_push_c_function(ctx, LongTask, 0);
+        duk_put_prop_string(ctx, -2, "longTask");
+        duk_pop(ctx);
+    };
+    const std::string source = std::string(GetParam()) + "\nlongTask();\n";
+    const auto start = std::chrono::steady_clock::now();
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(source, options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(outcome.result, kScriptTimedOutError) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 2000 ms and was stopped"));
+    EXPECT_LT(took, kTimeLimit + kStopAllowance)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgressResponders, RunawayHostTaskTest,
+    ::testing::Values("// no responder",
+        "app.ui.setProgressResponder(function () { return false; });",
+        "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
+        "app.ui.setProgressResponder(function () { for (;;) {} });"));
 
 TEST(RunawayScriptTable, ListsEveryFixture)
 {

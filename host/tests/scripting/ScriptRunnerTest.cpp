@@ -7,6 +7,7 @@
 #include "Utils.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptErrors.h"
+#include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,47 @@ TEST_F(ScriptRunnerTest, SyntaxErrorIsReportedAndTheHostGoesOn)
     EXPECT_EQ(Utils<IScriptArgs>()->Get("x"), PMString("ran"));
 }
 
+// Each failure is told as "FILE: MESSAGE (line N)": in an error alert, or, when the caller
+// turned the alert off (the suite's own scripts), in the host's log, once per distinct text.
+TEST_F(ScriptRunnerTest, FailuresAreToldWithFileMessageAndLineInTheAlertOrTheLog)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* said; // after "FILE: "
+    };
+    constexpr Case kCases[] = {
+        {"told-syntax.jsx", "var a = 1;\nif (a {\n}\n", "SyntaxError: parse error (line 2)"},
+        {"told-string.jsx", "var a = 1;\n\nvar b = 'open;\n", "SyntaxError: unterminated string (line 3)"},
+        {"told-end.jsx", "function f() {\n  return 1;\n", "SyntaxError: parse error (line 3, end of input)"},
+        {"told-throws.jsx", "var a = 1;\n\nnoSuchFunction();\n",
+            "ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
+    };
+    for (const Case& c : kCases) {
+        const auto script = m_host.WriteScript(c.name, c.source);
+        const std::string text = script.string() + ": " + c.said;
+
+        kx::ClearRecordedAlerts();
+        IDFile file(script);
+        InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+        ASSERT_NE(runner, nullptr);
+        RunScriptParams shown(runner);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(runner->RunFile(file, shown), kSuccess) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        ASSERT_EQ(kx::RecordedAlerts().size(), 1u) << c.name;
+        EXPECT_EQ(kx::RecordedAlerts()[0].message, text);
+
+        testing::internal::CaptureStderr();
+        EXPECT_NE(RunFile(script), kSuccess) << c.name;
+        EXPECT_NE(RunFile(script), kSuccess) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "pagehost: a script failed: " + text + "\n");
+        EXPECT_EQ(kx::RecordedAlerts().size(), 1u) << c.name;
+        EXPECT_EQ(kx::RecordedScriptErrors().size(), 3u) << c.name;
+        kx::ClearRecordedScriptErrors();
+    }
+}
+
 TEST_F(ScriptRunnerTest, UncaughtExceptionReportsItsLine)
 {
     RunScriptParams outcome(nullptr);
@@ -198,6 +240,64 @@ TEST_F(ScriptRunnerTest, EndlessLoopsAreStoppedAtTheTimeLimit)
     RunScriptParams outcome(nullptr);
     EXPECT_EQ(RunFile(after, &outcome, 200ms), kSuccess);
     EXPECT_EQ(outcome.GetResultValue(), PMString("499500"));
+}
+
+// runScript(path[, milliseconds]): runs another script file as a plug-in runs one (default
+// limit unless given; 0 in `milliseconds` stands for none); answers its result code.
+duk_ret_t RunInnerScript(duk_context* ctx)
+{
+    const char* path = duk_require_string(ctx, 0);
+    const bool limited = duk_is_number(ctx, 1) != 0;
+    const auto limit = std::chrono::milliseconds(limited ? duk_get_int(ctx, 1) : 0);
+    IDFile file{std::filesystem::path(path)};
+    InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
+    if (runner == nullptr) {
+        duk_push_int(ctx, kFailure);
+        return 1;
+    }
+    RunScriptParams params(runner);
+    params.SetShowErrorAlert(kFalse);
+    if (limited)
+        params.SetTimeLimit(limit.count() == 0 ? RunScriptParams::kNoTimeLimit : limit);
+    duk_push_int(ctx, runner->RunFile(file, params));
+    return 1;
+}
+
+kx::ScriptOutcome RunWithInnerRuns(const std::string& source, std::chrono::milliseconds limit)
+{
+    kx::ScriptRunOptions options;
+    options.timeLimit = limit;
+    options.prepare = [](duk_context* ctx) {
+        duk_push_global_object(ctx);
+        duk_push_c_function(ctx, RunInnerScript, DUK_VARARGS);
+        duk_put_prop_string(ctx, -2, "runScript");
+        duk_pop(ctx);
+    };
+    return kx::RunJavaScript(source, options);
+}
+
+// A script a person runs (pagehost's `run FILE`) has no limit: it outlives the host's limit,
+// while the scripts it has run (as a build runs item scripts) keep the host's limit, and a
+// script without a limit of its own ends with the run around it.
+TEST_F(ScriptRunnerTest, AScriptWithoutTimeLimitOutlivesTheHostsLimitAndWhatItRunsDoesNot)
+{
+    kx::SetDefaultScriptTimeLimit(300ms);
+    const std::string endless = m_host.WriteScript("endless.jsx", "for (;;) {}").string();
+    const std::string busy = "var start = Date.now(); while (Date.now() - start < 1000) {}\n";
+
+    kx::ScriptOutcome outcome =
+        RunWithInnerRuns(busy + "runScript('" + endless + "')", RunScriptParams::kNoTimeLimit);
+    EXPECT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    EXPECT_EQ(outcome.value, PMString(std::to_string(kScriptTimedOutError)));
+
+    const auto start = std::chrono::steady_clock::now();
+    outcome = RunWithInnerRuns("runScript('" + endless + "', 0)", 500ms);
+    EXPECT_EQ(outcome.result, kScriptTimedOutError);
+    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 500 ms and was stopped"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    ASSERT_FALSE(kx::RecordedScriptErrors().empty());
+    EXPECT_EQ(kx::RecordedScriptErrors().back().message, "Error: the script ran longer than 500 ms and was stopped");
+    kx::SetDefaultScriptTimeLimit(0ms);
 }
 
 TEST_F(ScriptRunnerTest, ScriptsGetTheMemoryTheyNeedUpToTheLimit)

@@ -16,16 +16,6 @@ namespace {
 
 class SnippetPreviewTest : public SnippetFixture {
 protected:
-    static InterfacePtr<IK2ServiceProvider> SnippetProvider()
-    {
-        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-        for (int32 i = 0; i < registry->GetServiceProviderCount(kImportProviderService); ++i) {
-            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, i));
-            if (provider != nullptr && ::GetClass(provider.get()) == kSnippetImportProviderBoss)
-                return provider;
-        }
-        return InterfacePtr<IK2ServiceProvider>();
-    }
     static IPMStreamPtr Open(const std::filesystem::path& file)
     {
         return IPMStreamPtr(StreamUtil::CreateFileStreamRead(IDFile(file)));

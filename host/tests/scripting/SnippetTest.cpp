@@ -209,7 +209,7 @@ TEST_F(SnippetTest, DamagedSnippetsAreRefusedAndChangeNothing)
         {"no items", replaced("<Item Self=", "<Itemx Self="), "holds no page items"},
         {"item of nothing", replaced("<Item Self=\"", "<Item Self=\"7777"), "is not a page item of the snippet"},
         {"document type", replaced("<Document ", "<!DOCTYPE Document [<!ENTITY a \"aaaa\">]>\n<Document "),
-            "document type declaration"},
+            "the snippet declares the entity \"a\" (line 2)"},
     };
     SnippetDocument target;
     const std::set<UID> before = target.AllUIDs();

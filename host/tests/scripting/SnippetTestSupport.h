@@ -4,7 +4,11 @@
 #include "ScriptTestHost.h"
 
 #include "CmdUtils.h"
+#include "CreateObject.h"
 #include "ICommandData.h"
+#include "IImportProvider.h"
+#include "IK2ServiceRegistry.h"
+#include "ISession.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
@@ -96,6 +100,17 @@ private:
 
 class SnippetFixture : public ::testing::Test {
 protected:
+    // The host's provider of snippet files: its test of streams and its preview.
+    static InterfacePtr<IK2ServiceProvider> SnippetProvider()
+    {
+        InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
+        for (int32 i = 0; i < registry->GetServiceProviderCount(kImportProviderService); ++i) {
+            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, i));
+            if (provider != nullptr && ::GetClass(provider.get()) == kSnippetImportProviderBoss)
+                return provider;
+        }
+        return InterfacePtr<IK2ServiceProvider>();
+    }
     const std::filesystem::path& Folder() const { return m_host.Folder(); }
 
     static ErrorCode Export(const UIDList& items, const std::filesystem::path& file)

@@ -45,10 +45,16 @@ TEST_F(ResponderTest, CancelPressedByTheResponderIsSeenByTheTask)
 TEST_F(ResponderTest, WithoutACancelButtonOrResponderNothingIsCancelled)
 {
     {
-        ScopedProgressResponder responder([](const ProgressRecord&) { return true; });
+        // Told all the same, so that a script can show the progress.
+        std::vector<int32> told;
+        ScopedProgressResponder responder([&told](const ProgressRecord& record) {
+            told.push_back(record.position);
+            return true;
+        });
         RangeProgressBar progress("No cancel", 0, 5, kFalse);
         progress.SetPosition(2);
         EXPECT_FALSE(progress.WasCancelled());
+        EXPECT_EQ(told, (std::vector<int32>{0, 2}));
     }
     RangeProgressBar progress("No responder", 0, 5, kTrue);
     progress.SetPosition(99); // clamped

@@ -1,0 +1,3 @@
+// expect: ran longer than 2000 ms and was stopped
+var haystack = 'a'.repeat(4 << 20), needle = 'a'.repeat(2 << 20) + 'b';
+throw { get lineNumber() { return haystack.indexOf(needle); } };
