@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -161,28 +162,28 @@ template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_str
 // False (and value untouched) when the header lacks the name.
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value);
 
-// The entries of one record by field name, for many lookups in it: header and record are split
-// at CR once and every name is indexed at its first position, so each lookup costs its name's
-// length whatever the header's. Answers what a scan of the header from the front answers: the
-// first of equal names, an exact comparison, the empty name at the position after a final CR.
-// Holds views: header and record must outlive it.
+// The entries of one record by field name, for many lookups in it. The first lookups scan the
+// header and the record where they are, without allocating: a record read for a few fields
+// (a price, a picture name) costs no index of a header of thousands. From the ninth lookup on,
+// header and record are split at CR once and every name is indexed at its first position, so
+// each lookup costs its name's length whatever the header's. Answers what a scan of the header
+// from the front answers: the first of equal names, an exact comparison, the empty name at the
+// position after a final CR. Holds views: header and record must outlive it.
 template <typename C> class RecordFields
 {
 public:
     using View = std::basic_string_view<C>;
 
-    RecordFields(View header, View record) : m_entries(SplitViews(record, C(kCR)))
-    {
-        const std::vector<View> names = SplitViews(header, C(kCR));
-        m_positions.reserve(names.size());
-        for (std::size_t k = 0; k < names.size(); ++k)
-            m_positions.try_emplace(names[k], k);
-    }
+    RecordFields(View header, View record) : m_header(header), m_record(record) {}
 
     // The record's entry (not decoded) at the position of name, empty past the record's last
     // entry; false when the header lacks the name.
     bool Entry(View name, View& entry) const
     {
+        if (!m_indexed && ++m_lookups <= kScansBeforeIndex)
+            return Scan(name, entry);
+        if (!m_indexed)
+            Index();
         const auto found = m_positions.find(name);
         if (found == m_positions.end())
             return false;
@@ -191,8 +192,50 @@ public:
     }
 
 private:
-    std::unordered_map<View, std::size_t> m_positions;
-    std::vector<View> m_entries;
+    static constexpr int kScansBeforeIndex = 8;
+
+    bool Scan(View name, View& entry) const
+    {
+        std::size_t position = 0;
+        for (std::size_t start = 0;; ++position)
+        {
+            const std::size_t cr = std::min(m_header.find(C(kCR), start), m_header.size());
+            if (m_header.substr(start, cr - start) == name)
+                break;
+            if (cr == m_header.size())
+                return false;
+            start = cr + 1;
+        }
+        std::size_t start = 0;
+        for (; position > 0; --position)
+        {
+            const std::size_t cr = m_record.find(C(kCR), start);
+            if (cr == View::npos)
+            {
+                entry = View();
+                return true;
+            }
+            start = cr + 1;
+        }
+        entry = m_record.substr(start, std::min(m_record.find(C(kCR), start), m_record.size()) - start);
+        return true;
+    }
+
+    void Index() const
+    {
+        m_entries = SplitViews(m_record, C(kCR));
+        const std::vector<View> names = SplitViews(m_header, C(kCR));
+        m_positions.reserve(names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            m_positions.try_emplace(names[k], k);
+        m_indexed = true;
+    }
+
+    View m_header, m_record;
+    mutable int m_lookups = 0;
+    mutable bool m_indexed = false;
+    mutable std::unordered_map<View, std::size_t> m_positions;
+    mutable std::vector<View> m_entries;
 };
 void MergeContentToString(Text& text, TextView header, TextView record);
 void CreateLineArray(TextView text, std::vector<Text>& lines);

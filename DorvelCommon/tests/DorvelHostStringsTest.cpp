@@ -237,6 +237,14 @@ TEST(HostStrings, IndexedRecordLookupsAnswerAsTheHeaderWalk)
     {
         const WideString header{std::u16string(c.header)}, record{std::u16string(c.record)};
         const RecordLookup lookup(header, record);
+        // The first lookups scan, the later ones use the index: one lookup is made to index
+        // from the start, with lookups of a name no header holds.
+        const RecordLookup indexedFirst(header, record);
+        for (int k = 0; k < 8; ++k)
+        {
+            WideString none;
+            indexedFirst.FindDataInRecord(W(u"\x1"), none);
+        }
         // Each name twice, in both orders: a lookup does not depend on the ones before it.
         std::vector<std::pair<const char16_t*, const char16_t*>> names = c.names;
         names.insert(names.end(), c.names.rbegin(), c.names.rend());
@@ -245,12 +253,14 @@ TEST(HostStrings, IndexedRecordLookupsAnswerAsTheHeaderWalk)
             const WideString name{std::u16string(text)};
             SCOPED_TRACE(header.GetUTF8String() + " / " + name.GetUTF8String());
             const WideString absent{std::u16string(kAbsent)};
-            WideString walked = absent, found = absent, indexed = absent;
+            WideString walked = absent, found = absent, looked = absent, indexed = absent;
             WalkedLookup(header, record, name, walked);
             FindDataInRecord(header, record, name, found);
-            lookup.FindDataInRecord(name, indexed);
+            lookup.FindDataInRecord(name, looked);
+            indexedFirst.FindDataInRecord(name, indexed);
             EXPECT_EQ(walked, WideString(std::u16string(expected)));
             EXPECT_EQ(found, walked);
+            EXPECT_EQ(looked, walked);
             EXPECT_EQ(indexed, walked);
             // MergeContentToString fills a field the header lacks with nothing.
             WideString merged = W(u"<[") + name + W(u"]>");
