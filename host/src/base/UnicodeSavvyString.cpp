@@ -31,7 +31,11 @@ UnicodeSavvyString& UnicodeSavvyString::operator=(UnicodeSavvyString&& other) no
 {
     if (this != &other)
     {
-        _text = std::move(other._text);
+        // The old text goes with `taken`: a string moved into keeps no room of its own (the
+        // standard string's move assignment keeps its buffer when the other text is short,
+        // so emptying a large text would keep its memory).
+        std::u16string taken = std::move(other._text);
+        _text.swap(taken);
         _charCount = other._charCount;
         _hasSurrogates = other._hasSurrogates;
         _hintChar = other._hintChar;
@@ -57,7 +61,8 @@ int32 UnicodeSavvyString::CharCount() const
 
 void UnicodeSavvyString::setText(std::u16string text)
 {
-    _text = std::move(text);
+    // The old text leaves with `text` (see the move assignment).
+    _text.swap(text);
     recountAfterChange();
 }
 

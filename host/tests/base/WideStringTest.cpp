@@ -1,4 +1,5 @@
 // WideString: positions by character, comparison by code point, case mapping.
+#include "PMString.h"
 #include "WideString.h"
 
 #include <gtest/gtest.h>
@@ -104,3 +105,29 @@ TEST(WideString, SearchFindsCharacterPositions)
     EXPECT_TRUE(kText.Contains(WideString(u"\U0001F600b")));
 }
 } // namespace
+
+TEST(WideString, AStringGivenAShortTextKeepsNoRoomOfItsLargeOne)
+{
+    // The standard string's move assignment keeps its buffer when the text moved in is short:
+    // a large record emptied or replaced must give its memory back.
+    const std::u16string large(1 << 20, u'a');
+    const struct
+    {
+        const char* how;
+        void (*replace)(WideString&);
+    } cases[] = {
+        {"move-assigned an empty string", [](WideString& s) { s = WideString(); }},
+        {"move-assigned a short string", [](WideString& s) { s = WideString(u"ab"); }},
+        {"cleared", [](WideString& s) { s.Clear(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        WideString text{std::u16string(large)};
+        c.replace(text);
+        EXPECT_LT(text.GetUTF16String().capacity(), 1000u);
+    }
+    PMString name{WideString{std::u16string(large)}};
+    name = PMString("short");
+    EXPECT_LT(name.GetUTF16String().capacity(), 1000u);
+}
