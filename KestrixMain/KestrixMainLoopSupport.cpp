@@ -49,10 +49,13 @@ std::vector<std::u16string_view> RecordLineViews(const WideString& data)
 
 WideString RecordOfLine(std::u16string_view line)
 {
+    // Already in the form the placement merges (a value ends with CR where the line has a TAB):
+    // the placement then needs no second copy of a large record.
     std::u16string record;
     record.reserve(line.size() + 1);
-    record.append(line);
-    record += u'\t';
+    for (const char16_t unit : line)
+        record += unit == u'\t' ? u'\r' : unit;
+    record += u'\r';
     return WideString(std::move(record));
 }
 

@@ -37,6 +37,7 @@ std::vector<WideString> RecordLines(const WideString& data);
 // The same as views of data (without the TAB): a build that places one record at a time holds
 // the data once, and each record only while it places it (RecordOfLine).
 std::vector<std::u16string_view> RecordLineViews(const WideString& data);
+// One record line as the placement merges it: every value ended by CR.
 WideString RecordOfLine(std::u16string_view line);
 // The CR-ended lines of an item-line text, without their CRs.
 std::vector<PMString> ItemLines(const PMString& text);
