@@ -39,7 +39,7 @@ public:
     // to its Field, and every data tag removed; with writeBack true, each edited merged value
     // is written to its field of the data source (the story is unchanged). The other values
     // are accepted for the callers and not read.
-    virtual void GetBoxTags(ITextModel* story, WideString header, WideString record,
+    virtual void GetBoxTags(ITextModel* story, const WideString& header, const WideString& record,
                             PMString key, PMString settings, bool unused, bool writeBack,
                             PMString product) = 0;
     // 10: out = the characters of [start, min(end, total length - 1)).

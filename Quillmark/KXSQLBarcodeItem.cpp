@@ -129,8 +129,8 @@ bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const 
     return CompareDigits(item, header, record, digits, barData) == Digits::kShown;
 }
 
-void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
-                   WideString record, IDataBase* db, IDocument*, PMString key,
+void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString& header,
+                   const WideString& record, IDataBase* db, IDocument*, PMString key,
                    PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString digits, barData;

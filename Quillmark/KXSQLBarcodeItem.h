@@ -21,8 +21,8 @@ class IDocument;
 // stroke, the mark a design may give its barcode) that carries them, so that no barcode of
 // other digits stands for the record; it is listed in the innermost KXSQLRefusedBarcodes.
 // result = the new barcode; untouched when none was made.
-void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, WideString header,
-                   WideString record, IDataBase* db, IDocument* document, PMString key,
+void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString& header,
+                   const WideString& record, IDataBase* db, IDocument* document, PMString key,
                    PMString settings, bool relink, bool, PMString, PMString);
 // True when the barcode already shows the record's digits (whatever record it was linked to):
 // an update would leave it as it is.

@@ -44,7 +44,7 @@ PMString TemplateOf(IPMUnknown* button, int32 templateKey, const PMString& curre
 
 } // namespace
 
-int32 UpdateButtonItem(UIDRef item, WideString header, WideString record, PMString key,
+int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& record, PMString key,
                        PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;

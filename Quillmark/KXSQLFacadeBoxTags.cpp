@@ -132,7 +132,7 @@ void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
     }
 }
 
-void KXSQLFacade::GetBoxTags(ITextModel* story, WideString, WideString, PMString, PMString, bool,
+void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString, PMString, bool,
                              bool writeBack, PMString)
 {
     if (story == nullptr)

@@ -333,7 +333,7 @@ bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,
     return !plan.storesLink && (plan.placesNothing || (!plan.clears && !plan.swaps));
 }
 
-int32 UpdateImageItem(UIDRef item, WideString header, WideString record, IDataBase* db,
+int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& record, IDataBase* db,
                       IDocument* document, PMString key, PMString settings, bool relink,
                       PMString mode, bool, PMString)
 {

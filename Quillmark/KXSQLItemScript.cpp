@@ -120,7 +120,7 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
         RunDorvelScript(path, item, arguments);
 }
 
-void ApplyInLineObjectScript(UIDRef item, WideString header, WideString record,
+void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,
                              PMString settings)
 {
     InterfacePtr<IKXSQLData> data(item, UseDefaultIID());

@@ -14,7 +14,7 @@ int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments);
 // For a frame anchored in text: fits it to its content, runs its item script (values 13, 14 of
 // its object settings, merged with the record) and deletes it when empty, as its object
 // settings ask.
-void ApplyInLineObjectScript(UIDRef item, WideString header, WideString record,
+void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,
                              PMString settings);
 // The path and argument templates of an item script with the record merged in. False (and the
 // outputs unusable) when a merged value adds a folder step ("/" or "..") to the path.

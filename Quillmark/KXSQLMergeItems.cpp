@@ -80,14 +80,14 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
 
 } // namespace
 
-void MergeItemsInList(IDocument* document, UIDList items, WideString header, WideString record,
+void MergeItemsInList(IDocument* document, UIDList items, const WideString& header, const WideString& record,
                       PMString key, PMString settings, WideString, PMString product)
 {
     MergeItemsInPlace(document, items, header, record, key, settings, product);
 }
 
 void PostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                 WideString header, WideString record, WideString, PMString product,
+                 const WideString& header, const WideString& record, WideString, PMString product,
                  PMString& threading)
 {
     threading = PMString();

@@ -104,7 +104,7 @@ void ScaleText(IDataBase* db, UIDRef item, const ObjectSettingsValues& values)
 
 } // namespace
 
-void ApplyObjectSettings(IDataBase* db, UIDRef item, WideString header, WideString record,
+void ApplyObjectSettings(IDataBase* db, UIDRef item, const WideString& header, const WideString& record,
                          PMReal* shifts, int32 index, int16 follow, PMString settings)
 {
     const PMString scriptFolder = myGetLine(settings, ';', 18);

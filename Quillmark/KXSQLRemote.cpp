@@ -24,8 +24,8 @@ class KXSQLRemote : public CPMUnknown<IKXSQLRemote>
 public:
     using CPMUnknown::CPMUnknown;
 
-    void RemoteMergeItemsInList(IDocument* document, UIDList items, WideString header,
-                                WideString record, PMString key, PMString settings,
+    void RemoteMergeItemsInList(IDocument* document, UIDList items, const WideString& header,
+                                const WideString& record, PMString key, PMString settings,
                                 WideString wordStyling, PMString product) override
     {
         MergeItemsInList(document, items, header, record, key, settings, wordStyling, product);
@@ -35,14 +35,14 @@ public:
     {
         UpdateItemsInList(document, items, fileBaseChosen, fileBase, product);
     }
-    void RemoteUpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
-                                      WideString record, PMString key, PMString settings,
+    void RemoteUpdateItemsInListNewID(IDocument* document, UIDList items, const WideString& header,
+                                      const WideString& record, PMString key, PMString settings,
                                       bool relink, PMString product) override
     {
         UpdateItemsInListNewID(document, items, header, record, key, settings, relink, product);
     }
     void RemoteUpdateItemsInListNewIDServer(IDocument* document, UIDList items,
-                                            WideString header, WideString records, PMString key,
+                                            const WideString& header, const WideString& records, PMString key,
                                             PMString settings, bool relink,
                                             PMString product) override
     {
@@ -55,7 +55,7 @@ public:
         ReplaceItemsInList(document, items, name, folder, product);
     }
     void RemotePostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                           WideString header, WideString record, WideString wordStyling,
+                           const WideString& header, const WideString& record, WideString wordStyling,
                            PMString product, PMString& threading) override
     {
         PostProcess(items, key, settings, document, header, record, wordStyling, product,

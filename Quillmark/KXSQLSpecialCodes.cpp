@@ -97,8 +97,8 @@ void AnalyseSpecialCodeInTextModel(ITextModel* story, bool& kxif, bool& kxfm, bo
     }
 }
 
-void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, WideString header,
-                                  WideString record, PMString settings)
+void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, const WideString& header,
+                                  const WideString& record, PMString settings)
 {
     if (story == nullptr)
         return;

@@ -110,7 +110,7 @@ void RunCharacterCodePasses(ITextModel* story)
 
 } // namespace
 
-void handleTextToModel(ITextModel* story, WideString header, WideString record, PMString key,
+void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record, PMString key,
                        PMString settings, IDocument* document)
 {
     if (story == nullptr)

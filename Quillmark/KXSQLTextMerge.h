@@ -11,7 +11,7 @@
 class IDocument;
 class ITextModel;
 
-void handleTextToModel(ITextModel* story, WideString header, WideString record, PMString key,
+void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record, PMString key,
                        PMString settings, IDocument* document);
 
 // The value's paragraph styles: entry i of the CR-ended list styles paragraph i of the value,
@@ -34,8 +34,8 @@ void CreateCharStyle(const PMString& name, IDocument* document);
 void AnalyseSpecialCodeInTextModel(ITextModel* story, bool& kxif, bool& kxfm, bool& kxim,
                                    bool& kxtb, bool& kxbc);
 // One pass over the story for the code "KXIF", "KXFM", "KXIM", "KXTB" or "KXBC".
-void HandleSpecialCodeInTextModel(ITextModel* story, PMString code, WideString header,
-                                  WideString record, PMString settings);
+void HandleSpecialCodeInTextModel(ITextModel* story, PMString code, const WideString& header,
+                                  const WideString& record, PMString settings);
 
 // Which inline character codes start in [start, end).
 void AnalyseCharacterCodingInTextModel(ITextModel* story, long start, long end, bool& italic,

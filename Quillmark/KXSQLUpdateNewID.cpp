@@ -32,8 +32,8 @@ void EndWithCR(WideString& text)
 
 } // namespace
 
-void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString header,
-                            WideString record, PMString key, PMString settings, bool relink,
+void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString& header,
+                            const WideString& record, PMString key, PMString settings, bool relink,
                             PMString product)
 {
     IDataBase* db = items.GetDataBase();
@@ -85,8 +85,8 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, WideString heade
         CmdUtils::EndCommandSequence(sequence);
 }
 
-void UpdateItemsInListNewIDServer(IDocument* document, UIDList items, WideString headerLine,
-                                  WideString recordLines, PMString, PMString settings,
+void UpdateItemsInListNewIDServer(IDocument* document, UIDList items, const WideString& headerLine,
+                                  const WideString& recordLines, PMString, PMString settings,
                                   bool relink, PMString product)
 {
     if (document == nullptr)
