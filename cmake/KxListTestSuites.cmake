@@ -1,11 +1,13 @@
 # cmake -D TEST_EXECUTABLE=<program> -D CTEST_FILE=<file> -D TEST_ENVIRONMENT=<list>
-#       -D TEST_ENVIRONMENT_MODIFICATION=<list> -P KxListTestSuites.cmake
+#       -D TEST_ENVIRONMENT_MODIFICATION=<list> [-D EACH_TEST=ON] -P KxListTestSuites.cmake
 #
 # Run after a test program is built: asks it for its tests and writes one CTest test per test
 # suite (`--gtest_filter=Suite.*`) to CTEST_FILE. A process per suite rather than per test: the
 # start of a process (loading the host library, under AddressSanitizer its shadow memory) cost
 # more than most tests, and tests of one suite share their fixture's set-up as they were written
-# to. Tests whose names start with DISABLED_ stay left out, as GoogleTest leaves them.
+# to. With EACH_TEST on, one CTest test per test instead (`--gtest_filter=Suite.Test`), for
+# programs whose tests each take long enough to gain from running side by side. Tests whose
+# names start with DISABLED_ stay left out, as GoogleTest leaves them.
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
@@ -23,11 +25,25 @@ foreach(line IN LISTS lines)
     if(suite MATCHES "^DISABLED_")
       continue()
     endif()
-    string(APPEND script
-      "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES\n"
-      "  ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]\n"
-      "  ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==])\n")
+    if(NOT EACH_TEST)
+      set(name "${suite}")
+      set(filter "${suite}.*")
+    else()
+      continue()
+    endif()
+  elseif(EACH_TEST AND NOT suite MATCHES "^DISABLED_" AND line MATCHES "^  ([^ #]+)")
+    set(name "${suite}.${CMAKE_MATCH_1}")
+    set(filter "${name}")
+    if(CMAKE_MATCH_1 MATCHES "^DISABLED_")
+      continue()
+    endif()
+  else()
+    continue()
   endif()
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES\n"
+    "  ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]\n"
+    "  ENVIRONMENT_MODIFICATION [==[${TEST_ENVIRONMENT_MODIFICATION}]==])\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")

@@ -50,11 +50,17 @@ function(kx_add_unit_test name)
     ENVIRONMENT_MODIFICATION "KX_SOURCE_DIR=set:${PROJECT_SOURCE_DIR}")
 endfunction()
 
-# kx_add_test_suites(<test program> ENVIRONMENT <var=value...> ENVIRONMENT_MODIFICATION <...>)
-# One CTest test per GoogleTest suite of the program, found when the program is built
-# (cmake/KxListTestSuites.cmake); a program not yet built shows as one test that says so.
+# kx_add_test_suites(<test program> [EACH_TEST] ENVIRONMENT <var=value...>
+#                    ENVIRONMENT_MODIFICATION <...>)
+# One CTest test per GoogleTest suite of the program (with EACH_TEST, per test), found when the
+# program is built (cmake/KxListTestSuites.cmake); a program not yet built shows as one test
+# that says so.
 function(kx_add_test_suites target)
-  cmake_parse_arguments(KX "" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
+  cmake_parse_arguments(KX "EACH_TEST" "" "ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
+  set(each_test OFF)
+  if(KX_EACH_TEST)
+    set(each_test ON)
+  endif()
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   string(REPLACE ";" "\\;" environment "${KX_ENVIRONMENT}")
@@ -65,6 +71,7 @@ function(kx_add_test_suites target)
             -D "CTEST_FILE=${ctest_file}"
             -D "TEST_ENVIRONMENT=${environment}"
             -D "TEST_ENVIRONMENT_MODIFICATION=${modification}"
+            -D "EACH_TEST=${each_test}"
             -P ${PROJECT_SOURCE_DIR}/cmake/KxListTestSuites.cmake
     VERBATIM)
   file(WRITE ${include_file}
