@@ -23,7 +23,7 @@ inline constexpr int32 kBuildIncomplete = 3; // a line placed nothing or the bui
 // the percentages, and merges the record into it. items = the page items the placement created,
 // threading = the merge's threading text; both unchanged when nothing was placed.
 void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBase,
-                          WideString record, WideString header, PMReal top, PMReal left,
+                          WideString record, const WideString& header, PMReal top, PMReal left,
                           UIDList& items, PMString snippetPath, PMString& threading,
                           PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                           PMString databaseSettings, WideString wordStyling);

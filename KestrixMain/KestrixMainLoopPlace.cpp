@@ -14,6 +14,7 @@
 #include "Utils.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -55,14 +56,21 @@ bool IsUsableScale(PMReal percent)
 } // namespace
 
 void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBase, WideString record,
-                          WideString header, PMReal top, PMReal left, UIDList& items,
+                          const WideString& headerOfData, PMReal top, PMReal left, UIDList& items,
                           PMString snippetPath, PMString& threading, PMString logPath,
                           PMReal horizontalScale, PMReal verticalScale, PMString databaseSettings,
                           WideString wordStyling)
 {
     const WideString tab(u"\t");
     const WideString cr(u"\r");
-    SearchReplaceUnicode(header, tab, cr);
+    // The header is the same for every record: copied only when its names need a CR.
+    std::optional<WideString> converted;
+    if (headerOfData.GetUTF16String().find(u'\t') != std::u16string::npos)
+    {
+        converted.emplace(headerOfData);
+        SearchReplaceUnicode(*converted, tab, cr);
+    }
+    const WideString& header = converted ? *converted : headerOfData;
     SearchReplaceUnicode(record, tab, cr);
 
     WideString key(PMString("[") + myGetLine(databaseSettings, ';', 7) + PMString("]"));
@@ -100,7 +108,7 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
 
     PMString mergedThreading;
     // The record goes on without a copy: it may be as long as the file base.
-    remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, std::move(header),
+    remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, header,
                               std::move(record), std::move(wordStyling), "Kestrix",
                               mergedThreading);
 

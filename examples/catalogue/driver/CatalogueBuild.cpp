@@ -17,7 +17,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 
 namespace
@@ -78,36 +77,40 @@ bool SettingIsWhole(const WideString& decoded, const PMString& name)
     return whole;
 }
 
-std::set<std::string> FieldNames(const WideString& header)
+// The field names of a header (TAB or CR between them), read in place: a header of a million
+// names costs no copy of each.
+template <typename Visit> void ForEachFieldName(const WideString& header, Visit visit)
 {
-    std::set<std::string> names;
-    const std::string text = PMString(header).GetUTF8String();
-    std::size_t start = 0;
-    for (std::size_t end = 0; end != std::string::npos; start = end + 1)
+    const std::u16string_view text = header.GetUTF16String();
+    for (std::size_t start = 0, end = 0; end != std::u16string_view::npos; start = end + 1)
     {
-        end = text.find_first_of("\t\r", start);
-        names.insert(text.substr(start, end == std::string::npos ? end : end - start));
+        end = text.find_first_of(u"\t\r", start);
+        visit(text.substr(start, end == std::u16string_view::npos ? end : end - start));
     }
-    return names;
 }
 
 // The setting's fields that the build keys records by and lists them by must be in the data.
 bool CheckFields(const PMString& baseSetting, const WideString& header, PMString& error)
 {
-    std::set<std::string> names = FieldNames(header);
     // The pseudo-fields that the data gateway appends are no field of the data.
-    for (const char* pseudo : {"", "LOOP", "LINECOUNTER"})
-        names.erase(pseudo);
-    if (names.empty())
+    bool anyField = false;
+    ForEachFieldName(header, [&](std::u16string_view name)
+                     { anyField = anyField || (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER"); });
+    if (!anyField)
         return Refuse(error, "The data source of the base setting " + Quoted(baseSetting) +
                                  " delivers no field names: it cannot be read.");
     const std::pair<const char*, PMString*> fields[] = {{"DataID", &BaseIDField},
                                                         {"DataList", &BaseListField}};
     for (const auto& [tag, value] : fields)
-        if (!value->empty() && names.count(value->GetUTF8String()) == 0)
+    {
+        const std::u16string_view wanted = value->GetUTF16String();
+        bool found = false;
+        ForEachFieldName(header, [&](std::u16string_view name) { found = found || name == wanted; });
+        if (!value->empty() && !found)
             return Refuse(error, "The base setting " + Quoted(baseSetting) + " names the field " +
                                      Quoted(*value) + " as its " + tag +
                                      ", which its data does not have.");
+    }
     return true;
 }
 
