@@ -1,7 +1,7 @@
 // An EAN the barcode engine refuses, in the build and in the refresh: the record's card keeps an
 // empty barcode, never the barcode of other digits (the design's sample is another product's
-// EAN), and the summary or the refresh's log names the record. zbarimg reads every page of the
-// PDF back; pdftotext finds the card.
+// EAN), and the summary or the refresh's log names the record; blank lines beside it place no
+// card. zbarimg reads every page of the PDF back; pdftotext finds the card.
 #include "CatalogueBuildFixture.h"
 
 using namespace catalogue::test;
@@ -86,6 +86,8 @@ void ExpectEveryOtherEanOnceAndNoneForTheRecord(const kxco::test::TempFolder& fo
 
 } // namespace
 
+// Blank lines in the same file base place no card either: a card of their own would carry the
+// design's sample, another product's barcode.
 TEST(CatalogueRefusedBarcodeTest, ABuiltCardWithARefusedEanCarriesNoOtherProductsBarcode)
 {
     for (const RefusedEan& refused : kRefusedEans)
@@ -94,9 +96,15 @@ TEST(CatalogueRefusedBarcodeTest, ABuiltCardWithARefusedEanCarriesNoOtherProduct
         CatalogueBuild build;
         Rows rows = SampleRows();
         rows[kRefusedRow][4] = refused.ean;
+        rows.insert(rows.begin() + 3, {""}); // line 4
+        rows.push_back({""});                // line 43
         WriteFileBase(build.FileBase(), rows);
         std::string said;
         ASSERT_EQ(build.Build(&said), 0) << said;
+        EXPECT_NE(said.find("pages: 10, items: 240, records: 40"), std::string::npos) << said;
+        EXPECT_NE(said.find("\n2 lines without a key skipped (no card): lines 4, 43\n"),
+                  std::string::npos)
+            << said;
         EXPECT_NE(said.find("\n1 barcode refused by the barcode engine, left empty: " +
                             std::string(refused.ean) + " (KX006): " + refused.reason + "\n"),
                   std::string::npos)
