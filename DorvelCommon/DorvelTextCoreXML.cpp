@@ -14,20 +14,35 @@ namespace
 template <typename C> using String = std::basic_string<C>;
 template <typename C> using View = std::basic_string_view<C>;
 
-template <typename C> String<C> Ascii(const char* text)
-{
-    String<C> out;
-    for (; *text != '\0'; ++text)
-        out += C(*text);
-    return out;
-}
-
 template <typename C> String<C> Tag(const char* before, View<C> name, const char* after)
 {
     String<C> t = Ascii<C>(before);
     t += name;
     t += Ascii<C>(after);
     return t;
+}
+
+constexpr size_t kNone = size_t(-1);
+
+// Whether text holds the ASCII text at position at.
+template <typename C> bool HoldsAt(View<C> text, size_t at, std::string_view ascii)
+{
+    if (at > text.size() || text.size() - at < ascii.size())
+        return false;
+    for (size_t k = 0; k < ascii.size(); ++k)
+        if (text[at + k] != C(ascii[k]))
+            return false;
+    return true;
+}
+
+// The first occurrence of the ASCII text at or after from; kNone when there is none.
+template <typename C> size_t FindAscii(View<C> text, std::string_view ascii, size_t from)
+{
+    for (size_t at = text.find(C(ascii[0]), from); at != View<C>::npos;
+         at = text.find(C(ascii[0]), at + 1))
+        if (HoldsAt(text, at, ascii))
+            return at;
+    return kNone;
 }
 
 // Where the text ends less `count` characters (a surrogate pair of UTF-16 is one character);
@@ -55,19 +70,22 @@ template <typename C> size_t FindFollowed(View<C> text, View<C> needle, size_t f
     return hit;
 }
 
-// Copies text[from, to) with TAB and CR written as their value markers.
+// Appends text[from, to) with TAB and CR written as their value markers: the runs between
+// them in one piece, and no marker text made per call (a row table appends every value here).
 template <typename C> void AppendMarked(String<C>& out, View<C> text, size_t from, size_t to)
 {
-    const String<C> tab = Ascii<C>("<tb>"), cr = Ascii<C>("<br>");
-    out.reserve(out.size() + (to - from));
-    for (size_t j = from; j < to; ++j)
+    static constexpr C kTabMarker[] = {C('<'), C('t'), C('b'), C('>')};
+    static constexpr C kCRMarker[] = {C('<'), C('b'), C('r'), C('>')};
+    static constexpr C kStops[] = {C(kTAB), C(kCR)};
+    const View<C> part = text.substr(0, to);
+    while (from < to)
     {
-        if (text[j] == C(kTAB))
-            out += tab;
-        else if (text[j] == C(kCR))
-            out += cr;
-        else
-            out += text[j];
+        const size_t stop = std::min(part.find_first_of(View<C>(kStops, 2), from), to);
+        out.append(part.substr(from, stop - from));
+        if (stop == to)
+            return;
+        out.append(part[stop] == C(kTAB) ? kTabMarker : kCRMarker, 4);
+        from = stop + 1;
     }
 }
 
@@ -133,8 +151,8 @@ template <typename C> String<C> GetFieldOf(View<C> text, View<C> tag)
         return {};
     // A value may begin with "/": paths on this platform do.
     const size_t start = hit + open.size();
-    size_t end = text.find(Ascii<C>("</"), start);
-    if (end == View<C>::npos)
+    size_t end = FindAscii<C>(text, "</", start);
+    if (end == kNone)
         end = text.size();
     String<C> out;
     AppendMarked<C>(out, text, start, end);
@@ -255,30 +273,6 @@ bool IsXMLFile(TextView text)
 
 namespace
 {
-template <typename C> using Units = std::basic_string_view<C>;
-constexpr size_t kNone = size_t(-1);
-
-// Whether text holds the ASCII text at position at.
-template <typename C> bool HoldsAt(Units<C> text, size_t at, std::string_view ascii)
-{
-    if (at > text.size() || text.size() - at < ascii.size())
-        return false;
-    for (size_t k = 0; k < ascii.size(); ++k)
-        if (text[at + k] != C(ascii[k]))
-            return false;
-    return true;
-}
-
-// The first occurrence of the ASCII text at or after from; kNone when there is none.
-template <typename C> size_t FindAscii(Units<C> text, std::string_view ascii, size_t from)
-{
-    for (size_t at = text.find(C(ascii[0]), from); at != Units<C>::npos;
-         at = text.find(C(ascii[0]), at + 1))
-        if (HoldsAt(text, at, ascii))
-            return at;
-    return kNone;
-}
-
 // Where a record of the row table opens and where its content starts. A record opens at
 // "<ROW>", "<ROW " (attributes follow) or "<ROW/>" only: "<ROWS>" and "<ROWSET>", which wrap
 // the records in database exports, are no records.
@@ -294,7 +288,7 @@ struct RowOpen
 template <typename C> class RowOpenings
 {
 public:
-    explicit RowOpenings(Units<C> text) : _text(text) {}
+    explicit RowOpenings(View<C> text) : _text(text) {}
 
     RowOpen Next(size_t from)
     {
@@ -322,19 +316,19 @@ private:
         if (!_searched || (_greater != kNone && _greater < from))
         {
             const size_t at = _text.find(C('>'), from);
-            _greater = at == Units<C>::npos ? kNone : at;
+            _greater = at == View<C>::npos ? kNone : at;
             _searched = true;
         }
         return _greater;
     }
 
-    Units<C> _text;
+    View<C> _text;
     bool _searched = false;
     size_t _greater = kNone;
 };
 
 // The next "</ROW>" or "</ROW " at or after from; kNone when there is none.
-template <typename C> size_t FindRowClose(Units<C> text, size_t from)
+template <typename C> size_t FindRowClose(View<C> text, size_t from)
 {
     for (size_t hit = FindAscii(text, "</ROW", from); hit != kNone;
          hit = FindAscii(text, "</ROW", hit + 1))
@@ -346,7 +340,7 @@ template <typename C> size_t FindRowClose(Units<C> text, size_t from)
 // Calls record(start, end) for each record in order, in one pass, until it returns false. A
 // record ends at its closing tag, or where the next record opens when that comes first (a
 // record never holds another); an unclosed last record runs to the end of the text.
-template <typename C, typename Record> void ForEachRecord(Units<C> text, Record&& record)
+template <typename C, typename Record> void ForEachRecord(View<C> text, Record&& record)
 {
     RowOpenings<C> openings(text);
     size_t close = FindRowClose(text, 0);
@@ -374,13 +368,13 @@ template <typename C, typename Record> void ForEachRecord(Units<C> text, Record&
 // from after the tag to the next "</" of any element, or to the end of the record. A name
 // holds neither "<" nor ">", so that the candidates never overlap.
 template <typename C, typename Element>
-void ForEachElement(Units<C> text, size_t start, size_t end, Element&& element)
+void ForEachElement(View<C> text, size_t start, size_t end, Element&& element)
 {
     size_t close = kNone; // the next "</" at or after the last value's start
     auto lessThan = [&](size_t from)
     {
         const size_t at = text.substr(0, end).find(C('<'), from);
-        return at == Units<C>::npos ? end : at;
+        return at == View<C>::npos ? end : at;
     };
     for (size_t open = lessThan(start); open < end;)
     {
@@ -408,22 +402,8 @@ void ForEachElement(Units<C> text, size_t start, size_t end, Element&& element)
     }
 }
 
-// Appends text[from, to) with TAB and CR written as their value markers.
-template <typename C> void AppendMarkedUnits(std::basic_string<C>& out, Units<C> text, size_t from, size_t to)
-{
-    for (size_t j = from; j < to; ++j)
-    {
-        if (text[j] == C('\t'))
-            out += Ascii<C>("<tb>");
-        else if (text[j] == C('\r'))
-            out += Ascii<C>("<br>");
-        else
-            out += text[j];
-    }
-}
-
 // The element names of a record, each followed by TAB (GetHeader's rules).
-template <typename C> std::basic_string<C> HeaderUnits(Units<C> record)
+template <typename C> std::basic_string<C> HeaderUnits(View<C> record)
 {
     std::basic_string<C> header;
     size_t i = 0;
@@ -472,10 +452,10 @@ public:
         for (size_t tab = _header.find(C('\t')); tab != std::basic_string<C>::npos;
              tab = _header.find(C('\t'), start))
         {
-            const Units<C> name = Units<C>(_header).substr(start, tab - start);
+            const View<C> name = View<C>(_header).substr(start, tab - start);
             const auto [known, added] = _ids.try_emplace(name, _names.size());
             if (added)
-                _names.push_back({name.size(), 0, 0, 0, 0});
+                _names.push_back({0, 0, 0, 0});
             ++_names[known->second].fields;
             _fieldIds.push_back(known->second);
             _longest = std::max(_longest, name.size());
@@ -488,13 +468,13 @@ public:
 
     // Finds the value of every field in record [start, end) (the first element of its name);
     // returns the units of the values found, each counted once per field it fills.
-    size_t Read(Units<C> text, size_t start, size_t end)
+    size_t Read(View<C> text, size_t start, size_t end)
     {
         ++_record;
         _found = 0;
         size_t units = 0;
         ForEachElement(text, start, end,
-                       [&](Units<C> name, size_t valueStart, size_t valueEnd)
+                       [&](View<C> name, size_t valueStart, size_t valueEnd)
                        {
                            if (name.size() > _longest)
                                return;
@@ -515,13 +495,13 @@ public:
     bool Empty() const { return _found == 0; }
 
     // Appends the values found by the last Read, each followed by TAB, and a CR.
-    void AppendRecord(Units<C> text, std::basic_string<C>& out) const
+    void AppendRecord(View<C> text, std::basic_string<C>& out) const
     {
         for (size_t id : _fieldIds)
         {
             const Name& n = _names[id];
             if (n.record == _record)
-                AppendMarkedUnits(out, text, n.valueStart, n.valueEnd);
+                AppendMarked<C>(out, text, n.valueStart, n.valueEnd);
             out += C('\t');
         }
         out += C('\r');
@@ -530,14 +510,13 @@ public:
 private:
     struct Name
     {
-        size_t length;
         size_t fields;     // how many fields have this name
         size_t record;     // the last record it was found in
         size_t valueStart; // its value there
         size_t valueEnd;
     };
     std::basic_string<C> _header;
-    std::unordered_map<Units<C>, size_t> _ids;
+    std::unordered_map<View<C>, size_t> _ids;
     std::vector<Name> _names;
     std::vector<size_t> _fieldIds;
     size_t _longest = 0;
