@@ -307,15 +307,7 @@ int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField)
 {
     if (keyField.empty())
         return 0;
-    int column = 0, found = 0;
-    ForEachUnit(headerLine.data(), headerLine.size(), u'\t',
-                [&](std::size_t start, std::size_t end)
-                {
-                    ++column;
-                    if (found == 0 && headerLine.substr(start, end - start) == keyField)
-                        found = column;
-                });
-    return found;
+    return std::max(0, int(DorvelCore::ItemPosition(headerLine, u'\t', keyField)));
 }
 
 bool IsNoKey(std::u16string_view key)

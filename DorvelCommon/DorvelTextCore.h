@@ -36,6 +36,24 @@ template <typename C> int32_t CountChar(std::basic_string_view<C> text, C c)
     return n;
 }
 
+// Position (from 1) of the first item of text split at sep that equals name exactly, the last
+// item included (an empty name finds an empty item, the one after a final sep too); -1 when
+// none does. The one lookup of a field by name in a header, whatever its separator.
+template <typename C>
+int32_t ItemPosition(std::basic_string_view<C> text, C sep, std::basic_string_view<C> name)
+{
+    int32_t position = 1;
+    for (size_t start = 0;; ++position)
+    {
+        const size_t end = text.find(sep, start);
+        if (text.substr(start, end == std::basic_string_view<C>::npos ? end : end - start) == name)
+            return position;
+        if (end == std::basic_string_view<C>::npos)
+            return -1;
+        start = end + 1;
+    }
+}
+
 // Item n (counted from 1) of text split at sep; empty for n < 1 or past the last item.
 template <typename C>
 std::basic_string_view<C> ItemView(std::basic_string_view<C> text, C sep, int32_t n)
@@ -196,28 +214,10 @@ private:
 
     bool Scan(View name, View& entry) const
     {
-        std::size_t position = 0;
-        for (std::size_t start = 0;; ++position)
-        {
-            const std::size_t cr = std::min(m_header.find(C(kCR), start), m_header.size());
-            if (m_header.substr(start, cr - start) == name)
-                break;
-            if (cr == m_header.size())
-                return false;
-            start = cr + 1;
-        }
-        std::size_t start = 0;
-        for (; position > 0; --position)
-        {
-            const std::size_t cr = m_record.find(C(kCR), start);
-            if (cr == View::npos)
-            {
-                entry = View();
-                return true;
-            }
-            start = cr + 1;
-        }
-        entry = m_record.substr(start, std::min(m_record.find(C(kCR), start), m_record.size()) - start);
+        const int32_t position = ItemPosition(m_header, C(kCR), name);
+        if (position < 1)
+            return false;
+        entry = ItemView(m_record, C(kCR), position);
         return true;
     }
 

@@ -65,19 +65,7 @@ int32_t CountItemUnicode(TextView text, TextView delimiter)
 
 int32_t GetIndexOfHeaderField(TextView header, TextView name)
 {
-    int32_t position = 1;
-    size_t start = 0;
-    for (;;)
-    {
-        size_t cr = header.find(kCR, start);
-        TextView entry = header.substr(start, cr == TextView::npos ? TextView::npos : cr - start);
-        if (entry == name)
-            return position;
-        if (cr == TextView::npos)
-            return -1;
-        start = cr + 1;
-        ++position;
-    }
+    return ItemPosition(header, kCR, name);
 }
 
 template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value)
@@ -107,10 +95,10 @@ Text DecodeRecordValue(TextView value)
 
 bool FindDataInRecord(TextView header, TextView record, TextView name, Text& value)
 {
-    const int32_t position = GetIndexOfHeaderField(header, name);
-    if (position < 1)
+    TextView entry;
+    if (!RecordFields<char32_t>(header, record).Entry(name, entry))
         return false;
-    value = DecodeRecordValue(ItemView(record, kCR, position));
+    value = DecodeRecordValue(entry);
     return true;
 }
 

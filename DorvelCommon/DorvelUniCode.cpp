@@ -89,11 +89,6 @@ int32 CountItemUnicode(const WideString& text, const WideString& delimiter)
     return Core::CountItemUnicode(ToCore(text), ToCore(delimiter));
 }
 
-int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
-{
-    return Core::GetIndexOfHeaderField(ToCore(header), ToCore(name));
-}
-
 namespace
 {
 // The header and the record are read as UTF-16 units: CR is never part of a surrogate pair, and
@@ -106,23 +101,19 @@ void TakeValue(std::u16string_view entry, WideString& value)
 }
 } // namespace
 
+int32 GetIndexOfHeaderField(const WideString& header, const WideString& name)
+{
+    return Core::ItemPosition(std::u16string_view(header.GetUTF16String()), u'\r',
+                              std::u16string_view(name.GetUTF16String()));
+}
+
 void FindDataInRecord(const WideString& header, const WideString& record, const WideString& name,
                       WideString& value)
 {
-    const std::u16string_view names = header.GetUTF16String(), wanted = name.GetUTF16String();
-    std::size_t position = 1;
-    for (std::size_t start = 0;; ++position)
-    {
-        const std::size_t cr = std::min(names.find(u'\r', start), names.size());
-        if (names.substr(start, cr - start) == wanted)
-            break;
-        if (cr == names.size())
-            return; // not a field of the header
-        start = cr + 1;
-    }
-    TakeValue(Core::ItemView(std::u16string_view(record.GetUTF16String()), u'\r',
-                             int32_t(position)),
-              value);
+    std::u16string_view entry;
+    if (Core::RecordFields<char16_t>(header.GetUTF16String(), record.GetUTF16String())
+            .Entry(name.GetUTF16String(), entry))
+        TakeValue(entry, value);
 }
 
 void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) const

@@ -3,6 +3,7 @@
 #include "FileBase.h"
 
 #include "DorvelTableText.h"
+#include "DorvelTextCore.h"
 
 #include <algorithm>
 
@@ -69,20 +70,7 @@ bool ValueMatches(std::u16string_view cell, std::u16string_view value)
 
 int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16string_view name)
 {
-    int position = 1;
-    std::size_t start = 0;
-    for (;;)
-    {
-        std::size_t end = headerLine.find(separator, start);
-        std::u16string_view item = headerLine.substr(
-            start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
-        if (item == name)
-            return position;
-        if (end == std::u16string_view::npos)
-            return -1;
-        start = end + 1;
-        ++position;
-    }
+    return DorvelCore::ItemPosition(headerLine, separator, name);
 }
 
 LineCondition::LineCondition(const WideString& condition, const WideString& headerText)

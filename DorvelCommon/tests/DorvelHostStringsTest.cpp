@@ -262,6 +262,10 @@ TEST(HostStrings, IndexedRecordLookupsAnswerAsTheHeaderWalk)
             EXPECT_EQ(found, walked);
             EXPECT_EQ(looked, walked);
             EXPECT_EQ(indexed, walked);
+            // The host's position of a name, found in its units, is the core's in characters.
+            EXPECT_EQ(GetIndexOfHeaderField(header, name),
+                      DorvelCore::GetIndexOfHeaderField(DorvelBridge::ToCore(header),
+                                                        DorvelBridge::ToCore(name)));
             // MergeContentToString fills a field the header lacks with nothing.
             WideString merged = W(u"<[") + name + W(u"]>");
             MergeContentToString(merged, header, record);

@@ -80,18 +80,8 @@ Records ReadRecords(const CatalogueData& base)
 
 std::size_t FieldIndex(const Records& records, const std::string& name)
 {
-    const std::u16string_view names = records.base->header.GetUTF16String();
-    const std::u16string wanted = PMString(name).GetUTF16String();
-    std::size_t index = 0;
-    for (std::size_t start = 0;; ++index)
-    {
-        const std::size_t end = std::min(names.find(u'\r', start), names.size());
-        if (names.substr(start, end - start) == wanted)
-            return index;
-        if (end == names.size())
-            return std::string::npos;
-        start = end + 1;
-    }
+    const int32 position = GetIndexOfHeaderField(records.base->header, WideString(PMString(name)));
+    return position < 1 ? std::string::npos : std::size_t(position - 1);
 }
 
 std::string Value(std::u16string_view row, std::size_t index)
@@ -102,9 +92,10 @@ std::string Value(std::u16string_view row, std::size_t index)
     return WideString(std::u16string(value)).GetUTF8String();
 }
 
+// Nothing but spaces and TABs: the rule of a line without a key where no key field is known.
 bool IsBlank(std::u16string_view row)
 {
-    return row.find_first_not_of(u" \t") == std::u16string_view::npos;
+    return DorvelTable::HasNoKey(row, 0);
 }
 
 // The record text of a row: every value followed by CR.
