@@ -6,6 +6,7 @@
 #include "DorvelTableDecoder.h"
 #include "DorvelTableScan.h"
 #include "DorvelTextCore.h"
+#include "DorvelXMLEntities.h"
 #include "XMLEntityRule.h"
 
 #include <algorithm>
@@ -215,12 +216,9 @@ struct TableBuilder
                 return false;
         }
         DorvelCore::CorrectMarkersInXMLUnits(text);
-        static constexpr std::u16string_view kEntities[][2] = {
-            {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&apos;", u"'"}, {u"&amp;", u"&"}};
+        // The five entities in one pass over the text, not one copy of it per entity.
         if (text.find(u'&') != std::u16string::npos)
-            for (const auto& entity : kEntities)
-                if (text.find(entity[0]) != std::u16string::npos)
-                    text = DorvelCore::ReplaceAll<char16_t>(text, entity[0], entity[1]);
+            text = DorvelXMLEntities::Decode<char16_t>(text);
         table._text.Adopt(std::move(text));
         return true;
     }

@@ -1,5 +1,6 @@
 // Header, record and result text: counting, items, lookups and merge fields.
 #include "DorvelTextCore.h"
+#include "DorvelXMLEntities.h"
 
 #include <algorithm>
 
@@ -70,15 +71,14 @@ int32_t GetIndexOfHeaderField(TextView header, TextView name)
 
 template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value)
 {
-    // Entities first, the ampersand last of them, then the value markers.
-    static constexpr std::string_view kDecoding[][2] = {
-        {"&lt;", "<"},  {"&gt;", ">"},  {"&quot;", "\""}, {"&apos;", "'"},
-        {"&amp;", "&"}, {"<br>", "\r"}, {"<sr>", "\n"},   {"<tb>", "\t"},
-    };
-    std::basic_string<C> out(value);
+    // Entities first (in one pass: "&amp;lt;" gives "&lt;"), then the value markers.
+    static constexpr std::string_view kMarkers[][2] = {{"<br>", "\r"}, {"<sr>", "\n"}, {"<tb>", "\t"}};
     if (value.find_first_of(Ascii<C>("&<")) == std::basic_string_view<C>::npos)
-        return out;
-    for (const auto& pair : kDecoding)
+        return std::basic_string<C>(value);
+    std::basic_string<C> out = value.find(C('&')) == std::basic_string_view<C>::npos
+                                   ? std::basic_string<C>(value)
+                                   : DorvelXMLEntities::Decode<C>(value);
+    for (const auto& pair : kMarkers)
     {
         const std::basic_string<C> find = Ascii<C>(pair[0]);
         if (out.find(find) != std::basic_string<C>::npos)

@@ -328,3 +328,29 @@ TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
     EXPECT_EQ(tab.Reason().GetUTF8String(), "");
     EXPECT_EQ(tab.LineCount(), 2u);
 }
+
+// An XML table's values read with each of the five entities decoded once, the ampersand's
+// included ("&amp;lt;" is the text "&lt;"), and every other "&" as it stands.
+TEST(DorvelTableText, XMLTableEntitiesAreDecodedOnce)
+{
+    const struct
+    {
+        const char* value;
+        std::u16string_view read;
+    } cases[] = {
+        {"&lt;b&gt; &quot;q&quot; &apos;a&apos; &amp;", u"<b> \"q\" 'a' &"},
+        {"&amp;lt;b&amp;gt;", u"&lt;b&gt;"},
+        {"&amp;amp;", u"&amp;"},
+        {"&&lt;&amp", u"&<&amp"},
+        {"&#65; &nbsp; &LT;", u"&#65; &nbsp; &LT;"},
+    };
+    for (const auto& c : cases)
+    {
+        TableText table;
+        ASSERT_TRUE(table.Decode(std::string("<?xml version=\"1.0\" ?>\n<ROW><ID>1</ID><V>") +
+                                 c.value + "</V></ROW>\n"))
+            << c.value;
+        ASSERT_EQ(table.LineCount(), 2u) << c.value;
+        EXPECT_TRUE(DorvelTable::TableField(table.Line(1), 2) == c.read) << c.value;
+    }
+}
