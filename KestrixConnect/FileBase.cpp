@@ -85,13 +85,8 @@ public:
             const std::u16string_view value = DorvelTable::TableField(row, piece.field);
             if (value.find_first_of(u"&<") == std::u16string_view::npos)
                 out += value;
-            else
-            {
-                // Entities and value markers decoded as a record lookup decodes them.
-                WideString decoded;
-                FindDataInRecord(WideString(u"v"), Wide(value), WideString(u"v"), decoded);
-                out += decoded.GetUTF16String();
-            }
+            else // entities and value markers decoded as a record lookup decodes them
+                out += DorvelCore::DecodeRecordValueUnits(value);
         }
     }
 
@@ -188,9 +183,10 @@ int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, kTab, keyField.GetUTF16String());
     const std::u16string_view key = keyValue.GetUTF16String();
+    const bool anyRecord = k > 0 && !DorvelTable::IsNoKey(key);
 
     out.clear();
-    for (std::size_t i = 1; k > 0 && !DorvelTable::IsNoKey(key) && i < table.LineCount(); ++i)
+    for (std::size_t i = 1; anyRecord && i < table.LineCount(); ++i)
         if (const std::u16string_view line = table.Line(i); DorvelTable::TableField(line, k) == key)
         {
             std::u16string record = ReplaceChar(line, kTab, kCR);
