@@ -420,15 +420,19 @@ bool Spliced(const Units& u, const std::vector<Splice>& splices, bool utf8, std:
     return true;
 }
 
+// The table's lines (from 1) that an update changes, each with the number of its record as
+// the file's scanners count records (blank lines, which the table does not number, included).
+using RecordsOfLines = std::map<std::size_t, std::size_t>;
+
 // The old result text with each changed line replaced as the update means it.
-std::u16string ExpectedText(const DorvelTable::TableText& table, const std::set<std::size_t>& lines,
+std::u16string ExpectedText(const DorvelTable::TableText& table, const RecordsOfLines& lines,
                             int field, std::u16string_view value)
 {
     const std::u16string_view text = table.Text();
     std::u16string expected;
     std::size_t copied = 0;
     std::vector<std::u16string_view> fields;
-    for (std::size_t i : lines)
+    for (const auto& [i, record] : lines)
     {
         const std::u16string_view line = table.Line(i);
         const std::size_t begin = std::size_t(line.data() - text.data());
@@ -510,8 +514,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     }
     // The records with the key, by their number as the scanners count them (blank lines, which
     // the table does not number, included); a key of spaces names no record.
-    std::set<std::size_t> lines;
-    std::map<std::size_t, std::size_t> recordOfLine;
+    RecordsOfLines lines;
     if (!DorvelTable::IsNoKey(keyValue.GetUTF16String()))
     {
         const std::u16string_view text = table.Text();
@@ -524,8 +527,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                 record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
                                                  text.begin() + std::ptrdiff_t(start), u'\r'));
                 counted = start;
-                lines.insert(i);
-                recordOfLine[i] = record;
+                lines.emplace(i, record);
             }
     }
     if (lines.empty())
@@ -558,13 +560,13 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
         xmlScanner.emplace(units);
     std::vector<FieldSpan> spans;
     std::set<std::size_t> commented;
-    for (std::size_t i : lines)
+    for (const auto& [i, record] : lines)
     {
         Splice splice{0, 0, {}};
         std::size_t recordEnd = 0;
         if (xml)
         {
-            const auto found = xmlScanner->Find(recordOfLine[i], field.GetUTF16String(), newValue, splice);
+            const auto found = xmlScanner->Find(record, field.GetUTF16String(), newValue, splice);
             if (found == XMLRowScanner::Found::Commented)
             {
                 commented.insert(i);
@@ -576,7 +578,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                 return 1;
             }
         }
-        else if (!scanner.Find(recordOfLine[i], spans, recordEnd))
+        else if (!scanner.Find(record, spans, recordEnd))
         {
             DorvelInformationAlert(Refusal(path, "a record could not be found in its text"));
             return 1;
