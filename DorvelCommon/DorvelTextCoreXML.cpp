@@ -250,8 +250,8 @@ Text GetAttributeField(TextView text, TextView name)
 
 Text16 ParseXMLOrderfile(Text16View text, Text16View tag)
 {
-    const Text16 open = u"<" + Text16(tag) + u">";
-    const Text16 close = u"</" + Text16(tag) + u">";
+    const Text16 open = Tag<char16_t>("<", tag, ">");
+    const Text16 close = Tag<char16_t>("</", tag, ">");
     size_t hit = text.find(open);
     if (hit == Text16View::npos)
         return {};
