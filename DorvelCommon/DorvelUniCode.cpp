@@ -118,10 +118,8 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
 
 void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) const
 {
-    if (!m_fields)
-        m_fields.emplace(m_header.GetUTF16String(), m_record.GetUTF16String());
     std::u16string_view entry;
-    if (m_fields->Entry(name.GetUTF16String(), entry))
+    if (m_fields.Entry(name.GetUTF16String(), entry))
         TakeValue(entry, value);
 }
 

@@ -11,7 +11,6 @@
 #include "PMString.h"
 #include "WideString.h"
 
-#include <optional>
 #include <vector>
 
 // ---- Counting and items ----------------------------------------------------------------------
@@ -56,7 +55,8 @@ class RecordLookup
 {
 public:
     RecordLookup(const WideString& header, const WideString& record)
-        : m_header(header), m_record(record)
+        : m_header(header), m_record(record),
+          m_fields(header.GetUTF16String(), record.GetUTF16String())
     {
     }
     RecordLookup(const RecordLookup&) = delete;
@@ -71,7 +71,7 @@ public:
 private:
     const WideString& m_header;
     const WideString& m_record;
-    mutable std::optional<DorvelCore::RecordFields<char16_t>> m_fields;
+    DorvelCore::RecordFields<char16_t> m_fields; // splits nothing until it is asked often
 };
 
 // lines = one element per line of text: each CR-ended line with a TAB in place of its CR, then
