@@ -28,6 +28,17 @@ bool ReadBytes(const PMString& path, std::vector<uint8>& bytes)
     return StreamUtil::ReadWholeFile(FileOf(path), bytes) == kSuccess;
 }
 
+// Whether the bytes are read as XML by the rule of every XML reader; else the reason in `why`.
+bool IsWellFormedXML(std::string_view bytes, PMString* why)
+{
+    std::string problem;
+    if (kx::xml::ReadDocument(bytes, problem) != nullptr)
+        return true;
+    if (why != nullptr)
+        *why = PMString("it " + problem);
+    return false;
+}
+
 } // namespace
 
 PMString ServerInfoBlock(const PMString& ticket, const PMString& pageInfo)
@@ -103,13 +114,7 @@ bool IsWellFormedXMLFile(const PMString& path, PMString* why)
             *why = "it cannot be read";
         return false;
     }
-    std::string problem;
-    if (kx::xml::ReadDocument(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                              problem) != nullptr)
-        return true;
-    if (why != nullptr)
-        *why = PMString("it " + problem);
-    return false;
+    return IsWellFormedXML(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
 }
 
 bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
@@ -126,7 +131,7 @@ bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, cons
         if (BinaryToBase64File(previewJpeg, base64))
             InsertPreviewDataToSnippet(snippet, WideString(base64));
     }
-    if (StreamUtil::WriteWholeFile(FileOf(copy), snippet.GetUTF8String()) != kSuccess)
-        return false;
-    return IsWellFormedXMLFile(copy, why);
+    // Checked as it is written, not read back: a copy that is no XML is not written.
+    const std::string text = snippet.GetUTF8String();
+    return IsWellFormedXML(text, why) && StreamUtil::WriteWholeFile(FileOf(copy), text) == kSuccess;
 }

@@ -19,7 +19,8 @@ void InsertPreviewDataToSnippet(WideString& snippet, const WideString& base64);
 bool BinaryToBase64File(const PMString& path, PMString& out);
 // Writes a copy of the snippet at `source` to `copy` with the block and, when `previewJpeg` is
 // not empty, that JPEG as its thumbnail. The source stays as it is. False when the source
-// cannot be read, the copy cannot be written or is not read as XML (`why` says why, when given).
+// cannot be read, the copy cannot be written or would not be read as XML (`why` says why, when
+// given; such a copy is not written).
 bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,
                               const PMString& previewJpeg, PMString* why = nullptr);
 // True when the file is well-formed XML, read by the rule of every XML reader (XMLDocumentRead.h:

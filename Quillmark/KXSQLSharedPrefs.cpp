@@ -144,12 +144,20 @@ void CreateDBInfo(PMString& output)
                                     BaseDateField);
 }
 
-PMString SettingValueProblem()
+const BaseSettingKey* OverlongSettingValue()
 {
     for (const BaseSettingKey& key : BaseSettingKeys())
         if (key.global->CharCount() > kMaxSettingValueCharacters)
-            return PMString("its " + std::string(key.tag) + " has " +
-                            std::to_string(key.global->CharCount()) + " characters, more than the " +
-                            std::to_string(kMaxSettingValueCharacters) + " a value may have");
-    return PMString();
+            return &key;
+    return nullptr;
+}
+
+PMString SettingValueProblem()
+{
+    const BaseSettingKey* key = OverlongSettingValue();
+    if (key == nullptr)
+        return PMString();
+    return PMString("its " + std::string(key->tag) + " has " +
+                    std::to_string(key->global->CharCount()) + " characters, more than the " +
+                    std::to_string(kMaxSettingValueCharacters) + " a value may have");
 }

@@ -62,6 +62,10 @@ void CreateDBInfo(PMString& output);
 // Longest value of a base setting that is used: its values are names, paths, a query and a
 // template, and every linked item carries them in its database settings string.
 inline constexpr int32 kMaxSettingValueCharacters = 32768;
+// The first key of the loaded setting whose value is longer than kMaxSettingValueCharacters;
+// nullptr when none is. The one check of that limit: the build refuses such a setting and the
+// settings dialog does not store it.
+const BaseSettingKey* OverlongSettingValue();
 // Empty when every value of the loaded setting has at most kMaxSettingValueCharacters
 // characters; else the end of a sentence about the setting that names the first longer one ("its
 // ImagePath has 10000002 characters, more than the 32768 a value may have").

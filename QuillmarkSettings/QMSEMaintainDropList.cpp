@@ -10,6 +10,7 @@
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
 
+#include <span>
 #include <string>
 
 namespace
@@ -176,10 +177,21 @@ PMString SettingsProblem()
     for (const auto& [label, value] : packed)
         if (value->GetUTF8String().find(';') != std::string::npos)
             return PMString(std::string("The ") + label + " may not contain \";\".");
-    for (const auto& [label, value] : packed)
-        if (value->CharCount() > kMaxSettingValueCharacters)
-            return PMString(std::string("The ") + label + " may have at most " +
-                            std::to_string(kMaxSettingValueCharacters) + " characters.");
+    // Every value the setting stores, the template's too (it is not packed): the build refuses a
+    // setting with a longer one.
+    if (const BaseSettingKey* overlong = OverlongSettingValue())
+    {
+        const std::pair<const char*, const PMString*> unpacked[] = {
+            {"port", &PortNumber}, {"template", &InDesignTemplatePath}};
+        std::string label = overlong->tag;
+        using Labels = std::span<const std::pair<const char*, const PMString*>>;
+        for (const Labels labels : {Labels(packed), Labels(unpacked)})
+            for (const auto& [known, value] : labels)
+                if (value == overlong->global)
+                    label = known;
+        return PMString("The " + label + " may have at most " +
+                        std::to_string(kMaxSettingValueCharacters) + " characters.");
+    }
     if (!IsPort(PortNumber))
         return "The port must be a whole number from 1 to 65535.";
     return PMString();

@@ -205,6 +205,7 @@ TEST(SnippetEdit, TheCopyCarriesTheDataTheSourceStaysAndABrokenCopyIsRefused)
     EXPECT_FALSE(EmbedServerInfoInSnippet(PMString(folder.Text("item.inds")),
                                           PMString(folder.Text("bad.inds")),
                                           "<DorvelServerInfo>R&D</DorvelServerInfo>", PMString()));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("bad.inds")));
     EXPECT_FALSE(EmbedServerInfoInSnippet(PMString(folder.Text("missing.inds")),
                                           PMString(folder.Text("none.inds")), "x", PMString()));
 }

@@ -5,6 +5,8 @@
 
 #include "CPMUnknown.h"
 #include "ImplementationFactory.h"
+#include "KXSQLSharedPrefs.h"
+#include "TextExcerpt.h"
 #include "objectmodel/ClassRegistry.h"
 #include "ui/Choosers.h"
 
@@ -270,8 +272,9 @@ TEST_F(QMSEDialogTest, OKStoresATypedNameAndRefusesNoNameSemicolonsAndBadPorts)
     {
         const char* name;
         WidgetID widget;
-        const char* text;
+        std::string text;
     };
+    const std::string overlong(std::size_t(kMaxSettingValueCharacters) + 1, 'x');
     const Case refused[] = {
         {"", kQMSEImagePathWidgetID, "/img/"},          // "Select a base setting" shown
         {"X", kQMSEImagePathWidgetID, "/img;x/"},
@@ -280,10 +283,12 @@ TEST_F(QMSEDialogTest, OKStoresATypedNameAndRefusesNoNameSemicolonsAndBadPorts)
         {"X", kQMSEPortNumberWidgetID, "33a"},
         {"X", kQMSEPortNumberWidgetID, "70000"},
         {"X", kQMSEPortNumberWidgetID, ""},
+        {"X", kQMSEImagePathWidgetID, overlong},
+        {"X", kQMSEInDesignTemplatePathWidgetID, overlong},
     };
     for (const Case& c : refused)
     {
-        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        SCOPED_TRACE(std::string(c.name) + " " + kx::Excerpt(c.text, 20));
         kx::ClearRecordedAlerts();
         bool stayedOpen = false;
         std::string shown, shownFile;

@@ -49,7 +49,7 @@ inline Document ReadDocument(std::string_view bytes, std::string& error)
         std::string message = last->message;
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
-        error += " (line " + std::to_string(last->line) + ": " + Excerpt(message, 200) + ")";
+        error += " (line " + std::to_string(last->line) + ": " + Excerpt(message) + ")";
     }
     return nullptr;
 }

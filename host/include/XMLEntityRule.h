@@ -116,13 +116,6 @@ template <class Units> std::string Sentence(const Units& text, std::size_t at)
 
 } // namespace detail
 
-// Where the text declares an entity: the position of its first "<!ENTITY"; npos when it
-// declares none.
-template <class Char> std::size_t FindEntityDeclaration(std::basic_string_view<Char> text)
-{
-    return detail::FindDeclaration(text);
-}
-
 // Why the text must not be parsed, as the end of a sentence about the file ("declares the entity
 // "a" (line 3), and entities declared in a file are not expanded"); empty when it declares no
 // entity. The text is UTF-8 (or any 8-bit text), UTF-16 or UTF-32.

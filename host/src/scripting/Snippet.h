@@ -94,9 +94,11 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
 // The refusal of a snippet file larger than kMaxSnippetBytes.
 std::string SnippetTooLarge();
 
-// The bytes from a read stream's position to its end (the position is kept); -1 when the stream
-// cannot tell. Readers refuse a snippet by this before they read it.
-int64 BytesLeftInStream(IPMStream* stream);
+// The bytes of a snippet stream from its position to its end, as every reader of one takes
+// them: false, the reason in `error`, when the stream fails or holds more than kMaxSnippetBytes
+// (refused by the length the stream tells, before anything is read, else once one byte more
+// has been read).
+bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string& error);
 
 // Creates the snippet's objects in the parent's database with new UIDs, remaps their
 // references and appends the items to the parent's children. Must run inside a command, which

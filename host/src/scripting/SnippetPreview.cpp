@@ -23,22 +23,13 @@ constexpr std::string_view kRootStart = "<Document";
 constexpr std::string_view kImageStart = "<xmpGImg:image>";
 constexpr std::string_view kImageEnd = "</xmpGImg:image>";
 
-// Up to `limit` bytes from the stream's position; false when the file is longer than the limit.
-bool ReadUpTo(IPMStream* stream, std::size_t limit, std::string& bytes)
+// Up to `count` bytes from the stream's position.
+std::string ReadHead(IPMStream* stream, int32 count)
 {
-    bytes.clear();
-    constexpr int32 kChunk = 64 * 1024;
-    for (;;) {
-        const std::size_t had = bytes.size();
-        const int32 want = int32(std::min<std::size_t>(kChunk, limit + 1 - had));
-        bytes.resize(had + std::size_t(want));
-        const int32 got = stream->XferByte(reinterpret_cast<uchar*>(bytes.data() + had), want);
-        bytes.resize(had + std::size_t(std::max(got, 0)));
-        if (bytes.size() > limit)
-            return false;
-        if (got < want)
-            return true;
-    }
+    std::string bytes(std::size_t(count), '\0');
+    const int32 got = stream->XferByte(reinterpret_cast<uchar*>(bytes.data()), count);
+    bytes.resize(std::size_t(std::max(got, 0)));
+    return bytes;
 }
 
 bool IsSnippetHead(std::string_view head)
@@ -58,8 +49,7 @@ public:
         if (stream == nullptr || !stream->IsReading())
             return kCannotImport;
         const int64 start = stream->GetPosition();
-        std::string head;
-        ReadUpTo(stream, kHeadBytes, head);
+        const std::string head = ReadHead(stream, kHeadBytes);
         stream->Seek(start, kSeekFromStart);
         return IsSnippetHead(head) ? kFullImport : kCannotImport;
     }
@@ -73,22 +63,25 @@ public:
     {
         if (buffer == nullptr || stream == nullptr || !stream->IsReading())
             return kFailure;
-        std::string text;
-        if (BytesLeftInStream(stream) > int64(kMaxSnippetBytes) || !ReadUpTo(stream, kMaxSnippetBytes, text) ||
-            !IsSnippetHead(std::string_view(text).substr(0, kHeadBytes)))
+        std::vector<uint8> bytes;
+        std::string unread;
+        if (!ReadSnippetStream(stream, bytes, unread))
+            return kFailure;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!IsSnippetHead(text.substr(0, kHeadBytes)))
             return kFailure;
         // The same rule as the import's: a file that declares entities is not read.
         if (!xml::EntityDeclarationProblemInBytes(text).empty())
             return kFailure;
         const std::size_t open = text.rfind(kImageStart);
-        if (open == std::string::npos)
+        if (open == std::string_view::npos)
             return kFailure;
         const std::size_t begin = open + kImageStart.size();
         const std::size_t end = text.find(kImageEnd, begin);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             return kFailure;
         const std::optional<std::vector<uint8>> picture =
-            DecodeBase64(std::string_view(text).substr(begin, end - begin));
+            DecodeBase64(text.substr(begin, end - begin));
         if (!picture)
             return kFailure;
         return PaintPicturePreview(*picture, buffer, width, height, proportional != kFalse);

@@ -200,7 +200,7 @@ private:
         if (lastSnippet != nullptr && file && file == lastFile)
             return lastSnippet;
         std::vector<uint8> bytes;
-        if (!ReadRest(stream, bytes, error))
+        if (!ReadSnippetStream(stream, bytes, error))
             return nullptr;
         if (lastSnippet == nullptr || bytes != lastBytes) {
             std::optional<Snippet> snippet = ReadSnippetXML(bytes, error);
@@ -213,37 +213,12 @@ private:
         return lastSnippet;
     }
 
-    // The stream from its position to its end, at most one byte more than a snippet may have; a
-    // stream that tells its length is refused by it, before anything is read.
-    static bool ReadRest(IPMStream* stream, std::vector<uint8>& bytes, std::string& error)
-    {
-        const int64 left = BytesLeftInStream(stream);
-        if (left > int64(kMaxSnippetBytes)) {
-            error = SnippetTooLarge();
-            return false;
-        }
-        if (left > 0)
-            bytes.reserve(std::size_t(left));
-        constexpr int32 kChunk = 1 << 16;
-        while (stream->GetStreamState() == kStreamStateGood && bytes.size() <= kMaxSnippetBytes) {
-            const std::size_t before = bytes.size();
-            bytes.resize(before + kChunk);
-            const int32 read = stream->XferByte(bytes.data() + before, kChunk);
-            bytes.resize(before + static_cast<std::size_t>(std::max(read, 0)));
-        }
-        if (stream->GetStreamState() == kStreamStateFailure) {
-            error = "the snippet stream failed while reading";
-            return false;
-        }
-        return true;
-    }
-
     UIDList m_items;
     PMString m_error;
 };
 
-} // namespace
-
+// The bytes from a read stream's position to its end (the position is kept); -1 when the
+// stream cannot tell.
 int64 BytesLeftInStream(IPMStream* stream)
 {
     const int64 position = stream->GetPosition();
@@ -254,6 +229,39 @@ int64 BytesLeftInStream(IPMStream* stream)
     const bool back = stream->Seek(position, kSeekFromStart) == position;
     stream->SetStreamState(state);
     return back && end >= position ? end - position : -1;
+}
+
+} // namespace
+
+bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string& error)
+{
+    bytes.clear();
+    const int64 left = BytesLeftInStream(stream);
+    if (left > int64(kMaxSnippetBytes)) {
+        error = SnippetTooLarge();
+        return false;
+    }
+    if (left > 0)
+        bytes.reserve(std::size_t(left));
+    constexpr std::size_t kChunk = std::size_t(1) << 16;
+    while (stream->GetStreamState() == kStreamStateGood) {
+        const std::size_t before = bytes.size();
+        const int32 want = int32(std::min(kChunk, kMaxSnippetBytes + 1 - before));
+        bytes.resize(before + std::size_t(want));
+        const int32 read = stream->XferByte(bytes.data() + before, want);
+        bytes.resize(before + static_cast<std::size_t>(std::max(read, 0)));
+        if (bytes.size() > kMaxSnippetBytes) {
+            error = SnippetTooLarge();
+            return false;
+        }
+        if (read < want)
+            break;
+    }
+    if (stream->GetStreamState() == kStreamStateFailure) {
+        error = "the snippet stream failed while reading";
+        return false;
+    }
+    return true;
 }
 
 const std::vector<ImplementationFactory>& SnippetFactories()
