@@ -54,9 +54,8 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
 }
 
 // Merges the field "[name]" at p: the value replaces it, tagged; answers the value's length.
-int32 MergeField(ITextModel* story, int32 p, const std::u16string& name,
-                          const RecordLookup& fields, const PMString& key, const PMString& settings,
-                          IDocument* document)
+int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const RecordLookup& fields,
+                 const PMString& key, const PMString& settings, IDocument* document)
 {
     WideString value;
     fields.FindDataInRecord(WideString(name), value);
@@ -109,8 +108,8 @@ void RunCharacterCodePasses(ITextModel* story)
 
 } // namespace
 
-void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record, PMString key,
-                       PMString settings, IDocument* document)
+void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record,
+                       PMString key, PMString settings, IDocument* document)
 {
     if (story == nullptr)
         return;
