@@ -23,19 +23,22 @@ public:
     static constexpr PMIID kDefaultIID = IID_IKXSQLREMOTE;
 
     // 3: merges a record into the items.
-    virtual void RemoteMergeItemsInList(IDocument* document, UIDList items, const WideString& header,
-                                        const WideString& record, PMString key, PMString settings,
-                                        WideString wordStyling, PMString product) = 0;
+    virtual void RemoteMergeItemsInList(IDocument* document, UIDList items,
+                                        const WideString& header, const WideString& record,
+                                        PMString key, PMString settings, WideString wordStyling,
+                                        PMString product) = 0;
     // 4: refreshes the linked items from the settings stored in each.
     virtual void RemoteUpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                                          PMString fileBase, PMString product) = 0;
     // 5, 6: updates the items with a given record.
     virtual void RemoteUpdateItemsInListNewID(IDocument* document, UIDList items,
-                                              const WideString& header, const WideString& record, PMString key,
-                                              PMString settings, bool relink, PMString product) = 0;
+                                              const WideString& header, const WideString& record,
+                                              PMString key, PMString settings, bool relink,
+                                              PMString product) = 0;
     virtual void RemoteUpdateItemsInListNewIDServer(IDocument* document, UIDList items,
-                                                    const WideString& header, const WideString& record,
-                                                    PMString key, PMString settings, bool relink,
+                                                    const WideString& header,
+                                                    const WideString& record, PMString key,
+                                                    PMString settings, bool relink,
                                                     PMString product) = 0;
     // 7: replaces the items by a design.
     virtual void RemoteReplaceItemsInList(IDocument* document, UIDList items, PMString a,
@@ -43,9 +46,9 @@ public:
     // 8: merges a record into freshly placed items; threading = value 20 of each item's
     // object settings, one per CR-ended line.
     virtual void RemotePostProcess(UIDList items, PMString key, PMString settings,
-                                   IDocument* document, const WideString& header, const WideString& record,
-                                   WideString wordStyling, PMString product,
-                                   PMString& threading) = 0;
+                                   IDocument* document, const WideString& header,
+                                   const WideString& record, WideString wordStyling,
+                                   PMString product, PMString& threading) = 0;
     // 9: imports a snippet under target; placed = the new items, moved so that their position
     // on their page is (left, top) unless either is 12345678910.11.
     virtual void RemoteImportToElement(const UIDRef& target, PMString snippet, UIDList& placed,

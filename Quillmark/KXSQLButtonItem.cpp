@@ -44,8 +44,8 @@ PMString TemplateOf(IPMUnknown* button, int32 templateKey, const PMString& curre
 
 } // namespace
 
-int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& record, PMString key,
-                       PMString settings, bool relink, bool, PMString, PMString)
+int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& record,
+                       PMString key, PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);

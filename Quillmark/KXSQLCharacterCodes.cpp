@@ -7,7 +7,6 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
-#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
@@ -105,19 +104,17 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
     const std::u16string open = u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
     const int32 k = int32(code.size());
-    KXSQLStoryScan text(story);
-    for (int32 p = int32(std::max(0L, start)); p < end && p < text.Length() - 1;)
+    for (int32 p = int32(std::max(0L, start)); p < end && p < story->TotalLength() - 1;)
     {
-        text.Reached(p);
-        if (!text.Holds(p, open) || p + k + 2 >= end)
+        if (!StoryHolds(story, p, open) || p + k + 2 >= end)
         {
             ++p;
             continue;
         }
         int32 q = p + k + 2;
-        while (q < end && q < text.Length() - 1 && !text.Holds(q, close))
+        while (q < end && q < story->TotalLength() - 1 && !StoryHolds(story, q, close))
             ++q;
-        if (q >= end || q >= text.Length() - 1)
+        if (q >= end || q >= story->TotalLength() - 1)
         {
             ++p;
             continue;
@@ -128,9 +125,7 @@ void HandleCharacterCodingInTextModel(ITextModel* story, long start, long end, P
             continue;
         }
         KXSQLFacadeUtils::DeleteText(story, q, k + 3);
-        text.Replaced(q, k + 3, {});
         KXSQLFacadeUtils::DeleteText(story, p, k + 2);
-        text.Replaced(p, k + 2, {});
         ++p;
     }
 }

@@ -23,8 +23,9 @@ public:
     void TraceTags(const UIDRef& document) override;
     IKXSQLDataTagTextAttr* QueryKXSQLDataTag(ITextModel* story, int32 position,
                                              RangeData& range) override;
-    void GetBoxTags(ITextModel* story, const WideString& header, const WideString& record, PMString key,
-                    PMString settings, bool unused, bool writeBack, PMString product) override;
+    void GetBoxTags(ITextModel* story, const WideString& header, const WideString& record,
+                    PMString key, PMString settings, bool unused, bool writeBack,
+                    PMString product) override;
     void GetTextFromRange(ITextModel* story, int32 start, int32 end, WideString& out) override;
     ErrorCode SetTagDisplayed(const UIDRef& document, int16 value) override;
     int16 GetTagDisplayed(const UIDRef& document) override;

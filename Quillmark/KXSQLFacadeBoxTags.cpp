@@ -132,8 +132,8 @@ void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
     }
 }
 
-void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString, PMString, bool,
-                             bool writeBack, PMString)
+void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideString&, PMString,
+                             PMString, bool, bool writeBack, PMString)
 {
     if (story == nullptr)
         return;

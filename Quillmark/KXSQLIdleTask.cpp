@@ -278,9 +278,12 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
-    std::erase_if(NamedRefusals(), [&openDataBases](const auto& entry) {
-        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) == openDataBases.end();
-    });
+    std::erase_if(NamedRefusals(),
+                  [&openDataBases](const auto& entry)
+                  {
+                      return std::find(openDataBases.begin(), openDataBases.end(), entry.first) ==
+                             openDataBases.end();
+                  });
     KeepRecordFetchesOf(openDataBases);
     std::set<std::u16string> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

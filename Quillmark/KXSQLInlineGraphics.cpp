@@ -266,8 +266,8 @@ bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const Wi
 }
 
 void GetInlineGraphics(IDocument* document, UIDRef frame, ITextModel* story,
-                       const WideString& header, const WideString& record, PMString key, PMString settings, bool relink,
-                       PMString mode, bool flag, PMString text)
+                       const WideString& header, const WideString& record, PMString key,
+                       PMString settings, bool relink, PMString mode, bool flag, PMString text)
 {
     if (story == nullptr)
         return;

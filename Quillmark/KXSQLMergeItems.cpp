@@ -80,8 +80,9 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
 
 } // namespace
 
-void MergeItemsInList(IDocument* document, UIDList items, const WideString& header, const WideString& record,
-                      PMString key, PMString settings, WideString, PMString product)
+void MergeItemsInList(IDocument* document, UIDList items, const WideString& header,
+                      const WideString& record, PMString key, PMString settings, WideString,
+                      PMString product)
 {
     MergeItemsInPlace(document, items, header, record, key, settings, product);
 }

@@ -104,8 +104,9 @@ void ScaleText(IDataBase* db, UIDRef item, const ObjectSettingsValues& values)
 
 } // namespace
 
-void ApplyObjectSettings(IDataBase* db, UIDRef item, const WideString& header, const WideString& record,
-                         PMReal* shifts, int32 index, int16 follow, PMString settings)
+void ApplyObjectSettings(IDataBase* db, UIDRef item, const WideString& header,
+                         const WideString& record, PMReal* shifts, int32 index, int16 follow,
+                         PMString settings)
 {
     const PMString scriptFolder = myGetLine(settings, ';', 18);
     const ObjectSettingsValues values(ObjectSettingsField(item));

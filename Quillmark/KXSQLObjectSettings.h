@@ -18,5 +18,6 @@ inline constexpr int32 kShiftTableSize = 32000;
 // moved up (or its height when it was deleted); shifts[0..index] are read by followers. The
 // follow flag (1 from the merge and given-record passes) enables height fitting and following.
 // Only value 18 (the script folder) of the settings string is used.
-void ApplyObjectSettings(IDataBase* db, UIDRef item, const WideString& header, const WideString& record,
-                         PMReal* shifts, int32 index, int16 follow, PMString settings);
+void ApplyObjectSettings(IDataBase* db, UIDRef item, const WideString& header,
+                         const WideString& record, PMReal* shifts, int32 index, int16 follow,
+                         PMString settings);

@@ -42,8 +42,8 @@ public:
         UpdateItemsInListNewID(document, items, header, record, key, settings, relink, product);
     }
     void RemoteUpdateItemsInListNewIDServer(IDocument* document, UIDList items,
-                                            const WideString& header, const WideString& records, PMString key,
-                                            PMString settings, bool relink,
+                                            const WideString& header, const WideString& records,
+                                            PMString key, PMString settings, bool relink,
                                             PMString product) override
     {
         UpdateItemsInListNewIDServer(document, items, header, records, key, settings, relink,
@@ -55,8 +55,8 @@ public:
         ReplaceItemsInList(document, items, name, folder, product);
     }
     void RemotePostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                           const WideString& header, const WideString& record, WideString wordStyling,
-                           PMString product, PMString& threading) override
+                           const WideString& header, const WideString& record,
+                           WideString wordStyling, PMString product, PMString& threading) override
     {
         PostProcess(items, key, settings, document, header, record, wordStyling, product,
                     threading);

@@ -7,7 +7,6 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
-#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLInlineBlocks.h"
 #include "KXSQLTextMerge.h"
@@ -20,15 +19,15 @@ namespace
 
 // The position of the closing tag that matches the opening tag at p (nested blocks of the
 // same code counted); -1 when there is none.
-int32 MatchingClose(const KXSQLStoryScan& text, int32 p, const std::u16string& open,
+int32 MatchingClose(const ITextModel* story, int32 p, const std::u16string& open,
                     const std::u16string& close)
 {
     int32 opens = 1, closes = 0;
-    for (int32 j = p + 6; j < text.Length(); ++j)
+    for (int32 j = p + 6; j < story->TotalLength(); ++j)
     {
-        if (text.Holds(j, open))
+        if (StoryHolds(story, j, open))
             ++opens;
-        if (text.Holds(j, close) && ++closes == opens)
+        if (StoryHolds(story, j, close) && ++closes == opens)
             return j;
     }
     return -1;
@@ -106,32 +105,28 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, const Wi
     const std::u16string code = WideString(codeName).GetUTF16String();
     const std::u16string open = code == u"KXTB" ? u"<KXTB " : u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
-    KXSQLStoryScan text(story);
-    for (int32 p = 0; p < text.Length() && p + 7 <= text.Length() - 1;)
+    for (int32 p = 0; p + 7 <= story->TotalLength() - 1;)
     {
-        text.Reached(p);
-        if (!text.Holds(p, open))
+        if (!StoryHolds(story, p, open))
         {
             ++p;
             continue;
         }
-        const int32 j = MatchingClose(text, p, open, close);
+        const int32 j = MatchingClose(story, p, open, close);
         if (j < 0)
         {
             ++p;
             continue;
         }
-        const std::u16string content = text.Range(p + 6, j - p - 6);
+        const std::u16string content = StoryRange(story, p + 6, j - p - 6);
         if (code == u"KXIM")
         {
             p = PlaceInlineDesign(story, p, content, header, record, settings);
-            text = KXSQLStoryScan(story); // read again whole: a design or a table is made
             continue;
         }
         if (code == u"KXTB")
         {
             p = ConvertBlockToTable(story, p, j, content);
-            text = KXSQLStoryScan(story);
             continue;
         }
         std::u16string result = Evaluate(code, content);
@@ -141,7 +136,6 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, const Wi
         const BlockTags tags = ReadBlockTags(story, p + 6, j, &templ);
         PMString source(open + templ + close);
         KXSQLFacadeUtils::ReplaceText(story, p, int32(content.size()) + 13, WideString(result));
-        text.Replaced(p, int32(content.size()) + 13, result);
         InterfacePtr<IKXSQLDataTagTextAttr> tag(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
             tags.table, tags.key, source, PMString(result), p));
         if (tag != nullptr)

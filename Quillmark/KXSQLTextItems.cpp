@@ -59,3 +59,29 @@ bool UnitsAt(const std::u16string& text, int32 position, const std::u16string& w
     return position >= 0 && std::size_t(position) + what.size() <= text.size()
         && text.compare(std::size_t(position), what.size(), what) == 0;
 }
+
+char16_t StoryUnitAt(const ITextModel* story, int32 position)
+{
+    const uint32 character = story->GetChar(position).GetValue();
+    // A surrogate pair is read as one character: its first unit is the one at position.
+    if (character > 0xFFFF)
+        return char16_t(0xD800 + ((character - 0x10000) >> 10));
+    return char16_t(character);
+}
+
+bool StoryHolds(const ITextModel* story, int32 position, std::u16string_view what)
+{
+    if (position < 0 || int64(position) + int64(what.size()) > int64(story->TotalLength()))
+        return false;
+    for (std::size_t k = 0; k < what.size(); ++k)
+        if (StoryUnitAt(story, position + int32(k)) != what[k])
+            return false;
+    return true;
+}
+
+std::u16string StoryRange(const ITextModel* story, int32 position, int32 length)
+{
+    WideString units;
+    story->CopyRange(position, length, units);
+    return units.GetUTF16String();
+}

@@ -7,6 +7,7 @@
 #include "UIDRef.h"
 
 #include <string>
+#include <string_view>
 
 class IKXSQLPrefs;
 class ITextModel;
@@ -24,3 +25,13 @@ InterfacePtr<IKXSQLPrefs> DocumentTagPrefs(IDataBase* dataBase);
 std::u16string StoryUnits(const ITextModel* story);
 // Whether `what` stands in text at position.
 bool UnitsAt(const std::u16string& text, int32 position, const std::u16string& what);
+
+// Reads of the story where it stands, for a pass that reads and edits it from front to back:
+// the story keeps its text in one piece with a gap at its last edit, so such a pass reads each
+// unit at a constant cost and needs no copy of its own to keep in step with its edits.
+// The UTF-16 unit at position (0 outside the story).
+char16_t StoryUnitAt(const ITextModel* story, int32 position);
+// Whether `what` stands in the story at position.
+bool StoryHolds(const ITextModel* story, int32 position, std::u16string_view what);
+// The units of [position, position + length), clipped to the story.
+std::u16string StoryRange(const ITextModel* story, int32 position, int32 length);

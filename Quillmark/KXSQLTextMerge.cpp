@@ -14,7 +14,6 @@
 #include "ITextStyles.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacadeUtils.h"
-#include "KXSQLStoryScan.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLSharedUtils.h"
 
@@ -54,10 +53,9 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
         commands->ApplyStyleCmd(start, length, style, strand, kTrue, kFalse, kTrue));
 }
 
-// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's units.
-std::u16string MergeField(ITextModel* story, int32 p, const std::u16string& name,
-                          const RecordLookup& fields, const PMString& key, const PMString& settings,
-                          IDocument* document)
+// Merges the field "[name]" at p: the value replaces it, tagged; answers the value's length.
+int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const RecordLookup& fields,
+                 const PMString& key, const PMString& settings, IDocument* document)
 {
     WideString value;
     fields.FindDataInRecord(WideString(name), value);
@@ -80,7 +78,7 @@ std::u16string MergeField(ITextModel* story, int32 p, const std::u16string& name
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, p, uint32(length), tag);
     HandleParagraphStyling(document, story, value, paragraphStyles, p);
     HandleCharacterStyling(document, story, names, starts, ends, p);
-    return value.GetUTF16String();
+    return length;
 }
 
 void RunSpecialCodePasses(ITextModel* story, const WideString& header, const WideString& record,
@@ -110,8 +108,8 @@ void RunCharacterCodePasses(ITextModel* story)
 
 } // namespace
 
-void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record, PMString key,
-                       PMString settings, IDocument* document)
+void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record,
+                       PMString key, PMString settings, IDocument* document)
 {
     if (story == nullptr)
         return;
@@ -119,29 +117,25 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
     settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
     const RecordLookup fields(header, record);
-    KXSQLStoryScan text(story);
     int32 limit = story->TotalLength();
     for (int32 p = 0; p < story->TotalLength();)
     {
-        text.Reached(p);
-        if (text.At(p) != u'[')
+        if (StoryUnitAt(story, p) != u'[')
         {
             ++p;
             continue;
         }
         const int32 searchEnd = std::min(limit, story->TotalLength() - 1);
         int32 close = p + 1;
-        while (close < searchEnd && text.At(close) != u']')
+        while (close < searchEnd && StoryUnitAt(story, close) != u']')
             ++close;
         if (close >= searchEnd)
         {
             ++p;
             continue;
         }
-        const std::u16string name = text.Range(p + 1, close - p - 1);
-        const std::u16string value = MergeField(story, p, name, fields, key, settings, document);
-        const int32 length = int32(value.size());
-        text.Replaced(p, int32(name.size()) + 2, value);
+        const std::u16string name = StoryRange(story, p + 1, close - p - 1);
+        const int32 length = MergeField(story, p, name, fields, key, settings, document);
         limit += length - (int32(name.size()) + 2);
         p += length;
     }

@@ -11,8 +11,8 @@
 class IDocument;
 class ITextModel;
 
-void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record, PMString key,
-                       PMString settings, IDocument* document);
+void handleTextToModel(ITextModel* story, const WideString& header, const WideString& record,
+                       PMString key, PMString settings, IDocument* document);
 
 // The value's paragraph styles: entry i of the CR-ended list styles paragraph i of the value,
 // which starts at position in the story.

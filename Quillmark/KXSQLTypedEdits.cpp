@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -20,6 +21,7 @@ namespace
 
 // Unicode noncharacters: no text of a story holds them, and no pass of the merge reads them.
 constexpr char16_t kOpenMark = 0xFDD0, kCloseMark = 0xFDD1;
+constexpr std::u16string_view kMarks = u"\uFDD0\uFDD1";
 
 // A tagged range and its tag's texts.
 struct TaggedRange
@@ -204,13 +206,16 @@ void PutTypedValuesBack(ITextModel* story, IKXSQLFacade& facade,
 
 } // namespace
 
-void MergeKeepingTypedEdits(ITextModel* story, const std::function<void()>& restoreAndMerge)
+void MergeKeepingTypedEdits(ITextModel* story, const WideString& record,
+                            const std::function<void()>& restoreAndMerge)
 {
     if (story == nullptr)
         return;
     Utils<IKXSQLFacade> facade;
     const std::u16string text = StoryUnits(story);
-    if (facade == nullptr || text.find_first_of(u"\uFDD0\uFDD1") != std::u16string::npos)
+    // A mark the merge brings from the record would not pair up with the ones set here.
+    if (facade == nullptr || text.find_first_of(kMarks) != std::u16string::npos ||
+        record.GetUTF16String().find_first_of(kMarks) != std::u16string::npos)
     {
         restoreAndMerge();
         return;

@@ -13,6 +13,8 @@
 // table's cells (not part of the story), and of a value that holds an anchored item or a table.
 #pragma once
 
+#include "WideString.h"
+
 #include <functional>
 
 class ITextModel;
@@ -20,6 +22,7 @@ class ITextModel;
 // Runs restoreAndMerge (the restore of the story's template, IKXSQLFacade::GetBoxTags, and the
 // merge of a record into it) so that the user's typed edits survive it, as above. While it runs,
 // each kept value stands between two marks (U+FDD0, U+FDD1) that neither the restore nor the
-// merge reads; a story that holds either character already is merged as it is, without keeping
-// its edits. Nothing for a nil story.
-void MergeKeepingTypedEdits(ITextModel* story, const std::function<void()>& restoreAndMerge);
+// merge reads; a story or a record (the one restoreAndMerge merges) that holds either character
+// already is merged as it is, without keeping its edits. Nothing for a nil story.
+void MergeKeepingTypedEdits(ITextModel* story, const WideString& record,
+                            const std::function<void()>& restoreAndMerge);

@@ -39,14 +39,15 @@ std::uint64_t KXSQLItemsExamined();
 // barcodes, images, text frames with their inline items, text on paths, then the object
 // settings, items following the items they follow. The stories are expected to hold merge
 // fields: they are not restored first. No data string is written.
-void MergeItemsInList(IDocument* document, UIDList items, const WideString& header, const WideString& record,
-                      PMString key, PMString settings, WideString wordStyling, PMString product);
+void MergeItemsInList(IDocument* document, UIDList items, const WideString& header,
+                      const WideString& record, PMString key, PMString settings,
+                      WideString wordStyling, PMString product);
 // Merges the record into freshly placed items (groups replaced by their members), then links
 // every item that still exists to it: key, settings and the record's date value in its data
 // string. threading = value 20 of each such item's object settings, each followed by CR.
 void PostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                 const WideString& header, const WideString& record, WideString wordStyling, PMString product,
-                 PMString& threading);
+                 const WideString& header, const WideString& record, WideString wordStyling,
+                 PMString product, PMString& threading);
 
 // Merges the given record into every item of the list (linked or not); with relink, each item's
 // data string takes the given key and settings. Items follow the items they follow.

@@ -18,7 +18,7 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
             facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
         handleTextToModel(story, header, record, key, settings, document);
     };
-    MergeKeepingTypedEdits(story, restoreAndMerge);
+    MergeKeepingTypedEdits(story, record, restoreAndMerge);
 }
 
 void UpdateInlineItemsOfStory(IDocument* document, const UIDRef& frame, ITextModel* story,

@@ -211,6 +211,24 @@ TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
     EXPECT_EQ(U8(TextOf(Story(kept))), "Apricot costs 9");
 }
 
+// A record value may hold the characters that stand around a typed value while the item is
+// merged again (U+FDD0, U+FDD1): the merge shows that value whole (the item is merged as it is,
+// as a story holding them is).
+TEST_F(KXSQLRefreshSettlesTest, ARecordValueHoldingTheTypedValueMarksIsShownWhole)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1");
+    const UIDRef item = LinkedFrame(u"[Name] costs [Price]", "A", 0);
+    Idle();
+    InterfacePtr<ITextModel> text = Story(item);
+    ASSERT_EQ(U8(TextOf(text)), "Apple costs 1");
+    TypeAt(text, 13, u"X");
+    Idle();
+    ASSERT_EQ(U8(TextOf(text)), "Apple costs 1X");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tAp\xEF\xB7\x90pl\xEF\xB7\x91" "e\t1");
+    Idle();
+    EXPECT_EQ(U8(TextOf(text)), U8(u"Ap\uFDD0pl\uFDD1e costs 1"));
+}
+
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)
 {
     folder.Write("items.txt", "Code\tName\tPrice\tLines\rA\tApple\t1234.5\tT<br>");
