@@ -208,9 +208,8 @@ void ComputeSizes(KxBarCodeData& data, bool useGivenSize, PMReal areaWidth)
 PMString CheckArea(const KxBarCodeData& data, bool useGivenSize, PMReal left, PMReal top,
                    PMReal right, PMReal bottom)
 {
-    for (PMReal side : {left, top, right, bottom})
-        if (!std::isfinite(side))
-            return "The barcode area is not a rectangle of finite size.";
+    if (PMString refusal = NonFiniteAreaRefusal(left, top, right, bottom); !refusal.IsEmpty())
+        return refusal;
     if (!(bottom > top))
         return "The barcode area has no height.";
     if (useGivenSize && !data.Is(Symbology::PostNet) && !(right > left))
@@ -227,6 +226,14 @@ PMString CheckArea(const KxBarCodeData& data, bool useGivenSize, PMReal left, PM
 }
 
 } // namespace
+
+PMString NonFiniteAreaRefusal(PMReal left, PMReal top, PMReal right, PMReal bottom)
+{
+    for (PMReal side : {left, top, right, bottom})
+        if (!std::isfinite(side))
+            return "The barcode area is not a rectangle of finite size.";
+    return {};
+}
 
 bool KxBarCodeData::Is(Symbology which) const
 {

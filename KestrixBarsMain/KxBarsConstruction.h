@@ -49,3 +49,5 @@ inline constexpr PMReal kNaturalModuleWidth = 0.933;
 PMString BuildBarCodeData(const PMString& digits, const PMString& symbology,
                           const PMString& settings, bool useGivenSize, PMReal left, PMReal top,
                           PMReal right, PMReal bottom, KxBarCodeData& data);
+// The reason for the user when a side of the barcode area is not a finite number; else empty.
+PMString NonFiniteAreaRefusal(PMReal left, PMReal top, PMReal right, PMReal bottom);

@@ -12,7 +12,6 @@
 #include "PMRect.h"
 #include "Utils.h"
 
-#include <cmath>
 #include <utility>
 
 using KxBars::Symbology;
@@ -248,6 +247,23 @@ InterfacePtr<IDocument> DocumentOf(const UIDRef& where)
 
 constexpr const char* kNoDocumentRefusal = "There is no document to draw the barcode in.";
 
+// Ends the sequence when nothing failed, the global error code included; else rolls it back.
+// Returns why it was not kept: `failed`, or `notKept` for the error code or a failed end.
+PMString EndSequenceUnlessFailed(ICommandSequence* sequence, PMString failed,
+                                 const char* notKept)
+{
+    if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        failed = notKept;
+    if (!failed.IsEmpty())
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        return failed;
+    }
+    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        return notKept;
+    return {};
+}
+
 } // namespace
 
 void CreatePageRect(UIDRef parent, PMReal top, PMReal left, PMReal bottom, PMReal right,
@@ -306,17 +322,10 @@ PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString set
         if (SetPersistBarData(path, BuildBarDataString(settings, data.storedDigits), true) != kSuccess)
             failed = "The barcode data could not be stored on the barcode.";
     }
-    if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
-        failed = "The barcode could not be drawn.";
-    if (!failed.IsEmpty())
-    {
-        CmdUtils::AbortCommandSequence(sequence);
-        return failed;
-    }
-    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
-        return "The barcode could not be drawn.";
-    result = path;
-    return {};
+    failed = EndSequenceUnlessFailed(sequence, failed, "The barcode could not be drawn.");
+    if (failed.IsEmpty())
+        result = path;
+    return failed;
 }
 
 PMString CreateEmptyBarCodeWithData(PMString digits, PMString settings, UIDRef& result,
@@ -325,33 +334,26 @@ PMString CreateEmptyBarCodeWithData(PMString digits, PMString settings, UIDRef& 
 {
     if (DocumentOf(where) == nullptr)
         return kNoDocumentRefusal;
-    for (PMReal side : {left, top, right, bottom})
-        if (!std::isfinite(side))
-            return "The barcode area is not a rectangle of finite size.";
+    if (PMString refusal = NonFiniteAreaRefusal(left, top, right, bottom); !refusal.IsEmpty())
+        return refusal;
     if (!(bottom > top) || !(right > left))
         return "The barcode area is empty.";
 
+    constexpr const char* kPlaceNotKept = "The place of the barcode could not be kept.";
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence == nullptr)
-        return "The place of the barcode could not be kept.";
+        return kPlaceNotKept;
     sequence->SetName("Create Barcode");
     // A new rectangle has neither fill nor stroke: nothing of it is drawn.
     UIDRef rect;
     CreatePageRect(where, top, left, bottom, right, rect);
     PMString failed;
     if (rect.GetDataBase() == nullptr)
-        failed = "The place of the barcode could not be kept.";
+        failed = kPlaceNotKept;
     else if (SetPersistBarData(rect, BuildBarDataString(settings, digits), true) != kSuccess)
         failed = "The barcode data could not be stored on the barcode.";
-    if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
-        failed = "The place of the barcode could not be kept.";
-    if (!failed.IsEmpty())
-    {
-        CmdUtils::AbortCommandSequence(sequence);
-        return failed;
-    }
-    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
-        return "The place of the barcode could not be kept.";
-    result = rect;
-    return {};
+    failed = EndSequenceUnlessFailed(sequence, failed, kPlaceNotKept);
+    if (failed.IsEmpty())
+        result = rect;
+    return failed;
 }

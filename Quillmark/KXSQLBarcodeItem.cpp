@@ -219,29 +219,14 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
     result = created;
 }
 
-namespace
-{
-
-KXSQLRefusedBarcodes*& InnermostRefusedBarcodes()
+KXSQLRefusedBarcodes*& KXSQLRefusedBarcodes::Innermost()
 {
     static KXSQLRefusedBarcodes* innermost = nullptr;
     return innermost;
 }
 
-} // namespace
-
-KXSQLRefusedBarcodes::KXSQLRefusedBarcodes() : m_outer(InnermostRefusedBarcodes())
-{
-    InnermostRefusedBarcodes() = this;
-}
-
-KXSQLRefusedBarcodes::~KXSQLRefusedBarcodes()
-{
-    InnermostRefusedBarcodes() = m_outer;
-}
-
 void KXSQLRefusedBarcodes::Add(KXSQLRefusedBarcode refused)
 {
-    if (KXSQLRefusedBarcodes* list = InnermostRefusedBarcodes(); list != nullptr)
+    if (KXSQLRefusedBarcodes* list = Innermost(); list != nullptr)
         list->m_list.push_back(std::move(refused));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BaseTypes.h"
+#include "KXSQLInnermostScope.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -40,18 +41,15 @@ struct KXSQLRefusedBarcode
 
 // While one lives on the main thread, the barcodes that UpdateBarItem leaves empty are listed
 // in it (the innermost one), for a caller that tells the user afterwards.
-class KXSQLRefusedBarcodes
+class KXSQLRefusedBarcodes : public KXSQLInnermostScope<KXSQLRefusedBarcodes>
 {
 public:
-    KXSQLRefusedBarcodes();
-    ~KXSQLRefusedBarcodes();
-    KXSQLRefusedBarcodes(const KXSQLRefusedBarcodes&) = delete;
-    KXSQLRefusedBarcodes& operator=(const KXSQLRefusedBarcodes&) = delete;
-
     const std::vector<KXSQLRefusedBarcode>& List() const { return m_list; }
     static void Add(KXSQLRefusedBarcode refused);
 
 private:
+    friend KXSQLInnermostScope<KXSQLRefusedBarcodes>;
+    static KXSQLRefusedBarcodes*& Innermost();
+
     std::vector<KXSQLRefusedBarcode> m_list;
-    KXSQLRefusedBarcodes* m_outer;
 };

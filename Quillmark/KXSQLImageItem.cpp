@@ -199,30 +199,15 @@ bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool de
     return true;
 }
 
-namespace
-{
-
-KXSQLRefusedPictures*& InnermostRefusedPictures()
+KXSQLRefusedPictures*& KXSQLRefusedPictures::Innermost()
 {
     static KXSQLRefusedPictures* innermost = nullptr;
     return innermost;
 }
 
-} // namespace
-
-KXSQLRefusedPictures::KXSQLRefusedPictures() : m_outer(InnermostRefusedPictures())
-{
-    InnermostRefusedPictures() = this;
-}
-
-KXSQLRefusedPictures::~KXSQLRefusedPictures()
-{
-    InnermostRefusedPictures() = m_outer;
-}
-
 void KXSQLRefusedPictures::Note(const PMString& refusal, const PMString& key)
 {
-    KXSQLRefusedPictures* noting = InnermostRefusedPictures();
+    KXSQLRefusedPictures* noting = Innermost();
     if (noting == nullptr)
         return;
     const std::string line = refusal.GetUTF8String() + " (record " + key.GetUTF8String() + ")";

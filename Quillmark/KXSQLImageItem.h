@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BaseTypes.h"
+#include "KXSQLInnermostScope.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
@@ -19,19 +20,16 @@ class IDocument;
 // "\"../x.png\" leaves the image folder \"/pictures/\" (record K1)", each once. Scopes nest;
 // the innermost takes the lines. The idle refresh keeps one over its pass and names each line
 // once while the document is open.
-class KXSQLRefusedPictures
+class KXSQLRefusedPictures : public KXSQLInnermostScope<KXSQLRefusedPictures>
 {
 public:
-    KXSQLRefusedPictures();
-    ~KXSQLRefusedPictures();
-    KXSQLRefusedPictures(const KXSQLRefusedPictures&) = delete;
-    KXSQLRefusedPictures& operator=(const KXSQLRefusedPictures&) = delete;
-
     const std::vector<std::string>& Lines() const { return m_lines; }
     static void Note(const PMString& refusal, const PMString& key);
 
 private:
-    KXSQLRefusedPictures* m_outer;
+    friend KXSQLInnermostScope<KXSQLRefusedPictures>;
+    static KXSQLRefusedPictures*& Innermost();
+
     std::vector<std::string> m_lines;
 };
 

@@ -1,18 +1,14 @@
 // The PNG and JPEG import providers: the import test and a 24-bit RGB preview, decoded with
-// libpng (document/PngPixels.h) and libjpeg-turbo.
+// libpng (document/PngPixels.h) and libjpeg-turbo (document/JpegPixels.h).
 
 #include "CPMUnknown.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
 #include "document/ImageHeader.h"
 #include "document/ImagePreview.h"
+#include "document/JpegPixels.h"
 #include "document/PngPixels.h"
 #include "objectmodel/HostModules.h"
-
-// jpeglib.h needs the standard C declarations first.
-#include <csetjmp>
-#include <cstdio>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,63 +60,18 @@ bool DecodePNG(const std::vector<uint8>& bytes, RGBAImage& out)
     return true;
 }
 
-// libjpeg reports errors by calling error_exit, which must not return: it jumps back to Run.
-struct JPEGDecoder {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    std::jmp_buf jump{};
-    std::vector<uint8> row;
-
-    static void OnError(j_common_ptr common)
-    {
-        std::longjmp(reinterpret_cast<JPEGDecoder*>(common->client_data)->jump, 1);
-    }
-    static void OnMessage(j_common_ptr, int) {}
-
-    // Only C frames lie between setjmp and longjmp; nothing here is changed after setjmp that
-    // is read after the jump.
-    bool Run(const std::vector<uint8>& bytes, RGBAImage& out)
-    {
-        if (setjmp(jump) != 0)
-            return false;
-        jpeg_create_decompress(&info);
-        info.client_data = this;
-        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-            return false;
-        info.out_color_space = JCS_RGB;
-        if (uint64(info.image_width) * info.image_height > kMaxPixels)
-            return false;
-        jpeg_start_decompress(&info);
-        if (info.output_components != 3)
-            return false;
-        out.width = info.output_width, out.height = info.output_height;
-        out.pixels.assign(std::size_t(out.width) * out.height * 4, 255);
-        row.resize(std::size_t(out.width) * 3);
-        while (info.output_scanline < info.output_height) {
-            const std::size_t y = info.output_scanline;
-            JSAMPROW rows[] = {row.data()};
-            if (jpeg_read_scanlines(&info, rows, 1) != 1)
-                return false;
-            uint8* target = &out.pixels[y * out.width * 4];
-            for (std::size_t x = 0; x < out.width; ++x)
-                std::copy_n(&row[x * 3], 3, &target[x * 4]);
-        }
-        // Whatever follows the last scanline is left unread (jpeg_destroy_decompress ends it).
-        return true;
-    }
-};
-
 bool DecodeJPEG(const std::vector<uint8>& bytes, RGBAImage& out)
 {
-    JPEGDecoder decoder;
-    decoder.info.err = jpeg_std_error(&decoder.errors);
-    decoder.errors.error_exit = &JPEGDecoder::OnError;
-    decoder.errors.emit_message = &JPEGDecoder::OnMessage;
-    decoder.info.client_data = &decoder;
-    const bool done = decoder.Run(bytes, out);
-    jpeg_destroy_decompress(&decoder.info);
-    return done;
+    const JpegRowsFor rowsFor = [&out](const JpegSize& size, std::size_t& stride) {
+        stride = std::size_t(size.width) * 4;
+        out.pixels.resize(stride * size.height);
+        out.width = size.width, out.height = size.height;
+        return out.pixels.data();
+    };
+    JpegSize claimed;
+    bool reduced = false;
+    return DecodeJpegPixels(bytes, kMaxPixels, 0, 0, JpegPixelOrder::kRGBA, rowsFor, claimed, reduced)
+        == JpegResult::kDecoded;
 }
 
 // Draws the picture into the RGB buffer, nearest pixel, blending by its alpha.

@@ -34,15 +34,17 @@ add_test(NAME image_header_fuzz_briefly
   COMMAND image_header_fuzzer -runs=20000 -max_len=4096
           ${CMAKE_CURRENT_BINARY_DIR}/image-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/images)
 
-# Placed images: the import providers decode PNG (libpng) and JPEG (libjpeg-turbo) previews.
+# Placed images: the import providers decode PNG (libpng, PngPixels.cpp) and JPEG (libjpeg-turbo,
+# JpegPixels.cpp) previews; the drawing decodes placed images with the same code.
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_link_libraries(pagehost_host PRIVATE PNG::PNG JPEG::JPEG)
-# The PNG decoder's tests write their files chunk by chunk with zlib (host/tests/CraftedPng.h).
+# The PNG decoder's tests write their files chunk by chunk with zlib (host/tests/CraftedPng.h);
+# the JPEG decoder's write CMYK files with libjpeg-turbo.
 find_package(ZLIB REQUIRED)
 function(kx_document_test_deps)
   if(TARGET host_document_tests)
-    target_link_libraries(host_document_tests PRIVATE ZLIB::ZLIB)
+    target_link_libraries(host_document_tests PRIVATE ZLIB::ZLIB JPEG::JPEG)
   endif()
 endfunction()
 cmake_language(DEFER CALL kx_document_test_deps)

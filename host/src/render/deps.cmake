@@ -1,5 +1,5 @@
 # Rendering and output: cairo (raster, PDF, PostScript and EPS surfaces), Pango for text,
-# libjpeg-turbo for JPEG snapshots and images (PNG images: document/PngPixels.cpp, libpng).
+# libjpeg-turbo for JPEG snapshots (placed images: document/PngPixels.cpp, JpegPixels.cpp).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KX_RENDER REQUIRED IMPORTED_TARGET cairo cairo-pdf cairo-ps pangocairo)
 find_package(JPEG REQUIRED)

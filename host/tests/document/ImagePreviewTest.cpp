@@ -1,6 +1,7 @@
 // The PNG and JPEG import providers: which files each takes, and the RGB previews they paint of
 // files that ImageMagick wrote.
 
+#include "CraftedJpeg.h"
 #include "CraftedPng.h"
 #include "CreateObject.h"
 #include "IImportProvider.h"
@@ -185,6 +186,22 @@ TEST_F(ImagePreviewTest, DamagedJPEGDataFailsCleanly)
     IPMStreamPtr stream(BufferStream::CreateRead(garbage));
     std::vector<uint8> buffer(8 * 8 * 3, 0x42);
     (void)jpeg->Create24bitRGBPreview(buffer.data(), 8, 8, stream.get(), kTrue);
+}
+
+// A CMYK JPEG is previewed in the colours its ink gives, as it is drawn.
+TEST_F(ImagePreviewTest, ACmykJpegIsPreviewedInTheColoursOfItsInk)
+{
+    // Cyan and magenta in full, no yellow, no black: blue.
+    const std::vector<uint8> jpeg = crafted_jpeg::AdobeCmyk(16, 8, {0, 0, 255, 255});
+    InterfacePtr<IImportPreview> preview(Provider(kJPEGImportProviderBoss), UseDefaultIID());
+    std::vector<uint8> buffer(8 * 4 * 3, 0x42);
+    IPMStreamPtr stream(BufferStream::CreateRead(jpeg));
+    ASSERT_EQ(preview->Create24bitRGBPreview(buffer.data(), 8, 4, stream.get(), kFalse), kSuccess);
+    for (std::size_t at : {std::size_t(0), buffer.size() - 3}) {
+        EXPECT_NEAR(buffer[at], 0, 3);
+        EXPECT_NEAR(buffer[at + 1], 0, 3);
+        EXPECT_NEAR(buffer[at + 2], 255, 3);
+    }
 }
 
 } // namespace

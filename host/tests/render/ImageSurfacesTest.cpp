@@ -1,6 +1,7 @@
 // Placed images whose files are something else by the time they are drawn: a folder, a FIFO, a
 // device, a file too large or not an image. Each is left out with its reason; nothing throws
 // and nothing waits.
+#include "CraftedJpeg.h"
 #include "CraftedPng.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
@@ -186,6 +187,24 @@ TEST_F(ImageSurfacesTest, AJpegIsDecodedAtTheSizeItIsDrawn)
     ASSERT_TRUE(page.Valid());
     EXPECT_TRUE(Near(page.Pixel(12, 15), 0xFF0000)) << std::hex << page.Pixel(12, 15);
     EXPECT_TRUE(Near(page.Pixel(38, 15), 0x0000FF)) << std::hex << page.Pixel(38, 15);
+}
+
+// A CMYK JPEG is drawn in the colours its ink gives, at its size and reduced.
+TEST_F(ImageSurfacesTest, ACmykJpegIsDrawnInTheColoursOfItsInk)
+{
+    // Cyan and magenta in full, no yellow, no black: blue.
+    const std::vector<std::uint8_t> bytes = crafted_jpeg::AdobeCmyk(64, 32, {0, 0, 255, 255});
+    const std::string jpeg = m_folder.file("cmyk.jpg");
+    WriteBytes(jpeg, std::string(bytes.begin(), bytes.end()));
+    for (int minWidth : {0, 16}) {
+        std::string reason;
+        cairo_surface_t* image = LoadImageSurface(jpeg, &reason, minWidth, minWidth / 2);
+        ASSERT_NE(image, nullptr) << reason;
+        EXPECT_EQ(cairo_image_surface_get_width(image), minWidth == 0 ? 64 : 16);
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+        EXPECT_TRUE(Near(pixels[0] & 0xFFFFFF, 0x0000FF)) << std::hex << pixels[0];
+        cairo_surface_destroy(image);
+    }
 }
 
 // The PDF export command draws every page and then fails, naming each picture it left out once
