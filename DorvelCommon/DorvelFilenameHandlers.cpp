@@ -86,7 +86,8 @@ bool IsNameInsideFolder(const PMString& name)
     const std::string text = name.GetUTF8String();
     if (text.empty() || text.front() == kSeparator)
         return false;
-    for (std::size_t start = 0; start <= text.size();) {
+    for (std::size_t start = 0; start <= text.size();)
+    {
         std::size_t end = text.find(kSeparator, start);
         if (end == std::string::npos)
             end = text.size();

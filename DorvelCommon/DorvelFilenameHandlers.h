@@ -27,7 +27,8 @@ PMString JoinFolderAndName(const PMString& folder, const PMString& name);
 // link inside the folder may lead anywhere, ".." is refused wherever it stands.
 bool IsNameInsideFolder(const PMString& name);
 
-// fullPath = JoinFolderAndName(folder, name), with the kind's extension appended when that file does not exist:
-// "Item" (".inds" or ".idms", whichever exists), "Page" (".dkp"), "Cat" (".dkc"), "CatStyle"
+// fullPath = JoinFolderAndName(folder, name), with the kind's extension appended when that file
+// does not exist: "Item" (".inds" or ".idms", whichever exists), "Page" (".dkp"), "Cat" (".dkc"),
+// "CatStyle"
 // (".dac"), "InDesign" (".indd"); other kinds append nothing.
 void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMString kind);

@@ -235,7 +235,8 @@ struct TableBuilder
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
         {
             // Entities that a file declares are never expanded: such a table is not read.
-            if (const std::string problem = kx::xml::EntityDeclarationProblem(text); !problem.empty())
+            if (const std::string problem = kx::xml::EntityDeclarationProblem(text);
+                !problem.empty())
             {
                 table.Release();
                 table._reason = PMString(problem);

@@ -38,19 +38,19 @@ inline constexpr uint64_t kMaxTableFileBytes = uint64_t(512) << 20;
 
 enum class ReadStatus
 {
-    Read,        // the text is there (possibly empty)
-    Missing,     // no such file: an empty table, no reason
-    TooShort,    // under 3 bytes: "Size of file smaller than 3 bytes!"
-    Refused,     // not a regular file, above the size limit, or an XML table too large as
-                 // result text: Reason() says which
-    Unreadable,  // the read failed: Reason() says why
+    Read,       // the text is there (possibly empty)
+    Missing,    // no such file: an empty table, no reason
+    TooShort,   // under 3 bytes: "Size of file smaller than 3 bytes!"
+    Refused,    // not a regular file, above the size limit, or an XML table too large as
+                // result text: Reason() says which
+    Unreadable, // the read failed: Reason() says why
 };
 
 // What a file base is, as the reader finds out before reading it.
 enum class TableFileCheck
 {
     Readable,
-    Missing,     // no such file (or a folder of its path is a file)
+    Missing, // no such file (or a folder of its path is a file)
     Folder,
     FIFO,
     NotRegular,  // a device or a socket

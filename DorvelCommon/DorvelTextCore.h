@@ -5,8 +5,8 @@
 // Nothing here allocates beyond its results, keeps state or throws on bad input.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -72,7 +72,8 @@ int32_t GetIndexOfHeaderField(TextView header, TextView name)
 template <typename C> std::basic_string<C> DecodeRecordValueUnits(std::basic_string_view<C> value)
 {
     // Entities first (in one pass: "&amp;lt;" gives "&lt;"), then the value markers.
-    static constexpr std::string_view kMarkers[][2] = {{"<br>", "\r"}, {"<sr>", "\n"}, {"<tb>", "\t"}};
+    static constexpr std::string_view kMarkers[][2] = {
+        {"<br>", "\r"}, {"<sr>", "\n"}, {"<tb>", "\t"}};
     if (value.find_first_of(Ascii<C>("&<")) == std::basic_string_view<C>::npos)
         return std::basic_string<C>(value);
     std::basic_string<C> out = value.find(C('&')) == std::basic_string_view<C>::npos

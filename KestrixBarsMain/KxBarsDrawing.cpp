@@ -249,8 +249,7 @@ constexpr const char* kNoDocumentRefusal = "There is no document to draw the bar
 
 // Ends the sequence when nothing failed, the global error code included; else rolls it back.
 // Returns why it was not kept: `failed`, or `notKept` for the error code or a failed end.
-PMString EndSequenceUnlessFailed(ICommandSequence* sequence, PMString failed,
-                                 const char* notKept)
+PMString EndSequenceUnlessFailed(ICommandSequence* sequence, PMString failed, const char* notKept)
 {
     if (failed.IsEmpty() && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         failed = notKept;

@@ -120,7 +120,8 @@ std::u16string EveryLineWithAKey(DorvelTable::TableText& table, int keyColumn)
     std::size_t at = 0;
     for (auto& [start, length] : kept)
     {
-        std::copy(units.begin() + std::ptrdiff_t(start), units.begin() + std::ptrdiff_t(start + length),
+        std::copy(units.begin() + std::ptrdiff_t(start),
+                  units.begin() + std::ptrdiff_t(start + length),
                   units.begin() + std::ptrdiff_t(at));
         start = at;
         at += length + 1;

@@ -18,9 +18,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 #include <new>
-#include <map>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
@@ -355,7 +355,8 @@ private:
 // True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
 bool ParsesAsXML(const std::string& bytes)
 {
-    if (bytes.size() > std::size_t(INT_MAX) || !kx::xml::EntityDeclarationProblemInBytes(bytes).empty())
+    if (bytes.size() > std::size_t(INT_MAX) ||
+        !kx::xml::EntityDeclarationProblemInBytes(bytes).empty())
         return false;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
         xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,

@@ -14,9 +14,9 @@
 #include "KestrixMainLoopSupport.h"
 #include "ProgressBar.h"
 
+#include "DorvelLayoutHandlers.h"
 #include <optional>
 #include <utility>
-#include "DorvelLayoutHandlers.h"
 
 namespace
 {

@@ -55,11 +55,11 @@ bool IsUsableScale(PMReal percent)
 
 } // namespace
 
-void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBase, WideString record,
-                          const WideString& headerOfData, PMReal top, PMReal left, UIDList& items,
-                          PMString snippetPath, PMString& threading, PMString logPath,
-                          PMReal horizontalScale, PMReal verticalScale, PMString databaseSettings,
-                          WideString wordStyling)
+void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBase,
+                          WideString record, const WideString& headerOfData, PMReal top,
+                          PMReal left, UIDList& items, PMString snippetPath, PMString& threading,
+                          PMString logPath, PMReal horizontalScale, PMReal verticalScale,
+                          PMString databaseSettings, WideString wordStyling)
 {
     const WideString tab(u"\t");
     const WideString cr(u"\r");

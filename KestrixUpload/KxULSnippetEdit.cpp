@@ -114,7 +114,8 @@ bool IsWellFormedXMLFile(const PMString& path, PMString* why)
             *why = "it cannot be read";
         return false;
     }
-    return IsWellFormedXML(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
+    return IsWellFormedXML(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
 }
 
 bool EmbedServerInfoInSnippet(const PMString& source, const PMString& copy, const PMString& block,

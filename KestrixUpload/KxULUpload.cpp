@@ -348,7 +348,8 @@ void ApplyUpload(IPanelControlData* panel)
     {
         Alert("The item design " + Quoted(PopFullItemSelection) +
               " could not be prepared for the upload: its copy with the job data is no readable "
-              "snippet" + (unreadable.empty() ? "" : " (" + unreadable.GetUTF8String() + ")") +
+              "snippet" +
+              (unreadable.empty() ? "" : " (" + unreadable.GetUTF8String() + ")") +
               ". Nothing was delivered.");
         SaveSettings(values);
         return;

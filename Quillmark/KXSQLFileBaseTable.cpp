@@ -35,7 +35,8 @@ std::u16string_view KXSQLFileBaseTable::CellText(const Cell& cell) const
 
 std::u16string_view KXSQLFileBaseTable::LineAt(std::size_t position) const
 {
-    const std::size_t before = position == 0 ? std::u16string_view::npos : m_text.rfind(kCR, position - 1);
+    const std::size_t before =
+        position == 0 ? std::u16string_view::npos : m_text.rfind(kCR, position - 1);
     const std::size_t start = before == std::u16string_view::npos ? 0 : before + 1;
     const std::size_t end = std::min(m_text.find(kCR, position), m_text.size());
     return m_text.substr(start, end - start);

@@ -17,11 +17,11 @@
 
 #include "DorvelTextHandlers.h"
 
+#include "DorvelLayoutHandlers.h"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
-#include "DorvelLayoutHandlers.h"
 
 namespace
 {
@@ -318,9 +318,9 @@ bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,
     return !plan.storesLink && (plan.placesNothing || (!plan.clears && !plan.swaps));
 }
 
-int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& record, IDataBase* db,
-                      IDocument* document, PMString key, PMString settings, bool relink,
-                      PMString mode, bool, PMString)
+int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& record,
+                      IDataBase* db, IDocument* document, PMString key, PMString settings,
+                      bool relink, PMString mode, bool, PMString)
 {
     const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, relink, mode);
     if (plan.storesLink)

@@ -38,9 +38,9 @@ private:
 // nothing. A frame linked to another record than the given key is left alone. A picture name
 // that would leave its folder (PictureFileOfName) is refused, as a file that cannot be read,
 // and noted (KXSQLRefusedPictures). Always 0.
-int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& record, IDataBase* db,
-                      IDocument* document, PMString key, PMString settings, bool relink,
-                      PMString mode, bool, PMString);
+int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& record,
+                      IDataBase* db, IDocument* document, PMString key, PMString settings,
+                      bool relink, PMString mode, bool, PMString);
 // True when the frame's link is stored and it shows the very file the record names, or the
 // record's name is refused and the frame keeps what it shows: an update from the record would
 // change nothing. A frame without the file named (it may come) is never vouched for.

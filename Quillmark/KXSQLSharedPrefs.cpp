@@ -115,7 +115,8 @@ std::span<const BaseSettingKey> BaseSettingKeys()
 void GetPrefSettings(PMString name, PMString product)
 {
     // The file's text goes as soon as its records are taken.
-    const std::vector<WideString> records = GetAllElements(ReadSyncedPrefs(product), WideString("BaseSettings"));
+    const std::vector<WideString> records =
+        GetAllElements(ReadSyncedPrefs(product), WideString("BaseSettings"));
     SettingsList.clear();
     for (const WideString& record : records)
     {

@@ -58,8 +58,8 @@ PMString WithoutStoredPassword(const PMString& settings);
 // and the extension (value 8) when there is one. A name that would leave the folder
 // (IsNameInsideFolder: absolute, or with a ".." part) names no file: the result is empty and
 // refusal, when given, says why ("\"../x\" leaves the image folder \"/pictures/\"").
-PMString PictureFileOfName(const PMString& folder, const PMString& name,
-                           const PMString& extension, PMString* refusal = nullptr);
+PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,
+                           PMString* refusal = nullptr);
 
 // Only "kTrue" is true.
 bool GetAsBool(PMString text);

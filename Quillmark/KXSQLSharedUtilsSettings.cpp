@@ -80,8 +80,8 @@ PMString WithoutStoredPassword(const PMString& settings)
     return result;
 }
 
-PMString PictureFileOfName(const PMString& folder, const PMString& name,
-                           const PMString& extension, PMString* refusal)
+PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,
+                           PMString* refusal)
 {
     if (!name.empty() && !IsNameInsideFolder(name))
     {

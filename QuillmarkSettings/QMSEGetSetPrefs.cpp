@@ -102,7 +102,8 @@ std::vector<WideString> Records(const WideString& text)
 
 std::u16string Header(const PMString& selected, const PMString* sync)
 {
-    std::u16string out = Units("<?xml>\r<SelectedBase>") + Encoded(selected) + Units("</SelectedBase>\r");
+    std::u16string out =
+        Units("<?xml>\r<SelectedBase>") + Encoded(selected) + Units("</SelectedBase>\r");
     if (sync != nullptr)
         out += Units("<SyncPrefs>") + sync->GetUTF16String() + Units("</SyncPrefs>\r");
     return out;
@@ -110,7 +111,8 @@ std::u16string Header(const PMString& selected, const PMString* sync)
 
 std::u16string Carried(const WideString& record, const char* end)
 {
-    return Units("<BaseSettings>") + record.GetUTF16String() + Units("</BaseSettings>") + Units(end);
+    return Units("<BaseSettings>") + record.GetUTF16String() + Units("</BaseSettings>") +
+           Units(end);
 }
 
 std::u16string FreshRecord(const PMString& name)
@@ -132,8 +134,8 @@ bool16 WritePrivate(const PMString& path, const std::u16string& text)
     std::error_code ignored;
     if (!fs::exists(file, ignored))
         std::ofstream(file, std::ios::binary | std::ios::app).close();
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace, ignored);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
+                    ignored);
     IDFile id;
     FileUtils::PMStringToIDFile(path, id);
     return StreamUtil::WriteWholeFile(

@@ -38,7 +38,8 @@ TEST(DorvelFilenameHandlers, ExtensionsAndPathParts)
 
 TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
 {
-    const struct {
+    const struct
+    {
         const char* folder;
         const char* name;
         const char* path;
@@ -52,7 +53,8 @@ TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
         {"/pictures/", "", "/pictures/"},
         {"", "", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
         EXPECT_EQ(JoinFolderAndName(c.folder, c.name), PMString(c.path));
     }
@@ -61,16 +63,28 @@ TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
 // Names are read as text: "..", wherever it stands, might leave the folder (through a link).
 TEST(DorvelFilenameHandlers, ANameFromDataStaysInsideItsFolder)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         bool inside;
     } cases[] = {
-        {"p1.png", true}, {"sub/p1.png", true}, {"./p1.png", true}, {"..p1.png", true},
-        {"p1..png", true}, {"sub/..", false}, {"..", false}, {"../p1.png", false},
-        {"../../secret.png", false}, {"../../../etc/passwd", false}, {"sub/../p1.png", false},
-        {"/etc/passwd", false}, {"/pictures/p1.png", false}, {"", false},
+        {"p1.png", true},
+        {"sub/p1.png", true},
+        {"./p1.png", true},
+        {"..p1.png", true},
+        {"p1..png", true},
+        {"sub/..", false},
+        {"..", false},
+        {"../p1.png", false},
+        {"../../secret.png", false},
+        {"../../../etc/passwd", false},
+        {"sub/../p1.png", false},
+        {"/etc/passwd", false},
+        {"/pictures/p1.png", false},
+        {"", false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsNameInsideFolder(c.name), c.inside);
     }
@@ -105,8 +119,10 @@ TEST(DorvelFilenameHandlers, FullItemNameAppendsTheExtensionOfTheFileThatExists)
     const std::string baseText = base.GetUTF8String();
     ASSERT_EQ(baseText.back(), '/');
     const PMString unended(baseText.substr(0, baseText.size() - 1));
-    for (const PMString& typed : {base, unended}) {
-        for (const Case& c : cases) {
+    for (const PMString& typed : {base, unended})
+    {
+        for (const Case& c : cases)
+        {
             SCOPED_TRACE(std::string(c.name) + " " + c.kind + " in " + typed.GetUTF8String());
             PMString full("old");
             GetFullItemName(full, typed, c.name, c.kind);

@@ -190,9 +190,14 @@ bool WalkedLookup(const WideString& header, const WideString& record, const Wide
         if (!(entry == name))
             continue;
         GetUnicodeItem(value, record, 0x0D, k);
-        for (const auto& [find, replacement] :
-             {std::pair{u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&apos;", u"'"},
-              {u"&amp;", u"&"}, {u"<br>", u"\r"}, {u"<sr>", u"\n"}, {u"<tb>", u"\t"}})
+        for (const auto& [find, replacement] : {std::pair{u"&lt;", u"<"},
+                                                {u"&gt;", u">"},
+                                                {u"&quot;", u"\""},
+                                                {u"&apos;", u"'"},
+                                                {u"&amp;", u"&"},
+                                                {u"<br>", u"\r"},
+                                                {u"<sr>", u"\n"},
+                                                {u"<tb>", u"\t"}})
             SearchReplaceUnicode(value, W(find), W(replacement));
         return true;
     }
@@ -212,25 +217,41 @@ TEST(HostStrings, IndexedRecordLookupsAnswerAsTheHeaderWalk)
         const char16_t* record;
         std::vector<std::pair<const char16_t*, const char16_t*>> names; // name, value
     } cases[] = {
-        {u"ID\rName\rName\rName\r", u"7\rfirst\rsecond\rthird\r",
+        {u"ID\rName\rName\rName\r",
+         u"7\rfirst\rsecond\rthird\r",
          {{u"Name", u"first"}, {u"ID", u"7"}}},
-        {u"Name2\rName\rNa\rName \r", u"two\rone\rshort\rspace\r",
-         {{u"Name", u"one"}, {u"Na", u"short"}, {u"Name2", u"two"}, {u"Name ", u"space"},
-          {u"Nam", kAbsent}, {u"Name22", kAbsent}, {u" Name", kAbsent}}},
-        {u"Name\rNAME\rnAme\r", u"mixed\rupper\rodd\r",
+        {u"Name2\rName\rNa\rName \r",
+         u"two\rone\rshort\rspace\r",
+         {{u"Name", u"one"},
+          {u"Na", u"short"},
+          {u"Name2", u"two"},
+          {u"Name ", u"space"},
+          {u"Nam", kAbsent},
+          {u"Name22", kAbsent},
+          {u" Name", kAbsent}}},
+        {u"Name\rNAME\rnAme\r",
+         u"mixed\rupper\rodd\r",
          {{u"name", kAbsent}, {u"NAME", u"upper"}, {u"Name", u"mixed"}, {u"nAme", u"odd"}}},
-        {u"ID\rName\rPrice\r", u"7\rBolt",
+        {u"ID\rName\rPrice\r",
+         u"7\rBolt",
          {{u"Price", u""}, {u"Name", u"Bolt"}, {u"Size", kAbsent}, {u"ID\rName", kAbsent}}},
         // The gateway's pseudo-fields, after a column list with and without a final CR.
-        {u"Code\rName\rLOOP\rLINECOUNTER\r", u"A1\rPen\r",
+        {u"Code\rName\rLOOP\rLINECOUNTER\r",
+         u"A1\rPen\r",
          {{u"LOOP", u""}, {u"LINECOUNTER", u""}, {u"", u""}, {u"Loop", kAbsent}}},
-        {u"Code\rName\r\rLOOP\rLINECOUNTER\r", u"A1\rPen\rgap\r3\r4\rafter",
+        {u"Code\rName\r\rLOOP\rLINECOUNTER\r",
+         u"A1\rPen\rgap\r3\r4\rafter",
          {{u"", u"gap"}, {u"LOOP", u"3"}, {u"LINECOUNTER", u"4"}}},
-        {u"ID\rName", u"7\r&amp;lt;A&amp;B&lt;br&gt;<br>C<tb><sr>&quot;&apos;",
+        {u"ID\rName",
+         u"7\r&amp;lt;A&amp;B&lt;br&gt;<br>C<tb><sr>&quot;&apos;",
          {{u"Name", u"&lt;A&B\r\rC\t\n\"'"}, {u"", kAbsent}}},
-        {u"ID\r\U0001F600\r\xD800X\rZ\xDC00\r", u"7\rsmile\rlone\rlow\r",
-         {{u"\U0001F600", u"smile"}, {u"\xD800X", u"lone"}, {u"\xFFFDX", kAbsent},
-          {u"Z\xDC00", u"low"}, {u"\xD83D", kAbsent}}},
+        {u"ID\r\U0001F600\r\xD800X\rZ\xDC00\r",
+         u"7\rsmile\rlone\rlow\r",
+         {{u"\U0001F600", u"smile"},
+          {u"\xD800X", u"lone"},
+          {u"\xFFFDX", kAbsent},
+          {u"Z\xDC00", u"low"},
+          {u"\xD83D", kAbsent}}},
         {u"", u"only", {{u"", u"only"}, {u"x", kAbsent}}},
     };
     for (const auto& c : cases)

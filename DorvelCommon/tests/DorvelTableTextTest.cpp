@@ -251,9 +251,9 @@ TEST(DorvelTableText, HostileXMLTablesReadOrAreRefusedWithTheirReason)
         EXPECT_EQ(read, !c.lastLine.empty()) << c.what;
         if (!read)
         {
-            EXPECT_NE(table.Reason().GetUTF8String().find(
-                          "would take more than twice its own size"),
-                      std::string::npos)
+            EXPECT_NE(
+                table.Reason().GetUTF8String().find("would take more than twice its own size"),
+                std::string::npos)
                 << c.what << ": " << table.Reason().GetUTF8String();
             EXPECT_EQ(table.LineCount(), 0u) << c.what;
             continue;
@@ -272,7 +272,8 @@ TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
     const std::string rows = "<ROW><ID>1</ID><Name>Pen &amp; ink</Name></ROW>\n"
                              "<ROW><ID>2</ID><Name>&a;</Name></ROW>\n";
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-    const std::string utf16 = [&] {
+    const std::string utf16 = [&]
+    {
         std::string bytes = "\xFF\xFE";
         for (char c : head + "<!DOCTYPE t [<!ENTITY a \"x\">]>\n" + rows)
             bytes += std::string(1, c) + '\0';
@@ -287,12 +288,15 @@ TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
     } cases[] = {
         {"internal entity", head + "<!DOCTYPE t [\n<!ENTITY a \"x\">]>\n" + rows,
          "declares the entity \"a\" (line 3" + tail},
-        {"nested entities", head + "<!DOCTYPE t [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY a \"&b;&b;&b;\">]>\n" + rows,
+        {"nested entities",
+         head + "<!DOCTYPE t [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY a \"&b;&b;&b;\">]>\n" + rows,
          "declares the entity \"b\" (line 2" + tail},
         {"UTF-16", utf16, "declares the entity \"a\" (line 2" + tail},
         {"external DTD only",
-         head + "<!DOCTYPE FMPDSORESULT PUBLIC \"-//FMI//DTD FMPDSORESULT//EN\" "
-                "\"http://127.0.0.1:9/fmpdsoresult.dtd\">\n" + rows,
+         head +
+             "<!DOCTYPE FMPDSORESULT PUBLIC \"-//FMI//DTD FMPDSORESULT//EN\" "
+             "\"http://127.0.0.1:9/fmpdsoresult.dtd\">\n" +
+             rows,
          ""},
     };
     TableText plain;
@@ -316,7 +320,8 @@ TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
             continue;
         }
         EXPECT_EQ(status, ReadStatus::Refused);
-        EXPECT_EQ(table.Reason().GetUTF8String(), folder.PathText("table.xml").GetUTF8String() + " " + c.reason);
+        EXPECT_EQ(table.Reason().GetUTF8String(),
+                  folder.PathText("table.xml").GetUTF8String() + " " + c.reason);
         EXPECT_TRUE(table.Text().empty());
         EXPECT_EQ(table.LineCount(), 0u);
         EXPECT_EQ(decoded.Reason().GetUTF8String(), c.reason);

@@ -61,8 +61,8 @@ Text16 ToUTF16(TextView text)
 // the same text as UTF-32, characters outside the BMP and unclosed elements included.
 TEST(ElementAccess, UTF16GivesWhatUTF32Gives)
 {
-    const Text pieces[] = {U"<a>", U"</a>", U"<a/>", U"<a ", U"</", U"x", U"\t", U"\r",
-                           U"\U0001F600", U"\u00E9", U"<b>", U"/", U">", U"<a>/"};
+    const Text pieces[] = {U"<a>", U"</a>",       U"<a/>",   U"<a ", U"</", U"x", U"\t",
+                           U"\r",  U"\U0001F600", U"\u00E9", U"<b>", U"/",  U">", U"<a>/"};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round)
     {

@@ -1,7 +1,7 @@
 // The file base through the connector's interface: delimited and XML tables, conditions,
 // grouping, and the update that keeps the file's form, encoding and line ends.
-#include "ConnectorFixture.h"
 #include "FileBase.h"
+#include "ConnectorFixture.h"
 #include "IKXCOBaseCheck.h"
 
 #include <linux/capability.h>
@@ -332,8 +332,7 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         std::string text;
         const char* loop; // the record loop: every line with a key
     } cases[] = {
-        {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n",
-         "1\tPen\r2\tCup\r"},
+        {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n", "1\tPen\r2\tCup\r"},
         {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r"},
         {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r"},
         {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r"},
@@ -373,8 +372,8 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         remote->GetSpecificRecord(Settings(c.file), "2", WideString(), record);
         EXPECT_EQ(U8(record), "2\rCup\r") << c.file;
         // The record after blank and keyless lines is the one updated.
-        EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("Mug"), "Name", "2", "", 0, "",
-                                                      "", "", "", "ID", "File", "",
+        EXPECT_EQ(remote->SendUpdateBaseFieldWithInfo(WideString("Mug"), "Name", "2", "", 0, "", "",
+                                                      "", "", "ID", "File", "",
                                                       folder.Text(c.file)),
                   0)
             << c.file;

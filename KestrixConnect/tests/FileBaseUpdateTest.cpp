@@ -51,7 +51,8 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
     const UpdateCase cases[] = {
         {"nul-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\ta\0b\n3\tInk\n"s, "3", "Name", "Mug", "",
          "NUL"},
-        {"nul-utf16", Wide16LE("ID\tName\r\n1\tPen\r\n2\ta") + "\0\0"s + Wide16LE("b\r\n3\tInk\r\n").substr(2),
+        {"nul-utf16",
+         Wide16LE("ID\tName\r\n1\tPen\r\n2\ta") + "\0\0"s + Wide16LE("b\r\n3\tInk\r\n").substr(2),
          "1", "Name", "Mug", "", "NUL"},
         {"invalid-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\tbad\xC3(\n", "1", "Name", "Cap",
          "\xEF\xBB\xBFID\tName\n1\tCap\n2\tbad\xC3(\n", nullptr},
@@ -76,45 +77,52 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "ID\tName\n1\tz\n2\tb\n1\tz\n", nullptr},
         {"utf16", Wide16LE("ID\tName\r\n1\tPen\r\n2\tCup\r\n"), "2", "Name", "Mug",
          Wide16LE("ID\tName\r\n1\tPen\r\n2\tMug\r\n"), nullptr},
-        {"xml-rowset", "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
-                       "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>Cup</Name></ROW>\n</ROWSET>\n",
+        {"xml-rowset",
+         "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
+         "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>Cup</Name></ROW>\n</ROWSET>\n",
          "2", "Name", "a<b",
          "<?xml version=\"1.0\"?>\n<ROWSET>\n <ROW num=\"1\"><ID>1</ID><Name>Pen</Name>"
          "</ROW>\n <ROW num=\"2\"><ID>2</ID><Name>a&lt;b</Name></ROW>\n</ROWSET>\n",
          nullptr},
         // Entities the file declares are never expanded; a DTD that is only named is not read.
-        {"xml-declared-entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS [<!ENTITY a \"x\">]>\n"
-                                "<ROWS><ROW><ID>1</ID><Name>&a;</Name></ROW></ROWS>\n",
+        {"xml-declared-entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS [<!ENTITY a \"x\">]>\n"
+         "<ROWS><ROW><ID>1</ID><Name>&a;</Name></ROW></ROWS>\n",
          "1", "Name", "Mug", "", "was not updated: it declares the entity \"a\" (line 2)"},
         {"xml-unclosed-elements", unclosed, "1", "F0", "Mug", "",
          "was not updated: it is an XML table whose records would take more than twice its own "
          "size"},
-        {"xml-external-dtd", "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
-                             "<ROWS><ROW><ID>1</ID><Name>Pen</Name></ROW></ROWS>\n",
+        {"xml-external-dtd",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
+         "<ROWS><ROW><ID>1</ID><Name>Pen</Name></ROW></ROWS>\n",
          "1", "Name", "Mug",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
          "<ROWS><ROW><ID>1</ID><Name>Mug</Name></ROW></ROWS>\n",
          nullptr},
         // The whole content of the element is replaced, a CDATA section holding "</Name>" too.
-        {"xml-cdata", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name><![CDATA[a</Name>b]]></Name>"
-                      "<Note>n</Note></ROW></ROWS>\n",
+        {"xml-cdata",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name><![CDATA[a</Name>b]]></Name>"
+         "<Note>n</Note></ROW></ROWS>\n",
          "1", "Name", "Mug",
          "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name>Mug</Name>"
          "<Note>n</Note></ROW></ROWS>\n",
          nullptr},
         // A commented-out record with the same key is left as it is.
-        {"xml-commented-row", "<?xml version=\"1.0\"?>\n<ROWS>\n<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n"
-                              "<ROW><ID>1</ID><Name>Pen</Name></ROW>\n</ROWS>\n",
+        {"xml-commented-row",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n"
+         "<ROW><ID>1</ID><Name>Pen</Name></ROW>\n</ROWS>\n",
          "1", "Name", "Mug",
          "<?xml version=\"1.0\"?>\n<ROWS>\n<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n"
          "<ROW><ID>1</ID><Name>Mug</Name></ROW>\n</ROWS>\n",
          nullptr},
-        {"xml-only-commented-row", "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>2</ID><Name>Pen</Name></ROW>\n"
-                                   "<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n</ROWS>\n",
+        {"xml-only-commented-row",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>2</ID><Name>Pen</Name></ROW>\n"
+         "<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n</ROWS>\n",
          "1", "Name", "Mug", "", "has no record 1"},
         // The field only in a comment of the record: the reader would still read the comment.
-        {"xml-field-in-comment", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>2</ID><Name>y</Name></ROW>"
-                                 "<ROW><ID>1</ID><!-- <Name>x</Name> --></ROW></ROWS>\n",
+        {"xml-field-in-comment",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>2</ID><Name>y</Name></ROW>"
+         "<ROW><ID>1</ID><!-- <Name>x</Name> --></ROW></ROWS>\n",
          "1", "Name", "Mug", "", "would not read back"},
     };
     for (const UpdateCase& c : cases)

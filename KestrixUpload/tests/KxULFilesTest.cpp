@@ -227,17 +227,21 @@ TEST(SnippetEdit, HostileDesignsAreRefusedWithTheirReasonOrRead)
     } cases[] = {
         {"sound", "<?xml version=\"1.0\"?>\n" + body, nullptr},
         {"entity bomb in an attribute",
-         "<?xml version=\"1.0\"?>\n" + EntityBombDoctype("Document") + "\n<Document Creator=\"&a9;\"/>",
-         "it declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
+         "<?xml version=\"1.0\"?>\n" + EntityBombDoctype("Document") +
+             "\n<Document Creator=\"&a9;\"/>",
+         "it declares the entity \"a0\" (line 2), and entities declared in a file are not "
+         "expanded"},
         {"external DTD only",
-         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") + "\">\n" + body,
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") +
+             "\">\n" + body,
          nullptr},
         {"entity only the external DTD declares",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE Document SYSTEM \"" + folder.Text("local.dtd") +
              "\">\n<Document Creator=\"&a;\"/>",
          "it is not well-formed XML (line 3: Entity 'a' not defined)"},
         {"declaration hidden by the encoding the file names",
-         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<!DOCTYPE Document [+ADw-!ENTITY a +ACI-x+ACI-+AD4-]>\n"
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<!DOCTYPE Document [+ADw-!ENTITY a "
+         "+ACI-x+ACI-+AD4-]>\n"
          "<Document Creator=\"&a;\"/>",
          "it is not well-formed XML"},
     };

@@ -25,8 +25,8 @@
 #include "BenchmarkRuns.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,15 +72,16 @@ public:
             if (i % 5 == 4)
                 templ += u"\r";
             m_header += name + u"\r";
-            std::u16string value = u"Value " + PMString(std::to_string(i * 37).c_str()).GetUTF16String();
+            std::u16string value =
+                u"Value " + PMString(std::to_string(i * 37).c_str()).GetUTF16String();
             if (varied && i % 3 == 0)
                 value += u"<br>line";
             if (varied && i % 7 == 0)
                 value = u"<b>" + value + u"</b>";
             m_record += value + u"\r";
         }
-        m_frame = Utils<ITextUtils>()->CreateTextFrame(SpreadLayer(m_document), PMRect(0, 0, 500, 5000),
-                                                       WideString(templ));
+        m_frame = Utils<ITextUtils>()->CreateTextFrame(SpreadLayer(m_document),
+                                                       PMRect(0, 0, 500, 5000), WideString(templ));
         m_story.reset(Utils<ITextUtils>()->QueryTextModel(m_frame));
     }
     ~MergeStory()
@@ -109,8 +110,8 @@ public:
     }
     void Restore()
     {
-        Utils<IKXSQLFacade>()->GetBoxTags(m_story, WideString(), WideString(), "", "", false,
-                                          false, "Quillmark");
+        Utils<IKXSQLFacade>()->GetBoxTags(m_story, WideString(), WideString(), "", "", false, false,
+                                          "Quillmark");
     }
 
     // The document as it would be saved.
@@ -154,8 +155,8 @@ bool PrintGrowth(int fields, int rounds, bool varied = false)
     std::printf("%4d-field %sstory: median %7.2f ms (%.4f ms a field); %4d fields: median %7.2f ms "
                 "(%.4f ms a field)",
                 fields, varied ? "varied " : "", bench::Median(smallTimes),
-                bench::Median(smallTimes) / fields, 4 * fields,
-                bench::Median(largeTimes), bench::Median(largeTimes) / (4 * fields));
+                bench::Median(smallTimes) / fields, 4 * fields, bench::Median(largeTimes),
+                bench::Median(largeTimes) / (4 * fields));
     if (4 * fields == 500)
         PrintAgainstTarget(bench::Median(largeTimes), 100);
     std::printf("\n  growth for 4x the fields: x%.2f (median of %d alternated rounds, x%.2f to "
@@ -173,8 +174,8 @@ void DumpMerges(const char* file)
     std::FILE* out = std::fopen(file, "wb");
     if (out == nullptr)
         return;
-    for (const auto& [fields, varied] : {std::pair{10, false}, {125, false}, {500, false},
-                                         {2000, false}, {10, true}, {500, true}})
+    for (const auto& [fields, varied] :
+         {std::pair{10, false}, {125, false}, {500, false}, {2000, false}, {10, true}, {500, true}})
     {
         MergeStory story(fields, varied);
         for (int step = 0; step < 3; ++step)

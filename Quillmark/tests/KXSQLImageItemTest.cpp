@@ -147,7 +147,8 @@ TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
 TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason)
 {
     const char* source = std::getenv("KX_SOURCE_DIR");
-    const fs::path sample = fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
     fs::create_directories(folder.Path("images/sub"));
     fs::copy_file(sample, folder.Path("images/sub/S1.png"));
     fs::copy_file(sample, folder.Path("images/..A1.png"));

@@ -6,8 +6,8 @@
 #include "IGeometry.h"
 #include "IPageItems.h"
 #include "IPlacedImages.h"
-#include "ITransformFacade.h"
 #include "ISwatchList.h"
+#include "ITransformFacade.h"
 #include "IWaxRun.h"
 #include "KXSQLItemCleanup.h"
 #include "KXSQLLayoutFitting.h"
@@ -39,8 +39,8 @@ protected:
     {
         InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
         const PMMatrix toPasteboard = InnerToPasteboardMatrix(geometry.get());
-        const double scale = std::sqrt(std::abs(ToDouble(
-            toPasteboard.A() * toPasteboard.D() - toPasteboard.B() * toPasteboard.C())));
+        const double scale = std::sqrt(std::abs(
+            ToDouble(toPasteboard.A() * toPasteboard.D() - toPasteboard.B() * toPasteboard.C())));
         const PMRect stroke = geometry->GetStrokeBoundingBox();
         const PMRect path = geometry->GetPathBoundingBox();
         InterfacePtr<ITextModel> story = Story(frame);
@@ -258,12 +258,12 @@ TEST_F(KXSQLItemCleanupTest, ScalingResizesFramesAndKeepsTheTextSizeAndStrokeWei
         double angle;
         std::vector<std::pair<double, double>> percents;
     };
-    const Case cases[] = {{0, {{50, 50}, {200, 50}}}, {30, {{50, 50}, {150, 150}}},
-                          {-90, {{50, 50}, {200, 50}}}};
+    const Case cases[] = {
+        {0, {{50, 50}, {200, 50}}}, {30, {{50, 50}, {150, 150}}}, {-90, {{50, 50}, {200, 50}}}};
     for (const Case& c : cases)
     {
-        const UIDRef frame = NewFrame(document, PMRect(140, 120, 340, 220),
-                                      IPathUtils::kTextFrame, 0, "Price 12.50");
+        const UIDRef frame = NewFrame(document, PMRect(140, 120, 340, 220), IPathUtils::kTextFrame,
+                                      0, "Price 12.50");
         UIDList items(frame);
         InterfacePtr<ICommand> stroke(
             Utils<IGraphicAttributeUtils>()->CreateStrokeWeightCommand(4, &items));
@@ -285,8 +285,7 @@ TEST_F(KXSQLItemCleanupTest, ScalingResizesFramesAndKeepsTheTextSizeAndStrokeWei
             EXPECT_NEAR(ToDouble(resized.Height()), ToDouble(old.Height()) * v / 100, 1e-6);
             EXPECT_NEAR(ToDouble(resized.Left()), 100 + (ToDouble(old.Left()) - 100) * h / 100,
                         1e-6);
-            EXPECT_NEAR(ToDouble(resized.Top()), 100 + (ToDouble(old.Top()) - 100) * v / 100,
-                        1e-6);
+            EXPECT_NEAR(ToDouble(resized.Top()), 100 + (ToDouble(old.Top()) - 100) * v / 100, 1e-6);
             const PMMatrix after = InnerToPasteboardMatrix(geometry.get());
             EXPECT_NEAR(ToDouble(after.A()), ToDouble(turned.A()), 1e-9);
             EXPECT_NEAR(ToDouble(after.B()), ToDouble(turned.B()), 1e-9);

@@ -224,7 +224,8 @@ TEST_F(KXSQLRefreshSettlesTest, ARecordValueHoldingTheTypedValueMarksIsShownWhol
     TypeAt(text, 13, u"X");
     Idle();
     ASSERT_EQ(U8(TextOf(text)), "Apple costs 1X");
-    folder.Write("items.txt", "Code\tName\tPrice\rA\tAp\xEF\xB7\x90pl\xEF\xB7\x91" "e\t1");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tAp\xEF\xB7\x90pl\xEF\xB7\x91"
+                              "e\t1");
     Idle();
     EXPECT_EQ(U8(TextOf(text)), U8(u"Ap\uFDD0pl\uFDD1e costs 1"));
 }

@@ -2,10 +2,10 @@
 #include "KXSQLTextMergeFixture.h"
 
 #include "DorvelUniCode.h"
-#include "ITextAttributes.h"
-#include "ITextStyles.h"
 #include "IObjectStyles.h"
 #include "IPageItemTypeUtils.h"
+#include "ITextAttributes.h"
+#include "ITextStyles.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLTextMerge.h"
 
@@ -194,16 +194,22 @@ TEST_F(KXSQLTextMergeTest, FieldsTakeTheFirstEntryOfExactlyTheirName)
     for (const SeenTag& tag : Tags())
         tags.emplace_back(tag.field, tag.value);
     const std::string mark = U8(u"\uFEFF");
-    EXPECT_EQ(tags, (std::vector<std::pair<std::string, std::string>>{
-                        {"[Name]", "first"}, {"[Name2]", "two"}, {"[Na]", "na"},
-                        {"[NAME]", "upper"}, {"[name]", mark}, {"[Nam]", mark}, {"[LOOP]", mark},
-                        {"[LINECOUNTER]", mark}, {"[]", mark}, {"[Name]", "first"}}));
+    EXPECT_EQ(tags, (std::vector<std::pair<std::string, std::string>>{{"[Name]", "first"},
+                                                                      {"[Name2]", "two"},
+                                                                      {"[Na]", "na"},
+                                                                      {"[NAME]", "upper"},
+                                                                      {"[name]", mark},
+                                                                      {"[Nam]", mark},
+                                                                      {"[LOOP]", mark},
+                                                                      {"[LINECOUNTER]", mark},
+                                                                      {"[]", mark},
+                                                                      {"[Name]", "first"}}));
 
     Utils<IPageItemTypeUtils> types;
-    const auto digest = [&](std::u16string changed) {
-        return MergeDigestOf(frame, header, WideString(u"7\r" + changed), "7", kSettings, types);
-    };
-    const auto replaced = [&](const std::u16string& from, const std::u16string& to) {
+    const auto digest = [&](std::u16string changed)
+    { return MergeDigestOf(frame, header, WideString(u"7\r" + changed), "7", kSettings, types); };
+    const auto replaced = [&](const std::u16string& from, const std::u16string& to)
+    {
         std::u16string changed = values;
         changed.replace(changed.find(from), from.size(), to);
         return changed;

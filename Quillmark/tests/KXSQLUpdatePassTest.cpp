@@ -6,12 +6,12 @@
 #include "IDocument.h"
 #include "IIdleTask.h"
 #include "IKXSQLRemote.h"
+#include "IPageItemTypeUtils.h"
+#include "IPageItems.h"
 #include "ISession.h"
+#include "ITextStrand.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
-#include "IPageItems.h"
-#include "IPageItemTypeUtils.h"
-#include "ITextStrand.h"
 #include "ui/Responders.h"
 
 #include <algorithm>

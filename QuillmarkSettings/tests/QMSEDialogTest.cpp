@@ -149,16 +149,15 @@ TEST_F(QMSEDialogTest, OKStoresWhatNobodyEditedAsTheFileHeldIt)
         }
         return bytes;
     };
-    const std::string record =
-        FreshRecord("A", {{"IPNumber", "127.0.0.1"},
-                          {"PortNumber", "3306"},
-                          {"DataID", "Code"},
-                          {"DataList", "Gone"},
-                          {"SelectedConnection", "File"},
-                          {"FileBase", fileBase},
-                          {"ImagePath", "/img/a/"},
-                          {"DataQuery", "SELECT @"},
-                          {"GroupContens", "[Name]&lt;tb&gt;@"}});
+    const std::string record = FreshRecord("A", {{"IPNumber", "127.0.0.1"},
+                                                 {"PortNumber", "3306"},
+                                                 {"DataID", "Code"},
+                                                 {"DataList", "Gone"},
+                                                 {"SelectedConnection", "File"},
+                                                 {"FileBase", fileBase},
+                                                 {"ImagePath", "/img/a/"},
+                                                 {"DataQuery", "SELECT @"},
+                                                 {"GroupContens", "[Name]&lt;tb&gt;@"}});
     const struct
     {
         const char* name;
@@ -276,7 +275,7 @@ TEST_F(QMSEDialogTest, OKStoresATypedNameAndRefusesNoNameSemicolonsAndBadPorts)
     };
     const std::string overlong(std::size_t(kMaxSettingValueCharacters) + 1, 'x');
     const Case refused[] = {
-        {"", kQMSEImagePathWidgetID, "/img/"},          // "Select a base setting" shown
+        {"", kQMSEImagePathWidgetID, "/img/"}, // "Select a base setting" shown
         {"X", kQMSEImagePathWidgetID, "/img;x/"},
         {"X", kQMSEDataQueryWidgetID, "a;b"},
         {"X", kQMSEUserPasswordWidgetID, "pass;word"},

@@ -166,7 +166,8 @@ TEST_F(QMSEPrefsFileTest, AFileTooLargeToReadIsNotReplaced)
     EXPECT_FALSE(DeletePrefsSetting("B"));
     EXPECT_EQ(fs::file_size(PrefsPath(kSuiteFile)), std::uintmax_t(100) << 20);
     std::string start(text.size(), '\0');
-    std::ifstream(PrefsPath(kSuiteFile), std::ios::binary).read(start.data(), std::streamsize(start.size()));
+    std::ifstream(PrefsPath(kSuiteFile), std::ios::binary)
+        .read(start.data(), std::streamsize(start.size()));
     EXPECT_EQ(start, text);
 }
 

@@ -33,12 +33,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
-#include <fcntl.h>
 #include <vector>
 
 namespace
@@ -71,9 +71,9 @@ struct Run
 Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments,
              const std::vector<std::string>& options = {})
 {
-    std::vector<std::string> words = {KX_PAGEHOST, "--user-folder", (folder / "user").string(),
-                                      "--plugins", KX_SUITE_PLUGINS, "--plugins",
-                                      KX_CATALOGUE_PLUGINS};
+    std::vector<std::string> words = {
+        KX_PAGEHOST,      "--user-folder", (folder / "user").string(), "--plugins",
+        KX_SUITE_PLUGINS, "--plugins",     KX_CATALOGUE_PLUGINS};
     words.insert(words.end(), options.begin(), options.end());
     words.push_back("run");
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -179,27 +179,40 @@ std::string NearMatch(const char* call, const char* megabytes)
 }
 
 const HostileScript kHostileScripts[] = {
-    {"split('') caught in a loop, characters", "ran longer than", {"50000", "200000"},
-     [](const char* n) {
+    {"split('') caught in a loop, characters",
+     "ran longer than",
+     {"50000", "200000"},
+     [](const char* n)
+     {
          return "var s = 'x'.repeat(" + std::string(n) +
                 ");\nfor (;;) { try { s.split(''); } catch (e) {} }\n";
      }},
-    {"repeat(1 << 28) caught in a loop, objects held", "needed more than", {"0", "300000"},
-     [](const char* n) {
+    {"repeat(1 << 28) caught in a loop, objects held",
+     "needed more than",
+     {"0", "300000"},
+     [](const char* n)
+     {
          return "var kept = [];\nfor (var i = 0; i < " + std::string(n) +
                 "; i++) kept.push({ index: i });\n"
                 "for (;;) { try { 'ab'.repeat(1 << 28); } catch (e) {} }\n";
      }},
-    {"indexOf, near-match needle of half the haystack, MB", "ran longer than", {"1", "4"},
+    {"indexOf, near-match needle of half the haystack, MB",
+     "ran longer than",
+     {"1", "4"},
      [](const char* mb) { return NearMatch("haystack.indexOf(needle);", mb); }},
-    {"split, near-match needle, MB", "ran longer than", {"1", "4"},
+    {"split, near-match needle, MB",
+     "ran longer than",
+     {"1", "4"},
      [](const char* mb) { return NearMatch("haystack.split(needle);", mb); }},
-    {"replace, near-match needle, MB", "ran longer than", {"1", "4"},
+    {"replace, near-match needle, MB",
+     "ran longer than",
+     {"1", "4"},
      [](const char* mb) { return NearMatch("haystack.replace(needle, 'x');", mb); }},
-    {"thrown value's lineNumber getter searching, MB", "ran longer than", {"1", "4"},
-     [](const char* mb) {
-         return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb);
-     }},
+    {"thrown value's lineNumber getter searching, MB",
+     "ran longer than",
+     {"1", "4"},
+     [](const char* mb)
+     { return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb); }},
 };
 
 // The sample's products over and over, each with a key and name of its own.
@@ -258,12 +271,11 @@ void HostileScriptBenchmark()
     for (int products : {4000, 8000})
     {
         WriteRepeatedProducts(folder / "products.txt", products);
-        const Run run = Pagehost(folder,
-                                 {kCatalogueDir + "/build.jsx", "Catalogue",
-                                  (folder / "product.idms").string(),
-                                  (folder / "products.txt").string(),
-                                  (folder / "catalogue.pdf").string()},
-                                 {"--script-timeout", "5"});
+        const Run run =
+            Pagehost(folder,
+                     {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
+                      (folder / "products.txt").string(), (folder / "catalogue.pdf").string()},
+                     {"--script-timeout", "5"});
         std::printf("  %5d products: %5.2f s, peak memory %4ld MB, stopped for %s\n", products,
                     run.seconds, run.peakMegabytes, StopReason(run.said));
     }
@@ -285,7 +297,8 @@ void MakePictureInput(const fs::path& folder, int records, bool traversal)
     fs::copy(kImages, images);
     fs::copy_file(images / "p001.png", folder / "secret.png", fs::copy_options::overwrite_existing);
     const std::string bomb =
-        traversal ? std::string() : crafted_png::RgbPngWith(96, 96, crafted_png::After::kZeros, kBombInflates);
+        traversal ? std::string()
+                  : crafted_png::RgbPngWith(96, 96, crafted_png::After::kZeros, kBombInflates);
     std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
     std::ofstream out(folder / "products.txt", std::ios::binary);
     std::string line;
@@ -314,16 +327,18 @@ Run BuildPictures(const fs::path& folder, int records, bool traversal)
 {
     MakePictureInput(folder, records, traversal);
     fs::remove(folder / "catalogue.pdf");
-    return Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
-                             (folder / "products.txt").string(), (folder / "catalogue.pdf").string()});
+    return Pagehost(folder,
+                    {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
+                     (folder / "products.txt").string(), (folder / "catalogue.pdf").string()});
 }
 
 // Each case at two sizes against the clean sample, run in turn (clean, case, clean, case, ...).
 void PictureFilesAndNames(const fs::path& folder)
 {
-    std::printf("\npicture files and names: the same build with PNG bombs (%llu MB inflated behind a "
-                "96 x 96 header each) and with names that leave the image folder\n",
-                static_cast<unsigned long long>(kBombInflates >> 20));
+    std::printf(
+        "\npicture files and names: the same build with PNG bombs (%llu MB inflated behind a "
+        "96 x 96 header each) and with names that leave the image folder\n",
+        static_cast<unsigned long long>(kBombInflates >> 20));
     std::printf("targets: a bomb costs a placement what a picture does (time within 0.5 s and peak "
                 "memory within 50 MB of the clean build); the names are refused and named\n");
     for (const bool traversal : {false, true})
@@ -335,11 +350,11 @@ void PictureFilesAndNames(const fs::path& folder)
                 run.said.find("refused for leaving the image folder") != std::string::npos;
             const bool met = run.status == 0 && run.seconds <= clean.seconds + 0.5 &&
                              run.peakMegabytes <= clean.peakMegabytes + 50 && (!traversal || named);
-            std::printf("%2d %s: %.2f s, peak %ld MB; clean build %.2f s, peak %ld MB; exit %d, %s%s\n",
-                        records, traversal ? "names leaving the folder" : "PNG bombs",
-                        run.seconds, run.peakMegabytes, clean.seconds, clean.peakMegabytes,
-                        run.status, traversal ? (named ? "named, " : "NOT NAMED, ") : "",
-                        met ? "met" : "NOT MET");
+            std::printf(
+                "%2d %s: %.2f s, peak %ld MB; clean build %.2f s, peak %ld MB; exit %d, %s%s\n",
+                records, traversal ? "names leaving the folder" : "PNG bombs", run.seconds,
+                run.peakMegabytes, clean.seconds, clean.peakMegabytes, run.status,
+                traversal ? (named ? "named, " : "NOT NAMED, ") : "", met ? "met" : "NOT MET");
         }
 }
 
@@ -376,7 +391,8 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
     std::printf("hostile XML and settings files (one pagehost process each)\n");
     std::ofstream(folder / "import.jsx")
         << "var doc = app.documents.add();\n"
-           "try { $.writeln('placed ' + doc.pages[0].importSnippet(arguments[0]).length + ' items'); }\n"
+           "try { $.writeln('placed ' + doc.pages[0].importSnippet(arguments[0]).length + ' "
+           "items'); }\n"
            "catch (e) { $.writeln('refused: ' + e.message); }\n";
     std::ofstream(folder / "story.jsx")
         << "var doc = app.documents.add();\n"
@@ -386,9 +402,9 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
     const std::string build = kCatalogueDir + "/build.jsx";
     auto buildWith = [&](const fs::path& design)
     {
-        return Pagehost(folder, {build, "Catalogue", design.string(),
-                                 (folder / "products.txt").string(),
-                                 (folder / "xml-catalogue.pdf").string()});
+        return Pagehost(folder,
+                        {build, "Catalogue", design.string(), (folder / "products.txt").string(),
+                         (folder / "xml-catalogue.pdf").string()});
     };
     fs::copy_file(kCatalogueDir + "/products.txt", folder / "products.txt",
                   fs::copy_options::overwrite_existing);
@@ -402,7 +418,8 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
              Megabytes(folder / "bomb.idms"));
 
     // A snippet of 300 MB (a hole after a snippet's text): refused by its size.
-    fs::copy_file(folder / "product.idms", folder / "huge.idms", fs::copy_options::overwrite_existing);
+    fs::copy_file(folder / "product.idms", folder / "huge.idms",
+                  fs::copy_options::overwrite_existing);
     fs::resize_file(folder / "huge.idms", std::uintmax_t(300) << 20);
     PrintRun("snippet of 300 MB",
              Pagehost(folder, {(folder / "import.jsx").string(), (folder / "huge.idms").string()}),
@@ -436,7 +453,8 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
         text.insert(text.find(open) + open.size(), std::string(std::size_t(s + 1) * 5000000, 'q'));
         std::ofstream(prefs, std::ios::binary | std::ios::trunc) << text;
         values[s] = buildWith(folder / "product.idms");
-        PrintRun(s == 0 ? "settings file with a value of 5 MB" : "settings file with a value of 10 MB",
+        PrintRun(s == 0 ? "settings file with a value of 5 MB"
+                        : "settings file with a value of 10 MB",
                  values[s], Megabytes(prefs));
     }
     std::printf("  settings values, two / one: time %.2f, memory %.2f\n",
@@ -481,7 +499,8 @@ using HostileMaker = void (*)(const fs::path& path, std::size_t bytes);
 void BlankLines(const fs::path& path, std::size_t bytes)
 {
     const SampleTable t = ReadSample();
-    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records) << std::string(bytes, '\n');
+    std::ofstream(path, std::ios::binary)
+        << Joined(t.header, t.records) << std::string(bytes, '\n');
 }
 
 void FieldOfWords(const fs::path& path, std::size_t bytes)
@@ -542,7 +561,9 @@ void UnclosedRows(const fs::path& path, std::size_t bytes)
         {
             std::string escaped;
             for (char c : value)
-                escaped += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+                escaped += c == '&'   ? std::string("&amp;")
+                           : c == '<' ? std::string("&lt;")
+                                      : std::string(1, c);
             text += "<" + names[k] + ">" + escaped + "</" + names[k] + ">\n";
         }
         text += "</ROW>\n";
@@ -572,8 +593,8 @@ FileBaseRun BuildAndRefresh(const fs::path& folder, const fs::path& fileBase)
                                   (folder / "catalogue.pdf").string(),
                                   (folder / "catalogue.indd").string()});
     if (run.build.status == 0)
-        run.refresh = Pagehost(folder, {kCatalogueDir + "/refresh.jsx",
-                                        (folder / "catalogue.indd").string()});
+        run.refresh = Pagehost(
+            folder, {kCatalogueDir + "/refresh.jsx", (folder / "catalogue.indd").string()});
     return run;
 }
 
@@ -626,11 +647,12 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
             const FileBaseRun& r = runs[s];
             const long buildBeyond = beyond(r.build.peakMegabytes, clean.build.peakMegabytes);
             const long refreshBeyond = beyond(r.refresh.peakMegabytes, clean.refresh.peakMegabytes);
-            std::printf("%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
-                        "+%5ld MB (%.1fx); %s\n",
-                        kind.what, r.megabytes, r.build.seconds, buildBeyond,
-                        double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
-                        double(refreshBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
+            std::printf(
+                "%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
+                "+%5ld MB (%.1fx); %s\n",
+                kind.what, r.megabytes, r.build.seconds, buildBeyond,
+                double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
+                double(refreshBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
             fs::remove(file);
         }
         // Whole runs, the fixed cost of a process included: linear work grows by at most the
@@ -651,7 +673,8 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
         std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f; "
                     "linear (at most x%.1f): %s; memory at most 3x the file: %s (%.1fx)\n",
                     kind.what, growth, buildTime, buildMemory, refreshTime, growth * 1.25,
-                    linear ? "met" : "NOT MET", worstMemory <= 3.0 ? "met" : "NOT MET", worstMemory);
+                    linear ? "met" : "NOT MET", worstMemory <= 3.0 ? "met" : "NOT MET",
+                    worstMemory);
     }
 }
 

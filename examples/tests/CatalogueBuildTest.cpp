@@ -3,8 +3,8 @@
 // page in one undo step and leaves unchanged records alone; bad input is refused with a sentence
 // before anything is written.
 #include "CatalogueBuildFixture.h"
-#include "FifoHangGuard.h"
 #include "EntityBomb.h"
+#include "FifoHangGuard.h"
 #include "PictureBomb.h"
 #include "TestWatchdog.h"
 
@@ -296,8 +296,9 @@ TEST(CatalogueBuildTest, APictureNameThatLeavesTheImageFolderIsRefusedAndNamed)
     WriteFileBase(build.FileBase(), rows);
     std::string said;
     ASSERT_EQ(build.Build(&said), 0) << said;
-    EXPECT_NE(said.find("\n1 picture refused for leaving the image folder: ../secret.png (KX005)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        said.find("\n1 picture refused for leaving the image folder: ../secret.png (KX005)\n"),
+        std::string::npos)
         << said;
     int drawn = 0;
     for (const auto& [page, count] : ImagesPerPage(build.Pdf()))
@@ -437,10 +438,10 @@ TEST(CatalogueBuildTest, LinesWithoutAKeyPlaceNoCard)
             line += "\t" + row[f];
         lines.push_back(line);
     }
-    lines.insert(lines.begin() + 9, "");                                    // line 10
-    lines.insert(lines.begin() + 25, "");                                   // line 26
+    lines.insert(lines.begin() + 9, "");                                        // line 10
+    lines.insert(lines.begin() + 25, "");                                       // line 26
     lines.insert(lines.begin() + 30, "\tNameless Product\t\t1.00\t\t\tOffice"); // line 31
-    lines.push_back("");                                                    // line 45
+    lines.push_back("");                                                        // line 45
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
@@ -462,9 +463,9 @@ TEST(CatalogueBuildTest, LinesWithoutAKeyPlaceNoCard)
         for (std::size_t i = (page - 1) * kItemsPerPage; i < std::size_t(page * kItemsPerPage); ++i)
         {
             const std::size_t found = text.find(products[i].Name(), at);
-            EXPECT_NE(found, std::string::npos) << products[i].Name() << " in order on page "
-                                                << page << ":\n"
-                                                << text;
+            EXPECT_NE(found, std::string::npos)
+                << products[i].Name() << " in order on page " << page << ":\n"
+                << text;
             at = found == std::string::npos ? at : found;
         }
         std::stringstream lines(text);
@@ -525,7 +526,8 @@ TEST(CatalogueBuildTest, EachCauseOfAnUnreadableFileBaseIsNamed)
 // characters) ends the build at once with the reason, instead of growing without end.
 TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReason)
 {
-    const TestWatchdog watchdog("the build of an item design with an entity bomb", std::chrono::seconds(120));
+    const TestWatchdog watchdog("the build of an item design with an entity bomb",
+                                std::chrono::seconds(120));
     CatalogueBuild build;
     std::string design = build.folder.Read(Design());
     design.insert(design.find("<Document "), EntityBombDoctype("Document") + "\n");
@@ -539,7 +541,8 @@ TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReas
                                   build.Pdf(), build.Document()}),
               1);
     EXPECT_NE(said.find("The build engine stopped before the last record (status 3): the item "
-                        "design \"" + build.folder.Text("bomb.idms") +
+                        "design \"" +
+                        build.folder.Text("bomb.idms") +
                         "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
                         "and entities declared in a file are not expanded."),
               std::string::npos)
@@ -569,15 +572,17 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         const char* what;
         std::string file;
         std::size_t sparseSize = 0; // the file made this long by a hole after its text
-        const char* sentence;        // nullptr: the catalogue is built
+        const char* sentence;       // nullptr: the catalogue is built
     } cases[] = {
         {"declared entity, unused",
-         withDoctype("<!DOCTYPE x [<!ENTITY Name \"Price\"><!ENTITY % p SYSTEM \"http://127.0.0.1:9/p\">]>"),
+         withDoctype("<!DOCTYPE x [<!ENTITY Name \"Price\"><!ENTITY % p SYSTEM "
+                     "\"http://127.0.0.1:9/p\">]>"),
          0, nullptr},
-        {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0, nullptr},
-        {"declared entity used in a value",
-         withValue("DataList", "&Name;"), 0,
-         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which its data "
+        {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0,
+         nullptr},
+        {"declared entity used in a value", withValue("DataList", "&Name;"), 0,
+         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which its "
+         "data "
          "does not have."},
         {"file of 100 MB", settings, std::size_t(100) << 20,
          "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "

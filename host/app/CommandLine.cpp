@@ -14,12 +14,14 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "usage: pagehost [options] [run FILE.jsx [ARGUMENTS...]]\n"
-    "  run FILE [ARGS...]  run the script FILE (.js or .jsx) with ARGS as its `arguments`; the exit\n"
+    "  run FILE [ARGS...]  run the script FILE (.js or .jsx) with ARGS as its `arguments`; the "
+    "exit\n"
     "                      status is 1 when the script fails\n"
     "  --script-timeout S  stop a script that runs longer than S seconds: the script of run and\n"
     "                      those the plug-ins run (default: no limit for the script of run,\n"
     "                      60 for the plug-ins' scripts)\n"
-    "  --script-memory MB  stop a script that needs more than MB megabytes of memory (default: 512)\n"
+    "  --script-memory MB  stop a script that needs more than MB megabytes of memory (default: "
+    "512)\n"
     "  --idle MS           after the script, run the idle tasks for MS milliseconds\n"
     "  --plugins DIR       load the plug-ins below DIR (may be given more than once; default: the\n"
     "                      folder Plug-Ins beside pagehost, then the build's plug-ins folder)\n"

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace kx {
+namespace kx
+{
 
 // Most characters of a value that a message quotes.
 inline constexpr std::size_t kExcerptCharacters = 200;
@@ -17,7 +18,8 @@ inline constexpr std::size_t kExcerptCharacters = 200;
 inline std::string Excerpt(std::string_view utf8, std::size_t characters = kExcerptCharacters)
 {
     std::size_t count = 0, cut = utf8.size();
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+    {
         if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
             continue; // a continuation byte belongs to the character before it
         if (count == characters)

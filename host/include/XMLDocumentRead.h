@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 
-namespace kx::xml {
+namespace kx::xml
+{
 
-struct DocumentDeleter {
+struct DocumentDeleter
+{
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
@@ -29,23 +31,28 @@ using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 // document: any error it reports refuses the file.
 inline Document ReadDocument(std::string_view bytes, std::string& error)
 {
-    if (const std::string problem = EntityDeclarationProblemInBytes(bytes); !problem.empty()) {
+    if (const std::string problem = EntityDeclarationProblemInBytes(bytes); !problem.empty())
+    {
         error = problem;
         return nullptr;
     }
-    if (bytes.size() > std::size_t(INT_MAX)) {
+    if (bytes.size() > std::size_t(INT_MAX))
+    {
         error = "is too large for the XML parser";
         return nullptr;
     }
     xmlResetLastError();
     Document doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC));
+                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                   XML_PARSE_IGNORE_ENC));
     // Namespace prefixes that are not declared leave a sound document (as before namespaces).
     const xmlError* last = xmlGetLastError();
-    if (doc != nullptr && (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
+    if (doc != nullptr &&
+        (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
         return doc;
     error = "is not well-formed XML";
-    if (last != nullptr && last->message != nullptr) {
+    if (last != nullptr && last->message != nullptr)
+    {
         std::string message = last->message;
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();

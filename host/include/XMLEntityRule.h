@@ -16,12 +16,14 @@
 #include <string>
 #include <string_view>
 
-namespace kx::xml {
+namespace kx::xml
+{
 
 // Longest entity name a refusal quotes.
 inline constexpr std::size_t kQuotedNameLength = 40;
 
-namespace detail {
+namespace detail
+{
 
 inline constexpr std::string_view kDeclaration = "<!ENTITY";
 
@@ -35,16 +37,23 @@ template <class Char> std::size_t FindDeclaration(std::basic_string_view<Char> t
 
 inline void AppendUTF8(std::string& out, char32_t c)
 {
-    if (c < 0x80) {
+    if (c < 0x80)
+    {
         out += char(c);
-    } else if (c < 0x800) {
+    }
+    else if (c < 0x800)
+    {
         out += char(0xC0 | c >> 6);
         out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
+    }
+    else if (c < 0x10000)
+    {
         out += char(0xE0 | c >> 12);
         out += char(0x80 | (c >> 6 & 0x3F));
         out += char(0x80 | (c & 0x3F));
-    } else {
+    }
+    else
+    {
         out += char(0xF0 | c >> 18);
         out += char(0x80 | (c >> 12 & 0x3F));
         out += char(0x80 | (c >> 6 & 0x3F));
@@ -66,7 +75,8 @@ template <class Char> char32_t Unit(Char c)
 }
 
 // Bytes as 16-bit units of one byte order, without copying them.
-struct UnitsOf16 {
+struct UnitsOf16
+{
     std::string_view bytes;
     bool bigEndian;
     std::size_t size() const { return bytes.size() / 2; }
@@ -84,7 +94,8 @@ struct UnitsOf16 {
 template <class Units> std::string Sentence(const Units& text, std::size_t at)
 {
     std::size_t line = 1;
-    for (std::size_t i = 0; i < at; ++i) {
+    for (std::size_t i = 0; i < at; ++i)
+    {
         const char32_t c = Unit(text[i]);
         line += c == '\n' || (c == '\r' && Unit(text[i + 1]) != '\n');
     }
@@ -92,16 +103,20 @@ template <class Units> std::string Sentence(const Units& text, std::size_t at)
     while (i < text.size() && IsSpace(Unit(text[i])))
         ++i;
     std::string name;
-    if (i < text.size() && Unit(text[i]) == '%') {
+    if (i < text.size() && Unit(text[i]) == '%')
+    {
         name = "% ";
-        for (++i; i < text.size() && IsSpace(Unit(text[i])); ++i) {
+        for (++i; i < text.size() && IsSpace(Unit(text[i])); ++i)
+        {
         }
     }
-    for (std::size_t length = 0; i < text.size(); ++i) {
+    for (std::size_t length = 0; i < text.size(); ++i)
+    {
         const char32_t c = Unit(text[i]);
         if (IsSpace(c) || c == '"' || c == '\'' || c == '>')
             break;
-        if (++length > kQuotedNameLength) {
+        if (++length > kQuotedNameLength)
+        {
             name += "...";
             break;
         }
@@ -140,7 +155,8 @@ inline std::string EntityDeclarationProblem(const std::u16string& text)
 // declaration (XML_PARSE_IGNORE_ENC), so that it reads what was checked.
 inline std::string EntityDeclarationProblemInBytes(std::string_view bytes)
 {
-    auto startsWith = [&](std::initializer_list<unsigned char> prefix) {
+    auto startsWith = [&](std::initializer_list<unsigned char> prefix)
+    {
         if (bytes.size() < prefix.size())
             return false;
         std::size_t i = 0;
@@ -161,11 +177,13 @@ inline std::string EntityDeclarationProblemInBytes(std::string_view bytes)
         return EntityDeclarationProblem(bytes);
     // The declaration's units as bytes in the file's byte order: a match at an even offset.
     std::string pattern;
-    for (char c : detail::kDeclaration) {
+    for (char c : detail::kDeclaration)
+    {
         pattern += bigEndian16 ? '\0' : c;
         pattern += bigEndian16 ? c : '\0';
     }
-    for (std::size_t at = bytes.find(pattern); at != std::string_view::npos; at = bytes.find(pattern, at + 1))
+    for (std::size_t at = bytes.find(pattern); at != std::string_view::npos;
+         at = bytes.find(pattern, at + 1))
         if (at % 2 == 0)
             return detail::Sentence(detail::UnitsOf16{bytes, bigEndian16}, at / 2);
     return {};

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
-namespace crafted_jpeg {
+namespace crafted_jpeg
+{
 
-inline std::vector<std::uint8_t> AdobeCmyk(int width, int height, std::array<std::uint8_t, 4> inverted)
+inline std::vector<std::uint8_t> AdobeCmyk(int width, int height,
+                                           std::array<std::uint8_t, 4> inverted)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -32,7 +34,8 @@ inline std::vector<std::uint8_t> AdobeCmyk(int width, int height, std::array<std
     std::vector<std::uint8_t> row;
     for (int x = 0; x < width; ++x)
         row.insert(row.end(), inverted.begin(), inverted.end());
-    while (info.next_scanline < info.image_height) {
+    while (info.next_scanline < info.image_height)
+    {
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }

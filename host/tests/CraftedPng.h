@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace crafted_png {
+namespace crafted_png
+{
 
 inline void Put32(std::string& out, std::uint32_t value)
 {
@@ -23,8 +24,8 @@ inline void Chunk(std::string& png, const char* type, const std::string& data)
     Put32(png, static_cast<std::uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     png += body;
-    Put32(png, static_cast<std::uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    Put32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                static_cast<uInt>(body.size()))));
 }
 
 // Deflates `data` as one zlib stream ended with `flush` (Z_FINISH, or Z_FULL_FLUSH for a stream
@@ -39,7 +40,8 @@ inline std::string Deflated(const std::string& data, int flush, int windowBits =
     stream.next_out = buffer.data();
     stream.avail_out = static_cast<uInt>(buffer.size());
     deflate(&stream, flush);
-    const std::string out(reinterpret_cast<const char*>(buffer.data()), buffer.size() - stream.avail_out);
+    const std::string out(reinterpret_cast<const char*>(buffer.data()),
+                          buffer.size() - stream.avail_out);
     deflateEnd(&stream);
     return out;
 }
@@ -47,7 +49,8 @@ inline std::string Deflated(const std::string& data, int flush, int windowBits =
 // A PNG of the given header values whose image data is `compressed`; `before` holds chunks
 // (already framed) that go between the header and the image data.
 inline std::string Png(std::uint32_t width, std::uint32_t height, int depth, int colourType,
-    const std::string& compressed, const std::string& before = std::string(), int interlace = 0)
+                       const std::string& compressed, const std::string& before = std::string(),
+                       int interlace = 0)
 {
     std::string header;
     Put32(header, width);
@@ -65,8 +68,8 @@ inline std::string Png(std::uint32_t width, std::uint32_t height, int depth, int
 }
 
 // The filtered rows (filter type 0) of a truecolour image of one colour.
-inline std::string RgbRows(std::uint32_t width, std::uint32_t height, unsigned char red, unsigned char green,
-    unsigned char blue)
+inline std::string RgbRows(std::uint32_t width, std::uint32_t height, unsigned char red,
+                           unsigned char green, unsigned char blue)
 {
     std::string row(1, '\0');
     for (std::uint32_t x = 0; x < width; ++x)
@@ -77,7 +80,8 @@ inline std::string RgbRows(std::uint32_t width, std::uint32_t height, unsigned c
     return rows;
 }
 
-enum class After {
+enum class After
+{
     kNothing,  // the stream ends with the last row
     kGarbage,  // a kilobyte of zeros, then bytes that are no deflate data, follow the last row
     kUnended,  // a kilobyte of zeros follows the last row, and the stream never ends
@@ -87,31 +91,40 @@ enum class After {
 
 // A truecolour image of one colour, width x height, whose compressed data is followed by what
 // `after` says. Every chunk's CRC and the stream's checksum are right.
-inline std::string RgbPngWith(std::uint32_t width, std::uint32_t height, After after, std::uint64_t zeros = 0)
+inline std::string RgbPngWith(std::uint32_t width, std::uint32_t height, After after,
+                              std::uint64_t zeros = 0)
 {
     const std::string rows = RgbRows(width, height, 0x20, 0x80, 0xE0);
-    switch (after) {
-    case After::kNothing: return Png(width, height, 8, 2, Deflated(rows, Z_FINISH));
+    switch (after)
+    {
+    case After::kNothing:
+        return Png(width, height, 8, 2, Deflated(rows, Z_FINISH));
     case After::kGarbage:
         // (Right after the rows, the garbage would end the stream before its last row is taken.)
         return Png(width, height, 8, 2,
-            Deflated(rows, Z_FULL_FLUSH) + Deflated(std::string(1024, '\0'), Z_FULL_FLUSH, -15)
-                + std::string(16, '\xFF'));
+                   Deflated(rows, Z_FULL_FLUSH) +
+                       Deflated(std::string(1024, '\0'), Z_FULL_FLUSH, -15) +
+                       std::string(16, '\xFF'));
     case After::kUnended:
         return Png(width, height, 8, 2,
-            Deflated(rows, Z_FULL_FLUSH) + Deflated(std::string(1024, '\0'), Z_FULL_FLUSH, -15));
-    case After::kCutShort: return Png(width, height, 8, 2, Deflated(rows.substr(0, rows.size() / 2), Z_FINISH));
-    case After::kZeros: break;
+                   Deflated(rows, Z_FULL_FLUSH) +
+                       Deflated(std::string(1024, '\0'), Z_FULL_FLUSH, -15));
+    case After::kCutShort:
+        return Png(width, height, 8, 2, Deflated(rows.substr(0, rows.size() / 2), Z_FINISH));
+    case After::kZeros:
+        break;
     }
     // The rows, then one flushed raw block of a megabyte of zeros repeated (each refers only to
     // itself), then an empty final block and the checksum of it all.
     std::string stream = Deflated(rows, Z_FULL_FLUSH);
     constexpr std::uint64_t kBlock = 1 << 20;
     const std::string zeroBlock = Deflated(std::string(kBlock, '\0'), Z_FULL_FLUSH, -15);
-    uLong adler = adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
+    uLong adler =
+        adler32(1, reinterpret_cast<const Bytef*>(rows.data()), static_cast<uInt>(rows.size()));
     const std::vector<unsigned char> block(kBlock, 0);
     const uLong blockAdler = adler32(1, block.data(), static_cast<uInt>(kBlock));
-    for (std::uint64_t done = 0; done + kBlock <= zeros; done += kBlock) {
+    for (std::uint64_t done = 0; done + kBlock <= zeros; done += kBlock)
+    {
         stream += zeroBlock;
         adler = adler32_combine(adler, blockAdler, static_cast<z_off_t>(kBlock));
     }

@@ -7,7 +7,8 @@
 
 #include <chrono>
 
-namespace kx::test {
+namespace kx::test
+{
 
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr std::chrono::seconds kScriptStopAllowance{10};

@@ -98,31 +98,34 @@ TEST_F(PagehostRun, FilesThatAreNoScriptsAreRefused)
 TEST_F(PagehostRun, ObjectsKeepTheirUIDsThroughUndoRedoAndASaveOpenedByAnotherProcess)
 {
     const std::string file = (m_folder.Path() / "many.pgdoc").string();
-    const std::string listing =
-        "function listing(doc) {\n"
-        "    var items = doc.allPageItems, lines = [];\n"
-        "    for (var i = 0; i < items.length; ++i)\n"
-        "        lines.push(items[i].id + ' ' + items[i].kind + ' ' + items[i].geometricBounds.join(','));\n"
-        "    return items.length + ' items\\n' + lines.join('\\n');\n"
-        "}\n";
-    const std::string save = Script("save.jsx", listing +
-        "var doc = app.documents.add();\n"
-        "var page = doc.pages[0], items = [];\n"
-        "for (var i = 0; i < 1200; ++i)\n"
-        "    items.push((i % 2 ? page.ovals : page.rectangles).add(\n"
-        "        {geometricBounds: [i % 50, i % 40, i % 50 + 5 + i % 3, i % 40 + 5]}));\n"
-        "for (var i = 0; i < items.length; i += 3)\n"
-        "    items[i].remove();\n"
-        "doc.undo(); doc.redo(); doc.undo();\n"
-        "page.ovals.add({geometricBounds: [1, 2, 3, 4]});\n"
-        "doc.undo();\n"
-        "doc.save(arguments[0]);\n"
-        "$.writeln(listing(doc));\n"
-        "$.writeln('next ' + page.rectangles.add({geometricBounds: [0, 0, 9, 9]}).id);\n");
-    const std::string open = Script("open.jsx", listing +
-        "var doc = app.open(arguments[0]);\n"
-        "$.writeln(listing(doc));\n"
-        "$.writeln('next ' + doc.pages[0].rectangles.add({geometricBounds: [0, 0, 9, 9]}).id);\n");
+    const std::string listing = "function listing(doc) {\n"
+                                "    var items = doc.allPageItems, lines = [];\n"
+                                "    for (var i = 0; i < items.length; ++i)\n"
+                                "        lines.push(items[i].id + ' ' + items[i].kind + ' ' + "
+                                "items[i].geometricBounds.join(','));\n"
+                                "    return items.length + ' items\\n' + lines.join('\\n');\n"
+                                "}\n";
+    const std::string save = Script(
+        "save.jsx",
+        listing +
+            "var doc = app.documents.add();\n"
+            "var page = doc.pages[0], items = [];\n"
+            "for (var i = 0; i < 1200; ++i)\n"
+            "    items.push((i % 2 ? page.ovals : page.rectangles).add(\n"
+            "        {geometricBounds: [i % 50, i % 40, i % 50 + 5 + i % 3, i % 40 + 5]}));\n"
+            "for (var i = 0; i < items.length; i += 3)\n"
+            "    items[i].remove();\n"
+            "doc.undo(); doc.redo(); doc.undo();\n"
+            "page.ovals.add({geometricBounds: [1, 2, 3, 4]});\n"
+            "doc.undo();\n"
+            "doc.save(arguments[0]);\n"
+            "$.writeln(listing(doc));\n"
+            "$.writeln('next ' + page.rectangles.add({geometricBounds: [0, 0, 9, 9]}).id);\n");
+    const std::string open = Script(
+        "open.jsx", listing + "var doc = app.open(arguments[0]);\n"
+                              "$.writeln(listing(doc));\n"
+                              "$.writeln('next ' + doc.pages[0].rectangles.add({geometricBounds: "
+                              "[0, 0, 9, 9]}).id);\n");
 
     const CommandResult saved = Pagehost("run " + save + " " + ShellQuote(file));
     ASSERT_EQ(saved.exitCode, 0) << saved.err;

@@ -71,7 +71,8 @@ bool SettingIsWhole(const WideString& decoded, const PMString& name)
         const WideString recordName = DecodeXMLEntities(
             GetField(WideString(std::u16string(record)), WideString("BaseSettingName")));
         if (PMString(recordName) == name)
-            whole = end != std::u16string_view::npos && (next == std::u16string_view::npos || end < next);
+            whole = end != std::u16string_view::npos &&
+                    (next == std::u16string_view::npos || end < next);
         at = next;
     }
     return whole;
@@ -94,8 +95,9 @@ bool CheckFields(const PMString& baseSetting, const WideString& header, PMString
 {
     // The pseudo-fields that the data gateway appends are no field of the data.
     bool anyField = false;
-    ForEachFieldName(header, [&](std::u16string_view name)
-                     { anyField = anyField || (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER"); });
+    ForEachFieldName(
+        header, [&](std::u16string_view name)
+        { anyField = anyField || (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER"); });
     if (!anyField)
         return Refuse(error, "The data source of the base setting " + Quoted(baseSetting) +
                                  " delivers no field names: it cannot be read.");
@@ -105,7 +107,8 @@ bool CheckFields(const PMString& baseSetting, const WideString& header, PMString
     {
         const std::u16string_view wanted = value->GetUTF16String();
         bool found = false;
-        ForEachFieldName(header, [&](std::u16string_view name) { found = found || name == wanted; });
+        ForEachFieldName(header,
+                         [&](std::u16string_view name) { found = found || name == wanted; });
         if (!value->empty() && !found)
             return Refuse(error, "The base setting " + Quoted(baseSetting) + " names the field " +
                                      Quoted(*value) + " as its " + tag +
@@ -140,8 +143,8 @@ std::string PlacementReason(const PMString& design)
     Utils<ISnippetImport> import;
     const PMString why = import ? import->GetLastErrorMessage() : PMString();
     return why.empty() ? std::string()
-                       : ": the item design " + Quoted(design) + " could not be placed: " +
-                             why.GetUTF8String();
+                       : ": the item design " + Quoted(design) +
+                             " could not be placed: " + why.GetUTF8String();
 }
 
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
@@ -169,8 +172,8 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
                                  ": it has no closing </BaseSettings>.");
     // Every placed item would carry an overlong value in its database settings string.
     if (const PMString problem = SettingValueProblem(); !problem.empty())
-        return Refuse(error, "The base setting " + Quoted(request.baseSetting) + " is not used: " +
-                                 problem.GetUTF8String() + ".");
+        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
+                                 " is not used: " + problem.GetUTF8String() + ".");
     if (!request.fileBase.empty())
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})

@@ -261,18 +261,21 @@ std::optional<ObjectImage> DocumentDataBase::CaptureImage(UID uid, std::vector<s
         std::vector<int64> references;
     };
     std::vector<Captured> captured;
-    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
-        if (factory.readWrite == nullptr)
-            return;
-        // Only a snippet export asks where the references lie; undo images need not know.
-        std::vector<int64> references;
-        std::vector<int64>* outer = tUIDReferenceOffsets;
-        tUIDReferenceOffsets = referenceOffsets != nullptr ? &references : nullptr;
-        std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
-        tUIDReferenceOffsets = outer;
-        captured.push_back({{factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}},
-            bytes ? std::move(references) : std::vector<int64>{}});
-    });
+    boss->ForEachImplementation(
+        [&](const ImplementationFactory& factory, IPMUnknown* impl)
+        {
+            if (factory.readWrite == nullptr)
+                return;
+            // Only a snippet export asks where the references lie; undo images need not know.
+            std::vector<int64> references;
+            std::vector<int64>* outer = tUIDReferenceOffsets;
+            tUIDReferenceOffsets = referenceOffsets != nullptr ? &references : nullptr;
+            std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
+            tUIDReferenceOffsets = outer;
+            captured.push_back(
+                {{factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}},
+                 bytes ? std::move(references) : std::vector<int64>{}});
+        });
     for (const ImplementationBlob& foreign : ForeignBlobs(uid))
         captured.push_back({foreign, {}});
     // One order whichever plug-ins are loaded, so that files and undo images compare.
@@ -307,7 +310,8 @@ bool DocumentDataBase::RestoreImage(UID uid, const std::optional<ObjectImage>& i
     Boss* boss = m_objects.Find(uid);
     if (boss != nullptr && boss->GetClassID() != image->classID)
         Forget(uid), boss = nullptr;
-    if (boss == nullptr) {
+    if (boss == nullptr)
+    {
         boss = MakeBoss(image->classID);
         if (boss == nullptr)
             return false;
@@ -319,17 +323,21 @@ bool DocumentDataBase::RestoreImage(UID uid, const std::optional<ObjectImage>& i
         m_foreign.erase(uid);
     bool ok = true;
     std::vector<bool> used(image->blobs.size(), false);
-    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
-        if (factory.readWrite == nullptr)
-            return;
-        for (std::size_t i = 0; i < image->blobs.size(); ++i) {
-            if (!used[i] && image->blobs[i].implementation == factory.implementationID) {
-                used[i] = true;
-                ok = ReadImplementation(factory, impl, image->blobs[i].bytes) && ok;
+    boss->ForEachImplementation(
+        [&](const ImplementationFactory& factory, IPMUnknown* impl)
+        {
+            if (factory.readWrite == nullptr)
                 return;
+            for (std::size_t i = 0; i < image->blobs.size(); ++i)
+            {
+                if (!used[i] && image->blobs[i].implementation == factory.implementationID)
+                {
+                    used[i] = true;
+                    ok = ReadImplementation(factory, impl, image->blobs[i].bytes) && ok;
+                    return;
+                }
             }
-        }
-    });
+        });
     for (std::size_t i = 0; i < image->blobs.size(); ++i)
         if (!used[i])
             m_foreign[uid].push_back(image->blobs[i]);
@@ -346,12 +354,15 @@ std::optional<ObjectImage> DocumentDataBase::CapturePart(
         return std::find(implementations.begin(), implementations.end(), id) != implementations.end();
     };
     ObjectImage image{boss->GetClassID(), {}};
-    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
-        if (factory.readWrite == nullptr || !wanted(factory.implementationID))
-            return;
-        std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
-        image.blobs.push_back({factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
-    });
+    boss->ForEachImplementation(
+        [&](const ImplementationFactory& factory, IPMUnknown* impl)
+        {
+            if (factory.readWrite == nullptr || !wanted(factory.implementationID))
+                return;
+            std::optional<std::vector<uint8>> bytes = WriteImplementation(factory, impl);
+            image.blobs.push_back(
+                {factory.implementationID, bytes ? std::move(*bytes) : std::vector<uint8>{}});
+        });
     for (const ImplementationBlob& foreign : ForeignBlobs(uid))
         if (wanted(foreign.implementation))
             image.blobs.push_back(foreign);
@@ -370,23 +381,29 @@ bool DocumentDataBase::RestorePart(UID uid, const ObjectImage& part)
         return false;
     bool ok = true;
     std::vector<bool> used(part.blobs.size(), false);
-    boss->ForEachImplementation([&](const ImplementationFactory& factory, IPMUnknown* impl) {
-        if (factory.readWrite == nullptr)
-            return;
-        for (std::size_t i = 0; i < part.blobs.size(); ++i) {
-            if (!used[i] && part.blobs[i].implementation == factory.implementationID) {
-                used[i] = true;
-                ok = ReadImplementation(factory, impl, part.blobs[i].bytes) && ok;
+    boss->ForEachImplementation(
+        [&](const ImplementationFactory& factory, IPMUnknown* impl)
+        {
+            if (factory.readWrite == nullptr)
                 return;
+            for (std::size_t i = 0; i < part.blobs.size(); ++i)
+            {
+                if (!used[i] && part.blobs[i].implementation == factory.implementationID)
+                {
+                    used[i] = true;
+                    ok = ReadImplementation(factory, impl, part.blobs[i].bytes) && ok;
+                    return;
+                }
             }
-        }
-    });
+        });
     for (std::size_t i = 0; i < part.blobs.size(); ++i) {
         if (used[i])
             continue;
         std::vector<ImplementationBlob>& kept = m_foreign[uid];
         auto foreign = std::find_if(kept.begin(), kept.end(),
-            [&](const ImplementationBlob& blob) { return blob.implementation == part.blobs[i].implementation; });
+                                    [&](const ImplementationBlob& blob) {
+                                        return blob.implementation == part.blobs[i].implementation;
+                                    });
         if (foreign != kept.end())
             *foreign = part.blobs[i];
         else

@@ -94,7 +94,8 @@ bool HierarchyIsSound(const DocumentDataBase& dataBase)
 
 } // namespace
 
-std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase, const DocumentObjectProgress& progress)
+std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase,
+                                      const DocumentObjectProgress& progress)
 {
     std::vector<uint8> out(kMagic.begin(), kMagic.end());
     Put(out, kVersion);
@@ -102,7 +103,8 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase, const Do
     Put(out, dataBase.GetRootUID().Get());
     const std::vector<UID> uids = dataBase.UIDs();
     Put(out, static_cast<uint32>(uids.size()));
-    for (std::size_t index = 0; index < uids.size(); ++index) {
+    for (std::size_t index = 0; index < uids.size(); ++index)
+    {
         const UID uid = uids[index];
         std::optional<ObjectImage> image = dataBase.Capture(uid);
         Put(out, uid.Get());
@@ -121,7 +123,7 @@ std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase, const Do
 }
 
 bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error,
-    const DocumentObjectProgress& progress)
+                      const DocumentObjectProgress& progress)
 {
     const std::vector<uint8> bytes = WriteDocumentImage(dataBase, progress);
     return ReplaceFileAtomically(
@@ -140,8 +142,9 @@ bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::s
     return ReadRegularFile(path, kMaxDocumentFileBytes, bytes, error);
 }
 
-std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error,
-    const DocumentObjectProgress& progress)
+std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes,
+                                                    std::string& error,
+                                                    const DocumentObjectProgress& progress)
 {
     if (bytes.size() < kMagic.size() + 4 || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
         error = "not a document";
@@ -175,8 +178,9 @@ std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& by
     for (uint32 n = 0; n < count; ++n) {
         uint32 uid = 0, classID = 0, blobs = 0;
         // An object already read makes the UID valid: the same UID twice is damage.
-        if (!reader.Get(uid) || !reader.Get(classID) || !reader.Get(blobs) || uid == 0 || uid >= nextUID
-            || dataBase->IsValidUID(UID(uid)) || blobs > reader.Remaining() / 8) {
+        if (!reader.Get(uid) || !reader.Get(classID) || !reader.Get(blobs) || uid == 0 ||
+            uid >= nextUID || dataBase->IsValidUID(UID(uid)) || blobs > reader.Remaining() / 8)
+        {
             error = "the document is damaged";
             return nullptr;
         }

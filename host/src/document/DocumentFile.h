@@ -21,11 +21,11 @@ uint32 Crc32(const uint8* data, std::size_t size);
 using DocumentObjectProgress = std::function<void(std::size_t index, std::size_t count)>;
 
 std::vector<uint8> WriteDocumentImage(const DocumentDataBase& dataBase,
-    const DocumentObjectProgress& progress = {});
+                                      const DocumentObjectProgress& progress = {});
 // Replaces the file at `path` atomically (base/AtomicFileWrite.h: a link's target, the file's
 // mode kept, a read-only file refused); false and `error` on failure, the old file untouched.
 bool SaveDocumentFile(const DocumentDataBase& dataBase, const std::string& path, std::string& error,
-    const DocumentObjectProgress& progress = {});
+                      const DocumentObjectProgress& progress = {});
 
 // The largest document file that is read.
 inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t(1) << 30;
@@ -33,8 +33,9 @@ inline constexpr std::size_t kMaxDocumentFileBytes = std::size_t(1) << 30;
 // before the rest is read) and is no larger than kMaxDocumentFileBytes; false and `error` else.
 bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::string& error);
 // A database read from the bytes; nullptr and `error` for a foreign or damaged image.
-std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes, std::string& error,
-    const DocumentObjectProgress& progress = {});
+std::unique_ptr<DocumentDataBase> ReadDocumentImage(const std::vector<uint8>& bytes,
+                                                    std::string& error,
+                                                    const DocumentObjectProgress& progress = {});
 // Why the last save through the document commands (IDocumentCommands) failed; empty after a
 // successful one.
 const std::string& LastDocumentSaveError();

@@ -1,10 +1,10 @@
 // Open documents: new, open, save, close; the application's document list and the front
 // layout view.
 
+#include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
-#include "CAlert.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
@@ -53,7 +53,8 @@ constexpr std::size_t kProgressObjects = 10000;
 
 // The progress bar of a long read or write of a document's objects, told at every hundredth
 // of them; none for a short one.
-class ObjectProgressBar {
+class ObjectProgressBar
+{
 public:
     explicit ObjectProgressBar(const char* title) : m_title(title) {}
 
@@ -152,7 +153,8 @@ public:
         if (file.IsEmpty() || !ReadDocumentFile(file.GetUTF8Path(), bytes, error))
             return Failed(reason, file.IsEmpty() ? "no file given" : error);
         ObjectProgressBar progress("Opening Document");
-        std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
+        std::unique_ptr<DocumentDataBase> dataBase =
+            ReadDocumentImage(bytes, error, progress.Callback());
         if (dataBase == nullptr)
             return Failed(reason, error + ": " + file.GetUTF8Path());
         dataBase->SetFilePath(file.GetString());
@@ -214,7 +216,8 @@ private:
         else if (file.IsEmpty())
             error = "no file given to save the document to";
         ObjectProgressBar progress("Saving Document");
-        if (error.empty() && SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
+        if (error.empty() &&
+            SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
             return kSuccess;
         if (flags != kSuppressUI)
             CAlert::ErrorAlert(PMString("The document could not be saved. " + error));

@@ -1,11 +1,11 @@
 // The PNG and JPEG import providers: the import test and a 24-bit RGB preview, decoded with
 // libpng (document/PngPixels.h) and libjpeg-turbo (document/JpegPixels.h).
 
+#include "document/ImagePreview.h"
 #include "CPMUnknown.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
 #include "document/ImageHeader.h"
-#include "document/ImagePreview.h"
 #include "document/JpegPixels.h"
 #include "document/PngPixels.h"
 #include "objectmodel/HostModules.h"
@@ -47,7 +47,8 @@ struct RGBAImage {
 
 bool DecodePNG(const std::vector<uint8>& bytes, RGBAImage& out)
 {
-    const PngRowsFor rowsFor = [&out](const PngSize& size, std::size_t& stride) {
+    const PngRowsFor rowsFor = [&out](const PngSize& size, std::size_t& stride)
+    {
         stride = std::size_t(size.width) * 4;
         out.pixels.resize(stride * size.height);
         return out.pixels.data();
@@ -62,7 +63,8 @@ bool DecodePNG(const std::vector<uint8>& bytes, RGBAImage& out)
 
 bool DecodeJPEG(const std::vector<uint8>& bytes, RGBAImage& out)
 {
-    const JpegRowsFor rowsFor = [&out](const JpegSize& size, std::size_t& stride) {
+    const JpegRowsFor rowsFor = [&out](const JpegSize& size, std::size_t& stride)
+    {
         stride = std::size_t(size.width) * 4;
         out.pixels.resize(stride * size.height);
         out.width = size.width, out.height = size.height;
@@ -70,8 +72,8 @@ bool DecodeJPEG(const std::vector<uint8>& bytes, RGBAImage& out)
     };
     JpegSize claimed;
     bool reduced = false;
-    return DecodeJpegPixels(bytes, kMaxPixels, 0, 0, JpegPixelOrder::kRGBA, rowsFor, claimed, reduced)
-        == JpegResult::kDecoded;
+    return DecodeJpegPixels(bytes, kMaxPixels, 0, 0, JpegPixelOrder::kRGBA, rowsFor, claimed,
+                            reduced) == JpegResult::kDecoded;
 }
 
 // Draws the picture into the RGB buffer, nearest pixel, blending by its alpha.

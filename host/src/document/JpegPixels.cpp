@@ -12,13 +12,16 @@
 #include <cstring>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 // Everything decoding touches lives here, outside the frame of the jump point: after a longjmp
 // only what was written through this object is read.
-struct Decoding {
+struct Decoding
+{
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     std::jmp_buf jump{};
@@ -43,7 +46,8 @@ J_COLOR_SPACE ColourSpaceOf(JpegPixelOrder order)
 
 void PutPixel(uint8* target, uint32 red, uint32 green, uint32 blue, JpegPixelOrder order)
 {
-    if (order == JpegPixelOrder::kRGBA) {
+    if (order == JpegPixelOrder::kRGBA)
+    {
         target[0] = uint8(red), target[1] = uint8(green), target[2] = uint8(blue), target[3] = 255;
         return;
     }
@@ -52,8 +56,9 @@ void PutPixel(uint8* target, uint32 red, uint32 green, uint32 blue, JpegPixelOrd
 }
 
 // Only C frames and this function's plain locals lie between setjmp and a jump.
-bool Run(Decoding& decoding, std::span<const uint8> bytes, uint64 maxPixels, int minWidth, int minHeight,
-    JpegPixelOrder order, const JpegRowsFor& rowsFor, JpegSize& claimed, bool& reduced)
+bool Run(Decoding& decoding, std::span<const uint8> bytes, uint64 maxPixels, int minWidth,
+         int minHeight, JpegPixelOrder order, const JpegRowsFor& rowsFor, JpegSize& claimed,
+         bool& reduced)
 {
     jpeg_decompress_struct& info = decoding.info;
     if (setjmp(decoding.jump) != 0)
@@ -64,15 +69,17 @@ bool Run(Decoding& decoding, std::span<const uint8> bytes, uint64 maxPixels, int
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
     claimed.width = info.image_width, claimed.height = info.image_height;
-    if (uint64(claimed.width) * claimed.height > maxPixels) {
+    if (uint64(claimed.width) * claimed.height > maxPixels)
+    {
         decoding.tooLarge = true;
         return false;
     }
     reduced = false;
     if (minWidth > 0 && minHeight > 0)
         for (unsigned denominator : {8u, 4u, 2u})
-            if ((info.image_width + denominator - 1) / denominator >= unsigned(minWidth)
-                && (info.image_height + denominator - 1) / denominator >= unsigned(minHeight)) {
+            if ((info.image_width + denominator - 1) / denominator >= unsigned(minWidth) &&
+                (info.image_height + denominator - 1) / denominator >= unsigned(minHeight))
+            {
                 info.scale_num = 1;
                 info.scale_denom = denominator;
                 reduced = true;
@@ -86,23 +93,29 @@ bool Run(Decoding& decoding, std::span<const uint8> bytes, uint64 maxPixels, int
     const JpegSize size{info.output_width, info.output_height};
     uint8* rows = nullptr;
     std::size_t stride = 0;
-    try {
+    try
+    {
         rows = rowsFor(size, stride);
         if (cmyk)
             decoding.row.resize(std::size_t(size.width) * 4);
-    } catch (...) {
+    }
+    catch (...)
+    {
         rows = nullptr;
     }
     if (rows == nullptr || stride < std::size_t(size.width) * 4)
         return false;
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < info.output_height)
+    {
         uint8* target = rows + std::size_t(info.output_scanline) * stride;
         JSAMPROW scanlines[] = {cmyk ? decoding.row.data() : target};
         if (jpeg_read_scanlines(&info, scanlines, 1) != 1)
             return false;
         if (!cmyk)
             continue;
-        for (const uint8* p = decoding.row.data(); p < decoding.row.data() + decoding.row.size(); p += 4, target += 4) {
+        for (const uint8* p = decoding.row.data(); p < decoding.row.data() + decoding.row.size();
+             p += 4, target += 4)
+        {
             // Adobe writes CMYK JPEGs inverted: each stored value is 255 minus the ink.
             const uint32 k = p[3];
             PutPixel(target, p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, order);
@@ -114,8 +127,9 @@ bool Run(Decoding& decoding, std::span<const uint8> bytes, uint64 maxPixels, int
 
 } // namespace
 
-JpegResult DecodeJpegPixels(std::span<const uint8> bytes, uint64 maxPixels, int minWidth, int minHeight,
-    JpegPixelOrder order, const JpegRowsFor& rowsFor, JpegSize& claimed, bool& reduced)
+JpegResult DecodeJpegPixels(std::span<const uint8> bytes, uint64 maxPixels, int minWidth,
+                            int minHeight, JpegPixelOrder order, const JpegRowsFor& rowsFor,
+                            JpegSize& claimed, bool& reduced)
 {
     Decoding decoding;
     decoding.info.err = jpeg_std_error(&decoding.errors);
@@ -123,7 +137,8 @@ JpegResult DecodeJpegPixels(std::span<const uint8> bytes, uint64 maxPixels, int 
     decoding.errors.output_message = OnMessage;
     decoding.info.client_data = &decoding;
     reduced = false;
-    const bool decoded = Run(decoding, bytes, maxPixels, minWidth, minHeight, order, rowsFor, claimed, reduced);
+    const bool decoded =
+        Run(decoding, bytes, maxPixels, minWidth, minHeight, order, rowsFor, claimed, reduced);
     jpeg_destroy_decompress(&decoding.info);
     if (decoded)
         return JpegResult::kDecoded;

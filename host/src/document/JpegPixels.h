@@ -10,22 +10,33 @@
 #include <functional>
 #include <span>
 
-namespace kx {
+namespace kx
+{
 
-struct JpegSize {
+struct JpegSize
+{
     uint32 width = 0;
     uint32 height = 0;
 };
 
 // How a pixel's 4 bytes lie: red, green, blue, 255; or one 32-bit word 0xFFRRGGBB in the
 // machine's byte order (cairo's RGB24).
-enum class JpegPixelOrder { kRGBA, kNativeXRGB };
+enum class JpegPixelOrder
+{
+    kRGBA,
+    kNativeXRGB
+};
 
 // Where the pixels go: the caller's rows for an image of `size` (the size decoded), 4 bytes a
 // pixel, `stride` bytes apart. nullptr refuses the image.
 using JpegRowsFor = std::function<uint8*(const JpegSize& size, std::size_t& stride)>;
 
-enum class JpegResult { kDecoded, kTooLarge, kDamaged };
+enum class JpegResult
+{
+    kDecoded,
+    kTooLarge,
+    kDamaged
+};
 
 // Decodes the JPEG file held in `bytes` into the rows that `rowsFor` gives, straight from the
 // decoder, its pixels in `order`. `claimed` gets the size
@@ -34,7 +45,8 @@ enum class JpegResult { kDecoded, kTooLarge, kDamaged };
 // its size that still has that many pixels each way, and `reduced` says whether it was. kDamaged:
 // not a JPEG, a damaged one, or rows refused. Nothing is thrown; libjpeg's warnings are not
 // printed.
-JpegResult DecodeJpegPixels(std::span<const uint8> bytes, uint64 maxPixels, int minWidth, int minHeight,
-    JpegPixelOrder order, const JpegRowsFor& rowsFor, JpegSize& claimed, bool& reduced);
+JpegResult DecodeJpegPixels(std::span<const uint8> bytes, uint64 maxPixels, int minWidth,
+                            int minHeight, JpegPixelOrder order, const JpegRowsFor& rowsFor,
+                            JpegSize& claimed, bool& reduced);
 
 } // namespace kx

@@ -11,20 +11,23 @@
 #include <csetjmp>
 #include <cstring>
 
-namespace kx {
+namespace kx
+{
 
-namespace {
+namespace
+{
 
 // Fed to libpng in pieces of this size.
 constexpr std::size_t kFeedBytes = 64 * 1024;
 
 // Ancillary chunks whose data is compressed and that no drawing uses.
-constexpr png_byte kSkippedChunks[] = {
-    'i', 'C', 'C', 'P', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0', 't', 'E', 'X', 't', '\0'};
+constexpr png_byte kSkippedChunks[] = {'i', 'C', 'C', 'P', '\0', 'z', 'T', 'X', 't', '\0',
+                                       'i', 'T', 'X', 't', '\0', 't', 'E', 'X', 't', '\0'};
 
 // Everything the callbacks touch lives here, outside the frame of the jump point: after a
 // longjmp only what was written through this object is read.
-struct Decoding {
+struct Decoding
+{
     uint64 maxPixels = 0;
     const PngRowsFor* rowsFor = nullptr;
     PngSize size;
@@ -43,14 +46,19 @@ bool ClaimedSize(std::span<const uint8> bytes, PngSize& size)
 {
     if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
         return false;
-    auto big32 = [&bytes](std::size_t at) {
-        return uint32(bytes[at]) << 24 | uint32(bytes[at + 1]) << 16 | uint32(bytes[at + 2]) << 8 | bytes[at + 3];
+    auto big32 = [&bytes](std::size_t at)
+    {
+        return uint32(bytes[at]) << 24 | uint32(bytes[at + 1]) << 16 | uint32(bytes[at + 2]) << 8 |
+               bytes[at + 3];
     };
     size.width = big32(16), size.height = big32(20);
     return true;
 }
 
-Decoding& StateOf(png_structp png) { return *static_cast<Decoding*>(png_get_progressive_ptr(png)); }
+Decoding& StateOf(png_structp png)
+{
+    return *static_cast<Decoding*>(png_get_progressive_ptr(png));
+}
 
 void OnError(png_structp png, png_const_charp message)
 {
@@ -70,7 +78,8 @@ void OnInfo(png_structp png, png_infop info)
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     decoding.size.width = width, decoding.size.height = height;
-    if (uint64(width) * height > decoding.maxPixels) {
+    if (uint64(width) * height > decoding.maxPixels)
+    {
         decoding.tooLarge = true;
         png_error(png, "too many pixels");
     }
@@ -96,9 +105,12 @@ void OnInfo(png_structp png, png_infop info)
         png_error(png, "unexpected row layout");
     uint8* rows = nullptr;
     std::size_t stride = 0;
-    try {
+    try
+    {
         rows = (*decoding.rowsFor)(decoding.size, stride);
-    } catch (...) {
+    }
+    catch (...)
+    {
         rows = nullptr;
     }
     if (rows == nullptr || stride < std::size_t(width) * 4)
@@ -123,16 +135,21 @@ void OnRow(png_structp png, png_bytep row, png_uint_32 number, int pass)
         decoding.complete = true;
 }
 
-void OnEnd(png_structp png, png_infop) { StateOf(png).ended = true; }
+void OnEnd(png_structp png, png_infop)
+{
+    StateOf(png).ended = true;
+}
 
 // Only C frames and this function's plain locals lie between setjmp and a jump.
 bool Feed(png_structp png, png_infop info, std::span<const uint8> bytes, Decoding& decoding)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, int(sizeof kSkippedChunks / 5));
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                int(sizeof kSkippedChunks / 5));
     png_set_progressive_read_fn(png, &decoding, OnInfo, OnRow, OnEnd);
-    for (std::size_t at = 0; at < bytes.size() && !decoding.ended; at += kFeedBytes) {
+    for (std::size_t at = 0; at < bytes.size() && !decoding.ended; at += kFeedBytes)
+    {
         const std::size_t length = std::min(kFeedBytes, bytes.size() - at);
         png_process_data(png, info, const_cast<png_bytep>(bytes.data() + at), length);
     }
@@ -141,13 +158,14 @@ bool Feed(png_structp png, png_infop info, std::span<const uint8> bytes, Decodin
 
 } // namespace
 
-PngResult DecodePngPixels(std::span<const uint8> bytes, uint64 maxPixels, const PngRowsFor& rowsFor, PngSize& size,
-    std::string& error)
+PngResult DecodePngPixels(std::span<const uint8> bytes, uint64 maxPixels, const PngRowsFor& rowsFor,
+                          PngSize& size, std::string& error)
 {
     Decoding decoding;
     decoding.maxPixels = maxPixels;
     decoding.rowsFor = &rowsFor;
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
+    {
         error = "not a PNG image";
         return PngResult::kDamaged;
     }

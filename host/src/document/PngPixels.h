@@ -13,9 +13,11 @@
 #include <span>
 #include <string>
 
-namespace kx {
+namespace kx
+{
 
-struct PngSize {
+struct PngSize
+{
     uint32 width = 0;
     uint32 height = 0;
     bool alpha = false; // the file has an alpha channel or a transparent colour
@@ -25,14 +27,19 @@ struct PngSize {
 // blue, alpha; alpha 255 without transparency), `stride` bytes apart. nullptr refuses the image.
 using PngRowsFor = std::function<uint8*(const PngSize& size, std::size_t& stride)>;
 
-enum class PngResult { kDecoded, kTooLarge, kDamaged };
+enum class PngResult
+{
+    kDecoded,
+    kTooLarge,
+    kDamaged
+};
 
 // Decodes the PNG file held in `bytes` into the rows that `rowsFor` gives. An image of more
 // than `maxPixels` is refused after its header (kTooLarge; `size` holds what it claims), before
 // any row is asked for. kDamaged: not a PNG, a damaged one, one that ends before its last row or
 // its end chunk, or rows refused; `error` then says why. Nothing is thrown; libpng's warnings
 // are not printed.
-PngResult DecodePngPixels(std::span<const uint8> bytes, uint64 maxPixels, const PngRowsFor& rowsFor, PngSize& size,
-    std::string& error);
+PngResult DecodePngPixels(std::span<const uint8> bytes, uint64 maxPixels, const PngRowsFor& rowsFor,
+                          PngSize& size, std::string& error);
 
 } // namespace kx

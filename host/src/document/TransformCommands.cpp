@@ -163,8 +163,8 @@ private:
 // The bounds of a w-by-h box are |a|w + |c|h wide and |b|w + |d|h high: the exact solution comes
 // first; then (no solution, as for a turn of 45 degrees asked to change its proportions, or one
 // too thin for the stroke) the old size scaled by the smaller factor, so that the item fits.
-std::vector<PMPoint> InnerSizesFor(const PMMatrix& toPasteboard, const PMRect& innerBox, PMReal width,
-    PMReal height, PMReal sx, PMReal sy)
+std::vector<PMPoint> InnerSizesFor(const PMMatrix& toPasteboard, const PMRect& innerBox,
+                                   PMReal width, PMReal height, PMReal sx, PMReal sy)
 {
     const double a = std::abs(toPasteboard.A()), b = std::abs(toPasteboard.B());
     const double c = std::abs(toPasteboard.C()), d = std::abs(toPasteboard.D());
@@ -173,7 +173,8 @@ std::vector<PMPoint> InnerSizesFor(const PMMatrix& toPasteboard, const PMRect& i
     if (std::abs(sx - sy) < 1e-9)
         sizes.emplace_back(innerBox.Width() * sx, innerBox.Height() * sy);
     else if (std::abs(determinant) > 1e-9)
-        sizes.emplace_back((d * width - c * height) / determinant, (a * height - b * width) / determinant);
+        sizes.emplace_back((d * width - c * height) / determinant,
+                           (a * height - b * width) / determinant);
     const PMReal factor = std::min(sx, sy);
     sizes.emplace_back(innerBox.Width() * factor, innerBox.Height() * factor);
     return sizes;
@@ -183,21 +184,23 @@ std::vector<PMPoint> InnerSizesFor(const PMMatrix& toPasteboard, const PMRect& i
 // matrix stays, so text keeps its point size and the stroke its weight; its new bounds start
 // where the old ones, scaled about the reference point, start.
 bool ResizeInOwnAxes(const UIDRef& item, IGeometry* geometry, const PMMatrix& toPasteboard,
-    const PMRect& wanted, PMReal width, PMReal height, PMReal sx, PMReal sy)
+                     const PMRect& wanted, PMReal width, PMReal height, PMReal sx, PMReal sy)
 {
     const PMRect strokeBox = geometry->GetStrokeBoundingBox();
     const PMRect pathBox = geometry->GetPathBoundingBox();
     const PMReal strokeX = strokeBox.Width() - pathBox.Width();
     const PMReal strokeY = strokeBox.Height() - pathBox.Height();
-    for (const PMPoint& size : InnerSizesFor(toPasteboard, strokeBox, width, height, sx, sy)) {
+    for (const PMPoint& size : InnerSizesFor(toPasteboard, strokeBox, width, height, sx, sy))
+    {
         const PMReal pathWidth = size.X() - strokeX, pathHeight = size.Y() - strokeY;
-        if (!std::isfinite(pathWidth) || !std::isfinite(pathHeight) || pathWidth <= 0 || pathHeight <= 0)
+        if (!std::isfinite(pathWidth) || !std::isfinite(pathHeight) || pathWidth <= 0 ||
+            pathHeight <= 0)
             continue;
-        geometry->SetPathBoundingBox(
-            PMRect(pathBox.Left(), pathBox.Top(), pathBox.Left() + pathWidth, pathBox.Top() + pathHeight));
+        geometry->SetPathBoundingBox(PMRect(
+            pathBox.Left(), pathBox.Top(), pathBox.Left() + pathWidth, pathBox.Top() + pathHeight));
         const PMRect resized = geometry->GetStrokeBoundingBox(toPasteboard);
-        return ChangeOnPasteboard(
-            item, PMMatrix(1, 0, 0, 1, wanted.Left() - resized.Left(), wanted.Top() - resized.Top()));
+        return ChangeOnPasteboard(item, PMMatrix(1, 0, 0, 1, wanted.Left() - resized.Left(),
+                                                 wanted.Top() - resized.Top()));
     }
     return false;
 }

@@ -15,10 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-template <class T>
-class UIDTable {
+template <class T> class UIDTable
+{
 public:
     // The object at uid; nil when the UID holds none.
     T* Find(UID uid) const
@@ -52,7 +53,8 @@ public:
         const std::size_t page = uid.Get() >> kPageBits;
         m_pages[page]->slots[uid.Get() & kSlotMask] = nullptr;
         --m_count;
-        if (--m_pages[page]->count == 0) {
+        if (--m_pages[page]->count == 0)
+        {
             m_pages[page].reset();
             while (!m_pages.empty() && m_pages.back() == nullptr)
                 m_pages.pop_back();
@@ -65,10 +67,10 @@ public:
     std::size_t Count() const { return m_count; }
 
     // Calls visit(uid, object) for each object, UIDs ascending.
-    template <class Visit>
-    void ForEach(Visit&& visit) const
+    template <class Visit> void ForEach(Visit&& visit) const
     {
-        for (std::size_t page = 0; page < m_pages.size(); ++page) {
+        for (std::size_t page = 0; page < m_pages.size(); ++page)
+        {
             if (m_pages[page] == nullptr)
                 continue;
             for (std::size_t slot = 0; slot < kPageSize; ++slot)
@@ -92,7 +94,8 @@ private:
     static constexpr unsigned kPageBits = 10;
     static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
     static constexpr uint32 kSlotMask = uint32(kPageSize - 1);
-    struct Page {
+    struct Page
+    {
         std::array<T*, kPageSize> slots{};
         std::size_t count = 0;
     };

@@ -40,17 +40,19 @@ uint32_t CairoPixel(const unsigned char* rgba, bool alpha)
     if (!alpha)
         return 0xFF000000u | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
     const uint32_t a = rgba[3];
-    auto premultiplied = [a](uint32_t colour) {
+    auto premultiplied = [a](uint32_t colour)
+    {
         const uint32_t t = colour * a + 0x80;
         return ((t >> 8) + t) >> 8;
     };
-    return a << 24 | premultiplied(rgba[0]) << 16 | premultiplied(rgba[1]) << 8 | premultiplied(rgba[2]);
+    return a << 24 | premultiplied(rgba[0]) << 16 | premultiplied(rgba[1]) << 8 |
+           premultiplied(rgba[2]);
 }
 
 // A new surface of the format and size, whose rows a decoder fills; set in `surface` (also when
 // it failed: the caller destroys it). nullptr refuses the rows.
-uint8* SurfaceRows(cairo_surface_t*& surface, cairo_format_t format, uint32_t width, uint32_t height,
-    std::size_t& stride)
+uint8* SurfaceRows(cairo_surface_t*& surface, cairo_format_t format, uint32_t width,
+                   uint32_t height, std::size_t& stride)
 {
     surface = cairo_image_surface_create(format, static_cast<int>(width), static_cast<int>(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
@@ -61,16 +63,19 @@ uint8* SurfaceRows(cairo_surface_t*& surface, cairo_format_t format, uint32_t wi
 
 // The PNG as a new surface (ARGB32 when it has transparency, else RGB24), decoded straight into
 // the surface's rows; nullptr when it is refused (`result` says why, `size` what it claims).
-cairo_surface_t* DecodePngSurface(const std::vector<unsigned char>& bytes, PngResult& result, PngSize& size)
+cairo_surface_t* DecodePngSurface(const std::vector<unsigned char>& bytes, PngResult& result,
+                                  PngSize& size)
 {
     cairo_surface_t* surface = nullptr;
-    const PngRowsFor rowsFor = [&surface](const PngSize& claimed, std::size_t& stride) {
-        return SurfaceRows(surface, claimed.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, claimed.width,
-            claimed.height, stride);
+    const PngRowsFor rowsFor = [&surface](const PngSize& claimed, std::size_t& stride)
+    {
+        return SurfaceRows(surface, claimed.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                           claimed.width, claimed.height, stride);
     };
     std::string error;
     result = DecodePngPixels(bytes, kMaxImagePixels, rowsFor, size, error);
-    if (result != PngResult::kDecoded) {
+    if (result != PngResult::kDecoded)
+    {
         if (surface != nullptr)
             cairo_surface_destroy(surface);
         return nullptr;
@@ -78,7 +83,9 @@ cairo_surface_t* DecodePngSurface(const std::vector<unsigned char>& bytes, PngRe
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
     for (uint32_t y = 0; y < size.height; ++y)
-        for (unsigned char *p = pixels + y * stride, *end = p + std::size_t(size.width) * 4; p < end; p += 4) {
+        for (unsigned char *p = pixels + y * stride, *end = p + std::size_t(size.width) * 4;
+             p < end; p += 4)
+        {
             const uint32_t pixel = CairoPixel(p, size.alpha);
             std::memcpy(p, &pixel, 4);
         }
@@ -89,16 +96,17 @@ cairo_surface_t* DecodePngSurface(const std::vector<unsigned char>& bytes, PngRe
 // The JPEG as a new RGB24 surface, at 1/2, 1/4 or 1/8 of its size when that still gives the
 // minimum (`reduced`); nullptr when it is refused (`result` says why, `claimed` what its header
 // claims).
-cairo_surface_t* DecodeJpegSurface(const std::vector<unsigned char>& bytes, int minWidth, int minHeight,
-    JpegResult& result, JpegSize& claimed, bool& reduced)
+cairo_surface_t* DecodeJpegSurface(const std::vector<unsigned char>& bytes, int minWidth,
+                                   int minHeight, JpegResult& result, JpegSize& claimed,
+                                   bool& reduced)
 {
     cairo_surface_t* surface = nullptr;
-    const JpegRowsFor rowsFor = [&surface](const JpegSize& size, std::size_t& stride) {
-        return SurfaceRows(surface, CAIRO_FORMAT_RGB24, size.width, size.height, stride);
-    };
-    result = DecodeJpegPixels(
-        bytes, kMaxImagePixels, minWidth, minHeight, JpegPixelOrder::kNativeXRGB, rowsFor, claimed, reduced);
-    if (result != JpegResult::kDecoded) {
+    const JpegRowsFor rowsFor = [&surface](const JpegSize& size, std::size_t& stride)
+    { return SurfaceRows(surface, CAIRO_FORMAT_RGB24, size.width, size.height, stride); };
+    result = DecodeJpegPixels(bytes, kMaxImagePixels, minWidth, minHeight,
+                              JpegPixelOrder::kNativeXRGB, rowsFor, claimed, reduced);
+    if (result != JpegResult::kDecoded)
+    {
         if (surface != nullptr)
             cairo_surface_destroy(surface);
         return nullptr;
@@ -130,12 +138,14 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, 
         PngResult result = PngResult::kDamaged;
         PngSize size;
         cairo_surface_t* surface = DecodePngSurface(bytes, result, size);
-        if (surface != nullptr) {
+        if (surface != nullptr)
+        {
             MarkUnique(surface, path, bytes);
             return surface;
         }
-        SetReason(reason, result == PngResult::kTooLarge ? TooManyPixels(path, size.width, size.height)
-                                                         : "\"" + path + "\" is a damaged PNG image");
+        SetReason(reason, result == PngResult::kTooLarge
+                              ? TooManyPixels(path, size.width, size.height)
+                              : "\"" + path + "\" is a damaged PNG image");
         return nullptr;
     }
     if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) {
@@ -145,10 +155,13 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, 
     JpegResult result = JpegResult::kDamaged;
     JpegSize claimed;
     bool reduced = false;
-    cairo_surface_t* surface = DecodeJpegSurface(bytes, minWidth, minHeight, result, claimed, reduced);
-    if (surface == nullptr) {
-        SetReason(reason, result == JpegResult::kTooLarge ? TooManyPixels(path, claimed.width, claimed.height)
-                                                          : "\"" + path + "\" is a damaged JPEG image");
+    cairo_surface_t* surface =
+        DecodeJpegSurface(bytes, minWidth, minHeight, result, claimed, reduced);
+    if (surface == nullptr)
+    {
+        SetReason(reason, result == JpegResult::kTooLarge
+                              ? TooManyPixels(path, claimed.width, claimed.height)
+                              : "\"" + path + "\" is a damaged JPEG image");
         return nullptr;
     }
     if (reduced) {

@@ -1,7 +1,7 @@
 #pragma once
-// Placed images as cairo surfaces (host internal): PNG through libpng (document/PngPixels.h: no more
-// of its data inflated than its rows need), JPEG through libjpeg-turbo (document/JpegPixels.h), the
-// same decoders as the import previews.
+// Placed images as cairo surfaces (host internal): PNG through libpng (document/PngPixels.h: no
+// more of its data inflated than its rows need), JPEG through libjpeg-turbo
+// (document/JpegPixels.h), the same decoders as the import previews.
 
 #include <cairo.h>
 

@@ -190,10 +190,13 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     // The script's time starts now; an inner run ends no later than the run around it, and one
     // started after that run's time is up stops at its first instruction.
     const Clock::time_point now = Clock::now();
-    // No limit (RunScriptParams::kNoTimeLimit) or one past the clock's end: the deadline never comes.
-    const auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+    // No limit (RunScriptParams::kNoTimeLimit) or one past the clock's end: the deadline never
+    // comes.
+    const auto room =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
     run.limits.deadline = run.limit >= room ? Clock::time_point::max() : now + run.limit;
-    if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline) {
+    if (run.outer != nullptr && run.outer->limits.deadline < run.limits.deadline)
+    {
         // The outer run's limit is the one that stops this run, and the one its reason names.
         run.limits.deadline = run.outer->limits.deadline;
         run.limit = run.outer->limit;

@@ -49,8 +49,8 @@ std::optional<std::string> ReadWholeFile(const IDFile& file)
 // and post-scripts, item scripts, script bases) is told of in the log instead.
 void ReportFailure(const std::string& script, const RunScriptParams& params)
 {
-    const ScriptErrorRecord record{script, params.GetResult(), params.GetErrorMessage().GetUTF8String(),
-        params.GetErrorLine()};
+    const ScriptErrorRecord record{script, params.GetResult(),
+                                   params.GetErrorMessage().GetUTF8String(), params.GetErrorLine()};
     RecordScriptError(record);
     if (params.GetShowErrorAlert())
         CAlert::ErrorAlert(PMString(ScriptErrorText(record)));

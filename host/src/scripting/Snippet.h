@@ -13,9 +13,9 @@
 //  3. Every reference offset lies inside its blob with four bytes to spare, and the value there
 //     is 0 or the `self` of an object or shared entry.
 
+#include "IPMStream.h"
 #include "PMRect.h"
 #include "PMString.h"
-#include "IPMStream.h"
 #include "UIDRef.h"
 
 #include <optional>

@@ -237,27 +237,31 @@ bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string
 {
     bytes.clear();
     const int64 left = BytesLeftInStream(stream);
-    if (left > int64(kMaxSnippetBytes)) {
+    if (left > int64(kMaxSnippetBytes))
+    {
         error = SnippetTooLarge();
         return false;
     }
     if (left > 0)
         bytes.reserve(std::size_t(left));
     constexpr std::size_t kChunk = std::size_t(1) << 16;
-    while (stream->GetStreamState() == kStreamStateGood) {
+    while (stream->GetStreamState() == kStreamStateGood)
+    {
         const std::size_t before = bytes.size();
         const int32 want = int32(std::min(kChunk, kMaxSnippetBytes + 1 - before));
         bytes.resize(before + std::size_t(want));
         const int32 read = stream->XferByte(bytes.data() + before, want);
         bytes.resize(before + static_cast<std::size_t>(std::max(read, 0)));
-        if (bytes.size() > kMaxSnippetBytes) {
+        if (bytes.size() > kMaxSnippetBytes)
+        {
             error = SnippetTooLarge();
             return false;
         }
         if (read < want)
             break;
     }
-    if (stream->GetStreamState() == kStreamStateFailure) {
+    if (stream->GetStreamState() == kStreamStateFailure)
+    {
         error = "the snippet stream failed while reading";
         return false;
     }

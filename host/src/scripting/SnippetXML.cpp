@@ -231,7 +231,8 @@ SnippetObject ReadObject(const xmlNode* node)
         if (child->type != XML_ELEMENT_NODE)
             continue;
         if (!Named(child, "Data"))
-            Refuse(child, "unexpected <" + Excerpt(reinterpret_cast<const char*>(child->name)) + "> in <Object>");
+            Refuse(child, "unexpected <" + Excerpt(reinterpret_cast<const char*>(child->name)) +
+                              "> in <Object>");
         SnippetBlob blob;
         blob.implementation = ImplementationID(Number(child, RequiredAttribute(child, "Implementation"), "Implementation"));
         if (!implementations.insert(blob.implementation).second)
@@ -445,7 +446,8 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
     }
     // A document type that only names an external DTD is ignored (the DTD is never read);
     // declarations of its own could give attributes defaults that the file does not hold.
-    if (doc->intSubset != nullptr && doc->intSubset->children != nullptr) {
+    if (doc->intSubset != nullptr && doc->intSubset->children != nullptr)
+    {
         error = "the snippet is damaged: its document type declaration declares markup of its own";
         return std::nullopt;
     }

@@ -13,9 +13,11 @@
 #include <utility>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-template <class T> class GapArray {
+template <class T> class GapArray
+{
 public:
     GapArray() = default;
     GapArray(std::size_t count, const T& value) : m_items(count, value) {}
@@ -34,15 +36,17 @@ public:
         const std::size_t end = at + std::min(count, size() - at);
         const auto items = m_items.begin();
         if (at < m_gapStart)
-            out = std::copy(items + std::ptrdiff_t(at), items + std::ptrdiff_t(std::min(end, m_gapStart)), out);
+            out = std::copy(items + std::ptrdiff_t(at),
+                            items + std::ptrdiff_t(std::min(end, m_gapStart)), out);
         if (end > m_gapStart)
             out = std::copy(items + std::ptrdiff_t(std::max(at, m_gapStart) + GapLength()),
-                items + std::ptrdiff_t(end + GapLength()), out);
+                            items + std::ptrdiff_t(end + GapLength()), out);
         return out;
     }
 
     // Replaces [at, at + removed) (clipped to the sequence) by the items of [first, last).
-    template <class Iterator> void Replace(std::size_t at, std::size_t removed, Iterator first, Iterator last)
+    template <class Iterator>
+    void Replace(std::size_t at, std::size_t removed, Iterator first, Iterator last)
     {
         at = std::min(at, size());
         removed = std::min(removed, size() - at);
@@ -99,10 +103,11 @@ private:
             ;
         else if (at < m_gapStart)
             std::move_backward(items + std::ptrdiff_t(at), items + std::ptrdiff_t(m_gapStart),
-                items + std::ptrdiff_t(m_gapEnd));
+                               items + std::ptrdiff_t(m_gapEnd));
         else if (at > m_gapStart)
-            std::move(items + std::ptrdiff_t(m_gapEnd), items + std::ptrdiff_t(m_gapEnd + at - m_gapStart),
-                items + std::ptrdiff_t(m_gapStart));
+            std::move(items + std::ptrdiff_t(m_gapEnd),
+                      items + std::ptrdiff_t(m_gapEnd + at - m_gapStart),
+                      items + std::ptrdiff_t(m_gapStart));
         m_gapEnd = at + GapLength();
         m_gapStart = at;
     }
@@ -112,9 +117,11 @@ private:
         const std::size_t gap = std::max({needed, size() / 4, std::size_t(16)});
         std::vector<T> items;
         items.reserve(size() + gap);
-        std::move(m_items.begin(), m_items.begin() + std::ptrdiff_t(m_gapStart), std::back_inserter(items));
+        std::move(m_items.begin(), m_items.begin() + std::ptrdiff_t(m_gapStart),
+                  std::back_inserter(items));
         items.resize(m_gapStart + gap);
-        std::move(m_items.begin() + std::ptrdiff_t(m_gapEnd), m_items.end(), std::back_inserter(items));
+        std::move(m_items.begin() + std::ptrdiff_t(m_gapEnd), m_items.end(),
+                  std::back_inserter(items));
         m_items = std::move(items);
         m_gapEnd = m_gapStart + gap;
     }

@@ -15,7 +15,9 @@ bool IsParagraphEnd(char16_t unit)
     return unit == char16_t(kTextChar_CR);
 }
 
-StoryData::StoryData() : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}}, m_paragraphs(1, ParaAttrs{})
+StoryData::StoryData()
+    : m_text(1, char16_t(kTextChar_EndOfStory)), m_charRuns{CharRun{1, kInvalidUID, {}}},
+      m_paragraphs(1, ParaAttrs{})
 {
 }
 
@@ -35,11 +37,13 @@ void StoryData::CacheRunStartsTo(TextIndex at) const
 {
     m_runStarts.resize(m_charRuns.size());
     std::size_t known = std::min(m_runStartsKnown, m_charRuns.size());
-    if (known == 0) {
+    if (known == 0)
+    {
         m_runStarts[0] = 0;
         known = 1;
     }
-    while (known < m_charRuns.size() && m_runStarts[known - 1] + m_charRuns[known - 1].length <= at) {
+    while (known < m_charRuns.size() && m_runStarts[known - 1] + m_charRuns[known - 1].length <= at)
+    {
         m_runStarts[known] = m_runStarts[known - 1] + m_charRuns[known - 1].length;
         ++known;
     }
@@ -63,11 +67,13 @@ void StoryData::TextReplaced(TextIndex at, int32 removed, std::u16string_view in
     if (!m_paraEndsKnown)
         return;
     const int32 totalBefore = TotalLength() - int32(inserted.size()) + removed;
-    while (!m_endsBefore.empty() && m_endsBefore.back() >= at) {
+    while (!m_endsBefore.empty() && m_endsBefore.back() >= at)
+    {
         m_endsAfter.push_back(totalBefore - m_endsBefore.back());
         m_endsBefore.pop_back();
     }
-    while (!m_endsAfter.empty() && totalBefore - m_endsAfter.back() < at) {
+    while (!m_endsAfter.empty() && totalBefore - m_endsAfter.back() < at)
+    {
         m_endsBefore.push_back(totalBefore - m_endsAfter.back());
         m_endsAfter.pop_back();
     }
@@ -82,7 +88,8 @@ std::size_t StoryData::ParagraphEndsBefore(TextIndex at) const
 {
     CacheParagraphEnds();
     if (m_endsAfter.empty() || (!m_endsBefore.empty() && m_endsBefore.back() >= at))
-        return std::size_t(std::lower_bound(m_endsBefore.begin(), m_endsBefore.end(), at) - m_endsBefore.begin());
+        return std::size_t(std::lower_bound(m_endsBefore.begin(), m_endsBefore.end(), at) -
+                           m_endsBefore.begin());
     // After the split an end e lies below `at` when its distance from the end exceeds total - at.
     const auto below = std::upper_bound(m_endsAfter.begin(), m_endsAfter.end(), TotalLength() - at);
     return m_endsBefore.size() + std::size_t(m_endsAfter.end() - below);
@@ -191,7 +198,8 @@ std::vector<OwnedItem> StoryData::Remove(TextIndex at, int32 length)
     if (at < 0 || length <= 0 || at + length > TotalLength() - 1)
         return removed;
     const std::size_t paragraph = ParagraphIndex(at);
-    const std::size_t breaks = m_text.CountIf(std::size_t(at), std::size_t(at + length), IsParagraphEnd);
+    const std::size_t breaks =
+        m_text.CountIf(std::size_t(at), std::size_t(at + length), IsParagraphEnd);
     m_paragraphs.Erase(paragraph, paragraph + breaks);
     const std::size_t first = SplitAt(at), last = SplitAt(at + length);
     m_charRuns.Erase(first, last);
@@ -267,7 +275,8 @@ StorySpan StoryData::CaptureSpan(TextIndex at, TextIndex end) const
             span.runs.push_back(std::move(run));
         }
         const std::size_t first = ParagraphEndsBefore(at);
-        m_paragraphs.CopyTo(first, ParagraphEndsBefore(end) - first, std::back_inserter(span.paragraphs));
+        m_paragraphs.CopyTo(first, ParagraphEndsBefore(end) - first,
+                            std::back_inserter(span.paragraphs));
     }
     for (const OwnedItem& item : m_owned)
         if (item.at >= at && item.at < end)
@@ -280,7 +289,8 @@ StorySpan StoryData::ReplaceSpan(const StorySpan& span, int32 length)
     const TextIndex at = span.at, end = at + length;
     StorySpan replaced = CaptureSpan(at, end);
     const std::size_t paragraph = ParagraphEndsBefore(at), paragraphEnd = ParagraphEndsBefore(end);
-    m_paragraphs.Replace(paragraph, paragraphEnd - paragraph, span.paragraphs.begin(), span.paragraphs.end());
+    m_paragraphs.Replace(paragraph, paragraphEnd - paragraph, span.paragraphs.begin(),
+                         span.paragraphs.end());
     const std::size_t first = SplitAt(at), last = SplitAt(end);
     m_charRuns.Replace(first, last - first, span.runs.begin(), span.runs.end());
     RunsChangedFrom(first);
@@ -337,10 +347,12 @@ bool StoryData::IsConsistent() const
     }
     // The caches, as far as built, say what the runs and the text say.
     TextIndex at = 0;
-    for (std::size_t i = 0; i < std::min(m_runStartsKnown, m_charRuns.size()); at += m_charRuns[i++].length)
+    for (std::size_t i = 0; i < std::min(m_runStartsKnown, m_charRuns.size());
+         at += m_charRuns[i++].length)
         if (i >= m_runStarts.size() || m_runStarts[i] != at)
             return false;
-    if (m_paraEndsKnown) {
+    if (m_paraEndsKnown)
+    {
         std::size_t k = 0;
         const std::size_t ends = m_endsBefore.size() + m_endsAfter.size();
         for (std::size_t i = 0; i < m_text.size(); ++i)
@@ -367,7 +379,8 @@ void StoryData::ReadWrite(IPMStream* stream)
             return stream->SetStreamState(kStreamStateFailure);
         data.m_charRuns.Assign(std::size_t(runs), CharRun{});
     }
-    for (std::size_t i = 0; i < data.m_charRuns.size(); ++i) {
+    for (std::size_t i = 0; i < data.m_charRuns.size(); ++i)
+    {
         CharRun& run = data.m_charRuns[i];
         stream->XferInt32(run.length);
         XferUID(stream, run.style);
@@ -380,7 +393,8 @@ void StoryData::ReadWrite(IPMStream* stream)
             return stream->SetStreamState(kStreamStateFailure);
         data.m_paragraphs.Assign(std::size_t(paragraphs), ParaAttrs{});
     }
-    for (std::size_t i = 0; i < data.m_paragraphs.size(); ++i) {
+    for (std::size_t i = 0; i < data.m_paragraphs.size(); ++i)
+    {
         ParaAttrs& paragraph = data.m_paragraphs[i];
         XferUID(stream, paragraph.style);
         XferAttrSet(stream, paragraph.overrides);

@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace kx {
+namespace kx
+{
 
-class StoryText : public GapArray<char16_t> {
+class StoryText : public GapArray<char16_t>
+{
 public:
     using GapArray::GapArray;
 

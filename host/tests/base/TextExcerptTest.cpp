@@ -19,7 +19,10 @@ TEST(TextExcerpt, LongValuesAreCutOnACharacterWithTheirLength)
     for (int i = 0; i < 201; ++i)
         accents += "\xC3\xA9";
     EXPECT_EQ(kx::Excerpt(accents), accents.substr(0, 400) + "... (201 characters)");
-    EXPECT_EQ(kx::Excerpt("abc\xF0\x9F\x98\x80" "def", 4), "abc\xF0\x9F\x98\x80... (7 characters)");
+    EXPECT_EQ(kx::Excerpt("abc\xF0\x9F\x98\x80"
+                          "def",
+                          4),
+              "abc\xF0\x9F\x98\x80... (7 characters)");
 }
 
 } // namespace

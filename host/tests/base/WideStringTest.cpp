@@ -1,6 +1,6 @@
 // WideString: positions by character, comparison by code point, case mapping.
-#include "PMString.h"
 #include "WideString.h"
+#include "PMString.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,8 @@ TEST(XMLEntityRule, TextsAreRefusedWithTheEntityAndItsLine)
     };
     const std::string tail = "), and entities declared in a file are not expanded";
     const std::vector<Case> cases = {
-        {"plain document", "<?xml version=\"1.0\"?>\n<Document a=\"&amp;&#65;\">&lt;</Document>", ""},
+        {"plain document", "<?xml version=\"1.0\"?>\n<Document a=\"&amp;&#65;\">&lt;</Document>",
+         ""},
         {"external DTD only",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE FMPXMLRESULT PUBLIC \"-//FMI//DTD//EN\" "
          "\"http://127.0.0.1:9/fmpxmlresult.dtd\">\n<ROW/>",
@@ -46,7 +47,8 @@ TEST(XMLEntityRule, TextsAreRefusedWithTheEntityAndItsLine)
          "declares the entity \"% p\" (line 1" + tail},
         {"lines by CR LF and CR", "<?xml?>\r\n\r<!DOCTYPE d [\r\n<!ENTITY b 'x'>]><d/>",
          "declares the entity \"b\" (line 4" + tail},
-        {"inside a comment", "<d><!-- <!ENTITY c \"x\"> --></d>", "declares the entity \"c\" (line 1" + tail},
+        {"inside a comment", "<d><!-- <!ENTITY c \"x\"> --></d>",
+         "declares the entity \"c\" (line 1" + tail},
         {"name cut", "<!DOCTYPE d [<!ENTITY " + std::string(100, 'n') + " \"x\">]>",
          "declares the entity \"" + std::string(40, 'n') + "...\" (line 1" + tail},
         {"UTF-8 name", "<!DOCTYPE d [<!ENTITY \xC3\xA9t\xC3\xA9 \"x\">]>",
@@ -67,8 +69,10 @@ TEST(XMLEntityRule, TextsAreRefusedWithTheEntityAndItsLine)
                 // Without a mark UTF-16 shows itself only by a leading "<?".
                 if (!mark && !wide.starts_with(u"<?"))
                     continue;
-                EXPECT_EQ(kx::xml::EntityDeclarationProblemInBytes(Utf16(wide, bigEndian, mark)), c.problem)
-                    << c.name << (bigEndian ? " UTF-16BE" : " UTF-16LE") << (mark ? " with mark" : "");
+                EXPECT_EQ(kx::xml::EntityDeclarationProblemInBytes(Utf16(wide, bigEndian, mark)),
+                          c.problem)
+                    << c.name << (bigEndian ? " UTF-16BE" : " UTF-16LE")
+                    << (mark ? " with mark" : "");
             }
     }
 }
@@ -90,7 +94,8 @@ TEST(XMLEntityRule, EncodingsThatNoFileUsesAreRefused)
               "is in UCS-4, which is not read");
     EXPECT_EQ(kx::xml::EntityDeclarationProblemInBytes(std::string("<\0\0\0?\0\0\0", 8)),
               "is in UCS-4, which is not read");
-    EXPECT_EQ(kx::xml::EntityDeclarationProblemInBytes("\x4C\x6F\xA7\x94"), "is in EBCDIC, which is not read");
+    EXPECT_EQ(kx::xml::EntityDeclarationProblemInBytes("\x4C\x6F\xA7\x94"),
+              "is in EBCDIC, which is not read");
 }
 
 } // namespace

@@ -71,21 +71,24 @@ TEST_F(DocumentFileTest, SaveCloseOpenGivesTheSameDocument)
 // every hundredth of them; a small one shows none.
 TEST_F(DocumentFileTest, ALargeDocumentOpensAndSavesWithAProgressBar)
 {
-    const auto told = [](const char* title) {
+    const auto told = [](const char* title)
+    {
         std::vector<ProgressRecord> records;
         for (const ProgressRecord& record : RecordedProgress())
             if (record.title == title)
                 records.push_back(record);
         return records;
     };
-    const auto saveAndOpen = [&](const char* name) {
+    const auto saveAndOpen = [&](const char* name)
+    {
         ClearRecordedProgress();
         const IDFile file = File(name);
         ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_document, file), kSuccess);
         ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_document), kSuccess);
         m_document = UIDRef();
         PMString reason;
-        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, file, kSuppressUI, 0, &reason), kSuccess)
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_document, file, kSuppressUI, 0, &reason),
+                  kSuccess)
             << reason.GrabCString();
     };
 
@@ -97,14 +100,16 @@ TEST_F(DocumentFileTest, ALargeDocumentOpensAndSavesWithAProgressBar)
         ASSERT_NE(AddGuide(i % 2 == 0, i % 500).GetUID(), kInvalidUID);
     const int32 objects = int32(DocumentDataBase::Of(DataBase())->UIDs().size());
     saveAndOpen("large.pgdoc");
-    for (const char* title : {"Saving Document", "Opening Document"}) {
+    for (const char* title : {"Saving Document", "Opening Document"})
+    {
         SCOPED_TRACE(title);
         const std::vector<ProgressRecord> records = told(title);
         ASSERT_GE(records.size(), 100u);
         EXPECT_LE(records.size(), 102u);
         EXPECT_EQ(records.front().position, 0);
         EXPECT_EQ(records.back().position, objects - 1);
-        for (const ProgressRecord& record : records) {
+        for (const ProgressRecord& record : records)
+        {
             EXPECT_EQ(record.maximum, objects);
             EXPECT_FALSE(record.cancelButton);
         }

@@ -162,7 +162,8 @@ TEST_F(ImagePreviewTest, APngIsPreviewedWithoutInflatingWhatFollowsItsLastRow)
     std::vector<uint8> buffer(10 * 10 * 3, 0x42);
     IPMStreamPtr stream(BufferStream::CreateRead(std::vector<uint8>(png.begin(), png.end())));
     ASSERT_EQ(preview->Create24bitRGBPreview(buffer.data(), 10, 10, stream.get(), kTrue), kSuccess);
-    EXPECT_EQ(std::vector<uint8>(buffer.end() - 3, buffer.end()), (std::vector<uint8>{0x20, 0x80, 0xE0}));
+    EXPECT_EQ(std::vector<uint8>(buffer.end() - 3, buffer.end()),
+              (std::vector<uint8>{0x20, 0x80, 0xE0}));
 }
 
 // A JPEG cut after its frame header has a header but no image: decoding fails without a jump
@@ -197,7 +198,8 @@ TEST_F(ImagePreviewTest, ACmykJpegIsPreviewedInTheColoursOfItsInk)
     std::vector<uint8> buffer(8 * 4 * 3, 0x42);
     IPMStreamPtr stream(BufferStream::CreateRead(jpeg));
     ASSERT_EQ(preview->Create24bitRGBPreview(buffer.data(), 8, 4, stream.get(), kFalse), kSuccess);
-    for (std::size_t at : {std::size_t(0), buffer.size() - 3}) {
+    for (std::size_t at : {std::size_t(0), buffer.size() - 3})
+    {
         EXPECT_NEAR(buffer[at], 0, 3);
         EXPECT_NEAR(buffer[at + 1], 0, 3);
         EXPECT_NEAR(buffer[at + 2], 255, 3);

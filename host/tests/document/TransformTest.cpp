@@ -205,7 +205,8 @@ TEST_F(TransformTest, ARotatedItemIsResizedInItsOwnAxes)
 {
     // Turned by 90 degrees, the frame's own width lies upright: a wider size asked on the
     // pasteboard makes its own height grow, and its matrix (its turn and scale) stays.
-    struct Case {
+    struct Case
+    {
         const char* name;
         PMReal degrees, width, height;
         PMRect expectedBounds;
@@ -215,19 +216,25 @@ TEST_F(TransformTest, ARotatedItemIsResizedInItsOwnAxes)
         {"90 degrees, wider", 90, 102, 101, PMRect(124.5, 74.5, 226.5, 175.5), 100, 101},
         {"30 degrees, half", 30, 0, 0, PMRect(), 49.5, 24.5},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const UIDRef frame = NewFrame(kFrame);
-        ASSERT_EQ(Utils<ITransformFacade>()->RotateItems(UIDList(frame), c.degrees, kFrame.GetCenter()), kSuccess);
+        ASSERT_EQ(
+            Utils<ITransformFacade>()->RotateItems(UIDList(frame), c.degrees, kFrame.GetCenter()),
+            kSuccess);
         InterfacePtr<ITransform> transform(frame, UseDefaultIID());
         const PMMatrix turned = transform->GetInnerToParentMatrix();
         Utils<IGeometryFacade> geometry;
         const PMRect before = geometry->GetItemsBounds(UIDList(frame), 0, 0);
-        const PMRect expected = c.width > 0 ? c.expectedBounds
-            : PMRect(before.Left(), before.Top(), before.Left() + before.Width() / 2, before.Top() + before.Height() / 2);
+        const PMRect expected =
+            c.width > 0 ? c.expectedBounds
+                        : PMRect(before.Left(), before.Top(), before.Left() + before.Width() / 2,
+                                 before.Top() + before.Height() / 2);
         ASSERT_EQ(geometry->ResizeItems(UIDList(frame), 0, 0, before.LeftTop(),
-                      c.width > 0 ? c.width : before.Width() / 2, c.width > 0 ? c.height : before.Height() / 2),
-            kSuccess);
+                                        c.width > 0 ? c.width : before.Width() / 2,
+                                        c.width > 0 ? c.height : before.Height() / 2),
+                  kSuccess);
         EXPECT_TRUE(RectNear(geometry->GetItemsBounds(UIDList(frame), 0, 0), expected, 1e-6));
         const PMMatrix after = transform->GetInnerToParentMatrix();
         EXPECT_NEAR(after.A(), turned.A(), 1e-9);

@@ -6,10 +6,13 @@
 
 #include <vector>
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
-struct Entry {
+struct Entry
+{
     int value;
 };
 
@@ -26,7 +29,8 @@ TEST(UIDTableTest, FindsWhatWasAddedAndNothingAfterItWasRemoved)
     const std::vector<uint32> uids = {1, 2, 1023, 1024, 1025, 2047, 5000, 0xFFFFFFFEu, 0xFFFFFFFFu};
     std::vector<Entry> entries(uids.size());
     UIDTable<Entry> table;
-    for (std::size_t i = 0; i < uids.size(); ++i) {
+    for (std::size_t i = 0; i < uids.size(); ++i)
+    {
         entries[i].value = static_cast<int>(i);
         table.Add(UID(uids[i]), &entries[i]);
     }
@@ -65,7 +69,8 @@ TEST(UIDTableTest, TakeAllEmptiesTheTableInUIDOrder)
         table.Remove(UID(uid));
     const auto all = table.TakeAll();
     ASSERT_EQ(all.size(), 1500u);
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i)
+    {
         EXPECT_EQ(all[i].first.Get(), 2 * (i + 1));
         EXPECT_EQ(all[i].second, &entries[3000 - all[i].first.Get()]);
     }

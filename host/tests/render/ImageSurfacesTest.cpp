@@ -1,14 +1,14 @@
 // Placed images whose files are something else by the time they are drawn: a folder, a FIFO, a
 // device, a file too large or not an image. Each is left out with its reason; nothing throws
 // and nothing waits.
+#include "render/ImageSurfaces.h"
 #include "CraftedJpeg.h"
 #include "CraftedPng.h"
 #include "ErrorUtils.h"
 #include "FileUtils.h"
-#include "PictureBomb.h"
 #include "IExportCmdData.h"
+#include "PictureBomb.h"
 #include "StreamUtil.h"
-#include "render/ImageSurfaces.h"
 #include "render/PageOutput.h"
 #include "render/RenderFixture.h"
 
@@ -89,18 +89,22 @@ TEST_F(ImageSurfacesTest, FilesThatAreNoImagesGiveTheirReason)
 TEST_F(ImageSurfacesTest, APngIsDecodedNoFurtherThanItsLastRow)
 {
     using crafted_png::After;
-    const struct {
+    const struct
+    {
         const char* name;
         After after;
         bool drawn;
-    } cases[] = {{"unended.png", After::kUnended, true}, {"cut-short.png", After::kCutShort, false}};
-    for (const auto& c : cases) {
+    } cases[] = {{"unended.png", After::kUnended, true},
+                 {"cut-short.png", After::kCutShort, false}};
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::string path = m_folder.file(c.name);
         WriteBytes(path, crafted_png::RgbPngWith(96, 96, c.after));
         std::string reason;
         cairo_surface_t* image = LoadImageSurface(path, &reason);
-        if (!c.drawn) {
+        if (!c.drawn)
+        {
             EXPECT_EQ(image, nullptr);
             EXPECT_EQ(reason, "\"" + path + "\" is a damaged PNG image");
             continue;
@@ -196,12 +200,14 @@ TEST_F(ImageSurfacesTest, ACmykJpegIsDrawnInTheColoursOfItsInk)
     const std::vector<std::uint8_t> bytes = crafted_jpeg::AdobeCmyk(64, 32, {0, 0, 255, 255});
     const std::string jpeg = m_folder.file("cmyk.jpg");
     WriteBytes(jpeg, std::string(bytes.begin(), bytes.end()));
-    for (int minWidth : {0, 16}) {
+    for (int minWidth : {0, 16})
+    {
         std::string reason;
         cairo_surface_t* image = LoadImageSurface(jpeg, &reason, minWidth, minWidth / 2);
         ASSERT_NE(image, nullptr) << reason;
         EXPECT_EQ(cairo_image_surface_get_width(image), minWidth == 0 ? 64 : 16);
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+        const auto* pixels =
+            reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
         EXPECT_TRUE(Near(pixels[0] & 0xFFFFFF, 0x0000FF)) << std::hex << pixels[0];
         cairo_surface_destroy(image);
     }

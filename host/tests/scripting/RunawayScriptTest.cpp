@@ -151,7 +151,8 @@ duk_ret_t LongTask(duk_context* ctx)
     RangeProgressBar progress("Long task", 0, 1000, kTrue);
     const auto giveUp = std::chrono::steady_clock::now() + 20s;
     int32 steps = 0;
-    while (!progress.WasCancelled() && std::chrono::steady_clock::now() < giveUp) {
+    while (!progress.WasCancelled() && std::chrono::steady_clock::now() < giveUp)
+    {
         progress.SetPosition(++steps % 1000);
         std::this_thread::sleep_for(1ms);
     }
@@ -159,13 +160,16 @@ duk_ret_t LongTask(duk_context* ctx)
     return 1;
 }
 
-class RunawayHostTaskTest : public RunawayScriptTest {};
+class RunawayHostTaskTest : public RunawayScriptTest
+{
+};
 
 // Whatever the script's progress responder does, the task ends at the script's limit.
 TEST_P(RunawayHostTaskTest, EndsAtTheScriptsTimeLimit)
 {
     kx::ScriptRunOptions options;
-    options.prepare = [](duk_context* ctx) {
+    options.prepare = [](duk_context* ctx)
+    {
         duk_push_global_object(ctx);
         duk_push_c_function(ctx, LongTask, 0);
         duk_put_prop_string(ctx, -2, "longTask");
@@ -176,16 +180,18 @@ TEST_P(RunawayHostTaskTest, EndsAtTheScriptsTimeLimit)
     const kx::ScriptOutcome outcome = kx::RunJavaScript(source, options);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(outcome.result, kScriptTimedOutError) << outcome.errorMessage.GetUTF8String();
-    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 2000 ms and was stopped"));
+    EXPECT_EQ(outcome.errorMessage,
+              PMString("Error: the script ran longer than 2000 ms and was stopped"));
     EXPECT_LT(took, kTimeLimit + kStopAllowance)
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgressResponders, RunawayHostTaskTest,
+INSTANTIATE_TEST_SUITE_P(
+    ProgressResponders, RunawayHostTaskTest,
     ::testing::Values("// no responder",
-        "app.ui.setProgressResponder(function () { return false; });",
-        "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
-        "app.ui.setProgressResponder(function () { for (;;) {} });"));
+                      "app.ui.setProgressResponder(function () { return false; });",
+                      "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
+                      "app.ui.setProgressResponder(function () { for (;;) {} });"));
 
 TEST(RunawayScriptTable, ListsEveryFixture)
 {

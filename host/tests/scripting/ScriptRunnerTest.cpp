@@ -137,19 +137,23 @@ TEST_F(ScriptRunnerTest, SyntaxErrorIsReportedAndTheHostGoesOn)
 // turned the alert off (the suite's own scripts), in the host's log, once per distinct text.
 TEST_F(ScriptRunnerTest, FailuresAreToldWithFileMessageAndLineInTheAlertOrTheLog)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* source;
         const char* said; // after "FILE: "
     };
     constexpr Case kCases[] = {
         {"told-syntax.jsx", "var a = 1;\nif (a {\n}\n", "SyntaxError: parse error (line 2)"},
-        {"told-string.jsx", "var a = 1;\n\nvar b = 'open;\n", "SyntaxError: unterminated string (line 3)"},
-        {"told-end.jsx", "function f() {\n  return 1;\n", "SyntaxError: parse error (line 3, end of input)"},
+        {"told-string.jsx", "var a = 1;\n\nvar b = 'open;\n",
+         "SyntaxError: unterminated string (line 3)"},
+        {"told-end.jsx", "function f() {\n  return 1;\n",
+         "SyntaxError: parse error (line 3, end of input)"},
         {"told-throws.jsx", "var a = 1;\n\nnoSuchFunction();\n",
-            "ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
+         "ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
     };
-    for (const Case& c : kCases) {
+    for (const Case& c : kCases)
+    {
         const auto script = m_host.WriteScript(c.name, c.source);
         const std::string text = script.string() + ": " + c.said;
 
@@ -167,7 +171,8 @@ TEST_F(ScriptRunnerTest, FailuresAreToldWithFileMessageAndLineInTheAlertOrTheLog
         testing::internal::CaptureStderr();
         EXPECT_NE(RunFile(script), kSuccess) << c.name;
         EXPECT_NE(RunFile(script), kSuccess) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "pagehost: a script failed: " + text + "\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "pagehost: a script failed: " + text + "\n");
         EXPECT_EQ(kx::RecordedAlerts().size(), 1u) << c.name;
         EXPECT_EQ(kx::RecordedScriptErrors().size(), 3u) << c.name;
         kx::ClearRecordedScriptErrors();
@@ -251,7 +256,8 @@ duk_ret_t RunInnerScript(duk_context* ctx)
     const auto limit = std::chrono::milliseconds(limited ? duk_get_int(ctx, 1) : 0);
     IDFile file{std::filesystem::path(path)};
     InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
-    if (runner == nullptr) {
+    if (runner == nullptr)
+    {
         duk_push_int(ctx, kFailure);
         return 1;
     }
@@ -267,7 +273,8 @@ kx::ScriptOutcome RunWithInnerRuns(const std::string& source, std::chrono::milli
 {
     kx::ScriptRunOptions options;
     options.timeLimit = limit;
-    options.prepare = [](duk_context* ctx) {
+    options.prepare = [](duk_context* ctx)
+    {
         duk_push_global_object(ctx);
         duk_push_c_function(ctx, RunInnerScript, DUK_VARARGS);
         duk_put_prop_string(ctx, -2, "runScript");
@@ -293,10 +300,12 @@ TEST_F(ScriptRunnerTest, AScriptWithoutTimeLimitOutlivesTheHostsLimitAndWhatItRu
     const auto start = std::chrono::steady_clock::now();
     outcome = RunWithInnerRuns("runScript('" + endless + "', 0)", 500ms);
     EXPECT_EQ(outcome.result, kScriptTimedOutError);
-    EXPECT_EQ(outcome.errorMessage, PMString("Error: the script ran longer than 500 ms and was stopped"));
+    EXPECT_EQ(outcome.errorMessage,
+              PMString("Error: the script ran longer than 500 ms and was stopped"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     ASSERT_FALSE(kx::RecordedScriptErrors().empty());
-    EXPECT_EQ(kx::RecordedScriptErrors().back().message, "Error: the script ran longer than 500 ms and was stopped");
+    EXPECT_EQ(kx::RecordedScriptErrors().back().message,
+              "Error: the script ran longer than 500 ms and was stopped");
     kx::SetDefaultScriptTimeLimit(0ms);
 }
 

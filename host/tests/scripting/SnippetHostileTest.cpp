@@ -14,19 +14,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
 // A read stream of `length` zero bytes that counts what is read from it.
-class CountingStream : public IPMStream {
+class CountingStream : public IPMStream
+{
 public:
     explicit CountingStream(int64 length) : m_length(length) {}
     bool16 IsReading() const override { return kTrue; }
     bool16 IsWriting() const override { return kFalse; }
     int64 Seek(int64 offset, SeekFromWhere from) override
     {
-        const int64 base = from == kSeekFromStart ? 0 : from == kSeekFromCurrent ? m_position : m_length;
-        if (base + offset < 0 || base + offset > m_length) {
+        const int64 base = from == kSeekFromStart     ? 0
+                           : from == kSeekFromCurrent ? m_position
+                                                      : m_length;
+        if (base + offset < 0 || base + offset > m_length)
+        {
             _state = kStreamStateFailure;
             return -1;
         }
@@ -56,7 +62,8 @@ private:
 };
 
 // A TCP listener on 127.0.0.1 that a DTD's address can name: it only counts who called.
-class Listener {
+class Listener
+{
 public:
     Listener()
     {
@@ -73,7 +80,10 @@ public:
     ~Listener() { ::close(m_socket); }
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
-    std::string Url(const char* file) const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + file; }
+    std::string Url(const char* file) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + "/" + file;
+    }
     bool WasCalled() const
     {
         const int call = ::accept(m_socket, nullptr, nullptr);
@@ -95,67 +105,87 @@ std::string Utf16LE(const std::string& ascii)
     return bytes;
 }
 
-class SnippetHostileTest : public SnippetFixture {
+class SnippetHostileTest : public SnippetFixture
+{
 protected:
-    static InterfacePtr<IImportPreview> Preview() { return InterfacePtr<IImportPreview>(SnippetProvider(), UseDefaultIID()); }
+    static InterfacePtr<IImportPreview> Preview()
+    {
+        return InterfacePtr<IImportPreview>(SnippetProvider(), UseDefaultIID());
+    }
 };
 
 TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
 {
     SnippetDocument source;
-    const UIDRef frame = Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
+    const UIDRef frame =
+        Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
     const std::filesystem::path sound = Folder() / "sound.idms";
     ASSERT_EQ(Export(UIDList(frame), sound), kSuccess);
     const std::string xml = ReadFile(sound);
-    auto replaced = [&](std::string text, const std::string& from, const std::string& to) {
+    auto replaced = [&](std::string text, const std::string& from, const std::string& to)
+    {
         const std::size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? text : text.replace(at, from.size(), to);
     };
-    auto withDoctype = [&](const std::string& doctype, const std::string& from = "", const std::string& to = "") {
+    auto withDoctype =
+        [&](const std::string& doctype, const std::string& from = "", const std::string& to = "")
+    {
         const std::string text = replaced(xml, "<Document ", doctype + "\n<Document ");
         return from.empty() ? text : replaced(text, from, to);
     };
     const Listener listener;
     const std::filesystem::path dtd = Folder() / "entities.dtd";
-    std::ofstream(dtd) << "<!ENTITY a \"from the DTD\">\n<!ATTLIST Document Creator CDATA \"the DTD\">\n";
+    std::ofstream(dtd)
+        << "<!ENTITY a \"from the DTD\">\n<!ATTLIST Document Creator CDATA \"the DTD\">\n";
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string text;
         const char* reason; // nullptr: the snippet is read
     };
     const std::string bomb = EntityBombDoctype("Document");
     const std::vector<Case> cases = {
-        {"entity bomb used in an attribute", withDoctype(bomb, "Creator=\"pagehost\"", "Creator=\"&a9;\""),
-            "the snippet declares the entity \"a0\" (line 2), and entities declared in a file are not expanded"},
-        {"entity bomb used in the data", withDoctype(bomb, "\">0000", "\">&a9;0000"), "declares the entity \"a0\" (line 2)"},
+        {"entity bomb used in an attribute",
+         withDoctype(bomb, "Creator=\"pagehost\"", "Creator=\"&a9;\""),
+         "the snippet declares the entity \"a0\" (line 2), and entities declared in a file are not "
+         "expanded"},
+        {"entity bomb used in the data", withDoctype(bomb, "\">0000", "\">&a9;0000"),
+         "declares the entity \"a0\" (line 2)"},
         {"entity bomb declared but not used", withDoctype(bomb), "declares the entity \"a0\""},
         {"parameter entity naming a DTD to fetch",
-            withDoctype("<!DOCTYPE Document [<!ENTITY % p SYSTEM \"" + listener.Url("p.dtd") + "\"> %p;]>"),
-            "declares the entity \"% p\" (line 2)"},
-        {"entity in UTF-16", Utf16LE(withDoctype("<!DOCTYPE Document [<!ENTITY a \"x\">]>")), "declares the entity \"a\""},
+         withDoctype("<!DOCTYPE Document [<!ENTITY % p SYSTEM \"" + listener.Url("p.dtd") +
+                     "\"> %p;]>"),
+         "declares the entity \"% p\" (line 2)"},
+        {"entity in UTF-16", Utf16LE(withDoctype("<!DOCTYPE Document [<!ENTITY a \"x\">]>")),
+         "declares the entity \"a\""},
         {"declaration hidden by the encoding the file names",
-            replaced(withDoctype("<!DOCTYPE Document [+ADw-!ENTITY a +ACI-x+ACI-+AD4-]>", "Creator=\"pagehost\"",
-                         "Creator=\"&a;\""),
-                "encoding=\"UTF-8\"", "encoding=\"UTF-7\""),
-            "not well-formed XML"},
+         replaced(withDoctype("<!DOCTYPE Document [+ADw-!ENTITY a +ACI-x+ACI-+AD4-]>",
+                              "Creator=\"pagehost\"", "Creator=\"&a;\""),
+                  "encoding=\"UTF-8\"", "encoding=\"UTF-7\""),
+         "not well-formed XML"},
         {"declarations of its own without entities",
-            withDoctype("<!DOCTYPE Document [<!ATTLIST Document Creator CDATA \"x\">]>"),
-            "its document type declaration declares markup of its own"},
+         withDoctype("<!DOCTYPE Document [<!ATTLIST Document Creator CDATA \"x\">]>"),
+         "its document type declaration declares markup of its own"},
         {"entity only the external DTD declares",
-            withDoctype("<!DOCTYPE Document SYSTEM \"" + dtd.string() + "\">", "Creator=\"pagehost\"", "Creator=\"&a;\""),
-            "Entity 'a' not defined"},
-        {"external DTD by address", withDoctype("<!DOCTYPE Document SYSTEM \"" + listener.Url("snippet.dtd") + "\">"),
-            nullptr},
-        {"external DTD as a file", withDoctype("<!DOCTYPE Document SYSTEM \"" + dtd.string() + "\">"), nullptr},
-        {"public DTD", withDoctype("<!DOCTYPE Document PUBLIC \"-//Example//DTD Snippet//EN\" \"" +
-                                   listener.Url("public.dtd") + "\">"),
-            nullptr},
+         withDoctype("<!DOCTYPE Document SYSTEM \"" + dtd.string() + "\">", "Creator=\"pagehost\"",
+                     "Creator=\"&a;\""),
+         "Entity 'a' not defined"},
+        {"external DTD by address",
+         withDoctype("<!DOCTYPE Document SYSTEM \"" + listener.Url("snippet.dtd") + "\">"),
+         nullptr},
+        {"external DTD as a file",
+         withDoctype("<!DOCTYPE Document SYSTEM \"" + dtd.string() + "\">"), nullptr},
+        {"public DTD",
+         withDoctype("<!DOCTYPE Document PUBLIC \"-//Example//DTD Snippet//EN\" \"" +
+                     listener.Url("public.dtd") + "\">"),
+         nullptr},
     };
     InterfacePtr<IImportPreview> preview(Preview());
     ASSERT_NE(preview, nullptr);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = Folder() / "hostile.idms";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
@@ -165,8 +195,10 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         const UIDList placed = Import(file, target.Spread(0), &error);
         std::vector<uint8> buffer(16 * 8 * 3, 7);
         IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(IDFile(file)));
-        const ErrorCode previewed = preview->Create24bitRGBPreview(buffer.data(), 16, 8, stream.get(), kTrue);
-        if (c.reason == nullptr) {
+        const ErrorCode previewed =
+            preview->Create24bitRGBPreview(buffer.data(), 16, 8, stream.get(), kTrue);
+        if (c.reason == nullptr)
+        {
             EXPECT_EQ(placed.Length(), 1) << error.GetUTF8String();
             EXPECT_EQ(Describe(placed.GetRef(0)), Describe(frame));
             EXPECT_EQ(previewed, kSuccess);
@@ -175,7 +207,8 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         EXPECT_EQ(placed.Length(), 0);
         EXPECT_NE(error.GetUTF8String().find(c.reason), std::string::npos) << error.GetUTF8String();
         EXPECT_EQ(target.AllUIDs(), before);
-        if (error.GetUTF8String().find("declares the entity") != std::string::npos) {
+        if (error.GetUTF8String().find("declares the entity") != std::string::npos)
+        {
             EXPECT_EQ(previewed, kFailure);
         }
     }
@@ -190,7 +223,8 @@ TEST_F(SnippetHostileTest, ASnippetAboveTheLimitIsRefusedBeforeItIsRead)
     IPMStreamPtr holder(stream);
     Utils<ISnippetImport> import;
     EXPECT_EQ(import->ImportToElement(stream, element, kInvalidClass, 0, 0), kFailure);
-    EXPECT_EQ(import->GetLastErrorMessage().GetUTF8String(), "the snippet file is larger than 256 MB");
+    EXPECT_EQ(import->GetLastErrorMessage().GetUTF8String(),
+              "the snippet file is larger than 256 MB");
     EXPECT_EQ(stream->Transferred(), 0);
     EXPECT_EQ(stream->GetPosition(), 0);
 

@@ -6,17 +6,17 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "ICommandData.h"
-#include "IImportProvider.h"
-#include "IK2ServiceRegistry.h"
-#include "ISession.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IImportProvider.h"
+#include "IK2ServiceRegistry.h"
 #include "ILayerList.h"
 #include "IPMStream.h"
 #include "IPageItems.h"
-#include "ISnippetExport.h"
 #include "IPlacedImages.h"
+#include "ISession.h"
+#include "ISnippetExport.h"
 #include "ISpreadList.h"
 #include "ISwatchList.h"
 #include "StreamUtil.h"
@@ -104,8 +104,10 @@ protected:
     static InterfacePtr<IK2ServiceProvider> SnippetProvider()
     {
         InterfacePtr<IK2ServiceRegistry> registry(GetExecutionContextSession(), UseDefaultIID());
-        for (int32 i = 0; i < registry->GetServiceProviderCount(kImportProviderService); ++i) {
-            InterfacePtr<IK2ServiceProvider> provider(registry->QueryNthServiceProvider(kImportProviderService, i));
+        for (int32 i = 0; i < registry->GetServiceProviderCount(kImportProviderService); ++i)
+        {
+            InterfacePtr<IK2ServiceProvider> provider(
+                registry->QueryNthServiceProvider(kImportProviderService, i));
             if (provider != nullptr && ::GetClass(provider.get()) == kSnippetImportProviderBoss)
                 return provider;
         }

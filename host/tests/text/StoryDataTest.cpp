@@ -1,7 +1,7 @@
 // The story data through long runs of edits against a plain model of the text and of each
-// character's style and local override: the text with its gap, the run starts and paragraph ends known only in
-// part, span images and their restore. Edits sweep from front to back (as a merge does) and
-// jump back and forth, with look-ups far ahead and behind in between.
+// character's style and local override: the text with its gap, the run starts and paragraph ends
+// known only in part, span images and their restore. Edits sweep from front to back (as a merge
+// does) and jump back and forth, with look-ups far ahead and behind in between.
 
 #include "text/StoryModel.h"
 
@@ -11,18 +11,22 @@
 #include <string>
 #include <vector>
 
-namespace kx::test {
-namespace {
+namespace kx::test
+{
+namespace
+{
 
 // The story as plain data: its units and the style of each.
-struct StoryModel {
+struct StoryModel
+{
     std::u16string text = u"\r";
     std::vector<uint32> styles = {0};
 
     void Replace(std::size_t at, std::size_t removed, const std::u16string& units, uint32 style)
     {
         text.replace(at, removed, units);
-        styles.erase(styles.begin() + std::ptrdiff_t(at), styles.begin() + std::ptrdiff_t(at + removed));
+        styles.erase(styles.begin() + std::ptrdiff_t(at),
+                     styles.begin() + std::ptrdiff_t(at + removed));
         styles.insert(styles.begin() + std::ptrdiff_t(at), units.size(), style);
     }
 };
@@ -37,7 +41,8 @@ CharRun RunOfStyle(uint32 style)
     return run;
 }
 
-class StoryDataEdits : public ::testing::Test {
+class StoryDataEdits : public ::testing::Test
+{
 protected:
     StoryData data;
     StoryModel model;
@@ -60,7 +65,8 @@ protected:
         ASSERT_TRUE(data.IsConsistent());
         ASSERT_EQ(data.Text().str(), model.text);
         // Look-ups in a scattered order: far ahead, behind, and at every run start on the way.
-        for (int probe = 0; probe < 6; ++probe) {
+        for (int probe = 0; probe < 6; ++probe)
+        {
             const int32 at = Below(data.TotalLength());
             TextIndex runStart = -1;
             const std::size_t run = data.CharRunIndex(at, &runStart);
@@ -68,15 +74,18 @@ protected:
             EXPECT_LE(runStart, at);
             EXPECT_GT(runStart + data.CharRuns()[run].length, at);
             EXPECT_EQ(data.CharRuns()[run].style.Get(), model.styles[std::size_t(at)]);
-            EXPECT_EQ(data.CharRuns()[run].overrides, RunOfStyle(model.styles[std::size_t(at)]).overrides);
+            EXPECT_EQ(data.CharRuns()[run].overrides,
+                      RunOfStyle(model.styles[std::size_t(at)]).overrides);
             TextIndex start = -1;
             int32 length = 0;
             const std::size_t paragraph = data.ParagraphIndex(at, &start, &length);
             const std::size_t end = model.text.find(u'\r', std::size_t(at));
-            const std::size_t before = at == 0 ? std::u16string::npos : model.text.rfind(u'\r', std::size_t(at) - 1);
+            const std::size_t before =
+                at == 0 ? std::u16string::npos : model.text.rfind(u'\r', std::size_t(at) - 1);
             EXPECT_EQ(start, before == std::u16string::npos ? 0 : TextIndex(before) + 1);
             EXPECT_EQ(start + length, TextIndex(end) + 1);
-            EXPECT_EQ(paragraph, std::size_t(std::count(model.text.begin(), model.text.begin() + at, u'\r')));
+            EXPECT_EQ(paragraph,
+                      std::size_t(std::count(model.text.begin(), model.text.begin() + at, u'\r')));
         }
         ASSERT_TRUE(data.IsConsistent());
     }
@@ -102,10 +111,12 @@ protected:
     {
         length = std::min(length, data.TotalLength() - at);
         const uint32 style = uint32(Below(3));
-        data.ChangeCharRuns(at, length, [&](CharRun& run) {
-            run.style = UID(style);
-            run.overrides = RunOfStyle(style).overrides;
-        });
+        data.ChangeCharRuns(at, length,
+                            [&](CharRun& run)
+                            {
+                                run.style = UID(style);
+                                run.overrides = RunOfStyle(style).overrides;
+                            });
         for (int32 i = at; i < at + length; ++i)
             model.styles[std::size_t(i)] = style;
     }
@@ -116,9 +127,11 @@ TEST_F(StoryDataEdits, FrontToBackSweepsAndJumpsKeepTextRunsAndParagraphs)
     for (int i = 0; i < 40; ++i)
         Insert(Below(data.TotalLength()));
     ExpectAsModel("filled");
-    for (int sweep = 0; sweep < 4; ++sweep) {
+    for (int sweep = 0; sweep < 4; ++sweep)
+    {
         // A merge's way: replace a piece, style it, go on behind it.
-        for (int32 at = 0; at < data.TotalLength() - 1;) {
+        for (int32 at = 0; at < data.TotalLength() - 1;)
+        {
             Remove(at, 1 + Below(4));
             const int32 inserted = Insert(at);
             Restyle(at, 1 + Below(5));
@@ -128,12 +141,20 @@ TEST_F(StoryDataEdits, FrontToBackSweepsAndJumpsKeepTextRunsAndParagraphs)
         }
         ExpectAsModel("after a sweep");
         // Jumps: edits anywhere, back and forth.
-        for (int jump = 0; jump < 60; ++jump) {
+        for (int jump = 0; jump < 60; ++jump)
+        {
             const int32 at = Below(data.TotalLength());
-            switch (Below(3)) {
-            case 0: Insert(at); break;
-            case 1: Remove(at, 1 + Below(20)); break;
-            default: Restyle(at, 1 + Below(30)); break;
+            switch (Below(3))
+            {
+            case 0:
+                Insert(at);
+                break;
+            case 1:
+                Remove(at, 1 + Below(20));
+                break;
+            default:
+                Restyle(at, 1 + Below(30));
+                break;
             }
             ExpectAsModel("jump");
         }
@@ -146,7 +167,8 @@ TEST_F(StoryDataEdits, SpanImagesRestoreTheirRange)
 {
     for (int i = 0; i < 30; ++i)
         Insert(Below(data.TotalLength()));
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 200; ++round)
+    {
         const int32 at = Below(data.TotalLength() - 1);
         const int32 end = std::min(data.TotalLength() - 1, at + 1 + Below(15));
         const StoryModel saved = model;

@@ -47,10 +47,12 @@ TEST_F(ResponderTest, WithoutACancelButtonOrResponderNothingIsCancelled)
     {
         // Told all the same, so that a script can show the progress.
         std::vector<int32> told;
-        ScopedProgressResponder responder([&told](const ProgressRecord& record) {
-            told.push_back(record.position);
-            return true;
-        });
+        ScopedProgressResponder responder(
+            [&told](const ProgressRecord& record)
+            {
+                told.push_back(record.position);
+                return true;
+            });
         RangeProgressBar progress("No cancel", 0, 5, kFalse);
         progress.SetPosition(2);
         EXPECT_FALSE(progress.WasCancelled());
