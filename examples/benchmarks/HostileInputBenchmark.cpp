@@ -386,6 +386,13 @@ double Megabytes(const fs::path& file)
     return double(fs::file_size(file, ignored)) / (1 << 20);
 }
 
+// Time and peak memory of the larger run over the smaller one's.
+void PrintGrowth(const char* what, const Run& smaller, const Run& larger, const char* note = "")
+{
+    std::printf("%s: time %.2f, memory %.2f%s\n", what, larger.seconds / smaller.seconds,
+                double(larger.peakMegabytes) / double(smaller.peakMegabytes), note);
+}
+
 void HostileXMLAndSettingsFiles(const fs::path& folder)
 {
     std::printf("hostile XML and settings files (one pagehost process each)\n");
@@ -437,9 +444,7 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
                         : "snippet with a story of 2 million characters",
                  stories[s], Megabytes(snippet));
     }
-    std::printf("  story snippets, two / one: time %.2f, memory %.2f\n",
-                stories[1].seconds / stories[0].seconds,
-                double(stories[1].peakMegabytes) / double(stories[0].peakMegabytes));
+    PrintGrowth("  story snippets, two / one", stories[0], stories[1]);
 
     // Settings files with a value of 5 and 10 MB (refused by its length after the file is read),
     // and one of 100 MB (refused by its size).
@@ -457,9 +462,7 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
                         : "settings file with a value of 10 MB",
                  values[s], Megabytes(prefs));
     }
-    std::printf("  settings values, two / one: time %.2f, memory %.2f\n",
-                values[1].seconds / values[0].seconds,
-                double(values[1].peakMegabytes) / double(values[0].peakMegabytes));
+    PrintGrowth("  settings values, two / one", values[0], values[1]);
     std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
     fs::resize_file(prefs, std::uintmax_t(100) << 20);
     PrintRun("settings file of 100 MB", buildWith(folder / "product.idms"), Megabytes(prefs));
@@ -715,9 +718,7 @@ int main(int argc, char** argv)
                     fs::exists(folder / "catalogue.pdf") ? "written" : "MISSING",
                     named != std::string::npos ? "pictures left out named" : "NOTHING NAMED");
     }
-    std::printf("three of each / one of each: time %.2f, memory %.2f (1 is flat)\n",
-                runs[1].seconds / runs[0].seconds,
-                double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes));
+    PrintGrowth("three of each / one of each", runs[0], runs[1], " (1 is flat)");
     PictureFilesAndNames(folder);
     HostileXMLAndSettingsFiles(folder);
     HostileFileBases(folder, smallMB, largeMB);
