@@ -18,7 +18,9 @@
 #include "ui/Selection.h"
 
 #include <limits>
+#include <map>
 #include <memory>
+#include <new>
 
 namespace kx {
 
@@ -148,20 +150,26 @@ public:
 
     ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags, int32, PMString* reason) override
     {
-        std::vector<uint8> bytes;
-        std::string error;
-        if (file.IsEmpty() || !ReadDocumentFile(file.GetUTF8Path(), bytes, error))
-            return Failed(reason, file.IsEmpty() ? "no file given" : error);
-        ObjectProgressBar progress("Opening Document");
-        std::unique_ptr<DocumentDataBase> dataBase =
-            ReadDocumentImage(bytes, error, progress.Callback());
-        if (dataBase == nullptr)
-            return Failed(reason, error + ": " + file.GetUTF8Path());
-        dataBase->SetFilePath(file.GetString());
-        const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
-        if (document != nullptr)
-            *document = opened;
-        return kSuccess;
+        if (file.IsEmpty())
+            return Failed(reason, "no file given");
+        try {
+            std::vector<uint8> bytes;
+            std::string error;
+            if (!ReadDocumentFile(file.GetUTF8Path(), bytes, error))
+                return Failed(reason, error);
+            ObjectProgressBar progress("Opening Document");
+            std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
+            if (dataBase == nullptr)
+                return Failed(reason, error + ": " + file.GetUTF8Path());
+            dataBase->SetFilePath(file.GetString());
+            const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
+            if (document != nullptr)
+                *document = opened;
+            return kSuccess;
+        } catch (const std::bad_alloc&) {
+            // What was read so far has gone with the exception.
+            return Failed(reason, "there is not enough memory to open the document: " + file.GetUTF8Path());
+        }
     }
 
     ErrorCode Save(const UIDRef& document, UIFlags flags) override
