@@ -1,10 +1,11 @@
-// Open documents: new, open, save, close; the application's document list and the front
-// layout view.
+// Open documents: new, open, save, close (not while in use); the application's document list and
+// the front layout view.
 
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
@@ -48,6 +49,13 @@ OpenDocument* Find(IDataBase* dataBase)
 }
 
 int untitledCount = 0;
+
+// The DocumentInUse marks that live, by database.
+std::map<const IDataBase*, int>& UseMarks()
+{
+    static std::map<const IDataBase*, int> marks;
+    return marks;
+}
 
 // Documents of this many objects or more open and save with a progress bar; smaller ones take a
 // fraction of a second.
@@ -107,6 +115,13 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     firstPage->SetMasterSpreadUID(master);
     AddStandardStyles(&dataBase);
     return root;
+}
+
+// Whether a command or sequence, or a call that holds the document (DocumentInUse), works on it:
+// closing it would delete the database under them.
+bool InUse(const IDataBase* dataBase)
+{
+    return CmdUtils::IsProcessing() || DocumentInUse::IsInUse(dataBase);
 }
 
 std::string& LastSaveError()
@@ -198,8 +213,11 @@ public:
         return WriteFile(Known(document), file, flags);
     }
 
+    // Refused (kFailure) while the document is in use.
     ErrorCode Close(const UIDRef& document, UIFlags) override
     {
+        if (InUse(document.GetDataBase()))
+            return Failed(nullptr, "");
         auto& documents = OpenDocuments();
         for (auto it = documents.begin(); it != documents.end(); ++it) {
             if (it->dataBase.get() == document.GetDataBase()) {
@@ -223,6 +241,8 @@ private:
             error = "the document is not open";
         else if (file.IsEmpty())
             error = "no file given to save the document to";
+        // The progress bar and the alert may run a script's responder.
+        const DocumentInUse saving(dataBase);
         ObjectProgressBar progress("Saving Document");
         if (error.empty() &&
             SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
@@ -270,11 +290,11 @@ public:
     {
         ErrorUtils::PMSetGlobalErrorCode(file != nullptr ? Commands()->SaveAs(document, *file, flags) : kFailure);
     }
-    // A document cannot close while a command or command sequence is at work: closing would
-    // delete the database under it.
+    // A document cannot close while a command or command sequence, or a call that holds it, is
+    // at work: closing would delete the database under it.
     bool16 CanClose(const UIDRef& document) override
     {
-        return Find(document.GetDataBase()) != nullptr && !CmdUtils::IsProcessing();
+        return Find(document.GetDataBase()) != nullptr && !InUse(document.GetDataBase());
     }
     void Close(const UIDRef& document, UIFlags flags, bool16, int32) override
     {
@@ -463,3 +483,23 @@ void CloseAllDocuments()
 }
 
 } // namespace kx
+
+DocumentInUse::DocumentInUse(const IDataBase* dataBase) : m_dataBase(dataBase)
+{
+    if (dataBase != nullptr)
+        ++kx::UseMarks()[dataBase];
+}
+
+DocumentInUse::~DocumentInUse()
+{
+    if (m_dataBase == nullptr)
+        return;
+    auto found = kx::UseMarks().find(m_dataBase);
+    if (--found->second == 0)
+        kx::UseMarks().erase(found);
+}
+
+bool DocumentInUse::IsInUse(const IDataBase* dataBase)
+{
+    return dataBase != nullptr && kx::UseMarks().count(dataBase) > 0;
+}
