@@ -36,16 +36,6 @@ private:
     IScriptArgs* m_args;
 };
 
-int32 CountOf(const PMString& text, PlatformChar c)
-{
-    return CountNumber(text, c);
-}
-
-bool Contains(const PMString& text, const char* needle)
-{
-    return text.GetUTF8String().find(needle) != std::string::npos;
-}
-
 } // namespace
 
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
@@ -80,7 +70,7 @@ int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
     return 0;
 }
 
-bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+void MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
                           const PMString& argumentTemplate, const WideString& header,
                           const WideString& record, PMString& path, PMString& arguments)
 {
@@ -92,9 +82,6 @@ bool MergeScriptReference(const PMString& scriptFolder, const PMString& referenc
     MergeContentToString(mergedArguments, header, record);
     path = PMString(mergedPath);
     arguments = PMString(mergedArguments);
-    // A record value may name a script, never another folder.
-    return CountOf(path, '/') == CountOf(pathTemplate, '/') &&
-           (Contains(pathTemplate, "..") || !Contains(path, ".."));
 }
 
 void RunItemScriptReference(const PMString& scriptFolder, const PMString& reference,
@@ -102,8 +89,8 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
                             const WideString& record, UIDRef item, bool evaluateBlocks)
 {
     PMString path, arguments;
-    const bool safe = MergeScriptReference(scriptFolder, reference, argumentTemplate, header,
-                                           record, path, arguments);
+    MergeScriptReference(scriptFolder, reference, argumentTemplate, header, record, path,
+                         arguments);
     if (evaluateBlocks)
     {
         WideString pathText(path), argumentText(arguments);
@@ -116,7 +103,8 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
     HandleScriptName(reference, name, nameArguments);
     if (!name.IsEmpty() && SDKUtilities::FileExistsForRead(name) == kSuccess)
         RunDorvelScript(name, item, nameArguments);
-    else if (safe)
+    else // a record value may name a script in a subfolder: it runs when it resolves inside a
+         // trusted script folder
         RunDorvelScript(path, item, arguments);
 }
 

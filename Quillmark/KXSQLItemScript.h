@@ -16,9 +16,8 @@ int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments);
 // settings ask.
 void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,
                              PMString settings);
-// The path and argument templates of an item script with the record merged in. False (and the
-// outputs unusable) when a merged value adds a folder step ("/" or "..") to the path.
-bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+// The path and argument templates of an item script with the record merged in.
+void MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
                           const PMString& argumentTemplate, const WideString& header,
                           const WideString& record, PMString& path, PMString& arguments);
 // Runs the item script named by an object-settings reference: a full path with "(arguments)"
