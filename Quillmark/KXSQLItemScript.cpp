@@ -4,6 +4,7 @@
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "FileUtils.h"
+#include "IDataBase.h"
 #include "IKXSQLData.h"
 #include "IScriptArgs.h"
 #include "IScriptUtils.h"
@@ -14,10 +15,29 @@
 #include "SDKUtilities.h"
 #include "Utils.h"
 
+#include <vector>
+
 namespace
 {
 
 constexpr int32 kUnknownPosition = 31999;
+
+struct KeptScript
+{
+    PMString path;
+    UIDRef item;
+    PMString arguments;
+};
+
+int32 deferredScriptsDepth = 0;
+std::vector<KeptScript> deferredScripts;
+
+bool ScriptItemStillExists(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    return dataBase == nullptr || (dataBase->IsValidUID(item.GetUID()) &&
+                                   dataBase->GetClass(item.GetUID()) != kInvalidClass);
+}
 
 // Restores the caller's script arguments on every path out of a run.
 class SavedScriptArgs
@@ -38,8 +58,29 @@ private:
 
 } // namespace
 
+DeferredItemScripts::DeferredItemScripts()
+{
+    ++deferredScriptsDepth;
+}
+
+DeferredItemScripts::~DeferredItemScripts()
+{
+    if (--deferredScriptsDepth > 0)
+        return;
+    std::vector<KeptScript> kept;
+    kept.swap(deferredScripts);
+    for (const KeptScript& script : kept)
+        if (ScriptItemStillExists(script.item))
+            RunDorvelScript(script.path, script.item, script.arguments);
+}
+
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
 {
+    if (deferredScriptsDepth > 0)
+    {
+        deferredScripts.push_back(KeptScript{scriptPath, item, arguments});
+        return 0;
+    }
     int32 document = kUnknownPosition, spread = kUnknownPosition, page = kUnknownPosition,
           itemNumber = kUnknownPosition;
     PMString decimal, hexadecimal;
