@@ -18,6 +18,7 @@
 #include "document/UndoRecorder.h"
 #include "ui/Selection.h"
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <memory>
@@ -124,6 +125,27 @@ bool InUse(const IDataBase* dataBase)
     return CmdUtils::IsProcessing() || DocumentInUse::IsInUse(dataBase);
 }
 
+// Whether an allocation failed while it lived, also one that the code it called caught: an object
+// whose implementation could not be made reads as a damaged document otherwise. Not nested.
+class AllocationWatch
+{
+public:
+    AllocationWatch() : m_previous(std::set_new_handler(&Note)) { ranOut = false; }
+    ~AllocationWatch() { std::set_new_handler(m_previous); }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+    bool RanOut() const { return ranOut; }
+
+private:
+    static void Note()
+    {
+        ranOut = true;
+        throw std::bad_alloc();
+    }
+    static inline std::atomic<bool> ranOut{false};
+    std::new_handler m_previous;
+};
+
 std::string& LastSaveError()
 {
     static std::string error;
@@ -167,15 +189,17 @@ public:
     {
         if (file.IsEmpty())
             return Failed(reason, "no file given");
+        const std::string noMemory = "there is not enough memory to open the document: " + file.GetUTF8Path();
+        const AllocationWatch memory;
         try {
             std::vector<uint8> bytes;
             std::string error;
             if (!ReadDocumentFile(file.GetUTF8Path(), bytes, error))
-                return Failed(reason, error);
+                return Failed(reason, memory.RanOut() ? noMemory : error);
             ObjectProgressBar progress("Opening Document");
             std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
             if (dataBase == nullptr)
-                return Failed(reason, error + ": " + file.GetUTF8Path());
+                return Failed(reason, memory.RanOut() ? noMemory : error + ": " + file.GetUTF8Path());
             dataBase->SetFilePath(file.GetString());
             const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
             if (document != nullptr)
@@ -183,7 +207,7 @@ public:
             return kSuccess;
         } catch (const std::bad_alloc&) {
             // What was read so far has gone with the exception.
-            return Failed(reason, "there is not enough memory to open the document: " + file.GetUTF8Path());
+            return Failed(reason, noMemory);
         }
     }
 
