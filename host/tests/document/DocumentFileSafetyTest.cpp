@@ -219,7 +219,7 @@ TEST_F(DocumentFileSafetyTest, ASaveKilledPartWayLeavesAWholeDocument)
 
 // Opens the file in a child process whose address space may grow by `budget` bytes at most;
 // answers "opened", or "refused: " and the reason, or how the child ended.
-std::string OpenWithin(const fs::path& file, std::size_t budget)
+[[maybe_unused]] std::string OpenWithin(const fs::path& file, std::size_t budget)
 {
     int channel[2];
     if (::pipe(channel) != 0)
