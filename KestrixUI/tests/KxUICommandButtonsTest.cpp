@@ -29,6 +29,15 @@ protected:
     {
         return HandleCommandButton(panel, UIDList(document.GetDataBase()), widget, message);
     }
+    // The guides of the first page of the document.
+    int32 Guides() const
+    {
+        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        UIDList items(document.GetDataBase());
+        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kTrue);
+        return items.Length();
+    }
 };
 
 TEST_F(KxUICommandButtonsTest, TheImageChooserOpensOnEveryMessage)
@@ -67,23 +76,15 @@ TEST_F(KxUICommandButtonsTest, TheGridDialogOpensUnlessShiftIsHeld)
 
 TEST_F(KxUICommandButtonsTest, GridFieldsAndStepButtonsDrawGuidesOnEveryMessage)
 {
-    auto guides = [&]
-    {
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
-        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kTrue);
-        return items.Length();
-    };
     SetBasicWidgetData(2, 3, 0.0, 0.0, {}, {}, {});
     Press(kKxUIGridStep1WidgetID, kFalseStateMessage);
-    EXPECT_EQ(guides(), 2 + 3);
+    EXPECT_EQ(Guides(), 2 + 3);
     SetBasicWidgetData(3, 3, 0.0, 0.0, {}, {}, {});
     Press(kKxUIRowsWidgetID, kTextChangeStateMessage);
-    EXPECT_EQ(guides(), 3 + 3);
+    EXPECT_EQ(Guides(), 3 + 3);
     SetBasicWidgetData(1, 1, 0.0, 0.0, {}, {}, {});
     Press(kKxUIGridStep2WidgetID);
-    EXPECT_EQ(guides(), 1 + 1);
+    EXPECT_EQ(Guides(), 1 + 1);
 }
 
 // Typing a grid into the palette's fields draws its guides as one undo step, however many
@@ -91,32 +92,24 @@ TEST_F(KxUICommandButtonsTest, GridFieldsAndStepButtonsDrawGuidesOnEveryMessage)
 TEST_F(KxUICommandButtonsTest, TypingAGridIsOneUndoStepAndAGridFinerThanThePageDrawsNoGuides)
 {
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
-    auto guides = [&]
-    {
-        InterfacePtr<ISpreadList> spreads(document, UseDefaultIID());
-        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-        UIDList items(document.GetDataBase());
-        spread->GetItemsOnPage(0, &items, kFalse, kTrue, kTrue);
-        return items.Length();
-    };
     SetBasicWidgetData(3, 3, 0.0, 0.0, {}, {}, {});
     const int32 before = CmdUtils::UndoStepCount(doc);
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "200"));
     ASSERT_EQ(CmdUtils::UndoStepCount(doc), before + 1);
-    EXPECT_EQ(guides(), 200 + 3);
+    EXPECT_EQ(Guides(), 200 + 3);
     ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIHorizontalGapWidgetID, "1"));
-    EXPECT_EQ(guides(), 2 * 200 + 3);
+    EXPECT_EQ(Guides(), 2 * 200 + 3);
     EXPECT_EQ(CmdUtils::UndoStepCount(doc), before + 2);
     // One undo takes the whole grid change back.
     ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
-    EXPECT_EQ(guides(), 200 + 3);
+    EXPECT_EQ(Guides(), 200 + 3);
 
     // 4,000 columns of a page 528 pt wide, and 99,999 by 99,999: nothing a page can show.
     for (const char* columns : {"4000", "99999"})
     {
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, columns));
         ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, columns));
-        EXPECT_EQ(guides(), 0);
+        EXPECT_EQ(Guides(), 0);
     }
     EXPECT_TRUE(Alerts().empty());
 }
