@@ -5,6 +5,7 @@
 #include "CObserver.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "IControlView.h"
 #include "IDocument.h"
@@ -25,7 +26,6 @@
 #include "KxBarsSetPrefsFromPersist.h"
 #include "KxBarsShownOptions.h"
 #include "Utils.h"
-#include "DorvelLayoutHandlers.h"
 
 // Selects "Select a BarCode" in the open dialog's symbology drop-down, with notification.
 void ResetPopCalc()

@@ -137,7 +137,8 @@ void ShowOptions(IPanelControlData* panel)
     PMString width;
     width.AppendNumber(BarReductionInProcens);
     width.Append("%");
-    InterfacePtr<ITextControlData> widthText = QueryWidgetTextData(panel, kKxBarsUIBarWidthWidgetID);
+    InterfacePtr<ITextControlData> widthText =
+        QueryWidgetTextData(panel, kKxBarsUIBarWidthWidgetID);
     if (widthText != nullptr)
         widthText->SetString(width, kTrue, kTrue, kTrue);
     g_shown = ReadOptionWidgets(panel);

@@ -40,7 +40,8 @@ public:
     WidgetID ValidateDialogFields(IActiveContext*) override
     {
         InterfacePtr<ITextControlData> field(QueryTextControlData(kKxUIPagesCountWidgetID));
-        const PMString problem = field != nullptr ? PagesCountProblem(field->GetString()) : PMString();
+        const PMString problem =
+            field != nullptr ? PagesCountProblem(field->GetString()) : PMString();
         if (!problem.empty())
         {
             CAlert::InformationAlert(problem);

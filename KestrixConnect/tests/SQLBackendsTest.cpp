@@ -303,10 +303,12 @@ TEST_F(SQLBase, ODBCUpdatesAndProbes)
 TEST_F(SQLBase, ODBCValuesBeyondASCIIComeBackWhole)
 {
     const std::string values[] = {
-        "\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+        "\xC3\x9Cn\xC3\xAF"
+        "c\xC3\xB8"
+        "d\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
         "\xF0\x9F\x98\x80 \xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA", // Ünïcødé 日本語 😀 עברית
-        "\xF0\x9F\x98\x80 \xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA",  // 😀 עברית
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                               // 日本語
+        "\xF0\x9F\x98\x80 \xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA", // 😀 עברית
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                      // 日本語
         "tail \xF0\x9F\x98\x80",
     };
     for (const char* dsn : kDataSources)
@@ -316,8 +318,8 @@ TEST_F(SQLBase, ODBCValuesBeyondASCIIComeBackWhole)
             WideString record, loop;
             Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), "plain", WideString(), record);
             EXPECT_EQ(U8(record), "plain\r" + value + "\r") << dsn << ": " << value;
-            Remote()->GetGroupDataLoop(ODBC(dsn, "codes", "Code", "", "", "Label"), WideString(), loop,
-                                       "WHERE Code = 'plain'");
+            Remote()->GetGroupDataLoop(ODBC(dsn, "codes", "Code", "", "", "Label"), WideString(),
+                                       loop, "WHERE Code = 'plain'");
             EXPECT_EQ(U8(loop), "plain\t" + value + "\t\r") << dsn << ": " << value;
         }
     for (const char* dsn : kDataSources)

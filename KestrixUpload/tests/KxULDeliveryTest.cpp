@@ -501,7 +501,7 @@ protected:
     // Fills the workspace's disk until `left` bytes are free.
     void FillUntil(std::size_t left)
     {
-        struct statvfs disk{};
+        struct statvfs disk = {};
         ASSERT_EQ(statvfs(folder.Text("ws").c_str(), &disk), 0);
         const std::size_t free = std::size_t(disk.f_bavail) * disk.f_frsize;
         ASSERT_GT(free, left);

@@ -157,8 +157,8 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
 {
     folder.Write("items.txt", "Code\tName\r1\tPen\r");
     const std::string port = std::to_string(server->Port());
-    auto fileSetting = [&](const std::string& name, const std::string& images,
-                           const std::string& fileBase)
+    auto fileSetting =
+        [&](const std::string& name, const std::string& images, const std::string& fileBase)
     {
         return FreshRecord(name, {{"IPNumber", "127.0.0.1"},
                                   {"PortNumber", "1"},
@@ -178,9 +178,8 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
     };
     const std::string items = folder.Text("items.txt");
     const std::string missing = folder.Text("none.txt");
-    const std::string twoSettings =
-        Header("A", "kFalse") + fileSetting("A", "/img/a/", items) + "\r" +
-        fileSetting("B", "/img/b/", items) + "\r";
+    const std::string twoSettings = Header("A", "kFalse") + fileSetting("A", "/img/a/", items) +
+                                    "\r" + fileSetting("B", "/img/b/", items) + "\r";
     // Chooses "New" and types the name into the new-setting dialog.
     auto newSetting = [](const std::string& name)
     {
@@ -195,9 +194,10 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
             ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "New");
         };
     };
-    const std::string reserved =
-        "\" is an entry of the setting list and cannot name a base setting. Please type another name.";
-    const std::string replaceB = "A base setting named \"B\" exists. Replace it by the values shown?";
+    const std::string reserved = "\" is an entry of the setting list and cannot name a base "
+                                 "setting. Please type another name.";
+    const std::string replaceB =
+        "A base setting named \"B\" exists. Replace it by the values shown?";
     const struct
     {
         const char* what;
@@ -207,40 +207,77 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
         std::vector<std::string> alerts;
         std::string fileHas; // a text the settings file holds afterwards
     } cases[] = {
-        {"closed port", Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "pa&apos;ss}w{rd", "1"),
-         nullptr, 1, {"NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("}, ""},
-        {"wrong password", Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "wrong", port), nullptr, 1,
-         {"NOT CONNECTED TO BASE\nAccess denied for user \"kx\" by the MySQL server at 127.0.0.1:" + port +
-          " ("},
+        {"closed port",
+         Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "pa&apos;ss}w{rd", "1"),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("},
          ""},
-        {"unknown user", Header("M", "kFalse") + mySQL("nobody", "secret", port), nullptr, 1,
-         {"NOT CONNECTED TO BASE\nAccess denied for user \"nobody\" by the MySQL server at 127.0.0.1:" +
+        {"wrong password",
+         Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "wrong", port),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nAccess denied for user \"kx\" by the MySQL server at 127.0.0.1:" +
           port + " ("},
          ""},
-        {"type switched to mySQL, no server typed yet", twoSettings,
-         [](IDialog& dialog) { ChooseEntry(dialog.GetDialogPanel(), kQMSEConnectionWidgetID, "mySQL"); },
-         1, {}, ""},
-        {"file base that does not exist, and OK", Header("A", "kFalse") + fileSetting("A", "/img/a/", missing),
-         [](IDialog& dialog) { PressOK(dialog); }, 2,
+        {"unknown user",
+         Header("M", "kFalse") + mySQL("nobody", "secret", port),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nAccess denied for user \"nobody\" by the MySQL server at "
+          "127.0.0.1:" +
+          port + " ("},
+         ""},
+        {"type switched to mySQL, no server typed yet",
+         twoSettings,
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSEConnectionWidgetID, "mySQL"); },
+         1,
+         {},
+         ""},
+        {"file base that does not exist, and OK",
+         Header("A", "kFalse") + fileSetting("A", "/img/a/", missing),
+         [](IDialog& dialog) { PressOK(dialog); },
+         2,
          {"The file base \"" + missing + "\" does not exist.",
           "The file base \"" + missing + "\" does not exist. Save the setting all the same?"},
          ""},
-        {"New with an existing name, cancelled", twoSettings, newSetting("B"), 2, {replaceB},
-         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</PortNumber>"
+        {"New with an existing name, cancelled",
+         twoSettings,
+         newSetting("B"),
+         2,
+         {replaceB},
+         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</"
+         "PortNumber>"
          "\r<User></User>\r<Password></Password>\r<Database></Database>\r<Datatable></Datatable>\r"
-         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></DesignPath>\r"
+         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></"
+         "DesignPath>\r"
          "<ImagePath>/img/b/</ImagePath>"},
-        {"New with an existing name, replaced", twoSettings, newSetting("B"), 1, {replaceB},
-         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</PortNumber>"
+        {"New with an existing name, replaced",
+         twoSettings,
+         newSetting("B"),
+         1,
+         {replaceB},
+         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</"
+         "PortNumber>"
          "\r<User></User>\r<Password></Password>\r<Database></Database>\r<Datatable></Datatable>\r"
-         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></DesignPath>\r"
+         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></"
+         "DesignPath>\r"
          "<ImagePath>/img/a/</ImagePath>"},
         {"New named \"New\"", twoSettings, newSetting("New"), 1, {"\"New" + reserved}, ""},
-        {"New named \"Select a base setting\"", twoSettings, newSetting("Select a base setting"), 1,
-         {"\"Select a base setting" + reserved}, ""},
-        {"delete", twoSettings,
-         [](IDialog& dialog) { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); }, 2,
-         {"Delete Server Setting \"A\"?"}, "<BaseSettingName>A</BaseSettingName>"},
+        {"New named \"Select a base setting\"",
+         twoSettings,
+         newSetting("Select a base setting"),
+         1,
+         {"\"Select a base setting" + reserved},
+         ""},
+        {"delete",
+         twoSettings,
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); },
+         2,
+         {"Delete Server Setting \"A\"?"},
+         "<BaseSettingName>A</BaseSettingName>"},
     };
     for (const auto& c : cases)
     {
@@ -261,7 +298,8 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
             EXPECT_EQ(alerts[i].substr(0, c.alerts[i].size()), c.alerts[i]);
         if (!c.fileHas.empty())
         {
-            EXPECT_NE(ReadPrefs(kSuiteFile).find(c.fileHas), std::string::npos) << ReadPrefs(kSuiteFile);
+            EXPECT_NE(ReadPrefs(kSuiteFile).find(c.fileHas), std::string::npos)
+                << ReadPrefs(kSuiteFile);
         }
     }
 }

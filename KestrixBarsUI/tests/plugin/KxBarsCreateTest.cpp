@@ -192,7 +192,8 @@ TEST_F(KxBarsCreateTest, ABarcodeMadeByTypingUsesTheOptionsShown)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(BarsData(items[0]),
               "EAN-13;Arial;Regular;kFalse;kFalse;kFalse;kFalse;kFalse;80;400638133393");
-    EXPECT_EQ(BarsData(items[1]), "EAN-8;Arial;Regular;kFalse;kFalse;kFalse;kFalse;kFalse;80;9638507");
+    EXPECT_EQ(BarsData(items[1]),
+              "EAN-8;Arial;Regular;kFalse;kFalse;kFalse;kFalse;kFalse;80;9638507");
     EXPECT_EQ(AlertMessages(),
               std::vector<std::string>{"The bar width must be a whole number from 1 to 100 %."});
     EXPECT_EQ(OptionsBytes(), "Arial\rRegular\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r70\r");
