@@ -247,23 +247,13 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          newSetting("B"),
          2,
          {replaceB},
-         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</"
-         "PortNumber>"
-         "\r<User></User>\r<Password></Password>\r<Database></Database>\r<Datatable></Datatable>\r"
-         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></"
-         "DesignPath>\r"
-         "<ImagePath>/img/b/</ImagePath>"},
+         fileSetting("B", "/img/b/", items)},
         {"New with an existing name, replaced",
          twoSettings,
          newSetting("B"),
          1,
          {replaceB},
-         "<BaseSettingName>B</BaseSettingName>\r<IPNumber>127.0.0.1</IPNumber>\r<PortNumber>1</"
-         "PortNumber>"
-         "\r<User></User>\r<Password></Password>\r<Database></Database>\r<Datatable></Datatable>\r"
-         "<DataID></DataID>\r<DataDate></DataDate>\r<DataList></DataList>\r<DesignPath></"
-         "DesignPath>\r"
-         "<ImagePath>/img/a/</ImagePath>"},
+         fileSetting("B", "/img/a/", items)},
         {"New named \"New\"", twoSettings, newSetting("New"), 1, {"\"New" + reserved}, ""},
         {"New named \"Select a base setting\"",
          twoSettings,
