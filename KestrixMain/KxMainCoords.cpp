@@ -17,6 +17,7 @@
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
 #include "SDKUtilities.h"
+#include "TextExcerpt.h"
 
 #include <optional>
 
@@ -60,8 +61,8 @@ public:
             PMString named = "record " + NumberText(record);
             if (!key.empty())
                 named += " (" + key + ")";
-            named += PMString(": ") + axis + " \"" + value + "\" as " +
-                     NumberText(value.GetAsNumber());
+            named += PMString(": ") + axis + " \"" + PMString(kx::Excerpt(value.GetUTF8String())) +
+                     "\" as " + NumberText(value.GetAsNumber());
             m_named.push_back(named);
         }
         ++m_count;

@@ -125,7 +125,7 @@ std::string FieldsOfHeader(const WideString& header, const char* open, const cha
                                          open, close, kListedNames);
 }
 
-PMString BaseFieldsProblem(const PMString& name, const WideString& header)
+PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data)
 {
     const std::vector<std::u16string_view> fields =
         DorvelFieldNames::HeaderNames(header.GetUTF16String());
@@ -155,5 +155,7 @@ PMString BaseFieldsProblem(const PMString& name, const WideString& header)
                     FieldsOfHeader(header, "\"", "\"") + ".";
         return PMString(sentence);
     }
+    if (CountUnicodeItems(data, u'\r') == 0)
+        return PMString("The data of the base setting " + Quoted(name) + " holds no record.");
     return PMString();
 }

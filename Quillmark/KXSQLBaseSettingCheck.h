@@ -13,10 +13,11 @@
 // kMaxSettingValueCharacters, or the setting names no DataID field.
 PMString LoadBaseSetting(const PMString& name, const PMString& product);
 
-// Empty when the header text of the loaded setting's data has field names, among them the
-// setting's DataID and DataList fields; else why not. A field the data lacks is told with the
-// first fields the data has, the nearest of them, and whether they stand in quotes.
-PMString BaseFieldsProblem(const PMString& name, const WideString& header);
+// Empty when the loaded setting's data (GetData's header and result text) has field names,
+// among them the setting's DataID and DataList fields, and a record; else why not. A field the
+// data lacks is told with the first fields the data has, the nearest of them, and whether they
+// stand in quotes.
+PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data);
 
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",
 // \"Name\" and \"Price\""), for a line that tells a field the data lacks.

@@ -98,13 +98,8 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     if (SelectedConnection == PMString("File"))
         base.fileBase = FileBase;
     GetData(base.data, base.header, PMString(), settings, WideString());
-    error = BaseFieldsProblem(request.baseSetting, base.header);
-    if (!error.empty())
-        return false;
-    if (CountUnicodeItems(base.data, u'\r') == 0)
-        return Refuse(error, "The data of the base setting " + Quoted(request.baseSetting) +
-                                 " holds no record.");
-    return true;
+    error = BaseDataProblem(request.baseSetting, base.header, base.data);
+    return error.empty();
 }
 
 } // namespace
