@@ -339,8 +339,8 @@ KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyFie
                         return;
                     LineNumbers& lines =
                         column >= 1 && TableField(line, column).size() > kMaxKeyUnits
-                            ? keyless.tooLong
-                            : keyless.empty;
+                            ? keyless.longKey
+                            : keyless.noKey;
                     if (lines.first.size() < listed)
                         lines.first.push_back(number);
                     ++lines.count;

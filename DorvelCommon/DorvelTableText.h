@@ -106,9 +106,9 @@ struct LineNumbers
 };
 struct KeylessLines
 {
-    LineNumbers empty;
-    LineNumbers tooLong;
-    std::size_t Count() const { return empty.count + tooLong.count; }
+    LineNumbers noKey;   // nothing but spaces in the key field, blank lines included
+    LineNumbers longKey; // a key longer than kMaxKeyUnits
+    std::size_t Count() const { return noKey.count + longKey.count; }
 };
 KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyField,
                               std::size_t listed);

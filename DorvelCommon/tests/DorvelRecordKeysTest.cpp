@@ -43,10 +43,10 @@ TEST(DorvelRecordKeys, KeylessLinesAreToldApartByWhy)
     TableText table;
     ASSERT_TRUE(table.Decode("ID\tName\nA\ta\n\tnameless\n" + longKey + "\tlong\n \tspaces\nB\tb\n"));
     const KeylessLines keyless = FindKeylessLines(table, u"ID", 1);
-    EXPECT_EQ(keyless.empty.count, 2u);
-    EXPECT_EQ(keyless.empty.first, std::vector<std::size_t>{3});
-    EXPECT_EQ(keyless.tooLong.count, 1u);
-    EXPECT_EQ(keyless.tooLong.first, std::vector<std::size_t>{4});
+    EXPECT_EQ(keyless.noKey.count, 2u);
+    EXPECT_EQ(keyless.noKey.first, std::vector<std::size_t>{3});
+    EXPECT_EQ(keyless.longKey.count, 1u);
+    EXPECT_EQ(keyless.longKey.first, std::vector<std::size_t>{4});
     EXPECT_EQ(keyless.Count(), 3u);
 }
 

@@ -311,16 +311,16 @@ void CheckKeylessLines(const CatalogueData& base, std::vector<std::string>& out)
         return;
     const DorvelTable::KeylessLines keyless =
         DorvelTable::FindKeylessLines(table, base.idField.GetUTF16String(), kNamedCases);
-    if (keyless.empty.count > 0)
-        out.push_back(std::to_string(keyless.empty.count) +
-                      (keyless.empty.count == 1 ? " line without a key skipped (no card): "
+    if (keyless.noKey.count > 0)
+        out.push_back(std::to_string(keyless.noKey.count) +
+                      (keyless.noKey.count == 1 ? " line without a key skipped (no card): "
                                                 : " lines without a key skipped (no card): ") +
-                      LineNumbersText(keyless.empty));
-    if (keyless.tooLong.count > 0)
-        out.push_back(std::to_string(keyless.tooLong.count) +
-                      (keyless.tooLong.count == 1 ? " line with a key" : " lines with a key") +
+                      LineNumbersText(keyless.noKey));
+    if (keyless.longKey.count > 0)
+        out.push_back(std::to_string(keyless.longKey.count) +
+                      (keyless.longKey.count == 1 ? " line with a key" : " lines with a key") +
                       " longer than " + GroupedNumber(DorvelTable::kMaxKeyUnits) +
-                      " characters skipped (no card): " + LineNumbersText(keyless.tooLong));
+                      " characters skipped (no card): " + LineNumbersText(keyless.longKey));
 }
 
 // The merge fields of the design that the data lacks, each with the data's field nearest to
