@@ -36,7 +36,8 @@ public:
     // not installed or is no command.
     static ICommand* CreateCommand(ClassID commandClass);
     // Runs the command (see above); kSuccess or the error code that the command set. A nil
-    // command answers kFailure.
+    // command answers kFailure; so does every command while a script's responder answers the
+    // host (DocumentInUse::Responding), which leaves the error code as it was.
     static ErrorCode ProcessCommand(ICommand* command);
     // ProcessCommand, then releases the caller's reference.
     static ErrorCode ProcessCommandAndRelease(ICommand* command);
@@ -58,8 +59,8 @@ public:
     // The undo steps a document keeps.
     static constexpr int32 kMaxUndoSteps = 100;
 
-    // The undo stack of a document: undo (redo) the last step; kFalse when there is none or a
-    // command is running.
+    // The undo stack of a document: undo (redo) the last step; kFalse when there is none, a
+    // command is running or a script's responder answers the host (DocumentInUse::Responding).
     static bool16 UndoLastStep(IDocument* document);
     static bool16 RedoLastStep(IDocument* document);
     static int32 UndoStepCount(IDocument* document);

@@ -12,6 +12,20 @@
 // progress responder, or the user, cannot delete the database under a call that holds it. The
 // host holds a document so while it saves it and while a plug-in's script method or property
 // works on one of its objects. Marks nest; a nil database is marked by nothing.
+//
+// A script's responder that the host calls back meanwhile (a progress bar, an alert, a dialog, a
+// file chooser) is marked too, and changes no document until it returns:
+//
+//   const DocumentInUse::Responding responding;   // the script layer, around the call back
+//   ...   // the script's responder runs
+//
+// While a Responding lives that began while the host worked on a document (a DocumentInUse of
+// any document lived, or a command or sequence was being processed), CmdUtils::ProcessCommand
+// refuses every command (kFailure, leaving the global error code to the call the responder
+// answers for), undo and redo do nothing, IDocumentCommands' refusals leave the error code too,
+// and the script layer's changing calls throw ChangesRefusedReason(): a save, an export, a build
+// or the refresh pass walks objects that such a change would delete, and a command would join
+// the call's undo step. While a command runs, no document is made or opened either.
 
 class IDataBase;
 
@@ -24,6 +38,31 @@ public:
 
     // Whether a DocumentInUse of the database lives.
     static bool IsInUse(const IDataBase* dataBase);
+
+    // Whether the host works on a document: a DocumentInUse of any database lives, or a command
+    // or sequence is being processed.
+    static bool HostIsWorking();
+
+    // A script's responder being called back; marks only when the host works on a document as it
+    // begins. Marks nest.
+    class Responding {
+    public:
+        Responding();
+        ~Responding();
+        Responding(const Responding&) = delete;
+        Responding& operator=(const Responding&) = delete;
+
+    private:
+        bool m_marked;
+    };
+
+    // Whether a marked Responding lives: no document may be changed now.
+    static bool IsResponding();
+    // Whether no document may be made or opened now: a marked Responding lives and a command or
+    // sequence runs, whose undo step (or rollback) would take in the new document's objects.
+    static bool RefusesNewDocuments();
+    // Why a change was refused, as scripts are told.
+    static const char* ChangesRefusedReason();
 
 private:
     const IDataBase* m_dataBase;

@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "Command.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "IDocument.h"
 #include "ISubject.h"
 #include "InterfacePtr.h"
@@ -107,6 +108,10 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command)
 {
     if (command == nullptr)
         return kFailure;
+    // A script's responder called back while the host works on a document: its command would
+    // change objects under the call, and its failure must not roll the call's sequence back.
+    if (DocumentInUse::IsResponding())
+        return kFailure;
     kx::UndoRecorder& recorder = kx::UndoRecorder::Instance();
     if (recorder.Depth() == 0)
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
@@ -180,13 +185,17 @@ bool16 CmdUtils::IsProcessing()
 bool16 CmdUtils::UndoLastStep(IDocument* document)
 {
     kx::DocumentDataBase* dataBase = kx::DataBaseOf(document);
-    return dataBase != nullptr && kx::UndoRecorder::Instance().Undo(dataBase) ? kTrue : kFalse;
+    return dataBase != nullptr && !DocumentInUse::IsResponding() && kx::UndoRecorder::Instance().Undo(dataBase)
+               ? kTrue
+               : kFalse;
 }
 
 bool16 CmdUtils::RedoLastStep(IDocument* document)
 {
     kx::DocumentDataBase* dataBase = kx::DataBaseOf(document);
-    return dataBase != nullptr && kx::UndoRecorder::Instance().Redo(dataBase) ? kTrue : kFalse;
+    return dataBase != nullptr && !DocumentInUse::IsResponding() && kx::UndoRecorder::Instance().Redo(dataBase)
+               ? kTrue
+               : kFalse;
 }
 
 int32 CmdUtils::UndoStepCount(IDocument* document)

@@ -58,6 +58,13 @@ std::map<const IDataBase*, int>& UseMarks()
     return marks;
 }
 
+// The marked DocumentInUse::Responding objects that live.
+int& RespondingMarks()
+{
+    static int marks = 0;
+    return marks;
+}
+
 // Documents of this many objects or more open and save with a progress bar; smaller ones take a
 // fraction of a second.
 constexpr std::size_t kProgressObjects = 10000;
@@ -152,11 +159,14 @@ std::string& LastSaveError()
     return error;
 }
 
+// Sets the error code, unless a script's responder asked: the code belongs to the call it answers
+// for, whose command sequence would roll back.
 ErrorCode Failed(PMString* reason, const std::string& why)
 {
     if (reason != nullptr)
         *reason = PMString(why.c_str());
-    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    if (!DocumentInUse::IsResponding())
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return kFailure;
 }
 
@@ -176,6 +186,8 @@ public:
 
     ErrorCode New(UIDRef& document, int32 pagesPerSpread, const PMRect* pageSize, UIFlags) override
     {
+        if (DocumentInUse::RefusesNewDocuments())
+            return Failed(nullptr, "");
         auto dataBase = std::make_unique<DocumentDataBase>();
         MakeDocument(*dataBase, pagesPerSpread == 2 ? 2 : 1, pageSize);
         dataBase->SetModified(false);
@@ -189,6 +201,8 @@ public:
     {
         if (file.IsEmpty())
             return Failed(reason, "no file given");
+        if (DocumentInUse::RefusesNewDocuments())
+            return Failed(reason, DocumentInUse::ChangesRefusedReason());
         const std::string noMemory = "there is not enough memory to open the document: " + file.GetUTF8Path();
         const AllocationWatch memory;
         try {
@@ -526,4 +540,37 @@ DocumentInUse::~DocumentInUse()
 bool DocumentInUse::IsInUse(const IDataBase* dataBase)
 {
     return dataBase != nullptr && kx::UseMarks().count(dataBase) > 0;
+}
+
+bool DocumentInUse::HostIsWorking()
+{
+    return CmdUtils::IsProcessing() || !kx::UseMarks().empty();
+}
+
+DocumentInUse::Responding::Responding() : m_marked(HostIsWorking())
+{
+    if (m_marked)
+        ++kx::RespondingMarks();
+}
+
+DocumentInUse::Responding::~Responding()
+{
+    if (m_marked)
+        --kx::RespondingMarks();
+}
+
+bool DocumentInUse::IsResponding()
+{
+    return kx::RespondingMarks() > 0;
+}
+
+bool DocumentInUse::RefusesNewDocuments()
+{
+    return IsResponding() && CmdUtils::IsProcessing();
+}
+
+const char* DocumentInUse::ChangesRefusedReason()
+{
+    return "no document can be changed from a responder while the host works on a document (a build, an export, a "
+           "save, the refresh pass); change it once that call has returned";
 }

@@ -4,6 +4,7 @@
 // Bounds are in pasteboard coordinates, as [top, left, bottom, right].
 
 #include "CmdUtils.h"
+#include "DocumentInUse.h"
 #include "FileUtils.h"
 #include "IApplication.h"
 #include "ICommand.h"
@@ -126,6 +127,8 @@ duk_ret_t AddDocument(duk_context* ctx)
     const int32 pagesPerSpread = duk_get_top(ctx) > 0 && duk_is_number(ctx, 0) ? duk_get_int(ctx, 0) : 1;
     if (pagesPerSpread < 1 || pagesPerSpread > 2)
         throw std::runtime_error("a document has 1 or 2 pages per spread");
+    if (DocumentInUse::RefusesNewDocuments())
+        throw std::runtime_error(DocumentInUse::ChangesRefusedReason());
     UIDRef document;
     Utils<IDocumentCommands> commands;
     if (!commands || commands->New(document, pagesPerSpread) != kSuccess)
@@ -163,6 +166,8 @@ duk_ret_t AppActiveDocument(duk_context* ctx)
 
 duk_ret_t AppOpen(duk_context* ctx)
 {
+    if (DocumentInUse::RefusesNewDocuments())
+        throw std::runtime_error(DocumentInUse::ChangesRefusedReason());
     IDFile file;
     FileUtils::PMStringToIDFile(duk_get_top(ctx) > 0 ? GetText(ctx, 0) : PMString(), file);
     UIDRef document;
@@ -274,6 +279,7 @@ duk_ret_t DocumentClose(duk_context* ctx)
 // there is none.
 duk_ret_t DocumentUndo(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
     duk_push_boolean(ctx, document != nullptr && CmdUtils::UndoLastStep(document));
     return 1;
@@ -281,6 +287,7 @@ duk_ret_t DocumentUndo(duk_context* ctx)
 
 duk_ret_t DocumentRedo(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     InterfacePtr<IDocument> document(ThisRef(ctx), UseDefaultIID());
     duk_push_boolean(ctx, document != nullptr && CmdUtils::RedoLastStep(document));
     return 1;
@@ -371,6 +378,7 @@ enum class NewItemKind { Rectangle, GraphicFrame, Oval, TextFrame };
 
 duk_ret_t AddItem(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const auto kind = static_cast<NewItemKind>(duk_get_current_magic(ctx));
     const PMRect bounds = BoundsArgument(ctx, 0);
     // `this` is the collection; its page is kept in it.
@@ -468,6 +476,7 @@ duk_ret_t ItemChildren(duk_context* ctx)
 
 duk_ret_t ItemRemove(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const UIDRef item = ThisRef(ctx);
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
     if (command == nullptr)

@@ -62,6 +62,7 @@ duk_ret_t ItemContents(duk_context* ctx)
 // Replaces the whole story by the text: one command, one undo step.
 duk_ret_t SetItemContents(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const auto text = std::make_shared<WideString>(WideString(GetText(ctx, 0)));
     InterfacePtr<ITextModel> story = StoryOf(ThisObject(ctx));
     InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
@@ -115,6 +116,7 @@ duk_ret_t DocumentExportSnippet(duk_context* ctx)
 // step; answers them.
 duk_ret_t PageImportSnippet(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const UIDRef page = ThisObject(ctx);
     IDFile file;
     FileUtils::PMStringToIDFile(GetText(ctx, 0), file);

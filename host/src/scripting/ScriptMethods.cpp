@@ -29,6 +29,7 @@ const ScriptMethodDescription& MethodOfCall(duk_context* ctx)
 
 duk_ret_t CallDeclaredMethod(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const ScriptMethodDescription& method = MethodOfCall(ctx);
     const std::string name(method.name);
     // The script's arguments, in the declared order; extra ones are ignored.

@@ -6,6 +6,7 @@
 #include "objectmodel/HostServices.h"
 
 #include "scripting/ScriptEngine.h"
+#include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ duk_ret_t Alert(duk_context* ctx)
 // due now), at once; answers how many task runs there were.
 duk_ret_t RunIdleTasks(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const double milliseconds = duk_get_top(ctx) > 0 ? duk_to_number(ctx, 0) : 0;
     const unsigned span = milliseconds > 0 ? static_cast<unsigned>(std::min(milliseconds, 4.0e9)) : 0;
     duk_push_int(ctx, RunIdleTasksFor(span, false));

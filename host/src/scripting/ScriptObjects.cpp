@@ -57,6 +57,12 @@ const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
 
 } // namespace
 
+void RefuseChangesWhileResponding()
+{
+    if (DocumentInUse::IsResponding())
+        throw std::runtime_error(DocumentInUse::ChangesRefusedReason());
+}
+
 InterfacePtr<IPMUnknown> ThisScriptObject(duk_context* ctx)
 {
     duk_push_this(ctx);
@@ -109,6 +115,7 @@ duk_ret_t GetDeclaredProperty(duk_context* ctx)
 
 duk_ret_t PutDeclaredProperty(duk_context* ctx)
 {
+    RefuseChangesWhileResponding();
     const ScriptPropertyDescription& property = PropertyOfCall(ctx);
     ScriptRequest request(ScriptRequest::Kind::Put, property.propertyID, {{property.propertyID, ToScriptData(ctx, 0)}});
     Access(property, ThisScriptObject(ctx), request);

@@ -73,6 +73,11 @@ InterfacePtr<IPMUnknown> GetScriptObject(duk_context* ctx, duk_idx_t index);
 // The document object the value at `index` stands for; a nil reference for anything else.
 UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index);
 
+// Throws DocumentInUse::ChangesRefusedReason() while a script's responder answers the host as it
+// works on a document (DocumentInUse::Responding): called first by every call that changes a
+// document, runs a plug-in's method, sets a plug-in's property or runs the idle tasks.
+void RefuseChangesWhileResponding();
+
 // Adds the properties that the host's document model gives objects of `objectClass` (defined
 // with the document model) to the object at `target`.
 void DefineDocumentProperties(duk_context* ctx, duk_idx_t target, ClassID objectClass);

@@ -12,6 +12,7 @@
 // Widgets are named by their widget ID (a number). Responders and modifier keys a script sets
 // hold until the script ends; then the ones before it are back.
 
+#include "DocumentInUse.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDocument.h"
@@ -94,6 +95,8 @@ bool CallResponder(duk_context* ctx, const char* key, Push push, Read read)
         return false;
     }
     const duk_idx_t count = push(ctx);
+    // Called back while the host works on a document, the responder changes none.
+    const DocumentInUse::Responding responding;
     if (duk_pcall(ctx, count) != DUK_EXEC_SUCCESS) {
         std::fprintf(stderr, "pagehost: a script responder failed: %s\n", duk_safe_to_string(ctx, -1));
         duk_pop_2(ctx);

@@ -1,5 +1,6 @@
 // A document refuses to close while a command or a command sequence works, or a call holds it
-// (DocumentInUse): closing would delete the database under it.
+// (DocumentInUse): closing would delete the database under it. A script's responder called back
+// meanwhile (DocumentInUse::Responding) changes no document.
 #include "CmdUtils.h"
 #include "DocumentInUse.h"
 #include "ErrorUtils.h"
@@ -60,6 +61,75 @@ TEST_F(DocumentCloseTest, CannotCloseWhileACallHoldsIt)
     EXPECT_TRUE(handler->CanClose(m_document));
     EXPECT_EQ(Utils<IDocumentCommands>()->Close(m_document), kSuccess);
     m_document = UIDRef();
+}
+
+// What a responder tries while a build's sequence runs or a save holds the document: the build's
+// sequence goes on and keeps its own commands as one step; the save's document stays as it was;
+// documents are made only outside the build's commands.
+TEST_F(DocumentCloseTest, AResponderChangesNoDocumentWhileTheHostWorksOnOne)
+{
+    const auto remove = [](const UIDRef& item) {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        command->SetItemList(UIDList(item));
+        return CmdUtils::ProcessCommand(command);
+    };
+    // Called back while the host works on no document, a responder changes what it likes.
+    {
+        const DocumentInUse::Responding idle;
+        EXPECT_FALSE(DocumentInUse::IsResponding());
+        ASSERT_NE(AddGuide(true, 10).GetDataBase(), nullptr);
+    }
+    const int32 steps = CmdUtils::UndoStepCount(Document());
+    UIDRef other;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(other), kSuccess);
+
+    ICommandSequence* build = CmdUtils::BeginCommandSequence();
+    ASSERT_NE(build, nullptr);
+    const UIDRef built = AddGuide(true, 20);
+    ASSERT_NE(built.GetDataBase(), nullptr);
+    {
+        const DocumentInUse::Responding responding;
+        EXPECT_TRUE(DocumentInUse::IsResponding());
+        EXPECT_EQ(AddGuide(true, 30).GetDataBase(), nullptr);
+        EXPECT_EQ(remove(built), kFailure);
+        EXPECT_FALSE(CmdUtils::UndoLastStep(Document()));
+        // Nor is a document made, opened or closed while the build's commands run.
+        UIDRef made;
+        EXPECT_EQ(Utils<IDocumentCommands>()->New(made), kFailure);
+        PMString reason;
+        EXPECT_EQ(Utils<IDocumentCommands>()->Open(&made, IDFile(PMString("/no/such.pgdoc")), kSuppressUI, 0, &reason),
+            kFailure);
+        EXPECT_EQ(reason.GetUTF8String(), DocumentInUse::ChangesRefusedReason());
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(other), kFailure);
+        // The build's error code is its own: the refusals leave it unset.
+        EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    }
+    EXPECT_FALSE(DocumentInUse::IsResponding());
+    const UIDRef builtAfter = AddGuide(true, 40);
+    ASSERT_NE(builtAfter.GetDataBase(), nullptr);
+    EXPECT_EQ(CmdUtils::EndCommandSequence(build), kSuccess);
+    EXPECT_TRUE(DataBase()->IsValidUID(built.GetUID()));
+    EXPECT_EQ(CmdUtils::UndoStepCount(Document()), steps + 1);
+
+    {
+        const DocumentInUse saving(DataBase());
+        const DocumentInUse::Responding responding;
+        const std::vector<uint8> image = Image();
+        EXPECT_EQ(remove(builtAfter), kFailure);
+        EXPECT_FALSE(CmdUtils::UndoLastStep(Document()));
+        EXPECT_FALSE(CmdUtils::RedoLastStep(Document()));
+        EXPECT_EQ(Image(), image);
+        // Other documents are made and closed as ever; the saved one stays open.
+        UIDRef made;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(made), kSuccess);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(made), kSuccess);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(other), kSuccess);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(m_document), kFailure);
+    }
+    EXPECT_EQ(remove(builtAfter), kSuccess);
+    EXPECT_TRUE(CmdUtils::UndoLastStep(Document())); // the removal
+    EXPECT_TRUE(CmdUtils::UndoLastStep(Document())); // the build
+    EXPECT_FALSE(DataBase()->IsValidUID(built.GetUID()));
 }
 
 } // namespace
