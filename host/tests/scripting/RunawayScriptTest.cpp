@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Instructions that each do megabytes of work without allocating, in a loop far shorter than the
 // engine's quarter million instructions between two of its own checks: the whole loop takes
-// several times the limit. The loop counts its turns in `turns[0]` (host memory that the test reads
-// after the run; no native call, which would check the limit): it is stopped by the limit, long
-// before its end.
+// several times the limit. The host makes the long strings before the script's time starts; the
+// loop counts its turns in `turns[0]` (host memory that the test reads after the run; no native
+// call, which would check the limit): it is stopped by the limit, long before its end.
 struct LongInstruction {
     const char* name;
     const char* source;
@@ -207,16 +207,40 @@ struct LongInstruction {
 constexpr LongInstruction kLongInstructions[] = {
     // `a < b` compares the 32 MB of `a` with the start of `b`.
     {"StringsComparedByLessThan",
-     "var a = 'x'.repeat(32 << 20), b = a + 'b', n = 0;\n"
      "for (var i = 0; i < 10000; i++) { if (a < b) n++; turns[0] = i + 1; }\n",
      10000},
     // Each index is 2 million characters from the last one and from both ends: the engine scans
     // 4 MB of UTF-8 for it.
     {"CharacterOfALongNonASCIIString",
-     "var s = '\\u00e9'.repeat(8 << 20), n = 0;\n"
      "for (var i = 0; i < 10000; i++) { n += s[i % 2 ? 3 << 20 : 5 << 20].length; turns[0] = i + 1; }\n",
      10000},
 };
+
+uint32 longInstructionTurns = 0;
+
+// The globals of the loops: `a` (32 MB of "x"), `b` (`a` and "b"), `s` (8 M of "é"), `n` and the
+// counter `turns`.
+void PrepareLongInstructions(duk_context* ctx)
+{
+    duk_push_global_object(ctx);
+    const std::string ascii(32 << 20, 'x');
+    duk_push_lstring(ctx, ascii.data(), ascii.size());
+    duk_put_prop_string(ctx, -2, "a");
+    duk_push_lstring(ctx, (ascii + "b").data(), ascii.size() + 1);
+    duk_put_prop_string(ctx, -2, "b");
+    std::string accented;
+    for (int i = 0; i < 8 << 20; ++i)
+        accented += "\xC3\xA9";
+    duk_push_lstring(ctx, accented.data(), accented.size());
+    duk_put_prop_string(ctx, -2, "s");
+    duk_push_int(ctx, 0);
+    duk_put_prop_string(ctx, -2, "n");
+    duk_push_external_buffer(ctx);
+    duk_config_buffer(ctx, -1, &longInstructionTurns, sizeof longInstructionTurns);
+    duk_push_buffer_object(ctx, -1, 0, sizeof longInstructionTurns, DUK_BUFOBJ_UINT32ARRAY);
+    duk_put_prop_string(ctx, -3, "turns");
+    duk_pop_2(ctx);
+}
 
 class RunawayInstructionTest : public ::testing::TestWithParam<LongInstruction> {
 protected:
@@ -225,23 +249,15 @@ protected:
 
 TEST_P(RunawayInstructionTest, IsStoppedByTheTimeLimitBeforeTheLoopEnds)
 {
-    static uint32 turns = 0;
-    turns = 0;
+    longInstructionTurns = 0;
     kx::ScriptRunOptions options;
-    options.timeLimit = 2s;
+    options.timeLimit = 1s;
     options.memoryLimit = 4 * kMemoryLimit;
-    options.prepare = [](duk_context* ctx) {
-        duk_push_global_object(ctx);
-        duk_push_external_buffer(ctx);
-        duk_config_buffer(ctx, -1, &turns, sizeof turns);
-        duk_push_buffer_object(ctx, -1, 0, sizeof turns, DUK_BUFOBJ_UINT32ARRAY);
-        duk_put_prop_string(ctx, -3, "turns");
-        duk_pop_2(ctx);
-    };
+    options.prepare = PrepareLongInstructions;
     const kx::ScriptOutcome outcome = kx::RunJavaScript(GetParam().source, options);
-    EXPECT_EQ(outcome.errorMessage.GetUTF8String(), "Error: the script ran longer than 2000 ms and was stopped");
-    EXPECT_GT(turns, 0u);
-    EXPECT_LT(turns, GetParam().turns);
+    EXPECT_EQ(outcome.errorMessage.GetUTF8String(), "Error: the script ran longer than 1000 ms and was stopped");
+    EXPECT_GT(longInstructionTurns, 0u);
+    EXPECT_LT(longInstructionTurns, GetParam().turns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Instructions, RunawayInstructionTest, ::testing::ValuesIn(kLongInstructions),
