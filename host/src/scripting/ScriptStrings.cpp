@@ -19,26 +19,6 @@ std::string_view ScriptBytes(duk_context* ctx, duk_idx_t index)
     return bytes != nullptr ? std::string_view(bytes, length) : std::string_view();
 }
 
-// The UTF-8 length of a text, each surrogate pair 4 bytes.
-std::size_t Utf8Length(const std::u16string& text)
-{
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const char16_t unit = text[i];
-        if (unit < 0x80)
-            bytes += 1;
-        else if (unit < 0x800)
-            bytes += 2;
-        else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                 text[i + 1] < 0xE000)
-            bytes += 4, ++i;
-        else
-            bytes += 3;
-    }
-    return bytes;
-}
-
 // The script's bytes as host text, counted against the run's memory limit for the native call
 // in progress; throws, before copying, when they do not fit.
 PMString CopiedOut(std::string_view bytes)
@@ -143,7 +123,7 @@ PMString PathArgument(duk_context* ctx, duk_idx_t index, std::string_view call,
     PMString path = copied ? CopiedOut(bytes) : PMString();
     duk_pop(ctx);
     static_assert(kMaxPathBytes == 4095, "the refusal names the limit");
-    if (!copied || Utf8Length(path.GetUTF16String()) > kMaxPathBytes)
+    if (!copied || path.GetUTF8String().size() > kMaxPathBytes)
         throw std::runtime_error(std::string(call) + ": the " + std::string(what) +
                                  " is longer than the system allows (4,095 bytes)");
     return path;
