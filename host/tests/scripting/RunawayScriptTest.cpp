@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 // several times the limit. The host makes the long strings before the script's time starts; the
 // loop counts its turns in `turns[0]` (host memory that the test reads after the run; no native
 // call, which would check the limit): it is stopped by the limit, long before its end.
-struct LongInstruction {
+struct LongInstruction
+{
     const char* name;
     const char* source;
     uint32 turns;
@@ -207,12 +208,12 @@ struct LongInstruction {
 constexpr LongInstruction kLongInstructions[] = {
     // `a < b` compares the 32 MB of `a` with the start of `b`.
     {"StringsComparedByLessThan",
-     "for (var i = 0; i < 10000; i++) { if (a < b) n++; turns[0] = i + 1; }\n",
-     10000},
+     "for (var i = 0; i < 10000; i++) { if (a < b) n++; turns[0] = i + 1; }\n", 10000},
     // Each index is 2 million characters from the last one and from both ends: the engine scans
     // 4 MB of UTF-8 for it.
     {"CharacterOfALongNonASCIIString",
-     "for (var i = 0; i < 10000; i++) { n += s[i % 2 ? 3 << 20 : 5 << 20].length; turns[0] = i + 1; }\n",
+     "for (var i = 0; i < 10000; i++) { n += s[i % 2 ? 3 << 20 : 5 << 20].length; turns[0] = i + "
+     "1; }\n",
      10000},
 };
 
@@ -242,7 +243,8 @@ void PrepareLongInstructions(duk_context* ctx)
     duk_pop_2(ctx);
 }
 
-class RunawayInstructionTest : public ::testing::TestWithParam<LongInstruction> {
+class RunawayInstructionTest : public ::testing::TestWithParam<LongInstruction>
+{
 protected:
     kx::test::ScriptTestHost m_host;
 };
@@ -255,13 +257,16 @@ TEST_P(RunawayInstructionTest, IsStoppedByTheTimeLimitBeforeTheLoopEnds)
     options.memoryLimit = 4 * kMemoryLimit;
     options.prepare = PrepareLongInstructions;
     const kx::ScriptOutcome outcome = kx::RunJavaScript(GetParam().source, options);
-    EXPECT_EQ(outcome.errorMessage.GetUTF8String(), "Error: the script ran longer than 1000 ms and was stopped");
+    EXPECT_EQ(outcome.errorMessage.GetUTF8String(),
+              "Error: the script ran longer than 1000 ms and was stopped");
     EXPECT_GT(longInstructionTurns, 0u);
     EXPECT_LT(longInstructionTurns, GetParam().turns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Instructions, RunawayInstructionTest, ::testing::ValuesIn(kLongInstructions),
-    [](const ::testing::TestParamInfo<LongInstruction>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Instructions, RunawayInstructionTest,
+                         ::testing::ValuesIn(kLongInstructions),
+                         [](const ::testing::TestParamInfo<LongInstruction>& info)
+                         { return std::string(info.param.name); });
 
 TEST(RunawayScriptTable, ListsEveryFixture)
 {
