@@ -229,9 +229,9 @@ void PrepareLongInstructions(duk_context* ctx)
     duk_put_prop_string(ctx, -2, "a");
     duk_push_lstring(ctx, (ascii + "b").data(), ascii.size() + 1);
     duk_put_prop_string(ctx, -2, "b");
-    std::string accented;
-    for (int i = 0; i < 8 << 20; ++i)
-        accented += "\xC3\xA9";
+    std::string accented = "\xC3\xA9";
+    while (accented.size() < std::size_t(16) << 20)
+        accented += accented;
     duk_push_lstring(ctx, accented.data(), accented.size());
     duk_put_prop_string(ctx, -2, "s");
     duk_push_int(ctx, 0);

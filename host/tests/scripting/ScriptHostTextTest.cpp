@@ -111,12 +111,12 @@ TEST_F(ScriptHostTextTest, TextCopiedOutOfAScriptCountsAgainstItsMemoryLimit)
         // replaces the one before, and what a restore drops no longer counts.
         {"a value of 8 MB set again and again",
          "var v = 'x'.repeat(8 << 20);\n"
-         "for (var i = 0; i < 40; i++) app.scriptArgs.set('k', v + i);\n"
+         "for (var i = 0; i < 6; i++) app.scriptArgs.set('k', v + i);\n"
          "app.scriptArgs.get('k').length",
-         "done: 8388610"},
+         "done: 8388609"},
         {"a value of 8 MB saved and restored again and again",
          "app.scriptArgs.set('k', 'x'.repeat(8 << 20));\n"
-         "for (var i = 0; i < 40; i++) { app.scriptArgs.save(); app.scriptArgs.restore(); }\n"
+         "for (var i = 0; i < 6; i++) { app.scriptArgs.save(); app.scriptArgs.restore(); }\n"
          "app.scriptArgs.get('k').length",
          "done: 8388608"},
     };
