@@ -5,9 +5,9 @@
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "KXSQLSharedUtils.h"
-#include "SDKUtilities.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,7 +118,8 @@ PMString PictureFileOfName(const PMString& folder, const PMString& name, const P
         named.Append(extension);
     }
     PMString file = FileOfFolderAndName(folder, named);
-    if (name.empty() || SDKUtilities::FileExistsForRead(file) == kSuccess)
+    std::error_code failed;
+    if (name.empty() || std::filesystem::exists(file.GetUTF8String(), failed))
         return file;
     // Named but for case: the one file of the folder that matches stands for it.
     const std::vector<PMString> matches = FilesNamedIgnoringCase(file);
