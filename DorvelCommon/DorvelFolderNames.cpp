@@ -86,48 +86,50 @@ Named(const std::unordered_map<std::string, std::vector<std::string>>& names,
     return found == names.end() ? nullptr : &found->second;
 }
 
+// Calls visit(listing, lower-case name of file) with the listing of file's folder, held under
+// the lock; nothing when file has no name or its folder cannot be listed.
+template <class Visit> void VisitListing(const fs::path& file, Visit visit)
+{
+    const std::string name = file.filename().string();
+    if (name.empty())
+        return;
+    const std::lock_guard<std::mutex> hold(ListingsLock());
+    if (const Listing* listing =
+            ListingOf(file.has_parent_path() ? file.parent_path() : fs::path(".")))
+        visit(*listing, Lower(name));
+}
+
 } // namespace
 
 std::vector<PMString> FilesNamedIgnoringCase(const PMString& path)
 {
     const fs::path file(path.GetUTF8String());
-    const std::string name = file.filename().string();
     std::vector<PMString> files;
-    if (name.empty())
-        return files;
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const std::lock_guard<std::mutex> hold(ListingsLock());
-    const Listing* listing = ListingOf(folder);
-    if (listing == nullptr)
-        return files;
-    if (const auto* named = Named(listing->byName, Lower(name)))
-        for (const std::string& match : *named)
-            files.emplace_back((file.parent_path() / match).string());
+    VisitListing(file,
+                 [&](const Listing& listing, const std::string& lower)
+                 {
+                     if (const auto* named = Named(listing.byName, lower))
+                         for (const std::string& match : *named)
+                             files.emplace_back((file.parent_path() / match).string());
+                 });
     return files;
 }
 
 std::vector<std::string> NearFileNames(const PMString& path, std::size_t limit)
 {
     const fs::path file(path.GetUTF8String());
-    const std::string name = file.filename().string();
     std::vector<std::string> near;
-    if (name.empty())
-        return near;
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    {
-        const std::lock_guard<std::mutex> hold(ListingsLock());
-        const Listing* listing = ListingOf(folder);
-        if (listing == nullptr)
-            return near;
-        const std::string lower = Lower(name);
-        for (const auto* named :
-             {Named(listing->byName, lower), Named(listing->byStem, Stem(lower))})
-            if (named != nullptr)
-                near.insert(near.end(), named->begin(), named->end());
-    }
+    VisitListing(file,
+                 [&](const Listing& listing, const std::string& lower)
+                 {
+                     for (const auto* named :
+                          {Named(listing.byName, lower), Named(listing.byStem, Stem(lower))})
+                         if (named != nullptr)
+                             near.insert(near.end(), named->begin(), named->end());
+                 });
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
-    std::erase(near, name);
+    std::erase(near, file.filename().string());
     if (near.size() > limit)
         near.resize(limit);
     return near;
