@@ -284,6 +284,17 @@ TEST_F(KXSQLRefreshSettlesTest, ARecordValueHoldingTheTypedValueMarksIsShownWhol
     EXPECT_EQ(U8(TextOf(text)), U8(u"Ap\uFDD0pl\uFDD1e costs 1"));
 }
 
+// A value too long to merge is merged empty, and the item settles: the refresh does not merge it
+// again at every pass.
+TEST_F(KXSQLRefreshSettlesTest, AValueTooLongToMergeIsMergedEmptyAndSettles)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\t" + std::string((1 << 20) + 1, 'x') + "\t1");
+    const UIDRef item = LinkedFrame(u"[Name] costs [Price]", "A", 0);
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(item))), U8(u"\uFEFF costs 1"));
+    ExpectSettled();
+}
+
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)
 {
     folder.Write("items.txt", "Code\tName\tPrice\tLines\rA\tApple\t1234.5\tT<br>");
