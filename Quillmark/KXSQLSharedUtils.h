@@ -53,6 +53,9 @@ void GetDatabaseSettingsFromPersist(PMString settings, PMString& server, int32& 
                                     PMString& listField, PMString& dateField);
 // The settings with value 4 (password) empty: what the suite stores in documents.
 PMString WithoutStoredPassword(const PMString& settings);
+// The settings with value 12 (the file base) set to fileBase; every other value stays exactly
+// as stored (an empty port stays empty).
+PMString WithFileBase(const PMString& settings, const PMString& fileBase);
 // The file that a picture name merged from a record names in the image folder (value 9 of the
 // settings, or a folder the record gives): the name, then "." and the extension (value 8) when
 // there is one, in the folder by FileOfFolderAndName (the folder a prefix, or joined with "/").
