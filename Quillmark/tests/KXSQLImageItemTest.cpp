@@ -199,6 +199,41 @@ TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason
     EXPECT_EQ(Linked(frame), "");
 }
 
+// The image folder is a prefix of the picture name, or a folder typed without its final "/";
+// a name that differs only in case from one file of the folder places that file; a name with a
+// NUL character is refused and noted with its record.
+TEST_F(KXSQLImageItemTest, PictureNamesByPrefixCaseAndNul)
+{
+    for (const char* name : {"p001.png", "Twice.png", "TWICE.png"})
+        fs::copy_file(folder.Path("images/A1.png"), folder.Path(std::string("images/") + name));
+    const struct
+    {
+        std::string folder;
+        std::u16string value;
+        std::string placed; // in the images folder; empty when nothing is placed
+        std::string refused;
+    } cases[] = {
+        {images + "p", u"001", "p001.png", ""},
+        {folder.Text("images"), u"p001", "p001.png", ""},
+        {images, u"P001", "p001.png", ""},
+        {images, u"a1", "A1.png", ""},
+        {images, u"twice", "", ""},
+        {images, std::u16string(u"A1\0x", 4), "",
+         "\"A1\\0x\" holds a NUL character, which no file name has (record 7)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder + " + " + WideString(c.value).GetUTF8String());
+        const UIDRef frame = ImageFrame("[Code]");
+        KXSQLRefusedPictures refused;
+        UpdateImageItem(frame, WideString("Code\r"), WideString(c.value + u"\r"), db, doc.get(),
+                        "7", ImageSettings("png", c.folder), false, "Quillmark", false, "");
+        EXPECT_EQ(Linked(frame), c.placed.empty() ? "" : images + c.placed);
+        EXPECT_EQ(refused.Lines(), c.refused.empty() ? std::vector<std::string>()
+                                                     : std::vector<std::string>{c.refused});
+    }
+}
+
 // The idle refresh names a refused picture name on standard error once while its document is
 // open, though a frame whose picture is missing has every pass read every item again.
 TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
