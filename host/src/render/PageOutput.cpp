@@ -51,12 +51,14 @@ ErrorCode Finish(cairo_surface_t* surface, PMString* reason)
     return kFailure;
 }
 
-bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages, OutputImages* images)
+bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages, OutputImages* images,
+    PathStamps* stamps = nullptr)
 {
     cairo_t* cairo = cairo_create(surface);
     PageRenderer renderer(cairo, PageRenderer::Target::kOutput);
     renderer.ShareImageCache(&placedImages);
     renderer.SetOutputImages(images);
+    renderer.SetPathStamps(stamps);
     const bool drawn = renderer.DrawPage(page);
     cairo_show_page(cairo);
     cairo_destroy(cairo);
@@ -78,6 +80,9 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
 {
     std::map<std::string, std::string> failures;
     ImageSurfaceCache placedImages;
+    // A PDF places the shapes its paths repeat (a catalogue's barcode digits) as forms.
+    PathStamps stamps;
+    PathStamps* pdfStamps = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF ? &stamps : nullptr;
     const int32 count = static_cast<int32>(pages.size());
     RangeProgressBar progress(PMString(title), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {
@@ -96,7 +101,7 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
             return false;
         }
         setSize(surface, bounds.Width(), bounds.Height());
-        DrawOnePage(surface, page, placedImages, images);
+        DrawOnePage(surface, page, placedImages, images, pdfStamps);
         failures.insert(placedImages.Failures().begin(), placedImages.Failures().end());
         if (images != nullptr)
             images->EndPage();
