@@ -8,6 +8,7 @@
 #include "InterfacePtr.h"
 #include "KXSQLFileBaseTable.h"
 #include "KXSQLSharedConnect.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <map>
@@ -99,6 +100,24 @@ bool KXSQLFileBasePass::Open()
     return OpenFileBasePasses() > 0;
 }
 
+KXSQLRepeatedKeys*& KXSQLRepeatedKeys::Innermost()
+{
+    static KXSQLRepeatedKeys* innermost = nullptr;
+    return innermost;
+}
+
+void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    if (noting == nullptr)
+        return;
+    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) + "\" is held by " +
+                             std::to_string(records) + " records of the file base \"" +
+                             kx::Excerpt(fileBase.GetUTF8String()) + "\"";
+    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+        noting->m_lines.push_back(line);
+}
+
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling)
 {
@@ -120,7 +139,10 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
             loaded->keyColumnFound = true;
         }
         header = loaded->header;
-        record = loaded->table->Record(loaded->keyColumn, key);
+        std::size_t records = 0;
+        record = loaded->table->Record(loaded->keyColumn, key, &records);
+        if (records > 1)
+            KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
         if (!KXSQLFileBasePass::Open())
             DeleteArray();
         return;

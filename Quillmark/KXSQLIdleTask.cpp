@@ -13,6 +13,7 @@
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLEditedItems.h"
+#include "KXSQLGetSetPrefs.h"
 #include "KXSQLID.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
@@ -75,7 +76,7 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
             LogUnreadableBase(settings);
 }
 
-// The refused picture names named so far, per open document.
+// The refused picture names and the repeated keys named so far, per open document.
 std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
 {
     static std::map<const IDataBase*, std::set<std::string>> named;
@@ -90,6 +91,16 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
     for (const std::string& line : refused.Lines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
+}
+
+// Keys that more than one record of a file base holds, of the items the pass read: the items
+// show the first record (the build placed a card for it alone). Each is named once while its
+// document is open, as the refused pictures are.
+void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
+{
+    for (const std::string& line : repeated.Lines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
 }
 
 // Each barcode the pass left empty, on standard error as the unreadable bases above.
@@ -185,8 +196,10 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     {
         const KXSQLRefusedPictures refusedPictures;
         const KXSQLRefusedBarcodes refusedBarcodes;
+        const KXSQLRepeatedKeys repeatedKeys;
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
         LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
+        LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
         LogRefusedBarcodes(refusedBarcodes.List());
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);

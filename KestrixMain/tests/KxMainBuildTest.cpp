@@ -4,6 +4,9 @@
 #include "FifoHangGuard.h"
 #include "IScriptArgs.h"
 
+#include <cmath>
+#include <filesystem>
+
 using namespace kxmain::test;
 
 namespace
@@ -91,6 +94,20 @@ TEST_F(KxMainBuildTest, PagesFollowTheLineCountsOfTheirFirstLines)
     }
 }
 
+// More design lines than records: a line beyond the data's end gets an empty record, so its text
+// shows nothing (no mark of an empty value, which stands in for a value of a record).
+TEST_F(KxMainBuildTest, ALineBeyondTheDataShowsAnEmptyRecord)
+{
+    folder.Write("base.txt", "Code\tName\rR1\tA\rR2\tB\r\rR3\tC\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Build(document, "Box\t0\t0\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r", 1, "", ""),
+              0);
+    std::vector<std::string> texts;
+    for (const UIDRef& item : ItemsOf(document))
+        texts.push_back(StoryText(item));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C", ""}));
+}
+
 TEST_F(KxMainBuildTest, AnEmptyNameEndsTheBuildAndTheLogTellsTheSteps)
 {
     const UIDRef document = NewDocument();
@@ -141,11 +158,18 @@ TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
     EXPECT_NEAR(b.Width(), outer.Width() / 2 - stroke, 1e-6);
     EXPECT_NEAR(b.Height(), outer.Height() / 2 - stroke, 1e-6);
 
-    // A scale that is no number above 0 places the item unscaled.
-    const UIDRef unscaled = NewDocument();
-    Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", -50);
-    EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
-    EXPECT_NE(LogText().find("Error:Scale not a number above 0"), std::string::npos);
+    // A scale that is no number above 0 places the item unscaled, with a line in the log
+    // (scaling by it would mirror the item, collapse it or make its bounds not finite).
+    for (const double scale : {-50.0, 0.0, std::nan(""), HUGE_VAL})
+    {
+        SCOPED_TRACE(scale);
+        std::filesystem::remove(LogPath().GetUTF8String());
+        const UIDRef unscaled = NewDocument();
+        Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", scale);
+        EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
+        EXPECT_NE(LogText().find("Error:Scale not a number above 0, placed unscaled:"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(KxMainBuildTest, ScriptsRunFromTheTrustedFolderWithTheirArguments)
