@@ -13,8 +13,9 @@ constexpr std::size_t kFewestPoints = 12;
 constexpr std::size_t kMostPoints = 4096;
 // Paths with fewer points are filled as they are.
 constexpr std::size_t kFewestPathPoints = 64;
-// Shapes kept for one file.
+// Shapes, and points of shapes, kept for one file.
 constexpr std::size_t kMostShapes = 8192;
+constexpr std::size_t kMostKeptPoints = std::size_t(1) << 20;
 // Points are compared to a millionth of a point, within a shape of at most this size.
 constexpr double kQuantum = 1e6;
 constexpr double kLargestOffset = 1e9;
@@ -44,12 +45,12 @@ std::size_t Root(std::vector<std::size_t>& parent, std::size_t i)
 
 std::uint64_t Hash(const std::vector<std::int64_t>& values)
 {
-    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
-    for (std::int64_t value : values)
-        for (int i = 0; i < 8; ++i) {
-            hash ^= std::uint64_t(value >> (8 * i)) & 0xFF;
-            hash *= 1099511628211ull;
-        }
+    // FNV-1a a value at a time, each folded back into the low bits.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::int64_t value : values) {
+        hash = (hash ^ std::uint64_t(value)) * 1099511628211ull;
+        hash ^= hash >> 29;
+    }
     return hash;
 }
 
@@ -129,11 +130,12 @@ PathStamps::Shape* PathStamps::Find(const std::vector<std::vector<PMPoint>>& pol
             key.push_back(std::llround(dy * kQuantum));
         }
     }
-    std::vector<Shape>& alike = m_shapes[Hash(key)];
-    for (Shape& shape : alike)
-        if (shape.key == key)
-            return &shape;
-    if (m_count >= kMostShapes)
+    const std::uint64_t hash = Hash(key);
+    if (const auto found = m_shapes.find(hash); found != m_shapes.end())
+        for (Shape& shape : found->second)
+            if (shape.key == key)
+                return &shape;
+    if (m_count >= kMostShapes || m_keptPoints + points > kMostKeptPoints)
         return nullptr;
     Shape shape;
     shape.key = std::move(key);
@@ -143,8 +145,9 @@ PathStamps::Shape* PathStamps::Find(const std::vector<std::vector<PMPoint>>& pol
             p -= placeAt;
         shape.polygons.push_back(std::move(moved));
     }
-    alike.push_back(std::move(shape));
+    m_shapes[hash].push_back(std::move(shape));
     ++m_count;
+    m_keptPoints += points;
     return nullptr; // met for the first time: filled with its path
 }
 

@@ -48,6 +48,7 @@ private:
 
     std::unordered_map<std::uint64_t, std::vector<Shape>> m_shapes;
     std::size_t m_count = 0;
+    std::size_t m_keptPoints = 0;
 };
 
 } // namespace kx
