@@ -134,7 +134,8 @@ bool LearnDigits(KindOutlines& kind, const HumanReadableFrame& frame, std::strin
         if (kind.places.Has(digit))
             continue;
         HumanReadableFrame repeated = frame;
-        repeated.text = PMString(std::u16string(frame.text.GetUTF16String().size(), char16_t(digit)));
+        repeated.text =
+            PMString(std::u16string(frame.text.GetUTF16String().size(), char16_t(digit)));
         const UIDRef item = compose(repeated);
         if (item.GetDataBase() == nullptr)
             return false;

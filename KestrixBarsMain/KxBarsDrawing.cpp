@@ -168,10 +168,14 @@ private:
     {
         if (!m_failed.IsEmpty() || text.IsEmpty())
             return;
-        const KxBars::HumanReadableFrame frame{text,       top,
-                                               left,       bottom,
-                                               right,      horizontal,
-                                               vertical,   m_data.textSize,
+        const KxBars::HumanReadableFrame frame{text,
+                                               top,
+                                               left,
+                                               bottom,
+                                               right,
+                                               horizontal,
+                                               vertical,
+                                               m_data.textSize,
                                                m_data.options.fontName,
                                                m_data.options.fontStyleName};
         KxBars::TextOutline outline = KxBars::HumanReadableOutline(

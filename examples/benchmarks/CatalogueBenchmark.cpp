@@ -601,9 +601,9 @@ int main(int argc, char** argv)
             sizes[i - 1], sizes[i], products, host.median, host.lowest, host.highest,
             Median(Growths(earlier, later, cpu)),
             Median(Growths(earlier, later, [](const Pair& x) { return x.build; })),
-            Median(Growths(earlier, later, [](const Pair& x) { return x.exported; })),
-            floor.median, floor.lowest, floor.highest, Median(Growths(earlier, later, floorCpu)),
-            relative.median, relative.lowest, relative.highest, relativeCpu, kLinearSlack,
+            Median(Growths(earlier, later, [](const Pair& x) { return x.exported; })), floor.median,
+            floor.lowest, floor.highest, Median(Growths(earlier, later, floorCpu)), relative.median,
+            relative.lowest, relative.highest, relativeCpu, kLinearSlack,
             relative.median <= kLinearSlack && relativeCpu <= kLinearSlack ? "met" : "MISSED");
     }
     fs::remove_all(folder);

@@ -10,10 +10,10 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IKxBarsLblData.h"
-#include "KxBarsDigitOutlines.h"
 #include "IPageItems.h"
 #include "ISwatchList.h"
 #include "ITransformFacade.h"
+#include "KxBarsDigitOutlines.h"
 #include "StreamUtil.h"
 #include "Utils.h"
 #include "document/DocumentDataBase.h"
@@ -246,7 +246,8 @@ TEST_P(KxBarsPlacedDigits, AreTheComposedDigitsMoved)
             point += moved;
     const std::vector<std::vector<PMPoint>> drawn = PasteboardPaths(placed);
     // Bars are four corners; the digits' outlines are more.
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const auto& path) { return path.size() > 4; }));
+    EXPECT_TRUE(
+        std::any_of(drawn.begin(), drawn.end(), [](const auto& path) { return path.size() > 4; }));
     EXPECT_TRUE(KxBars::SameOutline(drawn, expected));
     EXPECT_FALSE(DecodeAround(placed).empty());
 }
@@ -254,16 +255,28 @@ TEST_P(KxBarsPlacedDigits, AreTheComposedDigitsMoved)
 INSTANTIATE_TEST_SUITE_P(
     KxBars, KxBarsPlacedDigits,
     ::testing::Values(
-        DigitsCase{"EAN13", Settings("EAN-13", true, true, true), 131.3, "400638133393",
+        DigitsCase{"EAN13",
+                   Settings("EAN-13", true, true, true),
+                   131.3,
+                   "400638133393",
                    {"012345678905", "987654321098", "555555555555", "111111111111"}},
-        DigitsCase{"EAN13AddOn5", Settings("EAN-13", true, true, false, true), 187.1,
-                   "40063813339352495", {"01234567890512345", "98765432109867890"}},
-        DigitsCase{"UPCA", Settings("UPC-A", true, true, true), 101.9, "03600029145",
+        DigitsCase{"EAN13AddOn5",
+                   Settings("EAN-13", true, true, false, true),
+                   187.1,
+                   "40063813339352495",
+                   {"01234567890512345", "98765432109867890"}},
+        DigitsCase{"UPCA",
+                   Settings("UPC-A", true, true, true),
+                   101.9,
+                   "03600029145",
                    {"12345678901", "98765432109", "55555555555"}},
-        DigitsCase{"UPCE", Settings("UPC-E", true, true, true), 77.7, "123456",
-                   {"654321", "907890"}},
+        DigitsCase{
+            "UPCE", Settings("UPC-E", true, true, true), 77.7, "123456", {"654321", "907890"}},
         DigitsCase{"EAN8", Settings("EAN-8", true), 83.3, "9638507", {"0123456", "7890123"}},
-        DigitsCase{"Code128C", Settings("Code 128 C", true), 143.9, "0123456789",
+        DigitsCase{"Code128C",
+                   Settings("Code 128 C", true),
+                   143.9,
+                   "0123456789",
                    {"9876543210", "5555555555"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -71,8 +71,8 @@ bool ReadUpTo(int fd, std::size_t limit, std::size_t expected, std::vector<uint8
     while (bytes.size() < limit) {
         const std::size_t had = bytes.size();
         const bool beyond = had >= expected;
-        const std::size_t wanted = std::min({limit - had, beyond ? sizeof probe : kChunk,
-                                             beyond ? kChunk : expected - had});
+        const std::size_t wanted = std::min(
+            {limit - had, beyond ? sizeof probe : kChunk, beyond ? kChunk : expected - had});
         if (!beyond)
             bytes.resize(had + wanted);
         const ssize_t got = ::read(fd, beyond ? probe : bytes.data() + had, wanted);
@@ -129,7 +129,8 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
     }
     bytes.reserve(std::size_t(info.st_size));
     // One byte more than allowed tells a file that grew while it was read.
-    if (!ReadUpTo(fd.get(), maxBytes + 1, std::size_t(info.st_size), bytes)) {
+    if (!ReadUpTo(fd.get(), maxBytes + 1, std::size_t(info.st_size), bytes))
+    {
         reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
         bytes.clear();
         return false;
@@ -149,7 +150,8 @@ bool ReadRegularFileHead(const std::string& path, std::size_t count, std::vector
     FileDescriptor fd(OpenRegularFile(path, info, reason));
     if (fd.get() < 0)
         return false;
-    if (!ReadUpTo(fd.get(), count, std::size_t(info.st_size), bytes)) {
+    if (!ReadUpTo(fd.get(), count, std::size_t(info.st_size), bytes))
+    {
         reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
         bytes.clear();
         return false;

@@ -12,7 +12,8 @@
 namespace kx {
 
 // A descriptor closed when it goes (-1: none).
-class FileDescriptor {
+class FileDescriptor
+{
 public:
     explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor();

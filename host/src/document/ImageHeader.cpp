@@ -232,8 +232,11 @@ std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, st
     // refused by its descriptor.
     const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     const int fd = opened.get();
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
         error = name + " cannot be opened.";
         return std::nullopt;
     }
@@ -245,7 +248,8 @@ std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, st
         const std::size_t had = bytes.size();
         bytes.resize(std::max(had, std::min(wanted, fileSize)));
         std::size_t got = had;
-        while (got < bytes.size()) {
+        while (got < bytes.size())
+        {
             const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -258,7 +262,8 @@ std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, st
         std::optional<ImageHeader> header = ParseImageHeader(bytes, reason);
         if (header)
             return header;
-        const bool more = reason == kTruncated && got > had && got < fileSize && wanted < kMaxHeaderBytes;
+        const bool more =
+            reason == kTruncated && got > had && got < fileSize && wanted < kMaxHeaderBytes;
         if (!more) {
             error = name + (reason == kTruncated && bytes.size() == kMaxHeaderBytes
                                    ? std::string(" has no image header in its first 16 MB.")

@@ -48,16 +48,21 @@ void ReadAllAtOnce(IPMStream* stream, int32 count, std::vector<Value>& values, F
     constexpr int32 kBlockValues = 512;
     uchar bytes[kBlockValues * sizeof(Bits)];
     const bool bigEndian = stream->IsSwapping() != kFalse;
-    for (int32 done = 0; done < count && stream->GetStreamState() == kStreamStateGood;) {
+    for (int32 done = 0; done < count && stream->GetStreamState() == kStreamStateGood;)
+    {
         const int32 wanted = std::min(kBlockValues, count - done);
-        const int32 whole = stream->XferByte(bytes, wanted * int32(sizeof(Bits))) / int32(sizeof(Bits));
-        for (int32 v = 0; v < whole; ++v) {
+        const int32 whole =
+            stream->XferByte(bytes, wanted * int32(sizeof(Bits))) / int32(sizeof(Bits));
+        for (int32 v = 0; v < whole; ++v)
+        {
             Bits bits = 0;
             for (std::size_t i = 0; i < sizeof(Bits); ++i)
-                bits = Bits(bits | Bits(bytes[std::size_t(v) * sizeof(Bits) + i]) << (8 * (bigEndian ? sizeof(Bits) - 1 - i : i)));
+                bits = Bits(bits | Bits(bytes[std::size_t(v) * sizeof(Bits) + i])
+                                       << (8 * (bigEndian ? sizeof(Bits) - 1 - i : i)));
             values.push_back(fromBits(bits));
         }
-        if (whole < wanted) {
+        if (whole < wanted)
+        {
             values.push_back(fromBits(Bits(0)));
             return;
         }
@@ -133,8 +138,10 @@ inline void XferReals(IPMStream* stream, std::vector<PMReal>& values)
         WriteAllAtOnce<uint64>(stream, values, [](PMReal value) { return std::bit_cast<uint64>(double(value)); });
         return;
     }
-    if (stream->IsReading()) {
-        ReadAllAtOnce<uint64>(stream, count, values, [](uint64 bits) { return PMReal(std::bit_cast<double>(bits)); });
+    if (stream->IsReading())
+    {
+        ReadAllAtOnce<uint64>(stream, count, values,
+                              [](uint64 bits) { return PMReal(std::bit_cast<double>(bits)); });
         return;
     }
     for (int32 i = 0; i < count && stream->GetStreamState() == kStreamStateGood; ++i) {

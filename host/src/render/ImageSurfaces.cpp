@@ -177,13 +177,14 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, 
     return surface;
 }
 
-namespace {
+namespace
+{
 
 std::size_t PixelBytesOf(cairo_surface_t* surface)
 {
-    return surface != nullptr
-        ? std::size_t(cairo_image_surface_get_stride(surface)) * std::size_t(cairo_image_surface_get_height(surface))
-        : 0;
+    return surface != nullptr ? std::size_t(cairo_image_surface_get_stride(surface)) *
+                                    std::size_t(cairo_image_surface_get_height(surface))
+                              : 0;
 }
 
 } // namespace

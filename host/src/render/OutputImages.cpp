@@ -70,9 +70,11 @@ std::shared_ptr<const std::string> OutputImages::EncodedBefore(const std::string
     return found != m_encoded.end() ? found->second : nullptr;
 }
 
-std::shared_ptr<const std::string> OutputImages::KeepEncoded(const std::string& id, std::shared_ptr<const std::string> jpeg)
+std::shared_ptr<const std::string>
+OutputImages::KeepEncoded(const std::string& id, std::shared_ptr<const std::string> jpeg)
 {
-    if (!id.empty() && m_encodedBytes + jpeg->size() <= kMostEncodedBytes) {
+    if (!id.empty() && m_encodedBytes + jpeg->size() <= kMostEncodedBytes)
+    {
         m_encodedBytes += jpeg->size();
         m_encoded.emplace(id, jpeg);
     }
@@ -138,27 +140,33 @@ cairo_surface_t* OutputImages::Prepared(cairo_surface_t* image, int width, int h
     unsigned long idLength = 0;
     cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &idLength);
     std::string preparedId;
-    if (id != nullptr && idLength > 0) {
-        preparedId = std::string(reinterpret_cast<const char*>(id), idLength) + "@" + std::to_string(width) + "x"
-            + std::to_string(height) + "q" + std::to_string(m_settings.jpegQuality);
+    if (id != nullptr && idLength > 0)
+    {
+        preparedId = std::string(reinterpret_cast<const char*>(id), idLength) + "@" +
+                     std::to_string(width) + "x" + std::to_string(height) + "q" +
+                     std::to_string(m_settings.jpegQuality);
         SetUniqueId(prepared, preparedId);
     }
     if (m_settings.jpegQuality > 0 && opaque) {
         // The PDF stores the surface's JPEG data as it is (DCT), in place of its pixels. The
         // same copy on a later page (its id) has the same JPEG data: encoded once.
         std::shared_ptr<const std::string> jpeg = EncodedBefore(preparedId);
-        if (jpeg == nullptr) {
+        if (jpeg == nullptr)
+        {
             auto encoded = std::make_shared<std::string>();
             if (EncodeJPEG(prepared, m_settings.jpegQuality, false, 0, *encoded) == kSuccess)
                 jpeg = KeepEncoded(preparedId, std::move(encoded));
         }
-        if (jpeg != nullptr) {
+        if (jpeg != nullptr)
+        {
             // cairo holds a reference to the data until it lets the surface go.
             auto* held = new std::shared_ptr<const std::string>(jpeg);
             const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg->data());
-            if (cairo_surface_set_mime_data(prepared, CAIRO_MIME_TYPE_JPEG, bytes, jpeg->size(),
-                    [](void* data) { delete static_cast<std::shared_ptr<const std::string>*>(data); }, held)
-                != CAIRO_STATUS_SUCCESS)
+            if (cairo_surface_set_mime_data(
+                    prepared, CAIRO_MIME_TYPE_JPEG, bytes, jpeg->size(),
+                    [](void* data)
+                    { delete static_cast<std::shared_ptr<const std::string>*>(data); },
+                    held) != CAIRO_STATUS_SUCCESS)
                 delete held;
         }
     }

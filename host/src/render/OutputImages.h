@@ -42,7 +42,8 @@ private:
     // The JPEG data made before for the copy of unique id `id`; nil when none was kept.
     std::shared_ptr<const std::string> EncodedBefore(const std::string& id) const;
     // Keeps the copy's JPEG data for later pages (while the kept data stay small); returns it.
-    std::shared_ptr<const std::string> KeepEncoded(const std::string& id, std::shared_ptr<const std::string> jpeg);
+    std::shared_ptr<const std::string> KeepEncoded(const std::string& id,
+                                                   std::shared_ptr<const std::string> jpeg);
 
     OutputImageSettings m_settings;
     std::map<std::tuple<cairo_surface_t*, int, int>, cairo_surface_t*> m_prepared;

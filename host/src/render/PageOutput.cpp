@@ -51,8 +51,8 @@ ErrorCode Finish(cairo_surface_t* surface, PMString* reason)
     return kFailure;
 }
 
-bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages, OutputImages* images,
-    PathStamps* stamps = nullptr)
+bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages,
+                 OutputImages* images, PathStamps* stamps = nullptr)
 {
     cairo_t* cairo = cairo_create(surface);
     PageRenderer renderer(cairo, PageRenderer::Target::kOutput);
@@ -82,7 +82,8 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
     ImageSurfaceCache placedImages;
     // A PDF places the shapes its paths repeat (a catalogue's barcode digits) as forms.
     PathStamps stamps;
-    PathStamps* pdfStamps = cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF ? &stamps : nullptr;
+    PathStamps* pdfStamps =
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF ? &stamps : nullptr;
     const int32 count = static_cast<int32>(pages.size());
     RangeProgressBar progress(PMString(title), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {

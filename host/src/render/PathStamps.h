@@ -17,9 +17,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace kx {
+namespace kx
+{
 
-class PathStamps {
+class PathStamps
+{
 public:
     PathStamps() = default;
     ~PathStamps();
@@ -27,24 +29,28 @@ public:
     PathStamps& operator=(const PathStamps&) = delete;
 
     // Fills the polygons (closed, in the context's user space) with the colour and fill rule.
-    void Fill(cairo_t* cairo, const std::vector<std::vector<PMPoint>>& polygons, cairo_fill_rule_t rule,
-        double red, double green, double blue);
+    void Fill(cairo_t* cairo, const std::vector<std::vector<PMPoint>>& polygons,
+              cairo_fill_rule_t rule, double red, double green, double blue);
 
     // The groups of overlapping polygons of `polygons`, each as indexes in the polygons' order,
     // in the order of their first polygon.
-    static std::vector<std::vector<std::size_t>> Shapes(const std::vector<std::vector<PMPoint>>& polygons);
+    static std::vector<std::vector<std::size_t>>
+    Shapes(const std::vector<std::vector<PMPoint>>& polygons);
 
 private:
-    struct Shape {
+    struct Shape
+    {
         std::vector<std::int64_t> key; // rule, colour, counts and points to a millionth
         std::vector<std::vector<PMPoint>> polygons; // from the first point of the first polygon
         cairo_surface_t* form = nullptr;            // made when the shape comes again
     };
     // The shape of these polygons (nullptr when it is too small or large, or too many are known),
     // added when new; `placeAt` receives its first point.
-    Shape* Find(const std::vector<std::vector<PMPoint>>& polygons, const std::vector<std::size_t>& group,
-        cairo_fill_rule_t rule, const std::int64_t colour[3], PMPoint& placeAt);
-    static cairo_surface_t* MakeForm(const Shape& shape, cairo_fill_rule_t rule, double red, double green, double blue);
+    Shape* Find(const std::vector<std::vector<PMPoint>>& polygons,
+                const std::vector<std::size_t>& group, cairo_fill_rule_t rule,
+                const std::int64_t colour[3], PMPoint& placeAt);
+    static cairo_surface_t* MakeForm(const Shape& shape, cairo_fill_rule_t rule, double red,
+                                     double green, double blue);
 
     std::unordered_map<std::uint64_t, std::vector<Shape>> m_shapes;
     std::size_t m_count = 0;
