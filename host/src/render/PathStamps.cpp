@@ -13,8 +13,10 @@ namespace
 // Shapes with fewer points cost less to write than to place; larger ones are not kept.
 constexpr std::size_t kFewestPoints = 12;
 constexpr std::size_t kMostPoints = 4096;
-// Paths with fewer points are filled as they are.
+// Paths with fewer points, or more polygons, are filled as they are (telling shapes apart
+// compares each polygon with those beside it).
 constexpr std::size_t kFewestPathPoints = 64;
+constexpr std::size_t kMostPathPolygons = 2000;
 // Shapes, and points of shapes, kept for one file.
 constexpr std::size_t kMostShapes = 8192;
 constexpr std::size_t kMostKeptPoints = std::size_t(1) << 20;
@@ -203,7 +205,7 @@ void PathStamps::Fill(cairo_t* cairo, const std::vector<std::vector<PMPoint>>& p
         points += polygon.size();
     std::vector<bool> placed(polygons.size(), false);
     std::vector<std::pair<cairo_surface_t*, PMPoint>> forms;
-    if (points >= kFewestPathPoints)
+    if (points >= kFewestPathPoints && polygons.size() <= kMostPathPolygons)
     {
         const std::int64_t colour[3] = {std::llround(red * kQuantum),
                                         std::llround(green * kQuantum),
