@@ -70,17 +70,20 @@ void GetDatabaseSettingsFromPersist(PMString settings, PMString& server, int32& 
 
 PMString WithoutStoredPassword(const PMString& settings)
 {
-    if (CountNumber(settings, ';') < kPasswordValue)
-        return settings;
-    PMString result;
-    for (int32 n = 1; n <= CountNumber(settings, ';') + 1; ++n)
+    // The text before the password value and from the ";" that ends it, in one pass: every
+    // item's data string is written through here.
+    const std::u16string& units = settings.GetUTF16String();
+    std::size_t start = 0;
+    for (int32 n = 1; n < kPasswordValue && start != std::u16string::npos; ++n)
     {
-        if (n > 1)
-            result.Append(';');
-        if (n != kPasswordValue)
-            result.Append(myGetLine(settings, ';', n));
+        start = units.find(u';', start);
+        if (start != std::u16string::npos)
+            ++start;
     }
-    return result;
+    const std::size_t end = start == std::u16string::npos ? start : units.find(u';', start);
+    if (end == std::u16string::npos)
+        return settings;
+    return PMString(units.substr(0, start) + units.substr(end));
 }
 
 namespace
