@@ -7,11 +7,15 @@
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "KXSQLFileBaseTable.h"
+#include "KXSQLFileIdentity.h"
 #include "KXSQLSharedConnect.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -59,6 +63,49 @@ FileBaseKey KeyOf(const PMString& settings)
     return key;
 }
 
+// Reads of a file base that another program rewrites in place while they read it: each such
+// read may hold part of the old text and part of the new one, and is dropped.
+constexpr int kFileBaseReads = 4;
+
+std::function<void(const std::string&)>& ReadObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// The file bases whose last reads each saw the file change.
+std::set<std::string>& KeptChanging()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// The answer of the file base, read again while the file changes as it is read (its identity
+// before and after differ); empty when it never held still (the pass leaves its items as they
+// were, and the next pass, which finds the file changed, reads it again).
+void ReadFileBase(const PMString& settings, const WideString& wordStyling, WideString& data,
+                  WideString& header)
+{
+    const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    for (int read = 1; read <= kFileBaseReads; ++read)
+    {
+        data = WideString();
+        header = WideString();
+        const KXSQLFileIdentity before = IdentityOfFile(path);
+        GetData(data, header, PMString(), settings, wordStyling);
+        if (ReadObserver())
+            ReadObserver()(path);
+        if (IdentityOfFile(path) == before)
+        {
+            KeptChanging().erase(path);
+            return;
+        }
+    }
+    KeptChanging().insert(path);
+    data = WideString();
+    header = WideString();
+}
+
 // The table of the settings' file base, loaded through the connector on first use in the
 // pass; nil when the connector is not installed.
 LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
@@ -70,7 +117,7 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
         return nullptr;
     LoadedFileBase loaded;
     WideString data;
-    GetData(data, loaded.header, PMString(), settings, wordStyling);
+    ReadFileBase(settings, wordStyling, data, loaded.header);
     loaded.table = std::make_unique<KXSQLFileBaseTable>(std::move(data));
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
@@ -97,6 +144,23 @@ KXSQLFileBasePass::~KXSQLFileBasePass()
 bool KXSQLFileBasePass::Open()
 {
     return OpenFileBasePasses() > 0;
+}
+
+PMString WhyFileBaseWasNotRead(const PMString& settings)
+{
+    if (myGetLine(settings, ';', 10) != PMString("File"))
+        return PMString();
+    const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    if (KeptChanging().count(path) == 0)
+        return PMString();
+    return PMString((path + " changed while it was read, at each of " +
+                     std::to_string(kFileBaseReads) + " reads.")
+                        .c_str());
+}
+
+void SetFileBaseReadObserver(std::function<void(const std::string& path)> observer)
+{
+    ReadObserver() = std::move(observer);
 }
 
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,

@@ -8,6 +8,7 @@
 #include "KXSQLImageItem.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
 
 using namespace kxsql::test;
 
@@ -222,6 +223,42 @@ TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
               "Quillmark: the refresh placed no picture: \"../A1\" leaves the image folder \"" +
                   images + "\" (record A).\n");
     EXPECT_EQ(Linked(refused), "");
+}
+
+// A frame whose picture is missing is looked at again by every idle pass, which reads that frame
+// alone, and shows the picture once the file is there.
+TEST_F(KXSQLImageItemTest, AMissingPictureIsPlacedWhenItComesAndOnlyItsFrameIsReadMeanwhile)
+{
+    folder.Write("items.txt", "Code\tPicture\rA\tA1\rB\tLater");
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = images;
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    const PMString fileBase = s.Text().c_str();
+    const UIDRef shown = ImageFrame("[Picture]");
+    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
+    SetKXSQLData(shown, "[Picture]", "A", fileBase, "", "", "");
+    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    const auto itemsRead = []
+    {
+        const std::uint64_t before = KXSQLItemsExamined();
+        RefreshOpenDocuments();
+        return KXSQLItemsExamined() - before;
+    };
+    itemsRead(); // places A1
+    itemsRead(); // the pass after placing a picture checks in full
+    ASSERT_EQ(Linked(shown), images + "A1.png");
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(itemsRead(), 1u) << "pass " << pass;
+    EXPECT_EQ(Linked(missing), "");
+
+    fs::copy_file(folder.Path("images/B2.png"), folder.Path("images/Later.png"));
+    EXPECT_EQ(itemsRead(), 1u);
+    EXPECT_EQ(Linked(missing), images + "Later.png");
+    itemsRead();
+    EXPECT_EQ(itemsRead(), 0u);
 }
 
 TEST_F(KXSQLImageItemTest, MissingFileWithoutKeepEmptiesTheFrame)

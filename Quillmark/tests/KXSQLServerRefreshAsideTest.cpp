@@ -105,8 +105,9 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
         SCOPED_TRACE(std::to_string(before) + " unchanged passes before the change");
         if (before > 0)
         {
-            // The pass after a merge checks every item, as Settled's last pass did.
-            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u);
+            // The pass after a merge checks the item it merged.
+            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
+            WaitForFetches();
         }
         for (int pass = 0; pass < before; ++pass)
         {
@@ -148,7 +149,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasks
                                     "' WHERE Code = 'B';"));
         EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 1u);
         EXPECT_EQ(TextOf(frames[1]), name);
-        RefreshOpenDocuments(); // the full check after the merge
+        RefreshOpenDocuments(); // the check of the item merged
     }
 }
 
@@ -190,8 +191,10 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
            u"Unlinked text");
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u); // no linked item edited
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u); // a pass that merged: in full
-    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_FALSE(RecordFetchesPending()); // a pass that merged drops the fetch it started
+    // The pass after it checks the item merged and fetches the others' records aside.
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
+    EXPECT_TRUE(RecordFetchesPending());
 
     Insert(Story(NewFrame(document, PMRect(20, 460, 420, 510), IPathUtils::kTextFrame)), 0,
            u"More text");
