@@ -109,7 +109,7 @@ std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
 
 // Picture names that would leave their folder, of the items the pass read: the frame keeps what
 // it shows and counts as current. Each name of a record is named once while its document is open
-// (a document with a missing picture is read in full at every pass).
+// (a frame whose picture is missing is read by every pass).
 void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::string>& named)
 {
     for (const std::string& line : refused.Lines())
@@ -225,8 +225,6 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         LogRefusedBarcodes(refusedBarcodes.List());
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);
-    if (summary.itemsChanged)
-        DropRecordFetch(dataBase);
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     if (unchanged || edited)
     {
@@ -247,6 +245,8 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     remembered.databaseItems.Remove(summary.notCurrent);
     remembered.fileBaseItems.Remove(summary.notCurrent);
     remembered.notCurrent = std::move(summary.notCurrent);
+    // A fetch of the other items' records started before a merge is taken by the next pass, as
+    // after an edit; that pass starts the next one.
     if (summary.itemsChanged)
     {
         remembered.changeStamp = stampBefore;

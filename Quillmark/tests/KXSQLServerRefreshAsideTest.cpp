@@ -130,6 +130,40 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
     EXPECT_TRUE(Alerts().empty());
 }
 
+// An item that is never current (a frame whose picture is missing) is looked at by every pass
+// alone and holds no changed row back: the idle task's passes still take their fetches.
+TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRowBack)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    SettingsValues s;
+    s[1] = "127.0.0.1";
+    s[2] = std::to_string(server->Port());
+    s[3] = MariaDBServer::kUser;
+    s[5] = MariaDBServer::kDatabase;
+    s[6] = "qm_refresh";
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("pictures") + "/";
+    s[10] = "mySQL";
+    const UIDRef picture = NewFrame(document, PMRect(440, 20, 540, 80));
+    SetKXSQLData(picture, "[Name]", "A", s.Text().c_str(), "", "", "");
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u) << "pass " << pass;
+        WaitForFetches();
+    }
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    int passes = 0;
+    while (TextOf(frames[1]) != "Blackberry" && passes < 6)
+    {
+        RefreshOnce(KXSQLRecordFetch::kAside);
+        WaitForFetches();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
+}
+
 // A pass that waits (RefreshOpenDocuments()) answers for the rows as they are, also when the idle
 // task's passes left a fetch started before a row changed.
 TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasksFetch)
@@ -191,8 +225,9 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
            u"Unlinked text");
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u); // no linked item edited
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
-    EXPECT_FALSE(RecordFetchesPending()); // a pass that merged drops the fetch it started
-    // The pass after it checks the item merged and fetches the others' records aside.
+    // The pass that merged leaves the fetch it started to the next pass, which takes it, checks
+    // the item merged and starts the next fetch.
+    EXPECT_TRUE(RecordFetchesPending());
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
     EXPECT_TRUE(RecordFetchesPending());
 
