@@ -163,32 +163,60 @@ void SetFileBaseReadObserver(std::function<void(const std::string& path)> observ
     ReadObserver() = std::move(observer);
 }
 
-void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
-                                 PMString product, PMString settings, WideString wordStyling)
+namespace
 {
-    const PMString idField = myGetLine(settings, ';', 7);
-    const PMString type = myGetLine(settings, ';', 10);
-    if ((product == PMString("Kestrix") || product == PMString("Quillmark")) &&
-        type == PMString("File"))
+
+// Whether the product keeps the file bases of a pass in tables.
+bool KeepsTables(const PMString& product)
+{
+    static const PMString kestrix("Kestrix"), quillmark("Quillmark");
+    return product == kestrix || product == quillmark;
+}
+
+bool IsFileBase(const PMString& settings)
+{
+    static const PMString file("File");
+    return myGetLine(settings, ';', 10) == file;
+}
+
+// GetSpecificRecordWithDBInfo for a file base: a pass asks for one key after another with the
+// same settings, which are read once.
+void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
+                    const PMString& settings, const WideString& wordStyling)
+{
+    LastFileBase& last = LastFetch();
+    if (last.loaded == nullptr || last.settings != settings)
     {
-        LastFileBase& last = LastFetch();
-        if (last.loaded == nullptr || last.settings != settings)
-            last = LastFileBase{settings, Load(settings, wordStyling)};
+        last = LastFileBase{settings, Load(settings, wordStyling)};
+        const PMString idField = myGetLine(settings, ';', 7);
         LoadedFileBase* loaded = last.loaded;
-        if (loaded == nullptr)
-            return;
-        if (!loaded->keyColumnFound || loaded->keyField != idField)
+        if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
         {
             loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
             loaded->keyField = idField;
             loaded->keyColumnFound = true;
         }
-        header = loaded->header;
-        record = loaded->table->Record(loaded->keyColumn, key);
-        if (!KXSQLFileBasePass::Open())
-            DeleteArray();
+    }
+    LoadedFileBase* loaded = last.loaded;
+    if (loaded == nullptr)
+        return;
+    header = loaded->header;
+    record = loaded->table->Record(loaded->keyColumn, key);
+    if (!KXSQLFileBasePass::Open())
+        DeleteArray();
+}
+
+} // namespace
+
+void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
+                                 PMString product, PMString settings, WideString wordStyling)
+{
+    if (KeepsTables(product) && IsFileBase(settings))
+    {
+        FileBaseRecord(record, header, key, settings, wordStyling);
         return;
     }
+    const PMString type = myGetLine(settings, ';', 10);
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)
         return;
@@ -222,13 +250,19 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
                            const PMString& product, const PMString& settings,
                            const WideString& wordStyling)
 {
-    const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
-                       myGetLine(settings, ';', 10) == PMString("File");
-    if (table && m_workerSession != nullptr)
-        return;
-    if (table)
+    // Items of one source follow each other: what it is is read once.
+    if (!m_tableKnown || settings != m_tableSettings || product != m_tableProduct)
     {
-        GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
+        m_tableKnown = true;
+        m_tableSettings = settings;
+        m_tableProduct = product;
+        m_table = KeepsTables(product) && IsFileBase(settings);
+    }
+    if (m_table && m_workerSession != nullptr)
+        return;
+    if (m_table)
+    {
+        FileBaseRecord(record, header, key, settings, wordStyling);
         m_known = false;
         return;
     }

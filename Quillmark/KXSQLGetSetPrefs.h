@@ -65,6 +65,9 @@ public:
 private:
     IKXCORecordSession* Session();
 
+    bool m_tableKnown = false; // m_table tells of m_tableSettings and m_tableProduct
+    bool m_table = false;
+    PMString m_tableSettings, m_tableProduct;
     bool m_known = false;
     PMString m_settings;
     WideString m_wordStyling;
