@@ -58,6 +58,16 @@ std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
     return current;
 }
 
+// Following a change to the items it touches costs about what checking an item does: past one
+// change a remembered item (a build, the first merge of a catalogue) the full check is cheaper.
+std::size_t TracedChangesAtMost(const CurrentDocument& document)
+{
+    constexpr std::size_t kAlwaysTraced = 4096;
+    return std::max(kAlwaysTraced, document.databaseItems.Items().size() +
+                                       document.fileBaseItems.Items().size() +
+                                       document.notCurrent.size());
+}
+
 // Appends the items that the list does not hold yet and that still exist.
 void AppendItems(UIDList& items, const std::vector<UID>& more)
 {
@@ -144,8 +154,10 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     const bool unchanged = changedBases && current->second.changeStamp == stampBefore;
     // Edited since: only the items the edits touched are checked with those of changed records.
     const std::optional<KXSQLEditedItems> edited =
-        changedBases && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp)
-                                   : std::nullopt;
+        changedBases && !unchanged
+            ? EditedItemsSince(dataBase, current->second.changeStamp,
+                               TracedChangesAtMost(current->second))
+            : std::nullopt;
     if (edited)
     {
         ForgetEditedItems(current->second.databaseItems, *edited);

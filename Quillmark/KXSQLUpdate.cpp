@@ -134,6 +134,11 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             }
             return keys;
         });
+    if (summary != nullptr)
+    {
+        summary->databaseItems.Reserve(std::size_t(items.Length()));
+        summary->fileBaseItems.Reserve(std::size_t(items.Length()));
+    }
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
