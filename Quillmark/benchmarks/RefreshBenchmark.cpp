@@ -3,8 +3,8 @@
 // server: nothing changed, the document untouched; nothing changed in the data but one edit made
 // in the document (a word typed into one frame that is not linked); one record changed (only
 // its items are rewritten) and 1,000 records changed, each with the pass after it. The
-// unchanged passes, untouched and after the edit, and the passes of one record changed, from
-// either source, are set against the target: 50 ms of the main thread for 20,000 items; for MariaDB also the idle task's passes that fetch the records on a worker
+// unchanged passes, untouched and after the edit, from either source, and the passes of one
+// record changed in the file base are set against the target: 50 ms of the main thread for 20,000 items; for MariaDB also the idle task's passes that fetch the records on a worker
 // thread, unchanged and after one edit in a linked story (the main thread's passes and the
 // fetch's own time). Prints its figures and a summary; run by hand
 // (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
@@ -362,7 +362,7 @@ void Measure(const Source& source, int items)
                     *std::min_element(showing.begin(), showing.end()), rewritten, steps, kPasses,
                     static_cast<unsigned long long>(readShowing / kPasses), Median(after),
                     static_cast<unsigned long long>(readAfter / kPasses));
-        if (changed == 1)
+        if (changed == 1 && !source.statementLog) // a database's waiting pass fetches every row
         {
             AgainstTarget(source.name, items, "one record changed:", Median(showing));
             AgainstTarget(source.name, items, "the pass after one record changed:", Median(after));
