@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-std::optional<std::vector<KXSQLFileIdentity>> ChangedFileBases(
-    const std::vector<KXSQLFileIdentity>& files, const std::vector<std::string>& wordStylingFiles)
+std::optional<std::vector<KXSQLFileIdentity>>
+ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
+                 const std::vector<std::string>& wordStylingFiles)
 {
     std::vector<KXSQLFileIdentity> changed;
     for (const KXSQLFileIdentity& file : files)

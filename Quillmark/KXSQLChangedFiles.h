@@ -13,8 +13,9 @@
 // The files whose identity changed since it was taken, each with its identity now (taken before
 // anything reads them); nullopt when one of them is a word-styling file: it changes what a fetch
 // delivers for every record of its items, which are then all checked.
-std::optional<std::vector<KXSQLFileIdentity>> ChangedFileBases(
-    const std::vector<KXSQLFileIdentity>& files, const std::vector<std::string>& wordStylingFiles);
+std::optional<std::vector<KXSQLFileIdentity>>
+ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
+                 const std::vector<std::string>& wordStylingFiles);
 
 // The items of the changed file bases whose record, read again, differs from the one they were
 // found current with (and every item kept without its record), in pass order. A key that finds

@@ -15,11 +15,12 @@
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
 // header = the connection's header text with the pseudo-fields. For the products "Kestrix"
 // and "Quillmark" on a "File" connection the file base is read once per update pass
-// (KXSQLFileBasePass) into a table kept per file and ID field and looked up by key (empty record when the key is not
-// there); every other fetch asks the connector. Outputs stay as they were without connector.
-// A file base that changes while it is read (its size, times or identity before and after the
-// read differ: another program rewrites it in place) is read again; when it never holds still
-// over four reads, the pass gets nothing from it (an empty header: its items stay as they were).
+// (KXSQLFileBasePass) into a table kept per file and ID field and looked up by key (empty record
+// when the key is not there); every other fetch asks the connector. Outputs stay as they were
+// without connector. A file base that changes while it is read (its size, times or identity before
+// and after the read differ: another program rewrites it in place) is read again; when it never
+// holds still over four reads, the pass gets nothing from it (an empty header: its items stay as
+// they were).
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling);
 // While one lives, the file-base tables that fetches load stay for the next fetch (one read of

@@ -154,10 +154,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     const bool unchanged = changedBases && current->second.changeStamp == stampBefore;
     // Edited since: only the items the edits touched are checked with those of changed records.
     const std::optional<KXSQLEditedItems> edited =
-        changedBases && !unchanged
-            ? EditedItemsSince(dataBase, current->second.changeStamp,
-                               TracedChangesAtMost(current->second))
-            : std::nullopt;
+        changedBases && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp,
+                                                      TracedChangesAtMost(current->second))
+                                   : std::nullopt;
     if (edited)
     {
         ForgetEditedItems(current->second.databaseItems, *edited);
@@ -207,9 +206,9 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
             }
             AppendEditedItems(items, *edited);
         }
-        AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
-                                                           *changedBases, "Quillmark",
-                                                           &unreadableSources));
+        AppendItems(items,
+                    FileBaseItemsWithChangedRecords(current->second.fileBaseItems, *changedBases,
+                                                    "Quillmark", &unreadableSources));
         LogUnreadableBases(unreadableSources, unreadable);
         AppendItems(items, current->second.notCurrent);
         if (items.Length() == 0)

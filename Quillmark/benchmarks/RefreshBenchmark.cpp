@@ -4,10 +4,11 @@
 // in the document (a word typed into one frame that is not linked); one record changed (only
 // its items are rewritten) and 1,000 records changed, each with the pass after it. The
 // unchanged passes, untouched and after the edit, from either source, and the passes of one
-// record changed in the file base are set against the target: 50 ms of the main thread for 20,000 items; for MariaDB also the idle task's passes that fetch the records on a worker
-// thread, unchanged and after one edit in a linked story (the main thread's passes and the
-// fetch's own time). Prints its figures and a summary; run by hand
-// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
+// record changed in the file base are set against the target: 50 ms of the main thread for 20,000
+// items; for MariaDB also the idle task's passes that fetch the records on a worker thread,
+// unchanged and after one edit in a linked story (the main thread's passes and the fetch's own
+// time). Prints its figures and a summary; run by hand (bin/KXSQLRefreshBenchmark [--no-mariadb]
+// [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
 #include "ICommandData.h"

@@ -59,6 +59,23 @@ protected:
         UpdateImageItem(frame, WideString("Code\r"), WideString((std::string(value) + "\r").c_str()), db,
                         doc.get(), key, with.IsEmpty() ? settings : with, false, mode, false, "");
     }
+    // Two frames showing the pictures that the file base `table` (keyed by Code) names for the
+    // records A and B.
+    std::pair<UIDRef, UIDRef> FramesOfAAndB(const std::string& table)
+    {
+        folder.Write("items.txt", table);
+        SettingsValues s;
+        s[7] = "Code";
+        s[8] = "png";
+        s[9] = images;
+        s[10] = "File";
+        s[12] = folder.Text("items.txt");
+        const UIDRef a = ImageFrame("[Picture]");
+        const UIDRef b = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
+        SetKXSQLData(a, "[Picture]", "A", s.Text().c_str(), "", "", "");
+        SetKXSQLData(b, "[Picture]", "B", s.Text().c_str(), "", "", "");
+        return {a, b};
+    }
     static std::string Linked(const UIDRef& frame)
     {
         PMString path;
@@ -201,21 +218,10 @@ TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason
 }
 
 // The idle refresh names a refused picture name on standard error once while its document is
-// open, though a frame whose picture is missing has every pass read every item again.
+// open, though a frame whose picture is missing is read by every pass.
 TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
 {
-    folder.Write("items.txt", "Code\tPicture\rA\t../A1\rB\tZ9");
-    SettingsValues s;
-    s[7] = "Code";
-    s[8] = "png";
-    s[9] = images;
-    s[10] = "File";
-    s[12] = folder.Text("items.txt");
-    const PMString fileBase = s.Text().c_str();
-    const UIDRef refused = ImageFrame("[Picture]");
-    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
-    SetKXSQLData(refused, "[Picture]", "A", fileBase, "", "", "");
-    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    const auto [refused, missing] = FramesOfAAndB("Code\tPicture\rA\t../A1\rB\tZ9");
     testing::internal::CaptureStderr();
     for (int pass = 0; pass < 3; ++pass)
         RefreshOpenDocuments();
@@ -229,18 +235,7 @@ TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
 // alone, and shows the picture once the file is there.
 TEST_F(KXSQLImageItemTest, AMissingPictureIsPlacedWhenItComesAndOnlyItsFrameIsReadMeanwhile)
 {
-    folder.Write("items.txt", "Code\tPicture\rA\tA1\rB\tLater");
-    SettingsValues s;
-    s[7] = "Code";
-    s[8] = "png";
-    s[9] = images;
-    s[10] = "File";
-    s[12] = folder.Text("items.txt");
-    const PMString fileBase = s.Text().c_str();
-    const UIDRef shown = ImageFrame("[Picture]");
-    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
-    SetKXSQLData(shown, "[Picture]", "A", fileBase, "", "", "");
-    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    const auto [shown, missing] = FramesOfAAndB("Code\tPicture\rA\tA1\rB\tLater");
     const auto itemsRead = []
     {
         const std::uint64_t before = KXSQLItemsExamined();

@@ -214,7 +214,8 @@ TEST_F(KXSQLRefreshEditScopeTest, AChangedFileAfterAnEditReadsTheEditedItemAndTh
     Insert(Story(linked[3]), 2, u"x");
     folder.Write("items.txt", "Code\tName\rA\tApricot\rB\tBanana");
     EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked / 2 + 1));
-    EXPECT_EQ(Shown(), "Apricot Banana Apricot Baxnana Apricot Banana Apricot Banana Apricot Banana");
+    EXPECT_EQ(Shown(),
+              "Apricot Banana Apricot Baxnana Apricot Banana Apricot Banana Apricot Banana");
 }
 
 } // namespace

@@ -65,8 +65,8 @@ public:
         m_succeeded = ::write(m_toWriter[1], "g", 1) == 1 &&
                       ::read(m_fromWriter[0], &step, 1) == 1 && step == '2';
         int status = 0;
-        m_succeeded = ::waitpid(m_pid, &status, 0) == m_pid && m_succeeded &&
-                      WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        m_succeeded = ::waitpid(m_pid, &status, 0) == m_pid && m_succeeded && WIFEXITED(status) &&
+                      WEXITSTATUS(status) == 0;
         m_pid = 0;
         return m_succeeded;
     }
@@ -191,7 +191,8 @@ TEST_F(KXSQLRefreshRewriteTest, AFileThatNeverHoldsStillLeavesEveryItemAsItWas)
         [&](const std::string& read)
         {
             if (read == path)
-                folder.Write("items.txt", Table("Changed " + std::string(std::size_t(++reads), '!')));
+                folder.Write("items.txt",
+                             Table("Changed " + std::string(std::size_t(++reads), '!')));
         });
     testing::internal::CaptureStderr();
     RefreshOpenDocuments();
@@ -200,7 +201,7 @@ TEST_F(KXSQLRefreshRewriteTest, AFileThatNeverHoldsStillLeavesEveryItemAsItWas)
     EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: " + path +
-                        " changed while it was read, at each of 4 reads.\n");
+                       " changed while it was read, at each of 4 reads.\n");
     RefreshOpenDocuments();
     EXPECT_EQ(Shown(), "Changed " + std::string(std::size_t(reads), '!') +
                            "|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");

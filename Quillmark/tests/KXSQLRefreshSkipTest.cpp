@@ -102,16 +102,17 @@ TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnl
         const char* file;
         std::uint64_t itemsRead;
         const char* shown;
-        int32 steps;              // undo steps the pass adds
+        int32 steps;             // undo steps the pass adds
         std::uint64_t readAfter; // by the pass after it
     };
     const Change changes[] = {
-        {"one record changed", "Code\tName\rA\tApple\rB\tBlueberry", 1, "Apple Blueberry Apple", 1, 1},
+        {"one record changed", "Code\tName\rA\tApple\rB\tBlueberry", 1, "Apple Blueberry Apple", 1,
+         1},
         {"a record for no item added", "Code\tName\rA\tApple\rB\tBlueberry\rC\tCherry", 0,
          "Apple Blueberry Apple", 0, 0},
         {"a record gone", "Code\tName\rB\tBlueberry\rC\tCherry", 0, "Apple Blueberry Apple", 0, 0},
-        {"back changed", "Code\tName\rA\tApricot\rB\tBlueberry", 2, "Apricot Blueberry Apricot",
-         1, 2},
+        {"back changed", "Code\tName\rA\tApricot\rB\tBlueberry", 2, "Apricot Blueberry Apricot", 1,
+         2},
         {"a column added", "Code\tName\tPrice\rA\tApricot\t1\rB\tBlueberry\t2", 3,
          "Apricot Blueberry Apricot", 0, 0},
     };

@@ -135,16 +135,9 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
 TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRowBack)
 {
     const std::vector<UIDRef> frames = Settled(3);
-    SettingsValues s;
-    s[1] = "127.0.0.1";
-    s[2] = std::to_string(server->Port());
-    s[3] = MariaDBServer::kUser;
-    s[5] = MariaDBServer::kDatabase;
-    s[6] = "qm_refresh";
-    s[7] = "Code";
+    SettingsValues s = ValuesOf("qm_refresh", "Code");
     s[8] = "png";
     s[9] = folder.Text("pictures") + "/";
-    s[10] = "mySQL";
     const UIDRef picture = NewFrame(document, PMRect(440, 20, 540, 80));
     SetKXSQLData(picture, "[Name]", "A", s.Text().c_str(), "", "", "");
     for (int pass = 0; pass < 4; ++pass)
@@ -152,7 +145,8 @@ TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRow
         EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u) << "pass " << pass;
         WaitForFetches();
     }
-    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    ASSERT_TRUE(
+        server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
     int passes = 0;
     while (TextOf(frames[1]) != "Blackberry" && passes < 6)
     {
