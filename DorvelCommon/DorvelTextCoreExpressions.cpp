@@ -32,7 +32,8 @@ std::optional<double> OperandNumber(TextView operand)
     return value;
 }
 
-// Three-way comparison: numeric when both operands read as numbers, else by character code.
+// Ordering of "<", ">", "<=" and ">=": numeric when both operands read as numbers, else by
+// character code. Equality ("==", "!=") is exact text, character by character.
 int Compare(TextView left, TextView right)
 {
     auto l = OperandNumber(left);
@@ -87,9 +88,9 @@ void HandleOneLevelIfString(Text& text)
             continue;
         bool choose = false;
         if (op == Op::Eq)
-            choose = absent || Compare(left, compare) == 0;
+            choose = absent || left == compare;
         else if (op == Op::Ne)
-            choose = !absent && Compare(left, compare) != 0;
+            choose = !absent && left != compare;
         else if (!absent)
         {
             const int c = Compare(left, compare);

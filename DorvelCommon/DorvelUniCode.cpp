@@ -123,6 +123,37 @@ void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) c
         TakeValue(entry, value);
 }
 
+std::vector<WideString> EmptyOverlongValues(const WideString& header, WideString& record)
+{
+    std::vector<WideString> emptied;
+    const std::u16string& units = record.GetUTF16String();
+    if (units.size() <= std::size_t(kMaxMergedValueLength))
+        return emptied;
+    std::u16string kept;
+    std::size_t start = 0;
+    for (int32 position = 1; start < units.size(); ++position)
+    {
+        const std::size_t cr = units.find(u'\r', start);
+        const std::size_t end = cr == std::u16string::npos ? units.size() : cr;
+        if (end - start > std::size_t(kMaxMergedValueLength))
+        {
+            if (emptied.empty())
+                kept.assign(units, 0, start);
+            WideString name;
+            GetUnicodeItem(name, header, u'\r', position);
+            emptied.push_back(name);
+        }
+        else if (!emptied.empty())
+            kept.append(units, start, end - start);
+        if (!emptied.empty() && cr != std::u16string::npos)
+            kept += u'\r';
+        start = end + 1;
+    }
+    if (!emptied.empty())
+        record = WideString(std::move(kept));
+    return emptied;
+}
+
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record)
 {
     // As RecordLookup, in place: the template, the header and the record are read as units and

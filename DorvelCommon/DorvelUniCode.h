@@ -48,6 +48,14 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
 // a name the header lacks); an unclosed "[" is dropped.
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record);
 
+// The longest value a merge takes, in UTF-16 units (1 MB of text): no page shows more, and
+// merging a longer one would hold the host for many seconds.
+constexpr int32 kMaxMergedValueLength = 1 << 20;
+// Empties each value of record (values each followed by CR) longer than kMaxMergedValueLength
+// and answers the names of their fields (the header entries at their positions), in order;
+// nothing when there is none. Linear in the record; a record no longer than the limit is not read.
+std::vector<WideString> EmptyOverlongValues(const WideString& header, WideString& record);
+
 // One record for many lookups: FindDataInRecord's answers, with header and record split once,
 // at the first lookup (a lookup then costs the length of its name and value, not of the
 // header). Reads header and record where they are: both must outlive it.

@@ -5,6 +5,7 @@
 #include "CObserver.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "IControlView.h"
 #include "IDocument.h"
@@ -23,8 +24,8 @@
 #include "KxBarsPrefs.h"
 #include "KxBarsSelection.h"
 #include "KxBarsSetPrefsFromPersist.h"
+#include "KxBarsShownOptions.h"
 #include "Utils.h"
-#include "DorvelLayoutHandlers.h"
 
 // Selects "Select a BarCode" in the open dialog's symbology drop-down, with notification.
 void ResetPopCalc()
@@ -86,9 +87,10 @@ public:
         }
         else if (widget == kKxBarsUICreateButtonWidgetID && theChange == kTrueStateMessage)
         {
+            // An empty field (as every creation leaves it) has no wrong number of digits.
             if (countMatches)
                 Create(true, symbology, digits);
-            else if (fixedLength)
+            else if (fixedLength && !digits.IsEmpty())
                 CAlert::InformationAlert(
                     "Sorry - The number of digits entered\ndoes not match the numbers required!");
         }
@@ -163,10 +165,6 @@ private:
         // The digits of a barcode just selected are no request to rebuild it.
         if (!force && digits == PreviousSelected)
             return;
-        PMString settings(symbology);
-        settings.Append(";");
-        settings.Append(PrefInfoToPersist());
-
         Utils<ILayoutUIUtils> layoutUtils;
         IDocument* document = layoutUtils ? layoutUtils->GetFrontDocument() : nullptr;
         if (document == nullptr)
@@ -174,6 +172,17 @@ private:
         InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
         if (remote == nullptr)
             return; // the engine is not installed
+
+        // The barcode takes the options the dialog shows, as OK would store them.
+        InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
+        if (!TakeShownOptions(panel))
+        {
+            CAlert::InformationAlert(kBarWidthRefusal);
+            return;
+        }
+        PMString settings(symbology);
+        settings.Append(";");
+        settings.Append(PrefInfoToPersist());
 
         UIDRef old;
         Utils<ISelectionUtils> selectionUtils;
@@ -209,7 +218,10 @@ private:
             return;
         }
         if (replacing)
+        {
             ResetSetBarPrefFromOld();
+            ShowOptions(panel);
+        }
         InterfacePtr<ITextControlData> digitsText(QueryTextControlData(kKxBarsUIDigitsWidgetID));
         if (digitsText != nullptr)
             digitsText->SetString(PMString(), kTrue, kTrue, kTrue);

@@ -1,11 +1,13 @@
-// The observer of the active selection on the barcode dialog's digits field: on each change of
-// the selection it shows the digits of a selected barcode (and the suite loads its options), or
-// empties the field.
+// The observer of the active selection on the barcode dialog's digits field: when the dialog
+// opens and on each change of the selection it shows the digits and options of a selected
+// barcode (the suite loads its options), or empties the field.
 #include "ActiveSelectionObserver.h"
 #include "IKxbarSuite.h"
 #include "ITextControlData.h"
 #include "ImplementationFactory.h"
+#include "KxBarsDialogWidgets.h"
 #include "KxBarsSelection.h"
+#include "KxBarsShownOptions.h"
 
 PMString PreviousSelected;
 
@@ -33,11 +35,25 @@ public:
         text->SetString(description, kTrue, kTrue, kTrue);
     }
 
+    // Attached as the dialog opens, after its options were read: a barcode selected before
+    // is shown as one selected now.
+    void AutoAttach() override
+    {
+        ActiveSelectionObserver::AutoAttach();
+        HandleSelectionChanged(nullptr);
+    }
+
 protected:
     void HandleSelectionChanged(const ISelectionMessage*) override
     {
+        // The saved copy of the options that a selected barcode lends is what the dialog
+        // shows; the barcode's own options are shown while it is selected.
+        InterfacePtr<IPanelControlData> panel = QueryOpenBarsDialogPanel();
+        TakeShownOptions(panel);
         PMString description;
         GetSelectionDescription(description);
+        if (!description.IsEmpty())
+            ShowOptions(panel);
         DisplaySelectionDescription(description);
     }
 };

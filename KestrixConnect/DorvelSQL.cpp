@@ -29,7 +29,14 @@ int32 fetchDatabaseListSQL(const PMString& host, int32 port, const PMString& use
     Rows databases;
     if (!connection.IsOpen() || !connection.Run("SHOW DATABASES", {}, &databases))
     {
-        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+        // The alert the settings dialog has always shown, with the cause on a line of its own.
+        const PMString cause =
+            connection.IsOpen()
+                ? PMString("The MySQL server at " + host.GetUTF8String() + ":" +
+                           std::to_string(port) + " did not list its databases (" +
+                           connection.LastError() + ").")
+                : WhyNotConnected(connection, host, port, user, password, PMString());
+        CAlert::InformationAlert(PMString("NOT CONNECTED TO BASE\n") + cause);
         return 1;
     }
     std::u16string list;

@@ -9,14 +9,60 @@
 
 using DorvelSQL::Connection;
 
+namespace
+{
+
+std::string ServerText(const PMString& host, int32 port)
+{
+    return "the MySQL server at " + host.GetUTF8String() + ":" + std::to_string(port);
+}
+
+std::string QuotedText(const PMString& text)
+{
+    return "\"" + text.GetUTF8String() + "\"";
+}
+
+} // namespace
+
+PMString DorvelSQL::WhyNotConnected(const Connection& connection, const PMString& host, int32 port,
+                                    const PMString& user, const PMString& password,
+                                    const PMString& database)
+{
+    const std::string server = ServerText(host, port);
+    const std::string reason = " (" + connection.Error() + ")";
+    switch (connection.ErrorNumber())
+    {
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST:
+    case CR_SERVER_LOST:
+        // The client library reads "localhost" as its local socket, not as TCP.
+        return PMString("Cannot reach " + server + reason +
+                        (host == PMString("localhost")
+                             ? "; \"localhost\" means the local socket, 127.0.0.1 means TCP."
+                             : "."));
+    case ER_ACCESS_DENIED_ERROR:
+        if (password.empty())
+            return PMString("No password is given for user " + QuotedText(user) + ", and " +
+                            server + " asks for one" + reason + ".");
+        return PMString("Access denied for user " + QuotedText(user) + " by " + server + reason +
+                        ".");
+    case ER_DBACCESS_DENIED_ERROR:
+        return PMString("Access denied for user " + QuotedText(user) + " to the database " +
+                        QuotedText(database) + " of " + server + reason + ".");
+    case ER_BAD_DB_ERROR:
+        return PMString("Unknown database " + QuotedText(database) + " on " + server + ".");
+    default:
+        return PMString("Cannot connect to " + server + reason + ".");
+    }
+}
+
 PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
                               const PMString& table)
 {
-    const std::string server =
-        "the MySQL server at " + host.GetUTF8String() + ":" + std::to_string(port);
-    const std::string quotedUser = "\"" + user.GetUTF8String() + "\"";
-    const std::string quotedDatabase = "\"" + database.GetUTF8String() + "\"";
+    const std::string server = ServerText(host, port);
+    const std::string quotedDatabase = QuotedText(database);
     if (database.empty())
         return PMString("No database is set for " + server + ".");
     if (table.empty())
@@ -24,34 +70,7 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
                         ".");
     Connection connection(host, port, user, password, &database);
     if (!connection.IsOpen())
-    {
-        const std::string reason = " (" + connection.Error() + ")";
-        switch (connection.ErrorNumber())
-        {
-        case CR_CONNECTION_ERROR:
-        case CR_CONN_HOST_ERROR:
-        case CR_UNKNOWN_HOST:
-        case CR_SERVER_LOST:
-            // The client library reads "localhost" as its local socket, not as TCP.
-            return PMString("Cannot reach " + server + reason +
-                            (host == PMString("localhost")
-                                 ? "; \"localhost\" means the local socket, 127.0.0.1 means TCP."
-                                 : "."));
-        case ER_ACCESS_DENIED_ERROR:
-            if (password.empty())
-                return PMString("No password is given for user " + quotedUser + ", and " + server +
-                                " asks for one" + reason + ".");
-            return PMString("Access denied for user " + quotedUser + " by " + server + reason +
-                            ".");
-        case ER_DBACCESS_DENIED_ERROR:
-            return PMString("Access denied for user " + quotedUser + " to the database " +
-                            quotedDatabase + " of " + server + reason + ".");
-        case ER_BAD_DB_ERROR:
-            return PMString("Unknown database " + quotedDatabase + " on " + server + ".");
-        default:
-            return PMString("Cannot connect to " + server + reason + ".");
-        }
-    }
+        return DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
     if (!connection.Fields(table.GetUTF8String()))
     {
         if (connection.ErrorNumber() == ER_NO_SUCH_TABLE)

@@ -99,4 +99,9 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
 
+// Why a connection that did not open failed, as one sentence naming the cause the client library
+// reports (server not reachable, access denied, no password given, unknown database).
+PMString WhyNotConnected(const Connection& connection, const PMString& host, int32 port,
+                         const PMString& user, const PMString& password, const PMString& database);
+
 } // namespace DorvelSQL

@@ -18,7 +18,7 @@ public:
     static constexpr PMIID kDefaultIID = IID_IKXCOREMOTE;
 
     // Database names of the MySQL server, each followed by CR; 1 when the server cannot be
-    // reached ("NOT CONNECTED TO BASE" shown).
+    // reached ("NOT CONNECTED TO BASE" shown, with the cause on a second line).
     virtual int32 GetDatabaseList(PMString settings, WideString& answer) = 0;
     // Table names of a MySQL database or an ODBC data source, each followed by CR.
     virtual int32 GetTableList(PMString settings, WideString& answer) = 0;

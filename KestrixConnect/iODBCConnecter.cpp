@@ -333,6 +333,19 @@ private:
         }
     }
 
+    // The characters of a complete (not truncated) answer in buffer: what the buffer holds up
+    // to its terminating NUL. The length reported counts, so a NUL inside the value stays, but
+    // it is no limit: MariaDB's driver reports fewer bytes than it wrote for some text beyond
+    // ASCII (38 for 40), which would cut the value's last characters.
+    static std::size_t CompleteLength(const char16_t* buffer, std::size_t reported,
+                                      std::size_t capacity)
+    {
+        std::size_t length = std::min(reported, capacity);
+        while (length < capacity && buffer[length] != u'\0')
+            ++length;
+        return length;
+    }
+
     // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
     bool ReadValue(SQLUSMALLINT column, Value& value)
     {
@@ -356,9 +369,10 @@ private:
                 return true;
             }
             const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
-            const bool whole = indicator != SQL_NO_TOTAL &&
-                               std::size_t(indicator) / sizeof(char16_t) <= capacity;
-            text.append(buffer, whole ? std::size_t(indicator) / sizeof(char16_t) : capacity);
+            const bool noTotal = indicator == SQL_NO_TOTAL;
+            const std::size_t reported = noTotal ? 0 : std::size_t(indicator) / sizeof(char16_t);
+            const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
+            text.append(buffer, complete ? CompleteLength(buffer, reported, capacity) : capacity);
             if (result == SQL_SUCCESS)
                 break;
         }

@@ -11,12 +11,22 @@
 #include "KxUIID.h"
 #include "KxUIPageList.h"
 
-int32 AppendEmptyPages(PMString& pageList, const PMString& countText)
+PMString PagesCountProblem(const PMString& countText)
 {
     bool16 error = kFalse;
     const int32 count = countText.GetAsNumber(&error);
-    if (error || count <= 0 || count > kMaxPagesAtOnce)
+    if (error || count <= 0)
+        return "Please type the number of pages to add: a whole number from 1 to 9999.";
+    if (count > kMaxPagesAtOnce)
+        return "No more than 9999 pages can be added at once.";
+    return PMString();
+}
+
+int32 AppendEmptyPages(PMString& pageList, const PMString& countText)
+{
+    if (!PagesCountProblem(countText).empty())
         return 0;
+    const int32 count = countText.GetAsNumber();
     pageList = ClosedPageList(pageList);
     pageList.Append(PMString(std::string(static_cast<size_t>(count), '\r').c_str()));
     return count;
@@ -30,9 +40,11 @@ public:
     WidgetID ValidateDialogFields(IActiveContext*) override
     {
         InterfacePtr<ITextControlData> field(QueryTextControlData(kKxUIPagesCountWidgetID));
-        if (field != nullptr && field->GetString().GetAsNumber() > kMaxPagesAtOnce)
+        const PMString problem =
+            field != nullptr ? PagesCountProblem(field->GetString()) : PMString();
+        if (!problem.empty())
         {
-            CAlert::InformationAlert("No more than 9999 pages can be added at once.");
+            CAlert::InformationAlert(problem);
             return kKxUIPagesCountWidgetID;
         }
         return kDefaultWidgetId;

@@ -10,3 +10,7 @@ inline constexpr int32 kMaxPagesAtOnce = 9999;
 // number, a text that is no number or more than kMaxPagesAtOnce add nothing. Answers the pages
 // added.
 int32 AppendEmptyPages(PMString& pageList, const PMString& countText);
+
+// Empty when countText asks for pages that AppendEmptyPages adds; else the sentence that
+// refuses it (the dialog stays open).
+PMString PagesCountProblem(const PMString& countText);

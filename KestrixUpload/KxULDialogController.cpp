@@ -1,6 +1,7 @@
 // The upload dialog's controller: fills the dialog when it opens (settings, the palette's
 // choice, the merge fields of the design placed for a moment), refuses settings that the
-// settings file cannot hold, and runs the upload when the user confirms.
+// settings file cannot hold and a client group or sub-folder that names no job folder, and runs
+// the upload when the user confirms.
 
 #include "CAlert.h"
 #include "CDialogController.h"
@@ -138,6 +139,13 @@ public:
                              " holds a character that the upload settings file cannot store "
                              "(Windows-1252). Please change it."));
                 return WidgetOfSetting(key);
+            }
+            // Refused while the dialog is open, so the job data typed is not lost.
+            if (const PMString problem = JobFolderNamesProblem(values); !problem.empty())
+            {
+                CAlert::InformationAlert(problem);
+                return IsAllowedClientGroup(values) ? kKxULSubFolderWidgetID
+                                                    : kKxULClientGroupWidgetID;
             }
         }
         return CDialogController::ValidateDialogFields(context);

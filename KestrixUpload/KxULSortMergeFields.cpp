@@ -4,7 +4,6 @@
 #include "KxULDroplist.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace
@@ -15,63 +14,19 @@ struct Row
     PMString name, data, maxCharacters, hidden, sort;
 };
 
-// The value of a sort text made of an optional minus sign and at most 18 digits.
-std::optional<long long> WholeNumber(const PMString& text)
+// The row's sort line: its five values joined by TAB, the sort value first for "Manual", last
+// otherwise. Lines compare as text, so sort values order by their characters (1, 10, 2).
+PMString SortLine(const Row& row, bool manual)
 {
-    const std::string digits = text.GetUTF8String();
-    std::size_t at = digits.starts_with("-") ? 1 : 0;
-    if (at == digits.size() || digits.size() - at > 18)
-        return std::nullopt;
-    long long value = 0;
-    for (; at < digits.size(); ++at)
+    const PMString* columns[] = {&row.sort, &row.name, &row.data, &row.maxCharacters, &row.hidden};
+    const PMString* named[] = {&row.name, &row.data, &row.maxCharacters, &row.hidden, &row.sort};
+    PMString line;
+    for (const PMString* value : manual ? columns : named)
     {
-        if (digits[at] < '0' || digits[at] > '9')
-            return std::nullopt;
-        value = value * 10 + (digits[at] - '0');
+        line += *value;
+        line += "\t";
     }
-    return digits.starts_with("-") ? -value : value;
-}
-
-// The columns of a row after its leading key, joined by TAB as the sort line holds them.
-PMString Rest(const Row& row, bool manual)
-{
-    PMString text = manual ? row.name : row.data;
-    for (const PMString* value :
-         manual ? std::vector<const PMString*>{&row.data, &row.maxCharacters, &row.hidden}
-                : std::vector<const PMString*>{&row.maxCharacters, &row.hidden, &row.sort})
-    {
-        text += "\t";
-        text += *value;
-    }
-    return text;
-}
-
-bool ManualLess(const Row& a, const Row& b)
-{
-    const auto rank = [](const PMString& sort) {
-        return sort.empty() ? 0 : WholeNumber(sort) ? 1 : 2;
-    };
-    const int rankA = rank(a.sort), rankB = rank(b.sort);
-    if (rankA != rankB)
-        return rankA < rankB;
-    if (rankA == 1 && *WholeNumber(a.sort) != *WholeNumber(b.sort))
-        return *WholeNumber(a.sort) < *WholeNumber(b.sort);
-    if (rankA == 2 && !(a.sort == b.sort))
-        return a.sort < b.sort;
-    return Rest(a, true) < Rest(b, true);
-}
-
-bool NameLess(const Row& a, const Row& b)
-{
-    if (!(a.name == b.name))
-    {
-        // The sort line compares the name followed by TAB.
-        PMString nameA = a.name, nameB = b.name;
-        nameA += "\t";
-        nameB += "\t";
-        return nameA < nameB;
-    }
-    return Rest(a, false) < Rest(b, false);
+    return line;
 }
 
 } // namespace
@@ -92,7 +47,8 @@ void SortMergeFields(PMString& names, PMString& data, PMString& maxCharacters, P
         rows.push_back({line(nameLines, i), line(dataLines, i), line(maxLines, i),
                         line(hiddenLines, i), line(sortLines, i)});
     const bool manual = mode == PMString("Manual");
-    std::stable_sort(rows.begin(), rows.end(), manual ? ManualLess : NameLess);
+    std::stable_sort(rows.begin(), rows.end(), [manual](const Row& a, const Row& b)
+                     { return SortLine(a, manual) < SortLine(b, manual); });
     if (mode == PMString("Dsc"))
         std::reverse(rows.begin(), rows.end());
     names.clear();

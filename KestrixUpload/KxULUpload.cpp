@@ -23,6 +23,7 @@
 #include "KxULJobTexts.h"
 #include "KxULPreview.h"
 #include "KxULSnippetEdit.h"
+#include "StreamUtil.h"
 #include "TextExcerpt.h"
 #include "Utils.h"
 
@@ -65,6 +66,30 @@ bool HasParentOrSelfPart(const PMString& path)
     const std::vector<std::string> parts = PathParts(path);
     return std::any_of(parts.begin(), parts.end(),
                        [](const std::string& part) { return part == "." || part == ".."; });
+}
+
+bool IsAllowedClientGroup(const UploadSettings& settings)
+{
+    // Group and sub-folder names may come from the job server's lists: in either mode they
+    // must stay below the workspace's (or the server's) group folders.
+    return settings.connectType == PMString("Http") ? !HasParentOrSelfPart(settings.clientGroup)
+                                                    : IsPlainFolderPath(settings.clientGroup);
+}
+
+bool IsAllowedSubFolder(const UploadSettings& settings)
+{
+    return settings.subFolder == PMString("/") ||
+           (settings.connectType == PMString("Http") ? !HasParentOrSelfPart(settings.subFolder)
+                                                     : IsPlainFolderPath(settings.subFolder));
+}
+
+PMString JobFolderNamesProblem(const UploadSettings& settings)
+{
+    if (IsAllowedClientGroup(settings) && IsAllowedSubFolder(settings))
+        return PMString();
+    return PMString("The client group \"" + kx::Excerpt(settings.clientGroup.GetUTF8String()) +
+                    "\" and sub-folder \"" + kx::Excerpt(settings.subFolder.GetUTF8String()) +
+                    "\" must be folder names of the workspace (no empty, \".\" or \"..\" part).");
 }
 
 bool IsBareFileName(const PMString& name)
@@ -269,12 +294,24 @@ bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers,
     return true;
 }
 
-bool CopyInto(const PMString& source, const PMString& destination)
+// Copies the job's files into the workspace as one: each is written under a temporary name in
+// its folder and renamed into place only when all are written, so a failure (a full disk) leaves
+// the folder as it was, an earlier job's files of the same names included. reason says why not.
+bool CopyJobInto(const std::vector<std::pair<PMString, PMString>>& copies, PMString& reason)
 {
-    IDFile from, to;
-    FileUtils::PMStringToIDFile(source, from);
-    FileUtils::PMStringToIDFile(destination, to);
-    return FileUtils::CopyFile(from, to) != kFalse;
+    std::vector<std::vector<uint8>> contents(copies.size());
+    std::vector<std::pair<IDFile, std::string_view>> files;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+    {
+        IDFile from, to;
+        FileUtils::PMStringToIDFile(copies[i].first, from);
+        FileUtils::PMStringToIDFile(copies[i].second, to);
+        if (StreamUtil::ReadWholeFile(from, contents[i], &reason) != kSuccess)
+            return false;
+        files.emplace_back(to, std::string_view(reinterpret_cast<const char*>(contents[i].data()),
+                                                contents[i].size()));
+    }
+    return StreamUtil::WriteWholeFiles(files, &reason) == kSuccess;
 }
 
 void SaveSettings(const UploadSettings& settings)
@@ -295,18 +332,10 @@ void ApplyUpload(IPanelControlData* panel)
     if (!GetPrefsFromPalette(panel, values))
         return;
     const bool http = values.connectType == PMString("Http");
-    // Group and sub-folder names may come from the job server's lists: in either mode they
-    // must stay below the workspace's (or the server's) group folders.
-    const bool subFolderOK = values.subFolder == PMString("/") ||
-                             (http ? !HasParentOrSelfPart(values.subFolder)
-                                   : IsPlainFolderPath(values.subFolder));
-    const bool groupOK =
-        http ? !HasParentOrSelfPart(values.clientGroup) : IsPlainFolderPath(values.clientGroup);
-    if (!groupOK || !subFolderOK)
+    // The dialog refused these before it closed; a caller that did not validate is refused here.
+    if (const PMString problem = JobFolderNamesProblem(values); !problem.empty())
     {
-        Alert("The client group " + Quoted(values.clientGroup) + " and sub-folder " +
-              Quoted(values.subFolder) +
-              " must be folder names of the workspace (no empty, \".\" or \"..\" part).");
+        CAlert::InformationAlert(problem);
         return;
     }
 
@@ -388,17 +417,15 @@ void ApplyUpload(IPanelControlData* panel)
     {
         const PMString snippetDestination = jobsFolder + PMString("/") + itemFileName;
         const PMString pageInfoDestination = jobsFolder + PMString("/") + pageInfoName;
-        std::string missing;
-        if (!CopyInto(snippetCopy, snippetDestination))
-            missing = Quoted(snippetDestination) + " and " + Quoted(pageInfoDestination);
-        else if (!CopyInto(pageInfoFile, pageInfoDestination))
-            missing = Quoted(pageInfoDestination);
-        if (!missing.empty())
+        PMString reason;
+        if (!CopyJobInto({{snippetCopy, snippetDestination}, {pageInfoFile, pageInfoDestination}},
+                         reason))
         {
             job.Keep();
-            Alert("The upload stopped: " + missing +
-                  " could not be written into the workspace. The job's files are kept in " +
-                  Quoted(job.Path()) + ".");
+            Alert("The upload stopped: " + Quoted(snippetDestination) + " and " +
+                  Quoted(pageInfoDestination) + " could not be written into the workspace (" +
+                  reason.GetUTF8String() + "). The job's files are kept in " + Quoted(job.Path()) +
+                  ".");
         }
     }
     SaveSettings(values);

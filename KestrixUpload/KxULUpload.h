@@ -3,6 +3,7 @@
 // the delivery to the job server (Http) or into the shared workspace (File); then the settings.
 #pragma once
 
+#include "KxULSettingsFile.h"
 #include "PMString.h"
 
 class IPanelControlData;
@@ -15,6 +16,13 @@ void ApplyUpload(IPanelControlData* panel);
 bool IsPlainFolderPath(const PMString& path);
 // True when a "/"-separated part of the text is "." or "..".
 bool HasParentOrSelfPart(const PMString& path);
+// Whether the client group and the sub-folder of the settings can name the job's folder: in
+// File mode plain folder names below the workspace ("/" is no sub-folder), in Http mode names
+// without a "." or ".." part.
+bool IsAllowedClientGroup(const UploadSettings& settings);
+bool IsAllowedSubFolder(const UploadSettings& settings);
+// Empty when both are allowed; else the sentence that refuses them.
+PMString JobFolderNamesProblem(const UploadSettings& settings);
 // True when the text names a file directly in a folder: not empty, no "/", not "." or "..".
 bool IsBareFileName(const PMString& name);
 // The Http jobs folder of a group: "GROUPS/" + group + "/Jobs" + "/" or "/" + sub-folder.

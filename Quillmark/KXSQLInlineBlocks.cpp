@@ -1,5 +1,6 @@
 #include "KXSQLInlineBlocks.h"
 
+#include "DorvelFilenameHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -37,11 +38,11 @@ void ApplyTag(ITextModel* story, int32 position, int32 length, const BlockTags& 
         KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, position, uint32(length), tag);
 }
 
-// A design is named by data: only a plain file name inside the design folder is taken.
-bool IsPlainFileName(const std::u16string& name)
+// A design is named by data: only a file inside the design folder (or a subfolder of it) is
+// taken, by the rule the pictures follow.
+bool IsDesignInsideFolder(const std::u16string& name)
 {
-    return !name.empty() && name.find_first_of(u"/\\") == std::u16string::npos
-        && name.find(u"..") == std::u16string::npos && name.find(u'\0') == std::u16string::npos;
+    return name.find(u'\0') == std::u16string::npos && IsNameInsideFolder(PMString(name));
 }
 
 IDocument* DocumentOf(IDataBase* dataBase)
@@ -90,7 +91,7 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     designRecord.Append(data);
     const BlockTags tags =
         ReadBlockTags(story, p + 6, p + 6 + int32(content.size()) - 1, nullptr);
-    if (!IsPlainFileName(design.GetUTF16String()))
+    if (!IsDesignInsideFolder(design.GetUTF16String()))
         return p + 1;
     PMString path = myGetLine(settings, ';', 17);
     path.Append(design);

@@ -4,6 +4,7 @@
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "FileUtils.h"
+#include "IDataBase.h"
 #include "IKXSQLData.h"
 #include "IScriptArgs.h"
 #include "IScriptUtils.h"
@@ -14,10 +15,29 @@
 #include "SDKUtilities.h"
 #include "Utils.h"
 
+#include <vector>
+
 namespace
 {
 
 constexpr int32 kUnknownPosition = 31999;
+
+struct KeptScript
+{
+    PMString path;
+    UIDRef item;
+    PMString arguments;
+};
+
+int32 deferredScriptsDepth = 0;
+std::vector<KeptScript> deferredScripts;
+
+bool ScriptItemStillExists(const UIDRef& item)
+{
+    IDataBase* dataBase = item.GetDataBase();
+    return dataBase == nullptr || (dataBase->IsValidUID(item.GetUID()) &&
+                                   dataBase->GetClass(item.GetUID()) != kInvalidClass);
+}
 
 // Restores the caller's script arguments on every path out of a run.
 class SavedScriptArgs
@@ -36,20 +56,31 @@ private:
     IScriptArgs* m_args;
 };
 
-int32 CountOf(const PMString& text, PlatformChar c)
-{
-    return CountNumber(text, c);
-}
-
-bool Contains(const PMString& text, const char* needle)
-{
-    return text.GetUTF8String().find(needle) != std::string::npos;
-}
-
 } // namespace
+
+DeferredItemScripts::DeferredItemScripts()
+{
+    ++deferredScriptsDepth;
+}
+
+DeferredItemScripts::~DeferredItemScripts()
+{
+    if (--deferredScriptsDepth > 0)
+        return;
+    std::vector<KeptScript> kept;
+    kept.swap(deferredScripts);
+    for (const KeptScript& script : kept)
+        if (ScriptItemStillExists(script.item))
+            RunDorvelScript(script.path, script.item, script.arguments);
+}
 
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
 {
+    if (deferredScriptsDepth > 0)
+    {
+        deferredScripts.push_back(KeptScript{scriptPath, item, arguments});
+        return 0;
+    }
     int32 document = kUnknownPosition, spread = kUnknownPosition, page = kUnknownPosition,
           itemNumber = kUnknownPosition;
     PMString decimal, hexadecimal;
@@ -80,7 +111,7 @@ int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
     return 0;
 }
 
-bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+void MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
                           const PMString& argumentTemplate, const WideString& header,
                           const WideString& record, PMString& path, PMString& arguments)
 {
@@ -92,9 +123,6 @@ bool MergeScriptReference(const PMString& scriptFolder, const PMString& referenc
     MergeContentToString(mergedArguments, header, record);
     path = PMString(mergedPath);
     arguments = PMString(mergedArguments);
-    // A record value may name a script, never another folder.
-    return CountOf(path, '/') == CountOf(pathTemplate, '/') &&
-           (Contains(pathTemplate, "..") || !Contains(path, ".."));
 }
 
 void RunItemScriptReference(const PMString& scriptFolder, const PMString& reference,
@@ -102,8 +130,8 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
                             const WideString& record, UIDRef item, bool evaluateBlocks)
 {
     PMString path, arguments;
-    const bool safe = MergeScriptReference(scriptFolder, reference, argumentTemplate, header,
-                                           record, path, arguments);
+    MergeScriptReference(scriptFolder, reference, argumentTemplate, header, record, path,
+                         arguments);
     if (evaluateBlocks)
     {
         WideString pathText(path), argumentText(arguments);
@@ -116,7 +144,8 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
     HandleScriptName(reference, name, nameArguments);
     if (!name.IsEmpty() && SDKUtilities::FileExistsForRead(name) == kSuccess)
         RunDorvelScript(name, item, nameArguments);
-    else if (safe)
+    else // a record value may name a script in a subfolder: it runs when it resolves inside a
+         // trusted script folder
         RunDorvelScript(path, item, arguments);
 }
 

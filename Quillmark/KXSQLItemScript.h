@@ -9,16 +9,28 @@
 #include "WideString.h"
 
 // Runs the script for the item when the host has a runner for it and the file lies in a
-// trusted script folder; the caller's script arguments are kept. Always 0.
+// trusted script folder; the caller's script arguments are kept. Always 0. While a
+// DeferredItemScripts lives, the run is kept for its end instead.
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments);
+
+// Item scripts asked for while an instance lives run when the outermost instance ends, in the
+// order they were asked for, for the items that still exist. A merge that puts marks of its own
+// into a story lets no script see them (KXSQLTypedEdits).
+class DeferredItemScripts
+{
+public:
+    DeferredItemScripts();
+    ~DeferredItemScripts();
+    DeferredItemScripts(const DeferredItemScripts&) = delete;
+    DeferredItemScripts& operator=(const DeferredItemScripts&) = delete;
+};
 // For a frame anchored in text: fits it to its content, runs its item script (values 13, 14 of
 // its object settings, merged with the record) and deletes it when empty, as its object
 // settings ask.
 void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,
                              PMString settings);
-// The path and argument templates of an item script with the record merged in. False (and the
-// outputs unusable) when a merged value adds a folder step ("/" or "..") to the path.
-bool MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
+// The path and argument templates of an item script with the record merged in.
+void MergeScriptReference(const PMString& scriptFolder, const PMString& reference,
                           const PMString& argumentTemplate, const WideString& header,
                           const WideString& record, PMString& path, PMString& arguments);
 // Runs the item script named by an object-settings reference: a full path with "(arguments)"

@@ -78,19 +78,34 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
     }
 }
 
+// The record as a merge takes it: a value too long to merge is merged as empty (the build's
+// summary and the refresh name it). Copies the record only when it holds such a value.
+const WideString& MergeableRecord(const WideString& header, const WideString& record,
+                                  WideString& limited)
+{
+    if (record.NumUTF16TextChars() <= kMaxMergedValueLength)
+        return record;
+    limited = record;
+    return EmptyOverlongValues(header, limited).empty() ? record : limited;
+}
+
 } // namespace
 
 void MergeItemsInList(IDocument* document, UIDList items, const WideString& header,
                       const WideString& record, PMString key, PMString settings, WideString,
                       PMString product)
 {
-    MergeItemsInPlace(document, items, header, record, key, settings, product);
+    WideString limited;
+    MergeItemsInPlace(document, items, header, MergeableRecord(header, record, limited), key,
+                      settings, product);
 }
 
 void PostProcess(UIDList items, PMString key, PMString settings, IDocument* document,
-                 const WideString& header, const WideString& record, WideString, PMString product,
-                 PMString& threading)
+                 const WideString& header, const WideString& fetched, WideString,
+                 PMString product, PMString& threading)
 {
+    WideString limited;
+    const WideString& record = MergeableRecord(header, fetched, limited);
     threading = PMString();
     releaseGroup(items);
     // The value-20 list lines up with the placed items: a rebuilt barcode is linked and listed

@@ -3,6 +3,31 @@
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace
+{
+
+// Each value on standard error once a session: a refresh runs every few seconds, and may fetch
+// off the main thread.
+void TellOverlongValue(const PMString& key, const WideString& field)
+{
+    static std::mutex toldLock;
+    static std::set<std::string> told;
+    const std::string what = PMString(field).GetUTF8String() + " of " + key.GetUTF8String();
+    const std::lock_guard<std::mutex> hold(toldLock);
+    if (told.insert(what).second)
+        std::fprintf(stderr,
+                     "Quillmark: the refresh left a value longer than 1,048,576 characters "
+                     "empty: %s\n",
+                     what.c_str());
+}
+
+} // namespace
+
 void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKey,
                             const PMString& product)
 {
@@ -29,6 +54,8 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
     header = WideString();
     record = WideString();
     source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
+    for (const WideString& field : EmptyOverlongValues(header, record))
+        TellOverlongValue(itemKey, field);
 }
 
 bool KXSQLPassRecord::NoColumns() const

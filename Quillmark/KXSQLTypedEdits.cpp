@@ -7,6 +7,7 @@
 #include "InterfacePtr.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLTextItems.h"
 #include "TextTypes.h"
 #include "Utils.h"
@@ -222,8 +223,14 @@ void MergeKeepingTypedEdits(ITextModel* story, const WideString& record,
     }
     KXSQLOwnEdit own;
     const std::vector<TypedValue> marked = MarkTypedValues(story, text);
+    if (marked.empty())
+    {
+        // Without marks of its own the merge leaves every character it finds to the record.
+        restoreAndMerge();
+        return;
+    }
+    // The item scripts of designs the merge places run once the marks are gone.
+    const DeferredItemScripts scriptsAfterTheMarks;
     restoreAndMerge();
-    // Without marks of its own the merge leaves every character it finds to the record.
-    if (!marked.empty())
-        PutTypedValuesBack(story, *facade, marked);
+    PutTypedValuesBack(story, *facade, marked);
 }

@@ -1,10 +1,11 @@
 // The settings dialog's controller: opens on the product file's selected setting, lays the
 // dialog out for the installed products, checks and stores the setting on OK.
-#include "ImplementationFactory.h"
-#include "InterfacePtr.h"
+#include "CAlert.h"
 #include "CDialogController.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
+#include "ImplementationFactory.h"
+#include "InterfacePtr.h"
 #include "QMSEDoDialog.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
@@ -48,6 +49,9 @@ public:
         PMString name;
         bool sync = SyncPrefs;
         GetPrefFromUI(panel, name, sync);
+        // The drop-down's first entry is what it shows while no setting is chosen.
+        if (name == PMString("Select a base setting"))
+            name.clear();
         if (const PMString problem = SettingNameProblem(name); !problem.empty())
         {
             ShowProblem(problem);
@@ -58,6 +62,12 @@ public:
             ShowProblem(problem);
             return kQMSEPortNumberWidgetID;
         }
+        // A file base that is not there yet may be meant: the user decides.
+        if (const PMString problem = FileBaseProblem();
+            !problem.empty() &&
+            CAlert::ModalAlert(problem + PMString(" Save the setting all the same?"), "Save",
+                               "Cancel", "", 2, 2) != 1)
+            return kQMSEFileBaseWidgetID;
         return kDefaultWidgetId;
     }
 

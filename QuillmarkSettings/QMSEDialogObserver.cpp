@@ -48,8 +48,10 @@ public:
             SettingChanged(panel);
         else if (widget == kQMSEConnectionWidgetID)
         {
+            // Laid out for the new type; its server is asked once the setting is refreshed or
+            // shown again, not before the user could type one.
             SelectedConnection = WidgetText(kQMSEConnectionWidgetID, panel);
-            SetPrefToUI(panel, SelectedSettings, SyncPrefs);
+            SetPrefToUI(panel, SelectedSettings, SyncPrefs, SourceLists::Quiet);
         }
         else if (widget == kQMSEGroupFieldWidgetID)
             InsertField(panel);
@@ -90,7 +92,7 @@ private:
             CreateSetting();
         else if (SelectedSettings == PMString("Delete"))
         {
-            if (CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", 1, 2) != 2)
+            if (CAlert::ModalAlert(DeleteQuestion(old), "Yes", "No", "", 1, 2) != 2)
             {
                 if (!DeletePrefsSetting(old))
                     ShowProblem("The project settings file could not be written.");
@@ -103,7 +105,15 @@ private:
         SetPrefToUI(panel, SelectedSettings, SyncPrefs);
     }
 
-    // The new-setting dialog; a cancelled dialog leaves no name, so nothing is stored.
+    static PMString DeleteQuestion(const PMString& name)
+    {
+        if (name.empty())
+            return "Delete Server Setting?";
+        return PMString("Delete Server Setting \"") + name + PMString("\"?");
+    }
+
+    // The new-setting dialog; a cancelled dialog leaves no name, so nothing is stored. The name
+    // of a stored setting replaces that setting only when the user says so.
     static void CreateSetting()
     {
         NewBaseName.clear();
@@ -112,6 +122,14 @@ private:
         if (SelectedSettings.empty())
             return;
         PMString problem = SettingNameProblem(SelectedSettings);
+        if (problem.empty() && IsStoredSetting(SelectedSettings) &&
+            CAlert::ModalAlert(PMString("A base setting named \"") + SelectedSettings +
+                                   PMString("\" exists. Replace it by the values shown?"),
+                               "Replace", "Cancel", "", 2, 2) != 1)
+        {
+            SelectedSettings.clear();
+            return;
+        }
         if (problem.empty())
             problem = SettingsProblem();
         if (problem.empty() && !SavePrefs(PrefsForPlugIn, SelectedSettings))

@@ -199,7 +199,24 @@ PMString SettingsProblem()
 
 PMString SettingNameProblem(const PMString& name)
 {
-    if (IsNoSettingName(name))
+    if (name.empty())
         return "Please type a name for the base setting.";
+    if (IsNoSettingName(name))
+        return PMString("\"") + name +
+               PMString("\" is an entry of the setting list and cannot name a base setting. "
+                        "Please type another name.");
     return PMString();
+}
+
+bool IsStoredSetting(const PMString& name)
+{
+    const ScopedSettingsModel unchanged;
+    const PMString listShown = SettingsList;
+    GetPrefSettings(name, PrefsForPlugIn);
+    bool stored = false;
+    const std::u16string units = SettingsList.GetUTF16String();
+    for (const std::u16string_view line : DorvelCore::SplitViews(std::u16string_view(units), u'\r'))
+        stored = stored || PMString{std::u16string(line)} == name;
+    SettingsList = listShown;
+    return stored;
 }

@@ -3,11 +3,13 @@
 #include "CreateObject.h"
 #include "DorvelUniCode.h"
 #include "IControlView.h"
+#include "IKXCOBaseCheck.h"
 #include "IKXCORemote.h"
 #include "ITriStateControlData.h"
 #include "InterfacePtr.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
+#include "QMSEDoDialog.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEID.h"
 #include "QMSEMaintainDropList.h"
@@ -126,7 +128,21 @@ bool IsInstalled(ClassID classID, PMIID interfaceID)
     return object != nullptr;
 }
 
-void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync)
+PMString FileBaseProblem()
+{
+    // "PROMPT": the palette asks for each run's file base.
+    if (KindOf(SelectedConnection) != Kind::File || FileBase.empty() ||
+        FileBase == PMString("PROMPT"))
+        return PMString();
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    if (check == nullptr)
+        return PMString();
+    PMString settings;
+    CreateDBInfo(settings);
+    return check->WhyUnreadable(settings);
+}
+
+void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync, SourceLists lists)
 {
     WideString wordStyling;
     ReadMixedFile(WordStylingFile, wordStyling);
@@ -202,7 +218,15 @@ void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync)
     WideString header;
     {
         InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-        if (connector != nullptr)
+        // A file base that cannot be read is told by its cause, not by the reader's alerts; a
+        // quiet fill reads only one that can be.
+        const PMString fileBaseProblem = FileBaseProblem();
+        if (!fileBaseProblem.empty() && lists == SourceLists::Ask)
+            ShowProblem(fileBaseProblem);
+        const bool ask = lists == SourceLists::Ask
+                             ? fileBaseProblem.empty()
+                             : kind == Kind::File && !FileBase.empty() && fileBaseProblem.empty();
+        if (connector != nullptr && ask)
         {
             const bool sql = kind == Kind::MySQL;
             const bool sqlOrODBC = sql || kind == Kind::ODBC;

@@ -41,11 +41,18 @@ TEST(CreateIfString, EvaluatesConditionals)
         {U"'5'>='3','a','b'", U"a"},
         {U"'5'<='3','a','b'", U"b"},
         {U"'5'>='5','a','b'", U"a"},
-        // Numbers compare as numbers, other texts by character code.
+        // Numbers are ordered as numbers, other texts by character code.
         {U"'10'>='9','a','b'", U"a"},
         {U"'10'>'9','a','b'", U"a"},
         {U"'-2'<'1.5','a','b'", U"a"},
-        {U"'2,5'=='2.50','a','b'", U"a"},
+        {U"'2,5'>='2.50','a','b'", U"a"},
+        {U"'2,5'<='2.50','a','b'", U"a"},
+        // Equality is exact text: codes with leading zeros are not numbers.
+        {U"'2,5'=='2.50','a','b'", U"b"},
+        {U"'007'=='7','a','b'", U"b"},
+        {U"'007'!='7','a','b'", U"a"},
+        {U"'1.0'!='1','a','b'", U"a"},
+        {U"'Abc'=='abc','a','b'", U"b"},
         {U"'apple'<'banana','a','b'", U"a"},
         {U"'10a'>'9a','a','b'", U"b"},
         // The absent-field mark equals anything and fails every ordering.

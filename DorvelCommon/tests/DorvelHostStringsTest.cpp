@@ -332,3 +332,32 @@ TEST(HostStrings, RecordsAndExpressions)
     EXPECT_EQ(GetField(WideString("<FileBase>/data/base.csv</FileBase>"), "FileBase"),
               WideString("/data/base.csv"));
 }
+TEST(EmptyOverlongValues, EmptiesOnlyValuesLongerThanTheLimitAndNamesTheirFields)
+{
+    const std::u16string longest(std::size_t(kMaxMergedValueLength), u'x');
+    const std::u16string tooLong = longest + u'y';
+    const WideString header(u"ID\rName\rNotes\r");
+    const struct
+    {
+        const char* what;
+        std::u16string record, kept;
+        std::vector<std::string> emptied;
+    } cases[] = {
+        {"short", u"7\rA\rB\r", u"7\rA\rB\r", {}},
+        {"at the limit", u"7\r" + longest + u"\rB\r", u"7\r" + longest + u"\rB\r", {}},
+        {"one in the middle", u"7\r" + tooLong + u"\rB\r", u"7\r\rB\r", {"Name"}},
+        {"the last, without CR", u"7\rA\r" + tooLong, u"7\rA\r", {"Notes"}},
+        {"two", u"7\r" + tooLong + u"\r" + tooLong + u"\r", u"7\r\r\r", {"Name", "Notes"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WideString record(c.record);
+        std::vector<std::string> emptied;
+        for (const WideString& field : EmptyOverlongValues(header, record))
+            emptied.push_back(PMString(field).GetUTF8String());
+        EXPECT_EQ(emptied, c.emptied);
+        EXPECT_TRUE(record.GetUTF16String() == c.kept);
+    }
+}
+

@@ -143,7 +143,10 @@ TEST_F(SQLBase, MySQLServerThatCannotBeReached)
     s[6] = "products";
     WideString answer("kept");
     EXPECT_EQ(Remote()->GetDatabaseList(s.Text(), answer), 1);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"NOT CONNECTED TO BASE"});
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with(
+        "NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("))
+        << Alerts()[0];
     EXPECT_EQ(Remote()->GetColumnList(s.Text(), WideString(), answer), 1);
     EXPECT_EQ(U8(answer), "kept");
 }
@@ -293,6 +296,35 @@ TEST_F(SQLBase, ODBCUpdatesAndProbes)
                                                         "codes", "Code", "ODBC", dsn, ""),
                   0);
     }
+}
+
+// Values beyond ASCII come back whole from both drivers, by key and in a loop; MariaDB's driver
+// reports fewer bytes than it writes for some of them.
+TEST_F(SQLBase, ODBCValuesBeyondASCIIComeBackWhole)
+{
+    const std::string values[] = {
+        "\xC3\x9Cn\xC3\xAF"
+        "c\xC3\xB8"
+        "d\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+        "\xF0\x9F\x98\x80 \xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA", // Ünïcødé 日本語 😀 עברית
+        "\xF0\x9F\x98\x80 \xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA", // 😀 עברית
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                      // 日本語
+        "tail \xF0\x9F\x98\x80",
+    };
+    for (const char* dsn : kDataSources)
+        for (const std::string& value : values)
+        {
+            ASSERT_EQ(Update("ODBC", dsn, "codes", "Label", "plain", WideString(value)), 0) << dsn;
+            WideString record, loop;
+            Remote()->GetSpecificRecord(ODBC(dsn, "codes", "Code"), "plain", WideString(), record);
+            EXPECT_EQ(U8(record), "plain\r" + value + "\r") << dsn << ": " << value;
+            Remote()->GetGroupDataLoop(ODBC(dsn, "codes", "Code", "", "", "Label"), WideString(),
+                                       loop, "WHERE Code = 'plain'");
+            EXPECT_EQ(U8(loop), "plain\t" + value + "\t\r") << dsn << ": " << value;
+        }
+    for (const char* dsn : kDataSources)
+        EXPECT_EQ(Update("ODBC", dsn, "codes", "Label", "plain", WideString("plain")), 0) << dsn;
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
 
 TEST_F(SQLBase, ODBCBadDataSource)

@@ -4,6 +4,9 @@
 #include "FifoHangGuard.h"
 #include "IScriptArgs.h"
 
+#include <cmath>
+#include <filesystem>
+
 using namespace kxmain::test;
 
 namespace
@@ -141,11 +144,18 @@ TEST_F(KxMainBuildTest, PlacementMovesTheStoredPositionAndScales)
     EXPECT_NEAR(b.Width(), outer.Width() / 2 - stroke, 1e-6);
     EXPECT_NEAR(b.Height(), outer.Height() / 2 - stroke, 1e-6);
 
-    // A scale that is no number above 0 places the item unscaled.
-    const UIDRef unscaled = NewDocument();
-    Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", -50);
-    EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
-    EXPECT_NE(LogText().find("Error:Scale not a number above 0"), std::string::npos);
+    // A scale that is no number above 0 places the item unscaled, with a line in the log
+    // (scaling by it would mirror the item, collapse it or make its bounds not finite).
+    for (const double scale : {-50.0, 0.0, std::nan(""), HUGE_VAL})
+    {
+        SCOPED_TRACE(scale);
+        std::filesystem::remove(LogPath().GetUTF8String());
+        const UIDRef unscaled = NewDocument();
+        Build(unscaled, "Offset\t5\t5\r", 1, "", "Code\tName\rR1\tA\r", scale);
+        EXPECT_NEAR(PathBounds(ItemsOf(unscaled).front()).Width(), 80, 1e-6);
+        EXPECT_NE(LogText().find("Error:Scale not a number above 0, placed unscaled:"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(KxMainBuildTest, ScriptsRunFromTheTrustedFolderWithTheirArguments)

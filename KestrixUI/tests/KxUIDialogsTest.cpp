@@ -159,10 +159,10 @@ TEST_F(KxUIDialogsTest, ItemsUnderOnePointAreRefusedAndChangeNothing)
     EXPECT_EQ(GetWidgetValue(panel, kKxUIVerticalGapWidgetID), PMReal(0.0));
 }
 
-TEST_F(KxUIDialogsTest, ThePagesDialogClosesWithOKAndRefusesTooManyPages)
+TEST_F(KxUIDialogsTest, ThePagesDialogClosesWithOKAndRefusesCountsThatAddNoPages)
 {
     std::vector<std::string> outcomes;
-    for (const char* typed : {"3", "10000"})
+    for (const char* typed : {"3", "10000", "0", "-2", "abc"})
     {
         kx::ScopedDialogResponder answer(
             [&](IDialog& dialog)
@@ -173,8 +173,11 @@ TEST_F(KxUIDialogsTest, ThePagesDialogClosesWithOKAndRefusesTooManyPages)
             });
         DoDialog(kKxUIPagesDialogRsrcID);
     }
-    EXPECT_EQ(outcomes, (std::vector<std::string>{"closed", "open"}));
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No more than 9999 pages can be added at once."});
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"closed", "open", "open", "open", "open"}));
+    const std::string noNumber =
+        "Please type the number of pages to add: a whole number from 1 to 9999.";
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"No more than 9999 pages can be added at once.",
+                                                  noNumber, noNumber, noNumber}));
 }
 
 } // namespace

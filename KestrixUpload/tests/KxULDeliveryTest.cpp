@@ -7,9 +7,16 @@
 #include "ui/Choosers.h"
 
 #include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 using namespace kxul::test;
 
@@ -343,6 +350,43 @@ TEST_F(UploadDelivery, FileModeRefusesAnEmptyClientGroup)
     EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
 }
 
+// The refusal comes while the dialog is open: the job data typed stays, another group is chosen
+// and the job is delivered with it.
+TEST_F(UploadDelivery, ARefusedClientGroupKeepsTheDialogOpenWithTheJobDataTyped)
+{
+    folder.MakeFolders("ws");
+    folder.MakeFolders("other/Customer/Brand");
+    WritePrefs(SettingsText(folder.Text("ws"), "File", "", "/", false));
+    kx::ScopedChooserResponder chooser([&](const kx::ChooserRecord&) -> std::optional<std::string>
+                                       { return folder.Text("other"); });
+    bool openAfterRefusal = false, closedAtLast = false;
+    std::string nameAfterRefusal;
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            IControlView* panel = dialog.GetDialogPanel();
+            kx::ui::TypeText(panel, kKxULJobNameWidgetID, "Spring leaflet");
+            kx::ui::TypeText(panel, kKxULJobDescriptionWidgetID, "Two columns, A4");
+            kx::ui::PressOK(dialog);
+            openAfterRefusal = dialog.IsOpen() != kFalse;
+            nameAfterRefusal = Text(dialog, kKxULJobNameWidgetID).GetUTF8String();
+            kx::ui::Click(panel, kKxULWorkspaceFolderButtonWidgetID);
+            kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("Customer/Brand"));
+            kx::ui::PressOK(dialog);
+            closedAtLast = dialog.IsOpen() == kFalse;
+        });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(nameAfterRefusal, "Spring leaflet");
+    EXPECT_TRUE(closedAtLast);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with("The client group \"\" and sub-folder \"/\" must be"))
+        << Alerts()[0];
+    const std::string delivered = folder.Read("other/Customer/Brand/Jobs/Card.inds");
+    EXPECT_NE(delivered.find("Spring leaflet"), std::string::npos);
+    EXPECT_NE(delivered.find("Two columns, A4"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.Path("ws/Jobs")));
+}
+
 TEST_F(UploadDelivery, HttpModeRefusesServerGroupsThatLeaveTheGroupsFolder)
 {
     // Group names come from the job server's list: one that climbs out of its folder, or holds
@@ -416,6 +460,89 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
     EXPECT_EQ(posts[0].fields, "filepath\tGROUPS//Jobs/\"\nfilename\tCard.inds\n");
     EXPECT_EQ(Count(posts[0].file, "<DorvelServerInfo>"), 1u);
     EXPECT_EQ(posts[1].file, folder.Read("scripts/run.jsx"));
+}
+
+} // namespace
+
+namespace
+{
+
+// A full disk: the workspace lies on a small tmpfs, mounted in a mount namespace of this
+// process alone, so the mount goes with the process. Needs root (CAP_SYS_ADMIN); skipped
+// otherwise.
+class UploadFullDisk : public UploadDelivery
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (geteuid() != 0)
+            problem = "needs root to mount a small tmpfs";
+        else if (unshare(CLONE_NEWNS) != 0)
+            problem = std::string("no private mount namespace: ") + std::strerror(errno);
+        else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            problem = std::string("mounts cannot be made private: ") + std::strerror(errno);
+    }
+    void SetUp() override
+    {
+        UploadDelivery::SetUp();
+        if (!problem.empty())
+            GTEST_SKIP() << problem;
+        folder.MakeFolders("ws");
+        if (mount("tmpfs", folder.Text("ws").c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(folder.Text("ws").c_str(), MNT_DETACH);
+        UploadDelivery::TearDown();
+    }
+    // Fills the workspace's disk until `left` bytes are free.
+    void FillUntil(std::size_t left)
+    {
+        struct statvfs disk = {};
+        ASSERT_EQ(statvfs(folder.Text("ws").c_str(), &disk), 0);
+        const std::size_t free = std::size_t(disk.f_bavail) * disk.f_frsize;
+        ASSERT_GT(free, left);
+        folder.Write("ws/filler", std::string(free - left, 'f'));
+    }
+
+    static inline std::string problem;
+    bool mounted = false;
+};
+
+// An earlier job's files of the same names stay whole when the new ones do not fit, and no
+// partial or temporary file is left in the jobs folder.
+TEST_F(UploadFullDisk, AJobThatDoesNotFitLeavesTheJobsFolderAsItWas)
+{
+    folder.MakeFolders("ws/GroupA/Jobs");
+    const std::string earlierDesign = "<Document>an earlier job</Document>";
+    const std::string earlierPageInfo = "<PageInfo>\rearlier\r</PageInfo>";
+    folder.Write("ws/GroupA/Jobs/Card.inds", earlierDesign);
+    folder.Write("ws/GroupA/Jobs/Leaflet.ist", earlierPageInfo);
+    // Room for the page-info file, not for the design with its job data.
+    FillUntil(std::max<std::size_t>(folder.Read("designs/Card.inds").size() / 2, 8192));
+    WritePrefs(SettingsText(folder.Text("ws"), "File", "GroupA", "/", false));
+    RunUpload([&](IDialog& dialog) { kx::ui::PressOK(dialog); });
+
+    const std::string design = folder.Read("ws/GroupA/Jobs/Card.inds");
+    EXPECT_TRUE(design == earlierDesign) << design.size() << " bytes: " << design.substr(0, 80);
+    EXPECT_EQ(folder.Read("ws/GroupA/Jobs/Leaflet.ist"), earlierPageInfo);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path("ws/GroupA/Jobs")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Card.inds", "Leaflet.ist"}));
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with("The upload stopped: \"" + folder.Text("ws") +
+                                        "GroupA/Jobs/Card.inds\" and "))
+        << Alerts()[0];
+    EXPECT_NE(Alerts()[0].find("No space left on device"), std::string::npos) << Alerts()[0];
+    const std::vector<std::string> kept = JobFoldersLeft();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(Alerts()[0].find(kept[0]), std::string::npos);
+    EXPECT_EQ(Count(Folder::ReadBytes(fs::path(kept[0]) / "Card.inds"), "<DorvelServerInfo>"), 1u);
 }
 
 } // namespace

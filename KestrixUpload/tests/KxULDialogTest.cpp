@@ -161,8 +161,8 @@ TEST_F(UploadDialog, FieldEditsFollowTheChosenFieldAndTheSortButtonsReorderTheTe
     };
     EXPECT_EQ(asc, withRest({"Currency", "G1", "Name", "OnPath", "Price"}));
     EXPECT_EQ(dsc, withRest({"Price", "OnPath", "Name", "G1", "Currency"}));
-    // Empty sort values first (by name), then 1, 2, 10 as numbers.
-    EXPECT_EQ(manual, withRest({"Currency", "OnPath", "G1", "Name", "Price"}));
+    // Empty sort values first (by name), then the values as text: 1, 10, 2.
+    EXPECT_EQ(manual, withRest({"Currency", "OnPath", "G1", "Price", "Name"}));
 }
 
 } // namespace

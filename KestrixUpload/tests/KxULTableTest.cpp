@@ -82,7 +82,7 @@ TEST_F(MergeTable, SortOrders)
     const Case cases[] = {
         {"Asc", "a\rb\rc\r", "1\r2\r10\r"},
         {"Dsc", "c\rb\ra\r", "10\r2\r1\r"},
-        {"Manual", "a\rb\rc\r", "1\r2\r10\r"}, // whole numbers by their value
+        {"Manual", "a\rc\rb\r", "1\r10\r2\r"}, // sort values as text, numbers too
     };
     for (const Case& c : cases)
     {
@@ -94,14 +94,15 @@ TEST_F(MergeTable, SortOrders)
     }
 }
 
-TEST_F(MergeTable, ManualOrderPutsEmptyValuesFirstThenNumbersThenTextAndKeepsRowsTogether)
+TEST_F(MergeTable, ManualOrderSortsBySortValueAsTextThenNameAndKeepsRowsTogether)
 {
-    PMString names("t\rn10\rempty\rn9\r"), data("dt\rd10\rde\rd9\r"), max, hidden,
-        sort("x\r10\r\r9\r");
+    PMString names("t\rn10\rempty\rn9\rb\ra\r"), data("dt\rd10\rde\rd9\rdb\rda\r"), max, hidden,
+        sort("x\r10\r\r9\r9\r9\r");
     SortMergeFields(names, data, max, hidden, sort, "Manual");
-    EXPECT_EQ(U8(names), "empty\rn9\rn10\rt\r");
-    EXPECT_EQ(U8(data), "de\rd9\rd10\rdt\r");
-    EXPECT_EQ(U8(sort), "\r9\r10\rx\r");
+    // An empty sort value's line begins with TAB, which sorts before every printable character.
+    EXPECT_EQ(U8(names), "empty\rn10\ra\rb\rn9\rt\r");
+    EXPECT_EQ(U8(data), "de\rd10\rda\rdb\rd9\rdt\r");
+    EXPECT_EQ(U8(sort), "\r10\r9\r9\r9\rx\r");
 }
 
 TEST_F(MergeTable, ShortNamesComeFirstAndUnterminatedNamesAreNoRows)

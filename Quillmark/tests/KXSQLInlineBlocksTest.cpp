@@ -194,10 +194,21 @@ TEST_F(KXSQLInlineDesignTest, AGroupedFramesDesignIsAnchoredAndLeavesNothingInTh
     }
 }
 
-TEST_F(KXSQLInlineDesignTest, OnlyAPlainFileOfTheDesignFolderIsPlaced)
+TEST_F(KXSQLInlineDesignTest, ADesignInASubfolderOfTheDesignFolderIsPlaced)
+{
+    fs::create_directories(designFolder + "cards");
+    fs::copy_file(designFolder + "card.inds", designFolder + "cards/card.inds");
+    SetText(u"Item: <KXIM><Design>cards/card.inds</Design><Header>Extra</Header><Data>[A]</Data></KXIM>");
+    Merge();
+    EXPECT_EQ(InlineCount(), 1);
+    EXPECT_EQ(AnchoredText(), "Chair x");
+}
+
+TEST_F(KXSQLInlineDesignTest, OnlyAFileInsideTheDesignFolderIsPlaced)
 {
     fs::copy_file(designFolder + "card.inds", folder.Path("outside.inds"));
-    for (const char* name : {"../outside.inds", "missing.inds", "/etc/passwd", ""})
+    for (const char* name : {"../outside.inds", "sub/../../outside.inds", "missing.inds",
+                             "/etc/passwd", ""})
     {
         SCOPED_TRACE(name);
         const std::u16string block = u"<KXIM><Design>" + PMString(name).GetUTF16String() + u"</Design></KXIM>";

@@ -177,7 +177,8 @@ TEST_F(KXSQLObjectSettingsTest, ScriptsThatMayNotRunDoNot)
     const ScriptCase cases[] = {
         {"untrusted folder", untrusted, "evil.jsx", "x"},
         {"value climbs out of the folder", trusted, "[Name].jsx", "../elsewhere/evil"},
-        {"value adds a folder", trusted, "[Name].jsx", "sub/report"},
+        {"value names a folder outside through a subfolder", trusted, "[Name].jsx",
+         "sub/../../elsewhere/evil"},
         {"not a script", trusted, "notes.txt", "x"},
         {"no script", trusted, "None", "x"},
     };
@@ -189,6 +190,17 @@ TEST_F(KXSQLObjectSettingsTest, ScriptsThatMayNotRunDoNot)
         Apply(frame, 0, 0, c.settings, "Name\r", (std::string(c.record) + "\r").c_str());
         EXPECT_TRUE(Alerts().empty());
     }
+}
+
+TEST_F(KXSQLObjectSettingsTest, AValueNamingAScriptInASubfolderOfTheTrustedFolderRunsIt)
+{
+    TrustScriptFolder();
+    std::filesystem::create_directories(folder.Path("scripts/sub"));
+    ReportScript("scripts/sub/report.jsx");
+    const PMString settings = SettingsWithScriptFolder(folder.Text("scripts") + "/");
+    const UIDRef frame = TextFrame(PMRect(36, 36, 236, 136), "Chair", ObjectSettings({{14, "[Name].jsx"}}));
+    Apply(frame, 0, 0, settings, "Name\r", "sub/report\r");
+    EXPECT_EQ(Alerts().size(), 1u) << "the script ran";
 }
 
 TEST_F(KXSQLObjectSettingsTest, ScriptForANilItemGetsUnknownPositions)

@@ -3,6 +3,7 @@
 #include "KXSQLTextMergeFixture.h"
 
 #include "CmdUtils.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
 #include "ISelectionManager.h"
@@ -13,6 +14,8 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "PagehostRun.h"
+
+#include <fstream>
 
 using namespace kxsql::test;
 
@@ -190,6 +193,57 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
     EXPECT_TRUE(Alerts().empty());
 }
 
+// The item script of a design that the merge anchors in a story with a typed value runs once
+// that value stands as typed again: it never reads the merge's own marks around the value.
+TEST_F(KXSQLRefreshSettlesTest, AnItemScriptOfAnAnchoredDesignSeesTheTypedTextWithoutMarks)
+{
+    fs::create_directories(folder.Path("scripts"));
+    fs::create_directories(PrefLocation().GetUTF8String());
+    std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
+           "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
+        << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
+    // Reports the text of every text frame, as a script copying it elsewhere would read it.
+    folder.Write("scripts/spy.jsx",
+                 "var items = app.activeDocument.allPageItems, seen = [];"
+                 "for (var i = 0; i < items.length; i++)"
+                 "  if (items[i].kind == 'TextFrame') seen.push(items[i].contents);"
+                 "alert(seen.join('|'));");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1");
+    const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(card), 0, u"card");
+    std::string objectSettings;
+    for (int value = 1; value <= 28; ++value)
+        objectSettings += std::string(value == 14 ? "spy.jsx" : "") + ";";
+    SetKXSQLData(card, "kKXSQLDefaultStringKey", "", "", objectSettings.c_str(), "", "");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
+    ASSERT_EQ(DeletePageItem(card), kSuccess);
+
+    const UIDRef item = LinkedFrame(u"[Name] costs [Price] <KXIM><Design>card.idms</Design></KXIM>", "A", 0);
+    SettingsValues settings;
+    settings[7] = "Code";
+    settings[10] = "File";
+    settings[12] = folder.Text("items.txt");
+    settings[17] = folder.Text("Designs/");
+    settings[18] = folder.Text("scripts/");
+    SetKXSQLData(item, "kKXSQLDefaultStringKey", "A", settings.Text().c_str(), "", "", "");
+    Idle();
+    InterfacePtr<ITextModel> text = Story(item);
+    TypeAt(text, 5, u"X");
+    kx::ClearRecordedAlerts();
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t2");
+    Idle();
+    ASSERT_EQ(U8(TextOf(text)).substr(0, 14), "AppleX costs 2");
+    ASSERT_FALSE(Alerts().empty()) << "the design's script ran";
+    for (const std::string& seen : Alerts())
+    {
+        EXPECT_EQ(seen.find("\uFDD0"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("\uFDD1"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("AppleX costs 2"), std::string::npos) << seen;
+    }
+}
+
 // A typed value stays while the record changes other values, and goes with its own; a relinked
 // item shows its new record.
 TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
@@ -228,6 +282,17 @@ TEST_F(KXSQLRefreshSettlesTest, ARecordValueHoldingTheTypedValueMarksIsShownWhol
                               "e\t1");
     Idle();
     EXPECT_EQ(U8(TextOf(text)), U8(u"Ap\uFDD0pl\uFDD1e costs 1"));
+}
+
+// A value too long to merge is merged empty, and the item settles: the refresh does not merge it
+// again at every pass.
+TEST_F(KXSQLRefreshSettlesTest, AValueTooLongToMergeIsMergedEmptyAndSettles)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\t" + std::string((1 << 20) + 1, 'x') + "\t1");
+    const UIDRef item = LinkedFrame(u"[Name] costs [Price]", "A", 0);
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(item))), U8(u"\uFEFF costs 1"));
+    ExpectSettled();
 }
 
 TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchanged)

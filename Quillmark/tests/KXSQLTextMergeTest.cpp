@@ -113,6 +113,29 @@ TEST_F(KXSQLTextMergeTest, MergesFieldsBlocksAndCodesAndRestoresTheTemplate)
     EXPECT_TRUE(Alerts().empty());
 }
 
+TEST_F(KXSQLTextMergeTest, ConditionalEqualityComparesTheMergedTextExactly)
+{
+    const WideString header(u"ID\rCode\r");
+    const struct
+    {
+        std::u16string code, templ, merged;
+    } cases[] = {
+        {u"007", u"<KXIF>'[Code]'=='7','eq-THEN','eq-ELSE'</KXIF>", u"eq-ELSE"},
+        {u"007", u"<KXIF>'[Code]'=='007','eq-THEN','eq-ELSE'</KXIF>", u"eq-THEN"},
+        {u"1.0", u"<KXIF>'[Code]'!='1','ne-THEN','ne-ELSE'</KXIF>", u"ne-THEN"},
+        // The orderings keep reading numbers as numbers.
+        {u"10", u"<KXIF>'[Code]'>'9','gt-THEN','gt-ELSE'</KXIF>", u"gt-THEN"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(U8(c.templ));
+        SetText(c.templ);
+        handleTextToModel(story, header, WideString(u"7\r" + c.code + u"\r"), "7", kSettings,
+                          Doc());
+        EXPECT_EQ(U8(Text()), U8(c.merged));
+    }
+}
+
 TEST_F(KXSQLTextMergeTest, CharacterCodesFormatTheirRunsOnly)
 {
     SetText(u"<i>a</i><b>b</b><bi>c</bi>x<sup>2</sup><sub>3</sub><u>u</u>.");

@@ -238,7 +238,7 @@ TEST_F(QMSEDialogTest, DeleteAsksAndOnlyYesDeletes)
                        PressCancel(dialog);
                    });
         ASSERT_FALSE(kx::RecordedAlerts().empty());
-        EXPECT_EQ(kx::RecordedAlerts().back().message, "Delete Server Setting?");
+        EXPECT_EQ(kx::RecordedAlerts().back().message, "Delete Server Setting \"A\"?");
         const bool kept = ReadPrefs(kSuiteFile).find("<BaseSettingName>A<") != std::string::npos;
         EXPECT_EQ(kept, answer == 2);
         EXPECT_EQ(shown, answer == 2 ? "A" : "Select a base setting");

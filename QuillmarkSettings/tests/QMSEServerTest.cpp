@@ -5,11 +5,15 @@
 
 #include "MariaDBServer.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <sql.h>
 #include <sqlext.h>
 
 using namespace qmse::test;
 using kxco::test::MariaDBServer;
+using namespace kx::ui;
 
 namespace
 {
@@ -114,7 +118,10 @@ TEST_F(QMSEServerTest, AWrongPortAlertsOnceAndEmptiesTheLists)
                    database = Text(dialog, kQMSEBaseNameWidgetID);
                    kx::ui::PressCancel(dialog);
                });
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"NOT CONNECTED TO BASE"});
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_TRUE(Alerts()[0].starts_with(
+        "NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("))
+        << Alerts()[0];
     EXPECT_EQ(databases, "");
     EXPECT_EQ(tables, "");
     EXPECT_EQ(ids, "");
@@ -142,6 +149,149 @@ TEST_F(QMSEServerTest, ODBCListsTheTablesOfTheSQLiteSource)
     EXPECT_NE(tables.find("products|"), std::string::npos);
     EXPECT_NE(tables.find("codes|"), std::string::npos);
     EXPECT_EQ(ids.rfind("ID|Name|", 0), 0u);
+}
+
+// What the dialog tells, one case a row: the opening (or the steps) and the alerts it shows, each
+// alert compared up to the client library's own words; the file afterwards where it matters.
+TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
+{
+    folder.Write("items.txt", "Code\tName\r1\tPen\r");
+    const std::string port = std::to_string(server->Port());
+    auto fileSetting =
+        [&](const std::string& name, const std::string& images, const std::string& fileBase)
+    {
+        return FreshRecord(name, {{"IPNumber", "127.0.0.1"},
+                                  {"PortNumber", "1"},
+                                  {"SelectedConnection", "File"},
+                                  {"FileBase", fileBase},
+                                  {"ImagePath", images}});
+    };
+    auto mySQL = [&](const std::string& user, const std::string& password, const std::string& at)
+    {
+        return FreshRecord("M", {{"IPNumber", "127.0.0.1"},
+                                 {"PortNumber", at},
+                                 {"User", user},
+                                 {"Password", password},
+                                 {"Database", "kxtest"},
+                                 {"Datatable", "products"},
+                                 {"SelectedConnection", "mySQL"}});
+    };
+    const std::string items = folder.Text("items.txt");
+    const std::string missing = folder.Text("none.txt");
+    const std::string twoSettings = Header("A", "kFalse") + fileSetting("A", "/img/a/", items) +
+                                    "\r" + fileSetting("B", "/img/b/", items) + "\r";
+    // Chooses "New" and types the name into the new-setting dialog.
+    auto newSetting = [](const std::string& name)
+    {
+        return [name](IDialog& dialog)
+        {
+            kx::ScopedDialogResponder inner(
+                [&](IDialog& named)
+                {
+                    TypeText(named.GetDialogPanel(), kQMSENewBaseNameWidgetID, name);
+                    PressOK(named);
+                });
+            ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "New");
+        };
+    };
+    const std::string reserved = "\" is an entry of the setting list and cannot name a base "
+                                 "setting. Please type another name.";
+    const std::string replaceB =
+        "A base setting named \"B\" exists. Replace it by the values shown?";
+    const struct
+    {
+        const char* what;
+        std::string prefs;
+        std::function<void(IDialog&)> steps;
+        int16 answer; // to every question
+        std::vector<std::string> alerts;
+        std::string fileHas; // a text the settings file holds afterwards
+    } cases[] = {
+        {"closed port",
+         Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "pa&apos;ss}w{rd", "1"),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("},
+         ""},
+        {"wrong password",
+         Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "wrong", port),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nAccess denied for user \"kx\" by the MySQL server at 127.0.0.1:" +
+          port + " ("},
+         ""},
+        {"unknown user",
+         Header("M", "kFalse") + mySQL("nobody", "secret", port),
+         nullptr,
+         1,
+         {"NOT CONNECTED TO BASE\nAccess denied for user \"nobody\" by the MySQL server at "
+          "127.0.0.1:" +
+          port + " ("},
+         ""},
+        {"type switched to mySQL, no server typed yet",
+         twoSettings,
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSEConnectionWidgetID, "mySQL"); },
+         1,
+         {},
+         ""},
+        {"file base that does not exist, and OK",
+         Header("A", "kFalse") + fileSetting("A", "/img/a/", missing),
+         [](IDialog& dialog) { PressOK(dialog); },
+         2,
+         {"The file base \"" + missing + "\" does not exist.",
+          "The file base \"" + missing + "\" does not exist. Save the setting all the same?"},
+         ""},
+        {"New with an existing name, cancelled",
+         twoSettings,
+         newSetting("B"),
+         2,
+         {replaceB},
+         fileSetting("B", "/img/b/", items)},
+        {"New with an existing name, replaced",
+         twoSettings,
+         newSetting("B"),
+         1,
+         {replaceB},
+         fileSetting("B", "/img/a/", items)},
+        {"New named \"New\"", twoSettings, newSetting("New"), 1, {"\"New" + reserved}, ""},
+        {"New named \"Select a base setting\"",
+         twoSettings,
+         newSetting("Select a base setting"),
+         1,
+         {"\"Select a base setting" + reserved},
+         ""},
+        {"delete",
+         twoSettings,
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); },
+         2,
+         {"Delete Server Setting \"A\"?"},
+         "<BaseSettingName>A</BaseSettingName>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WritePrefs(kSuiteFile, c.prefs);
+        kx::ClearRecordedAlerts();
+        kx::ScopedAlertResponder answer([&](const kx::AlertRecord&) { return c.answer; });
+        ShowDialog("Kestrix Suite",
+                   [&](IDialog& dialog)
+                   {
+                       if (c.steps)
+                           c.steps(dialog);
+                       PressCancel(dialog);
+                   });
+        const std::vector<std::string> alerts = Alerts();
+        EXPECT_EQ(alerts.size(), c.alerts.size()) << testing::PrintToString(alerts);
+        for (std::size_t i = 0; i < std::min(alerts.size(), c.alerts.size()); ++i)
+            EXPECT_EQ(alerts[i].substr(0, c.alerts[i].size()), c.alerts[i]);
+        if (!c.fileHas.empty())
+        {
+            EXPECT_NE(ReadPrefs(kSuiteFile).find(c.fileHas), std::string::npos)
+                << ReadPrefs(kSuiteFile);
+        }
+    }
 }
 
 } // namespace

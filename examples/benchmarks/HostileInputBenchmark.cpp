@@ -519,6 +519,21 @@ void FieldOfWords(const fs::path& path, std::size_t bytes)
     std::ofstream(path, std::ios::binary) << Joined(t.header + "\tNotes", t.records);
 }
 
+// The words in the Description the design merges (values above 1 MB are left empty).
+void MergedFieldOfWords(const fs::path& path, std::size_t bytes)
+{
+    SampleTable t = ReadSample();
+    std::string& record = t.records[4];
+    const std::size_t start = record.find('\t', record.find('\t') + 1) + 1;
+    const std::size_t end = record.find('\t', start);
+    std::string words;
+    words.reserve(bytes);
+    while (words.size() + 5 <= bytes)
+        words += "word ";
+    record.replace(start, end - start, words);
+    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
+}
+
 void ManyFields(const fs::path& path, std::size_t bytes)
 {
     const SampleTable t = ReadSample();
@@ -632,6 +647,7 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
     } kinds[] = {
         {"blank lines", BlankLines, "blank.txt"},
         {"one field of words", FieldOfWords, "words.txt"},
+        {"a merged field of words", MergedFieldOfWords, "merged.txt"},
         {"a header of many fields", ManyFields, "fields.txt"},
         {"a record of many values", ManyValues, "values.txt"},
         {"a long key", LongKey, "key.txt"},

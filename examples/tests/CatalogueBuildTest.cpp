@@ -243,6 +243,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
          "1 picture missing: " + images + "/p05.png (KX005)"},
         {"picture outside the image folder", [](auto& rows) { rows[5][5] = "../p001.png"; },
          "1 picture refused for leaving the image folder: ../p001.png (KX005)"},
+        {"value too long to merge",
+         [](auto& rows) { rows[5][2] = std::string((std::size_t(1) << 20) + 1, 'x'); },
+         "1 value longer than 1,048,576 characters, left empty: Description of KX005"},
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Releases a stream when it goes out of scope (host-internal code; plug-ins use InterfacePtr).
@@ -73,6 +74,11 @@ ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString*
 // Replaces the file by bytes atomically: a temporary file in the same folder, then a rename.
 // On failure the old file is left as it was and kFailure is returned.
 ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason = nullptr);
+// Replaces several files as one (a job's files in a shared folder): each new content is written
+// to a temporary file beside its file, and only when all are written are they renamed into
+// place. When a write fails (a full disk) every file is left as it was and kFailure is returned.
+ErrorCode WriteWholeFiles(const std::vector<std::pair<IDFile, std::string_view>>& files,
+                          PMString* reason = nullptr);
 
 // For runs that write many small files: while one lives, WriteWholeFile on this thread still
 // writes each file beside its target and renames it over it, but leaves out the flush to disk

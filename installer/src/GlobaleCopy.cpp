@@ -32,10 +32,17 @@ void ReportPrivilegeFailure(const std::string& quotedName)
     Status("Not enough privileges to process " + quotedName + ".\r\n\r\nInstallation aborted.");
 }
 
+// An item replaced after a question goes to the Trash when ".app" stands anywhere in its name
+// (a bundle, but also a document such as "Notes.application.pdf"), so the user can get it back.
+bool GoesToTheTrash(const std::string& name)
+{
+    return name.find(".app") != std::string::npos;
+}
+
 // Removes the existing item; returns the error code of removing the item itself.
 int RemoveExisting(const FolderItem& existing, bool afterQuestion)
 {
-    if (afterQuestion && IsApplicationBundle(existing.Name()))
+    if (afterQuestion && GoesToTheTrash(existing.Name()))
         return gui::SpecialFolder::MoveToTrash(existing);
     if (existing.Directory() && !existing.IsAlias())
         DeleteFilesFromFolder(existing);
@@ -142,11 +149,10 @@ void SkipLink(const std::string& name)
 
 void CopyFiles(const FolderItem& source, const FolderItem& destination)
 {
-    // After a stop nothing more happens, not even a second privilege alert.
-    if (stop)
-        return;
     const std::string name = source.Name();
     const std::string quoted = Quoted(name);
+    // The destination is tested before the stop: a copy into a folder that cannot be written
+    // alerts even after a stop. Nothing else happens after a stop.
     if (!destination.IsWriteable())
     {
         const std::string path = Quoted(destination.AbsolutePath());
@@ -157,6 +163,8 @@ void CopyFiles(const FolderItem& source, const FolderItem& destination)
         ReportPrivilegeFailure(quoted);
         return;
     }
+    if (stop)
+        return;
     if (name.rfind('.', 0) == 0 || name == "Thumbs_db")
         return;
     // A link may lead out of the package (a system file) or back into it (a tree without end).

@@ -143,7 +143,7 @@ TEST_F(GlobaleCopyTest, NothingHappensAfterStop)
     EXPECT_EQ(Globale::StatusLog, "");
 }
 
-TEST_F(GlobaleCopyTest, ReplacedBundleGoesToTheTrashOnlyWhenItsNameEndsInApp)
+TEST_F(GlobaleCopyTest, ReplacedItemGoesToTheTrashWhenItsNameHoldsApp)
 {
     destination = root / "my target";
     WriteFile(source / "Tool.app" / "Contents" / "new", "new");
@@ -166,8 +166,8 @@ TEST_F(GlobaleCopyTest, ReplacedBundleGoesToTheTrashOnlyWhenItsNameEndsInApp)
         << info;
     EXPECT_TRUE(fs::exists(destination / "Tool.app" / "Contents" / "new"));
     EXPECT_FALSE(fs::exists(destination / "Tool.app" / "Contents" / "old"));
-    // Not a bundle: deleted, not trashed.
-    EXPECT_FALSE(fs::exists(trash / "files" / "Notes.application.pdf"));
+    // ".app" inside the name: the user's document goes to the Trash too, not lost for good.
+    EXPECT_EQ(ReadFile(trash / "files" / "Notes.application.pdf"), "old");
     EXPECT_EQ(ReadFile(destination / "Notes.application.pdf"), "new");
     EXPECT_EQ(
         Globale::StatusLog,

@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(PermissionTest, ReadOnlyDestinationGivesOneAlertAndStops)
+TEST_F(PermissionTest, ReadOnlyDestinationAlertsAndStopsForEveryItemCopiedIntoIt)
 {
     WriteFile(root / "package" / "a.txt", "a");
     WriteFile(root / "package" / "b.txt", "b");
@@ -44,7 +44,8 @@ TEST_F(PermissionTest, ReadOnlyDestinationGivesOneAlertAndStops)
     Globale::CopyFiles(gui::FolderItem(root / "package" / "b.txt"),
                        gui::FolderItem(root / "target"));
 
-    ASSERT_EQ(errors.size(), 1u);
+    // The destination is tested before the stop, so the second item alerts again.
+    ASSERT_EQ(errors.size(), 2u);
     const std::string path = "\"" + (root / "target").string() + "/\"";
     EXPECT_EQ(errors[0].message,
               "Insufficient privileges to install \"a.txt\" into the " + path + " directory.");
@@ -52,9 +53,13 @@ TEST_F(PermissionTest, ReadOnlyDestinationGivesOneAlertAndStops)
               "You do not have sufficient privileges to install \"a.txt\" into the " + path +
                   " directory.\nPlease contact your System Administrator in order to complete this "
                   "installation.");
+    EXPECT_EQ(errors[1].message,
+              "Insufficient privileges to install \"b.txt\" into the " + path + " directory.");
     EXPECT_TRUE(Globale::stop);
     EXPECT_EQ(Globale::StatusLog,
-              "Not enough privileges to process \"a.txt\".\r\n\r\nInstallation aborted.\r\n");
+              "Not enough privileges to process \"a.txt\".\r\n\r\nInstallation aborted.\r\n"
+              "Not enough privileges to process \"b.txt\".\r\n\r\nInstallation aborted.\r\n");
+    EXPECT_FALSE(fs::exists(root / "target" / "b.txt"));
 }
 
 TEST_F(PermissionTest, ReadOnlyExistingFileStopsOnReplaceButMayBeKept)

@@ -74,6 +74,27 @@ TEST_F(PagehostRun, FailingScriptsGiveExitStatusOneAndSayWhy)
     }
 }
 
+// A headless host writes the alerts that nobody answers to standard error; an alert that a
+// script's responder answers is the script's to tell.
+TEST_F(PagehostRun, OnlyAlertsNoResponderAnswersGoToStandardError)
+{
+    const std::string script = Script("alerts.jsx",
+        "alert('nobody answers');\n"
+        "app.ui.setAlertResponder(function (message) { $.writeln('answered: ' + message); return 1; });\n"
+        "alert('the script answers');\n"
+        "app.ui.setAlertResponder(function () { throw new Error('no answer'); });\n"
+        "alert('the responder fails');\n"
+        "app.ui.setAlertResponder(null);\n"
+        "alert('nobody answers again');\n");
+    const CommandResult run = Pagehost("run " + script);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "answered: the script answers\n");
+    EXPECT_EQ(run.err, "pagehost: information alert: nobody answers\n"
+                       "pagehost: a script responder failed: Error: no answer\n"
+                       "pagehost: information alert: the responder fails\n"
+                       "pagehost: information alert: nobody answers again\n");
+}
+
 TEST_F(PagehostRun, FilesThatAreNoScriptsAreRefused)
 {
     const std::string text = Script("notes.txt", "$.writeln('no');");

@@ -16,6 +16,7 @@
 #include "ui/UIDriver.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace
 {
@@ -161,6 +162,60 @@ TEST_F(KxBarsCreateTest, AnAddOnOptionChangesTheCount)
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(BarsData(items[0]),
               "UPC-A;DejaVu Sans;Book;kTrue;kFalse;kFalse;kTrue;kFalse;100;0360002914552495");
+}
+
+// The options shown in the dialog, changed and not confirmed, make the barcode; the file keeps
+// what OK stored. A bar width the engine cannot draw is refused as OK refuses it.
+TEST_F(KxBarsCreateTest, ABarcodeMadeByTypingUsesTheOptionsShown)
+{
+    WithDialog([&](IDialog&) {}); // the first opening writes the defaults
+    std::ofstream(OptionsFile(), std::ios::binary)
+        << "Arial\rRegular\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r70\r";
+    std::string shownWidth;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            shownWidth = Text(dialog, kKxBarsUIBarWidthWidgetID);
+            ASSERT_TRUE(Type(dialog, kKxBarsUIBarWidthWidgetID, "80%"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUIPlaceTextWidgetID)); // no human-readable text
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            // Still what is shown for the next one.
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-8"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "9638507"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIBarWidthWidgetID, "wide"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "9638508"));
+            EXPECT_EQ(Text(dialog, kKxBarsUIDigitsWidgetID), "9638508");
+        });
+    EXPECT_EQ(shownWidth, "70%");
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(BarsData(items[0]),
+              "EAN-13;Arial;Regular;kFalse;kFalse;kFalse;kFalse;kFalse;80;400638133393");
+    EXPECT_EQ(BarsData(items[1]),
+              "EAN-8;Arial;Regular;kFalse;kFalse;kFalse;kFalse;kFalse;80;9638507");
+    EXPECT_EQ(AlertMessages(),
+              std::vector<std::string>{"The bar width must be a whole number from 1 to 100 %."});
+    EXPECT_EQ(OptionsBytes(), "Arial\rRegular\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r70\r");
+}
+
+// Every creation empties the digits field; the create button then has nothing to make and no
+// wrong number of digits to tell.
+TEST_F(KxBarsCreateTest, CreateAfterACreationSaysNothing)
+{
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "40063813339"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+        });
+    EXPECT_EQ(PageItems().size(), 1u);
+    // The one wrong count typed is told, each time the button is pressed.
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>(2, kWrongCount));
 }
 
 class KxBarsReplaceTest : public BarsDialogTest

@@ -57,6 +57,48 @@ TEST_F(KxBarsSelectionTest, ASelectedBarcodeIsShownAndEditingItsDigitsReplacesIt
     EXPECT_TRUE(AlertMessages().empty());
 }
 
+// A barcode selected before the dialog opens is shown as one selected while it is open: its
+// digits, symbology and options; retyping its digits replaces it, and the options return to the
+// file's for the next new barcode.
+TEST_F(KxBarsSelectionTest, ABarcodeSelectedBeforeTheDialogOpensIsShownAndRetypingReplacesIt)
+{
+    const UIDRef barcode = MakeBarcode(kUpcSettings, "03600029145");
+    ASSERT_NE(barcode.GetDataBase(), nullptr);
+    Select({barcode});
+    const int32 steps = UndoSteps();
+    std::string digits, symbology, family, width, widthAfter;
+    bool placeText = true;
+    int32 stepsWhenShown = -1;
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            digits = Text(dialog, kKxBarsUIDigitsWidgetID);
+            symbology = Text(dialog, kKxBarsUISymbologyWidgetID);
+            family = Text(dialog, kKxBarsUIFontFamilyWidgetID);
+            width = Text(dialog, kKxBarsUIBarWidthWidgetID);
+            placeText = IsChecked(dialog, kKxBarsUIPlaceTextWidgetID);
+            stepsWhenShown = UndoSteps();
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "01234567890"));
+            widthAfter = Text(dialog, kKxBarsUIBarWidthWidgetID);
+            Selection().DeselectAll();
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-8"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "9638507"));
+        });
+    EXPECT_EQ(digits, "03600029145");
+    EXPECT_EQ(symbology, "UPC-A");
+    EXPECT_EQ(family, "DejaVu Sans");
+    EXPECT_EQ(width, "90%");
+    EXPECT_FALSE(placeText);
+    EXPECT_EQ(stepsWhenShown, steps); // showing rebuilds nothing
+    EXPECT_EQ(widthAfter, "100%");    // the file's options again, for a new barcode
+    const std::vector<UIDRef> items = PageItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(BarsData(items[0]), std::string(kUpcSettings) + "01234567890");
+    EXPECT_EQ(BarsData(items[1]), std::string("EAN-8;") + kDefaultFields + "9638507");
+    EXPECT_EQ(DecodeAround(items[0]), "UPC-A:012345678905");
+    EXPECT_TRUE(AlertMessages().empty());
+}
+
 TEST_F(KxBarsSelectionTest, TheCreateButtonRebuildsASelectedBarcodeWithItsOwnOptions)
 {
     const UIDRef barcode = MakeBarcode(kUpcSettings, "03600029145");

@@ -140,6 +140,34 @@ void CheckRecords(Records& records, const std::string& idField, std::vector<std:
         out.push_back(Line("duplicate key", "duplicate keys", duplicates));
 }
 
+// Values too long to merge, which the build left empty: "Description of KX005".
+void CheckValueLengths(const Records& records, const std::string& idField,
+                       std::vector<std::string>& out)
+{
+    const std::size_t keyIndex = FieldIndex(records, idField);
+    std::vector<std::string> overlong;
+    for (std::u16string_view row : records.rows)
+    {
+        if (row.size() <= std::size_t(kMaxMergedValueLength))
+            continue;
+        std::size_t start = 0;
+        for (int32 position = 1; start <= row.size(); ++position)
+        {
+            const std::size_t end = std::min(row.find(u'\t', start), row.size());
+            if (end - start > std::size_t(kMaxMergedValueLength))
+            {
+                WideString field;
+                GetUnicodeItem(field, records.base->header, u'\r', position);
+                overlong.push_back(Text(field) + " of " + Value(row, keyIndex));
+            }
+            start = end + 1;
+        }
+    }
+    if (!overlong.empty())
+        out.push_back(Line("value longer than 1,048,576 characters, left empty",
+                           "values longer than 1,048,576 characters, left empty", overlong));
+}
+
 // The symbology and the digits of a barcode: the first and the last value of the first field
 // of its data string.
 std::pair<std::string, std::string> BarcodeOf(IKxBarsRemote* bars, UIDRef item)
@@ -309,6 +337,7 @@ std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueD
         problems.push_back(
             Line("merge field not in the data", "merge fields not in the data", unknown));
     CheckRecords(records, base.idField.GetUTF8String(), problems);
+    CheckValueLengths(records, base.idField.GetUTF8String(), problems);
     CheckPages(document, records, problems);
     return problems;
 }

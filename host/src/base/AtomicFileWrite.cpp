@@ -146,8 +146,22 @@ void SyncFolder(const std::string& folder)
 
 } // namespace
 
-bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason)
+namespace {
+
+// The two halves of a replacement: the new content written beside the target, then renamed
+// over it. A prepared replacement that is not committed is discarded.
+struct PreparedReplacement
 {
+    std::string path;      // as given
+    std::string target;    // what its links end at
+    std::string folder;    // the target's folder
+    std::string temporary; // empty once committed or discarded
+};
+
+bool PrepareReplacement(const std::string& path, std::string_view bytes, PreparedReplacement& prepared,
+                        std::string& reason)
+{
+    prepared = PreparedReplacement{};
     if (path.empty() || path.back() == '/') {
         reason = Quoted(path) + " does not name a file";
         return false;
@@ -195,18 +209,66 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
     if (!ok) {
         ::unlink(temporary.c_str());
         reason = "Cannot write " + Quoted(path) + ": " + std::strerror(error);
         return false;
     }
-    if (!deferred)
-        SyncFolder(folder);
+    prepared = PreparedReplacement{path, target, folder, temporary};
     return true;
+}
+
+bool CommitReplacement(PreparedReplacement& prepared, std::string& reason)
+{
+    if (prepared.temporary.empty())
+        return false;
+    const bool ok = ::rename(prepared.temporary.c_str(), prepared.target.c_str()) == 0;
+    const int error = errno;
+    if (!ok) {
+        ::unlink(prepared.temporary.c_str());
+        reason = "Cannot write " + Quoted(prepared.path) + ": " + std::strerror(error);
+    } else if (t_deferred.depth == 0) {
+        SyncFolder(prepared.folder);
+    }
+    prepared.temporary.clear();
+    return ok;
+}
+
+void DiscardReplacement(PreparedReplacement& prepared)
+{
+    if (!prepared.temporary.empty())
+        ::unlink(prepared.temporary.c_str());
+    prepared.temporary.clear();
+}
+
+} // namespace
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason)
+{
+    PreparedReplacement prepared;
+    return PrepareReplacement(path, bytes, prepared, reason) && CommitReplacement(prepared, reason);
+}
+
+bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string_view>>& files,
+                            std::string& reason)
+{
+    std::vector<PreparedReplacement> prepared(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!PrepareReplacement(files[i].first, files[i].second, prepared[i], reason)) {
+            for (std::size_t j = 0; j < i; ++j)
+                DiscardReplacement(prepared[j]);
+            return false;
+        }
+    }
+    bool ok = true;
+    for (PreparedReplacement& replacement : prepared) {
+        std::string why;
+        if (!CommitReplacement(replacement, why) && ok) {
+            ok = false;
+            reason = why;
+        }
+    }
+    return ok;
 }
 
 void BeginDeferredFileSync()

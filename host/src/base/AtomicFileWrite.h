@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kx {
 
@@ -18,6 +20,14 @@ namespace kx {
 // - Temporaries of the same file left by processes that no longer run (killed during a save)
 //   are removed first.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
+
+// Replaces several files as one: every new content is first written to its temporary file
+// (as above); only when all are written are they renamed into place, one after the other. A
+// failure before that leaves every file as it was (false, `reason` names the file). A rename
+// that fails (which needs no room on the disk) stops nothing: the others still replace their
+// files, and false is returned.
+bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string_view>>& files,
+                            std::string& reason);
 
 // Between Begin and End (nested pairs count as one) replacements on this thread leave out the
 // flushes to disk; the outermost End flushes each file system written to once (syncfs).

@@ -212,6 +212,21 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
     return kSuccess;
 }
 
+ErrorCode WriteWholeFiles(const std::vector<std::pair<IDFile, std::string_view>>& files, PMString* reason)
+{
+    std::vector<std::pair<std::string, std::string_view>> paths;
+    paths.reserve(files.size());
+    for (const auto& [file, bytes] : files)
+        paths.emplace_back(file.GetUTF8Path(), bytes);
+    std::string why;
+    if (!kx::ReplaceFilesAtomically(paths, why))
+    {
+        setReason(reason, why);
+        return kFailure;
+    }
+    return kSuccess;
+}
+
 WholeFileWriteBatch::WholeFileWriteBatch()
 {
     kx::BeginDeferredFileSync();

@@ -393,7 +393,8 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
     StoreResponder(ctx, kAlertResponderKey, [](duk_context* heap) {
         return Install<AlertResponder, &kx::SetAlertResponder>([heap](const AlertRecord& alert) {
             int16 answer = alert.defaultButton;
-            CallResponder(
+            // A null responder, or one that failed, leaves the alert unanswered.
+            const bool answered = CallResponder(
                 heap, kAlertResponderKey,
                 [&](duk_context* c) {
                     PushText(c, PMString(alert.message));
@@ -405,10 +406,10 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
                     return duk_idx_t(2);
                 },
                 [&](duk_context* c) {
-                    if (duk_is_number(c, -1))
+                    if (duk_is_number(c, -1) && duk_get_int(c, -1) != kx::kAlertNotAnswered)
                         answer = static_cast<int16>(duk_get_int(c, -1));
                 });
-            return answer;
+            return answered ? answer : kx::kAlertNotAnswered;
         });
     });
     return 0;

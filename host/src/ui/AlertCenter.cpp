@@ -88,6 +88,7 @@ int16 ShowAlert(AlertRecord alert)
         alert.defaultButton = 1;
     alert.answer = alert.defaultButton;
     alert.unattended = state.unattendedScopes > 0;
+    bool answered = false;
     if (state.responder && !alert.unattended)
     {
         // A copy: the responder may install another responder while it answers.
@@ -95,6 +96,7 @@ int16 ShowAlert(AlertRecord alert)
         try
         {
             const int16 chosen = responder(alert);
+            answered = chosen != kAlertNotAnswered;
             if (NamesAButton(alert, chosen))
                 alert.answer = chosen;
         }
@@ -103,7 +105,7 @@ int16 ShowAlert(AlertRecord alert)
             // A failing responder gets the default answer; nothing leaves the alert call.
         }
     }
-    if (state.echo || alert.unattended)
+    if ((state.echo && !answered) || alert.unattended)
         std::fprintf(stderr, "pagehost: %s%s alert: %s\n", alert.unattended ? "unattended " : "",
                      KindName(alert.kind), alert.message.c_str());
     const int16 answer = alert.answer;

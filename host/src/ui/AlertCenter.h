@@ -37,8 +37,10 @@ struct AlertRecord
 };
 
 // Answers an alert with the number of a button. An answer that names no button counts as the
-// default button.
+// default button; kAlertNotAnswered leaves the alert unanswered (a script's responder that is
+// null or failed), so that it is treated as when no responder is installed.
 using AlertResponder = std::function<int16(const AlertRecord& alert)>;
+inline constexpr int16 kAlertNotAnswered = -1;
 
 // Installs `responder` (an empty one: default answers) and gives back the one it replaces.
 AlertResponder SetAlertResponder(AlertResponder responder);
@@ -48,7 +50,8 @@ const std::deque<AlertRecord>& RecordedAlerts();
 void ClearRecordedAlerts();
 inline constexpr std::size_t kMaxRecordedAlerts = 10000;
 
-// When on, each alert is also written to standard error (the headless program's view of it).
+// When on, each alert that no responder answers is also written to standard error (the headless
+// program's view of it); an answered alert is the responder's to tell.
 void SetAlertEcho(bool echo);
 
 // Shows an alert: records it, asks the responder, returns the answer.

@@ -350,6 +350,32 @@ TEST(WholeFile, FailuresSayWhyAndLeaveTheOldFile)
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("sub")));
 }
 
+// Several files are replaced all or none: the second refused (read-only), the first keeps its
+// old bytes and no temporary file stays.
+TEST(WholeFile, SeveralFilesAreReplacedAllOrNone)
+{
+    TempFolder folder;
+    writeBytes(folder.file("job.inds"), {'o', 'l', 'd'});
+    writeBytes(folder.file("job.ist"), {'o', 'l', 'd'});
+    std::filesystem::permissions(folder.file("job.ist"), std::filesystem::perms(0444));
+    const std::vector<std::pair<IDFile, std::string_view>> files = {
+        {IDFile{PMString(folder.file("job.inds"))}, "new design"},
+        {IDFile{PMString(folder.file("job.ist"))}, "new info"},
+        {IDFile{PMString(folder.file("job.jpg"))}, "new preview"}};
+    PMString reason;
+    EXPECT_EQ(StreamUtil::WriteWholeFiles(files, &reason), kFailure);
+    EXPECT_TRUE(reason.Contains("job.ist\" is read-only")) << reason.GrabCString();
+    EXPECT_EQ(fileBytes(folder.file("job.inds")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 2);
+
+    std::filesystem::permissions(folder.file("job.ist"), std::filesystem::perms(0644));
+    EXPECT_EQ(StreamUtil::WriteWholeFiles(files), kSuccess);
+    EXPECT_EQ(fileBytes(folder.file("job.inds")).size(), 10u);
+    EXPECT_EQ(fileBytes(folder.file("job.ist")).size(), 8u);
+    EXPECT_EQ(fileBytes(folder.file("job.jpg")).size(), 11u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()), 3);
+}
+
 // Writes of a batch replace files as single writes do; the batch clears the folder of stale
 // temporaries of any file once and leaves those of running processes.
 TEST(WholeFile, BatchedWritesReplaceFilesAsSingleWritesDo)
