@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CmdUtils.h"
+#include "DorvelHeldDocument.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "IGeometry.h"
@@ -330,26 +331,36 @@ int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGut
         [](ILayoutControlData*) { CreateAndProcessDeleteGuidesCmd(); });
 }
 
-int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter,
-    std::vector<UIDRef>& owned)
+int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter,
+                          PMReal rowGutter, DorvelOwnedGuides& owned)
 {
-    std::vector<UIDRef> before;
-    const int drawn = DrawGuideGrid(document, rows, columns, columnGutter, rowGutter,
-        [&](ILayoutControlData* layout) {
-            for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
-                if (std::find(owned.begin(), owned.end(), guide) != owned.end())
-                    DeletePageItems(UIDList(guide));
-                else
-                    before.push_back(guide);
-        });
-    if (drawn == 0)
+    // One grid change is one undo step, however many guides it has.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
         return 0;
-    owned.clear();
-    InterfacePtr<ILayoutControlData> layout = FrontLayoutData();
-    for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
-        if (std::find(before.begin(), before.end(), guide) == before.end())
-            owned.push_back(guide);
-    return 1;
+    sequence->SetName("Grid Guides");
+    IDataBase* dataBase = ::GetDataBase(document);
+    if (!IsSameDataBase(dataBase, owned.dataBase, owned.stamp))
+        owned = DorvelOwnedGuides{dataBase, 0, {}};
+    std::unordered_set<uint32> others;
+    const int drawn = DrawGuideGrid(document, rows, columns, columnGutter, rowGutter,
+                                    [&](ILayoutControlData* layout)
+                                    {
+                                        UIDList replaced(dataBase);
+                                        for (const UIDRef& guide : GuidesOfCurrentSpread(layout))
+                                            if (owned.guides.count(guide.GetUID().Get()) != 0)
+                                                replaced.Append(guide.GetUID());
+                                            else
+                                                others.insert(guide.GetUID().Get());
+                                        DeletePageItems(replaced);
+                                    });
+    if (drawn != 0)
+        for (const UIDRef& guide : GuidesOfCurrentSpread(FrontLayoutData()))
+            if (others.count(guide.GetUID().Get()) == 0)
+                owned.guides.insert(guide.GetUID().Get());
+    CmdUtils::EndCommandSequence(sequence);
+    owned.stamp = GetChangeStamp(dataBase);
+    return drawn;
 }
 
 void CreateSingleGuide(UIDRef parent, int horizontal, PMReal position, UID page)

@@ -8,6 +8,7 @@
 #include "PMString.h"
 #include "UIDRef.h"
 
+#include <unordered_set>
 #include <vector>
 
 class IDocument;
@@ -41,10 +42,19 @@ void GetPageSize(int spreadNumber, IDocument* document, int& pagesPerSpread, int
 // margin box of the active page, with the gutters between bands. The old guides are deleted
 // only when the new grid can be drawn. Returns 1 when a grid was drawn, else 0.
 int CreateGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter);
-// The same grid, but of the spread's guides only those in `owned` (the caller's own, drawn
-// before) are deleted; the user's guides stay. `owned` then holds the guides drawn now.
-int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter, PMReal rowGutter,
-    std::vector<UIDRef>& owned);
+// The guides a caller drew in one document: every guide it ever drew there, so that the guides
+// an undo brings back are still its own (a database never gives a UID twice).
+struct DorvelOwnedGuides
+{
+    const IDataBase* dataBase = nullptr; // compared only (IsSameDataBase), never read
+    uint64 stamp = 0;                    // its change stamp after the last drawing
+    std::unordered_set<uint32> guides;   // UIDs
+};
+// The same grid as one undo step, but of the spread's guides only the caller's own (`owned`, in
+// the document it names) are deleted; the user's guides stay. `owned` then names this document
+// and holds the guides drawn now besides those drawn before. Linear in the guides.
+int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter,
+                          PMReal rowGutter, DorvelOwnedGuides& owned);
 // One ruler guide under `parent` (a spread layer): horizontal (1) at y or vertical (0) at x, in
 // spread coordinates, belonging to `page`.
 void CreateSingleGuide(UIDRef parent, int horizontal, PMReal position, UID page);

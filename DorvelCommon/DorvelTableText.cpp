@@ -334,12 +334,16 @@ KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyFie
                     ++number;
                     // The header, and the text after a last CR that ends the text, are no
                     // record lines.
-                    if (number == 1 || start == text.size() ||
-                        !HasNoKey(text.substr(start, end - start), column))
+                    const std::u16string_view line = text.substr(start, end - start);
+                    if (number == 1 || start == text.size() || !HasNoKey(line, column))
                         return;
-                    if (keyless.first.size() < listed)
-                        keyless.first.push_back(number);
-                    ++keyless.count;
+                    LineNumbers& lines =
+                        column >= 1 && TableField(line, column).size() > kMaxKeyUnits
+                            ? keyless.longKey
+                            : keyless.noKey;
+                    if (lines.first.size() < listed)
+                        lines.first.push_back(number);
+                    ++lines.count;
                 });
     return keyless;
 }

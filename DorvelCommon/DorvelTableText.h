@@ -95,13 +95,20 @@ bool IsNoKey(std::u16string_view key);
 bool HasNoKey(std::u16string_view line, int keyColumn);
 
 class TableText;
-// The lines of a table that have no key in keyField, blank ones included, numbered as the
-// table's lines (the header line 1; a TAB table's line numbers are its file's): how many, and
-// the numbers of the first `listed`.
-struct KeylessLines
+// The lines of a table that have no key in keyField, numbered as the table's lines (the header
+// line 1; a TAB table's line numbers are its file's), apart by why: a key that holds nothing but
+// spaces (blank lines included), or one longer than kMaxKeyUnits. Each: how many, and the
+// numbers of the first `listed`.
+struct LineNumbers
 {
     std::size_t count = 0;
     std::vector<std::size_t> first;
+};
+struct KeylessLines
+{
+    LineNumbers noKey;   // nothing but spaces in the key field, blank lines included
+    LineNumbers longKey; // a key longer than kMaxKeyUnits
+    std::size_t Count() const { return noKey.count + longKey.count; }
 };
 KeylessLines FindKeylessLines(const TableText& table, std::u16string_view keyField,
                               std::size_t listed);

@@ -53,7 +53,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         RemoveFirstLine(data);
     }
     else
-        GetData(data, header, PMString(), databaseSettings, wordStyling);
+        kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
 
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript);
@@ -81,6 +81,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     UIDList current(dataBase);
     UIDList previous(dataBase);
     PMString pendingThreading;
+    kxmain::RefusedDesigns refusedDesigns;
     for (int32 n = 1; n <= lineCount; ++n)
     {
         if (progress.WasCancelled())
@@ -131,6 +132,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
                     DorvelLogFile(logPath, "Error:Item name outside the design folder:" + name);
                 else if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
                     DorvelLogFile(logPath, "Error:Snippet does not exist Main:" + snippetPath);
+                else if (refusedDesigns.Knows(snippetPath))
+                    DorvelLogFile(logPath, "Error:Item design refused before:" + snippetPath);
                 else
                 {
                     kxmain::PlacementStep placement;
@@ -140,6 +143,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
                                          wordStyling);
                     if (!placement.Finish())
                         placed = UIDList(dataBase);
+                    if (placed.IsEmpty())
+                        refusedDesigns.NoteIfRefused(snippetPath);
                 }
                 if (placed.IsEmpty())
                     result = kBuildIncomplete;

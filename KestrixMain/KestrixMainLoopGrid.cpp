@@ -103,7 +103,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
     WideString data;
     WideString header;
-    GetData(data, header, PMString(), databaseSettings, wordStyling);
+    kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     if (!logPath.empty() && logPath == settings.designFolder + "DEBUGLogCreateCatGrid.txt")
     {
         PMString entry(header);
@@ -153,6 +153,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
 
     int32 result = kBuildDone;
     UIDList current(dataBase);
+    kxmain::RefusedDesigns refusedDesigns;
     for (int32 k = 0; k < recordCount; ++k)
     {
         if (progress.WasCancelled())
@@ -181,8 +182,14 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
         }
         if (placed.IsEmpty())
         {
-            // The record still takes its cell.
             result = kBuildIncomplete;
+            // Every record places the same design: one the host refuses ends the build.
+            if (refusedDesigns.NoteIfRefused(itemDesign))
+            {
+                DorvelLogFile(logPath, "MainLoop stops: the item design cannot be placed");
+                break;
+            }
+            // The record still takes its cell.
             grid.Advance();
             continue;
         }

@@ -2,16 +2,21 @@
 
 #include "DorvelFileHandlers.h"
 #include "DorvelLayoutHandlers.h"
+#include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IDocument.h"
+#include "ISnippetExport.h"
 #include "LocaleSetting.h"
+#include "Utils.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kxmain
@@ -26,6 +31,15 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings)
     settings.preScript = myGetLine(databaseSettings, ';', 19);
     settings.postScript = myGetLine(databaseSettings, ';', 20);
     return settings;
+}
+
+void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
+                    const WideString& wordStyling)
+{
+    GetData(data, header, PMString(), databaseSettings, wordStyling);
+    const int32 keyColumn =
+        GetIndexOfHeaderField(header, WideString(myGetLine(databaseSettings, ';', 7)));
+    DorvelTable::DropRepeatedKeyLines(data, keyColumn);
 }
 
 std::vector<WideString> RecordLines(const WideString& data)
@@ -158,6 +172,21 @@ PageArea PageAreaOf(IDocument* document, int32 page)
     GetCurrentPageSpreadParent(area.spread, page, document);
     GetCurrentPagePos(document, page, area.top, area.left, area.height, area.width);
     return area;
+}
+
+bool RefusedDesigns::Knows(const PMString& design) const
+{
+    return std::find(m_designs.begin(), m_designs.end(), design) != m_designs.end();
+}
+
+bool RefusedDesigns::NoteIfRefused(const PMString& design)
+{
+    Utils<ISnippetImport> import;
+    if (import == nullptr || import->GetLastErrorMessage().empty())
+        return false;
+    if (!Knows(design))
+        m_designs.push_back(design);
+    return true;
 }
 
 PMString NumberText(int32 value)

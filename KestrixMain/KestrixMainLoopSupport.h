@@ -31,6 +31,12 @@ struct BuildSettings
 };
 BuildSettings ReadBuildSettings(const PMString& databaseSettings);
 
+// The build's data and header through the data gateway (GetData), without the records whose key
+// (value 7 of the settings) an earlier record holds (DorvelRecordKeys.h): one card per key, the
+// card that the refresh keeps current.
+void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
+                    const WideString& wordStyling);
+
 // The CR-ended lines of data, each with a TAB in place of its CR; text after the last CR is no
 // record.
 std::vector<WideString> RecordLines(const WideString& data);
@@ -78,6 +84,22 @@ public:
 
 private:
     ICommandSequence* m_sequence;
+};
+
+// The item designs of one build that the host refused to place (ISnippetImport's reason): a
+// refused design is refused for every record, so it is tried once, and its alert ("Import
+// Failure") shown once, per build.
+class RefusedDesigns
+{
+public:
+    // Whether the design was refused before in this build.
+    bool Knows(const PMString& design) const;
+    // After a placement of the design that placed nothing: notes the design when the host refused
+    // to import it; answers whether it did.
+    bool NoteIfRefused(const PMString& design);
+
+private:
+    std::vector<PMString> m_designs;
 };
 
 PMString NumberText(int32 value);

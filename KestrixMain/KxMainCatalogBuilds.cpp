@@ -64,7 +64,7 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
 
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
     WideString data;
-    GetData(data, input.header, PMString(), databaseSettings, wordStyling);
+    kxmain::FetchBuildData(data, input.header, databaseSettings, wordStyling);
     const bool debugFiles = ExtractImageNameFromPath(logPath) == PMString("DEBUGLogCalc.txt");
     if (debugFiles)
         DorvelLogFile(settings.designFolder + "DEBUGDataCalc.txt", PMString(data));

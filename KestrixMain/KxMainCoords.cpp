@@ -17,6 +17,7 @@
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
 #include "SDKUtilities.h"
+#include "TextExcerpt.h"
 
 #include <optional>
 
@@ -31,6 +32,63 @@ bool IsWholeNumber(const PMString& text)
     text.GetAsNumber(&error);
     return !error;
 }
+
+// A whole number and nothing else (spaces around it aside): what GetAsNumber reads exactly. An
+// empty text, "12.5" or "12 cm" is read as 0, 12 and 12.
+bool IsExactlyWholeNumber(const PMString& text)
+{
+    const std::string s = text.GetUTF8String();
+    const std::size_t first = s.find_first_not_of(' ');
+    const std::size_t last = s.find_last_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::size_t digits = first + (s[first] == '+' || s[first] == '-' ? 1 : 0);
+    return digits <= last && IsWholeNumber(text) &&
+           s.find_first_not_of("0123456789", digits) > last;
+}
+
+// The records placed at a position that was not a whole number, as the build's summary line
+// in its log names them (at most kNamedRecords, then how many more).
+class InexactPositions
+{
+public:
+    void Check(int32 record, const PMString& key, const char* axis, const PMString& value)
+    {
+        if (IsExactlyWholeNumber(value))
+            return;
+        if (m_named.size() < kNamedRecords)
+        {
+            PMString named = "record " + NumberText(record);
+            if (!key.empty())
+                named += " (" + key + ")";
+            named += PMString(": ") + axis + " \"" + PMString(kx::Excerpt(value.GetUTF8String())) +
+                     "\" as " + NumberText(value.GetAsNumber());
+            m_named.push_back(named);
+        }
+        ++m_count;
+    }
+    // "Note:Positions that are not whole numbers, placed as read: record 2 (K2): X "" as 0, ..."
+    void Log(const PMString& logPath) const
+    {
+        if (m_count == 0)
+            return;
+        PMString entry("Note:Positions that are not whole numbers, placed as read: ");
+        for (std::size_t i = 0; i < m_named.size(); ++i)
+        {
+            if (i > 0)
+                entry.Append(", ");
+            entry.Append(m_named[i]);
+        }
+        if (m_count > m_named.size())
+            entry.Append(", and " + NumberText(int32(m_count - m_named.size())) + " more");
+        DorvelLogFile(logPath, entry);
+    }
+
+private:
+    static constexpr std::size_t kNamedRecords = 10;
+    std::vector<PMString> m_named;
+    std::size_t m_count = 0;
+};
 
 } // namespace
 
@@ -66,7 +124,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
 
     WideString data;
     WideString header;
-    GetData(data, header, PMString(), databaseSettings, wordStyling);
+    kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
         kxmain::RunScriptSetting(settings.preScript);
@@ -88,6 +146,9 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     int32 result = kBuildDone;
     UIDList previous(dataBase);
     PMString pendingThreading;
+    const PMString keyTemplate = "[" + myGetLine(databaseSettings, ';', 7) + "]";
+    InexactPositions inexact;
+    kxmain::RefusedDesigns refusedDesigns;
     for (int32 i = 0; i < count; ++i)
     {
         if (progress.WasCancelled())
@@ -138,12 +199,11 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         if (item == PMString("Jump Item"))
             continue;
         const int32 recordPage = pageText.GetAsNumber();
-        // A page from data or a script: whole numbers 1 to 9999 only; the script's offsets
-        // must be numbers.
-        if (!IsWholeNumber(pageText) || recordPage < 1 || recordPage > kxmain::kMaxBuildPage ||
-            (!chess && (!IsWholeNumber(x) || !IsWholeNumber(y))))
+        // A page from data or a script: whole numbers 1 to 9999 only. Offsets are read as
+        // whole numbers (empty reads 0), as they always were; the summary names the inexact.
+        if (!IsWholeNumber(pageText) || recordPage < 1 || recordPage > kxmain::kMaxBuildPage)
         {
-            DorvelLogFile(logPath, "Error:MainLoopCoords page or position out of range:" + item +
+            DorvelLogFile(logPath, "Error:MainLoopCoords page out of range:" + item +
                                        "\t" + pageText + "\t" + x + "\t" + y);
             result = kBuildIncomplete;
             continue;
@@ -158,6 +218,11 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         GetFullItemName(snippetPath, settings.designFolder, item, "Item");
         if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
             continue;
+        if (refusedDesigns.Knows(snippetPath))
+        {
+            result = kBuildIncomplete;
+            continue;
+        }
         const kxmain::PageArea area = kxmain::PageAreaOf(document, recordPage);
         PMReal vertical = 0;
         PMReal horizontal = 0;
@@ -173,6 +238,16 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
             vertical = y.GetAsNumber();
             horizontal = x.GetAsNumber();
         }
+        {
+            // A key field that the header lacks reads as U+FEFF: no key to name.
+            WideString key;
+            ReadContentToBox(key, record, header, keyTemplate, false);
+            if (key.IndexOfCharacter(0xFEFF) >= 0)
+                key.clear();
+            if (!chess)
+                inexact.Check(i + 1, PMString(key), "X", x);
+            inexact.Check(i + 1, PMString(key), "Y", y);
+        }
         UIDList placed(dataBase);
         PMString threading;
         {
@@ -186,6 +261,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         }
         if (placed.IsEmpty())
         {
+            refusedDesigns.NoteIfRefused(snippetPath);
             result = kBuildIncomplete;
             continue;
         }
@@ -195,6 +271,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         pendingThreading = threading;
     }
     buildStep.reset();
+    inexact.Log(logPath);
     if (result != kBuildCancelled && !progress.WasCancelled())
         kxmain::RunScriptSetting(settings.postScript);
     progress.Abort();

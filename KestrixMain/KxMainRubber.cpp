@@ -225,7 +225,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
 
     WideString data;
     WideString header;
-    GetData(data, header, PMString(), databaseSettings, wordStyling);
+    kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript);

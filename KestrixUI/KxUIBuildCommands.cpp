@@ -4,10 +4,12 @@
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFilenameHandlers.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IKXCOBaseCheck.h"
 #include "IKxMainRemote.h"
 #include "IKxUISuite.h"
 #include "ILayerList.h"
@@ -17,17 +19,23 @@
 #include "ISpreadList.h"
 #include "ITextModel.h"
 #include "KXSQLSharedPrefs.h"
+#include "KXSQLSharedUtils.h"
 #include "KeyStates.h"
 #include "KxUIBuiltRemote.h"
 #include "KxUICalcStyle.h"
 #include "KxUIGlobals.h"
+#include "KxUIGridFields.h"
 #include "KxUIID.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
+#include "KxUIWidgetFunctions.h"
 #include "Utils.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -104,6 +112,97 @@ bool ChooseThisRunsFolders(bool& fileBaseChosen)
     if (ImagePath == kPrompt)
         DorvelSelectFolder(ImagePath);
     return true;
+}
+
+// The document a command took before its choosers, when it is still open and in front;
+// otherwise the user is told that outcome (nothing was built...) and the answer is nil.
+IDocument* StillInFront(const DorvelHeldDocument& held, const char* outcome)
+{
+    IDocument* document = held.Get();
+    if (document != nullptr && document == FrontDocument())
+        return document;
+    if (document == nullptr)
+        CAlert::InformationAlert(held.GoneSentence("the file chooser was open", outcome));
+    else
+        CAlert::InformationAlert(PMString("The document \"") + held.Name() +
+                                 PMString("\" is no longer in front: ") + PMString(outcome) +
+                                 PMString("."));
+    return nullptr;
+}
+
+// Tells why the bases cannot be read, in one alert with a line per base, with the sentences of
+// the connector's base check (those with which the example's driver refuses a build). False,
+// and nothing told, when every base can be read or the connector is not installed.
+bool TellUnreadableBases(const std::vector<PMString>& bases)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    if (check == nullptr)
+        return false;
+    PMString told;
+    for (const PMString& settings : bases)
+        if (const PMString why = check->WhyUnreadable(settings); !why.empty())
+        {
+            if (!told.empty())
+                told.Append(PMString("\r"));
+            told.Append(why);
+        }
+    if (told.empty())
+        return false;
+    CAlert::InformationAlert(told);
+    return true;
+}
+
+// The bases the update reads: the distinct settings of the document's linked items (those with
+// a key, as the update takes them), with the file base of this run when one was chosen.
+std::vector<PMString> LinkedBases(IDocument* document, bool fileBaseChosen,
+                                  const PMString& fileBase)
+{
+    IDataBase* dataBase = document->GetDocumentDataBase();
+    UIDList items(dataBase);
+    GetUpdatePageItemList(dataBase, items);
+    releaseGroup(items);
+    std::vector<PMString> bases;
+    std::set<std::u16string> seen;
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, settings, objectSettings, buildOrder,
+                     dateStamp);
+        if (settings.empty() || key.empty())
+            continue;
+        if (fileBaseChosen)
+            settings = WithFileBase(settings, fileBase);
+        if (seen.insert(settings.GetUTF16String()).second)
+            bases.push_back(settings);
+    }
+    return bases;
+}
+
+// Tells why the palette's grid cannot be built on the active page; false when it can.
+bool TellGridProblem(IDocument* document, int32 rows, int32 columns, PMReal horizontalGap,
+                     PMReal verticalGap)
+{
+    const PMString problem =
+        PaletteGridProblem(document, rows, columns, horizontalGap, verticalGap);
+    if (problem.empty())
+        return false;
+    CAlert::InformationAlert(problem);
+    return true;
+}
+
+// The palette shows the choices reset after a build, so that the next press asks for a design
+// instead of building the same catalogue again on top of this one.
+void ResetDesignChoices()
+{
+    PopPageSelection = OldPopPageSelection = "Select a Page Design";
+    PopItemSelection = OldPopItemSelection = "Select an Item Design";
+    InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
+    if (panel == nullptr)
+        return;
+    SelectDropDownIndex(panel, kKxUIItemDesignWidgetID,
+                        DropDownIndexOf(panel, kKxUIItemDesignWidgetID, PopItemSelection), false);
+    SelectDropDownIndex(panel, kKxUIPageDesignWidgetID,
+                        DropDownIndexOf(panel, kKxUIPageDesignWidgetID, PopPageSelection), false);
 }
 
 bool FileExists(const PMString& path)
@@ -211,12 +310,26 @@ void RunCreateCatalogue()
         return;
     }
     KeepConnectionFolders keep;
-    if (FrontDocument() == nullptr)
+    IDocument* document = FrontDocument();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("build the catalogue in"));
+        return;
+    }
+    // Without the build engine nothing is built and nothing is told.
+    const bool engineInstalled = QueryBuildEngine() != nullptr;
+    if (engineInstalled && !pageChosen &&
+        TellGridProblem(document, rows, columns, horizontalGap, verticalGap))
         return;
     const bool16 columnFirst = !IsOptionAltKeyPressed();
+    const DorvelHeldDocument held(document);
     bool fileBaseChosen = false;
     // Asked before the previews go: a cancelled chooser leaves the document as it was.
     if (!ChooseThisRunsFolders(fileBaseChosen))
+        return;
+    if (StillInFront(held, "nothing was built") == nullptr)
+        return;
+    if (engineInstalled && TellUnreadableBases({DatabaseSettings()}))
         return;
     DeletePreviewCmd();
     PMString path;
@@ -232,17 +345,27 @@ void RunCreateCatalogue()
         GetFullItemName(path, DesignPath, PopItemSelection, "Item");
         CreateCatWithGrid(path, rows, columns, horizontalGap, verticalGap, columnFirst);
     }
-    PopPageSelection = OldPopPageSelection = "Select a Page Design";
-    PopItemSelection = OldPopItemSelection = "Select an Item Design";
+    ResetDesignChoices();
 }
 
 void RunUpdateCatalogue()
 {
-    if (FrontDocument() == nullptr)
+    IDocument* document = FrontDocument();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("update its linked items"));
         return;
+    }
+    const DorvelHeldDocument held(document);
     KeepConnectionFolders keep;
     bool fileBaseChosen = false;
     if (!ChooseThisRunsFolders(fileBaseChosen))
+        return;
+    document = StillInFront(held, "nothing was updated");
+    if (document == nullptr)
+        return;
+    if (QueryBuildEngine() != nullptr &&
+        TellUnreadableBases(LinkedBases(document, fileBaseChosen, FileBase)))
         return;
     UpdateCatalogCmd(FileBase, fileBaseChosen);
 }
@@ -252,23 +375,35 @@ void RunCalculation()
     KeepConnectionFolders keep;
     IDocument* document = FrontDocument();
     if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("calculate the catalogue in"));
         return;
-    const int page = GetActivePageNumber(document);
-    if (page == 0)
+    }
+    if (GetActivePageNumber(document) == 0)
         return;
     const PMString log = DebugLogPath("DEBUGLogCalc.txt");
     PMString style;
     if (!CreateCalcStyle(style)) // refused with an alert naming the field
         return;
     const PMString calcType = myGetLine(style, '\t', 13);
+    const DorvelHeldDocument held(document);
     bool fileBaseChosen = false;
     if (!ChooseThisRunsFolders(fileBaseChosen))
         return;
+    document = StillInFront(held, "nothing was calculated");
+    if (document == nullptr)
+        return;
+    const int page = GetActivePageNumber(document);
+    if (page == 0)
+        return;
     const PMString settings = DatabaseSettings();
+    InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+    if (engine != nullptr && TellUnreadableBases({settings}))
+        return;
     InterfacePtr<ITextModel> story;
     if ((calcType == "Measure Placement" || calcType == "Measure Placement-Inline") &&
         !StoryOfFirstSelectedFrame(story))
         return;
-    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+    if (engine != nullptr)
         engine->CalcCatalog(document, 1, page, style, log, 100.0, 100.0, story, settings);
 }

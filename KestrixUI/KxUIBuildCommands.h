@@ -2,7 +2,10 @@
 // hand the build engine (IKxMainRemote) the palette's choices. Without the build engine nothing
 // is built and nothing is shown. A file base or image folder of "PROMPT" (or Shift held) is asked
 // for one run only: the previous values are back when a command returns. With Command (Control)
-// held the engine gets a debug-log path in the design folder.
+// held the engine gets a debug-log path in the design folder. Each run tells when no document is
+// open, goes on after its choosers only with the document it took (still open and in front), and
+// with the build engine installed tells a grid that cannot be made or a base that cannot be read
+// before anything changes.
 #pragma once
 
 #include "PMReal.h"

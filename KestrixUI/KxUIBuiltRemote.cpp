@@ -1,5 +1,6 @@
 #include "KxUIBuiltRemote.h"
 
+#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
@@ -13,6 +14,7 @@
 #include "KeyStates.h"
 #include "KxIOID.h"
 #include "KxUIGlobals.h"
+#include "KxUIGridFields.h"
 #include "KxUIPalView.h"
 #include "Utils.h"
 
@@ -138,9 +140,18 @@ PMString CreateNewPageCmd()
     GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
                        PopPageSelection, PopTemplateSelection);
     InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
-    return engine != nullptr ? engine->CreateNewPage(page, document, rows, columns, horizontalGap,
-                                                     verticalGap, columnFirst)
-                             : PMString();
+    if (engine == nullptr)
+        return PMString();
+    // The preview boxes fill the palette's grid: one that cannot be made is told, not drawn.
+    const PMString problem =
+        PaletteGridProblem(document, rows, columns, horizontalGap, verticalGap);
+    if (!problem.empty())
+    {
+        CAlert::InformationAlert(problem);
+        return PMString();
+    }
+    return engine->CreateNewPage(page, document, rows, columns, horizontalGap, verticalGap,
+                                 columnFirst);
 }
 
 void InsertSelectedFramesWithText(PMString text, UIDList frames)

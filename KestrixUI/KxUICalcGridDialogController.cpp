@@ -5,6 +5,7 @@
 #include "IControlView.h"
 #include "ImplementationFactory.h"
 #include "KxUICreateItemVariations.h"
+#include "KxUIGridFields.h"
 #include "KxUIID.h"
 #include "KxUIWidgetFunctions.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr double kGapTolerance = 1e-8;
-
 struct Axis
 {
     int32 count = 1;
@@ -33,7 +32,7 @@ Axis FitAxis(double item, double usable)
                                        : 0;
     double gap = count > 1 ? (usable - item * count) / (count - 1) : 0.0;
     axis.count = count < 1 ? 1 : count;
-    axis.gap = gap < -kGapTolerance ? 0.0 : gap;
+    axis.gap = gap < -kGridGapTolerance ? 0.0 : gap;
     return axis;
 }
 } // namespace

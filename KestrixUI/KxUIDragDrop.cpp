@@ -2,9 +2,11 @@
 // places its design where the mouse is released (flavor 'AOL9'); page items dragged onto the
 // palette are saved as a new item design. Nothing is placed before the drop, so a drag that is
 // cancelled or leaves the view changes no document.
+#include "CAlert.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelHeldDocument.h"
 #include "IControlView.h"
 #include "ICursorMgr.h"
 #include "IDocument.h"
@@ -194,10 +196,16 @@ public:
         UIDList items;
         if (suite->GetLayoutSelection(items) != 1 || suite->CanDoSomething() == 1)
             return kSuccess;
+        const DorvelHeldDocument held(items);
         PMString path = DesignPath;
         path.Append("untitled");
         DorvelSaveDialog(path, "SNIPPET");
-        if (!path.IsEmpty())
+        // The dialog may have closed the document or deleted items.
+        items = held.LiveItems(items);
+        if (!path.IsEmpty() && items.IsEmpty())
+            CAlert::InformationAlert(
+                held.GoneSentence("the save dialog was open", "nothing was saved"));
+        else if (!path.IsEmpty())
             if (InterfacePtr<IKXSQLRemote> remote = CreateLinkedRecordRemote())
                 remote->RemoteExportToFile(items, path, false);
         CurrentPanelView = "Norm";

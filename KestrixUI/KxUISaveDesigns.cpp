@@ -5,6 +5,7 @@
 #include "DorvelDialogHandlers.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "IDataBase.h"
@@ -17,6 +18,7 @@
 #include "KXSQLID.h"
 #include "KeyStates.h"
 #include "KxIOID.h"
+#include "KxUIBuildCommands.h"
 #include "KxUIGlobals.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIWidgetFunctions.h"
@@ -54,6 +56,17 @@ PMString WithoutLastExtension(const PMString& name)
 {
     const int32 dot = name.LastIndexOfCharacter(PlatformChar('.'));
     return dot > 0 ? PMString(*name.Substring(0, dot)) : name;
+}
+
+const PMString kSaveDialogWait("the save dialog was open");
+const PMString kNothingSaved("nothing was saved");
+
+// Saves the document under path through the input-output plug-in (see DoSave).
+int32 SaveDocumentAs(IDocument* document, const PMString& path)
+{
+    const PMString log = DesignPath + PMString("TempLog.log");
+    InterfacePtr<IKxIOInputOutput> io(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+    return io == nullptr ? 0 : io->SaveDocAs(::GetUIDRef(document), path, log);
 }
 
 void RefreshPageLists(IPanelControlData* panel, const PMString& pageChoice,
@@ -111,11 +124,16 @@ void SavePageDesign(IPanelControlData* panel)
 {
     IDocument* document = GetFrontDocument();
     if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("save a page design from"));
         return;
+    }
     const int32 spread = GetCurrentSpread(document);
-    PMString path = PopPageSelection;
-    if (path != PMString("Select a Page Design"))
-        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+    // Without a page design chosen, a new one in the design folder.
+    PMString path;
+    GetFullItemName(path, DesignPath,
+                    IsPageDesignChosen(PopPageSelection) ? PopPageSelection : PMString("Untitled"),
+                    "Page");
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     if (engine == nullptr)
         return;
@@ -128,19 +146,34 @@ void SavePageDesign(IPanelControlData* panel)
 void SaveItemDesign(IPanelControlData* panel)
 {
     const bool shift = IsShiftKeyPressed();
+    if (GetFrontDocument() == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("save an item design from"));
+        return;
+    }
     Utils<ISelectionUtils> selection;
     InterfacePtr<IKxUISuite> suite(selection ? selection->QuerySuite<IKxUISuite>() : nullptr);
-    if (suite == nullptr)
-        return;
     UIDList items;
-    suite->GetLayoutSelection(items);
+    if (suite != nullptr)
+        suite->GetLayoutSelection(items);
     if (items.IsEmpty() || suite->CanDoSomething())
+    {
+        CAlert::InformationAlert("Select the page items to save as an item design.");
         return;
+    }
+    const DorvelHeldDocument held(items);
     PMString path;
     GetFullItemName(path, DesignPath, PopItemSelection, "Item");
     DorvelSaveDialog(path, shift ? "SNIPPETINDS" : "SNIPPET");
     if (path.empty())
         return;
+    // The dialog may have closed the document or deleted items.
+    items = held.LiveItems(items);
+    if (items.IsEmpty())
+    {
+        CAlert::InformationAlert(held.GoneSentence(kSaveDialogWait, kNothingSaved));
+        return;
+    }
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
     // Every snippet of this host closes with "</Document>", the ".inds" kind too: the position
     // block goes before it, or a design saved with Shift would lose its page position.
@@ -155,12 +188,23 @@ void SaveTemplateDesign(IPanelControlData* panel)
         PopTemplateSelection = "Untitled";
     PopTemplateSelection = WithoutLastExtension(PopTemplateSelection);
     PMString path = InDesignTemplatePath + PopTemplateSelection + PMString(".indd");
-    if (GetFrontDocument() == nullptr)
+    const DorvelHeldDocument held(GetFrontDocument());
+    if (held.Get() == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("save as a template"));
         return;
+    }
     DorvelSaveDialog(path, "INDD");
     if (path.empty())
         return;
-    const int32 saved = DoSave(path);
+    // The document the dialog was opened for, never one that came to the front meanwhile.
+    IDocument* document = held.Get();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(held.GoneSentence(kSaveDialogWait, kNothingSaved));
+        return;
+    }
+    const int32 saved = SaveDocumentAs(document, path);
     if (saved != 0)
     {
         // One alert for one failure: the host's own save may have given the reason already.
@@ -173,10 +217,6 @@ void SaveTemplateDesign(IPanelControlData* panel)
 
 int32 DoSave(PMString path)
 {
-    const PMString log = DesignPath + PMString("TempLog.log");
     IDocument* document = GetFrontDocument();
-    if (document == nullptr)
-        return 0;
-    InterfacePtr<IKxIOInputOutput> io(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
-    return io == nullptr ? 0 : io->SaveDocAs(::GetUIDRef(document), path, log);
+    return document == nullptr ? 0 : SaveDocumentAs(document, path);
 }

@@ -3,7 +3,9 @@
 // design (through the linked-record plug-in) and the front document as a template. Each
 // refreshes the lists so that the new file is chosen; a cancelled dialog changes nothing, a failed
 // template save is reported once (by the host's save, or else "Template Save failed") and changes
-// no list.
+// no list. The document saves tell when no document is open (the item design save also when no
+// page item is selected) and, after their dialog, save only from the document they were opened
+// for while it is still open.
 #pragma once
 
 #include "PMString.h"

@@ -13,6 +13,7 @@
 #include "ITextControlData.h"
 #include "ITextValue.h"
 #include "ITriStateControlData.h"
+#include "KxUIGridFields.h"
 #include "KxUIID.h"
 #include "LocaleSetting.h"
 #include "RsrcSpec.h"
@@ -189,7 +190,12 @@ void DoDialog(int32 rsrcID, uint32)
 void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal verticalGap)
 {
     // Only the guides the palette drew are replaced; the user's own guides stay.
-    static std::vector<UIDRef> paletteGuides;
-    if (IDocument* document = GetFrontDocument())
-        ReplaceOwnedGuidesCmd(document, rows, columns, horizontalGap, verticalGap, paletteGuides);
+    static DorvelOwnedGuides paletteGuides;
+    IDocument* document = GetFrontDocument();
+    if (document == nullptr)
+        return;
+    // A grid the fields cannot make, or finer than the page can show, is drawn as none.
+    if (!GridCanBeDrawn(document, rows, columns, horizontalGap, verticalGap))
+        rows = columns = 0;
+    ReplaceOwnedGuidesCmd(document, rows, columns, horizontalGap, verticalGap, paletteGuides);
 }

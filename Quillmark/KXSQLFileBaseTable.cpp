@@ -65,8 +65,10 @@ const std::vector<KXSQLFileBaseTable::Cell>& KXSQLFileBaseTable::IndexOf(int32 c
     return cells;
 }
 
-WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key) const
+WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key, std::size_t* rows) const
 {
+    if (rows != nullptr)
+        *rows = 0;
     const std::u16string_view wanted = key.GetUTF16String();
     if (column < 1 || column > m_columns || DorvelTable::IsNoKey(wanted))
         return WideString();
@@ -76,6 +78,9 @@ WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key) const
                                         { return CellText(cell) < k; });
     if (found == cells.end() || CellText(*found) != wanted)
         return WideString();
+    if (rows != nullptr)
+        for (auto same = found; same != cells.end() && CellText(*same) == wanted; ++same)
+            ++*rows;
     const std::u16string_view line = LineAt(found->start);
     std::u16string record;
     record.reserve(line.size() + static_cast<std::size_t>(m_columns));

@@ -25,7 +25,9 @@ public:
     // The record text (every cell of the row, each followed by CR) of the first row whose
     // cell in `column` (from 1) equals key; empty when none does, the column is not in the
     // table or the key is no key (DorvelTable::IsNoKey: a line without a key links nothing).
-    WideString Record(int32 column, const PMString& key) const;
+    // rows, when given, = how many rows hold the key (a key repeated by later rows: more than
+    // one, DorvelRecordKeys.h).
+    WideString Record(int32 column, const PMString& key, std::size_t* rows = nullptr) const;
 
 private:
     // A row's cell of the indexed column: where it is in the text and how long.

@@ -9,6 +9,7 @@
 #include "KXSQLFileBaseTable.h"
 #include "KXSQLFileIdentity.h"
 #include "KXSQLSharedConnect.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <functional>
@@ -146,6 +147,24 @@ bool KXSQLFileBasePass::Open()
     return OpenFileBasePasses() > 0;
 }
 
+KXSQLRepeatedKeys*& KXSQLRepeatedKeys::Innermost()
+{
+    static KXSQLRepeatedKeys* innermost = nullptr;
+    return innermost;
+}
+
+void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    if (noting == nullptr)
+        return;
+    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) + "\" is held by " +
+                             std::to_string(records) + " records of the file base \"" +
+                             kx::Excerpt(fileBase.GetUTF8String()) + "\"";
+    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+        noting->m_lines.push_back(line);
+}
+
 PMString WhyFileBaseWasNotRead(const PMString& settings)
 {
     if (myGetLine(settings, ';', 10) != PMString("File"))
@@ -201,7 +220,10 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     if (loaded == nullptr)
         return;
     header = loaded->header;
-    record = loaded->table->Record(loaded->keyColumn, key);
+    std::size_t records = 0;
+    record = loaded->table->Record(loaded->keyColumn, key, &records);
+    if (records > 1)
+        KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
 }

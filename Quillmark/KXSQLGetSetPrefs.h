@@ -3,6 +3,7 @@
 
 #include "IKXCORecordSession.h"
 #include "InterfacePtr.h"
+#include "KXSQLInnermostScope.h"
 #include "PMString.h"
 #include "WideString.h"
 
@@ -23,6 +24,25 @@
 // they were).
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling);
+// While one lives, the file-base fetches of GetSpecificRecordWithDBInfo note each key that more
+// than one record of the file holds (the fetch takes the first, as the build placed a card for
+// the first only: DorvelRecordKeys.h), so that the refresh names them.
+class KXSQLRepeatedKeys : public KXSQLInnermostScope<KXSQLRepeatedKeys>
+{
+public:
+    KXSQLRepeatedKeys() = default;
+    // One line per key, in the order met: "the key "KX005" is held by 2 records of the file
+    // base "/data/products.txt"".
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    static void Note(const PMString& key, std::size_t records, const PMString& fileBase);
+
+private:
+    friend KXSQLInnermostScope<KXSQLRepeatedKeys>;
+    static KXSQLRepeatedKeys*& Innermost();
+
+    std::vector<std::string> m_lines;
+};
+
 // While one lives, the file-base tables that fetches load stay for the next fetch (one read of
 // each file per pass); once the last one goes they are freed. A fetch made while none lives
 // frees its table before it returns, so no table outlives the operation that read it and a

@@ -110,7 +110,7 @@ void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16s
             LogUnreadableBase(settings);
 }
 
-// The refused picture names named so far, per open document.
+// The refused picture names and the repeated keys named so far, per open document.
 std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
 {
     static std::map<const IDataBase*, std::set<std::string>> named;
@@ -125,6 +125,16 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
     for (const std::string& line : refused.Lines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
+}
+
+// Keys that more than one record of a file base holds, of the items the pass read: the items
+// show the first record (the build placed a card for it alone). Each is named once while its
+// document is open, as the refused pictures are.
+void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
+{
+    for (const std::string& line : repeated.Lines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
 }
 
 // Each barcode the pass left empty, on standard error as the unreadable bases above.
@@ -206,9 +216,14 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
             }
             AppendEditedItems(items, *edited);
         }
-        AppendItems(items,
-                    FileBaseItemsWithChangedRecords(current->second.fileBaseItems, *changedBases,
-                                                    "Quillmark", &unreadableSources));
+        {
+            // Every record of a changed file base's items is read: its repeated keys are met.
+            const KXSQLRepeatedKeys repeatedKeys;
+            AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
+                                                               *changedBases, "Quillmark",
+                                                               &unreadableSources));
+            LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
+        }
         LogUnreadableBases(unreadableSources, unreadable);
         AppendItems(items, current->second.notCurrent);
         if (items.Length() == 0)
@@ -231,8 +246,10 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     {
         const KXSQLRefusedPictures refusedPictures;
         const KXSQLRefusedBarcodes refusedBarcodes;
+        const KXSQLRepeatedKeys repeatedKeys;
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
         LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
+        LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
         LogRefusedBarcodes(refusedBarcodes.List());
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);

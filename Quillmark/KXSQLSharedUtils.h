@@ -53,6 +53,9 @@ void GetDatabaseSettingsFromPersist(PMString settings, PMString& server, int32& 
                                     PMString& listField, PMString& dateField);
 // The settings with value 4 (password) empty: what the suite stores in documents.
 PMString WithoutStoredPassword(const PMString& settings);
+// The settings with value 12 (the file base) set to fileBase; every other value stays exactly
+// as stored (an empty port stays empty).
+PMString WithFileBase(const PMString& settings, const PMString& fileBase);
 // The file that a picture name merged from a record names in the image folder (value 9 of the
 // settings, or a folder the record gives): folder and name joined (JoinFolderAndName), then "."
 // and the extension (value 8) when there is one. A name that would leave the folder

@@ -6,6 +6,7 @@
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -78,6 +79,23 @@ PMString WithoutStoredPassword(const PMString& settings)
             result.Append(myGetLine(settings, ';', n));
     }
     return result;
+}
+
+PMString WithFileBase(const PMString& settings, const PMString& fileBase)
+{
+    const std::string text = settings.GetUTF8String();
+    std::vector<std::string> values;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find(';', from)) != std::string::npos; from = end + 1)
+        values.push_back(text.substr(from, end - from));
+    if (from < text.size())
+        values.push_back(text.substr(from));
+    values.resize(std::max<std::size_t>(values.size(), kSettingsValues));
+    values[11] = fileBase.GetUTF8String();
+    std::string rebuilt;
+    for (const std::string& value : values)
+        rebuilt += value + ";";
+    return PMString(rebuilt.c_str());
 }
 
 PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,

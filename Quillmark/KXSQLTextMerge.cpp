@@ -57,6 +57,12 @@ ErrorCode ApplyStyle(ITextModel* story, int start, int length, UID style, ClassI
 int32 MergeField(ITextModel* story, int32 p, const std::u16string& name, const RecordLookup& fields,
                  const PMString& key, const PMString& settings, IDocument* document)
 {
+    // No record at all (a design line beyond the data's end): nothing to show, nothing to tag.
+    if (fields.Record().empty())
+    {
+        KXSQLFacadeUtils::DeleteText(story, p, int32(name.size()) + 2);
+        return 0;
+    }
     WideString value;
     fields.FindDataInRecord(WideString(name), value);
     if (value.NumUTF16TextChars() == 0)

@@ -38,25 +38,6 @@ constexpr int32 kKeysFetchedAhead = 500;
 // A pass over this many items or more tells a progress bar, at every hundredth of them.
 constexpr int32 kProgressItems = 2000;
 
-// The settings with value 12 (the file base) set to fileBase; every other value stays exactly
-// as stored (an empty port stays empty).
-PMString WithFileBase(const PMString& settings, const PMString& fileBase)
-{
-    const std::string text = settings.GetUTF8String();
-    std::vector<std::string> values;
-    std::size_t from = 0;
-    for (std::size_t end; (end = text.find(';', from)) != std::string::npos; from = end + 1)
-        values.push_back(text.substr(from, end - from));
-    if (from < text.size())
-        values.push_back(text.substr(from));
-    values.resize(std::max<std::size_t>(values.size(), 22));
-    values[11] = fileBase.GetUTF8String();
-    std::string rebuilt;
-    for (const std::string& value : values)
-        rebuilt += value + ";";
-    return PMString(rebuilt.c_str());
-}
-
 PMString DateStampOf(const PMString& settings, const WideString& header, const WideString& record)
 {
     WideString date("[");

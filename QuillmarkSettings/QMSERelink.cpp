@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "ILayoutControlData.h"
@@ -39,7 +40,10 @@ void RelinkFrontDocument(IPanelControlData* panel)
     Utils<ILayoutUIUtils> layout;
     IDocument* document = layout != nullptr ? layout->GetFrontDocument() : nullptr;
     if (document == nullptr)
+    {
+        CAlert::InformationAlert(NoDocumentSentence("relink"));
         return;
+    }
     const int32 mode = RelinkModeFromKeys();
     IDataBase* db = document->GetDocumentDataBase();
     UIDList items(db);
@@ -58,8 +62,18 @@ void RelinkFrontDocument(IPanelControlData* panel)
     const std::string question = "Move the " + std::to_string(linked) + " linked items of \"" +
                                  document->GetDocumentName().GetUTF8String() +
                                  "\" to the settings shown?";
+    const DorvelHeldDocument held(document);
     if (CAlert::ModalAlert(PMString(question), "Yes", "No", "", 1, 2) == 2)
         return;
+    // The question may have closed the document or deleted items.
+    document = held.Get();
+    if (document == nullptr)
+    {
+        CAlert::InformationAlert(
+            held.GoneSentence("the question was open", "nothing was relinked"));
+        return;
+    }
+    items = held.LiveItems(items);
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Change Database Settings");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job in pagehost: builds the sample
 # catalogue (examples/catalogue/) into build/demo/catalogue.pdf with previews of its first pages,
-# then changes one product in the copy of the file base and lets the idle refresh bring the
-# document up to date.
+# then changes one product in the copy of the file base, lets the idle refresh bring the
+# document up to date and writes it again as build/demo/catalogue-refreshed.pdf.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -55,8 +55,17 @@ pagehost=("$build/bin/pagehost" --user-folder "$out/user"
 pdftoppm -png -r 60 -f 1 -l 2 "$out/catalogue.pdf" "$out/catalogue-page"
 echo "previews: $(ls "$out"/catalogue-page-*.png | tr '\n' ' ')"
 
-# One product gets a new name and a new EAN-13; the idle refresh updates its text and barcode.
+# One product gets a new name and a new EAN-13; the idle refresh updates its text and barcode and
+# the catalogue is written again as PDF.
 echo "changing KX007 in $out/products.txt: name \"Ink Bottle XL\", EAN 4006381999908"
 awk 'BEGIN { FS = OFS = "\t" } $1 == "KX007" { $2 = "Ink Bottle XL"; $5 = "4006381999908" } { print }' \
     "$example/products.txt" > "$out/products.txt"
-"${pagehost[@]}" run "$example/refresh.jsx" "$out/catalogue.indd"
+# A base setting on a database server (KX_DEMO_SETTINGS) does not read that file.
+connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' \
+    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml" | head -n 1)
+if [[ $connection != File ]]; then
+    echo "demo: the base setting \"Catalogue\" reads its records through its $connection connection," \
+         "not from $out/products.txt: the refresh finds nothing changed (change KX007 in the" \
+         "server's table to see it refreshed)"
+fi
+"${pagehost[@]}" run "$example/refresh.jsx" "$out/catalogue.indd" "$out/catalogue-refreshed.pdf"

@@ -94,6 +94,20 @@ TEST_F(KxMainBuildTest, PagesFollowTheLineCountsOfTheirFirstLines)
     }
 }
 
+// More design lines than records: a line beyond the data's end gets an empty record, so its text
+// shows nothing (no mark of an empty value, which stands in for a value of a record).
+TEST_F(KxMainBuildTest, ALineBeyondTheDataShowsAnEmptyRecord)
+{
+    folder.Write("base.txt", "Code\tName\rR1\tA\rR2\tB\r\rR3\tC\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Build(document, "Box\t0\t0\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r", 1, "", ""),
+              0);
+    std::vector<std::string> texts;
+    for (const UIDRef& item : ItemsOf(document))
+        texts.push_back(StoryText(item));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C", ""}));
+}
+
 TEST_F(KxMainBuildTest, AnEmptyNameEndsTheBuildAndTheLogTellsTheSteps)
 {
     const UIDRef document = NewDocument();

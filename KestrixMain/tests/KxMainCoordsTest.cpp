@@ -57,9 +57,27 @@ TEST_F(KxMainCoordsTest, XYPlacementPutsItemsAtTheirPagesOffsets)
     EXPECT_EQ(Coords(document, Style("XY Position Placement")), 3);
     EXPECT_EQ(Offsets(document), (std::vector<std::string>{"1 0.00 0.00", "3 40.00 60.00"}));
     EXPECT_EQ(PageCount(document), 3); // page 10^6 is skipped, not added
-    EXPECT_NE(LogText().find("Error:MainLoopCoords page or position out of range:Box\t1000000"),
+    EXPECT_NE(LogText().find("Error:MainLoopCoords page out of range:Box\t1000000"),
               std::string::npos);
     EXPECT_NE(LogText().find("Error:Item name outside the design folder:../Box"), std::string::npos);
+}
+
+// X and Y are read as whole numbers, as they always were (empty reads 0, "50.5" reads 50): such a
+// record is placed where it reads, and the build's log names each one with what it read.
+TEST_F(KxMainCoordsTest, PositionsThatAreNotWholeNumbersArePlacedAsReadAndNamed)
+{
+    folder.Write("base.txt", "Code\tItem\tPage\tX\tY\rA\tBox\t1\t\t30\rB\tBox\t1\t40\tabc\r"
+                             "C\tBox\t1\t50.5\t 60 \rD\tBox\t1\t70\t80\r");
+    const UIDRef document = NewDocument();
+    EXPECT_EQ(Coords(document, Style("XY Position Placement")), 0);
+    EXPECT_EQ(Offsets(document), (std::vector<std::string>{"1 0.00 30.00", "1 40.00 0.00",
+                                                            "1 50.00 60.00", "1 70.00 80.00"}));
+    EXPECT_NE(LogText().find("Note:Positions that are not whole numbers, placed as read: record 1 "
+                             "(A): X \"\" as 0, record 2 (B): Y \"abc\" as 0, record 3 (C): X "
+                             "\"50.5\" as 50"),
+              std::string::npos)
+        << LogText();
+    EXPECT_EQ(LogText().find("record 4"), std::string::npos) << LogText();
 }
 
 TEST_F(KxMainCoordsTest, ChessCellsComeFromTheStartPagesGrid)

@@ -7,6 +7,7 @@
 #include "KxUIFixture.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
+#include "KxUIPrefsFile.h"
 #include "KxUISaveDesigns.h"
 #include "KxUIWidgetFunctions.h"
 #include "ui/Responders.h"
@@ -39,8 +40,21 @@ protected:
     {
         KxUITest::SetUp();
         setenv("KXMAIN_STAND_IN_CALLS", calls.c_str(), 1);
+        // A file base that can be read, in the palette plug-in's setting and in this program's
+        // copy of the palette state.
+        WriteBytes(folder.Path("base.tsv"), "Code\tName\rR1\tChair\r");
+        WritePrefsFile("Shop", false,
+                       {{"Shop",
+                         {{"DataID", "Code"},
+                          {"SelectedConnection", "File"},
+                          {"FileBase", folder.Path("base.tsv").string()},
+                          {"DesignPath", designs},
+                          {"ImagePath", folder.Folder("images")},
+                          {"InDesignTemplatePath", templates},
+                          {"ScriptPath", scripts}}}});
         panel = ShowPalette();
         NewDocumentInWindow();
+        SelectedConnection = "File";
         FileBase = PMString(folder.Path("base.tsv").string());
         ImagePath = PMString(folder.Folder("images"));
         OldPopItemSelection = OldPopPageSelection = "";
@@ -153,11 +167,151 @@ TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
                                            "DEBUGLogCreateCatGrid.txt|100|100");
 }
 
+// A second press without a new choice asks for a design: the build resets the choices, and the
+// palette shows them reset, so the catalogue is not built again on top of the first.
+TEST_F(KxUIBuildCommandsTest, CreatePressedTwiceAsksForADesignTheSecondTime)
+{
+    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    Choose(0xAFE02, "I");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    auto builds = [&]
+    {
+        const std::vector<std::string> got = Calls();
+        return std::count_if(got.begin(), got.end(),
+                             [](const std::string& call)
+                             { return call.rfind("CreateCatalogWithGrid|", 0) == 0; });
+    };
+    EXPECT_EQ(builds(), 1);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Please Select an Item Design or a Page Design"});
+    EXPECT_EQ(GetDropDownText(panel, kKxUIItemDesignWidgetID), PMString("Select an Item Design"));
+    EXPECT_EQ(GetDropDownText(panel, kKxUIPageDesignWidgetID), PMString("Select a Page Design"));
+
+    // Chosen again, it builds again.
+    Choose(0xAFE02, "I");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    EXPECT_EQ(builds(), 2);
+}
+
+// Grid fields typed into the palette that cannot make a grid on the page are refused with a
+// sentence naming the field, and nothing is built.
+TEST_F(KxUIBuildCommandsTest, GridFieldsThatCannotMakeAGridAreRefusedNamingTheField)
+{
+    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    struct Case
+    {
+        WidgetID field;
+        const char* text;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {kKxUIColumnsWidgetID, "0",
+         "The grid field \"Cols\" needs a whole number of 1 or more; \"0\" cannot make a grid."},
+        {kKxUIRowsWidgetID, "-2",
+         "The grid field \"Rows\" needs a whole number of 1 or more; \"-2\" cannot make a grid."},
+        {kKxUIColumnsWidgetID, "abc",
+         "The grid field \"Cols\" needs a whole number of 1 or more; \"abc\" cannot make a grid."},
+        {kKxUIRowsWidgetID, "\xEF\xBC\x93", // full-width 3
+         "The grid field \"Rows\" needs a whole number of 1 or more; \"\xEF\xBC\x93\" cannot "
+         "make a grid."},
+        {kKxUIColumnsWidgetID, "0.5",
+         "The grid field \"Cols\" needs a whole number of 1 or more; \"0.5\" cannot make a grid."},
+        {kKxUIHorizontalGapWidgetID, "-400",
+         "The grid field \"H gap\" needs a number of points, 0 or more; \"-400\" cannot make a "
+         "grid."},
+        {kKxUIVerticalGapWidgetID, "12pt",
+         "The grid field \"V gap\" needs a number of points, 0 or more; \"12pt\" cannot make a "
+         "grid."},
+        {kKxUIHorizontalGapWidgetID, "1e9",
+         "The grid does not fit the page: 4 columns of at least 1 pt with 3 gaps of 1000000000 pt "
+         "(\"H gap\") need 3000000004 pt, and the page's margins leave 528 pt across; cards "
+         "would fall outside the page."},
+        {kKxUIColumnsWidgetID, "4000",
+         "The grid does not fit the page: 4000 columns of at least 1 pt with 3999 gaps of 1.5 pt "
+         "(\"H gap\") need 9998.5 pt, and the page's margins leave 528 pt across; cards would "
+         "fall outside the page."},
+        {kKxUIRowsWidgetID, "300",
+         "The grid does not fit the page: 300 rows of at least 1 pt with 299 gaps of 2.5 pt "
+         "(\"V gap\") need 1047.5 pt, and the page's margins leave 728 pt down; cards would fall "
+         "outside the page."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        kx::ClearRecordedAlerts();
+        SetBasicWidgetData(2, 4, 1.5, 2.5, {}, {}, {});
+        ASSERT_TRUE(kx::ui::TypeText(panel, c.field, PMString(c.text)));
+        Choose(0xAFE02, "I");
+        ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+        EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
+    }
+    EXPECT_TRUE(Calls().empty()) << ::testing::PrintToString(Calls());
+
+    // A grid that fits is built.
+    SetBasicWidgetData(2, 4, 1.5, 2.5, {}, {}, {});
+    Choose(0xAFE02, "I");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
+// Closing the document while the file chooser of a command is open leaves the command holding
+// nothing: it tells so and builds in no other document.
+TEST_F(KxUIBuildCommandsTest, ADocumentClosedWhileTheFileChooserIsOpenIsToldAndNothingIsBuilt)
+{
+    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
+    // Another document in a window behind: the command must not build in it instead.
+    UIDRef behind;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(behind), kSuccess);
+    {
+        InterfacePtr<IDocument> doc(behind, UseDefaultIID());
+        Utils<ILayoutUIUtils>()->OpenLayoutWindow(doc);
+    }
+    ShowWidgets(panel,
+                {kKxUICreateButtonWidgetID, kKxUIUpdateButtonWidgetID, kKxUICalcButtonWidgetID});
+    const std::string runBase = folder.Path("run.tsv").string();
+    WriteBytes(runBase, "Code\tName\rR1\tChair\r");
+    struct Case
+    {
+        WidgetID button;
+        const char* outcome;
+    };
+    const Case cases[] = {{kKxUICreateButtonWidgetID, "nothing was built"},
+                          {kKxUIUpdateButtonWidgetID, "nothing was updated"},
+                          {kKxUICalcButtonWidgetID, "nothing was calculated"}};
+    for (const Case& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        UIDRef front = NewDocumentInWindow();
+        InterfacePtr<IDocument> doc(front, UseDefaultIID());
+        const std::string name = doc->GetDocumentName().GetUTF8String();
+        doc.reset();
+        SCOPED_TRACE(name);
+        Choose(0xAFE02, "I");
+        kx::ScopedModifierKeys shift(kx::kShiftKey); // asks for this run's file base
+        kx::ScopedChooserResponder answer(
+            [&](const kx::ChooserRecord&) -> std::optional<std::string>
+            {
+                Utils<IDocumentCommands>()->Close(front);
+                return runBase;
+            });
+        ASSERT_TRUE(kx::ui::Click(panel, c.button));
+        document = UIDRef();
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"The document \"" + name +
+                                                     "\" was closed while the file chooser was "
+                                                     "open: " +
+                                                     c.outcome + "."});
+    }
+    EXPECT_TRUE(Calls().empty()) << ::testing::PrintToString(Calls());
+    Utils<IDocumentCommands>()->Close(behind);
+}
+
 TEST_F(KxUIBuildCommandsTest, APromptedFileBaseIsAskedEachRunAndRestored)
 {
     FileBase = "PROMPT";
     ImagePath = "PROMPT";
-    std::vector<std::optional<std::string>> answers = {"/data/run1.tsv", "/img/", std::nullopt};
+    const std::string run1 = folder.Path("run1.tsv").string();
+    WriteBytes(run1, "Code\tName\rR1\tChair\r");
+    std::vector<std::optional<std::string>> answers = {run1, "/img/", std::nullopt};
     size_t asked = 0;
     kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
                                       { return answers.at(asked++); });
@@ -167,7 +321,7 @@ TEST_F(KxUIBuildCommandsTest, APromptedFileBaseIsAskedEachRunAndRestored)
     EXPECT_EQ(ImagePath, PMString("PROMPT"));
     const std::vector<std::string> first = Calls();
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_NE(Settings(first[1]).find("/data/run1.tsv"), std::string::npos);
+    EXPECT_NE(Settings(first[1]).find(run1), std::string::npos);
     EXPECT_NE(Settings(first[1]).find("/img/"), std::string::npos);
 
     // Cancelled: nothing is built and the previews stay.

@@ -10,18 +10,25 @@
 #include "DorvelTextHandlers.h"
 #include "ICommandData.h"
 #include "IControlView.h"
+#include "IKXCOBaseCheck.h"
 #include "IKXSQLFacade.h"
 #include "IKXSQLRemote.h"
 #include "IKxMainRemote.h"
+#include "IKxUIMain.h"
 #include "ISelectionManager.h"
 #include "IStringListData.h"
 #include "ITextFrameData.h"
 #include "KXSQLSharedUtils.h"
 #include "KxUIBuiltRemote.h"
+#include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
+#include "KxUIWidgetFunctions.h"
 #include "ui/Responders.h"
 
 #include <algorithm>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kxui::test
 {
@@ -154,6 +161,131 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateButtonWidgetID));
     EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Desk", "Sofa"}));
     EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
+}
+
+// A port on 127.0.0.1 that nothing listens on.
+int ClosedPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// A data source that cannot be read is told by create, update and calculate, once, with the
+// sentence of the connector's base check (with which the example's driver refuses a build); the
+// document stays as it was.
+TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChanges)
+{
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    ASSERT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+    ShowWidgets(panel, {kKxUIUpdateButtonWidgetID, kKxUICalcButtonWidgetID});
+    InterfacePtr<IKxUIMain> service(CreateObject2<IKxUIMain>(kKxUIMainBoss));
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(check, nullptr);
+
+    const fs::path missing = folder.Path("missing.txt");
+    const fs::path empty = folder.Path("empty.txt");
+    WriteBytes(empty, "");
+    const fs::path aFolder = folder.Path("a-folder");
+    fs::create_directories(aFolder);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string sentence; // empty: the base check's sentence
+    };
+    const Case cases[] = {
+        {"missing file",
+         {{"SelectedConnection", "File"}, {"FileBase", missing.string()}},
+         "The file base \"" + missing.string() + "\" does not exist."},
+        {"empty file",
+         {{"SelectedConnection", "File"}, {"FileBase", empty.string()}},
+         "The file base \"" + empty.string() + "\" is empty."},
+        {"folder", {{"SelectedConnection", "File"}, {"FileBase", aFolder.string()}}, ""},
+        {"closed port",
+         {{"SelectedConnection", "mySQL"},
+          {"IPNumber", "127.0.0.1"},
+          {"PortNumber", std::to_string(ClosedPort())},
+          {"UserName", "kx"},
+          {"BaseName", "shop"},
+          {"BaseTable", "items"}},
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> values = {
+            {"DataID", "Code"}, {"DesignPath", designs}, {"ImagePath", folder.Folder("images")}};
+        values.insert(values.end(), c.values.begin(), c.values.end());
+        WritePrefsFile("Shop", false, {{"Shop", values}});
+        service->RedrawPalette();
+        std::string sentence = c.sentence;
+        if (sentence.empty())
+        {
+            // This program's copy of the settings, as the palette packs them.
+            GetPrefSettings("Shop", kKxUIProduct);
+            PMString settings;
+            CreateDBInfo(settings);
+            sentence = check->WhyUnreadable(settings).GetUTF8String();
+            ASSERT_FALSE(sentence.empty());
+        }
+        for (const WidgetID button : {kKxUICreateButtonWidgetID, kKxUICalcButtonWidgetID})
+        {
+            kx::ClearRecordedAlerts();
+            SelectDropDownIndex(panel, kKxUIItemDesignWidgetID,
+                                DropDownIndexOf(panel, kKxUIItemDesignWidgetID, "Box.inds"), false);
+            ASSERT_TRUE(kx::ui::Click(panel, button));
+            EXPECT_EQ(Alerts(), std::vector<std::string>{sentence});
+            EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+        }
+    }
+
+    // The update reads the base its items were built from, or the one chosen for this run.
+    struct UpdateCase
+    {
+        const char* what;
+        std::string chosen;
+        std::string sentence;
+    };
+    const UpdateCase updates[] = {
+        {"chosen folder", aFolder.string(), ""},
+        {"emptied", "", "The file base \"" + base.string() + "\" is empty."},
+        {"removed", "", "The file base \"" + base.string() + "\" does not exist."},
+    };
+    for (const UpdateCase& u : updates)
+    {
+        SCOPED_TRACE(u.what);
+        kx::ClearRecordedAlerts();
+        std::string sentence = u.sentence;
+        if (u.chosen.empty())
+        {
+            if (fs::exists(base) && fs::file_size(base) == 0)
+                fs::remove(base);
+            else
+                WriteBytes(base, "");
+        }
+        else
+        {
+            const std::string settings = ";0;;;;;Code;;;File;;" + u.chosen + ";;;;;;;;;;;";
+            sentence = check->WhyUnreadable(PMString(settings.c_str())).GetUTF8String();
+        }
+        kx::ScopedModifierKeys shift(u.chosen.empty() ? kx::kNoModifierKeys : kx::kShiftKey);
+        kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)
+                                          { return std::optional<std::string>(u.chosen); });
+        ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateButtonWidgetID));
+        EXPECT_EQ(Alerts(), std::vector<std::string>{sentence});
+        EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+    }
 }
 
 // A click on a row of the report the palette made shows the item's spread and selects it alone.

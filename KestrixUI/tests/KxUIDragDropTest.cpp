@@ -184,6 +184,32 @@ TEST_F(KxUIDragDropTest, PageItemsDroppedOnThePaletteAreSavedAsADesign)
     EXPECT_FALSE(fs::exists(fs::path(designs) / "untitled.idms"));
 }
 
+// The document closed while the drop's save chooser is open: nothing is saved, and the drop
+// says so.
+TEST_F(KxUIDragDropTest, ADocumentClosedWhileTheDropsSaveChooserIsOpenSavesNothing)
+{
+    NewDocumentInWindow();
+    const UIDRef a = AddRectangle(PMRect(10, 10, 110, 60));
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(UIDList(a));
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const std::string name = doc->GetDocumentName().GetUTF8String();
+    doc.reset();
+    const UIDRef closing = document;
+    kx::ScopedChooserResponder chooser(
+        [&](const kx::ChooserRecord&)
+        {
+            Utils<IDocumentCommands>()->Close(closing);
+            return std::optional<std::string>(designs + "Gone");
+        });
+    const kx::ui::DragResult result = kx::ui::DragAndDrop(LayoutView(), panel, PMPoint(20, 30));
+    document = UIDRef();
+    EXPECT_TRUE(result.accepted);
+    EXPECT_FALSE(fs::exists(fs::path(designs) / "Gone.idms"));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"The document \"" + name +
+                                                 "\" was closed while the save dialog was open: "
+                                                 "nothing was saved."});
+}
+
 // The same flows as a person's script: a row dragged onto the layout, a drag cancelled, the
 // palette sized beyond its limits.
 TEST_F(KxUIDragDropTest, AScriptDragsADesignOntoTheLayoutAndSizesThePalette)

@@ -3,6 +3,7 @@
 #include "KxUIFixture.h"
 
 #include "DorvelFileHandlers.h"
+#include "DorvelLayoutHandlers.h"
 #include "IKXSQLRemote.h"
 #include "ISelectionManager.h"
 #include "KXSQLID.h"
@@ -10,6 +11,7 @@
 #include "KxUISaveDesigns.h"
 #include "ui/Responders.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace kxui::test;
@@ -147,6 +149,118 @@ TEST_F(KxUISaveDesignsTest, NoLayoutSelectionOrATextSelectionSavesNoItemDesign)
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 
+// The document closed while a save chooser is open: the save tells so and writes nothing, and
+// never another document in its place.
+TEST_F(KxUISaveDesignsTest, ADocumentClosedWhileTheSaveChooserIsOpenIsToldAndNothingIsWritten)
+{
+    ShowWidgets(panel, {kKxUISaveItemWidgetID, kKxUISaveTemplateWidgetID});
+    // Another document in a window behind, which would come to the front.
+    UIDRef behind;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(behind), kSuccess);
+    {
+        InterfacePtr<IDocument> doc(behind, UseDefaultIID());
+        Utils<ILayoutUIUtils>()->OpenLayoutWindow(doc);
+    }
+    struct Case
+    {
+        WidgetID button;
+        std::string answer;
+        std::string written;
+    };
+    const Case cases[] = {
+        {kKxUISaveItemWidgetID, designs + "Box", designs + "Box.idms"},
+        {kKxUISaveTemplateWidgetID, templates + "Shop.indd", templates + "Shop.indd"},
+    };
+    for (const Case& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        const UIDRef front = NewDocumentInWindow();
+        const UIDRef a = AddRectangle(PMRect(40, 50, 140, 90));
+        const UIDRef b = AddRectangle(PMRect(40, 150, 140, 190));
+        UIDList both(a);
+        both.Append(b.GetUID());
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(both);
+        InterfacePtr<IDocument> doc(front, UseDefaultIID());
+        const std::string name = doc->GetDocumentName().GetUTF8String();
+        doc.reset();
+        kx::ScopedChooserResponder answer(
+            [&](const kx::ChooserRecord&)
+            {
+                Utils<IDocumentCommands>()->Close(front);
+                return std::optional<std::string>(c.answer);
+            });
+        ASSERT_TRUE(kx::ui::Click(panel, c.button));
+        document = UIDRef();
+        EXPECT_FALSE(fs::exists(c.written)) << c.written;
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"The document \"" + name +
+                                                     "\" was closed while the save dialog was "
+                                                     "open: nothing was saved."});
+    }
+    Utils<IDocumentCommands>()->Close(behind);
+}
+
+// Items deleted while the chooser is open are not saved; the others are.
+TEST_F(KxUISaveDesignsTest, ItemsDeletedWhileTheSaveChooserIsOpenAreLeftOut)
+{
+    ShowWidgets(panel, {kKxUISaveItemWidgetID});
+    NewDocumentInWindow();
+    const UIDRef a = AddRectangle(PMRect(40, 50, 140, 90));
+    const UIDRef b = AddRectangle(PMRect(40, 150, 140, 190));
+    UIDList both(a);
+    both.Append(b.GetUID());
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(both);
+    std::vector<UIDRef> deleted = {a};
+    std::string name = designs + "One";
+    kx::ScopedChooserResponder answer(
+        [&](const kx::ChooserRecord&)
+        {
+            for (const UIDRef& item : deleted)
+                DeletePageItems(UIDList(item));
+            return std::optional<std::string>(name);
+        });
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISaveItemWidgetID));
+    EXPECT_TRUE(Alerts().empty());
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    UIDList placed;
+    remote->RemoteImportToElement(SpreadLayer(), PMString(designs + "One.idms"), placed, 0, 0, 0);
+    EXPECT_EQ(placed.Length(), 1);
+
+    deleted = {b};
+    name = designs + "None";
+    Utils<ISelectionUtils>()->GetActiveSelection()->SelectPageItems(UIDList(b));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISaveItemWidgetID));
+    EXPECT_FALSE(fs::exists(designs + "None.idms"));
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"The items of \"" + doc->GetDocumentName().GetUTF8String() +
+                                       "\" were deleted while the save dialog was "
+                                       "open: nothing was saved."});
+}
+
+// A page without preview frames is no page design: the save says so and asks nothing. With the
+// preview frames of a new page design, the save proposes "Untitled" in the design folder.
+TEST_F(KxUISaveDesignsTest, APageDesignIsSavedOnlyFromPreviewFramesUnderANameInTheDesignFolder)
+{
+    ShowWidgets(panel, {kKxUISavePageWidgetID});
+    NewDocumentInWindow();
+    AddRectangle(PMRect(40, 50, 140, 90));
+    kx::ScopedChooserResponder answer(Confirm());
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));
+    EXPECT_TRUE(kx::RecordedChoosers().empty());
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "This page has no preview frames: there is no page design to save."});
+
+    kx::ClearRecordedAlerts();
+    SetBasicWidgetData(1, 2, 0.0, 0.0, {}, {}, {});
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageDesignWidgetID, PMString("New Page Design")));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));
+    ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
+    EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Untitled.dkp");
+    const std::string saved = ReadBytes(fs::path(designs) / "Untitled.dkp");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\r'), 2) << saved;
+    EXPECT_TRUE(Alerts().empty());
+}
+
 TEST_F(KxUISaveDesignsTest, TheTemplateIsSavedUnderTheChoiceWithoutItsLastExtension)
 {
     struct Case
@@ -255,7 +369,7 @@ TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChoose
         std::string file;
     };
     const Case cases[] = {
-        {"Select a Page Design", "Select a Page Design", designs + "Spread", "Spread.dkp"},
+        {"Select a Page Design", designs + "Untitled.dkp", designs + "Spread", "Spread.dkp"},
         {"A", designs + "A.dkp", designs + "A.dkp", "A.dkp"},
     };
     for (const Case& c : cases)

@@ -174,13 +174,38 @@ TEST_F(QMSERelinkTest, OneUndoRestoresTheItemsAndNoOrNoDocumentChangesNothing)
     for (const UIDRef& item : items)
         EXPECT_EQ(Stored(item), OldSettings());
 
-    // Without a layout window there is no front document: no question, no change.
+    // Without a layout window there is no front document: no question, no change, and the
+    // user is told.
     Utils<ILayoutUIUtils>()->CloseLayoutWindows(doc);
     kx::ClearRecordedAlerts();
     ClickRelink();
-    EXPECT_EQ(Alerts(), std::vector<std::string>{});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"There is no document open to relink."});
     for (const UIDRef& item : items)
         EXPECT_EQ(Stored(item), OldSettings());
+}
+
+// The document closed while the relink's question is open: nothing is relinked, and the user
+// is told.
+TEST_F(QMSERelinkTest, ADocumentClosedWhileTheQuestionIsOpenIsNotRelinked)
+{
+    const UIDRef document = NewDocumentWithLinkedItems(2);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const std::string name = doc->GetDocumentName().GetUTF8String();
+    doc.reset();
+    {
+        kx::ScopedAlertResponder closeThenYes(
+            [&](const kx::AlertRecord& alert)
+            {
+                if (alert.message.rfind("Move the ", 0) == 0)
+                    Utils<IDocumentCommands>()->Close(document);
+                return int16(1);
+            });
+        ClickRelink();
+    }
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_EQ(alerts[1], "The document \"" + name +
+                             "\" was closed while the question was open: nothing was relinked.");
 }
 
 } // namespace

@@ -52,21 +52,33 @@ function seconds(from, to) {
     return ((to - from) / 1000).toFixed(2);
 }
 
+// A refusal tells its cause only: an error thrown as text carries no line, and the line of this
+// script would point at no line of the user's.
+function causeOnly(call) {
+    try {
+        return call();
+    } catch (refused) {
+        throw String(refused);
+    }
+}
+
 var started = Date.now();
 var doc = app.documents.add();
 if (typeof doc.buildCatalogue !== 'function')
-    throw new Error('doc.buildCatalogue and doc.exportCatalogue come from the plug-in ' +
-                    'CatalogueDriver, which is not loaded: add --plugins ' +
-                    'build/examples/catalogue/Plug-Ins to the pagehost command line.');
-var records = doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+    throw 'Error: doc.buildCatalogue and doc.exportCatalogue come from the plug-in ' +
+        'CatalogueDriver, which is not loaded: add --plugins ' +
+        'build/examples/catalogue/Plug-Ins to the pagehost command line.';
+var records = causeOnly(function () {
+    return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+});
 var built = Date.now();
 endProgressLine();
-doc.exportCatalogue(pdf);
+causeOnly(function () { doc.exportCatalogue(pdf); });
 endProgressLine();
 var exported = Date.now();
 if (documentFile) {
     $.writeln('saving: ' + documentFile);
-    doc.save(documentFile);
+    causeOnly(function () { doc.save(documentFile); });
     endProgressLine();
 }
 
@@ -76,6 +88,6 @@ $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records
           ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds(started, exported) +
           ' s (build ' + seconds(started, built) + ' s, export ' + seconds(built, exported) + ' s)');
 // What the build placed but could not fill as the data asked, one line each.
-var problems = doc.checkCatalogue(baseSetting, design, fileBase);
+var problems = causeOnly(function () { return doc.checkCatalogue(baseSetting, design, fileBase); });
 if (problems)
     $.writeln(problems);

@@ -1,17 +1,19 @@
 // Opens a built catalogue, runs the idle refresh once and tells what it changed:
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
-//       run examples/catalogue/refresh.jsx CATALOGUE.indd
+//       run examples/catalogue/refresh.jsx CATALOGUE.indd [OUT.pdf]
 // Each changed item is listed with its record key and its text or barcode digits before and
 // after, then how many items stayed as they were and the undo steps the refresh made. The
-// document is saved when anything changed. Opening, refreshing and saving a large catalogue
-// show their progress on one line each, as the build does.
+// document is saved when anything changed, and then written again as OUT.pdf when it is given,
+// so that the change can be seen. Opening, refreshing and saving a large catalogue show their
+// progress on one line each, as the build does.
 if (arguments.length < 1)
-    throw new Error('usage: refresh.jsx CATALOGUE.indd');
+    throw new Error('usage: refresh.jsx CATALOGUE.indd [OUT.pdf]');
+var pdf = arguments.length > 1 ? arguments[1] : '';
 
 // The progress bars of the host and the refresh, each step on one line rewritten in place (the
 // host and Quillmark show them for large documents only).
 var kSteps = {'Opening Document': 'opening: object ', 'Updating Linked Items': 'updating: item ',
-              'Saving Document': 'saving: object '};
+              'Saving Document': 'saving: object ', 'Exporting PDF': 'exporting: page '};
 var shownTitle = '', shown = -1;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
@@ -79,9 +81,8 @@ function same(a, b) {
 var doc = app.open(arguments[0]);
 endProgressLine();
 if (doc.undoStepCount === undefined)
-    throw new Error('doc.undoStepCount comes from the plug-in CatalogueDriver, which is not ' +
-                    'loaded: add --plugins build/examples/catalogue/Plug-Ins to the pagehost ' +
-                    'command line.');
+    throw 'Error: doc.undoStepCount comes from the plug-in CatalogueDriver, which is not ' +
+        'loaded: add --plugins build/examples/catalogue/Plug-Ins to the pagehost command line.';
 var stepsBefore = doc.undoStepCount;
 var before = snapshot(doc);
 var linked = 0;
@@ -122,4 +123,15 @@ $.writeln('refresh: ' + changed + ' items changed, ' + unchanged + ' unchanged; 
 if (changed > 0) {
     doc.save();
     endProgressLine();
+    if (pdf) {
+        // A refusal of the document output tells its cause: the line of this script would
+        // point at no line of the user's.
+        try {
+            doc.exportCatalogue(pdf);
+        } catch (refused) {
+            throw String(refused);
+        }
+        endProgressLine();
+        $.writeln('catalogue: ' + pdf + ' (written again after the refresh)');
+    }
 }

@@ -98,9 +98,14 @@ public:
         return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said);
     }
 
-    int Refresh(std::string* said)
+    // refresh.jsx on the built document; with a PDF path, it writes the PDF again when the
+    // refresh changed something.
+    int Refresh(std::string* said, const std::string& pdf = "")
     {
-        return RunScript(folder, kCatalogueDir + "/refresh.jsx", {Document()}, said);
+        std::vector<std::string> arguments{Document()};
+        if (!pdf.empty())
+            arguments.push_back(pdf);
+        return RunScript(folder, kCatalogueDir + "/refresh.jsx", arguments, said);
     }
 
     kxco::test::TempFolder folder;

@@ -92,12 +92,19 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
     EXPECT_EQ(std::filesystem::last_write_time(build.Document()), saved);
 
     ChangeProduct(build.FileBase(), "KX007", "Ink Bottle XL", "4006381999908");
-    ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_EQ(said,
-              "refreshing: 200 linked items\n"
-              "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
-              "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
-              "refresh: 2 items changed, 238 unchanged; undo steps: 1\n");
+    // Given a PDF, the refresh writes it again, so that the change can be seen.
+    const std::string shown = build.folder.Text("out/shown.pdf");
+    ASSERT_EQ(build.Refresh(&said, shown), 0) << said;
+    EXPECT_TRUE(said.starts_with(
+        "refreshing: 200 linked items\n"
+        "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
+        "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
+        "refresh: 2 items changed, 238 unchanged; undo steps: 1\n"))
+        << said;
+    EXPECT_TRUE(said.ends_with("exporting: page 10 of 10\ncatalogue: " + shown +
+                               " (written again after the refresh)\n"))
+        << said;
+    EXPECT_NE(PageText(shown, 2).find("Ink Bottle XL"), std::string::npos);
 
     // Reopened, the saved document holds the new text and barcode: nothing is left to change.
     ASSERT_EQ(build.Refresh(&said), 0) << said;
@@ -125,6 +132,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         const char* sentence;
         std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
         bool connectorAlerts = false;  // the connector's own alerts come before the sentence
+        bool noSettingsFile = false;   // the project settings file removed
     } cases[] = {
         {"missing file base",
          {},
@@ -134,7 +142,22 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which its data "
-         "does not have."},
+         "does not have. Its fields are \"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", "
+         "\"Image\" and \"Group\"."},
+        {"misspelt field",
+         {{"DataList", "Nmae"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" names the field \"Nmae\" as its DataList, which its data "
+         "does not have: did you mean \"Name\"? Its fields are \"ID\", \"Name\", \"Description\", "
+         "\"Price\", \"EAN\", \"Image\" and \"Group\"."},
+        // A TAB-separated file base keeps the quotes of its first line as part of each name.
+        {"field names in quotes",
+         {},
+         {"Catalogue", "DESIGN", "{}/quoted.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalogue\" names the field \"ID\" as its DataID, which its data "
+         "does not have: the data's field names stand in quotes, which are part of each name (its "
+         "field \"\"ID\"\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
+         "\"\"Price\"\", \"\"EAN\"\", \"\"Image\"\" and \"\"Group\"\"."},
         {"missing design",
          {},
          {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -142,7 +165,22 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"unknown base setting",
          {},
          {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The base setting \"Shop\" is not in the project settings file"},
+         "The base setting \"Shop\" is not in the project settings file \"{}/user/Dorvel/Dorvel "
+         "Kestrix Prefs.xml\". Its base setting is \"Catalogue\"."},
+        {"misspelt base setting",
+         {},
+         {"Catalouge", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The base setting \"Catalouge\" is not in the project settings file \"{}/user/Dorvel/"
+         "Dorvel Kestrix Prefs.xml\": did you mean \"Catalogue\"? Its base setting is "
+         "\"Catalogue\"."},
+        {"no project settings file",
+         {},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The project settings file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" does not exist, so "
+         "it holds no base setting \"Catalogue\".",
+         0,
+         false,
+         true},
         {"empty file base",
          {},
          {"Catalogue", "DESIGN", "{}/empty.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -190,6 +228,10 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
             build.folder.Write(settings, build.folder.Read(settings).substr(0, c.settingsCutAt));
         }
         build.folder.Write("header.txt", "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n");
+        build.folder.Write("quoted.txt", "\"ID\"\t\"Name\"\t\"Description\"\t\"Price\"\t\"EAN\"\t"
+                                         "\"Image\"\t\"Group\"\nKX001\tPencil\t\t1.00\t\t\t\n");
+        if (c.noSettingsFile)
+            std::filesystem::remove(build.folder.Path("user/Dorvel/Dorvel Kestrix Prefs.xml"));
         const std::string root = build.folder.Text("");
         auto expand = [&](std::string text)
         {
@@ -202,7 +244,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
             arguments.push_back(expand(argument));
         std::string said;
         EXPECT_EQ(build.Build(&said, arguments), 1) << c.what;
-        EXPECT_NE(said.find(expand(c.sentence)), std::string::npos) << c.what << ": " << said;
+        const std::size_t at = said.find(expand(c.sentence));
+        EXPECT_NE(at, std::string::npos) << c.what << ": " << said;
+        // The cause only: no line of build.jsx, which is no line of the user's.
+        const std::size_t end = said.find('\n', at);
+        EXPECT_EQ(said.substr(at, end - at).find("(line "), std::string::npos)
+            << c.what << ": " << said;
         // One sentence: no alert of a reader beside it.
         if (!c.connectorAlerts)
         {
@@ -226,7 +273,9 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         std::string line;
     } cases[] = {
         {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
-         "1 duplicate key: KX005 (records 5 and 40)"},
+         "1 duplicate key, a card for its first record only: KX005 (records 5 and 40)"},
+        {"key longer than the limit", [](auto& rows) { rows[7][0] = std::string(1025, 'K'); },
+         "1 line with a key longer than 1,024 characters skipped (no card): line 8"},
         {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
          "1 barcode with a wrong check digit: 4006381330214 (KX003) drawn as 4006381330213"},
         {"EAN the engine refuses", [](auto& rows) { rows[3][4] = "40063813302AB"; },
@@ -238,7 +287,11 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
              for (auto& row : rows)
                  row.erase(row.begin() + 2);
          },
-         "1 merge field not in the data: [Description]"},
+         "1 merge field not in the data: [Description]; the data's fields: [ID], [Name], [Price], "
+         "[EAN], [Image] and [Group]"},
+        {"misspelt field name", [](auto& rows) { rows[0][2] = "Descripton"; },
+         "1 merge field not in the data: [Description] (did you mean [Descripton]?); the data's "
+         "fields: [ID], [Name], [Descripton], [Price], [EAN], [Image] and [Group]"},
         {"missing picture", [](auto& rows) { rows[5][5] = "p05.png"; },
          "1 picture missing: " + images + "/p05.png (KX005)"},
         {"picture outside the image folder", [](auto& rows) { rows[5][5] = "../p001.png"; },
@@ -258,6 +311,40 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         EXPECT_NE(said.find("\n" + c.line + "\n"), std::string::npos) << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::exists(build.Pdf())) << c.what;
     }
+}
+
+// A line whose key an earlier line holds: as a line without a key, it places no card (the refresh
+// finds the first record of a key, so it could only show that one's values on it), and the
+// summary says so; the refresh of the unchanged data changes nothing and names the key.
+TEST(CatalogueBuildTest, ALineRepeatingAKeyPlacesNoCardAndTheRefreshAgrees)
+{
+    CatalogueBuild build;
+    Rows rows = SampleRows();
+    std::vector<std::string> repeated = rows[5];
+    ASSERT_EQ(repeated[0], "KX005");
+    repeated[1] = "Duplicate Clips";
+    rows.push_back(repeated);
+    WriteFileBase(build.FileBase(), rows);
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 40"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\n1 duplicate key, a card for its first record only: KX005 (records 5 "
+                        "and 41)\n"),
+              std::string::npos)
+        << said;
+    for (int page = 1; page <= PageCount(build.Pdf()); ++page)
+        EXPECT_EQ(PageText(build.Pdf(), page).find("Duplicate Clips"), std::string::npos)
+            << "page " << page;
+
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Quillmark: the key \"KX005\" is held by 2 records of the file base \"" +
+                        build.FileBase() + "\": the refresh shows the first.\n"),
+              std::string::npos)
+        << said;
 }
 
 TEST(CatalogueBuildTest, TheCleanSampleHasNoProblemToName)
@@ -550,6 +637,9 @@ TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReas
                         "and entities declared in a file are not expanded."),
               std::string::npos)
         << said;
+    // The design is refused once: the build stops there, not at every record.
+    const std::string alert = "Import Failure";
+    EXPECT_EQ(said.find(alert), said.rfind(alert)) << said;
     EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
 }
 

@@ -38,6 +38,9 @@ demo=$(MYSQL_PWD=$password KX_DEMO_SETTINGS="$KX_MARIADB_DIR/Dorvel Kestrix Pref
     fail "the demo failed:
 $demo"
 expect_in "$demo" "records: 40, barcodes: 40"
+# The demo changes its copy of the file base, which the server's setting does not read: it says so.
+expect_in "$demo" 'reads its records through its mySQL connection, not from'
+expect_in "$demo" "refresh: 0 items changed"
 [[ -s $KX_BUILD_DIR/demo/catalogue.pdf ]] || fail "no catalogue.pdf"
 # The demo's settings came from the server's file, with the password only in its own copy.
 grep -q '<SelectedConnection>mySQL</SelectedConnection>' "$KX_BUILD_DIR/demo/user/Dorvel/Dorvel Kestrix Prefs.xml" ||

@@ -170,7 +170,7 @@ int ReadFileBase(const Options& options, Table& table)
     if (std::find(table.fields.begin(), table.fields.end(), table.key) == table.fields.end())
         return Refuse(1, "\"" + options.file + "\" has no field \"" + table.key + "\"");
     const std::u16string key16 = PMString(table.key).GetUTF16String();
-    table.skipped = DorvelTable::FindKeylessLines(text, key16, 0).count;
+    table.skipped = DorvelTable::FindKeylessLines(text, key16, 0).Count();
     const int keyColumn = DorvelTable::KeyColumn(text.Header(), key16);
     for (std::size_t i = 1; i < text.LineCount(); ++i)
     {

@@ -4,12 +4,13 @@
 #include "CatalogueCheck.h"
 #include "CreateObject.h"
 #include "DorvelUniCode.h"
-#include "DorvelXML.h"
+#include "DorvelRecordKeys.h"
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
 #include "ISnippetExport.h"
 #include "InterfacePtr.h"
+#include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
 #include "TextExcerpt.h"
@@ -41,80 +42,6 @@ bool IsReadableFile(const PMString& path)
     std::error_code failed;
     const std::string name = path.GetUTF8String();
     return std::filesystem::is_regular_file(name, failed) && std::ifstream(name).good();
-}
-
-bool HasSetting(const PMString& name)
-{
-    const std::string list = SettingsList.GetUTF8String();
-    const std::string wanted = name.GetUTF8String();
-    std::size_t start = 0;
-    for (std::size_t end; (end = list.find('\r', start)) != std::string::npos; start = end + 1)
-        if (list.compare(start, end - start, wanted) == 0)
-            return true;
-    return false;
-}
-
-// Whether the last record of the base setting in the project settings file ends with its
-// closing tag: a file cut short ends inside its last record, whose missing values would read as
-// empty ones.
-bool SettingIsWhole(const WideString& decoded, const PMString& name)
-{
-    const std::u16string_view text = decoded.GetUTF16String();
-    const std::u16string_view open = u"<BaseSettings>", close = u"</BaseSettings>";
-    bool whole = true;
-    for (std::size_t at = text.find(open); at != std::u16string_view::npos;)
-    {
-        const std::size_t next = text.find(open, at + open.size());
-        const std::size_t end = text.find(close, at);
-        const std::u16string_view record =
-            text.substr(at, (next == std::u16string_view::npos ? text.size() : next) - at);
-        const WideString recordName = DecodeXMLEntities(
-            GetField(WideString(std::u16string(record)), WideString("BaseSettingName")));
-        if (PMString(recordName) == name)
-            whole = end != std::u16string_view::npos &&
-                    (next == std::u16string_view::npos || end < next);
-        at = next;
-    }
-    return whole;
-}
-
-// The field names of a header (TAB or CR between them), read in place: a header of a million
-// names costs no copy of each.
-template <typename Visit> void ForEachFieldName(const WideString& header, Visit visit)
-{
-    const std::u16string_view text = header.GetUTF16String();
-    for (std::size_t start = 0, end = 0; end != std::u16string_view::npos; start = end + 1)
-    {
-        end = text.find_first_of(u"\t\r", start);
-        visit(text.substr(start, end == std::u16string_view::npos ? end : end - start));
-    }
-}
-
-// The setting's fields that the build keys records by and lists them by must be in the data.
-bool CheckFields(const PMString& baseSetting, const WideString& header, PMString& error)
-{
-    // The pseudo-fields that the data gateway appends are no field of the data.
-    bool anyField = false;
-    ForEachFieldName(
-        header, [&](std::u16string_view name)
-        { anyField = anyField || (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER"); });
-    if (!anyField)
-        return Refuse(error, "The data source of the base setting " + Quoted(baseSetting) +
-                                 " delivers no field names: it cannot be read.");
-    const std::pair<const char*, PMString*> fields[] = {{"DataID", &BaseIDField},
-                                                        {"DataList", &BaseListField}};
-    for (const auto& [tag, value] : fields)
-    {
-        const std::u16string_view wanted = value->GetUTF16String();
-        bool found = false;
-        ForEachFieldName(header,
-                         [&](std::u16string_view name) { found = found || name == wanted; });
-        if (!value->empty() && !found)
-            return Refuse(error, "The base setting " + Quoted(baseSetting) + " names the field " +
-                                     Quoted(*value) + " as its " + tag +
-                                     ", which its data does not have.");
-    }
-    return true;
 }
 
 // A relative path of the setting is taken from the current folder (the repository's root for
@@ -151,37 +78,13 @@ std::string PlacementReason(const PMString& design)
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
                        PMString& error)
 {
-    // A project settings file that is not read (one above the size limit) is named as such.
-    bool whole = true;
-    {
-        WideString prefs;
-        PMString unread;
-        if (!ReadPreferenceFile(PrefsFileOfProduct(kProduct), prefs, unread))
-            return Refuse(error, unread.GetUTF8String());
-        whole = SettingIsWhole(prefs, request.baseSetting);
-    }
-    GetPrefSettings(request.baseSetting, kProduct);
-    if (!HasSetting(request.baseSetting))
-        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
-                                 " is not in the project settings file " +
-                                 Quoted(PrefsFileOfProduct(kProduct)) + ".");
-    if (!whole)
-        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
-                                 " is cut short in the project settings file " +
-                                 Quoted(PrefsFileOfProduct(kProduct)) +
-                                 ": it has no closing </BaseSettings>.");
-    // Every placed item would carry an overlong value in its database settings string.
-    if (const PMString problem = SettingValueProblem(); !problem.empty())
-        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
-                                 " is not used: " + problem.GetUTF8String() + ".");
+    error = LoadBaseSetting(request.baseSetting, kProduct);
+    if (!error.empty())
+        return false;
     if (!request.fileBase.empty())
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
-    // Without a key field every item gets an empty record key, which no refresh can find.
-    if (BaseIDField.empty())
-        return Refuse(error, "The base setting " + Quoted(request.baseSetting) +
-                                 " names no DataID field, so its records have no key.");
     if (!IsReadableFile(request.design))
         return Refuse(error, "The item design " + Quoted(request.design) + " cannot be read.");
     CreateDBInfo(settings);
@@ -195,12 +98,8 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     if (SelectedConnection == PMString("File"))
         base.fileBase = FileBase;
     GetData(base.data, base.header, PMString(), settings, WideString());
-    if (!CheckFields(request.baseSetting, base.header, error))
-        return false;
-    if (CountUnicodeItems(base.data, u'\r') == 0)
-        return Refuse(error, "The data of the base setting " + Quoted(request.baseSetting) +
-                                 " holds no record.");
-    return true;
+    error = BaseDataProblem(request.baseSetting, base.header, base.data);
+    return error.empty();
 }
 
 } // namespace
@@ -215,7 +114,13 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
-    const int32 recordCount = CountUnicodeItems(base.data, u'\r');
+    // The build places a card for the first record of each key only (DorvelRecordKeys.h).
+    const int32 recordCount = CountUnicodeItems(base.data, u'\r') -
+                              static_cast<int32>(DorvelTable::RepeatedKeyLines(
+                                                     base.data.GetUTF16String(),
+                                                     GetIndexOfHeaderField(base.header,
+                                                                           WideString(base.idField)))
+                                                     .size());
     base = CatalogueData(); // the engine fetches the data itself: one copy at a time
 
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));

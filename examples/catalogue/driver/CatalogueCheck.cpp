@@ -2,6 +2,8 @@
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelFieldNames.h"
+#include "DorvelRecordKeys.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -11,6 +13,7 @@
 #include "ISpreadList.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "KXSQLBaseSettingCheck.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
 #include "KxBarsCheckSumCore.h"
@@ -112,32 +115,39 @@ void CheckRecords(Records& records, const std::string& idField, std::vector<std:
 {
     const std::size_t keyIndex = FieldIndex(records, idField);
     std::vector<std::string> blank;
-    std::map<std::string, std::vector<std::size_t>> rowsOfKey;
-    std::vector<std::string> keyOrder;
     for (std::size_t r = 0; r < records.rows.size(); ++r)
     {
         if (IsBlank(records.rows[r]))
-        {
             blank.push_back("record " + std::to_string(r + 1));
-            continue;
-        }
-        const std::string key = Value(records.rows[r], keyIndex);
-        auto& rows = rowsOfKey[key];
-        if (rows.empty())
-        {
-            keyOrder.push_back(key);
-            records.firstRowOfKey[key] = r;
-        }
-        rows.push_back(r + 1);
+        else
+            records.firstRowOfKey.try_emplace(Value(records.rows[r], keyIndex), r);
     }
     if (!blank.empty())
         out.push_back(Line("blank record in the data", "blank records in the data", blank));
+    // The build placed a card for the first record of a key only (DorvelRecordKeys.h).
+    const int keyColumn = keyIndex == std::string::npos ? 0 : int(keyIndex + 1);
+    std::map<std::string, std::vector<std::size_t>> laterRows;
+    std::vector<std::string> keyOrder;
+    for (const std::size_t r : DorvelTable::RepeatedKeyLines(records.base->data.GetUTF16String(),
+                                                             keyColumn))
+    {
+        const std::string key = Value(records.rows[r], keyIndex);
+        auto& rows = laterRows[key];
+        if (rows.empty())
+            keyOrder.push_back(key);
+        rows.push_back(r + 1);
+    }
     std::vector<std::string> duplicates;
     for (const std::string& key : keyOrder)
-        if (const auto& rows = rowsOfKey[key]; rows.size() > 1)
-            duplicates.push_back(key + " (records " + Joined(rows) + ")");
+    {
+        std::vector<std::size_t> rows{records.firstRowOfKey[key] + 1};
+        rows.insert(rows.end(), laterRows[key].begin(), laterRows[key].end());
+        duplicates.push_back(key + " (records " + Joined(rows) + ")");
+    }
     if (!duplicates.empty())
-        out.push_back(Line("duplicate key", "duplicate keys", duplicates));
+        out.push_back(Line("duplicate key, a card for its first record only",
+                           "duplicate keys, a card for the first record of each only",
+                           duplicates));
 }
 
 // Values too long to merge, which the build left empty: "Description of KX005".
@@ -298,8 +308,28 @@ std::vector<std::string> MergeFieldsOf(const std::string& text)
     return names;
 }
 
+// 1024 as "1,024".
+std::string GroupedNumber(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+// "lines 10, 26, 44" / "line 7", and how many more there are.
+std::string LineNumbersText(const DorvelTable::LineNumbers& lines)
+{
+    std::string text = lines.count == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.first.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(lines.first[i]);
+    if (lines.count > lines.first.size())
+        text += ", and " + std::to_string(lines.count - lines.first.size()) + " more";
+    return text;
+}
+
 // The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
-// which the connector reads by).
+// which the connector reads by), told apart by why.
 void CheckKeylessLines(const CatalogueData& base, std::vector<std::string>& out)
 {
     if (base.fileBase.empty())
@@ -309,16 +339,50 @@ void CheckKeylessLines(const CatalogueData& base, std::vector<std::string>& out)
         return;
     const DorvelTable::KeylessLines keyless =
         DorvelTable::FindKeylessLines(table, base.idField.GetUTF16String(), kNamedCases);
-    if (keyless.count == 0)
+    if (keyless.noKey.count > 0)
+        out.push_back(std::to_string(keyless.noKey.count) +
+                      (keyless.noKey.count == 1 ? " line without a key skipped (no card): "
+                                                : " lines without a key skipped (no card): ") +
+                      LineNumbersText(keyless.noKey));
+    if (keyless.longKey.count > 0)
+        out.push_back(std::to_string(keyless.longKey.count) +
+                      (keyless.longKey.count == 1 ? " line with a key" : " lines with a key") +
+                      " longer than " + GroupedNumber(DorvelTable::kMaxKeyUnits) +
+                      " characters skipped (no card): " + LineNumbersText(keyless.longKey));
+}
+
+// The merge fields of the design that the data lacks, each with the data's field nearest to
+// it, and the first fields the data has.
+void CheckMergeFields(const Records& records, const std::string& designTexts,
+                      std::vector<std::string>& out)
+{
+    const std::vector<std::u16string_view> fields =
+        DorvelFieldNames::HeaderNames(records.base->header.GetUTF16String());
+    std::vector<std::string> unknown;
+    bool quoted = false;
+    for (const std::string& field : MergeFieldsOf(designTexts))
+    {
+        if (FieldIndex(records, field) != std::string::npos)
+            continue;
+        const WideString wanted{PMString(field)};
+        const std::u16string_view nearest =
+            DorvelFieldNames::NearestName(fields, wanted.GetUTF16String());
+        std::string named = "[" + field + "]";
+        if (!nearest.empty())
+        {
+            named += " (did you mean [" + Text(WideString(std::u16string(nearest))) + "]?)";
+            quoted = quoted || (DorvelFieldNames::StandsInQuotes(nearest) &&
+                                !DorvelFieldNames::StandsInQuotes(wanted.GetUTF16String()));
+        }
+        unknown.push_back(named);
+    }
+    if (unknown.empty())
         return;
-    std::string line = std::to_string(keyless.count) +
-                       (keyless.count == 1 ? " line without a key skipped (no card): line "
-                                           : " lines without a key skipped (no card): lines ");
-    for (std::size_t i = 0; i < keyless.first.size(); ++i)
-        line += (i == 0 ? "" : ", ") + std::to_string(keyless.first[i]);
-    if (keyless.count > keyless.first.size())
-        line += ", and " + std::to_string(keyless.count - keyless.first.size()) + " more";
-    out.push_back(line);
+    out.push_back(Line("merge field not in the data", "merge fields not in the data", unknown) +
+                  (quoted ? "; the data's field names stand in quotes, which are part of each "
+                            "name"
+                          : "") +
+                  "; the data's fields: " + FieldsOfHeader(records.base->header, "[", "]"));
 }
 
 } // namespace
@@ -329,13 +393,7 @@ std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueD
     std::vector<std::string> problems;
     CheckKeylessLines(base, problems);
     Records records = ReadRecords(base);
-    std::vector<std::string> unknown;
-    for (const std::string& field : MergeFieldsOf(DesignTexts(document, design)))
-        if (FieldIndex(records, field) == std::string::npos)
-            unknown.push_back("[" + field + "]");
-    if (!unknown.empty())
-        problems.push_back(
-            Line("merge field not in the data", "merge fields not in the data", unknown));
+    CheckMergeFields(records, DesignTexts(document, design), problems);
     CheckRecords(records, base.idField.GetUTF8String(), problems);
     CheckValueLengths(records, base.idField.GetUTF8String(), problems);
     CheckPages(document, records, problems);

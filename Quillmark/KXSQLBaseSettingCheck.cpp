@@ -1,0 +1,161 @@
+#include "KXSQLBaseSettingCheck.h"
+
+#include "DorvelFieldNames.h"
+#include "DorvelUniCode.h"
+#include "DorvelXML.h"
+#include "KXSQLSharedPrefs.h"
+#include "TextExcerpt.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Names a sentence lists before it says how many more there are.
+constexpr std::size_t kListedNames = 10;
+
+// A value as a refusal quotes it: a long one cut, with its length (TextExcerpt.h).
+std::string Quoted(const PMString& text)
+{
+    return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
+}
+
+std::string Quoted(std::u16string_view text)
+{
+    return Quoted(PMString(WideString(std::u16string(text))));
+}
+
+// The names of the base settings that GetPrefSettings found, in the file's order, each once.
+std::vector<std::u16string_view> SettingNames()
+{
+    std::vector<std::u16string_view> names;
+    const std::u16string_view list = SettingsList.GetUTF16String();
+    for (std::size_t start = 0, end; (end = list.find(u'\r', start)) != std::u16string_view::npos;
+         start = end + 1)
+        if (const std::u16string_view name = list.substr(start, end - start);
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    return names;
+}
+
+// Whether the last record of the base setting in the project settings file ends with its
+// closing tag: a file cut short ends inside its last record, whose missing values would read as
+// empty ones.
+bool SettingIsWhole(const WideString& decoded, const PMString& name)
+{
+    const std::u16string_view text = decoded.GetUTF16String();
+    const std::u16string_view open = u"<BaseSettings>", close = u"</BaseSettings>";
+    bool whole = true;
+    for (std::size_t at = text.find(open); at != std::u16string_view::npos;)
+    {
+        const std::size_t next = text.find(open, at + open.size());
+        const std::size_t end = text.find(close, at);
+        const std::u16string_view record =
+            text.substr(at, (next == std::u16string_view::npos ? text.size() : next) - at);
+        const WideString recordName = DecodeXMLEntities(
+            GetField(WideString(std::u16string(record)), WideString("BaseSettingName")));
+        if (PMString(recordName) == name)
+            whole = end != std::u16string_view::npos &&
+                    (next == std::u16string_view::npos || end < next);
+        at = next;
+    }
+    return whole;
+}
+
+std::string NotInSettingsFile(const PMString& name, const PMString& file)
+{
+    std::string sentence = "The base setting " + Quoted(name) +
+                           " is not in the project settings file " + Quoted(file);
+    const std::vector<std::u16string_view> names = SettingNames();
+    if (names.empty())
+        return sentence + ", which holds no base setting.";
+    const std::u16string_view nearest =
+        DorvelFieldNames::NearestName(names, name.GetUTF16String());
+    if (!nearest.empty())
+        sentence += ": did you mean " + Quoted(nearest) + "?";
+    else
+        sentence += ".";
+    return sentence + (names.size() == 1 ? " Its base setting is " : " Its base settings are ") +
+           DorvelFieldNames::ListedNames(names, "\"", "\"", kListedNames) + ".";
+}
+
+} // namespace
+
+PMString LoadBaseSetting(const PMString& name, const PMString& product)
+{
+    const PMString file = PrefsFileOfProduct(product);
+    bool whole = true;
+    {
+        // A project settings file that is not read (one above the size limit) is named as such.
+        WideString prefs;
+        PMString unread;
+        if (!ReadPreferenceFile(file, prefs, unread))
+            return unread;
+        std::error_code failed;
+        if (!std::filesystem::exists(file.GetUTF8String(), failed))
+            return PMString("The project settings file " + Quoted(file) +
+                            " does not exist, so it holds no base setting " + Quoted(name) + ".");
+        whole = SettingIsWhole(prefs, name);
+    }
+    GetPrefSettings(name, product);
+    const std::vector<std::u16string_view> names = SettingNames();
+    if (std::find(names.begin(), names.end(), name.GetUTF16String()) == names.end())
+        return PMString(NotInSettingsFile(name, file));
+    if (!whole)
+        return PMString("The base setting " + Quoted(name) +
+                        " is cut short in the project settings file " + Quoted(file) +
+                        ": it has no closing </BaseSettings>.");
+    // Every placed item would carry an overlong value in its database settings string.
+    if (const PMString problem = SettingValueProblem(); !problem.empty())
+        return PMString("The base setting " + Quoted(name) + " is not used: " +
+                        problem.GetUTF8String() + ".");
+    // Without a key field every item gets an empty record key, which no refresh can find.
+    if (BaseIDField.empty())
+        return PMString("The base setting " + Quoted(name) +
+                        " names no DataID field, so its records have no key.");
+    return PMString();
+}
+
+std::string FieldsOfHeader(const WideString& header, const char* open, const char* close)
+{
+    return DorvelFieldNames::ListedNames(DorvelFieldNames::HeaderNames(header.GetUTF16String()),
+                                         open, close, kListedNames);
+}
+
+PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data)
+{
+    const std::vector<std::u16string_view> fields =
+        DorvelFieldNames::HeaderNames(header.GetUTF16String());
+    if (fields.empty())
+        return PMString("The data source of the base setting " + Quoted(name) +
+                        " delivers no field names: it cannot be read.");
+    const std::pair<const char*, const PMString*> keys[] = {{"DataID", &BaseIDField},
+                                                            {"DataList", &BaseListField}};
+    for (const auto& [tag, value] : keys)
+    {
+        const std::u16string_view wanted = value->GetUTF16String();
+        if (value->empty() || std::find(fields.begin(), fields.end(), wanted) != fields.end())
+            continue;
+        std::string sentence = "The base setting " + Quoted(name) + " names the field " +
+                               Quoted(*value) + " as its " + tag +
+                               ", which its data does not have";
+        const std::u16string_view nearest = DorvelFieldNames::NearestName(fields, wanted);
+        if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
+            sentence += ": the data's field names stand in quotes, which are part of each name "
+                        "(its field " +
+                        Quoted(nearest) + ").";
+        else if (!nearest.empty())
+            sentence += ": did you mean " + Quoted(nearest) + "?";
+        else
+            sentence += ".";
+        sentence += (fields.size() == 1 ? " Its field is " : " Its fields are ") +
+                    FieldsOfHeader(header, "\"", "\"") + ".";
+        return PMString(sentence);
+    }
+    if (CountUnicodeItems(data, u'\r') == 0)
+        return PMString("The data of the base setting " + Quoted(name) + " holds no record.");
+    return PMString();
+}
