@@ -130,6 +130,19 @@ TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnl
     }
 }
 
+// A key that a changed file base now holds twice is named, though its item shows the same
+// record and is not read.
+TEST_F(KXSQLRefreshSkipTest, ARepeatedKeyOfAChangedFileBaseIsNamed)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana\rB\tBlueberry");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmark: the key \"B\" is held by 2 records of the file base \"" +
+                  folder.Text("items.txt") + "\": the refresh shows the first.\n");
+    EXPECT_EQ(Shown(), "Apple Banana Apple");
+}
+
 TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
 {
     // The second frame linked to another record: the refresh finds it and merges that record.
