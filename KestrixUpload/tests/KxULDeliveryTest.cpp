@@ -4,19 +4,16 @@
 
 #include "DorvelFilenameHandlers.h"
 #include "JobServer.h"
+#include "SmallDisk.h"
 #include "ui/Choosers.h"
 
 #include <netinet/in.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 using namespace kxul::test;
 
@@ -467,35 +464,26 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
 namespace
 {
 
-// A full disk: the workspace lies on a small tmpfs, mounted in a mount namespace of this
-// process alone, so the mount goes with the process. Needs root (CAP_SYS_ADMIN); skipped
-// otherwise.
+// A full disk: the workspace lies on a small tmpfs (SmallDisk.h; as root, skipped otherwise).
 class UploadFullDisk : public UploadDelivery
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (geteuid() != 0)
-            problem = "needs root to mount a small tmpfs";
-        else if (unshare(CLONE_NEWNS) != 0)
-            problem = std::string("no private mount namespace: ") + std::strerror(errno);
-        else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            problem = std::string("mounts cannot be made private: ") + std::strerror(errno);
-    }
+    static void SetUpTestSuite() { problem = kx::test::EnterPrivateMountNamespace(); }
     void SetUp() override
     {
         UploadDelivery::SetUp();
         if (!problem.empty())
             GTEST_SKIP() << problem;
         folder.MakeFolders("ws");
-        if (mount("tmpfs", folder.Text("ws").c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+        if (const std::string why = kx::test::MountSmallDisk(folder.Text("ws"), "256k");
+            !why.empty())
+            GTEST_SKIP() << why;
         mounted = true;
     }
     void TearDown() override
     {
         if (mounted)
-            umount2(folder.Text("ws").c_str(), MNT_DETACH);
+            kx::test::UnmountSmallDisk(folder.Text("ws"));
         UploadDelivery::TearDown();
     }
     // Fills the workspace's disk until `left` bytes are free.
