@@ -4,11 +4,10 @@
 
 #include "DorvelFilenameHandlers.h"
 #include "JobServer.h"
+#include "LoopbackPort.h"
 #include "SmallDisk.h"
 #include "ui/Choosers.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -38,19 +37,6 @@ int RunTool(const std::string& command, std::string* output = nullptr)
             output->append(buffer, n);
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int RefusedPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
 }
 
 class UploadDelivery : public UploadPlugInTest
@@ -251,7 +237,7 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
         if (!c.serverOptions.empty())
             server =
                 std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
-        const int port = server ? server->Port() : RefusedPort();
+        const int port = server ? server->Port() : kx::test::UnusedLoopbackPort();
         WritePrefs(SettingsText("", "Http", "", "/", true));
         RunUpload(
             [&](IDialog& dialog)
