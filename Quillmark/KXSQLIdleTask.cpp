@@ -3,6 +3,7 @@
 
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "IApplication.h"
 #include "IDocument.h"
 #include "IIdleTask.h"
@@ -119,6 +120,8 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
                      std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
+    // Open until the pass is done: a script or responder it runs cannot close it.
+    const DocumentInUse refreshing(dataBase);
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
     const bool filesUnchanged = current != CurrentDocuments().end() &&

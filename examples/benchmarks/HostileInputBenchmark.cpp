@@ -7,7 +7,8 @@
 // Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
 // products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
 // 4 and 40, each against the clean build run just before it.
-// Then hostile XML and settings files (HostileXMLAndSettingsFiles).
+// Then hostile XML and settings files (HostileXMLAndSettingsFiles), then documents whose objects
+// lie far apart (DocumentsOfObjectsFarApart; `--documents-only` runs only it).
 //
 // Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
 // it, default 4 and 16 MB): the sample's 40 products with megabytes of blank lines, one field of
@@ -23,7 +24,9 @@
 // limit), each at two sizes, with their targets at HostileScriptBenchmark.
 #include "CraftedPng.h"
 #include "EntityBomb.h"
+#include "HostIDs.h"
 #include "PictureBomb.h"
+#include "SparseDocument.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -469,6 +472,52 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
     std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
 }
 
+// ---- Documents whose objects lie far apart --------------------------------------------------
+// A saved document with objects of no data at UIDs 1,024 apart (a file may name any UID) and the
+// same objects side by side, each opened in a new pagehost process, at 100,000 and 300,000
+// objects. Targets: the objects far apart take about the time and memory of the objects side by
+// side (memory within 1.5 times: the UID table's pages of one object each, some 80 bytes an
+// object), and three times the objects at most three times the memory.
+
+void DocumentsOfObjectsFarApart(const fs::path& folder)
+{
+    std::printf("\ndocuments of objects of no data, side by side and 1,024 UIDs apart, opened "
+                "(one pagehost process each)\n");
+    std::ofstream(folder / "empty.jsx") << "app.documents.add().save(arguments[0]);\n";
+    std::ofstream(folder / "open.jsx") << "$.writeln('opened ' + app.open(arguments[0]).name);\n";
+    if (Pagehost(folder, {(folder / "empty.jsx").string(), (folder / "empty.pgdoc").string()})
+            .status != 0)
+    {
+        std::printf("  the empty document could not be saved\n");
+        return;
+    }
+    const std::string empty = ReadAll(folder / "empty.pgdoc");
+    Run apart[2];
+    const std::uint32_t counts[2] = {100000, 300000};
+    for (int size = 0; size < 2; ++size)
+    {
+        Run runs[2];
+        const std::uint32_t spacings[2] = {1, 1024};
+        for (int s = 0; s < 2; ++s)
+        {
+            const fs::path file = folder / "objects.pgdoc";
+            std::ofstream(file, std::ios::binary) << sparse_document::WithEmptyObjects(
+                empty, kDocumentLayerBoss.Get(), counts[size], spacings[s]);
+            runs[s] = Pagehost(folder, {(folder / "open.jsx").string(), file.string()});
+            std::printf("  %6u objects %-14s (file %4.1f MB): %5.2f s, peak %4ld MB: %s\n",
+                        counts[size], s == 0 ? "side by side" : "1,024 apart", Megabytes(file),
+                        runs[s].seconds, runs[s].peakMegabytes,
+                        runs[s].status == 0 ? "opened" : Outcome(runs[s].said).c_str());
+            fs::remove(file);
+        }
+        const double memory = double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes);
+        std::printf("  far apart / side by side: time %.2f, memory %.2f (at most 1.5): %s\n",
+                    runs[1].seconds / runs[0].seconds, memory, memory <= 1.5 ? "met" : "NOT MET");
+        apart[size] = runs[1];
+    }
+    PrintGrowth("  far apart, 300,000 / 100,000 objects", apart[0], apart[1], " (3 is linear)");
+}
+
 // ---- Hostile file bases ----------------------------------------------------------------------
 
 // The sample's file base as text (LF line ends), its header line apart.
@@ -702,6 +751,7 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
 int main(int argc, char** argv)
 {
     const bool fileBasesOnly = argc > 1 && std::string(argv[1]) == "--file-bases-only";
+    const bool documentsOnly = argc > 1 && std::string(argv[1]) == "--documents-only";
     const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
     const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
     const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
@@ -714,6 +764,12 @@ int main(int argc, char** argv)
     if (fileBasesOnly)
     {
         HostileFileBases(folder, smallMB, largeMB);
+        fs::remove_all(folder);
+        return 0;
+    }
+    if (documentsOnly)
+    {
+        DocumentsOfObjectsFarApart(folder);
         fs::remove_all(folder);
         return 0;
     }
@@ -737,6 +793,7 @@ int main(int argc, char** argv)
     PrintGrowth("three of each / one of each", runs[0], runs[1], " (1 is flat)");
     PictureFilesAndNames(folder);
     HostileXMLAndSettingsFiles(folder);
+    DocumentsOfObjectsFarApart(folder);
     HostileFileBases(folder, smallMB, largeMB);
     fs::remove_all(folder);
     HostileScriptBenchmark();

@@ -137,12 +137,11 @@ DocumentDataBase::~DocumentDataBase()
     UndoRecorder::Instance().ForgetDataBase(this);
     // Objects go in reverse order of their UIDs; an implementation that instantiates another
     // object while it goes finds nothing, and one that outlives the database lives in none.
-    const std::vector<std::pair<UID, Boss*>> objects = m_objects.TakeAll();
+    // Nothing here allocates: a database that goes because memory ran out goes whole.
+    const UIDTable<Boss> objects = m_objects.TakeAll();
     m_foreign.clear();
-    for (const auto& [uid, boss] : objects)
-        boss->SetLocation(UIDRef());
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        it->second->Release();
+    objects.ForEach([](UID, Boss* boss) { boss->SetLocation(UIDRef()); });
+    objects.ForEachDescending([](UID, Boss* boss) { boss->Release(); });
 }
 
 Boss* DocumentDataBase::MakeBoss(ClassID classID)
@@ -152,7 +151,12 @@ Boss* DocumentDataBase::MakeBoss(ClassID classID)
 
 void DocumentDataBase::Adopt(UID uid, Boss* boss)
 {
-    m_objects.Add(uid, boss);
+    try {
+        m_objects.Add(uid, boss);
+    } catch (...) {
+        boss->Release(); // no memory for its place in the table
+        throw;
+    }
     boss->SetLocation(UIDRef(this, uid));
 }
 

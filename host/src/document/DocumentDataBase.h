@@ -127,7 +127,8 @@ public:
 
 private:
     Boss* MakeBoss(ClassID classID);
-    // Puts a new object at the UID and tells it where it lives.
+    // Puts a new object at the UID and tells it where it lives; releases it and throws
+    // std::bad_alloc when there is no memory for its place.
     void Adopt(UID uid, Boss* boss);
     const std::vector<ImplementationBlob>& ForeignBlobs(UID uid) const;
     bool RestoreImage(UID uid, const std::optional<ObjectImage>& image);

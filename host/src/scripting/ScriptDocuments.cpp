@@ -254,10 +254,18 @@ duk_ret_t DocumentSave(duk_context* ctx)
     return 0;
 }
 
+// Refused while the host works on the document (a responder or a script that a call of the host
+// runs closes it, say): the call would go on with a database that is gone.
 duk_ret_t DocumentClose(duk_context* ctx)
 {
+    const UIDRef document = ThisRef(ctx);
+    Utils<IDocumentUtils> utils;
+    InterfacePtr<IDocFileHandler> handler(utils ? utils->QueryDocFileHandler(document) : nullptr);
+    if (handler != nullptr && !handler->CanClose(document))
+        throw std::runtime_error("the document could not be closed: a command or a call of the host is working on "
+                                 "it; close it once that has returned");
     Utils<IDocumentCommands> commands;
-    if (!commands || commands->Close(ThisRef(ctx)) != kSuccess)
+    if (!commands || commands->Close(document) != kSuccess)
         throw std::runtime_error("the document could not be closed");
     return 0;
 }

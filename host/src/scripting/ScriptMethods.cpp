@@ -2,6 +2,8 @@
 // class, routed to the provider's HandleMethod with the script's arguments as request data.
 
 #include "CreateObject.h"
+#include "DocumentInUse.h"
+#include "IDataBase.h"
 #include "IScript.h"
 #include "IScriptProvider.h"
 #include "objectmodel/ClassRegistry.h"
@@ -40,6 +42,8 @@ duk_ret_t CallDeclaredMethod(duk_context* ctx)
     if (script == nullptr || provider == nullptr)
         throw std::runtime_error("the method '" + name + "' is not available: its plug-in is not installed");
     ScriptRequest request(ScriptRequest::Kind::Method, method.methodID, std::move(values));
+    // The document stays open while the plug-in works on it (a build runs responders and scripts).
+    const DocumentInUse inUse(::GetDataBase(object));
     const ErrorCode result = provider->HandleMethod(method.methodID, &request, script);
     if (result != kSuccess) {
         std::string message = request.GetErrorString().GetUTF8String();
