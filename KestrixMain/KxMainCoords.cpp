@@ -129,14 +129,16 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
     WideString positions;
     if (scripted && !settings.preScript.empty())
     {
         PMString scriptPath;
         PMString arguments;
         HandleScriptName(settings.preScript, scriptPath, arguments);
-        GetCustomPositionPlacementFromScript(scriptPath, header, data, positions);
+        scriptPath = kxmain::BuildScriptFile(scriptPath, settings, "placement script");
+        if (!scriptPath.empty())
+            GetCustomPositionPlacementFromScript(scriptPath, header, data, positions);
     }
     std::vector<WideString> records;
     CreateLineArray(data, records);
@@ -277,7 +279,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     buildStep.reset();
     inexact.Log(logPath);
     if (result != kBuildCancelled && !progress.WasCancelled())
-        kxmain::RunScriptSetting(settings.postScript);
+        kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     progress.Abort();
     return result;
 }

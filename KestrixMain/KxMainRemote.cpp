@@ -1,7 +1,9 @@
-// KxMainRemote: every operation hands its arguments on to the function that does the work.
+// KxMainRemote: every operation hands its arguments on to the function that does the work. A
+// build holds its document open (DocumentInUse) while its scripts and progress responders run.
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "IKxMainRemote.h"
@@ -72,6 +74,7 @@ public:
                         int32 page, PMString logPath, PMReal horizontalScale,
                         PMReal verticalScale, PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainLoopFloat(document, showProgress, catalogueFile, PMString(), WideString(), page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
     }
@@ -81,6 +84,7 @@ public:
                                 PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainLoopFloat(document, showProgress, PMString(), catalogueText, recordData, page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
     }
@@ -91,6 +95,7 @@ public:
                                 PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainLoop(document, showProgress, rows, columns, columnGutter, rowGutter,
                         itemDesign, page, fillOrder, logPath, horizontalScale, verticalScale,
                         databaseSettings);
@@ -101,6 +106,7 @@ public:
                               PMReal verticalScale, ITextModel* story,
                               PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainLoopRubber(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, story, databaseSettings);
     }
@@ -109,6 +115,7 @@ public:
                               PMString calcStyle, PMString logPath, PMReal horizontalScale,
                               PMReal verticalScale, PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainLoopCoords(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, databaseSettings);
     }
@@ -116,6 +123,7 @@ public:
     int32 UpdateCatalog(IDocument* document, PMString, PMString, bool fileBaseChosen,
                         PMString fileBase) override
     {
+        const DocumentInUse updating(::GetDataBase(document));
         IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
         if (dataBase == nullptr)
             return 0;
@@ -140,6 +148,7 @@ public:
                       PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                       ITextModel* story, PMString databaseSettings) override
     {
+        const DocumentInUse building(::GetDataBase(document));
         return MainCalcLoop(document, showProgress, page, calcStyle, logPath, horizontalScale,
                             verticalScale, story, databaseSettings);
     }

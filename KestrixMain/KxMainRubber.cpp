@@ -228,7 +228,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
     std::vector<WideString> records;
     CreateLineArray(data, records);
     const int32 count = static_cast<int32>(records.size());
@@ -374,7 +374,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         inlineFlow.ChainOverset(document, dataBase, page, columns, gutter);
     buildStep.reset();
     if (!cancelled)
-        kxmain::RunScriptSetting(settings.postScript);
+        kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     progress.Abort();
     return result;
 }

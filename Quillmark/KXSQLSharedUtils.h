@@ -57,10 +57,13 @@ PMString WithoutStoredPassword(const PMString& settings);
 // as stored (an empty port stays empty).
 PMString WithFileBase(const PMString& settings, const PMString& fileBase);
 // The file that a picture name merged from a record names in the image folder (value 9 of the
-// settings, or a folder the record gives): folder and name joined (JoinFolderAndName), then "."
-// and the extension (value 8) when there is one. A name that would leave the folder
-// (IsNameInsideFolder: absolute, or with a ".." part) names no file: the result is empty and
-// refusal, when given, says why ("\"../x\" leaves the image folder \"/pictures/\"").
+// settings, or a folder the record gives): the name, then "." and the extension (value 8) when
+// there is one, in the folder by FileOfFolderAndName (the folder a prefix, or joined with "/").
+// When no such file exists and exactly one file of its folder has its name but for case, that
+// file. A name that would leave the folder (IsNameInsideFolder: absolute, or with a ".."
+// part) or holds a NUL character names no file: the result is empty and refusal, when given,
+// says why ("\"../x\" leaves the image folder \"/pictures/\"", "\"a\\0b\" holds a NUL
+// character, which no file name has").
 PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,
                            PMString* refusal = nullptr);
 

@@ -265,6 +265,36 @@ TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)
     EXPECT_EQ(U8(TextOf(Story(kept))), "Apricot costs 9");
 }
 
+// A document open for days while its record changes: each changed pass is an undo step, the
+// document keeps the host's latest steps only (the oldest dropped), and undo still takes the
+// latest passes back one by one.
+TEST_F(KXSQLRefreshSettlesTest, ChangedPassesKeepTheLatestUndoStepsOnly)
+{
+    constexpr int32 kUndoCap = CmdUtils::kMaxUndoSteps;
+    // A file of another size at every pass, so that each pass reads it again.
+    const auto value = [](int32 pass) { return "Apple " + std::string(std::size_t(pass), 'x'); };
+    folder.Write("items.txt", "Code\tName\rA\t" + value(0));
+    const UIDRef frame = LinkedFrame(u"[Name]", "A", 0);
+    Idle();
+    const int32 passes = kUndoCap + 20;
+    for (int32 pass = 1; pass <= passes; ++pass)
+    {
+        folder.Write("items.txt", "Code\tName\rA\t" + value(pass));
+        Idle();
+        ASSERT_EQ(U8(TextOf(Story(frame))), value(pass));
+    }
+    EXPECT_EQ(UndoSteps(), kUndoCap);
+    for (int32 back = 1; back <= 3; ++back)
+    {
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Doc()));
+        EXPECT_EQ(U8(TextOf(Story(frame))), value(passes - back));
+    }
+    while (CmdUtils::UndoLastStep(Doc()))
+    {
+    }
+    EXPECT_EQ(U8(TextOf(Story(frame))), value(passes - kUndoCap));
+}
+
 // A record value may hold the characters that stand around a typed value while the item is
 // merged again (U+FDD0, U+FDD1): the merge shows that value whole (the item is merged as it is,
 // as a story holding them is).

@@ -7,7 +7,8 @@
 // Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
 // products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
 // 4 and 40, each against the clean build run just before it.
-// Then hostile XML and settings files (HostileXMLAndSettingsFiles).
+// Then hostile XML and settings files (HostileXMLAndSettingsFiles), then documents whose objects
+// lie far apart (DocumentsOfObjectsFarApart; `--documents-only` runs only it).
 //
 // Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
 // it, default 4 and 16 MB): the sample's 40 products with megabytes of blank lines, one field of
@@ -19,11 +20,14 @@
 // the file), and the memory beyond the clean run is at most 3 times the file.
 //
 // Last, hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation
-// caught in a loop, near-match string searches that are quadratic, a catalogue build past its
-// limit), each at two sizes, with their targets at HostileScriptBenchmark.
+// caught in a loop, near-match string searches that are quadratic, instructions of megabytes,
+// paths and texts handed to host calls, a catalogue build past its limit), each at two sizes,
+// with their targets at HostileScriptBenchmark.
 #include "CraftedPng.h"
 #include "EntityBomb.h"
+#include "HostIDs.h"
 #include "PictureBomb.h"
+#include "SparseDocument.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -213,6 +217,40 @@ const HostileScript kHostileScripts[] = {
      {"1", "4"},
      [](const char* mb)
      { return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb); }},
+    // Single instructions of megabytes, without a native call between them.
+    {"a < b on strings of a long common start, MB",
+     "ran longer than",
+     {"4", "16"},
+     [](const char* mb) {
+         return "var a = 'x'.repeat(" + std::string(mb) +
+                " << 20), b = a + 'b';\nfor (;;) a < b;\n";
+     }},
+    {"s[i] far into a non-ASCII string, M characters",
+     "ran longer than",
+     {"2", "8"},
+     [](const char* m)
+     {
+         return "var n = " + std::string(m) +
+                " << 20, s = '\\u00e9'.repeat(n);\nfor (var i = 0;; i++) s[i % 2 ? n >> 2 : 3 * (n "
+                ">> 2)];\n";
+     }},
+    // Text handed to host calls: a path refused by its length, text the host keeps.
+    {"app.open of a path of MB, refused, in a loop",
+     "ran longer than",
+     {"1", "16"},
+     [](const char* mb)
+     {
+         return "var path = 'x'.repeat(" + std::string(mb) +
+                " << 20);\nfor (;;) { try { app.open(path); } catch (e) {} }\n";
+     }},
+    {"scriptArgs.set of a value of MB under new names",
+     "needed more than",
+     {"1", "8"},
+     [](const char* mb)
+     {
+         return "var value = 'x'.repeat(" + std::string(mb) +
+                " << 20);\nfor (var i = 0;; i++) app.scriptArgs.set('k' + i, value);\n";
+     }},
 };
 
 // The sample's products over and over, each with a key and name of its own.
@@ -231,6 +269,8 @@ void WriteRepeatedProducts(const fs::path& path, int count)
         out << "KS" << 10000 + i << "\tProduct " << i + 1 << line.substr(description) << "\n";
     }
 }
+
+std::string Outcome(const std::string& said);
 
 const char* StopReason(const std::string& said)
 {
@@ -279,6 +319,25 @@ void HostileScriptBenchmark()
         std::printf("  %5d products: %5.2f s, peak memory %4ld MB, stopped for %s\n", products,
                     run.seconds, run.peakMegabytes, StopReason(run.said));
     }
+    // A text of 50 and 200 MB as the design's path and as the base setting's name: refused
+    // before the host copies it (the script's own string, made by repeat, is the peak).
+    std::printf("buildCatalogue given a long text under --script-timeout 10 (512 MB of script "
+                "memory)\n");
+    std::ofstream(folder / "long-text.jsx")
+        << "var doc = app.documents.add(), text = 'x'.repeat(Number(arguments[0]) << 20);\n"
+           "var design = arguments[1] === 'design';\n"
+           "try { doc.buildCatalogue(design ? 'Catalogue' : text, design ? text : 'product.idms', "
+           "4, 1); $.writeln('built'); }\n"
+           "catch (e) { $.writeln('refused: ' + e.message.substring(0, 90)); }\n";
+    for (const char* parameter : {"design", "baseSetting"})
+        for (const char* megabytes : {"50", "200"})
+        {
+            const Run run =
+                Pagehost(folder, {(folder / "long-text.jsx").string(), megabytes, parameter},
+                         {"--script-timeout", "10"});
+            std::printf("  %-11s of %3s MB: %5.2f s, peak memory %4ld MB: %s\n", parameter,
+                        megabytes, run.seconds, run.peakMegabytes, Outcome(run.said).c_str());
+        }
     fs::remove_all(folder);
 }
 
@@ -361,8 +420,9 @@ void PictureFilesAndNames(const fs::path& folder)
 // ---- Hostile XML and settings files --------------------------------------------------------
 // Item designs, snippets and project settings files, each in a new pagehost process: refused at
 // once with the reason (an item design whose entities nest ten levels of ten, a snippet or a
-// settings file above its size limit, a settings value above its length limit) or read (a
-// snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
+// settings file above its size limit, a snippet or item design with an element of 80,000 or
+// 160,000 attributes or namespace declarations, a settings value above its length limit) or
+// read (a snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
 // reading twice the size takes about twice the time, at a peak of a small multiple of the file.
 
 // What a run said: its error sentence, else its first line; cut for the table.
@@ -446,6 +506,35 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
     }
     PrintGrowth("  story snippets, two / one", stories[0], stories[1]);
 
+    // Snippets whose <Document> carries 80,000 and 160,000 attributes, or as many namespace
+    // declarations (quadratic for libxml2), and an item design with 80,000: refused before they
+    // are parsed.
+    const std::string sound = ReadAll(folder / "product.idms");
+    for (const char* name : {"a", "xmlns:p"})
+    {
+        Run runs[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            const int count = (s + 1) * 80000;
+            std::string attributes;
+            for (int i = 0; i < count; ++i)
+                attributes += " " + std::string(name) + std::to_string(i) + "=\"u\"";
+            std::string design = sound;
+            design.insert(design.find("<Document ") + 9, attributes);
+            const fs::path file = folder / "attributes.idms";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << design;
+            const std::string what = "snippet, <Document> with " + std::to_string(count) +
+                                     (name[0] == 'a' ? " attributes" : " namespaces");
+            runs[s] = Pagehost(folder, {(folder / "import.jsx").string(), file.string()});
+            PrintRun(what.c_str(), runs[s], Megabytes(file));
+            if (s == 0 && name[0] == 'a')
+                PrintRun("item design, <Document> with 80000 attributes", buildWith(file),
+                         Megabytes(file));
+        }
+        PrintGrowth(name[0] == 'a' ? "  attributes, two / one" : "  namespaces, two / one", runs[0],
+                    runs[1]);
+    }
+
     // Settings files with a value of 5 and 10 MB (refused by its length after the file is read),
     // and one of 100 MB (refused by its size).
     const fs::path prefs = folder / "user/Dorvel/Dorvel Kestrix Prefs.xml";
@@ -467,6 +556,52 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
     fs::resize_file(prefs, std::uintmax_t(100) << 20);
     PrintRun("settings file of 100 MB", buildWith(folder / "product.idms"), Megabytes(prefs));
     std::ofstream(prefs, std::ios::binary | std::ios::trunc) << settings;
+}
+
+// ---- Documents whose objects lie far apart --------------------------------------------------
+// A saved document with objects of no data at UIDs 1,024 apart (a file may name any UID) and the
+// same objects side by side, each opened in a new pagehost process, at 100,000 and 300,000
+// objects. Targets: the objects far apart take about the time and memory of the objects side by
+// side (memory within 1.5 times: the UID table's pages of one object each, some 80 bytes an
+// object), and three times the objects at most three times the memory.
+
+void DocumentsOfObjectsFarApart(const fs::path& folder)
+{
+    std::printf("\ndocuments of objects of no data, side by side and 1,024 UIDs apart, opened "
+                "(one pagehost process each)\n");
+    std::ofstream(folder / "empty.jsx") << "app.documents.add().save(arguments[0]);\n";
+    std::ofstream(folder / "open.jsx") << "$.writeln('opened ' + app.open(arguments[0]).name);\n";
+    if (Pagehost(folder, {(folder / "empty.jsx").string(), (folder / "empty.pgdoc").string()})
+            .status != 0)
+    {
+        std::printf("  the empty document could not be saved\n");
+        return;
+    }
+    const std::string empty = ReadAll(folder / "empty.pgdoc");
+    Run apart[2];
+    const std::uint32_t counts[2] = {100000, 300000};
+    for (int size = 0; size < 2; ++size)
+    {
+        Run runs[2];
+        const std::uint32_t spacings[2] = {1, 1024};
+        for (int s = 0; s < 2; ++s)
+        {
+            const fs::path file = folder / "objects.pgdoc";
+            std::ofstream(file, std::ios::binary) << sparse_document::WithEmptyObjects(
+                empty, kDocumentLayerBoss.Get(), counts[size], spacings[s]);
+            runs[s] = Pagehost(folder, {(folder / "open.jsx").string(), file.string()});
+            std::printf("  %6u objects %-14s (file %4.1f MB): %5.2f s, peak %4ld MB: %s\n",
+                        counts[size], s == 0 ? "side by side" : "1,024 apart", Megabytes(file),
+                        runs[s].seconds, runs[s].peakMegabytes,
+                        runs[s].status == 0 ? "opened" : Outcome(runs[s].said).c_str());
+            fs::remove(file);
+        }
+        const double memory = double(runs[1].peakMegabytes) / double(runs[0].peakMegabytes);
+        std::printf("  far apart / side by side: time %.2f, memory %.2f (at most 1.5): %s\n",
+                    runs[1].seconds / runs[0].seconds, memory, memory <= 1.5 ? "met" : "NOT MET");
+        apart[size] = runs[1];
+    }
+    PrintGrowth("  far apart, 300,000 / 100,000 objects", apart[0], apart[1], " (3 is linear)");
 }
 
 // ---- Hostile file bases ----------------------------------------------------------------------
@@ -702,6 +837,7 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
 int main(int argc, char** argv)
 {
     const bool fileBasesOnly = argc > 1 && std::string(argv[1]) == "--file-bases-only";
+    const bool documentsOnly = argc > 1 && std::string(argv[1]) == "--documents-only";
     const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
     const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
     const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
@@ -714,6 +850,12 @@ int main(int argc, char** argv)
     if (fileBasesOnly)
     {
         HostileFileBases(folder, smallMB, largeMB);
+        fs::remove_all(folder);
+        return 0;
+    }
+    if (documentsOnly)
+    {
+        DocumentsOfObjectsFarApart(folder);
         fs::remove_all(folder);
         return 0;
     }
@@ -737,6 +879,7 @@ int main(int argc, char** argv)
     PrintGrowth("three of each / one of each", runs[0], runs[1], " (1 is flat)");
     PictureFilesAndNames(folder);
     HostileXMLAndSettingsFiles(folder);
+    DocumentsOfObjectsFarApart(folder);
     HostileFileBases(folder, smallMB, largeMB);
     fs::remove_all(folder);
     HostileScriptBenchmark();

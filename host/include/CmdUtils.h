@@ -11,7 +11,9 @@
 //   ... ProcessCommand ...                         // a failing command sets the error code
 //   CmdUtils::EndCommandSequence(seq);             // undone as a whole when the error code is set
 //
-// Each outermost command or sequence is one undo step of each document it changed. While the
+// Each outermost command or sequence is one undo step of each document it changed; a document
+// keeps its latest kMaxUndoSteps steps (the oldest goes when another comes), so a document open
+// for days while the idle refresh changes it stays in bounded memory. While the
 // global error code is set inside a sequence, further commands are not run (they answer the
 // error), and EndCommandSequence rolls the whole sequence back, leaving the code set for the
 // caller; the next outermost command starts with the code cleared.
@@ -52,6 +54,9 @@ public:
 
     // Whether a command or sequence is running.
     static bool16 IsProcessing();
+
+    // The undo steps a document keeps.
+    static constexpr int32 kMaxUndoSteps = 100;
 
     // The undo stack of a document: undo (redo) the last step; kFalse when there is none or a
     // command is running.

@@ -44,6 +44,7 @@ uint64 NextStamp()
 DocumentDataBase::DocumentDataBase()
 {
     Touch();
+    m_firstChangeStamp = m_changeStamp;
     m_changesAfter = m_changeStamp;
     m_layoutStamp = NextStamp();
     m_layoutChangesAfter = m_layoutStamp;
@@ -136,12 +137,11 @@ DocumentDataBase::~DocumentDataBase()
     UndoRecorder::Instance().ForgetDataBase(this);
     // Objects go in reverse order of their UIDs; an implementation that instantiates another
     // object while it goes finds nothing, and one that outlives the database lives in none.
-    const std::vector<std::pair<UID, Boss*>> objects = m_objects.TakeAll();
+    // Nothing here allocates: a database that goes because memory ran out goes whole.
+    const UIDTable<Boss> objects = m_objects.TakeAll();
     m_foreign.clear();
-    for (const auto& [uid, boss] : objects)
-        boss->SetLocation(UIDRef());
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        it->second->Release();
+    objects.ForEach([](UID, Boss* boss) { boss->SetLocation(UIDRef()); });
+    objects.ForEachDescending([](UID, Boss* boss) { boss->Release(); });
 }
 
 Boss* DocumentDataBase::MakeBoss(ClassID classID)
@@ -151,7 +151,12 @@ Boss* DocumentDataBase::MakeBoss(ClassID classID)
 
 void DocumentDataBase::Adopt(UID uid, Boss* boss)
 {
-    m_objects.Add(uid, boss);
+    try {
+        m_objects.Add(uid, boss);
+    } catch (...) {
+        boss->Release(); // no memory for its place in the table
+        throw;
+    }
     boss->SetLocation(UIDRef(this, uid));
 }
 
@@ -480,6 +485,11 @@ IDataBase* GetDataBase(const IPMUnknown* anyInterface)
 uint64 GetChangeStamp(const IDataBase* dataBase)
 {
     return dataBase != nullptr ? static_cast<const kx::DocumentDataBase*>(dataBase)->ChangeStamp() : 0;
+}
+
+bool ExistedAtChangeStamp(const IDataBase* dataBase, uint64 stamp)
+{
+    return dataBase != nullptr && static_cast<const kx::DocumentDataBase*>(dataBase)->FirstChangeStamp() <= stamp;
 }
 
 bool GetChangesSince(const IDataBase* dataBase, uint64 stamp, std::vector<DataBaseChange>& changes)

@@ -1,10 +1,11 @@
-// Open documents: new, open, save, close; the application's document list and the front
-// layout view.
+// Open documents: new, open, save, close (not while in use); the application's document list and
+// the front layout view.
 
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "ErrorUtils.h"
 #include "IDocument.h"
 #include "ILayoutControlData.h"
@@ -17,8 +18,11 @@
 #include "document/UndoRecorder.h"
 #include "ui/Selection.h"
 
+#include <atomic>
 #include <limits>
+#include <map>
 #include <memory>
+#include <new>
 
 namespace kx {
 
@@ -46,6 +50,13 @@ OpenDocument* Find(IDataBase* dataBase)
 }
 
 int untitledCount = 0;
+
+// The DocumentInUse marks that live, by database.
+std::map<const IDataBase*, int>& UseMarks()
+{
+    static std::map<const IDataBase*, int> marks;
+    return marks;
+}
 
 // Documents of this many objects or more open and save with a progress bar; smaller ones take a
 // fraction of a second.
@@ -107,6 +118,34 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     return root;
 }
 
+// Whether a command or sequence, or a call that holds the document (DocumentInUse), works on it:
+// closing it would delete the database under them.
+bool InUse(const IDataBase* dataBase)
+{
+    return CmdUtils::IsProcessing() || DocumentInUse::IsInUse(dataBase);
+}
+
+// Whether an allocation failed while it lived, also one that the code it called caught: an object
+// whose implementation could not be made reads as a damaged document otherwise. Not nested.
+class AllocationWatch
+{
+public:
+    AllocationWatch() : m_previous(std::set_new_handler(&Note)) { ranOut = false; }
+    ~AllocationWatch() { std::set_new_handler(m_previous); }
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+    bool RanOut() const { return ranOut; }
+
+private:
+    static void Note()
+    {
+        ranOut = true;
+        throw std::bad_alloc();
+    }
+    static inline std::atomic<bool> ranOut{false};
+    std::new_handler m_previous;
+};
+
 std::string& LastSaveError()
 {
     static std::string error;
@@ -148,20 +187,28 @@ public:
 
     ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags, int32, PMString* reason) override
     {
-        std::vector<uint8> bytes;
-        std::string error;
-        if (file.IsEmpty() || !ReadDocumentFile(file.GetUTF8Path(), bytes, error))
-            return Failed(reason, file.IsEmpty() ? "no file given" : error);
-        ObjectProgressBar progress("Opening Document");
-        std::unique_ptr<DocumentDataBase> dataBase =
-            ReadDocumentImage(bytes, error, progress.Callback());
-        if (dataBase == nullptr)
-            return Failed(reason, error + ": " + file.GetUTF8Path());
-        dataBase->SetFilePath(file.GetString());
-        const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
-        if (document != nullptr)
-            *document = opened;
-        return kSuccess;
+        if (file.IsEmpty())
+            return Failed(reason, "no file given");
+        const std::string noMemory = "there is not enough memory to open the document: " + file.GetUTF8Path();
+        const AllocationWatch memory;
+        try {
+            std::vector<uint8> bytes;
+            std::string error;
+            if (!ReadDocumentFile(file.GetUTF8Path(), bytes, error))
+                return Failed(reason, memory.RanOut() ? noMemory : error);
+            ObjectProgressBar progress("Opening Document");
+            std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
+            if (dataBase == nullptr)
+                return Failed(reason, memory.RanOut() ? noMemory : error + ": " + file.GetUTF8Path());
+            dataBase->SetFilePath(file.GetString());
+            const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
+            if (document != nullptr)
+                *document = opened;
+            return kSuccess;
+        } catch (const std::bad_alloc&) {
+            // What was read so far has gone with the exception.
+            return Failed(reason, noMemory);
+        }
     }
 
     ErrorCode Save(const UIDRef& document, UIFlags flags) override
@@ -190,8 +237,11 @@ public:
         return WriteFile(Known(document), file, flags);
     }
 
+    // Refused (kFailure) while the document is in use.
     ErrorCode Close(const UIDRef& document, UIFlags) override
     {
+        if (InUse(document.GetDataBase()))
+            return Failed(nullptr, "");
         auto& documents = OpenDocuments();
         for (auto it = documents.begin(); it != documents.end(); ++it) {
             if (it->dataBase.get() == document.GetDataBase()) {
@@ -215,6 +265,8 @@ private:
             error = "the document is not open";
         else if (file.IsEmpty())
             error = "no file given to save the document to";
+        // The progress bar and the alert may run a script's responder.
+        const DocumentInUse saving(dataBase);
         ObjectProgressBar progress("Saving Document");
         if (error.empty() &&
             SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
@@ -262,11 +314,11 @@ public:
     {
         ErrorUtils::PMSetGlobalErrorCode(file != nullptr ? Commands()->SaveAs(document, *file, flags) : kFailure);
     }
-    // A document cannot close while a command or command sequence is at work: closing would
-    // delete the database under it.
+    // A document cannot close while a command or command sequence, or a call that holds it, is
+    // at work: closing would delete the database under it.
     bool16 CanClose(const UIDRef& document) override
     {
-        return Find(document.GetDataBase()) != nullptr && !CmdUtils::IsProcessing();
+        return Find(document.GetDataBase()) != nullptr && !InUse(document.GetDataBase());
     }
     void Close(const UIDRef& document, UIFlags flags, bool16, int32) override
     {
@@ -455,3 +507,23 @@ void CloseAllDocuments()
 }
 
 } // namespace kx
+
+DocumentInUse::DocumentInUse(const IDataBase* dataBase) : m_dataBase(dataBase)
+{
+    if (dataBase != nullptr)
+        ++kx::UseMarks()[dataBase];
+}
+
+DocumentInUse::~DocumentInUse()
+{
+    if (m_dataBase == nullptr)
+        return;
+    auto found = kx::UseMarks().find(m_dataBase);
+    if (--found->second == 0)
+        kx::UseMarks().erase(found);
+}
+
+bool DocumentInUse::IsInUse(const IDataBase* dataBase)
+{
+    return dataBase != nullptr && kx::UseMarks().count(dataBase) > 0;
+}

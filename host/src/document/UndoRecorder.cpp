@@ -1,9 +1,17 @@
 #include "document/UndoRecorder.h"
 
+#include "CmdUtils.h"
+
 #include <algorithm>
 #include <cassert>
 
 namespace kx {
+
+namespace {
+
+constexpr std::size_t kMaxSteps = std::size_t(CmdUtils::kMaxUndoSteps);
+
+} // namespace
 
 UndoRecorder& UndoRecorder::Instance()
 {
@@ -42,6 +50,8 @@ void UndoRecorder::Commit(const PMString& stepName, const PMString& redoName)
         history.redo.clear();
         history.undo.push_back(Step{stepName, std::move(images), level.nextUID.at(dataBase),
                                      redoName.empty() ? stepName : redoName});
+        if (history.undo.size() > kMaxSteps)
+            history.undo.pop_front();
     }
 }
 

@@ -18,6 +18,8 @@
 //  4. Restoring images records nothing.
 //  5. An image's blobs were taken after its deltas were recorded: restoring puts the blobs back
 //     first, then applies the deltas, the latest first.
+//  6. A database keeps at most CmdUtils::kMaxUndoSteps undo steps, and as many redo steps: a new
+//     step beyond them drops the oldest.
 
 #include "document/DocumentDataBase.h"
 

@@ -33,16 +33,25 @@ Boss* Boss::Create(std::shared_ptr<const ResolvedClass> resolved)
     // The count is 1 while the implementations are made, so a constructor that queries its
     // object and releases the answer does not destroy it.
     Boss* boss = new Boss(std::move(resolved));
-    boss->m_implementations.reserve(boss->m_class->implementations.size());
-    for (const ImplementationFactory& factory : boss->m_class->implementations)
+    try
     {
-        IPMUnknown* implementation = factory.create(boss);
-        if (implementation == nullptr)
+        boss->m_implementations.reserve(boss->m_class->implementations.size());
+        for (const ImplementationFactory& factory : boss->m_class->implementations)
         {
-            delete boss;
-            return nullptr;
+            IPMUnknown* implementation = factory.create(boss);
+            if (implementation == nullptr)
+            {
+                delete boss;
+                return nullptr;
+            }
+            boss->m_implementations.push_back(implementation);
         }
-        boss->m_implementations.push_back(implementation);
+    }
+    catch (...)
+    {
+        // Memory ran out: the implementations made so far go with it.
+        delete boss;
+        throw;
     }
     return boss;
 }

@@ -164,7 +164,7 @@ duk_ret_t AppActiveDocument(duk_context* ctx)
 duk_ret_t AppOpen(duk_context* ctx)
 {
     IDFile file;
-    FileUtils::PMStringToIDFile(duk_get_top(ctx) > 0 ? GetText(ctx, 0) : PMString(), file);
+    FileUtils::PMStringToIDFile(PathArgument(ctx, 0, "app.open"), file);
     UIDRef document;
     PMString reason;
     Utils<IDocumentCommands> commands;
@@ -242,7 +242,7 @@ duk_ret_t DocumentSave(duk_context* ctx)
     ErrorCode result = kFailure;
     if (commands && duk_get_top(ctx) > 0 && !duk_is_undefined(ctx, 0)) {
         IDFile file;
-        FileUtils::PMStringToIDFile(GetText(ctx, 0), file);
+        FileUtils::PMStringToIDFile(PathArgument(ctx, 0, "save"), file);
         result = commands->SaveAs(document, file);
     } else if (commands) {
         if (document.GetDataBase()->GetFilePath().IsEmpty())
@@ -254,10 +254,18 @@ duk_ret_t DocumentSave(duk_context* ctx)
     return 0;
 }
 
+// Refused while the host works on the document (a responder or a script that a call of the host
+// runs closes it, say): the call would go on with a database that is gone.
 duk_ret_t DocumentClose(duk_context* ctx)
 {
+    const UIDRef document = ThisRef(ctx);
+    Utils<IDocumentUtils> utils;
+    InterfacePtr<IDocFileHandler> handler(utils ? utils->QueryDocFileHandler(document) : nullptr);
+    if (handler != nullptr && !handler->CanClose(document))
+        throw std::runtime_error("the document could not be closed: a command or a call of the host is working on "
+                                 "it; close it once that has returned");
     Utils<IDocumentCommands> commands;
-    if (!commands || commands->Close(ThisRef(ctx)) != kSuccess)
+    if (!commands || commands->Close(document) != kSuccess)
         throw std::runtime_error("the document could not be closed");
     return 0;
 }

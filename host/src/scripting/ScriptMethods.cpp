@@ -2,6 +2,8 @@
 // class, routed to the provider's HandleMethod with the script's arguments as request data.
 
 #include "CreateObject.h"
+#include "DocumentInUse.h"
+#include "IDataBase.h"
 #include "IScript.h"
 #include "IScriptProvider.h"
 #include "objectmodel/ClassRegistry.h"
@@ -33,13 +35,20 @@ duk_ret_t CallDeclaredMethod(duk_context* ctx)
     const duk_idx_t passed = duk_get_top(ctx);
     std::vector<std::pair<ScriptID, ScriptData>> values;
     for (std::size_t i = 0; i < method.parameters.size() && static_cast<duk_idx_t>(i) < passed; ++i)
-        values.emplace_back(method.parameters[i].parameterID, ToScriptData(ctx, static_cast<duk_idx_t>(i)));
+    {
+        const ScriptParameterDescription& parameter = method.parameters[i];
+        const std::string call = name + " (" + std::string(parameter.name) + ")";
+        values.emplace_back(parameter.parameterID,
+                            ToScriptData(ctx, static_cast<duk_idx_t>(i), parameter.kind, call));
+    }
     InterfacePtr<IPMUnknown> object = ThisScriptObject(ctx);
     InterfacePtr<IScript> script(object, UseDefaultIID());
     InterfacePtr<IScriptProvider> provider(CreateObject2<IScriptProvider>(method.providerClass));
     if (script == nullptr || provider == nullptr)
         throw std::runtime_error("the method '" + name + "' is not available: its plug-in is not installed");
     ScriptRequest request(ScriptRequest::Kind::Method, method.methodID, std::move(values));
+    // The document stays open while the plug-in works on it (a build runs responders and scripts).
+    const DocumentInUse inUse(::GetDataBase(object));
     const ErrorCode result = provider->HandleMethod(method.methodID, &request, script);
     if (result != kSuccess) {
         std::string message = request.GetErrorString().GetUTF8String();

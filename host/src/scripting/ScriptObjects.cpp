@@ -1,6 +1,7 @@
 #include "scripting/ScriptObjects.h"
 
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "IDataBase.h"
 #include "IDocument.h"
 #include "IScript.h"
@@ -82,6 +83,7 @@ void Access(const ScriptPropertyDescription& property, IPMUnknown* object, Scrip
     InterfacePtr<IScriptProvider> provider(CreateObject2<IScriptProvider>(property.providerClass));
     if (script == nullptr || provider == nullptr)
         throw std::runtime_error("the property '" + name + "' is not available: its plug-in is not installed");
+    const DocumentInUse inUse(::GetDataBase(object));
     const ErrorCode result = provider->AccessProperty(property.propertyID, &request, script);
     if (result == kSuccess)
         return;

@@ -1,7 +1,9 @@
 // Documents on hostile or unusual files: folders, FIFOs and devices where a document is
 // expected, files too large to read, and saves that must keep the file's mode, follow links,
-// leave planted names alone and say why they failed.
+// leave planted names alone and say why they failed; documents whose objects lie far apart or
+// need more memory than the process may have.
 
+#include "SparseDocument.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentFixture.h"
 
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +215,82 @@ TEST_F(DocumentFileSafetyTest, ASaveKilledPartWayLeavesAWholeDocument)
     EXPECT_NE(ReadDocumentImage(bytes, error), nullptr) << error;
     ASSERT_EQ(SaveAs(path), kSuccess);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"killed.pgdoc"});
+}
+
+// Opens the file in a child process whose address space may grow by `budget` bytes at most;
+// answers "opened", or "refused: " and the reason, or how the child ended.
+[[maybe_unused]] std::string OpenWithin(const fs::path& file, std::size_t budget)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = pages * std::size_t(::sysconf(_SC_PAGESIZE)) + budget;
+        ::setrlimit(RLIMIT_AS, &limit);
+        UIDRef opened;
+        PMString reason;
+        const std::string said =
+            Utils<IDocumentCommands>()->Open(&opened, IDFile(file), kSuppressUI, 0, &reason) == kSuccess
+                ? "opened"
+                : "refused: " + reason.GetUTF8String();
+        const bool written = ::write(channel[1], said.data(), said.size()) == ssize_t(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status)) + " (" + said + ")";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "ended with status " + std::to_string(WEXITSTATUS(status)) + " (" + said + ")";
+    return said;
+}
+
+// A document's memory follows its objects, not the UIDs between them (a file names any UID);
+// a document that needs more memory than the process may have is refused with a sentence.
+TEST_F(DocumentFileSafetyTest, MemoryFollowsTheObjectsAndTooLittleOfItIsARefusal)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit leaves";
+#else
+    ASSERT_EQ(SaveAs(Path("base.pgdoc")), kSuccess);
+    const std::string base = ReadAll(Path("base.pgdoc"));
+    constexpr std::size_t kMB = std::size_t(1) << 20;
+    struct Case {
+        const char* name;
+        uint32 objects;
+        uint32 spacing;
+        std::size_t budget;
+        const char* outcome; // the start of what OpenWithin answers
+    };
+    const Case cases[] = {
+        // 20,000 pages of 8 KB each where a page held every 1,024 UIDs.
+        {"far-apart.pgdoc", 20000, 1024, 64 * kMB, "opened"},
+        {"side-by-side.pgdoc", 20000, 1, 64 * kMB, "opened"},
+        {"too-many.pgdoc", 400000, 1, 48 * kMB, "refused: there is not enough memory to open the document: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), sparse_document::WithEmptyObjects(base, kDocumentLayerBoss.Get(), c.objects, c.spacing));
+        const std::string outcome = OpenWithin(Path(c.name), c.budget);
+        EXPECT_TRUE(outcome.starts_with(c.outcome)) << outcome;
+        if (std::string(c.outcome) != "opened") {
+            EXPECT_TRUE(outcome.ends_with(Path(c.name).string())) << outcome;
+        }
+    }
+#endif
 }
 
 } // namespace

@@ -96,6 +96,28 @@ TEST_F(UndoTest, ARolledBackSequenceLeavesTheModifiedFlagAsItWas)
     EXPECT_TRUE(dataBase->IsModified());
 }
 
+// A document keeps its latest steps only: the oldest go, the ones kept undo and redo exactly.
+TEST_F(UndoTest, TheOldestStepsGoBeyondTheLatestOnesKept)
+{
+    constexpr int32 kSteps = CmdUtils::kMaxUndoSteps + 10;
+    std::vector<std::vector<uint8>> states = {Image()};
+    for (int32 i = 0; i < kSteps; ++i) {
+        ASSERT_NE(AddGuide(i % 2 == 0, PMReal(10 + i)), UIDRef());
+        states.push_back(Image());
+    }
+    InterfacePtr<IDocument> document = Document();
+    EXPECT_EQ(CmdUtils::UndoStepCount(document), CmdUtils::kMaxUndoSteps);
+    for (int32 i = kSteps; i-- > kSteps - CmdUtils::kMaxUndoSteps;) {
+        ASSERT_TRUE(CmdUtils::UndoLastStep(document));
+        ASSERT_EQ(Image(), states[std::size_t(i)]) << "after undoing to state " << i;
+    }
+    EXPECT_FALSE(CmdUtils::UndoLastStep(document));
+    EXPECT_EQ(CmdUtils::RedoStepCount(document), CmdUtils::kMaxUndoSteps);
+    while (CmdUtils::RedoLastStep(document)) {
+    }
+    EXPECT_EQ(Image(), states.back());
+}
+
 TEST_F(UndoTest, NewCommandClearsRedo)
 {
     ASSERT_EQ(AddSpread(), kSuccess);

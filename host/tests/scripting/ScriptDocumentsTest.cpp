@@ -2,6 +2,7 @@
 
 #include "ScriptTestHost.h"
 
+#include "HostIDs.h"
 #include "IDocument.h"
 #include "IScriptRunner.h"
 #include "IScriptUtils.h"
@@ -103,6 +104,29 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
     EXPECT_EQ(Run("var doc = app.documents.add(); var r = doc.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
                   "r.remove(); doc.allPageItems.length + ',' + (function () { try { return r.kind; } catch (e) { return 'gone'; } })()"),
         "0,gone");
+}
+
+// A progress responder that closes the document while it is saved is refused with an error it
+// can catch; the save goes on, and the document closes once it has returned.
+TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
+{
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+    // Enough objects for the save to show its progress.
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    const std::string path = (m_host.Folder() / "saved.pgdoc").string();
+    EXPECT_EQ(Run("var doc = app.documents[0], said = [];\n"
+                  "app.ui.setProgressResponder(function () {\n"
+                  "    try { doc.close(); said.push('closed'); } catch (e) { said.push(e.message); }\n"
+                  "    return false;\n"
+                  "});\n"
+                  "doc.save('" + path + "');\n"
+                  "var after = [said[0], said.length > 1, app.documents.length, doc.modified];\n"
+                  "doc.close();\n"
+                  "after.concat(app.documents.length).join('|')"),
+        "the document could not be closed: a command or a call of the host is working on it; close it once that has "
+        "returned|true|1|false|0");
 }
 
 TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
