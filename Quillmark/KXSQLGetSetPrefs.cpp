@@ -161,7 +161,7 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
     const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) + "\" is held by " +
                              std::to_string(records) + " records of the file base \"" +
                              kx::Excerpt(fileBase.GetUTF8String()) + "\"";
-    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+    if (noting->m_noted.insert(line).second)
         noting->m_lines.push_back(line);
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
@@ -41,6 +42,8 @@ private:
     static KXSQLRepeatedKeys*& Innermost();
 
     std::vector<std::string> m_lines;
+    // The lines noted, for a constant-time test: a pass notes a line per item it reads.
+    std::unordered_set<std::string> m_noted;
 };
 
 // While one lives, the file-base tables that fetches load stay for the next fetch (one read of

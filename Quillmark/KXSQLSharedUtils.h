@@ -92,6 +92,10 @@ void FindSpreadUID(UID& uid, IDataBase* db);
 void FindInlineGroups(ITextModel* story, UIDList& items);
 // The multi-column item of a text frame (its first hierarchy child); nil for other items.
 InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame);
+// Whether the object is still in its database. An item script run by a merge may delete the
+// item being merged or the frame whose story is being merged: a merge that ran one checks the
+// reference it took before, never the story or item object itself.
+bool ObjectStillExists(const UIDRef& object);
 // The story of a text frame, or of the text on an item's path (borrowed); nil when none.
 ITextModel* GetTextModelFromFrame(UIDRef frame);
 ITextModel* GetTextModelFromTOP(UIDRef item);

@@ -206,19 +206,25 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (InterfacePtr<IPMUnknown> graphic(item, IID_IGRAPHICFRAMEDATA); graphic != nullptr)
             UpdateImageItem(item, pass.header, pass.record, db, document, key, settings, false,
                             "Quillmark", fileBaseChosen, fileBase);
+        // From here on item scripts run: one may delete the item (or the frame holding it),
+        // which the pass then leaves.
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
         {
-            ITextModel* story = GetTextModelFromFrame(item);
-            RestoreAndMergeStory(story, pass.header, pass.record, key, settings, false, product,
-                                 document);
-            UpdateInlineItemsOfStory(document, item, story, pass.header, pass.record, key,
-                                     settings, false, PMString("Quillmark"), fileBaseChosen,
-                                     fileBase);
+            RestoreAndMergeStory(GetTextModelFromFrame(item), pass.header, pass.record, key,
+                                 settings, false, product, document);
+            if (ObjectStillExists(item))
+                UpdateInlineItemsOfStory(document, item, GetTextModelFromFrame(item),
+                                         pass.header, pass.record, key, settings, false,
+                                         PMString("Quillmark"), fileBaseChosen, fileBase);
         }
+        if (!ObjectStillExists(item))
+            continue;
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
                                  settings, false, product, document);
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
+        if (!ObjectStillExists(item))
+            continue;
         RememberMerge(item, pass.header, pass.record, key, settings);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)
