@@ -1,10 +1,12 @@
 #include "DorvelFilenameHandlers.h"
 
+#include "DorvelFolderNames.h"
 #include "FileUtils.h"
 #include "LocaleSetting.h"
 #include "SDKUtilities.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,9 +21,9 @@ bool Exists(const PMString& path)
 
 PMString Joined(const PMString& folder, const PMString& name, const char* extension = "")
 {
-    PMString path = JoinFolderAndName(folder, name);
-    path.Append(extension);
-    return path;
+    PMString named(name);
+    named.Append(extension);
+    return FileOfFolderAndName(folder, named);
 }
 
 // Kinds whose file is looked up with one extension.
@@ -81,6 +83,20 @@ PMString JoinFolderAndName(const PMString& folder, const PMString& name)
     return path;
 }
 
+PMString FileOfFolderAndName(const PMString& folder, const PMString& name)
+{
+    PMString prefixed(folder);
+    prefixed.Append(name);
+    const int32 length = folder.CharCount();
+    if (length == 0 || folder.GetChar(length - 1) == kSeparator)
+        return prefixed;
+    std::error_code error;
+    const auto status = std::filesystem::status(prefixed.GetUTF8String(), error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return prefixed;
+    return IsExistingFolder(folder) ? JoinFolderAndName(folder, name) : prefixed;
+}
+
 bool IsNameInsideFolder(const PMString& name)
 {
     const std::string text = name.GetUTF8String();
@@ -132,16 +148,18 @@ void GetFullItemName(PMString& fullPath, PMString folder, PMString name, PMStrin
     if (kind == PMString("Item")) {
         if (Exists(fullPath))
             return;
-        if (Exists(Joined(folder, name, ".inds")))
-            fullPath.Append(".inds");
-        else if (Exists(Joined(folder, name, ".idms")))
-            fullPath.Append(".idms");
+        for (const char* extension : {".inds", ".idms"})
+            if (const PMString file = Joined(folder, name, extension); Exists(file))
+            {
+                fullPath = file;
+                return;
+            }
         return;
     }
     for (const KindExtension& entry : kKindExtensions) {
         if (kind == PMString(std::string(entry.kind).c_str())) {
             if (!Exists(fullPath))
-                fullPath.Append(entry.extension);
+                fullPath = Joined(folder, name, entry.extension);
             return;
         }
     }

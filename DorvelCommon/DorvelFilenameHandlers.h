@@ -26,8 +26,14 @@ PMString JoinFolderAndName(const PMString& folder, const PMString& name);
 // absolute and without a ".." part. The name is read as text: no link is followed, and since a
 // link inside the folder may lead anywhere, ".." is refused wherever it stands.
 bool IsNameInsideFolder(const PMString& name);
+// The file that a folder of the settings (image, design or script folder) and a name give. The
+// folder is a prefix of the name, as the suite always joined them: "/pictures/p" and "001.png"
+// give "/pictures/p001.png". Where that names no file (or a folder) and the folder is an existing
+// folder typed without its final "/", the two are joined with one (JoinFolderAndName). The result
+// is what was looked at, whether or not it exists.
+PMString FileOfFolderAndName(const PMString& folder, const PMString& name);
 
-// fullPath = JoinFolderAndName(folder, name), with the kind's extension appended when that file
+// fullPath = FileOfFolderAndName(folder, name), with the kind's extension appended when that file
 // does not exist: "Item" (".inds" or ".idms", whichever exists), "Page" (".dkp"), "Cat" (".dkc"),
 // "CatStyle"
 // (".dac"), "InDesign" (".indd"); other kinds append nothing.

@@ -6,8 +6,6 @@
 #include "ISession.h"
 #include "InterfacePtr.h"
 
-#include <vector>
-
 namespace
 {
 PMString NameOf(const IDocument* document)
@@ -71,10 +69,9 @@ PMString DorvelHeldDocument::GoneSentence(const PMString& waiting, const PMStrin
 
 bool IsSameDataBase(const IDataBase* live, const IDataBase* taken, uint64 stamp)
 {
-    // Stamps come from one counter of the process: a database made later knows nothing of an
-    // earlier stamp.
-    std::vector<DataBaseChange> changes;
-    return live != nullptr && live == taken && GetChangesSince(live, stamp, changes);
+    // Stamps come from one counter of the process: a database made at that address since was
+    // made after the stamp.
+    return live != nullptr && live == taken && ExistedAtChangeStamp(live, stamp);
 }
 
 PMString NoDocumentSentence(const PMString& purpose)

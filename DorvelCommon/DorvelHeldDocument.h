@@ -42,8 +42,8 @@ private:
 };
 
 // Whether `live`, the database of an open document, is the database `taken` whose change stamp
-// (GetChangeStamp) was `stamp`: false for another database made at the same address since, and
-// for one changed so much since that it no longer knows that far back. `taken` is not read.
+// (GetChangeStamp) was `stamp`, however much it changed since: false for another database made
+// at the same address since. `taken` is not read.
 bool IsSameDataBase(const IDataBase* live, const IDataBase* taken, uint64 stamp);
 
 // "There is no document open to PURPOSE.": what a command that needs a document tells the user

@@ -7,7 +7,7 @@
 #include "DorvelTableScan.h"
 #include "DorvelTextCore.h"
 #include "DorvelXMLEntities.h"
-#include "XMLEntityRule.h"
+#include "XMLRule.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -225,8 +225,9 @@ struct TableBuilder
 
     // After decoding: the line starts hold 0 and the position after each CR; a conversion
     // makes them again.
-    // False when the table is refused (it is then empty): an XML row table that declares
-    // entities, or one whose result would be too large. The reason is then a sentence without
+    // False when the table is refused (it is then empty): an XML row table against the XML rule
+    // (it declares entities, an element has too many attributes), or one whose result would be
+    // too large. The reason is then a sentence without
     // its subject ("declares the entity ..."), for the caller to name the file.
     bool Finish()
     {
@@ -235,8 +236,7 @@ struct TableBuilder
         if (firstLine.size() > 4 && firstLine.find(u"<?xml") != std::u16string_view::npos)
         {
             // Entities that a file declares are never expanded: such a table is not read.
-            if (const std::string problem = kx::xml::EntityDeclarationProblem(text);
-                !problem.empty())
+            if (const std::string problem = kx::xml::RuleProblem(text); !problem.empty())
             {
                 table.Release();
                 table._reason = PMString(problem);

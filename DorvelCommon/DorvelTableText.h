@@ -10,7 +10,8 @@
 //   table delimited by comma or semicolon (the delimiter that wins on the first line) is
 //   converted in place (quotes removed, line ends and TABs inside values as value markers); an
 //   XML row table becomes result text with its entities and markers decoded. An XML table that
-//   declares entities of its own is refused (XMLEntityRule.h).
+//   declares entities of its own or has an element with too many attributes is refused
+//   (XMLRule.h).
 // - Lines (split at CR; a CR-ended last line gives no empty line after it) and fields (split at
 //   TAB) are views into that buffer. Blank lines are no records: an empty line after the first
 //   has no number (the text keeps it). Beside the text, memory is one index entry per line.
@@ -127,7 +128,8 @@ public:
     bool Decode(std::string_view bytes);
     // Why the last Read() gave Refused or Unreadable ("... is a FIFO, not a file"); after
     // Decode(), why the table was left empty, else empty. An XML table that declares entities
-    // is refused ("declares the entity ...": XMLEntityRule.h).
+    // or has an element with too many attributes is refused ("declares the entity ...":
+    // XMLRule.h).
     const PMString& Reason() const { return _reason; }
 
     std::u16string_view Text() const { return std::u16string_view(_text.Data(), _text.Size()); }

@@ -3,6 +3,12 @@
 #include "DorvelFilenameHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
+#include "FileUtils.h"
+#include "IScriptRunner.h"
+#include "IScriptUtils.h"
+#include "InterfacePtr.h"
+#include "SDKUtilities.h"
+#include "Utils.h"
 
 #include <filesystem>
 #include <system_error>
@@ -71,4 +77,41 @@ bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
 bool16 IsTrustedScript(const PMString& scriptPath)
 {
     return IsTrustedScript(scriptPath, TrustedScriptsPrefFolder());
+}
+
+PMString ScriptFileOfSetting(const PMString& scriptFolder, const PMString& path)
+{
+    const std::string text = path.GetUTF8String();
+    if (text.empty() || text.front() == '/')
+        return path;
+    const std::string file = FileOfFolderAndName(scriptFolder, path).GetUTF8String();
+    if (file.front() == '/')
+        return PMString(file);
+    std::error_code failed;
+    const fs::path current = fs::current_path(failed);
+    return failed ? PMString(file) : PMString((current / file).string());
+}
+
+std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder, const PMString& path)
+{
+    const PMString file = ScriptFileOfSetting(scriptFolder, path);
+    std::string why;
+    if (SDKUtilities::FileExistsForRead(file) != kSuccess)
+        why = "it is not found at \"" + file.GetUTF8String() + "\"";
+    else if (!IsTrustedScript(file))
+        why = "\"" + file.GetUTF8String() +
+              "\" is not in a trusted script folder (the ScriptPath of a base setting in the "
+              "project settings files)";
+    else
+    {
+        IDFile script;
+        FileUtils::PMStringToIDFile(file, script);
+        Utils<IScriptUtils> scripts;
+        InterfacePtr<IScriptRunner> runner(scripts ? scripts->QueryScriptRunner(script) : nullptr);
+        if (runner == nullptr || !runner->CanRunScript(script))
+            why = "the host has no script runner for \"" + file.GetUTF8String() + "\"";
+    }
+    return why.empty() ? why
+                       : std::string("the ") + role + " \"" + path.GetUTF8String() +
+                             "\" was not run: " + why;
 }

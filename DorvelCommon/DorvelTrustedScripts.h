@@ -6,6 +6,7 @@
 
 #include "PMString.h"
 
+#include <string>
 
 // kTrue when scriptPath names a file inside one of the script folders of the settings files
 // in prefFolder (after resolving "..", "." and symbolic links); folder settings are read with
@@ -16,3 +17,15 @@ bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder);
 bool16 IsTrustedScript(const PMString& scriptPath);
 // The suite's preference folder (PrefLocation), ending with "/".
 PMString TrustedScriptsPrefFolder();
+
+// The script file that a build's pre- or post-script path names: an absolute path as it stands;
+// another in the script folder ("ScriptPath", by FileOfFolderAndName), or, without a script
+// folder, in the current folder. A relative result is made absolute from the current folder.
+PMString ScriptFileOfSetting(const PMString& scriptFolder, const PMString& path);
+// Why a build does not run its pre- or post-script (role "pre-script" or "post-script"), whose
+// path part (the setting without "(arguments)") is path: empty when the script runs, else a
+// sentence naming the script and the file looked at, e.g. "the pre-script \"pre.jsx\" was not
+// run: it is not found at \"/scripts/pre.jsx\"", or "... it is not in a trusted script folder
+// (...)", or "... the host has no script runner for its kind".
+std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder,
+                               const PMString& path);

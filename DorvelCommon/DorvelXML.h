@@ -25,8 +25,9 @@ WideString GetAbsoluteField(const WideString& text, const WideString& tag);
 // The quoted value after the first occurrence of name (typographic quotes count as '"').
 WideString GetAttributeField(const WideString& text, const WideString& name);
 // The escaping contract of preference and settings files (DorvelXMLEntities.h): values are
-// written with the five XML entities and read back decoded. Settings readers decode what
-// GetField, GetAbsoluteField and ParseXMLOrderfile give; settings writers encode each value.
+// written with "&", "<" and ">" as entities, and read back with all five XML entities decoded.
+// Settings readers decode what GetField, GetAbsoluteField and ParseXMLOrderfile give; settings
+// writers encode each value.
 WideString EncodeXMLEntities(const WideString& value);
 WideString DecodeXMLEntities(const WideString& value);
 // value = the text of the first element tag without TAB and CR.

@@ -1,12 +1,14 @@
-// The one escaping contract of the suite's preference and settings files: every value is
-// written with the five XML entities ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;") and every
-// reader decodes them. A value without "&", "<", ">", '"' or "'" is written unchanged, and a
-// text without "&" reads unchanged, so files without those characters keep their bytes; an "&"
-// that starts no entity (a file written before the contract) is read as it stands.
+// The one escaping contract of the suite's preference and settings files: a value is written as
+// it stands but for "&", "<" and ">", which are written "&amp;", "&lt;" and "&gt;" (the pseudo-XML
+// readers would take a "<" for a tag); every reader decodes those and also "&quot;" and "&apos;"
+// (files of other writers). A value without "&", "<" or ">" is written unchanged, and a text
+// without "&" reads unchanged, so files without those characters keep their bytes; an "&" that
+// starts no entity (a file written before the contract) is read as it stands.
 // Header-only and free of the host's types: the installer writes with the same code.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,14 @@ struct Entity
     char character;
     std::string_view name; // between "&" and ";"
 };
+// The five entities a reader decodes; the first kWrittenEntities are also written.
 inline constexpr std::array<Entity, 5> kEntities = {
     {{'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'"', "quot"}, {'\'', "apos"}}};
+inline constexpr std::size_t kWrittenEntities = 3;
+static_assert(kWrittenEntities <= kEntities.size());
 
-// The value with each of the five characters written as its entity. Works on UTF-8, UTF-16
-// and UTF-32 text alike: the five characters are ASCII.
+// The value with "&", "<" and ">" written as their entities, quotes as they stand. Works on
+// UTF-8, UTF-16 and UTF-32 text alike: the characters are ASCII.
 template <class Char> std::basic_string<Char> Encode(std::basic_string_view<Char> value)
 {
     std::basic_string<Char> out;
@@ -30,9 +35,9 @@ template <class Char> std::basic_string<Char> Encode(std::basic_string_view<Char
     for (Char c : value)
     {
         const Entity* entity = nullptr;
-        for (const Entity& e : kEntities)
-            if (c == Char(e.character))
-                entity = &e;
+        for (std::size_t e = 0; e < kWrittenEntities; ++e)
+            if (c == Char(kEntities[e].character))
+                entity = &kEntities[e];
         if (!entity)
         {
             out += c;

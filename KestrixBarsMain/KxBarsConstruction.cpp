@@ -260,8 +260,16 @@ PMString BuildBarCodeData(const PMString& digits, const PMString& symbology,
                           const PMString& settings, bool useGivenSize, PMReal left, PMReal top,
                           PMReal right, PMReal bottom, KxBarCodeData& data)
 {
+    // A caller that builds barcode after barcode into the same data mostly gives the same
+    // settings: they are read again only when they differ.
+    KxBarsSettings options = std::move(data.options);
+    PMString optionsRead = std::move(data.optionsRead);
+    const bool sameSettings = optionsRead == settings;
     data = KxBarCodeData();
-    data.options = ReadBarSettingsString(settings);
+    data.options = sameSettings ? std::move(options) : ReadBarSettingsString(settings);
+    data.optionsRead = std::move(optionsRead);
+    if (!sameSettings)
+        data.optionsRead = settings;
     const std::string name = KxBars::Utf8(symbology);
     const std::string received = KxBars::Utf8(digits);
     data.symbology = KxBars::FindSymbology(name);

@@ -13,6 +13,7 @@
 struct KxBarCodeData
 {
     KxBarsSettings options;                            // fields 2 to 9 of the settings string
+    PMString optionsRead; // the settings string `options` was read from (kept between builds)
     const KxBars::SymbologyInfo* symbology = nullptr;  // the row of the symbology table
     PMString storedDigits;  // the digits as received: field 10 of the barcode data string
     PMString digits;        // cut, prefixed and completed by the check digit
@@ -46,6 +47,9 @@ inline constexpr PMReal kNaturalModuleWidth = 0.933;
 // width. Returns the empty text when the barcode can be drawn, otherwise the reason for the
 // user (digits the symbology cannot carry, a missing add-on, an unknown name, an area without
 // height or width, a bar width outside 1 to 100 percent); `data` is then not to be used.
+// Everything in `data` is made anew but the options, which are read from `settings` only when
+// it differs from the settings string they were read from (a caller building symbol after
+// symbol into one data object reads its settings once).
 PMString BuildBarCodeData(const PMString& digits, const PMString& symbology,
                           const PMString& settings, bool useGivenSize, PMReal left, PMReal top,
                           PMReal right, PMReal bottom, KxBarCodeData& data);

@@ -6,13 +6,16 @@
 #include "IDocument.h"
 #include "IPageItems.h"
 #include "KxBarsConstruction.h"
+#include "KxBarsDigitOutlines.h"
 #include "KxBarsHumanReadable.h"
 #include "KxBarsPersist.h"
 #include "KxBarsText.h"
 #include "PMRect.h"
 #include "Utils.h"
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 using KxBars::Symbology;
 
@@ -57,18 +60,41 @@ enum VerticalCode : int32
     kAlignBottom = 3
 };
 
-// One barcode being drawn: where the items go and the list that becomes the compound path.
+// A spline item of the polygons (pasteboard points) under the parent: what the host's rectangle
+// splines and outlines are made of; nil when it was not made.
+UIDRef NewPathItem(const UIDRef& parent, const KxBars::Outline& polygons)
+{
+    InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kNewSplineItemCmdBoss));
+    InterfacePtr<INewPageItemCmdData> data(create, UseDefaultIID());
+    if (data == nullptr)
+        return {};
+    data->Set(parent, kSplineItemBoss, polygons, IPathUtils::kUnassigned);
+    if (CmdUtils::ProcessCommand(create) != kSuccess)
+        return {};
+    return create->GetItemList()->GetRef(0);
+}
+
+// A rectangle's corners as the host's rectangle splines have them.
+std::vector<PMPoint> RectanglePolygon(const PMRect& rect)
+{
+    return {rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()};
+}
+
+// One barcode being drawn: its parts in the order of the compound path. Bars, corner squares and
+// digits put together from outlines made before are polygons, gathered into one spline item;
+// digits composed by the host come as outline items of their own. Making a rectangle item per
+// bar and deleting it again when the parts are joined would cost the most of all.
 class BarCodeDrawing
 {
 public:
     BarCodeDrawing(const KxBarCodeData& data, UIDRef where, PMReal left, PMReal top, PMReal bottom)
-        : m_data(data), m_where(where), m_items(where.GetDataBase()), m_left(left), m_top(top),
-          m_bottom(bottom), m_barsStart(left + data.leftMargin),
-          m_barsEnd(m_barsStart + data.barsWidth), m_textTop(bottom - 0.9375 * data.textSize)
+        : m_data(data), m_where(where), m_left(left), m_top(top), m_bottom(bottom),
+          m_barsStart(left + data.leftMargin), m_barsEnd(m_barsStart + data.barsWidth),
+          m_textTop(bottom - 0.9375 * data.textSize)
     {
     }
 
-    // Why drawing stopped, or the empty text when every item was made.
+    // Why drawing stopped, or the empty text when every part was made.
     PMString Draw()
     {
         if (m_data.Is(Symbology::PostNet))
@@ -86,38 +112,96 @@ public:
         return m_failed;
     }
 
-    const UIDList& Items() const { return m_items; }
+    // The parts (each bar, corner square and text outline) drawn.
+    int Parts() const { return m_parts; }
+
+    // Joins the parts into one path item (`path`): the polygons made items, then every item
+    // joined into a compound path. Why it failed, or the empty text.
+    PMString Join(UIDRef& path)
+    {
+        UIDList items(m_where.GetDataBase());
+        for (const Piece& piece : m_pieces)
+        {
+            const UIDRef item = piece.item.GetDataBase() != nullptr
+                                    ? piece.item
+                                    : NewPathItem(m_where, piece.polygons);
+            if (item.GetDataBase() == nullptr)
+                return "A bar of the barcode could not be made.";
+            items.Append(item.GetUID());
+        }
+        if (items.Length() == 1)
+            path = items.GetRef(0);
+        else if (MakeCompoundPath(items, path) != kSuccess)
+            return "The bars could not be joined into one compound path.";
+        return {};
+    }
 
 private:
+    // Polygons in pasteboard points, or an item made by the host.
+    struct Piece
+    {
+        KxBars::Outline polygons;
+        UIDRef item;
+    };
+
+    void AddPolygons(KxBars::Outline&& polygons)
+    {
+        if (m_pieces.empty() || m_pieces.back().item.GetDataBase() != nullptr)
+            m_pieces.emplace_back();
+        KxBars::Outline& gathered = m_pieces.back().polygons;
+        gathered.insert(gathered.end(), std::make_move_iterator(polygons.begin()),
+                        std::make_move_iterator(polygons.end()));
+    }
+
     void AddRect(PMReal top, PMReal left, PMReal bottom, PMReal right)
     {
         if (!m_failed.IsEmpty())
             return;
-        UIDRef rect;
-        CreatePageRect(m_where, top, left, bottom, right, rect);
-        if (rect.GetDataBase() == nullptr)
-            m_failed = "A bar of the barcode could not be made.";
-        else
-            m_items.Append(rect.GetUID());
+        AddPolygons({RectanglePolygon(PMRect(left, top, right, bottom))});
+        ++m_parts;
     }
 
-    // A text frame converted to outlines; nothing for an empty text.
+    // A text frame converted to outlines (digits put together from outlines made before, where
+    // they can be); nothing for an empty text.
     void AddText(const PMString& text, PMReal top, PMReal left, PMReal bottom, PMReal right,
                  int32 horizontal, int32 vertical)
     {
         if (!m_failed.IsEmpty() || text.IsEmpty())
             return;
+        const KxBars::HumanReadableFrame frame{text,
+                                               top,
+                                               left,
+                                               bottom,
+                                               right,
+                                               horizontal,
+                                               vertical,
+                                               m_data.textSize,
+                                               m_data.options.fontName,
+                                               m_data.options.fontStyleName};
+        KxBars::TextOutline outline = KxBars::HumanReadableOutline(
+            frame, m_where, [this](const KxBars::HumanReadableFrame& f) { return Compose(f); });
+        if (!outline.polygons.empty())
+            AddPolygons(std::move(outline.polygons));
+        else if (outline.item.GetDataBase() != nullptr)
+            m_pieces.push_back({{}, outline.item});
+        else
+        {
+            m_failed = "The digits of the barcode could not be converted to outlines.";
+            return;
+        }
+        ++m_parts;
+    }
+
+    // The frame made, its text fitted and converted to outlines: the outline, or nil.
+    UIDRef Compose(const KxBars::HumanReadableFrame& f)
+    {
         UIDRef frame;
-        DoBasicTextFrame(text, top, left, bottom, right, horizontal, frame, m_where,
-                         m_data.textSize, m_data.options.fontName,
-                         m_data.options.fontStyleName, vertical);
+        DoBasicTextFrame(f.text, f.top, f.left, f.bottom, f.right, f.horizontal, frame, m_where,
+                         f.size, f.family, f.style, f.vertical);
         UIDRef outline;
         if (frame.GetDataBase() != nullptr)
-            ScaleTextDownToFrame(frame, outline, m_data.textSize);
-        if (outline.GetDataBase() == nullptr)
-            m_failed = "The digits of the barcode could not be converted to outlines.";
-        else
-            m_items.Append(outline.GetUID());
+            ScaleTextDownToFrame(frame, outline, f.size);
+        return outline;
     }
 
     // How far above the area's bottom the bar starting at `index` ends, and how far below the
@@ -225,7 +309,8 @@ private:
 
     const KxBarCodeData& m_data;
     UIDRef m_where;
-    UIDList m_items;
+    std::vector<Piece> m_pieces;
+    int m_parts = 0;
     PMReal m_left, m_top, m_bottom, m_barsStart, m_barsEnd, m_textTop;
     PMString m_failed;
 };
@@ -311,10 +396,10 @@ PMString CreateBarCodeWithData(PMString digits, PMString symbology, PMString set
     BarCodeDrawing drawing(data, where, left, top, bottom);
     PMString failed = drawing.Draw();
     UIDRef path;
-    if (failed.IsEmpty() && drawing.Items().Length() < 2)
+    if (failed.IsEmpty() && drawing.Parts() < 2)
         failed = kCompoundPathRefusal;
-    if (failed.IsEmpty() && MakeCompoundPath(drawing.Items(), path) != kSuccess)
-        failed = "The bars could not be joined into one compound path.";
+    if (failed.IsEmpty())
+        failed = drawing.Join(path);
     if (failed.IsEmpty())
     {
         ApplyBarCodeLook(document, path);

@@ -83,15 +83,6 @@ ErrorCode ApplyPointSize(ITextModel* story, int32 length, PMReal size)
     return ApplyCharacterAttribute(story, length, attribute);
 }
 
-UID FontGroupOf(IDataBase* dataBase, const PMString& family)
-{
-    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
-    if (document == nullptr)
-        return kInvalidUID;
-    InterfacePtr<IDocFontMgr> fonts(document->GetDocWorkSpace(), UseDefaultIID());
-    return fonts != nullptr ? fonts->GetFontGroupUID(family, kTrue) : kInvalidUID;
-}
-
 // Paragraph alignment values of the host for the codes 1 left, 2 centre, 3 right.
 int32 HostAlignment(int32 code)
 {
@@ -146,6 +137,15 @@ void FormatFrame(const UIDRef& frame, ITextModel* story, int32 length, PMReal si
 }
 
 } // namespace
+
+UID FontGroupOf(IDataBase* dataBase, const PMString& family)
+{
+    InterfacePtr<IDocument> document(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    if (document == nullptr)
+        return kInvalidUID;
+    InterfacePtr<IDocFontMgr> fonts(document->GetDocWorkSpace(), UseDefaultIID());
+    return fonts != nullptr ? fonts->GetFontGroupUID(family, kTrue) : kInvalidUID;
+}
 
 void TextUnderBarSeparation(PMString symbology, PMString& digits, PMString& outerLeft,
                             PMString& left, PMString& right, PMString& outerRight,

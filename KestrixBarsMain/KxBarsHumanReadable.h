@@ -25,6 +25,10 @@ void DoBasicTextFrame(PMString text, PMReal top, PMReal left, PMReal bottom, PMR
                       int32 horizontalAlignment, UIDRef& frame, UIDRef& parent, PMReal size,
                       PMString fontFamily, PMString fontStyle, int32 verticalAlignment);
 
+// The document's font group of the family (made when it has none, as text in it does);
+// kInvalidUID without a document.
+UID FontGroupOf(IDataBase* dataBase, const PMString& family);
+
 // Whether the frame's text goes on past it (false when something needed is missing).
 bool16 SnipIsTextFrameOverset(IMultiColumnTextFrame* frame);
 // Sets the point size of all the text of the frame's story.

@@ -91,8 +91,8 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
     if (KindOf(searchText) == SearchKind::Statement)
         return 1;
     const Condition condition = SearchCondition(searchText, *fields, '`');
-    std::string sql =
-        "SELECT " + Quote(id) + "," + Quote(list) + " FROM " + Quote(tableName) + condition.sql;
+    std::string sql = "SELECT " + Quote(id) + "," + Quote(list) + " FROM " + QuoteTable(tableName) +
+                      condition.sql;
     if (grouping)
         sql += " GROUP BY " + Quote(group);
     sql += " ORDER BY " + Quote(list) + " ASC LIMIT 200";
@@ -138,7 +138,7 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
     }
     const Condition match = KeyMatch(id, KindOfField(*fields, kinds, id), keyText);
     const std::string sql =
-        "UPDATE " + Quote(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
+        "UPDATE " + QuoteTable(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
     std::vector<std::string> params = {StringUtils::ConvertWideStringToUTF8(value)};
     params.insert(params.end(), match.params.begin(), match.params.end());
     if (!connection.Run(sql, params, nullptr))

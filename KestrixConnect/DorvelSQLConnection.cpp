@@ -1,5 +1,6 @@
 #include "DorvelSQLConnection.h"
 
+#include "DorvelSQLStatements.h"
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
@@ -150,7 +151,13 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
                                                            std::vector<ColumnKind>* kinds,
                                                            std::vector<bool>* joinable)
 {
-    ResultPtr result(mysql_list_fields(m_handle, table.c_str(), nullptr));
+    ResultPtr result;
+    // The server lists the fields of a table of the connection's database only; a name qualified
+    // by its database ("sales.products") has them read from an empty selection.
+    if (table.find('.') == std::string::npos)
+        result.reset(mysql_list_fields(m_handle, table.c_str(), nullptr));
+    else if (!Store("SELECT * FROM " + QuoteTable(table) + " LIMIT 0", result))
+        result.reset();
     if (!result)
         return std::nullopt;
     std::vector<std::string> names;

@@ -74,7 +74,7 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
     const Condition match = KeyMatch(id, KindOfField(names, kinds, id), key.GetUTF8String());
     bool found =
         Contains(names, id) &&
-        connection.Run("SELECT * FROM " + Quote(tableName) + match.sql, match.params, &rows);
+        connection.Run("SELECT * FROM " + QuoteTable(tableName) + match.sql, match.params, &rows);
     std::u16string record;
     Value groupValue;
     for (const Row& row : rows.rows)
@@ -89,7 +89,7 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
     {
         Rows groupRows;
         if (groupColumn >= 0)
-            found = connection.Run("SELECT * FROM " + Quote(tableName) + " WHERE " +
+            found = connection.Run("SELECT * FROM " + QuoteTable(tableName) + " WHERE " +
                                        Quote(groupField.GetUTF8String()) + " = ?",
                                    {groupValue.value_or("")}, &groupRows) &&
                     found;
@@ -161,8 +161,8 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
     ResultPtr result;
     // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
     // the statement.
-    if (!connection.Store("SELECT * FROM " + Quote(tableName) + " " + loopClause.GetUTF8String(),
-                          result))
+    if (!connection.Store(
+            "SELECT * FROM " + QuoteTable(tableName) + " " + loopClause.GetUTF8String(), result))
         return 1;
     std::u16string text = result ? LoopText(result.get()) : std::u16string();
     answer = WideString(std::move(text));
@@ -188,7 +188,7 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
     Rows rows;
     const Condition condition = SearchCondition(queryText, names, '`');
     const std::string sql =
-        ownStatement ? queryText : "SELECT * FROM " + Quote(tableName) + condition.sql;
+        ownStatement ? queryText : "SELECT * FROM " + QuoteTable(tableName) + condition.sql;
     if (!connection.Run(sql, condition.params, &rows))
         return 1;
     int groupColumn = -1;

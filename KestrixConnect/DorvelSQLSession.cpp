@@ -102,7 +102,7 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
     int groupColumn = -1;
     const WideString header = HeaderOf(fields.names, groupField, wordStyling, groupColumn);
     const ColumnKind kind = KindOfField(fields.names, fields.kinds, id);
-    const std::string quotedTable = Quote(tableName), column = "kx_t." + Quote(id);
+    const std::string quotedTable = QuoteTable(tableName), column = "kx_t." + Quote(id);
     const bool joinable = JoinableField(fields, id);
     for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement)
     {

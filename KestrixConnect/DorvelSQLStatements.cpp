@@ -10,6 +10,11 @@ std::string Quote(const std::string& name)
     return KXCOSearch::QuoteIdentifier(name, '`');
 }
 
+std::string QuoteTable(const std::string& name)
+{
+    return KXCOSearch::QuoteTableName(name, Quote);
+}
+
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();

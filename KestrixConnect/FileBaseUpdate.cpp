@@ -12,7 +12,7 @@
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
-#include "XMLEntityRule.h"
+#include "XMLRule.h"
 
 #include <libxml/parser.h>
 
@@ -355,8 +355,7 @@ private:
 // True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
 bool ParsesAsXML(const std::string& bytes)
 {
-    if (bytes.size() > std::size_t(INT_MAX) ||
-        !kx::xml::EntityDeclarationProblemInBytes(bytes).empty())
+    if (bytes.size() > std::size_t(INT_MAX) || !kx::xml::RuleProblemInBytes(bytes).empty())
         return false;
     std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
         xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,

@@ -22,6 +22,22 @@ SearchKind KindOf(const std::string& search);
 
 // The name between quote characters, each quote inside doubled.
 std::string QuoteIdentifier(const std::string& name, char quote);
+// A table name as the user wrote it, qualified or not ("sales.products", "dbo.Products"): each
+// part between dots quoted as one identifier (quoteOne), the dots kept between them.
+template <class Char, class QuoteOne>
+std::basic_string<Char> QuoteTableName(const std::basic_string<Char>& name, QuoteOne quoteOne)
+{
+    std::basic_string<Char> quoted;
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t dot = name.find(Char('.'), start);
+        quoted += quoteOne(name.substr(start, dot == name.npos ? dot : dot - start));
+        if (dot == name.npos)
+            return quoted;
+        quoted += Char('.');
+        start = dot + 1;
+    }
+}
 // "%" + term + "%" with "!", "%" and "_" of the term escaped by "!" (the escape character that
 // the conditions name: MySQL and SQLite both accept it, unlike a backslash).
 std::string ContainsPattern(const std::string& term);

@@ -227,16 +227,21 @@ public:
         return names;
     }
 
-    // The columns of a table that the data source lists; nullopt for any other name. kinds,
-    // when given, receives what each column holds.
+    // The columns of a table that the data source lists, or of a name qualified by its catalog
+    // or schema ("main.products") that the data source takes; nullopt for any other name.
+    // kinds, when given, receives what each column holds.
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
                                                        std::vector<ColumnKind>* kinds = nullptr)
     {
-        auto tables = Tables();
-        if (!tables || std::find(tables->begin(), tables->end(), table) == tables->end())
-            return std::nullopt;
+        // The table list names tables without their catalog or schema.
+        if (table.find(u'.') == std::u16string::npos)
+        {
+            auto tables = Tables();
+            if (!tables || std::find(tables->begin(), tables->end(), table) == tables->end())
+                return std::nullopt;
+        }
         Rows rows;
-        std::u16string sql = u"SELECT * FROM " + Quote(table) + u" WHERE 1=0";
+        std::u16string sql = u"SELECT * FROM " + QuoteTable(table) + u" WHERE 1=0";
         if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))) ||
             !Succeeded(SQLExecute(m_stmt)))
         {
@@ -248,6 +253,12 @@ public:
         if (!read)
             return std::nullopt;
         return rows.names;
+    }
+
+    // A table name, qualified or not: each part between dots one identifier.
+    std::u16string QuoteTable(const std::u16string& name)
+    {
+        return QuoteTableName(name, [this](const std::u16string& part) { return Quote(part); });
     }
 
     std::u16string Quote(const std::u16string& name)
@@ -592,7 +603,7 @@ int32 fetchRecordListODBC(const PMString& user, const PMString& password,
             return 1;
         const Condition condition = SearchOver(connection, search, *columns);
         std::u16string sql = u"SELECT " + connection.Quote(id) + u"," + connection.Quote(list) +
-                             u" FROM " + connection.Quote(table.GetUTF16String()) +
+                             u" FROM " + connection.QuoteTable(table.GetUTF16String()) +
                              Text(condition.sql);
         if (grouping)
             sql += u" GROUP BY " + connection.Quote(groupField.GetUTF16String());
@@ -639,7 +650,7 @@ int32 SpecificRecordOn(Connection& connection, const PMString& table,
     const std::vector<ColumnKind>& kinds = tableColumns.kinds;
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return 1;
-    const std::u16string quotedTable = connection.Quote(table.GetUTF16String());
+    const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String());
     const int groupColumn = GroupColumnOf(*columns, groupField);
     const WideString header = HeaderText(*columns);
 
@@ -722,10 +733,10 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
     const std::vector<std::u16string> names = columns.value_or(std::vector<std::u16string>());
     Rows rows;
     const Condition condition = SearchOver(connection, search, names);
-    const std::u16string sql =
-        ownStatement ? search.GetUTF16String()
-                     : u"SELECT * FROM " + connection.Quote(table.GetUTF16String()) +
-                           Text(condition.sql);
+    const std::u16string sql = ownStatement ? search.GetUTF16String()
+                                            : u"SELECT * FROM " +
+                                                  connection.QuoteTable(table.GetUTF16String()) +
+                                                  Text(condition.sql);
     if (!connection.Run(sql, Params(condition), &rows))
         return 1;
     const int groupColumn = GroupColumnOf(names, groupField);
@@ -805,7 +816,7 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
         KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
     std::vector<std::u16string> params = {value.GetUTF16String()};
     params.insert(params.end(), keys.begin(), keys.end());
-    if (!connection.Run(u"UPDATE " + connection.Quote(table.GetUTF16String()) + u" SET " +
+    if (!connection.Run(u"UPDATE " + connection.QuoteTable(table.GetUTF16String()) + u" SET " +
                             connection.Quote(field.GetUTF16String()) + u" = ?" + match,
                         params, nullptr, &changed))
     {
@@ -815,7 +826,7 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
     Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
     if (changed <= 0 &&
-        (!connection.Run(u"SELECT 1 FROM " + connection.Quote(table.GetUTF16String()) + match,
+        (!connection.Run(u"SELECT 1 FROM " + connection.QuoteTable(table.GetUTF16String()) + match,
                          keys, &found) ||
          found.rows.empty()))
     {

@@ -56,7 +56,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
 
     if (settings.connectionType != PMString("Custom"))
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
 
     // The build is one undo step; the scripts run outside it.
     std::optional<kxmain::BuildStep> buildStep(std::in_place, "Create Pre-Defined Catalog");
@@ -183,7 +183,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     DorvelLogFile(logPath, "**End MainLoopFloat Loop**");
     TagXMLelements(current, UIDRef(dataBase, dataBase->GetRootUID()), PMString());
     buildStep.reset();
-    kxmain::RunScriptSetting(settings.postScript);
+    kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     DorvelLogFile(logPath, "**End MainLoopFloat Tag XML elements**");
     progress.Abort();
     return result;

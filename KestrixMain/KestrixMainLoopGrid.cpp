@@ -112,7 +112,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
         DorvelLogFile(settings.designFolder + "DEBUGDataCreateCatGrid.txt", entry);
     }
     if (settings.connectionType != PMString("Custom"))
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
 
     const std::vector<std::u16string_view> records = kxmain::RecordLineViews(data);
     const int32 recordCount = static_cast<int32>(records.size());
@@ -242,7 +242,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
 
     TagXMLelements(current, UIDRef(dataBase, dataBase->GetRootUID()), PMString());
     buildStep.reset();
-    kxmain::RunScriptSetting(settings.postScript);
+    kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     progress.Abort();
     return result;
 }

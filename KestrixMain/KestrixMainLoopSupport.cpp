@@ -4,6 +4,7 @@
 #include "DorvelLayoutHandlers.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
@@ -17,6 +18,8 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 namespace kxmain
@@ -28,6 +31,7 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings)
     settings.connectionType = myGetLine(databaseSettings, ';', 10);
     settings.wordStylingFile = myGetLine(databaseSettings, ';', 13);
     settings.designFolder = myGetLine(databaseSettings, ';', 17);
+    settings.scriptFolder = myGetLine(databaseSettings, ';', 18);
     settings.preScript = myGetLine(databaseSettings, ';', 19);
     settings.postScript = myGetLine(databaseSettings, ';', 20);
     return settings;
@@ -86,14 +90,25 @@ std::vector<PMString> ItemLines(const PMString& text)
     return lines;
 }
 
-void RunScriptSetting(const PMString& setting)
+PMString BuildScriptFile(const PMString& path, const BuildSettings& settings, const char* role)
+{
+    if (const std::string why = ScriptNotRunReason(role, settings.scriptFolder, path); !why.empty())
+    {
+        std::fprintf(stderr, "KestrixMain: %s.\n", why.c_str());
+        return PMString();
+    }
+    return ScriptFileOfSetting(settings.scriptFolder, path);
+}
+
+void RunScriptSetting(const PMString& setting, const BuildSettings& settings, const char* role)
 {
     if (setting.empty())
         return;
     PMString path;
     PMString arguments;
     HandleScriptName(setting, path, arguments);
-    RunPrePostScript(path, arguments);
+    if (const PMString file = BuildScriptFile(path, settings, role); !file.empty())
+        RunPrePostScript(file, arguments);
 }
 
 IDataBase* BuildDataBase(IDocument* document, const PMString& logPath)

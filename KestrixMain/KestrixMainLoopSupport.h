@@ -26,6 +26,7 @@ struct BuildSettings
     PMString connectionType; // 10
     PMString wordStylingFile; // 13
     PMString designFolder; // 17
+    PMString scriptFolder; // 18
     PMString preScript; // 19
     PMString postScript; // 20
 };
@@ -48,8 +49,12 @@ WideString RecordOfLine(std::u16string_view line);
 // The CR-ended lines of an item-line text, without their CRs.
 std::vector<PMString> ItemLines(const PMString& text);
 
-// Runs a script setting written path(arguments) when it is not empty.
-void RunScriptSetting(const PMString& setting);
+// The file of a build script's path in the settings' script folder (ScriptFileOfSetting) when
+// it will run; empty when not, with the reason on standard error ("KestrixMain: the pre-script
+// ... was not run: ..."). role: "pre-script", "post-script" or "placement script".
+PMString BuildScriptFile(const PMString& path, const BuildSettings& settings, const char* role);
+// Runs a script setting written path(arguments) when it is not empty (BuildScriptFile).
+void RunScriptSetting(const PMString& setting, const BuildSettings& settings, const char* role);
 
 // The document's database; without one (or without a document) the log gets
 // "Error:MainLoopFloat DB" and the answer is nullptr.

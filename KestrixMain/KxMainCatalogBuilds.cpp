@@ -70,7 +70,7 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
         DorvelLogFile(settings.designFolder + "DEBUGDataCalc.txt", PMString(data));
     SearchReplaceUnicode(input.header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
     input.records = kxmain::RecordLines(data);
     if (input.records.empty())
     {

@@ -52,14 +52,16 @@ bool IsExactlyWholeNumber(const PMString& text)
 class InexactPositions
 {
 public:
-    void Check(int32 record, const PMString& key, const char* axis, const PMString& value)
+    // keyOf() gives the record's key; it is asked only for a record the entry names.
+    template <typename KeyOf>
+    void Check(int32 record, const KeyOf& keyOf, const char* axis, const PMString& value)
     {
         if (IsExactlyWholeNumber(value))
             return;
         if (m_named.size() < kNamedRecords)
         {
             PMString named = "record " + NumberText(record);
-            if (!key.empty())
+            if (const PMString key = keyOf(); !key.empty())
                 named += " (" + key + ")";
             named += PMString(": ") + axis + " \"" + PMString(kx::Excerpt(value.GetUTF8String())) +
                      "\" as " + NumberText(value.GetAsNumber());
@@ -127,14 +129,16 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
     WideString positions;
     if (scripted && !settings.preScript.empty())
     {
         PMString scriptPath;
         PMString arguments;
         HandleScriptName(settings.preScript, scriptPath, arguments);
-        GetCustomPositionPlacementFromScript(scriptPath, header, data, positions);
+        scriptPath = kxmain::BuildScriptFile(scriptPath, settings, "placement script");
+        if (!scriptPath.empty())
+            GetCustomPositionPlacementFromScript(scriptPath, header, data, positions);
     }
     std::vector<WideString> records;
     CreateLineArray(data, records);
@@ -240,13 +244,15 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         }
         {
             // A key field that the header lacks reads as U+FEFF: no key to name.
-            WideString key;
-            ReadContentToBox(key, record, header, keyTemplate, false);
-            if (key.IndexOfCharacter(0xFEFF) >= 0)
-                key.clear();
+            const auto keyOf = [&]
+            {
+                WideString key;
+                ReadContentToBox(key, record, header, keyTemplate, false);
+                return key.IndexOfCharacter(0xFEFF) >= 0 ? PMString() : PMString(key);
+            };
             if (!chess)
-                inexact.Check(i + 1, PMString(key), "X", x);
-            inexact.Check(i + 1, PMString(key), "Y", y);
+                inexact.Check(i + 1, keyOf, "X", x);
+            inexact.Check(i + 1, keyOf, "Y", y);
         }
         UIDList placed(dataBase);
         PMString threading;
@@ -273,7 +279,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     buildStep.reset();
     inexact.Log(logPath);
     if (result != kBuildCancelled && !progress.WasCancelled())
-        kxmain::RunScriptSetting(settings.postScript);
+        kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     progress.Abort();
     return result;
 }

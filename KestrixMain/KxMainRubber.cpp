@@ -228,7 +228,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
-        kxmain::RunScriptSetting(settings.preScript);
+        kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
     std::vector<WideString> records;
     CreateLineArray(data, records);
     const int32 count = static_cast<int32>(records.size());
@@ -242,6 +242,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     int32 result = kBuildDone;
     UIDList previous(dataBase);
     PMString previousThreading;
+    kxmain::RefusedDesigns refusedDesigns;
     for (int32 r = 0; r < count; ++r)
     {
         if (progress.WasCancelled())
@@ -277,6 +278,11 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         GetFullItemName(snippetPath, settings.designFolder, item, "Item");
         if (SDKUtilities::FileExistsForRead(snippetPath) != kSuccess)
             continue;
+        if (refusedDesigns.Knows(snippetPath))
+        {
+            result = kBuildIncomplete;
+            continue;
+        }
         UIDList items(dataBase);
         PMString threading;
         {
@@ -291,6 +297,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         // A record that placed nothing is skipped like a missing design.
         if (items.IsEmpty())
         {
+            refusedDesigns.NoteIfRefused(snippetPath);
             result = kBuildIncomplete;
             continue;
         }
@@ -367,7 +374,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
         inlineFlow.ChainOverset(document, dataBase, page, columns, gutter);
     buildStep.reset();
     if (!cancelled)
-        kxmain::RunScriptSetting(settings.postScript);
+        kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
     progress.Abort();
     return result;
 }

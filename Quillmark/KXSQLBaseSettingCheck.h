@@ -1,6 +1,7 @@
 // Why a base setting cannot be built from, as one sentence: the one place of these sentences
-// for every caller that builds from a named base setting (the example's catalogue driver, the
-// palette), so that each tells a user's mistake in the same words.
+// for a caller that builds from a base setting named in its call (the example's catalogue
+// driver), so that each tells a user's mistake in the same words. Compiled with the other
+// settings readers; the palette, which offers only the settings the file holds, calls none.
 #pragma once
 
 #include "PMString.h"

@@ -42,6 +42,8 @@ public:
     static constexpr std::size_t kMaxItemsWithRecord = 100000;
 
     void Add(UID uid, const PMString& settings, const PMString& key);
+    // Room for count items, so that a pass's list grows without copying itself.
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // The record the item added last was fetched with (not for a source without columns).
     void SetRecordOfLast(const WideString& header, const WideString& record);
     // Takes the settings, key and record of each rechecked item (matched by UID); an item not

@@ -176,10 +176,12 @@ private:
 
 } // namespace
 
-std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 stamp)
+std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 stamp,
+                                                 std::size_t maxChanges)
 {
     std::vector<DataBaseChange> changes;
-    if (dataBase == nullptr || !GetChangesSince(dataBase, stamp, changes))
+    if (dataBase == nullptr || !GetChangesSince(dataBase, stamp, changes) ||
+        changes.size() > maxChanges)
         return std::nullopt;
     EditTracer tracer(dataBase);
     for (const DataBaseChange& change : changes)

@@ -5,6 +5,8 @@
 #include "BaseTypes.h"
 #include "UIDRef.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,8 +27,10 @@ struct KXSQLEditedItems
 
 // What the changes of the database after its change stamp `stamp` touched; nothing when a change
 // cannot be traced to the items it touches safely (a style, a swatch, the document's settings),
-// or the database no longer knows that far back: then every item is to be checked.
-std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 stamp);
+// the database no longer knows that far back, or more than maxChanges objects changed (following
+// them would cost more than checking every item): then every item is to be checked.
+std::optional<KXSQLEditedItems> EditedItemsSince(IDataBase* dataBase, uint64 stamp,
+                                                 std::size_t maxChanges = SIZE_MAX);
 
 // The linked items the edits touched are checked again: they and every other object changed
 // (deleted, taken off its spread) are forgotten until the pass finds them current.

@@ -7,12 +7,16 @@
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "KXSQLFileBaseTable.h"
+#include "KXSQLFileIdentity.h"
 #include "KXSQLSharedConnect.h"
 #include "TextExcerpt.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -60,6 +64,49 @@ FileBaseKey KeyOf(const PMString& settings)
     return key;
 }
 
+// Reads of a file base that another program rewrites in place while they read it: each such
+// read may hold part of the old text and part of the new one, and is dropped.
+constexpr int kFileBaseReads = 4;
+
+std::function<void(const std::string&)>& ReadObserver()
+{
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// The file bases whose last reads each saw the file change.
+std::set<std::string>& KeptChanging()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
+// The answer of the file base, read again while the file changes as it is read (its identity
+// before and after differ); empty when it never held still (the pass leaves its items as they
+// were, and the next pass, which finds the file changed, reads it again).
+void ReadFileBase(const PMString& settings, const WideString& wordStyling, WideString& data,
+                  WideString& header)
+{
+    const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    for (int read = 1; read <= kFileBaseReads; ++read)
+    {
+        data = WideString();
+        header = WideString();
+        const KXSQLFileIdentity before = IdentityOfFile(path);
+        GetData(data, header, PMString(), settings, wordStyling);
+        if (ReadObserver())
+            ReadObserver()(path);
+        if (IdentityOfFile(path) == before)
+        {
+            KeptChanging().erase(path);
+            return;
+        }
+    }
+    KeptChanging().insert(path);
+    data = WideString();
+    header = WideString();
+}
+
 // The table of the settings' file base, loaded through the connector on first use in the
 // pass; nil when the connector is not installed.
 LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
@@ -71,7 +118,7 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
         return nullptr;
     LoadedFileBase loaded;
     WideString data;
-    GetData(data, loaded.header, PMString(), settings, wordStyling);
+    ReadFileBase(settings, wordStyling, data, loaded.header);
     loaded.table = std::make_unique<KXSQLFileBaseTable>(std::move(data));
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
@@ -114,39 +161,84 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
     const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) + "\" is held by " +
                              std::to_string(records) + " records of the file base \"" +
                              kx::Excerpt(fileBase.GetUTF8String()) + "\"";
-    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+    if (noting->m_noted.insert(line).second)
         noting->m_lines.push_back(line);
 }
 
-void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
-                                 PMString product, PMString settings, WideString wordStyling)
+PMString WhyFileBaseWasNotRead(const PMString& settings)
 {
-    const PMString idField = myGetLine(settings, ';', 7);
-    const PMString type = myGetLine(settings, ';', 10);
-    if ((product == PMString("Kestrix") || product == PMString("Quillmark")) &&
-        type == PMString("File"))
+    if (myGetLine(settings, ';', 10) != PMString("File"))
+        return PMString();
+    const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    if (KeptChanging().count(path) == 0)
+        return PMString();
+    return PMString((path + " changed while it was read, at each of " +
+                     std::to_string(kFileBaseReads) + " reads.")
+                        .c_str());
+}
+
+void SetFileBaseReadObserver(std::function<void(const std::string& path)> observer)
+{
+    ReadObserver() = std::move(observer);
+}
+
+namespace
+{
+
+// Whether the product keeps the file bases of a pass in tables.
+bool KeepsTables(const PMString& product)
+{
+    static const PMString kestrix("Kestrix"), quillmark("Quillmark");
+    return product == kestrix || product == quillmark;
+}
+
+bool IsFileBase(const PMString& settings)
+{
+    static const PMString file("File");
+    return myGetLine(settings, ';', 10) == file;
+}
+
+// GetSpecificRecordWithDBInfo for a file base: a pass asks for one key after another with the
+// same settings, which are read once.
+void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
+                    const PMString& settings, const WideString& wordStyling)
+{
+    LastFileBase& last = LastFetch();
+    if (last.loaded == nullptr || last.settings != settings)
     {
-        LastFileBase& last = LastFetch();
-        if (last.loaded == nullptr || last.settings != settings)
-            last = LastFileBase{settings, Load(settings, wordStyling)};
+        last = LastFileBase{settings, Load(settings, wordStyling)};
+        const PMString idField = myGetLine(settings, ';', 7);
         LoadedFileBase* loaded = last.loaded;
-        if (loaded == nullptr)
-            return;
-        if (!loaded->keyColumnFound || loaded->keyField != idField)
+        if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
         {
             loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
             loaded->keyField = idField;
             loaded->keyColumnFound = true;
         }
-        header = loaded->header;
-        std::size_t records = 0;
-        record = loaded->table->Record(loaded->keyColumn, key, &records);
-        if (records > 1)
-            KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
-        if (!KXSQLFileBasePass::Open())
-            DeleteArray();
+    }
+    LoadedFileBase* loaded = last.loaded;
+    if (loaded == nullptr)
+        return;
+    header = loaded->header;
+    std::size_t records = 0;
+    record = loaded->table->Record(loaded->keyColumn, key, &records);
+    if (records > 1)
+        KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
+    if (!KXSQLFileBasePass::Open())
+        DeleteArray();
+}
+
+} // namespace
+
+void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
+                                 PMString product, PMString settings, WideString wordStyling)
+{
+    if (KeepsTables(product) && IsFileBase(settings))
+    {
+        FileBaseRecord(record, header, key, settings, wordStyling);
         return;
     }
+    const PMString type = myGetLine(settings, ';', 10);
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)
         return;
@@ -180,13 +272,19 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
                            const PMString& product, const PMString& settings,
                            const WideString& wordStyling)
 {
-    const bool table = (product == PMString("Kestrix") || product == PMString("Quillmark")) &&
-                       myGetLine(settings, ';', 10) == PMString("File");
-    if (table && m_workerSession != nullptr)
-        return;
-    if (table)
+    // Items of one source follow each other: what it is is read once.
+    if (!m_tableKnown || settings != m_tableSettings || product != m_tableProduct)
     {
-        GetSpecificRecordWithDBInfo(record, header, key, product, settings, wordStyling);
+        m_tableKnown = true;
+        m_tableSettings = settings;
+        m_tableProduct = product;
+        m_table = KeepsTables(product) && IsFileBase(settings);
+    }
+    if (m_table && m_workerSession != nullptr)
+        return;
+    if (m_table)
+    {
+        FileBaseRecord(record, header, key, settings, wordStyling);
         m_known = false;
         return;
     }

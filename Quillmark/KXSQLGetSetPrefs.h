@@ -11,13 +11,18 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
 // header = the connection's header text with the pseudo-fields. For the products "Kestrix"
 // and "Quillmark" on a "File" connection the file base is read once per update pass
-// (KXSQLFileBasePass) into a table kept per file and ID field and looked up by key (empty record when the key is not
-// there); every other fetch asks the connector. Outputs stay as they were without connector.
+// (KXSQLFileBasePass) into a table kept per file and ID field and looked up by key (empty record
+// when the key is not there); every other fetch asks the connector. Outputs stay as they were
+// without connector. A file base that changes while it is read (its size, times or identity before
+// and after the read differ: another program rewrites it in place) is read again; when it never
+// holds still over four reads, the pass gets nothing from it (an empty header: its items stay as
+// they were).
 void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMString key,
                                  PMString product, PMString settings, WideString wordStyling);
 // While one lives, the file-base fetches of GetSpecificRecordWithDBInfo note each key that more
@@ -37,6 +42,8 @@ private:
     static KXSQLRepeatedKeys*& Innermost();
 
     std::vector<std::string> m_lines;
+    // The lines noted, for a constant-time test: a pass notes a line per item it reads.
+    std::unordered_set<std::string> m_noted;
 };
 
 // While one lives, the file-base tables that fetches load stay for the next fetch (one read of
@@ -82,6 +89,9 @@ public:
 private:
     IKXCORecordSession* Session();
 
+    bool m_tableKnown = false; // m_table tells of m_tableSettings and m_tableProduct
+    bool m_table = false;
+    PMString m_tableSettings, m_tableProduct;
     bool m_known = false;
     PMString m_settings;
     WideString m_wordStyling;
@@ -95,6 +105,12 @@ private:
 };
 // Ends the update pass: frees every file-base table, so the next pass reads the files again.
 void DeleteArray();
+// Why the last read of the settings' file base gave nothing: "PATH changed while it was read,
+// at each of 4 reads."; empty when it held still (or is no file base).
+PMString WhyFileBaseWasNotRead(const PMString& settings);
+// For tests: called with the file's path after each read of a file base for a fetch, before the
+// reader looks whether the file changed while it read it (a test rewrites the file there).
+void SetFileBaseReadObserver(std::function<void(const std::string& path)> observer);
 // Hands the 13 values unchanged to IKXCORemote::SendUpdateBaseFieldWithInfo (an empty password
 // is taken from the user's project settings); the connector's answer: 0 written, 1 not (also
 // without connector).

@@ -1,7 +1,6 @@
 #include "KXSQLGraphicsWriteBack.h"
 
 #include "CreateObject.h"
-#include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDataBase.h"
@@ -12,6 +11,8 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
+
+#include <functional>
 
 namespace
 {
@@ -48,8 +49,10 @@ bool ReadLinkedField(const UIDRef& item, bool allowPlacementGroup, LinkedField& 
     return true;
 }
 
-// Writes value into the linked field unless the record holds it already; a refusal is noted.
-void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString* refused)
+// Writes value into the linked field unless the record holds it already (or a value that
+// stands for it, as sameAs tells); a refusal is noted.
+void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString* refused,
+                    const std::function<bool(const WideString&)>& sameAs = {})
 {
     WideString record, header;
     // Asked afresh (not from a pass's file-base table): the value must be the stored one.
@@ -62,7 +65,7 @@ void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString
         return;
     WideString current;
     FindDataInRecord(header, record, field, current);
-    if (current == value)
+    if (current == value || (sameAs && sameAs(current)))
         return;
     PMString server, user, password, database, table, idField, extension, folder, connection, odbc,
         fileBase, styling, groupField, groupContents, query, scripts, preScript, postScript,
@@ -94,12 +97,14 @@ void UpdateBaseImage(UIDRef item, PMString* refused)
     const PMString folder = myGetLine(linked.settings, ';', 9);
     const PMString extension = myGetLine(linked.settings, ';', 8);
     std::u16string name = path.GetUTF16String();
-    // The folder as the image updater joins it: with its final separator.
-    const std::u16string prefix = JoinFolderAndName(folder, PMString()).GetUTF16String();
-    // Only a file of the image folder can be named by a record value.
+    // Only a file of the image folder can be named by a record value. The folder as the image
+    // updater joins it (FileOfFolderAndName): a prefix, or followed by one "/".
+    const std::u16string prefix = folder.GetUTF16String();
     if (name.empty() || prefix.empty() || name.rfind(prefix, 0) != 0)
         return;
     name.erase(0, prefix.size());
+    if (prefix.back() != u'/' && !name.empty() && name.front() == u'/')
+        name.erase(0, 1);
     if (!extension.IsEmpty())
     {
         const std::u16string suffix = u"." + extension.GetUTF16String();
@@ -108,7 +113,10 @@ void UpdateBaseImage(UIDRef item, PMString* refused)
     }
     if (name.empty() || name.find(u'/') != std::u16string::npos)
         return;
-    WriteIfChanged(linked, WideString(name), refused);
+    // A record value that names this file already (but for case) stays as it is.
+    WriteIfChanged(linked, WideString(name), refused,
+                   [&](const WideString& current)
+                   { return PictureFileOfName(folder, PMString(current), extension) == path; });
 }
 
 void UpdateBaseBarcode(UIDRef item, PMString* refused)

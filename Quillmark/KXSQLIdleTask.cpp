@@ -13,6 +13,7 @@
 #include "InterfacePtr.h"
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLBarcodeItem.h"
+#include "KXSQLChangedFiles.h"
 #include "KXSQLEditedItems.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLID.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -35,14 +37,20 @@ namespace
 constexpr uint32 kBusyFlags = 0x3D;
 constexpr uint32 kRefreshDelay = 5000;
 
-// A document whose last pass found every item current: while neither the document (its change
-// stamp) nor a file it read changed, its file-base items are current still, and of its database
-// items only those whose record changed since are checked again.
+// A document after a pass: while neither the document (its change stamp) nor a file it read
+// changed, its items are as that pass left them; of its database items only those whose record
+// changed since are checked again, of a changed file base's items those whose record changed,
+// and the items the pass found not current (an update may change nothing: a picture missing).
+// A pass that merged leaves the stamp from before it, so that the next one follows its changes
+// to the items they touched, as it follows the user's edits.
 struct CurrentDocument
 {
     uint64 changeStamp = 0;
     std::vector<KXSQLFileIdentity> files;
+    std::vector<std::string> wordStylingFiles;
     KXSQLCurrentItems databaseItems;
+    KXSQLCurrentItems fileBaseItems;
+    std::vector<UID> notCurrent;
 };
 
 std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
@@ -51,18 +59,44 @@ std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
     return current;
 }
 
-bool FilesUnchanged(const std::vector<KXSQLFileIdentity>& files)
+// Following a change to the items it touches costs about what checking an item does: past one
+// change a remembered item (a build, the first merge of a catalogue) the full check is cheaper.
+std::size_t TracedChangesAtMost(const CurrentDocument& document)
 {
-    return std::all_of(files.begin(), files.end(), [](const KXSQLFileIdentity& file)
-                       { return IdentityOfFile(file.path) == file; });
+    constexpr std::size_t kAlwaysTraced = 4096;
+    return std::max(kAlwaysTraced, document.databaseItems.Items().size() +
+                                       document.fileBaseItems.Items().size() +
+                                       document.notCurrent.size());
+}
+
+// Appends the items that the list does not hold yet and that still exist.
+void AppendItems(UIDList& items, const std::vector<UID>& more)
+{
+    IDataBase* dataBase = items.GetDataBase();
+    std::set<UID> listed;
+    for (int32 i = 0; i < items.Length(); ++i)
+        listed.insert(items[i]);
+    for (UID uid : more)
+        if (dataBase->GetClass(uid) != kInvalidClass && listed.insert(uid).second)
+            items.Append(uid);
+}
+
+void AddPaths(std::vector<std::string>& paths, const std::vector<std::string>& more)
+{
+    for (const std::string& path : more)
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
 }
 
 // Tells on standard error, the headless host's log, why a base could not be read: an idle task
 // must not stop the user with an alert every few seconds.
 void LogUnreadableBase(const PMString& settings)
 {
-    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
-    PMString why = check != nullptr ? check->WhyUnreadable(settings) : PMString();
+    PMString why = WhyFileBaseWasNotRead(settings);
+    InterfacePtr<IKXCOBaseCheck> check(
+        why.empty() ? CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss) : nullptr);
+    if (check != nullptr)
+        why = check->WhyUnreadable(settings);
     if (why.empty())
         why = PMString("It delivered no field names.");
     std::fprintf(stderr, "Quillmark: the refresh left the items of a base as they were: %s\n",
@@ -86,7 +120,7 @@ std::map<const IDataBase*, std::set<std::string>>& NamedRefusals()
 
 // Picture names that would leave their folder, of the items the pass read: the frame keeps what
 // it shows and counts as current. Each name of a record is named once while its document is open
-// (a document with a missing picture is read in full at every pass).
+// (a frame whose picture is missing is read by every pass).
 void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::string>& named)
 {
     for (const std::string& line : refused.Lines())
@@ -122,24 +156,33 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
     IDataBase* dataBase = document->GetDocumentDataBase();
     // Open until the pass is done: a script or responder it runs cannot close it.
     const DocumentInUse refreshing(dataBase);
+    const uint64 stampBefore = GetChangeStamp(dataBase);
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
-    const bool filesUnchanged = current != CurrentDocuments().end() &&
-                                FilesUnchanged(current->second.files);
-    const bool unchanged =
-        filesUnchanged && current->second.changeStamp == GetChangeStamp(dataBase);
+    // The file bases changed since the last pass: the items of their changed records are checked.
+    const std::optional<std::vector<KXSQLFileIdentity>> changedBases =
+        current != CurrentDocuments().end()
+            ? ChangedFileBases(current->second.files, current->second.wordStylingFiles)
+            : std::nullopt;
+    const bool unchanged = changedBases && current->second.changeStamp == stampBefore;
     // Edited since: only the items the edits touched are checked with those of changed records.
     const std::optional<KXSQLEditedItems> edited =
-        filesUnchanged && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp)
-                                     : std::nullopt;
+        changedBases && !unchanged ? EditedItemsSince(dataBase, current->second.changeStamp,
+                                                      TracedChangesAtMost(current->second))
+                                   : std::nullopt;
     if (edited)
+    {
         ForgetEditedItems(current->second.databaseItems, *edited);
+        ForgetEditedItems(current->second.fileBaseItems, *edited);
+    }
     // After an edit the records of the items it left alone are fetched aside, from the stamp
     // this pass leaves (a pass that waits, or a worker that can fetch none, fetches them here).
     bool fetchedAside = false;
     // The idle task's pass that takes a fetch starts the next one once it is done, so that each
     // pass takes the records of the one before: a changed row shows at the second pass after.
     bool startNextFetch = false;
+    // The tables of the changed file bases, read once for their check and the pass after it.
+    const KXSQLFileBasePass fileBaseTables;
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
@@ -150,15 +193,12 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
             // last pass found them.
             if (fetch == KXSQLRecordFetch::kWait)
                 DropRecordFetch(dataBase);
-            // Fetched aside on a worker thread: at most one fetch per document.
+            // Fetched aside on a worker thread: at most one fetch per document; while it runs
+            // the next pass takes the records.
             const std::optional<std::vector<UID>> changed = ChangedRecordsFetchedAside(
                 dataBase, current->second.changeStamp, current->second.databaseItems,
                 fetch == KXSQLRecordFetch::kWait, "Quillmark", &unreadableSources);
-            LogUnreadableBases(unreadableSources, unreadable);
-            if (!changed)
-                return; // being fetched: the next pass takes the records
-            for (UID uid : *changed)
-                items.Append(uid);
+            AppendItems(items, changed.value_or(std::vector<UID>()));
         }
         else if (edited)
         {
@@ -177,12 +217,22 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
                 for (UID uid : changed.value_or(std::vector<UID>()))
                     items.Append(uid);
             }
-            LogUnreadableBases(unreadableSources, unreadable);
             AppendEditedItems(items, *edited);
         }
+        {
+            // Every record of a changed file base's items is read: its repeated keys are met.
+            const KXSQLRepeatedKeys repeatedKeys;
+            AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
+                                                               *changedBases, "Quillmark",
+                                                               &unreadableSources));
+            LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
+        }
+        LogUnreadableBases(unreadableSources, unreadable);
+        AppendItems(items, current->second.notCurrent);
         if (items.Length() == 0)
         {
             current->second.changeStamp = GetChangeStamp(dataBase);
+            TakeIdentities(current->second.files, *changedBases);
             if (startNextFetch)
                 StartRecordFetch(dataBase, current->second.changeStamp,
                                  current->second.databaseItems, "Quillmark");
@@ -206,28 +256,38 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         LogRefusedBarcodes(refusedBarcodes.List());
     }
     LogUnreadableBases(summary.unreadableSources, unreadable);
+    CurrentDocument& remembered = CurrentDocuments()[dataBase];
+    if (unchanged || edited)
+    {
+        // Checked again: their new records are the ones to compare with.
+        remembered.databaseItems.Update(summary.databaseItems);
+        remembered.fileBaseItems.Update(summary.fileBaseItems);
+        TakeIdentities(remembered.files, *changedBases);
+        AddNewFiles(remembered.files, summary.files);
+        AddPaths(remembered.wordStylingFiles, summary.wordStylingFiles);
+    }
+    else
+    {
+        remembered.files = std::move(summary.files);
+        remembered.wordStylingFiles = std::move(summary.wordStylingFiles);
+        remembered.databaseItems = std::move(summary.databaseItems);
+        remembered.fileBaseItems = std::move(summary.fileBaseItems);
+    }
+    remembered.databaseItems.Remove(summary.notCurrent);
+    remembered.fileBaseItems.Remove(summary.notCurrent);
+    remembered.notCurrent = std::move(summary.notCurrent);
+    // A fetch of the other items' records started before a merge is taken by the next pass, as
+    // after an edit; that pass starts the next one.
     if (summary.itemsChanged)
     {
-        DropRecordFetch(dataBase);
-        CurrentDocuments().erase(dataBase);
+        remembered.changeStamp = stampBefore;
         return;
     }
-    CurrentDocument& remembered = CurrentDocuments()[dataBase];
     remembered.changeStamp = GetChangeStamp(dataBase);
     if (fetchedAside)
         RestampRecordFetch(dataBase, remembered.changeStamp);
-    if (unchanged || edited)
-    {
-        // Checked again and still current: their new records are the ones to compare with.
-        remembered.databaseItems.Update(summary.databaseItems);
-        AddNewFiles(remembered.files, summary.files);
-        if (startNextFetch)
-            StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems,
-                             "Quillmark");
-        return;
-    }
-    remembered.files = std::move(summary.files);
-    remembered.databaseItems = std::move(summary.databaseItems);
+    if (startNextFetch)
+        StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems, "Quillmark");
 }
 
 } // namespace

@@ -96,15 +96,20 @@ void GetFirstImageName(UIDRef frame, PMString& path)
         path = FileUtils::IDFileToPMString(file);
 }
 
-void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,
-                               PMString path)
+namespace
+{
+
+// ImportIntoPageItemInFrame of a file found readable just before: the host's import refuses it
+// (and nothing changes) should it have gone meanwhile.
+void ImportReadableFile(IDocument* document, UIDRef const& frame, UIDRef& graphic,
+                        const PMString& path)
 {
     IDataBase* db = document != nullptr ? document->GetDocumentDataBase() : nullptr;
     IDFile file;
     URI uri;
     Utils<IURIUtils> uriUtils;
-    if (db == nullptr || !Readable(path) || !FileUtils::PMStringToIDFile(path, file) ||
-        !uriUtils || !uriUtils->IDFileToURI(file, uri))
+    if (db == nullptr || !FileUtils::PMStringToIDFile(path, file) || !uriUtils ||
+        !uriUtils->IDFileToURI(file, uri))
         return;
     InterfacePtr<IGeometry> geometry(frame, UseDefaultIID());
     if (geometry == nullptr)
@@ -145,6 +150,15 @@ void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef&
         graphic = image;
 }
 
+} // namespace
+
+void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,
+                               PMString path)
+{
+    if (Readable(path))
+        ImportReadableFile(document, frame, graphic, path);
+}
+
 void HandleIntelligentRotate(UIDRef frame)
 {
     Utils<IPageItemTypeUtils> types;
@@ -170,8 +184,8 @@ void HandleIntelligentRotate(UIDRef frame)
     }
 }
 
-// Measures how the old graphic sits (when asked), places the file and fits or places the new
-// graphic. False when the file could not be placed.
+// Measures how the old graphic sits (when asked), places the file (found readable just before)
+// and fits or places the new graphic. False when the file could not be placed.
 bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool detectFit,
                  bool fits, const PMString& horizontal, const PMString& vertical,
                  const PMString& mode, PMReal scale, PMReal xOffset, PMReal yOffset,
@@ -185,7 +199,7 @@ bool PlaceAndFit(UIDRef item, IDocument* document, const PMString& path, bool de
         DetectScaleTypeSettings(item, detectedH, detectedV, fits, frameAngle);
     }
     UIDRef placed(nullptr, kInvalidUID);
-    ImportIntoPageItemInFrame(document, item, placed, path);
+    ImportReadableFile(document, item, placed, path);
     if (placed.GetDataBase() == nullptr)
         return false;
     if (std::abs(scale) >= kTolerance)

@@ -71,13 +71,6 @@ UIDRef DesignTarget(const ITextModel* story)
     return layer.GetDataBase() != nullptr ? layer : UIDRef();
 }
 
-bool IsValidObject(const UIDRef& item)
-{
-    IDataBase* dataBase = item.GetDataBase();
-    return dataBase != nullptr && item.GetUID() != kInvalidUID && dataBase->IsValidUID(item.GetUID())
-        && dataBase->GetClass(item.GetUID()) != kInvalidClass;
-}
-
 } // namespace
 
 int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& content,
@@ -106,10 +99,14 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
         return p + 1;
     const UIDRef first = placed.GetRef(0);
     releaseGroup(placed);
-    if (!IsValidObject(first))
+    if (!ObjectStillExists(first))
         return p + 1;
+    const UIDRef storyRef = ::GetUIDRef(story);
     MergeItemsInList(document, placed, designHeader, designRecord, tags.key, settings,
                      WideString(), PMString("Quillmark"));
+    // The design's item script may have deleted the design or the frame holding the story.
+    if (!ObjectStillExists(storyRef) || !ObjectStillExists(first))
+        return p + 1;
     const int32 before = story->TotalLength();
     ChangeToInline(::GetUIDRef(story), p, first);
     if (story->TotalLength() != before + 1)

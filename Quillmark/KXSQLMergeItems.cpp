@@ -63,23 +63,29 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
         if (InterfacePtr<IPMUnknown> graphic(item, IID_IGRAPHICFRAMEDATA); graphic != nullptr)
             UpdateImageItem(item, header, record, listDB, document, key, settings, true, product,
                             false, PMString());
+        // From here on item scripts run: one may delete the item, which the merge then leaves.
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
             if (ITextModel* story = GetTextModelFromFrame(item); story != nullptr)
             {
                 handleTextToModel(story, header, record, key, settings, document);
-                UpdateInlineItemsOfStory(document, item, story, header, record, key, settings,
-                                         false, PMString("Quillmark"), false, PMString());
+                if (ObjectStillExists(item))
+                    UpdateInlineItemsOfStory(document, item, GetTextModelFromFrame(item), header,
+                                             record, key, settings, false,
+                                             PMString("Quillmark"), false, PMString());
             }
+        if (!ObjectStillExists(item))
+            continue;
         if (hasTextOnPath(item))
             if (ITextModel* story = GetTextModelFromTOP(item); story != nullptr)
                 handleTextToModel(story, header, record, key, settings, document);
         ApplyObjectSettings(listDB, item, header, record, shifts.data(), i, 1, settings);
-        RememberMerge(item, header, record, key, settings);
+        if (ObjectStillExists(item))
+            RememberMerge(item, header, record, key, settings);
     }
 }
 
 // The record as a merge takes it: a value too long to merge is merged as empty (the build's
-// summary and the refresh name it). Copies the record only when it holds such a value.
+// summary and the refresh name it). A record longer than the limit is copied to be checked.
 const WideString& MergeableRecord(const WideString& header, const WideString& record,
                                   WideString& limited)
 {

@@ -31,12 +31,15 @@ void TellOverlongValue(const PMString& key, const WideString& field)
 void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKey,
                             const PMString& product)
 {
-    if (fetched && settings == itemSettings && key == itemKey)
+    const bool sameSettings = fetched && settings == itemSettings;
+    if (sameSettings && key == itemKey)
         return;
-    settings = itemSettings;
+    if (!sameSettings)
+        settings = itemSettings;
     key = itemKey;
     fetched = true;
-    const PMString stylingPath = myGetLine(itemSettings, ';', 13);
+    // The word-styling path is value 13 of the settings: read again with other settings only.
+    const PMString stylingPath = sameSettings ? wordStylingPath : myGetLine(itemSettings, ';', 13);
     if (stylingPath != wordStylingPath)
     {
         if (readStylings == nullptr)

@@ -57,10 +57,13 @@ PMString WithoutStoredPassword(const PMString& settings);
 // as stored (an empty port stays empty).
 PMString WithFileBase(const PMString& settings, const PMString& fileBase);
 // The file that a picture name merged from a record names in the image folder (value 9 of the
-// settings, or a folder the record gives): folder and name joined (JoinFolderAndName), then "."
-// and the extension (value 8) when there is one. A name that would leave the folder
-// (IsNameInsideFolder: absolute, or with a ".." part) names no file: the result is empty and
-// refusal, when given, says why ("\"../x\" leaves the image folder \"/pictures/\"").
+// settings, or a folder the record gives): the name, then "." and the extension (value 8) when
+// there is one, in the folder by FileOfFolderAndName (the folder a prefix, or joined with "/").
+// When no such file exists and exactly one file of its folder has its name but for case, that
+// file. A name that would leave the folder (IsNameInsideFolder: absolute, or with a ".."
+// part) or holds a NUL character names no file: the result is empty and refusal, when given,
+// says why ("\"../x\" leaves the image folder \"/pictures/\"", "\"a\\0b\" holds a NUL
+// character, which no file name has").
 PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,
                            PMString* refusal = nullptr);
 
@@ -89,6 +92,10 @@ void FindSpreadUID(UID& uid, IDataBase* db);
 void FindInlineGroups(ITextModel* story, UIDList& items);
 // The multi-column item of a text frame (its first hierarchy child); nil for other items.
 InterfacePtr<IMultiColumnTextFrame> MultiColumnFrameOf(const UIDRef& frame);
+// Whether the object is still in its database. An item script run by a merge may delete the
+// item being merged or the frame whose story is being merged: a merge that ran one checks the
+// reference it took before, never the story or item object itself.
+bool ObjectStillExists(const UIDRef& object);
 // The story of a text frame, or of the text on an item's path (borrowed); nil when none.
 ITextModel* GetTextModelFromFrame(UIDRef frame);
 ITextModel* GetTextModelFromTOP(UIDRef item);

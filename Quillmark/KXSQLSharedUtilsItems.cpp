@@ -155,6 +155,14 @@ void FindInlineGroups(ITextModel* story, UIDList& items)
     }
 }
 
+bool ObjectStillExists(const UIDRef& object)
+{
+    IDataBase* dataBase = object.GetDataBase();
+    return dataBase != nullptr && object.GetUID() != kInvalidUID &&
+           dataBase->IsValidUID(object.GetUID()) &&
+           dataBase->GetClass(object.GetUID()) != kInvalidClass;
+}
+
 ITextModel* GetTextModelFromFrame(UIDRef frame)
 {
     InterfacePtr<IMultiColumnTextFrame> columns = MultiColumnFrameOf(frame);

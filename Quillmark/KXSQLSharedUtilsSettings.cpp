@@ -1,11 +1,13 @@
 // The database settings string (22 values, each followed by ";"), the picture file a settings
 // string and a name give, and the text booleans.
 #include "DorvelFilenameHandlers.h"
+#include "DorvelFolderNames.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "KXSQLSharedUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,18 +70,35 @@ void GetDatabaseSettingsFromPersist(PMString settings, PMString& server, int32& 
 
 PMString WithoutStoredPassword(const PMString& settings)
 {
-    if (CountNumber(settings, ';') < kPasswordValue)
-        return settings;
-    PMString result;
-    for (int32 n = 1; n <= CountNumber(settings, ';') + 1; ++n)
+    // The text before the password value and from the ";" that ends it, in one pass: every
+    // item's data string is written through here.
+    const std::u16string& units = settings.GetUTF16String();
+    std::size_t start = 0;
+    for (int32 n = 1; n < kPasswordValue && start != std::u16string::npos; ++n)
     {
-        if (n > 1)
-            result.Append(';');
-        if (n != kPasswordValue)
-            result.Append(myGetLine(settings, ';', n));
+        start = units.find(u';', start);
+        if (start != std::u16string::npos)
+            ++start;
     }
-    return result;
+    const std::size_t end = start == std::u16string::npos ? start : units.find(u';', start);
+    if (end == std::u16string::npos)
+        return settings;
+    return PMString(units.substr(0, start) + units.substr(end));
 }
+
+namespace
+{
+
+// A name as a refusal quotes it: a NUL character shown as "\0".
+std::string NameAsTold(const PMString& name)
+{
+    std::string text;
+    for (const char c : name.GetUTF8String())
+        text += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return "\"" + text + "\"";
+}
+
+} // namespace
 
 PMString WithFileBase(const PMString& settings, const PMString& fileBase)
 {
@@ -101,20 +120,30 @@ PMString WithFileBase(const PMString& settings, const PMString& fileBase)
 PMString PictureFileOfName(const PMString& folder, const PMString& name, const PMString& extension,
                            PMString* refusal)
 {
-    if (!name.empty() && !IsNameInsideFolder(name))
+    // No file name holds a NUL; the system's file calls would read the name as cut there.
+    const bool holdsNul = name.GetUTF16String().find(u'\0') != std::u16string::npos;
+    if (holdsNul || (!name.empty() && !IsNameInsideFolder(name)))
     {
         if (refusal != nullptr)
-            *refusal = PMString("\"" + name.GetUTF8String() + "\" leaves the image folder \"" +
-                                folder.GetUTF8String() + "\"");
+            *refusal = PMString(
+                NameAsTold(name) +
+                (holdsNul ? " holds a NUL character, which no file name has"
+                          : " leaves the image folder \"" + folder.GetUTF8String() + "\""));
         return PMString();
     }
-    PMString file = JoinFolderAndName(folder, name);
+    PMString named(name);
     if (!extension.empty())
     {
-        file.Append('.');
-        file.Append(extension);
+        named.Append('.');
+        named.Append(extension);
     }
-    return file;
+    PMString file = FileOfFolderAndName(folder, named);
+    std::error_code failed;
+    if (name.empty() || std::filesystem::exists(file.GetUTF8String(), failed))
+        return file;
+    // Named but for case: the one file of the folder that matches stands for it.
+    const std::vector<PMString> matches = FilesNamedIgnoringCase(file);
+    return matches.size() == 1 ? matches.front() : file;
 }
 
 bool GetAsBool(PMString text)

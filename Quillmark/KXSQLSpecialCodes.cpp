@@ -9,6 +9,7 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLTextItems.h"
 #include "KXSQLInlineBlocks.h"
+#include "KXSQLSharedUtils.h"
 #include "KXSQLTextMerge.h"
 #include "Utils.h"
 
@@ -102,6 +103,7 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, const Wi
     if (story == nullptr)
         return;
     KXSQLOwnEdit own;
+    const UIDRef storyRef = ::GetUIDRef(story);
     const std::u16string code = WideString(codeName).GetUTF16String();
     const std::u16string open = code == u"KXTB" ? u"<KXTB " : u"<" + code + u">";
     const std::u16string close = u"</" + code + u">";
@@ -122,6 +124,8 @@ void HandleSpecialCodeInTextModel(ITextModel* story, PMString codeName, const Wi
         if (code == u"KXIM")
         {
             p = PlaceInlineDesign(story, p, content, header, record, settings);
+            if (!ObjectStillExists(storyRef))
+                return; // deleted by the design's item script
             continue;
         }
         if (code == u"KXTB")

@@ -94,8 +94,9 @@ void RunSpecialCodePasses(ITextModel* story, const WideString& header, const Wid
     AnalyseSpecialCodeInTextModel(story, kxif, kxfm, kxim, kxtb, kxbc);
     const std::pair<bool, const char*> passes[] = {
         {kxif, "KXIF"}, {kxfm, "KXFM"}, {kxim, "KXIM"}, {kxtb, "KXTB"}, {kxbc, "KXBC"}};
+    const UIDRef storyRef = ::GetUIDRef(story);
     for (const auto& [occurs, code] : passes)
-        if (occurs)
+        if (occurs && ObjectStillExists(storyRef)) // a design's item script may delete it
             HandleSpecialCodeInTextModel(story, code, header, record, settings);
 }
 
@@ -122,6 +123,7 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
     // Tags are saved with the document: their settings never hold a password.
     settings = WithoutStoredPassword(settings);
     KXSQLOwnEdit own;
+    const UIDRef storyRef = ::GetUIDRef(story);
     const RecordLookup fields(header, record);
     int32 limit = story->TotalLength();
     for (int32 p = 0; p < story->TotalLength();)
@@ -146,7 +148,8 @@ void handleTextToModel(ITextModel* story, const WideString& header, const WideSt
         p += length;
     }
     RunSpecialCodePasses(story, header, record, settings);
-    RunCharacterCodePasses(story);
+    if (ObjectStillExists(storyRef)) // a design's item script may delete it
+        RunCharacterCodePasses(story);
 }
 
 void FindStartEndCharacterUnicode(WideString text, int n, int& start, int& end)

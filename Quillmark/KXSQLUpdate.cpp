@@ -54,11 +54,14 @@ std::uint64_t& ItemsExamined()
 }
 
 // Adds the file's identity to the summary the first time the pass meets it.
-void NoteFile(KXSQLPassSummary& summary, const PMString& path)
+void NoteFile(KXSQLPassSummary& summary, const PMString& path, bool wordStyling)
 {
     const std::string file = path.GetUTF8String();
     if (file.empty())
         return;
+    if (wordStyling && std::find(summary.wordStylingFiles.begin(), summary.wordStylingFiles.end(),
+                                 file) == summary.wordStylingFiles.end())
+        summary.wordStylingFiles.push_back(file);
     for (const KXSQLFileIdentity& known : summary.files)
         if (known.path == file)
             return;
@@ -112,6 +115,11 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             }
             return keys;
         });
+    if (summary != nullptr)
+    {
+        summary->databaseItems.Reserve(std::size_t(items.Length()));
+        summary->fileBaseItems.Reserve(std::size_t(items.Length()));
+    }
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Update Linked Items");
@@ -137,14 +145,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             settings = WithFileBase(settings, fileBase);
         ++ItemsExamined();
         const bool fromDatabase = myGetLine(settings, ';', 10) != PMString("File");
-        if (summary != nullptr)
+        KXSQLCurrentItems* remembered =
+            summary == nullptr ? nullptr
+                               : (fromDatabase ? &summary->databaseItems : &summary->fileBaseItems);
+        if (remembered != nullptr)
         {
             // Taken before the fetch reads the files: a change made after it shows next time.
-            NoteFile(*summary, myGetLine(settings, ';', 13));
-            if (fromDatabase)
-                summary->databaseItems.Add(item.GetUID(), settings, key);
-            else
-                NoteFile(*summary, myGetLine(settings, ';', 12));
+            NoteFile(*summary, myGetLine(settings, ';', 13), true);
+            if (!fromDatabase)
+                NoteFile(*summary, myGetLine(settings, ';', 12), false);
+            remembered->Add(item.GetUID(), settings, key);
         }
         if (std::find(emptySources.begin(), emptySources.end(), settings) != emptySources.end())
             continue;
@@ -171,8 +181,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->unreadableSources.push_back(settings);
             continue;
         }
-        if (summary != nullptr && fromDatabase)
-            summary->databaseItems.SetRecordOfLast(pass.header, pass.record);
+        if (remembered != nullptr)
+            remembered->SetRecordOfLast(pass.header, pass.record);
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
@@ -196,21 +206,29 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (InterfacePtr<IPMUnknown> graphic(item, IID_IGRAPHICFRAMEDATA); graphic != nullptr)
             UpdateImageItem(item, pass.header, pass.record, db, document, key, settings, false,
                             "Quillmark", fileBaseChosen, fileBase);
+        // From here on item scripts run: one may delete the item (or the frame holding it),
+        // which the pass then leaves.
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
         {
-            ITextModel* story = GetTextModelFromFrame(item);
-            RestoreAndMergeStory(story, pass.header, pass.record, key, settings, false, product,
-                                 document);
-            UpdateInlineItemsOfStory(document, item, story, pass.header, pass.record, key,
-                                     settings, false, PMString("Quillmark"), fileBaseChosen,
-                                     fileBase);
+            RestoreAndMergeStory(GetTextModelFromFrame(item), pass.header, pass.record, key,
+                                 settings, false, product, document);
+            if (ObjectStillExists(item))
+                UpdateInlineItemsOfStory(document, item, GetTextModelFromFrame(item),
+                                         pass.header, pass.record, key, settings, false,
+                                         PMString("Quillmark"), fileBaseChosen, fileBase);
         }
+        if (!ObjectStillExists(item))
+            continue;
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
                                  settings, false, product, document);
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
+        if (!ObjectStillExists(item))
+            continue;
         RememberMerge(item, pass.header, pass.record, key, settings);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+        if (summary != nullptr)
+            summary->notCurrent.push_back(item.GetUID());
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

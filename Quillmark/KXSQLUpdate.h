@@ -8,6 +8,7 @@
 #include "WideString.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class IDocument;
@@ -16,12 +17,19 @@ class IDocument;
 struct KXSQLPassSummary
 {
     bool itemsChanged = false; // an item was merged again (not current)
+    // The items found not current, as they are after the pass (a redrawn barcode's new UID):
+    // the next pass checks them again, since an update may change nothing (a picture missing).
+    std::vector<UID> notCurrent;
     // The file bases of the items with a "File" source and the word-styling files of all
-    // items, as they were before the pass read them.
+    // items, as they were before the pass read them; the word-styling files' paths apart.
     std::vector<KXSQLFileIdentity> files;
+    std::vector<std::string> wordStylingFiles;
     // The linked items of every other source with the record each was fetched with: only a
     // query tells whether they are current.
     KXSQLCurrentItems databaseItems;
+    // The items of "File" sources with their records: when a file base changes, those whose
+    // record changed are the ones to check.
+    KXSQLCurrentItems fileBaseItems;
     // The settings of each source that delivered no column (its items were passed over).
     std::vector<PMString> unreadableSources;
 };

@@ -61,13 +61,18 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
         if (InterfacePtr<IPMUnknown> graphic(item, IID_IGRAPHICFRAMEDATA); graphic != nullptr)
             UpdateImageItem(item, header, record, db, document, key, settings, relink, product,
                             false, PMString());
+        // From here on item scripts run: one may delete the item, which the pass then leaves.
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
         {
-            ITextModel* story = GetTextModelFromFrame(item);
-            RestoreAndMergeStory(story, header, record, key, settings, relink, product, document);
-            UpdateInlineItemsOfStory(document, item, story, header, record, key, settings, relink,
-                                     product, false, PMString());
+            RestoreAndMergeStory(GetTextModelFromFrame(item), header, record, key, settings,
+                                 relink, product, document);
+            if (ObjectStillExists(item))
+                UpdateInlineItemsOfStory(document, item, GetTextModelFromFrame(item), header,
+                                         record, key, settings, relink, product, false,
+                                         PMString());
         }
+        if (!ObjectStillExists(item))
+            continue;
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), header, record, key, settings, relink,
                                  product, document);
@@ -79,7 +84,8 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
             SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         }
         ApplyObjectSettings(db, item, header, record, shifts.data(), i, 1, settings);
-        RememberMerge(item, header, record, key, settings);
+        if (ObjectStillExists(item))
+            RememberMerge(item, header, record, key, settings);
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

@@ -39,8 +39,6 @@ if [[ -n ${MYSQL_PWD:-} ]]; then
     password=${MYSQL_PWD//&/&amp;}
     password=${password//</&lt;}
     password=${password//>/&gt;}
-    password=${password//\"/&quot;}
-    password=${password//\'/&apos;}
     settings=$(<"$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
     printf '%s' "${settings/<Password><\/Password>/<Password>$password</Password>}" \
         > "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"

@@ -60,6 +60,43 @@ TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
     }
 }
 
+// A folder of the settings is a prefix of the name; a folder typed without its final "/" is
+// joined with one where the prefix names no file.
+TEST(DorvelFilenameHandlers, AFolderSettingIsAPrefixOrAFolderWithoutItsSeparator)
+{
+    TempFolder root;
+    std::filesystem::create_directories(root.Path("images/sub"));
+    root.Write("images/p001.png", "x");
+    root.Write("images/A1.png", "x");
+    root.Write("imagesB2.png", "x");
+    root.Write("images/B2.png", "x");
+    const std::string base = root.Path("").string();
+    const struct
+    {
+        std::string folder;
+        const char* name;
+        std::string file; // what was looked at
+    } cases[] = {
+        {base + "images/p", "001.png", base + "images/p001.png"},
+        {base + "images/p", "999.png", base + "images/p999.png"},
+        {base + "images/", "A1.png", base + "images/A1.png"},
+        {base + "images", "A1.png", base + "images/A1.png"},
+        {base + "images", "Z9.png", base + "images/Z9.png"},
+        // The prefix names a file: it is the one meant.
+        {base + "images", "B2.png", base + "imagesB2.png"},
+        // Neither a file nor an existing folder: the prefix is what was looked at.
+        {base + "gone", "A1.png", base + "goneA1.png"},
+        {base + "images", "sub", base + "images/sub"},
+        {"", "A1.png", "A1.png"},
+        {"/", "A1.png", "/A1.png"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder + " + " + c.name);
+        EXPECT_EQ(FileOfFolderAndName(PMString(c.folder), c.name), PMString(c.file));
+    }
+}
+
 // Names are read as text: "..", wherever it stands, might leave the folder (through a link).
 TEST(DorvelFilenameHandlers, ANameFromDataStaysInsideItsFolder)
 {
@@ -130,6 +167,32 @@ TEST(DorvelFilenameHandlers, FullItemNameAppendsTheExtensionOfTheFileThatExists)
             expected.Append(c.expected);
             EXPECT_EQ(full, expected);
         }
+    }
+}
+
+// A design folder setting that is a file-name prefix ("designs/Shop-") finds its designs.
+TEST(DorvelFilenameHandlers, FullItemNameTakesTheDesignFolderAsAPrefix)
+{
+    TempFolder folder;
+    folder.Write("Shop-Box.idms", "x");
+    folder.Write("Shop-Cat.dkc", "x");
+    const std::string prefix = folder.Path("Shop-").string();
+    const struct
+    {
+        const char* name;
+        const char* kind;
+        const char* expected;
+    } cases[] = {
+        {"Box", "Item", "Shop-Box.idms"},
+        {"Cat", "Cat", "Shop-Cat.dkc"},
+        {"None", "Item", "Shop-None"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PMString full;
+        GetFullItemName(full, PMString(prefix), c.name, c.kind);
+        EXPECT_EQ(full, folder.PathText(std::string(c.expected)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "DorvelDocumentFixture.h"
 #include "DorvelLayoutHandlers.h"
+#include "HostIDs.h"
 #include "ICommandData.h"
 #include "IGeometry.h"
 #include "IMargins.h"
@@ -103,6 +104,24 @@ TEST_F(DorvelLayoutHandlers, GuideGridIsOneUndoStepPerGuideAndUndoesToTheEmptySp
     while (CmdUtils::UndoStepCount(m_document) > steps)
         ASSERT_TRUE(CmdUtils::UndoLastStep(m_document));
     EXPECT_TRUE(GuidesOfSpread().vertical.empty());
+}
+
+// A caller's own grid is replaced and the user's guides stay, however much the document changed
+// between two grids (a large build makes more changes than the document's log of them keeps).
+TEST_F(DorvelLayoutHandlers, OwnedGuidesAreReplacedHoweverMuchTheDocumentChanged)
+{
+    OpenDocument(1);
+    ASSERT_EQ(CreateGuidesCmd(m_document, 1, 0, 0, 0), 1); // the user's: one horizontal guide
+    DorvelOwnedGuides owned;
+    ASSERT_EQ(ReplaceOwnedGuidesCmd(m_document, 0, 2, 0, 0, owned), 1);
+    for (int i = 0; i < (1 << 16) + 2; ++i)
+        m_ref.GetDataBase()->NewUID(kGuideItemBoss);
+    ASSERT_EQ(ReplaceOwnedGuidesCmd(m_document, 0, 3, 0, 0, owned), 1);
+    const Guides guides = GuidesOfSpread();
+    EXPECT_EQ(guides.horizontal, std::vector<PMReal>{0});
+    ASSERT_EQ(guides.vertical.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(guides.vertical[i], 100.0 * i, 1e-6);
 }
 
 TEST_F(DorvelLayoutHandlers, PagesAreAddedOneAtATimeWithTheMaster)

@@ -263,10 +263,11 @@ TEST(DorvelTableText, HostileXMLTablesReadOrAreRefusedWithTheirReason)
     }
 }
 
-// An XML table that declares entities of its own is refused, with its reason, before it is
-// converted: its entities are never expanded. A document type that only names an external DTD,
-// as other tools write it, is read like any other table.
-TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
+// An XML table that declares entities of its own, or has an element with more attributes than
+// the XML rule allows, is refused, with its reason, before it is converted: its entities are
+// never expanded. A document type that only names an external DTD, as other tools write it, and
+// a declaration in a comment are read like any other table.
+TEST(DorvelTableText, XMLTablesAgainstTheXMLRuleAreRefusedWithTheirReason)
 {
     TempFolder folder;
     const std::string rows = "<ROW><ID>1</ID><Name>Pen &amp; ink</Name></ROW>\n"
@@ -292,6 +293,18 @@ TEST(DorvelTableText, XMLTablesThatDeclareEntitiesAreRefusedWithTheirReason)
          head + "<!DOCTYPE t [<!ENTITY b \"bbbbbbbbbb\"><!ENTITY a \"&b;&b;&b;\">]>\n" + rows,
          "declares the entity \"b\" (line 2" + tail},
         {"UTF-16", utf16, "declares the entity \"a\" (line 2" + tail},
+        {"declaration in a comment", head + "<!-- <!DOCTYPE t [<!ENTITY a \"x\">]> -->\n" + rows,
+         ""},
+        {"a row of 1,100 attributes",
+         [&]
+         {
+             std::string many = "<ROW";
+             for (int i = 0; i < 1100; ++i)
+                 many += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+             return head + many + rows.substr(4);
+         }(),
+         "gives the element \"ROW\" (line 2) more than 1,024 attributes, and no element may have "
+         "more"},
         {"external DTD only",
          head +
              "<!DOCTYPE FMPDSORESULT PUBLIC \"-//FMI//DTD FMPDSORESULT//EN\" "

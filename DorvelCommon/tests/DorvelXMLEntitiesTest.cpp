@@ -19,7 +19,8 @@ std::string Decode(std::string_view value)
 }
 } // namespace
 
-TEST(XMLEntities, EachOfTheFiveCharactersRoundTrips)
+// "&", "<" and ">" are written as entities, quotes and apostrophes as they stand.
+TEST(XMLEntities, ValuesRoundTripWithThreeCharactersWrittenAsEntities)
 {
     const struct
     {
@@ -28,7 +29,8 @@ TEST(XMLEntities, EachOfTheFiveCharactersRoundTrips)
     } cases[] = {
         {"/Users/ann/R&D/", "/Users/ann/R&amp;D/"},
         {"a<b>c", "a&lt;b&gt;c"},
-        {"\"quoted\" and 'single'", "&quot;quoted&quot; and &apos;single&apos;"},
+        {"\"quoted\" and 'single'", "\"quoted\" and 'single'"},
+        {"O'Brien & \"Co\" <x>", "O'Brien &amp; \"Co\" &lt;x&gt;"},
         {"&amp;", "&amp;amp;"},
         {"&lt;", "&amp;lt;"},
         {"plain /path/ ÅÄÖ", "plain /path/ ÅÄÖ"},
@@ -52,8 +54,8 @@ TEST(XMLEntities, TextWithoutEntitiesReadsAsItStands)
 TEST(XMLEntities, WideStringsFollowTheSameContract)
 {
     const WideString value(u"C:/Ärger & <Co>/\"x\"'");
-    EXPECT_EQ(EncodeXMLEntities(value),
-              WideString(u"C:/Ärger &amp; &lt;Co&gt;/&quot;x&quot;&apos;"));
+    EXPECT_EQ(EncodeXMLEntities(value), WideString(u"C:/Ärger &amp; &lt;Co&gt;/\"x\"'"));
+    EXPECT_EQ(DecodeXMLEntities(WideString(u"&quot;x&quot;&apos;")), WideString(u"\"x\"'"));
     EXPECT_EQ(DecodeXMLEntities(EncodeXMLEntities(value)), value);
 }
 

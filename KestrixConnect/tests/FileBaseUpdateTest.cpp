@@ -48,6 +48,10 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
     std::string unclosed = "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID>";
     for (int i = 0; i < 3000; ++i)
         unclosed += "<F" + std::to_string(i) + ">v";
+    // More attributes than the XML rule allows an element.
+    std::string manyAttributes;
+    for (int i = 0; i < 1100; ++i)
+        manyAttributes += " n" + std::to_string(i) + "=\"v\"";
     const UpdateCase cases[] = {
         {"nul-utf8", "\xEF\xBB\xBFID\tName\n1\tPen\n2\ta\0b\n3\tInk\n"s, "3", "Name", "Mug", "",
          "NUL"},
@@ -89,6 +93,11 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS [<!ENTITY a \"x\">]>\n"
          "<ROWS><ROW><ID>1</ID><Name>&a;</Name></ROW></ROWS>\n",
          "1", "Name", "Mug", "", "was not updated: it declares the entity \"a\" (line 2)"},
+        {"xml-many-attributes",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW" + manyAttributes +
+             "><ID>1</ID><Name>Pen</Name></ROW></ROWS>\n",
+         "1", "Name", "Mug", "",
+         "was not updated: it gives the element \"ROW\" (line 2) more than 1,024 attributes"},
         {"xml-unclosed-elements", unclosed, "1", "F0", "Mug", "",
          "was not updated: it is an XML table whose records would take more than twice its own "
          "size"},

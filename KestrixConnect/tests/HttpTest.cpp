@@ -3,11 +3,10 @@
 #include "CyoEncode.h"
 #include "ErrorUtils.h"
 #include "JobServer.h"
+#include "LoopbackPort.h"
 #include "httpPOSTMac.h"
 
 #include <cstdio>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 using namespace kxco::test;
@@ -162,16 +161,7 @@ TEST_F(Http, ListsComeBackWithoutStatusLineAndHeaders)
 
 TEST_F(Http, FailuresAreReported)
 {
-    // A port that nobody listens on.
-    int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    const int refused = ntohs(address.sin_port);
+    const int refused = kx::test::UnusedLoopbackPort();
 
     WideString answer("kept");
     Remote()->GetUsingHttpPost("http://127.0.0.1/list.php", refused, answer);

@@ -356,3 +356,63 @@ TEST_F(SQLBase, ODBCBadDataSource)
         << injected;
     EXPECT_FALSE(std::filesystem::exists(other));
 }
+
+// A table named with its database or schema, as SQL writes it ("kxsales.catalog",
+// "main.products"): every operation reaches that table, each part quoted as an identifier.
+TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
+{
+    ASSERT_TRUE(
+        server->Execute("CREATE DATABASE kxsales CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;"
+                        "CREATE TABLE kxsales.catalog (ID INT PRIMARY KEY, Name VARCHAR(40));"
+                        "INSERT INTO kxsales.catalog VALUES (7, 'Stapler'), (8, 'Tape');"))
+        << server->Problem();
+    struct Drop
+    {
+        MariaDBServer* server;
+        ~Drop() { server->Execute("DROP DATABASE kxsales;"); }
+    } drop{server};
+    const struct
+    {
+        std::string type, dsn, table, settings;
+        const char* columns;
+    } bases[] = {
+        {"mySQL", "", "kxsales.catalog", MySQL("kxsales.catalog"), "ID\rName\r"},
+        {"mySQL", "", "kxtest.catalog", MySQL("kxtest.catalog"), nullptr}, // not in that database
+        {"ODBC", "kxmaria", "kxsales.catalog", ODBC("kxmaria", "kxsales.catalog"), "ID\rName"},
+    };
+    for (const auto& base : bases)
+    {
+        SCOPED_TRACE(base.type + " " + base.dsn + " " + base.table);
+        WideString columns, record, list, loop;
+        if (base.columns == nullptr)
+        {
+            EXPECT_EQ(Remote()->GetColumnList(base.settings, WideString(), columns), 1);
+            EXPECT_EQ(Remote()->GetSpecificRecord(base.settings, "7", WideString(), record), 1);
+            continue;
+        }
+        EXPECT_EQ(Remote()->GetColumnList(base.settings, WideString(), columns), 0);
+        EXPECT_EQ(U8(columns), base.columns);
+        EXPECT_EQ(Remote()->GetSpecificRecord(base.settings, "7", WideString(), record), 0);
+        EXPECT_EQ(U8(record), "7\rStapler\r");
+        EXPECT_EQ(Remote()->GetRecordList(base.settings, list, "", 0), 0);
+        EXPECT_EQ(U8(list), "7\tStapler\t\r8\tTape\t\r");
+        Remote()->GetGroupDataLoop(base.settings, WideString(), loop, "WHERE ID = 8");
+        EXPECT_EQ(U8(loop), "8\tTape\t\r");
+        EXPECT_EQ(
+            Update(base.type, base.dsn, base.table, "Name", "8", WideString("Tape roll"), "ID"), 0)
+            << testing::PrintToString(Alerts());
+        record.clear();
+        Remote()->GetSpecificRecord(base.settings, "8", WideString(), record);
+        EXPECT_EQ(U8(record), "8\rTape roll\r");
+        EXPECT_EQ(Update(base.type, base.dsn, base.table, "Name", "8", WideString("Tape"), "ID"),
+                  0);
+    }
+    // SQLite's own database is the schema "main".
+    WideString columns, record;
+    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", "main.products"), WideString(), columns), 0);
+    EXPECT_EQ(U8(columns), "ID\rName\rGrp\rNotes");
+    EXPECT_EQ(
+        Remote()->GetSpecificRecord(ODBC("kxsqlite", "main.products"), "3", WideString(), record),
+        0);
+    EXPECT_EQ(U8(record), "3\rInk\rB\rx\r");
+}

@@ -196,6 +196,59 @@ TEST_F(KxMainBuildTest, ScriptsRunFromTheTrustedFolderWithTheirArguments)
     EXPECT_TRUE(Alerts().empty());
 }
 
+// A script named without its folder is taken in the settings' script folder; one that is not
+// run is named on standard error with the reason.
+TEST_F(KxMainBuildTest, ScriptsAreFoundInTheScriptFolderOrNamedWithWhyTheyDidNotRun)
+{
+    TrustScripts();
+    folder.Write("scripts/pre.jsx", "alert('pre:' + app.scriptArgs.get('scriptArguments'));");
+    folder.Write("elsewhere.jsx", "alert('untrusted');");
+    const std::string scripts = folder.Text("scripts") + "/";
+    const std::string untrusted = folder.Text("elsewhere.jsx");
+    const std::string trust = "\" is not in a trusted script folder (the ScriptPath of a base "
+                              "setting in the project settings files)";
+    const struct
+    {
+        const char* name;
+        std::string pre, post, scriptFolder;
+        std::vector<std::string> alerts;
+        std::string said;
+    } cases[] = {
+        {"a bare name in the script folder", "pre.jsx(a)", "", scripts, {"pre:a"}, ""},
+        {"the script folder without its final /",
+         "pre.jsx",
+         "",
+         folder.Text("scripts"),
+         {"pre:"},
+         ""},
+        {"a bare name that is not there",
+         "gone.jsx",
+         "",
+         scripts,
+         {},
+         "KestrixMain: the pre-script \"gone.jsx\" was not run: it is not found at \"" + scripts +
+             "gone.jsx\".\n"},
+        {"outside the trusted folders",
+         "",
+         untrusted + "(x)",
+         scripts,
+         {},
+         "KestrixMain: the post-script \"" + untrusted + "\" was not run: \"" + untrusted + trust +
+             ".\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kx::ClearRecordedAlerts();
+        const UIDRef document = NewDocument();
+        testing::internal::CaptureStderr();
+        Build(document, "Box\t0\t0\r", 1,
+              Settings(c.pre, c.post, "File", "base.txt", c.scriptFolder));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(Alerts(), c.alerts);
+    }
+}
+
 TEST_F(KxMainBuildTest, ABuildIsOneUndoStep)
 {
     const UIDRef document = NewDocument();

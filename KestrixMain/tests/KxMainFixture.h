@@ -123,14 +123,15 @@ protected:
         folder.Write(name, text);
     }
     std::string Settings(const std::string& preScript = "", const std::string& postScript = "",
-                         const std::string& type = "File", const std::string& base = "base.txt")
-        const
+                         const std::string& type = "File", const std::string& base = "base.txt",
+                         const std::string& scriptFolder = "") const
     {
         SettingsValues s;
         s[7] = "Code";
         s[10] = type;
         s[12] = folder.Text(base);
         s[17] = folder.Text("designs") + "/";
+        s[18] = scriptFolder;
         s[19] = preScript;
         s[20] = postScript;
         return s.Text();

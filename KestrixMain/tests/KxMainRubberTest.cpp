@@ -91,6 +91,19 @@ TEST_F(KxMainRubberTest, AnEmptyItemNameStopsTheBuildAndThePostScriptStillRuns)
     EXPECT_EQ(Alerts().back(), "post");
 }
 
+// A design the host refuses is refused for every record that names it: it is tried once, so its
+// alert comes once, and the records of other designs are still placed.
+TEST_F(KxMainRubberTest, ADesignTheHostRefusesIsTriedOnce)
+{
+    folder.Write("designs/Broken.inds", "<Document>not a snippet");
+    WriteDesign("Box.inds", 20, 20);
+    folder.Write("base.txt", "Code\tItem\rA\tBroken\rB\tBroken\rC\tBox\rD\tBroken\r");
+    const UIDRef document = NewDocument();
+    EXPECT_NE(Rubber(document, Style(1, 0, 0)), 0);
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Import Failure"}));
+    EXPECT_EQ(ItemsOf(document).size(), 1u);
+}
+
 TEST_F(KxMainRubberTest, InlineWithoutAStoryMakesFramesAndPagesUntilTheStoryFits)
 {
     WriteDesign("Box.inds", 20, 20);

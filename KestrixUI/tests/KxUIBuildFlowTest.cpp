@@ -23,12 +23,10 @@
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
 #include "KxUIWidgetFunctions.h"
+#include "peers/LoopbackPort.h"
 #include "ui/Responders.h"
 
 #include <algorithm>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace kxui::test
 {
@@ -163,20 +161,6 @@ TEST_F(KxUIBuildFlowTest, BuiltItemsAreUpdatedFromTheStatusListThenByTheUpdateBu
     EXPECT_TRUE(Alerts().empty()) << Alerts()[0];
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
 // A data source that cannot be read is told by create, update and calculate, once, with the
 // sentence of the connector's base check (with which the example's driver refuses a build); the
 // document stays as it was.
@@ -215,7 +199,7 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
         {"closed port",
          {{"SelectedConnection", "mySQL"},
           {"IPNumber", "127.0.0.1"},
-          {"PortNumber", std::to_string(ClosedPort())},
+          {"PortNumber", std::to_string(kx::test::UnusedLoopbackPort())},
           {"UserName", "kx"},
           {"BaseName", "shop"},
           {"BaseTable", "items"}},

@@ -4,19 +4,15 @@
 
 #include "DorvelFilenameHandlers.h"
 #include "JobServer.h"
+#include "LoopbackPort.h"
+#include "SmallDisk.h"
 #include "ui/Choosers.h"
 
-#include <netinet/in.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 using namespace kxul::test;
 
@@ -41,19 +37,6 @@ int RunTool(const std::string& command, std::string* output = nullptr)
             output->append(buffer, n);
     const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-int RefusedPort()
-{
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
 }
 
 class UploadDelivery : public UploadPlugInTest
@@ -254,7 +237,7 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
         if (!c.serverOptions.empty())
             server =
                 std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
-        const int port = server ? server->Port() : RefusedPort();
+        const int port = server ? server->Port() : kx::test::UnusedLoopbackPort();
         WritePrefs(SettingsText("", "Http", "", "/", true));
         RunUpload(
             [&](IDialog& dialog)
@@ -467,35 +450,26 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
 namespace
 {
 
-// A full disk: the workspace lies on a small tmpfs, mounted in a mount namespace of this
-// process alone, so the mount goes with the process. Needs root (CAP_SYS_ADMIN); skipped
-// otherwise.
+// A full disk: the workspace lies on a small tmpfs (SmallDisk.h; as root, skipped otherwise).
 class UploadFullDisk : public UploadDelivery
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (geteuid() != 0)
-            problem = "needs root to mount a small tmpfs";
-        else if (unshare(CLONE_NEWNS) != 0)
-            problem = std::string("no private mount namespace: ") + std::strerror(errno);
-        else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            problem = std::string("mounts cannot be made private: ") + std::strerror(errno);
-    }
+    static void SetUpTestSuite() { problem = kx::test::EnterPrivateMountNamespace(); }
     void SetUp() override
     {
         UploadDelivery::SetUp();
         if (!problem.empty())
             GTEST_SKIP() << problem;
         folder.MakeFolders("ws");
-        if (mount("tmpfs", folder.Text("ws").c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+        if (const std::string why = kx::test::MountSmallDisk(folder.Text("ws"), "256k");
+            !why.empty())
+            GTEST_SKIP() << why;
         mounted = true;
     }
     void TearDown() override
     {
         if (mounted)
-            umount2(folder.Text("ws").c_str(), MNT_DETACH);
+            kx::test::UnmountSmallDisk(folder.Text("ws"));
         UploadDelivery::TearDown();
     }
     // Fills the workspace's disk until `left` bytes are free.

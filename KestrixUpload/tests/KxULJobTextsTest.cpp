@@ -59,7 +59,7 @@ TEST_F(JobTexts, ValuesAreWrittenWithEntities)
     MergeTextNameList = "A&B\r";
     MergeTextDataList = "<b>\r";
     const std::string ticket = Ticket("R&D <new> \"x\"");
-    EXPECT_EQ(Line(ticket, "JobName"), "<JobName>R&amp;D &lt;new&gt; &quot;x&quot;</JobName>");
+    EXPECT_EQ(Line(ticket, "JobName"), "<JobName>R&amp;D &lt;new&gt; \"x\"</JobName>");
     EXPECT_EQ(Line(ticket, "JobTextFrame-1"), "<JobTextFrame-1>A&amp;B</JobTextFrame-1>");
     EXPECT_EQ(Line(ticket, "JobTextFrameContent-1"),
               "<JobTextFrameContent-1>&lt;b&gt;</JobTextFrameContent-1>");

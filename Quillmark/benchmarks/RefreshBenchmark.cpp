@@ -2,12 +2,13 @@
 // on 100 pages, 20,000 items on 1,000 pages), from a file base and from a private MariaDB
 // server: nothing changed, the document untouched; nothing changed in the data but one edit made
 // in the document (a word typed into one frame that is not linked); one record changed (only
-// its items are rewritten) and 1,000 records changed. The unchanged passes, untouched and after
-// the edit, from either source, are set against the target: 50 ms of the main thread for
-// 20,000 items; for MariaDB also the idle task's passes that fetch the records on a worker
-// thread, unchanged and after one edit in a linked story (the main thread's passes and the
-// fetch's own time). Prints its figures and a summary; run by hand
-// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
+// its items are rewritten) and 1,000 records changed, each with the pass after it. The
+// unchanged passes, untouched and after the edit, from either source, and the passes of one
+// record changed in the file base are set against the target: 50 ms of the main thread for 20,000
+// items; for MariaDB also the idle task's passes that fetch the records on a worker thread,
+// unchanged and after one edit in a linked story (the main thread's passes and the fetch's own
+// time). Prints its figures and a summary; run by hand (bin/KXSQLRefreshBenchmark [--no-mariadb]
+// [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
 #include "ICommandData.h"
@@ -330,22 +331,43 @@ void Measure(const Source& source, int items)
                       std::max(Median(edited), Median(taking)));
     }
 
-    // One record changed, then 1,000: count the frames whose text the refresh rewrote.
+    // One record changed, then 1,000, each in several rounds: the pass that shows the change
+    // (the frames it rewrote, its undo steps) and the pass after it.
     for (const int changed : {1, std::min(kChangedRecords, items)})
     {
-        std::vector<std::u16string> before;
-        for (const UIDRef& frame : frames)
-            before.push_back(TextOf(frame));
-        const int32 steps = CmdUtils::UndoStepCount(doc);
-        source.write(items, changed, changed);
-        const double ms = IdleRefresh();
+        std::vector<double> showing, after;
         int rewritten = 0;
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            rewritten += TextOf(frames[i]) != before[i] ? 1 : 0;
-        std::printf("  %d record%s changed: %.0f ms, %d frame%s rewritten, %d undo step%s\n",
-                    changed, changed == 1 ? "" : "s", ms, rewritten, rewritten == 1 ? "" : "s",
-                    CmdUtils::UndoStepCount(doc) - steps,
-                    CmdUtils::UndoStepCount(doc) - steps == 1 ? "" : "s");
+        int32 steps = 0;
+        std::uint64_t readShowing = 0, readAfter = 0;
+        for (int round = 0; round < kPasses; ++round)
+        {
+            std::vector<std::u16string> before;
+            for (const UIDRef& frame : frames)
+                before.push_back(TextOf(frame));
+            const int32 stepsBefore = CmdUtils::UndoStepCount(doc);
+            source.write(items, changed, changed * 100 + round);
+            std::uint64_t examined = KXSQLItemsExamined();
+            showing.push_back(IdleRefresh());
+            readShowing += KXSQLItemsExamined() - examined;
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                rewritten += TextOf(frames[i]) != before[i] ? 1 : 0;
+            steps += CmdUtils::UndoStepCount(doc) - stepsBefore;
+            examined = KXSQLItemsExamined();
+            after.push_back(IdleRefresh());
+            readAfter += KXSQLItemsExamined() - examined;
+        }
+        std::printf("  %d record%s changed: median %.1f ms (best %.1f), %d frames rewritten and %d"
+                    " undo steps in %d rounds, %llu items read a pass; the pass after it: median"
+                    " %.1f ms, %llu items read\n",
+                    changed, changed == 1 ? "" : "s", Median(showing),
+                    *std::min_element(showing.begin(), showing.end()), rewritten, steps, kPasses,
+                    static_cast<unsigned long long>(readShowing / kPasses), Median(after),
+                    static_cast<unsigned long long>(readAfter / kPasses));
+        if (changed == 1 && !source.statementLog) // a database's waiting pass fetches every row
+        {
+            AgainstTarget(source.name, items, "one record changed:", Median(showing));
+            AgainstTarget(source.name, items, "the pass after one record changed:", Median(after));
+        }
     }
     Utils<IDocumentCommands>()->Close(document);
 }

@@ -83,6 +83,27 @@ TEST_F(KXSQLGraphicsWriteBackTest, TheImageFolderIsStrippedWithOrWithoutItsSepar
     }
 }
 
+// An image folder that is a file-name prefix gives the name after it; a record value that names
+// the linked file but for case (the file the image updater placed for it) is not rewritten.
+TEST_F(KXSQLGraphicsWriteBackTest, APrefixFolderGivesTheRestAndACaseVariantStays)
+{
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/C";
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    settings = s.Text();
+    UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/CD456.png"));
+    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tD456\t400638133393\r\nB2\tAB123\t1\r\n");
+
+    folder.Write("items.txt", "Code\tPicture\tEAN\r\nA1\tab123\t400638133393\r\n");
+    s[9] = folder.Text("images") + "/";
+    settings = s.Text();
+    UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/AB123.png"));
+    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tab123\t400638133393\r\n");
+}
+
 TEST_F(KXSQLGraphicsWriteBackTest, NothingIsWrittenForTheseItems)
 {
     struct SkipCase

@@ -8,6 +8,7 @@
 #include "KXSQLImageItem.h"
 #include "KXSQLObjectSettings.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
 
 using namespace kxsql::test;
 
@@ -57,6 +58,23 @@ protected:
     {
         UpdateImageItem(frame, WideString("Code\r"), WideString((std::string(value) + "\r").c_str()), db,
                         doc.get(), key, with.IsEmpty() ? settings : with, false, mode, false, "");
+    }
+    // Two frames showing the pictures that the file base `table` (keyed by Code) names for the
+    // records A and B.
+    std::pair<UIDRef, UIDRef> FramesOfAAndB(const std::string& table)
+    {
+        folder.Write("items.txt", table);
+        SettingsValues s;
+        s[7] = "Code";
+        s[8] = "png";
+        s[9] = images;
+        s[10] = "File";
+        s[12] = folder.Text("items.txt");
+        const UIDRef a = ImageFrame("[Picture]");
+        const UIDRef b = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
+        SetKXSQLData(a, "[Picture]", "A", s.Text().c_str(), "", "", "");
+        SetKXSQLData(b, "[Picture]", "B", s.Text().c_str(), "", "", "");
+        return {a, b};
     }
     static std::string Linked(const UIDRef& frame)
     {
@@ -199,22 +217,46 @@ TEST_F(KXSQLImageItemTest, PictureNamesFromDataArePlacedOrRefusedWithTheirReason
     EXPECT_EQ(Linked(frame), "");
 }
 
+// The image folder is a prefix of the picture name, or a folder typed without its final "/";
+// a name that differs only in case from one file of the folder places that file; a name with a
+// NUL character is refused and noted with its record.
+TEST_F(KXSQLImageItemTest, PictureNamesByPrefixCaseAndNul)
+{
+    for (const char* name : {"p001.png", "Twice.png", "TWICE.png"})
+        fs::copy_file(folder.Path("images/A1.png"), folder.Path(std::string("images/") + name));
+    const struct
+    {
+        std::string folder;
+        std::u16string value;
+        std::string placed; // in the images folder; empty when nothing is placed
+        std::string refused;
+    } cases[] = {
+        {images + "p", u"001", "p001.png", ""},
+        {folder.Text("images"), u"p001", "p001.png", ""},
+        {images, u"P001", "p001.png", ""},
+        {images, u"a1", "A1.png", ""},
+        {images, u"twice", "", ""},
+        {images, std::u16string(u"A1\0x", 4), "",
+         "\"A1\\0x\" holds a NUL character, which no file name has (record 7)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder + " + " + WideString(c.value).GetUTF8String());
+        const UIDRef frame = ImageFrame("[Code]");
+        KXSQLRefusedPictures refused;
+        UpdateImageItem(frame, WideString("Code\r"), WideString(c.value + u"\r"), db, doc.get(),
+                        "7", ImageSettings("png", c.folder), false, "Quillmark", false, "");
+        EXPECT_EQ(Linked(frame), c.placed.empty() ? "" : images + c.placed);
+        EXPECT_EQ(refused.Lines(), c.refused.empty() ? std::vector<std::string>()
+                                                     : std::vector<std::string>{c.refused});
+    }
+}
+
 // The idle refresh names a refused picture name on standard error once while its document is
-// open, though a frame whose picture is missing has every pass read every item again.
+// open, though a frame whose picture is missing is read by every pass.
 TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
 {
-    folder.Write("items.txt", "Code\tPicture\rA\t../A1\rB\tZ9");
-    SettingsValues s;
-    s[7] = "Code";
-    s[8] = "png";
-    s[9] = images;
-    s[10] = "File";
-    s[12] = folder.Text("items.txt");
-    const PMString fileBase = s.Text().c_str();
-    const UIDRef refused = ImageFrame("[Picture]");
-    const UIDRef missing = ImageFrame("[Picture]", PMRect(100, 200, 200, 250));
-    SetKXSQLData(refused, "[Picture]", "A", fileBase, "", "", "");
-    SetKXSQLData(missing, "[Picture]", "B", fileBase, "", "", "");
+    const auto [refused, missing] = FramesOfAAndB("Code\tPicture\rA\t../A1\rB\tZ9");
     testing::internal::CaptureStderr();
     for (int pass = 0; pass < 3; ++pass)
         RefreshOpenDocuments();
@@ -222,6 +264,31 @@ TEST_F(KXSQLImageItemTest, TheRefreshNamesARefusedNameOnce)
               "Quillmark: the refresh placed no picture: \"../A1\" leaves the image folder \"" +
                   images + "\" (record A).\n");
     EXPECT_EQ(Linked(refused), "");
+}
+
+// A frame whose picture is missing is looked at again by every idle pass, which reads that frame
+// alone, and shows the picture once the file is there.
+TEST_F(KXSQLImageItemTest, AMissingPictureIsPlacedWhenItComesAndOnlyItsFrameIsReadMeanwhile)
+{
+    const auto [shown, missing] = FramesOfAAndB("Code\tPicture\rA\tA1\rB\tLater");
+    const auto itemsRead = []
+    {
+        const std::uint64_t before = KXSQLItemsExamined();
+        RefreshOpenDocuments();
+        return KXSQLItemsExamined() - before;
+    };
+    itemsRead(); // places A1
+    itemsRead(); // the pass after placing a picture checks in full
+    ASSERT_EQ(Linked(shown), images + "A1.png");
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(itemsRead(), 1u) << "pass " << pass;
+    EXPECT_EQ(Linked(missing), "");
+
+    fs::copy_file(folder.Path("images/B2.png"), folder.Path("images/Later.png"));
+    EXPECT_EQ(itemsRead(), 1u);
+    EXPECT_EQ(Linked(missing), images + "Later.png");
+    itemsRead();
+    EXPECT_EQ(itemsRead(), 0u);
 }
 
 TEST_F(KXSQLImageItemTest, MissingFileWithoutKeepEmptiesTheFrame)

@@ -99,7 +99,7 @@ TEST_F(KXSQLRefreshEditScopeTest, AnItemLinkedToAnotherRecordIsTheOneReadAndMerg
     SetKXSQLData(linked[4], "kKXSQLDefaultStringKey", "C", settings.c_str(), "", "", "");
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(Shown(), "Apple Banana Apple Banana Cherry Banana Apple Banana Apple Banana");
-    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked)); // a pass that merged: in full
+    EXPECT_EQ(ItemsReadByARefresh(), 1u); // the pass after a merge: the item it merged
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(KXSQLRefreshEditScopeTest, AnEditInAnAnchoredFrameReadsTheItemItIsAnchore
     // Text typed into the anchored frame outside its value: its item is merged again.
     Insert(Story(shown), 0, u"x");
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
-    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked + 1));
+    EXPECT_EQ(ItemsReadByARefresh(), 1u); // the pass after a merge: the item it merged
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 
@@ -191,7 +191,7 @@ TEST_F(KXSQLRefreshEditScopeTest, ANewLinkedItemIsReadAndMerged)
     const UIDRef placed = Place("C", 20);
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(U8(TextOf(Story(placed))), "Cherry");
-    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked + 1));
+    EXPECT_EQ(ItemsReadByARefresh(), 1u); // the pass after a merge: the item it merged
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 
@@ -208,12 +208,14 @@ TEST_F(KXSQLRefreshEditScopeTest, ANewCharacterStyleBringsTheFullCheckBack)
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 }
 
-TEST_F(KXSQLRefreshEditScopeTest, AChangedFileAfterAnEditBringsTheFullCheckBack)
+// A changed file base after an edit: the edited item and the items of the changed records.
+TEST_F(KXSQLRefreshEditScopeTest, AChangedFileAfterAnEditReadsTheEditedItemAndThoseOfChangedRecords)
 {
     Insert(Story(linked[3]), 2, u"x");
     folder.Write("items.txt", "Code\tName\rA\tApricot\rB\tBanana");
-    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked));
-    EXPECT_EQ(U8(TextOf(Story(linked[0]))), "Apricot");
+    EXPECT_EQ(ItemsReadByARefresh(), std::uint64_t(kLinked / 2 + 1));
+    EXPECT_EQ(Shown(),
+              "Apricot Banana Apricot Baxnana Apricot Banana Apricot Banana Apricot Banana");
 }
 
 } // namespace

@@ -80,6 +80,51 @@ protected:
         Insert(story, at, text);
         Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
     }
+    // Trusts the folder "scripts" and saves the design "card.idms" (a frame holding "card")
+    // whose object settings name scripts/<script> as its item script.
+    void SaveDesignRunning(const std::string& script)
+    {
+        fs::create_directories(folder.Path("scripts"));
+        fs::create_directories(PrefLocation().GetUTF8String());
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
+               "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
+            << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
+        const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+        Insert(Story(card), 0, u"card");
+        SetKXSQLData(card, "kKXSQLDefaultStringKey", "", "", ScriptObjectSettings(script).c_str(),
+                     "", "");
+        fs::create_directories(folder.Path("Designs"));
+        ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
+        ASSERT_EQ(DeletePageItem(card), kSuccess);
+    }
+    // Object settings whose item script (value 14) is the script.
+    static std::string ScriptObjectSettings(const std::string& script)
+    {
+        std::string objectSettings;
+        for (int value = 1; value <= 28; ++value)
+            objectSettings += std::string(value == 14 ? script : "") + ";";
+        return objectSettings;
+    }
+    // A linked frame whose settings name the folder "scripts" for item scripts.
+    UIDRef ScriptedFrame(const std::u16string& text, const std::string& key, int32 row,
+                         const std::string& objectSettings = "")
+    {
+        const UIDRef item = LinkedFrame(text, key, row);
+        SettingsValues settings;
+        settings[7] = "Code";
+        settings[10] = "File";
+        settings[12] = folder.Text("items.txt");
+        settings[17] = folder.Text("Designs/");
+        settings[18] = folder.Text("scripts/");
+        SetKXSQLData(item, "kKXSQLDefaultStringKey", key.c_str(), settings.Text().c_str(),
+                     objectSettings.c_str(), "", "");
+        return item;
+    }
+    bool Exists(const UIDRef& item) const
+    {
+        return item.GetDataBase()->GetClass(item.GetUID()) != kInvalidClass;
+    }
     int32 UndoSteps() { return CmdUtils::UndoStepCount(Doc()); }
     bool Modified() { return Doc()->IsModified(); }
     std::string SavedBytes()
@@ -197,12 +242,7 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
 // that value stands as typed again: it never reads the merge's own marks around the value.
 TEST_F(KXSQLRefreshSettlesTest, AnItemScriptOfAnAnchoredDesignSeesTheTypedTextWithoutMarks)
 {
-    fs::create_directories(folder.Path("scripts"));
-    fs::create_directories(PrefLocation().GetUTF8String());
-    std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
-           "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
-        << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
+    SaveDesignRunning("spy.jsx");
     // Reports the text of every text frame, as a script copying it elsewhere would read it.
     folder.Write("scripts/spy.jsx",
                  "var items = app.activeDocument.allPageItems, seen = [];"
@@ -210,24 +250,9 @@ TEST_F(KXSQLRefreshSettlesTest, AnItemScriptOfAnAnchoredDesignSeesTheTypedTextWi
                  "  if (items[i].kind == 'TextFrame') seen.push(items[i].contents);"
                  "alert(seen.join('|'));");
     folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1");
-    const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
-    Insert(Story(card), 0, u"card");
-    std::string objectSettings;
-    for (int value = 1; value <= 28; ++value)
-        objectSettings += std::string(value == 14 ? "spy.jsx" : "") + ";";
-    SetKXSQLData(card, "kKXSQLDefaultStringKey", "", "", objectSettings.c_str(), "", "");
-    fs::create_directories(folder.Path("Designs"));
-    ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
-    ASSERT_EQ(DeletePageItem(card), kSuccess);
 
-    const UIDRef item = LinkedFrame(u"[Name] costs [Price] <KXIM><Design>card.idms</Design></KXIM>", "A", 0);
-    SettingsValues settings;
-    settings[7] = "Code";
-    settings[10] = "File";
-    settings[12] = folder.Text("items.txt");
-    settings[17] = folder.Text("Designs/");
-    settings[18] = folder.Text("scripts/");
-    SetKXSQLData(item, "kKXSQLDefaultStringKey", "A", settings.Text().c_str(), "", "", "");
+    const UIDRef item =
+        ScriptedFrame(u"[Name] costs [Price] <KXIM><Design>card.idms</Design></KXIM>", "A", 0);
     Idle();
     InterfacePtr<ITextModel> text = Story(item);
     TypeAt(text, 5, u"X");
@@ -241,6 +266,69 @@ TEST_F(KXSQLRefreshSettlesTest, AnItemScriptOfAnAnchoredDesignSeesTheTypedTextWi
         EXPECT_EQ(seen.find("\uFDD0"), std::string::npos) << seen;
         EXPECT_EQ(seen.find("\uFDD1"), std::string::npos) << seen;
         EXPECT_NE(seen.find("AppleX costs 2"), std::string::npos) << seen;
+    }
+}
+
+// An item script may delete the frame whose story the refresh is merging (the script of a design
+// anchored in it, at once or once a typed edit is put back, or the frame's own), or the design
+// it runs for: the pass leaves what the script deleted and refreshes the next item.
+TEST_F(KXSQLRefreshSettlesTest, AnItemScriptDeletingTheFrameBeingMergedLeavesThePassGoingOn)
+{
+    struct Case
+    {
+        const char* deletes;  // the script's test of a frame's contents `c`
+        bool namedByTheFrame; // the frame's own script, not its design's
+        bool typedEdit;
+        bool frameStays;
+    };
+    const Case cases[] = {
+        {"c.indexOf('costs') >= 0", false, false, false},
+        {"c.indexOf('costs') >= 0", false, true, false},
+        {"c.indexOf('costs') >= 0", true, false, false},
+        {"c.indexOf('costs') >= 0", true, true, false},
+        {"c == 'card'", false, false, true},
+    };
+    SaveDesignRunning("remove.jsx");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.deletes) +
+                     (c.namedByTheFrame ? " by the frame" : " by the design") +
+                     (c.typedEdit ? " after a typed edit" : ""));
+        folder.Write("scripts/remove.jsx", "");
+        folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1\rB\tBanana\t2");
+        const UIDRef host = ScriptedFrame(
+            c.namedByTheFrame ? u"[Name] costs [Price]"
+                              : u"[Name] costs [Price] <KXIM><Design>card.idms</Design></KXIM>",
+            "A", 0, c.namedByTheFrame ? ScriptObjectSettings("remove.jsx") : "");
+        const UIDRef next = ScriptedFrame(u"[Name] pie", "B", 1);
+        if (c.typedEdit)
+        {
+            Idle();
+            TypeAt(Story(host), 5, u"X");
+        }
+        folder.Write("scripts/remove.jsx",
+                     std::string("var items = app.activeDocument.allPageItems;"
+                                 "for (var i = 0; i < items.length; i++) {"
+                                 "  var c = items[i].kind == 'TextFrame' ? items[i].contents : '';"
+                                 "  if (") +
+                         c.deletes + ") { items[i].remove(); alert('removed'); break; }}");
+        kx::ClearRecordedAlerts();
+        folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t2\rB\tBlueberry\t3");
+        Idle();
+        EXPECT_EQ(Alerts(), std::vector<std::string>{"removed"});
+        EXPECT_EQ(U8(TextOf(Story(next))), "Blueberry pie");
+        ASSERT_EQ(Exists(host), c.frameStays);
+        if (c.frameStays)
+        {
+            EXPECT_EQ(U8(TextOf(Story(host))).substr(0, 14), "Apple costs 2 ");
+        }
+        EXPECT_FALSE(SavedBytes().empty());
+        UIDList left(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), left);
+        left.Remove(left.Location(frame.GetUID()));
+        InterfacePtr<ICommand> clear(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        clear->SetItemList(left);
+        ASSERT_EQ(CmdUtils::ProcessCommand(clear), kSuccess);
     }
 }
 

@@ -1,6 +1,6 @@
 // The idle refresh skips a document whose last pass found every item current while neither the
 // document nor its file bases changed; an edit or undo brings back the check of the items it
-// touched, a file change the full check.
+// touched, a changed file base the check of the items of its changed records.
 #include "KXSQLTextMergeFixture.h"
 
 #include "CmdUtils.h"
@@ -88,8 +88,59 @@ TEST_F(KXSQLRefreshSkipTest, AFileBaseRewrittenWithTheSameSizeInTheSameSecondIsR
     ASSERT_EQ(after.st_size, before.st_size);
     ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 
-    EXPECT_EQ(ItemsReadByARefresh(), 3u);
+    EXPECT_EQ(ItemsReadByARefresh(), 2u); // the items of A
     EXPECT_EQ(Shown(), "Apply Banana Apply");
+}
+
+// A changed file base costs a pass the items of the records that changed, and the pass after a
+// merge the items it merged; a record gone or added for no item reads none.
+TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnly)
+{
+    struct Change
+    {
+        const char* what;
+        const char* file;
+        std::uint64_t itemsRead;
+        const char* shown;
+        int32 steps;             // undo steps the pass adds
+        std::uint64_t readAfter; // by the pass after it
+    };
+    const Change changes[] = {
+        {"one record changed", "Code\tName\rA\tApple\rB\tBlueberry", 1, "Apple Blueberry Apple", 1,
+         1},
+        {"a record for no item added", "Code\tName\rA\tApple\rB\tBlueberry\rC\tCherry", 0,
+         "Apple Blueberry Apple", 0, 0},
+        {"a record gone", "Code\tName\rB\tBlueberry\rC\tCherry", 0, "Apple Blueberry Apple", 0, 0},
+        {"back changed", "Code\tName\rA\tApricot\rB\tBlueberry", 2, "Apricot Blueberry Apricot", 1,
+         2},
+        {"a column added", "Code\tName\tPrice\rA\tApricot\t1\rB\tBlueberry\t2", 3,
+         "Apricot Blueberry Apricot", 0, 0},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        const int32 steps = CmdUtils::UndoStepCount(Doc());
+        folder.Write("items.txt", change.file);
+        EXPECT_EQ(ItemsReadByARefresh(), change.itemsRead);
+        EXPECT_EQ(Shown(), change.shown);
+        EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps + change.steps);
+        EXPECT_EQ(ItemsReadByARefresh(), change.readAfter);
+        EXPECT_EQ(ItemsReadByARefresh(), 0u);
+        EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps + change.steps);
+    }
+}
+
+// A key that a changed file base now holds twice is named, though its item shows the same
+// record and is not read.
+TEST_F(KXSQLRefreshSkipTest, ARepeatedKeyOfAChangedFileBaseIsNamed)
+{
+    folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana\rB\tBlueberry");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Quillmark: the key \"B\" is held by 2 records of the file base \"" +
+                  folder.Text("items.txt") + "\": the refresh shows the first.\n");
+    EXPECT_EQ(Shown(), "Apple Banana Apple");
 }
 
 TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
@@ -98,7 +149,7 @@ TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
     SetKXSQLData(linked[1], "kKXSQLDefaultStringKey", "A", settings.c_str(), "", "", "");
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(Shown(), "Apple Apple Apple");
-    EXPECT_EQ(ItemsReadByARefresh(), 3u); // the pass that merged is not taken as current
+    EXPECT_EQ(ItemsReadByARefresh(), 1u); // the pass after a merge reads the items it merged
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
 
     // Undoing the refresh's step brings the earlier text back: checked in full, merged again.

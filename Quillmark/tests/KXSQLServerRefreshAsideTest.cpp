@@ -105,8 +105,9 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
         SCOPED_TRACE(std::to_string(before) + " unchanged passes before the change");
         if (before > 0)
         {
-            // The pass after a merge checks every item, as Settled's last pass did.
-            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u);
+            // The pass after a merge checks the item it merged.
+            ASSERT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
+            WaitForFetches();
         }
         for (int pass = 0; pass < before; ++pass)
         {
@@ -129,6 +130,34 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
     EXPECT_TRUE(Alerts().empty());
 }
 
+// An item that is never current (a frame whose picture is missing) is looked at by every pass
+// alone and holds no changed row back: the idle task's passes still take their fetches.
+TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRowBack)
+{
+    const std::vector<UIDRef> frames = Settled(3);
+    SettingsValues s = ValuesOf("qm_refresh", "Code");
+    s[8] = "png";
+    s[9] = folder.Text("pictures") + "/";
+    const UIDRef picture = NewFrame(document, PMRect(440, 20, 540, 80));
+    SetKXSQLData(picture, "[Name]", "A", s.Text().c_str(), "", "", "");
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u) << "pass " << pass;
+        WaitForFetches();
+    }
+    ASSERT_TRUE(
+        server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
+    int passes = 0;
+    while (TextOf(frames[1]) != "Blackberry" && passes < 6)
+    {
+        RefreshOnce(KXSQLRecordFetch::kAside);
+        WaitForFetches();
+        ++passes;
+    }
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
+}
+
 // A pass that waits (RefreshOpenDocuments()) answers for the rows as they are, also when the idle
 // task's passes left a fetch started before a row changed.
 TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasksFetch)
@@ -148,7 +177,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AWaitingPassSeesARowChangedAfterTheIdleTasks
                                     "' WHERE Code = 'B';"));
         EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 1u);
         EXPECT_EQ(TextOf(frames[1]), name);
-        RefreshOpenDocuments(); // the full check after the merge
+        RefreshOpenDocuments(); // the check of the item merged
     }
 }
 
@@ -190,8 +219,11 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
            u"Unlinked text");
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u); // no linked item edited
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
-    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 3u); // a pass that merged: in full
-    EXPECT_FALSE(RecordFetchesPending());
+    // The pass that merged leaves the fetch it started to the next pass, which takes it, checks
+    // the item merged and starts the next fetch.
+    EXPECT_TRUE(RecordFetchesPending());
+    EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
+    EXPECT_TRUE(RecordFetchesPending());
 
     Insert(Story(NewFrame(document, PMRect(20, 460, 420, 510), IPathUtils::kTextFrame)), 0,
            u"More text");

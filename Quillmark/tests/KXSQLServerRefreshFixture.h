@@ -130,6 +130,10 @@ protected:
     }
     std::string SettingsOf(const std::string& table, const std::string& keyField) const
     {
+        return ValuesOf(table, keyField).Text();
+    }
+    SettingsValues ValuesOf(const std::string& table, const std::string& keyField) const
+    {
         SettingsValues s;
         s[1] = "127.0.0.1";
         s[2] = std::to_string(server->Port());
@@ -138,7 +142,7 @@ protected:
         s[6] = table;
         s[7] = keyField;
         s[10] = "mySQL";
-        return s.Text();
+        return s;
     }
     MariaDBServer* server = nullptr;
 };

@@ -83,7 +83,7 @@ TEST_F(KXSQLServerRefreshSkipTest, AnUnchangedDocumentFetchesButChecksOnlyTheIte
     EXPECT_EQ(TextOf(banana), "Blackberry");
     EXPECT_EQ(TextOf(apple1) + TextOf(apple2) + TextOf(fromFile), "AppleAppleAvocado");
     EXPECT_EQ(Steps(), steps + 1);
-    EXPECT_EQ(RefreshOnce().itemsRead, 5u); // the pass changed the document
+    EXPECT_EQ(RefreshOnce().itemsRead, 1u); // the pass after a merge: the item it merged
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(Steps(), steps + 1);
 

@@ -123,7 +123,8 @@ TEST_F(QMSEPrefsFileTest, MarkupInValuesIsEscapedAndReadsBackEqual)
     BaseTable = "R&D";
     ASSERT_TRUE(SavePrefs("Kestrix Suite", "A&B <x>"));
     const std::string bytes = ReadPrefs(kSuiteFile);
-    EXPECT_NE(bytes.find("<Password>p&lt;w&gt;&amp;d&apos;&quot;</Password>"), std::string::npos);
+    // Quotes and apostrophes are written as they stand.
+    EXPECT_NE(bytes.find("<Password>p&lt;w&gt;&amp;d'\"</Password>"), std::string::npos);
     EXPECT_NE(bytes.find("<DataQuery>Price &lt; 10 &lt;/Datatable&gt; &amp; more</DataQuery>"),
               std::string::npos);
     EXPECT_NE(bytes.find("<GroupContens>[Name]&lt;tb&gt;[Price]\r[Code]</GroupContens>"),

@@ -8,8 +8,9 @@
 // host and floor in turn (which goes first alternates); each pair gives a ratio, each round a
 // growth between sizes, and the figures are the medians of those per-pair values. Run by hand
 // (bin/CatalogueBenchmark [--pairs N] [sizes...]), never a test.
-// Targets: within 5 times the floor at every size, linear growth (4 times the products in at
-// most 4.4 times the time).
+// Targets: within 3 times the floor at every size; linear growth: between two sizes pagehost's
+// time grows at most 1.1 times as much as the floor's in the same round (the floor is linear by
+// construction, and a machine that slows between the sizes of a round slows both).
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -37,6 +38,11 @@ namespace
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// Targets: pagehost within this many times the floor (wall and CPU, medians of the pairs), and
+// growing at most this much faster than the floor between two sizes (medians of the rounds).
+constexpr double kTargetRatio = 3;
+constexpr double kLinearSlack = 1.1;
 
 const std::string kSourceDir = KX_SOURCE_DIR;
 const std::string kCatalogueDir = kSourceDir + "/examples/catalogue";
@@ -460,6 +466,20 @@ std::vector<double> Growths(const std::vector<Pair>& earlier, const std::vector<
     return values;
 }
 
+// Per round: pagehost's growth over the floor's growth, both measured in that round.
+template <class Field, class FloorField>
+std::vector<double> RelativeGrowths(const std::vector<Pair>& earlier,
+                                    const std::vector<Pair>& later, Field field,
+                                    FloorField floorField)
+{
+    const std::vector<double> host = Growths(earlier, later, field);
+    const std::vector<double> floor = Growths(earlier, later, floorField);
+    std::vector<double> values;
+    for (std::size_t round = 0; round < host.size(); ++round)
+        values.push_back(host[round] / floor[round]);
+    return values;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -537,8 +557,8 @@ int main(int argc, char** argv)
     std::printf("\nmedians of %d pairs a size (seconds; CPU = user + system; floor = its whole "
                 "process, drawing = its drawing alone); load average %.1f (%.1f-%.1f)\n"
                 "  products  pagehost (CPU)   build  export   floor (CPU)  drawing   ratio "
-                "(pairs)     CPU ratio  target 5 or less\n",
-                pairs, load.median, load.lowest, load.highest);
+                "(pairs)     CPU ratio  target %.0f or less\n",
+                pairs, load.median, load.lowest, load.highest, kTargetRatio);
     for (std::size_t i = 0; i < sizes.size(); ++i)
     {
         const std::vector<Pair>& p = measured[i];
@@ -556,27 +576,35 @@ int main(int argc, char** argv)
                     Median(Each(p, [](const Pair& x) { return x.floor.cpu; })),
                     Median(Each(p, [](const Pair& x) { return x.floorDrawing; })), ratio.median,
                     ratio.lowest, ratio.highest, cpuRatio,
-                    ratio.median <= 5 && cpuRatio <= 5 ? "met" : "MISSED");
+                    ratio.median <= kTargetRatio && cpuRatio <= kTargetRatio ? "met" : "MISSED");
     }
+    // Growth is judged against the floor's in the same rounds: a machine that slows between
+    // the sizes of a round slows both, and the floor grows linearly by construction.
     for (std::size_t i = 1; i < sizes.size(); ++i)
     {
         const double products = static_cast<double>(sizes[i]) / sizes[i - 1];
-        const double limit = products * 1.1;
+        const std::vector<Pair>& earlier = measured[i - 1];
+        const std::vector<Pair>& later = measured[i];
         const auto wall = [](const Pair& x) { return x.host.wall; };
         const auto cpu = [](const Pair& x) { return x.host.cpu; };
-        const Spread host = SpreadOf(Growths(measured[i - 1], measured[i], wall));
-        const Spread hostCpu = SpreadOf(Growths(measured[i - 1], measured[i], cpu));
+        const auto floorWall = [](const Pair& x) { return x.floor.wall; };
+        const auto floorCpu = [](const Pair& x) { return x.floor.cpu; };
+        const Spread host = SpreadOf(Growths(earlier, later, wall));
+        const Spread floor = SpreadOf(Growths(earlier, later, floorWall));
+        const Spread relative = SpreadOf(RelativeGrowths(earlier, later, wall, floorWall));
+        const double relativeCpu = Median(RelativeGrowths(earlier, later, cpu, floorCpu));
         std::printf(
-            "growth %d -> %d products (x%.1f, linear is at most x%.2f), medians of the "
-            "rounds: pagehost x%.2f (x%.2f-x%.2f), CPU x%.2f (x%.2f-x%.2f), build x%.2f, "
-            "export x%.2f; floor x%.2f: %s\n",
-            sizes[i - 1], sizes[i], products, limit, host.median, host.lowest, host.highest,
-            hostCpu.median, hostCpu.lowest, hostCpu.highest,
-            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.build; })),
-            Median(Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.exported; })),
-            Median(
-                Growths(measured[i - 1], measured[i], [](const Pair& x) { return x.floor.wall; })),
-            host.median <= limit && hostCpu.median <= limit ? "met" : "MISSED");
+            "growth %d -> %d products (x%.1f), medians of the rounds: pagehost x%.2f "
+            "(x%.2f-x%.2f), CPU x%.2f, build x%.2f, export x%.2f; floor x%.2f (x%.2f-x%.2f), "
+            "CPU x%.2f; pagehost's over the floor's in the same round x%.2f (x%.2f-x%.2f), CPU "
+            "x%.2f (linear: at most x%.2f): %s\n",
+            sizes[i - 1], sizes[i], products, host.median, host.lowest, host.highest,
+            Median(Growths(earlier, later, cpu)),
+            Median(Growths(earlier, later, [](const Pair& x) { return x.build; })),
+            Median(Growths(earlier, later, [](const Pair& x) { return x.exported; })), floor.median,
+            floor.lowest, floor.highest, Median(Growths(earlier, later, floorCpu)), relative.median,
+            relative.lowest, relative.highest, relativeCpu, kLinearSlack,
+            relative.median <= kLinearSlack && relativeCpu <= kLinearSlack ? "met" : "MISSED");
     }
     fs::remove_all(folder);
     return 0;

@@ -20,8 +20,9 @@
 // the file), and the memory beyond the clean run is at most 3 times the file.
 //
 // Last, hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation
-// caught in a loop, near-match string searches that are quadratic, a catalogue build past its
-// limit), each at two sizes, with their targets at HostileScriptBenchmark.
+// caught in a loop, near-match string searches that are quadratic, instructions of megabytes,
+// paths and texts handed to host calls, a catalogue build past its limit), each at two sizes,
+// with their targets at HostileScriptBenchmark.
 #include "CraftedPng.h"
 #include "EntityBomb.h"
 #include "HostIDs.h"
@@ -216,6 +217,40 @@ const HostileScript kHostileScripts[] = {
      {"1", "4"},
      [](const char* mb)
      { return NearMatch("throw { get lineNumber() { return haystack.indexOf(needle); } };", mb); }},
+    // Single instructions of megabytes, without a native call between them.
+    {"a < b on strings of a long common start, MB",
+     "ran longer than",
+     {"4", "16"},
+     [](const char* mb) {
+         return "var a = 'x'.repeat(" + std::string(mb) +
+                " << 20), b = a + 'b';\nfor (;;) a < b;\n";
+     }},
+    {"s[i] far into a non-ASCII string, M characters",
+     "ran longer than",
+     {"2", "8"},
+     [](const char* m)
+     {
+         return "var n = " + std::string(m) +
+                " << 20, s = '\\u00e9'.repeat(n);\nfor (var i = 0;; i++) s[i % 2 ? n >> 2 : 3 * (n "
+                ">> 2)];\n";
+     }},
+    // Text handed to host calls: a path refused by its length, text the host keeps.
+    {"app.open of a path of MB, refused, in a loop",
+     "ran longer than",
+     {"1", "16"},
+     [](const char* mb)
+     {
+         return "var path = 'x'.repeat(" + std::string(mb) +
+                " << 20);\nfor (;;) { try { app.open(path); } catch (e) {} }\n";
+     }},
+    {"scriptArgs.set of a value of MB under new names",
+     "needed more than",
+     {"1", "8"},
+     [](const char* mb)
+     {
+         return "var value = 'x'.repeat(" + std::string(mb) +
+                " << 20);\nfor (var i = 0;; i++) app.scriptArgs.set('k' + i, value);\n";
+     }},
 };
 
 // The sample's products over and over, each with a key and name of its own.
@@ -234,6 +269,8 @@ void WriteRepeatedProducts(const fs::path& path, int count)
         out << "KS" << 10000 + i << "\tProduct " << i + 1 << line.substr(description) << "\n";
     }
 }
+
+std::string Outcome(const std::string& said);
 
 const char* StopReason(const std::string& said)
 {
@@ -282,6 +319,25 @@ void HostileScriptBenchmark()
         std::printf("  %5d products: %5.2f s, peak memory %4ld MB, stopped for %s\n", products,
                     run.seconds, run.peakMegabytes, StopReason(run.said));
     }
+    // A text of 50 and 200 MB as the design's path and as the base setting's name: refused
+    // before the host copies it (the script's own string, made by repeat, is the peak).
+    std::printf("buildCatalogue given a long text under --script-timeout 10 (512 MB of script "
+                "memory)\n");
+    std::ofstream(folder / "long-text.jsx")
+        << "var doc = app.documents.add(), text = 'x'.repeat(Number(arguments[0]) << 20);\n"
+           "var design = arguments[1] === 'design';\n"
+           "try { doc.buildCatalogue(design ? 'Catalogue' : text, design ? text : 'product.idms', "
+           "4, 1); $.writeln('built'); }\n"
+           "catch (e) { $.writeln('refused: ' + e.message.substring(0, 90)); }\n";
+    for (const char* parameter : {"design", "baseSetting"})
+        for (const char* megabytes : {"50", "200"})
+        {
+            const Run run =
+                Pagehost(folder, {(folder / "long-text.jsx").string(), megabytes, parameter},
+                         {"--script-timeout", "10"});
+            std::printf("  %-11s of %3s MB: %5.2f s, peak memory %4ld MB: %s\n", parameter,
+                        megabytes, run.seconds, run.peakMegabytes, Outcome(run.said).c_str());
+        }
     fs::remove_all(folder);
 }
 
@@ -364,8 +420,9 @@ void PictureFilesAndNames(const fs::path& folder)
 // ---- Hostile XML and settings files --------------------------------------------------------
 // Item designs, snippets and project settings files, each in a new pagehost process: refused at
 // once with the reason (an item design whose entities nest ten levels of ten, a snippet or a
-// settings file above its size limit, a settings value above its length limit) or read (a
-// snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
+// settings file above its size limit, a snippet or item design with an element of 80,000 or
+// 160,000 attributes or namespace declarations, a settings value above its length limit) or
+// read (a snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
 // reading twice the size takes about twice the time, at a peak of a small multiple of the file.
 
 // What a run said: its error sentence, else its first line; cut for the table.
@@ -448,6 +505,35 @@ void HostileXMLAndSettingsFiles(const fs::path& folder)
                  stories[s], Megabytes(snippet));
     }
     PrintGrowth("  story snippets, two / one", stories[0], stories[1]);
+
+    // Snippets whose <Document> carries 80,000 and 160,000 attributes, or as many namespace
+    // declarations (quadratic for libxml2), and an item design with 80,000: refused before they
+    // are parsed.
+    const std::string sound = ReadAll(folder / "product.idms");
+    for (const char* name : {"a", "xmlns:p"})
+    {
+        Run runs[2];
+        for (int s = 0; s < 2; ++s)
+        {
+            const int count = (s + 1) * 80000;
+            std::string attributes;
+            for (int i = 0; i < count; ++i)
+                attributes += " " + std::string(name) + std::to_string(i) + "=\"u\"";
+            std::string design = sound;
+            design.insert(design.find("<Document ") + 9, attributes);
+            const fs::path file = folder / "attributes.idms";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << design;
+            const std::string what = "snippet, <Document> with " + std::to_string(count) +
+                                     (name[0] == 'a' ? " attributes" : " namespaces");
+            runs[s] = Pagehost(folder, {(folder / "import.jsx").string(), file.string()});
+            PrintRun(what.c_str(), runs[s], Megabytes(file));
+            if (s == 0 && name[0] == 'a')
+                PrintRun("item design, <Document> with 80000 attributes", buildWith(file),
+                         Megabytes(file));
+        }
+        PrintGrowth(name[0] == 'a' ? "  attributes, two / one" : "  namespaces, two / one", runs[0],
+                    runs[1]);
+    }
 
     // Settings files with a value of 5 and 10 MB (refused by its length after the file is read),
     // and one of 100 MB (refused by its size).

@@ -162,6 +162,16 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {},
          {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The item design \"{}/none.idms\" cannot be read."},
+        // Refused before the host copies it, as the system would refuse it.
+        {"design path longer than the system allows",
+         {},
+         {"Catalogue", "{}/" + std::string(5000, 'd') + ".idms", "{}/products.txt", "{}/out/c.pdf",
+          "{}/out/c.indd"},
+         "buildCatalogue (design): the path is longer than the system allows (4,095 bytes)"},
+        {"base setting name longer than the system allows",
+         {},
+         {std::string(5000, 'n'), "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "buildCatalogue (baseSetting): the name is longer than the system allows (4,095 bytes)"},
         {"unknown base setting",
          {},
          {"Shop", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -266,11 +276,13 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
 {
     using Edit = std::function<void(Rows&)>;
     const std::string images = KX_CATALOGUE_IMAGES;
+    const std::string untrusted = kCatalogueDir + "/build.jsx";
     const struct
     {
         const char* what;
         Edit edit; // on the rows of the file base, row 0 the field names
         std::string line;
+        std::map<std::string, std::string> settings = {}; // of the base setting
     } cases[] = {
         {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
          "1 duplicate key, a card for its first record only: KX005 (records 5 and 40)"},
@@ -299,10 +311,29 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         {"value too long to merge",
          [](auto& rows) { rows[5][2] = std::string((std::size_t(1) << 20) + 1, 'x'); },
          "1 value longer than 1,048,576 characters, left empty: Description of KX005"},
+        {"picture with another extension", [](auto& rows) { rows[5][5] = "p005.jpg"; },
+         "1 picture missing: " + images + "/p005.jpg (KX005; near match: p005.png)"},
+        {"picture name with a NUL", [](auto& rows) { rows[5][5] = std::string("p005\0.png", 9); },
+         "1 picture name refused for its NUL character: p005\\0.png (KX005)"},
+        {"image folder that does not exist",
+         [](auto&) {},
+         "the image folder /nonexistent-kx-images/ does not exist: 40 pictures missing",
+         {{"ImagePath", "/nonexistent-kx-images/"}}},
+        {"pre-script not in the script folder",
+         [](auto&) {},
+         "the pre-script \"pre.jsx\" was not run: it is not found at "
+         "\"/nonexistent-kx-scripts/pre.jsx\"",
+         {{"ScriptPath", "/nonexistent-kx-scripts/"}, {"PreScriptFile", "pre.jsx"}}},
+        {"post-script outside the trusted folders",
+         [](auto&) {},
+         "the post-script \"" + untrusted + "\" was not run: \"" + untrusted +
+             "\" is not in a trusted script folder (the ScriptPath of a base setting in the "
+             "project settings files)",
+         {{"PostScriptFile", untrusted}}},
     };
     for (const auto& c : cases)
     {
-        CatalogueBuild build;
+        CatalogueBuild build(c.settings);
         Rows rows = SampleRows();
         c.edit(rows);
         WriteFileBase(build.FileBase(), rows);

@@ -46,6 +46,11 @@ public:
 // ever had (a document read from its file has a new one): a fact derived from the document
 // stays true while the number stays. 0 for nil.
 uint64 GetChangeStamp(const IDataBase* dataBase);
+// Whether the database was already made when some database of the process had the change stamp
+// `stamp` (all stamps come from one counter): a database taken with its stamp and later found at
+// the same address is the same one exactly when this holds, however much it changed since. False
+// for nil.
+bool ExistedAtChangeStamp(const IDataBase* dataBase, uint64 stamp);
 
 // One change of an object of a database (GetChangesSince).
 struct DataBaseChange {

@@ -11,7 +11,9 @@
 //   PMString result = args->Get("scriptArguments");
 //   args->Restore();                                // the caller's arguments are back
 //
-// Names are compared exactly (case counts).
+// Names are compared exactly (case counts). While a script runs, the store's text (the arguments
+// set and those kept aside) counts against its memory limit: a Set or Save that would take more
+// is not made, and the script is stopped for its memory.
 
 #include "IPMUnknown.h"
 #include "PMString.h"

@@ -88,10 +88,22 @@ struct ScriptPropertyDescription {
     bool readOnly = false;
 };
 
-// A parameter of a script method: its identifier (what the provider extracts) and its name.
+// What a script method's parameter holds. A Path or a Name (of a setting, a field) that a script
+// passes as a string longer than the system allows a path (4,095 bytes of UTF-8) is refused
+// before the host copies it.
+enum class ScriptParameterKind
+{
+    Value,
+    Path,
+    Name
+};
+
+// A parameter of a script method: its identifier (what the provider extracts), its name and what
+// it holds.
 struct ScriptParameterDescription {
     ScriptID parameterID;
     std::string_view name;
+    ScriptParameterKind kind = ScriptParameterKind::Value;
 };
 
 // A method that scripts call on the objects of `objectClass` and its descendants, named `name`

@@ -1,12 +1,12 @@
-// An XML document read with libxml2 by the rule of XMLEntityRule.h: refused before it is parsed
-// when it declares entities, else parsed without network, without loading a DTD, without
-// substituting entities, within libxml2's own limits (no XML_PARSE_HUGE) and in the encoding that
-// its first bytes show (the XML declaration cannot switch to an encoding the check did not read).
-// Header-only; its users link libxml2.
+// An XML document read with libxml2 by the rule of XMLRule.h: refused before it is parsed
+// when it declares entities or has an element with too many attributes, else parsed without
+// network, without loading a DTD, without substituting entities, within libxml2's own limits (no
+// XML_PARSE_HUGE) and in the encoding that its first bytes show (the XML declaration cannot switch
+// to an encoding the check did not read). Header-only; its users link libxml2.
 #pragma once
 
 #include "TextExcerpt.h"
-#include "XMLEntityRule.h"
+#include "XMLRule.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -31,7 +31,7 @@ using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 // document: any error it reports refuses the file.
 inline Document ReadDocument(std::string_view bytes, std::string& error)
 {
-    if (const std::string problem = EntityDeclarationProblemInBytes(bytes); !problem.empty())
+    if (const std::string problem = RuleProblemInBytes(bytes); !problem.empty())
     {
         error = problem;
         return nullptr;

@@ -1,16 +1,10 @@
-// A full disk: the docs folder lies on a small tmpfs, mounted in a mount namespace of this
-// process alone, so the mount goes with the process. Needs root (CAP_SYS_ADMIN); skipped
-// otherwise.
+// A full disk: the docs folder lies on a small tmpfs (tests/peers/SmallDisk.h), mounted in a
+// mount namespace of this process alone, so the mount goes with the process. Needs root
+// (CAP_SYS_ADMIN); skipped otherwise.
 #include "Globale.h"
 #include "InstallerFixture.h"
 #include "MainWIN.h"
-
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "SmallDisk.h"
 
 namespace installer_test
 {
@@ -20,15 +14,7 @@ namespace
 class FullDiskTest : public InstallerTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (geteuid() != 0)
-            problem = "needs root to mount a small tmpfs";
-        else if (unshare(CLONE_NEWNS) != 0)
-            problem = std::string("no private mount namespace: ") + std::strerror(errno);
-        else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            problem = std::string("mounts cannot be made private: ") + std::strerror(errno);
-    }
+    static void SetUpTestSuite() { problem = kx::test::EnterPrivateMountNamespace(); }
     void SetUp() override
     {
         if (!problem.empty())
@@ -36,14 +22,14 @@ protected:
         InstallerTest::SetUp();
         disk = root / "disk";
         fs::create_directories(disk);
-        if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=128k") != 0)
-            GTEST_SKIP() << "no tmpfs: " << std::strerror(errno);
+        if (const std::string why = kx::test::MountSmallDisk(disk, "128k"); !why.empty())
+            GTEST_SKIP() << why;
         mounted = true;
     }
     void TearDown() override
     {
         if (mounted)
-            umount2(disk.c_str(), MNT_DETACH);
+            kx::test::UnmountSmallDisk(disk);
         InstallerTest::TearDown();
     }
 

@@ -32,9 +32,9 @@ TEST_F(PreferenceContractTest, PathsWithXMLCharactersComeBackThroughTheSuitesRea
     ASSERT_FALSE(Globale::stop);
     const fs::path docs = chosen / "Dorvel Docs";
     const fs::path prefs = config / "Adobe InDesign" / "Version 7.0" / "Dorvel";
-    // Written with the five entities...
+    // Written with "&", "<" and ">" as entities, quotes as they stand...
     EXPECT_NE(ReadFile(prefs / "Dorvel Kestrix Prefs.xml")
-                  .find("R&amp;D &lt;&quot;Q&quot;&gt; &apos;A&apos;/Dorvel Docs/</DocsPath>"),
+                  .find("R&amp;D &lt;\"Q\"&gt; 'A'/Dorvel Docs/</DocsPath>"),
               std::string::npos);
 
     // ...and read back decoded by the readers of the suite.

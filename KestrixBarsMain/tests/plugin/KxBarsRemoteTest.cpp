@@ -13,6 +13,7 @@
 #include "IPageItems.h"
 #include "ISwatchList.h"
 #include "ITransformFacade.h"
+#include "KxBarsDigitOutlines.h"
 #include "StreamUtil.h"
 #include "Utils.h"
 #include "document/DocumentDataBase.h"
@@ -33,13 +34,13 @@ protected:
     // Draws a barcode at its natural width into the area from (100, 100), 60 points high;
     // the new compound path, or an empty reference.
     UIDRef Create(const std::string& settings, const std::string& digits, PMReal height = 60,
-                  int16 useGivenSize = 0, PMReal width = 200)
+                  int16 useGivenSize = 0, PMReal width = 200, PMPoint at = PMPoint(100, 100))
     {
         InterfacePtr<IKxBarsRemote> remote = Remote();
         UIDRef result;
         UIDRef where = Layer();
-        remote->CreateBarCode(PMString(settings.c_str()), PMString(digits.c_str()), 100, 100,
-                              100 + width, 100 + height, result, where, useGivenSize, "");
+        remote->CreateBarCode(PMString(settings.c_str()), PMString(digits.c_str()), at.X(), at.Y(),
+                              at.X() + width, at.Y() + height, result, where, useGivenSize, "");
         m_refusal = remote->GetLastRefusal();
         return result;
     }
@@ -202,6 +203,82 @@ TEST_F(KxBarsRemoteTest, IsbnBarsStartOneTextSizeBelowTheTopUnderTheCaption)
         for (PMPoint p : path)
             EXPECT_GE(p.Y(), 100 + 95.0 / 12 - 1e-9);
 }
+
+// Barcodes of one kind (symbology, options and size) draw their digits from outlines made for
+// the barcodes before them: a barcode drawn after others of its kind is the one its digits
+// composed into text frames made first, moved to its place (within a hundredth of a point).
+struct DigitsCase
+{
+    const char* name;
+    std::string settings;
+    PMReal width; // of its own: the case's kinds of digit frames are new to this process
+    const char* digits;
+    std::vector<const char*> others; // drawn in between, with every digit in every place
+};
+
+void PrintTo(const DigitsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KxBarsPlacedDigits : public KxBarsRemoteTest, public ::testing::WithParamInterface<DigitsCase>
+{
+};
+
+TEST_P(KxBarsPlacedDigits, AreTheComposedDigitsMoved)
+{
+    const DigitsCase& c = GetParam();
+    const PMReal width = c.width;
+    const UIDRef composed = Create(c.settings, c.digits, 60, 1, width, PMPoint(50, 40));
+    ASSERT_NE(composed.GetDataBase(), nullptr) << m_refusal.GetUTF8String();
+    for (size_t i = 0; i < c.others.size(); ++i)
+        ASSERT_NE(Create(c.settings, c.others[i], 60, 1, width, PMPoint(50, 120 + 70 * PMReal(i)))
+                      .GetDataBase(),
+                  nullptr)
+            << c.others[i];
+    const PMPoint moved(250.3, 333.7);
+    const UIDRef placed = Create(c.settings, c.digits, 60, 1, width, PMPoint(50, 40) + moved);
+    ASSERT_NE(placed.GetDataBase(), nullptr) << m_refusal.GetUTF8String();
+
+    std::vector<std::vector<PMPoint>> expected = PasteboardPaths(composed);
+    for (auto& path : expected)
+        for (PMPoint& point : path)
+            point += moved;
+    const std::vector<std::vector<PMPoint>> drawn = PasteboardPaths(placed);
+    // Bars are four corners; the digits' outlines are more.
+    EXPECT_TRUE(
+        std::any_of(drawn.begin(), drawn.end(), [](const auto& path) { return path.size() > 4; }));
+    EXPECT_TRUE(KxBars::SameOutline(drawn, expected));
+    EXPECT_FALSE(DecodeAround(placed).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KxBars, KxBarsPlacedDigits,
+    ::testing::Values(
+        DigitsCase{"EAN13",
+                   Settings("EAN-13", true, true, true),
+                   131.3,
+                   "400638133393",
+                   {"012345678905", "987654321098", "555555555555", "111111111111"}},
+        DigitsCase{"EAN13AddOn5",
+                   Settings("EAN-13", true, true, false, true),
+                   187.1,
+                   "40063813339352495",
+                   {"01234567890512345", "98765432109867890"}},
+        DigitsCase{"UPCA",
+                   Settings("UPC-A", true, true, true),
+                   101.9,
+                   "03600029145",
+                   {"12345678901", "98765432109", "55555555555"}},
+        DigitsCase{
+            "UPCE", Settings("UPC-E", true, true, true), 77.7, "123456", {"654321", "907890"}},
+        DigitsCase{"EAN8", Settings("EAN-8", true), 83.3, "9638507", {"0123456", "7890123"}},
+        DigitsCase{"Code128C",
+                   Settings("Code 128 C", true),
+                   143.9,
+                   "0123456789",
+                   {"9876543210", "5555555555"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase
 {

@@ -173,6 +173,7 @@ bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
+    base.settings = settings;
     problems = CatalogueProblems(document, base, request.design);
     return true;
 }

@@ -3,9 +3,11 @@
 #include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelFieldNames.h"
+#include "DorvelFolderNames.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
@@ -20,6 +22,7 @@
 #include "UIDRef.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -189,6 +192,52 @@ std::pair<std::string, std::string> BarcodeOf(IKxBarsRemote* bars, UIDRef item)
     return {settings.substr(0, settings.find(';')), settings.substr(settings.rfind(';') + 1)};
 }
 
+// The text with each NUL character written "\0".
+std::string WithNulShown(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
+// An image folder that does not exist (made absolute from the current folder), or empty when
+// the folder setting exists or is a file-name prefix in an existing folder. A setting without
+// its final "/" that starts the name of nothing in its folder names a folder too.
+std::string MissingImageFolder(const PMString& setting)
+{
+    namespace fs = std::filesystem;
+    const std::string text = setting.GetUTF8String();
+    std::error_code failed;
+    if (text.empty() || fs::is_directory(text, failed))
+        return std::string();
+    const fs::path folder = fs::absolute(text, failed);
+    const std::string full = failed ? text : folder.string();
+    if (text.back() == '/')
+        return full;
+    const fs::path parent = folder.parent_path();
+    const std::string prefix = folder.filename().string();
+    if (!fs::is_directory(parent, failed))
+        return full;
+    for (fs::directory_iterator entry(parent, failed), end; !failed && entry != end;
+         entry.increment(failed))
+        if (entry->path().filename().string().starts_with(prefix))
+            return std::string();
+    return full;
+}
+
+// " (K005)", or with the files of the folder named almost so: " (K005; near match: p5.png)".
+std::string WithNearMatches(const PMString& file, const std::string& key)
+{
+    constexpr std::size_t kNamedMatches = 3;
+    const std::vector<std::string> near = NearFileNames(file, kNamedMatches);
+    std::string text = " (" + key;
+    for (std::size_t i = 0; i < near.size(); ++i)
+        text +=
+            (i == 0 ? (near.size() == 1 ? "; near match: " : "; near matches: ") : ", ") + near[i];
+    return text + ")";
+}
+
 void CheckPages(IDocument* document, const Records& records, std::vector<std::string>& out)
 {
     IDataBase* db = document->GetDocumentDataBase();
@@ -197,7 +246,9 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
     releaseGroup(items);
     InterfacePtr<IKxBarsRemote> bars(CreateObject2<IKxBarsRemote>(kKxBarsRemoteBoss));
     const WideString& header = records.base->header;
-    std::vector<std::string> pictures, outside, refused, corrected;
+    std::vector<std::string> pictures, outside, withNul, refused, corrected;
+    std::map<std::string, std::size_t> missingInFolder; // by image folder that does not exist
+    std::map<std::string, std::string> missingFolders;  // folder setting -> what is missing
     std::set<std::string> named;
     for (int32 i = 0; i < items.Length(); ++i)
     {
@@ -232,16 +283,30 @@ void CheckPages(IDocument* document, const Records& records, std::vector<std::st
         {
             // Named by the file looked at, as the image updater joins it.
             PMString refusal;
-            const PMString file = PictureFileOfName(myGetLine(settings, ';', 9), PMString(value),
-                                                    myGetLine(settings, ';', 8), &refusal);
-            if (!refusal.empty())
+            const PMString folder = myGetLine(settings, ';', 9);
+            const PMString file =
+                PictureFileOfName(folder, PMString(value), myGetLine(settings, ';', 8), &refusal);
+            const std::string setting = folder.GetUTF8String();
+            if (!missingFolders.contains(setting))
+                missingFolders[setting] = MissingImageFolder(folder);
+            if (value.find('\0') != std::string::npos)
+                withNul.push_back(WithNulShown(withKey));
+            else if (!refusal.empty())
                 outside.push_back(withKey);
+            else if (!missingFolders[setting].empty())
+                ++missingInFolder[missingFolders[setting]];
             else
-                pictures.push_back(file.GetUTF8String() + " (" + found->first + ")");
+                pictures.push_back(file.GetUTF8String() + WithNearMatches(file, found->first));
         }
     }
+    for (const auto& [folder, count] : missingInFolder)
+        out.push_back("the image folder " + folder + " does not exist: " + std::to_string(count) +
+                      (count == 1 ? " picture missing" : " pictures missing"));
     if (!pictures.empty())
         out.push_back(Line("picture missing", "pictures missing", pictures));
+    if (!withNul.empty())
+        out.push_back(Line("picture name refused for its NUL character",
+                           "picture names refused for their NUL character", withNul));
     if (!outside.empty())
         out.push_back(Line("picture refused for leaving the image folder",
                            "pictures refused for leaving the image folder", outside));
@@ -385,12 +450,31 @@ void CheckMergeFields(const Records& records, const std::string& designTexts,
                   "; the data's fields: " + FieldsOfHeader(records.base->header, "[", "]"));
 }
 
+// The build's pre- and post-script that the build engine did not run, each with its reason
+// (the engine's own test, ScriptNotRunReason); a "Custom" base runs no pre-script.
+void CheckScripts(const PMString& settings, std::vector<std::string>& out)
+{
+    const PMString scriptFolder = myGetLine(settings, ';', 18);
+    const bool custom = myGetLine(settings, ';', 10) == PMString("Custom");
+    for (const auto& [value, role] : {std::pair{19, "pre-script"}, std::pair{20, "post-script"}})
+    {
+        const PMString setting = myGetLine(settings, ';', value);
+        if (setting.empty() || (custom && value == 19))
+            continue;
+        PMString path, arguments;
+        HandleScriptName(setting, path, arguments);
+        if (const std::string why = ScriptNotRunReason(role, scriptFolder, path); !why.empty())
+            out.push_back(why);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> CatalogueProblems(IDocument* document, const CatalogueData& base,
                                            const PMString& design)
 {
     std::vector<std::string> problems;
+    CheckScripts(base.settings, problems);
     CheckKeylessLines(base, problems);
     Records records = ReadRecords(base);
     CheckMergeFields(records, DesignTexts(document, design), problems);

@@ -1,8 +1,9 @@
 // The data problems that a build does not stop for but a user must hear of: lines of a file
 // base without a key (which place no card), blank records, duplicate keys, merge fields the data
-// lacks, and, on the built pages, pictures that could not be placed (by the file looked at) or
-// were refused for leaving the image folder, and EAN codes the barcode engine refused or
-// corrected.
+// lacks, pre- and post-scripts that were not run (and why), and, on the built pages, pictures
+// that could not be placed (by the file looked at, with the near matches of its folder, or once
+// for an image folder that does not exist) or were refused (for leaving the image folder or
+// holding a NUL character), and EAN codes the barcode engine refused or corrected.
 #pragma once
 
 #include "PMString.h"
@@ -19,6 +20,7 @@ struct CatalogueData
     WideString data;   // result text: one line per record, values separated by TAB
     PMString idField;
     PMString fileBase; // the file base read, for a "File" base; empty for other bases
+    PMString settings; // the database settings string of the build
 };
 
 // One line per kind of problem of the catalogue built from base and the item design snippet

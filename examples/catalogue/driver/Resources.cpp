@@ -18,19 +18,22 @@ constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kUndoStepCountProperty, "undoStepCount", kCatalogueScriptProviderBoss, kDocBoss, true},
 };
 
+constexpr auto kPath = ScriptParameterKind::Path;
+constexpr auto kName = ScriptParameterKind::Name;
+// parameter, script name[, kind]
 constexpr ScriptParameterDescription kBuildParameters[] = {
-    {kBaseSettingParameter, "baseSetting"},
-    {kDesignParameter, "design"},
+    {kBaseSettingParameter, "baseSetting", kName},
+    {kDesignParameter, "design", kPath},
     {kRowsParameter, "rows"},
     {kColumnsParameter, "columns"},
-    {kFileBaseParameter, "fileBase"},
+    {kFileBaseParameter, "fileBase", kPath},
 };
 constexpr ScriptParameterDescription kCheckParameters[] = {
-    {kBaseSettingParameter, "baseSetting"},
-    {kDesignParameter, "design"},
-    {kFileBaseParameter, "fileBase"},
+    {kBaseSettingParameter, "baseSetting", kName},
+    {kDesignParameter, "design", kPath},
+    {kFileBaseParameter, "fileBase", kPath},
 };
-constexpr ScriptParameterDescription kExportParameters[] = {{kPathParameter, "path"}};
+constexpr ScriptParameterDescription kExportParameters[] = {{kPathParameter, "path", kPath}};
 // method, script name, provider class, object class, parameters
 constexpr ScriptMethodDescription kScriptMethods[] = {
     {kBuildCatalogueMethod, "buildCatalogue", kCatalogueScriptProviderBoss, kDocBoss,

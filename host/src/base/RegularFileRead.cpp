@@ -11,22 +11,6 @@ namespace kx {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 std::string Quoted(const std::string& path)
 {
     return "\"" + path + "\"";
@@ -77,15 +61,21 @@ int OpenRegularFile(const std::string& path, struct stat& info, std::string& rea
     return fd;
 }
 
-// Reads up to `limit` bytes; false on a read error.
-bool ReadUpTo(int fd, std::size_t limit, std::vector<uint8>& bytes)
+// Reads up to `limit` bytes; false on a read error. The `expected` bytes (the size stat gave) are
+// read into room of that size, and whether more follow (a file that grew meanwhile) with a small
+// read of its own: a picture of a kilobyte costs a kilobyte, not a chunk of zeroed room.
+bool ReadUpTo(int fd, std::size_t limit, std::size_t expected, std::vector<uint8>& bytes)
 {
     constexpr std::size_t kChunk = 64 * 1024;
+    uint8 probe[4096];
     while (bytes.size() < limit) {
         const std::size_t had = bytes.size();
-        const std::size_t wanted = std::min(kChunk, limit - had);
-        bytes.resize(had + wanted);
-        const ssize_t got = ::read(fd, bytes.data() + had, wanted);
+        const bool beyond = had >= expected;
+        const std::size_t wanted = std::min(
+            {limit - had, beyond ? sizeof probe : kChunk, beyond ? kChunk : expected - had});
+        if (!beyond)
+            bytes.resize(had + wanted);
+        const ssize_t got = ::read(fd, beyond ? probe : bytes.data() + had, wanted);
         if (got < 0 && errno == EINTR) {
             bytes.resize(had);
             continue;
@@ -94,12 +84,21 @@ bool ReadUpTo(int fd, std::size_t limit, std::vector<uint8>& bytes)
             bytes.resize(had);
             return got == 0;
         }
-        bytes.resize(had + std::size_t(got));
+        if (beyond)
+            bytes.insert(bytes.end(), probe, probe + got);
+        else
+            bytes.resize(had + std::size_t(got));
     }
     return true;
 }
 
 } // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 int OpenRegularFileForRead(const std::string& path, std::string& reason)
 {
@@ -130,7 +129,8 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
     }
     bytes.reserve(std::size_t(info.st_size));
     // One byte more than allowed tells a file that grew while it was read.
-    if (!ReadUpTo(fd.get(), maxBytes + 1, bytes)) {
+    if (!ReadUpTo(fd.get(), maxBytes + 1, std::size_t(info.st_size), bytes))
+    {
         reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
         bytes.clear();
         return false;
@@ -150,7 +150,8 @@ bool ReadRegularFileHead(const std::string& path, std::size_t count, std::vector
     FileDescriptor fd(OpenRegularFile(path, info, reason));
     if (fd.get() < 0)
         return false;
-    if (!ReadUpTo(fd.get(), count, bytes)) {
+    if (!ReadUpTo(fd.get(), count, std::size_t(info.st_size), bytes))
+    {
         reason = "Cannot read " + Quoted(path) + ": " + std::strerror(errno);
         bytes.clear();
         return false;

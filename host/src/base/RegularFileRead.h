@@ -11,6 +11,20 @@
 
 namespace kx {
 
+// A descriptor closed when it goes (-1: none).
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // The whole regular file at `path` in `bytes`; false, `bytes` empty and `reason` a sentence
 // ("\"/x\" is a folder, not a file") when it is missing, no regular file, larger than
 // `maxBytes` or unreadable. A FIFO is refused without waiting for a writer.

@@ -27,15 +27,32 @@ UnicodeSavvyString::UnicodeSavvyString(UnicodeSavvyString&& other) noexcept
     other.becomeEmpty();
 }
 
+namespace
+{
+// The room a string keeps when it is given a shorter text: names, keys and digits fit, so that a
+// string given one short text after another (a field of a record, a barcode's digits) reuses its
+// buffer instead of freeing and allocating it each time. Larger room goes with the old text: the
+// standard string's move assignment keeps its buffer when the text moved in is short, and a
+// large record emptied or replaced must give its memory back.
+constexpr std::size_t kKeptRoomUnits = 256;
+
+void Adopt(std::u16string& text, std::u16string&& given) noexcept
+{
+    if (text.capacity() <= kKeptRoomUnits)
+    {
+        text = std::move(given);
+        return;
+    }
+    std::u16string old = std::move(given);
+    text.swap(old);
+}
+} // namespace
+
 UnicodeSavvyString& UnicodeSavvyString::operator=(UnicodeSavvyString&& other) noexcept
 {
     if (this != &other)
     {
-        // The old text goes with `taken`: a string moved into keeps no room of its own (the
-        // standard string's move assignment keeps its buffer when the other text is short,
-        // so emptying a large text would keep its memory).
-        std::u16string taken = std::move(other._text);
-        _text.swap(taken);
+        Adopt(_text, std::move(other._text));
         _charCount = other._charCount;
         _hasSurrogates = other._hasSurrogates;
         _hintChar = other._hintChar;
@@ -61,8 +78,7 @@ int32 UnicodeSavvyString::CharCount() const
 
 void UnicodeSavvyString::setText(std::u16string text)
 {
-    // The old text leaves with `text` (see the move assignment).
-    _text.swap(text);
+    Adopt(_text, std::move(text));
     recountAfterChange();
 }
 

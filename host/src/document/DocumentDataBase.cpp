@@ -44,6 +44,7 @@ uint64 NextStamp()
 DocumentDataBase::DocumentDataBase()
 {
     Touch();
+    m_firstChangeStamp = m_changeStamp;
     m_changesAfter = m_changeStamp;
     m_layoutStamp = NextStamp();
     m_layoutChangesAfter = m_layoutStamp;
@@ -484,6 +485,11 @@ IDataBase* GetDataBase(const IPMUnknown* anyInterface)
 uint64 GetChangeStamp(const IDataBase* dataBase)
 {
     return dataBase != nullptr ? static_cast<const kx::DocumentDataBase*>(dataBase)->ChangeStamp() : 0;
+}
+
+bool ExistedAtChangeStamp(const IDataBase* dataBase, uint64 stamp)
+{
+    return dataBase != nullptr && static_cast<const kx::DocumentDataBase*>(dataBase)->FirstChangeStamp() <= stamp;
 }
 
 bool GetChangesSince(const IDataBase* dataBase, uint64 stamp, std::vector<DataBaseChange>& changes)

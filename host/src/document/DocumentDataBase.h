@@ -102,6 +102,8 @@ public:
     // is about to change (PreDirty), and that no other state of any database in the process has:
     // facts derived from the database (pages counted over spreads, say) stay valid while it stays.
     uint64 ChangeStamp() const { return m_changeStamp; }
+    // The change stamp it was made with (ExistedAtChangeStamp).
+    uint64 FirstChangeStamp() const { return m_firstChangeStamp; }
     // A new change stamp (PreDirty calls it before WillChange).
     void Touch();
     // A number, drawn like the change stamp, that changes whenever the document's spreads or
@@ -144,6 +146,7 @@ private:
     // The blobs of implementations whose plug-in is not loaded, by UID (most objects have none).
     std::unordered_map<UID, std::vector<ImplementationBlob>> m_foreign;
     uint64 m_changeStamp = 0;
+    uint64 m_firstChangeStamp = 0;
     uint64 m_layoutStamp = 0;
     // Every object that moved the layout stamp after m_layoutChangesAfter, with the stamp it
     // moved it to, oldest first: page lists follow a long document's pages spread by spread.

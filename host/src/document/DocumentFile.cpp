@@ -5,6 +5,8 @@
 #include "base/AtomicFileWrite.h"
 #include "base/RegularFileRead.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstring>
 #include <set>
@@ -13,13 +15,7 @@ namespace kx {
 
 uint32 Crc32(const uint8* data, std::size_t size)
 {
-    uint32 crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return static_cast<uint32>(crc32_z(0L, data, size));
 }
 
 namespace {

@@ -14,7 +14,8 @@
 
 namespace kx {
 
-// The checksum that ends a document image (CRC-32 of everything before it).
+// The checksum that ends a document image: the CRC-32 of ISO-HDLC (zlib's, PNG's) of everything
+// before it.
 uint32 Crc32(const uint8* data, std::size_t size);
 
 // Told after each object read or written: its index (from 0) and the number of objects.

@@ -2,9 +2,15 @@
 
 #include "document/ImageHeader.h"
 
+#include "base/RegularFileRead.h"
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kx {
@@ -222,22 +228,42 @@ std::optional<ImageHeader> ReadImageHeader(const std::filesystem::path& file, st
         error = name + " does not exist or is no file.";
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Without blocking, and only a regular file: a FIFO or device put in its place meanwhile is
+    // refused by its descriptor.
+    const FileDescriptor opened(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const int fd = opened.get();
+    struct stat info
+    {
+    };
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
         error = name + " cannot be opened.";
         return std::nullopt;
     }
+    // Most pictures are smaller than the first read: only what the file holds is read (and
+    // zeroed), then more while the header goes on past it.
+    const std::size_t fileSize = std::size_t(std::max<off_t>(info.st_size, 0));
     std::vector<uint8> bytes;
     for (std::size_t wanted = 64 * 1024;; wanted = std::min(wanted * 4, kMaxHeaderBytes)) {
         const std::size_t had = bytes.size();
-        bytes.resize(wanted);
-        in.read(reinterpret_cast<char*>(bytes.data() + had), std::streamsize(wanted - had));
-        bytes.resize(had + std::size_t(in.gcount()));
+        bytes.resize(std::max(had, std::min(wanted, fileSize)));
+        std::size_t got = had;
+        while (got < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        bytes.resize(got);
         std::string reason;
         std::optional<ImageHeader> header = ParseImageHeader(bytes, reason);
         if (header)
             return header;
-        const bool more = reason == kTruncated && bytes.size() == wanted && wanted < kMaxHeaderBytes;
+        const bool more =
+            reason == kTruncated && got > had && got < fileSize && wanted < kMaxHeaderBytes;
         if (!more) {
             error = name + (reason == kTruncated && bytes.size() == kMaxHeaderBytes
                                    ? std::string(" has no image header in its first 16 MB.")

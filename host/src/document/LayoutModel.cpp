@@ -335,6 +335,7 @@ void PathGeometryImpl::ReadWrite(IPMStream* stream, ImplementationID)
         XferReals(stream, coordinates);
         if (stream->IsReading()) {
             std::vector<PMPoint> points;
+            points.reserve(coordinates.size() / 2);
             for (std::size_t p = 0; p + 1 < coordinates.size(); p += 2)
                 points.emplace_back(coordinates[p], coordinates[p + 1]);
             m_paths.push_back(std::move(points));

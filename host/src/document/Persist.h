@@ -6,6 +6,7 @@
 #include "PMMatrix.h"
 #include "UIDRef.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -35,6 +36,38 @@ void WriteAllAtOnce(IPMStream* stream, const std::vector<Value>& values, ToBits 
             *at++ = uchar(bits >> (8 * (bigEndian ? sizeof(Bits) - 1 - i : i)));
     }
     stream->XferByte(bytes.data(), static_cast<int32>(bytes.size()));
+}
+
+// Reads `count` values that WriteAllAtOnce wrote, appending them to `values`, a block at a time
+// (placing a snippet reads every path of its items: a transfer per value made that its main
+// cost). As value by value: the values up to the end of the data, a value cut off by it as 0,
+// then no more.
+template <class Bits, class Value, class FromBits>
+void ReadAllAtOnce(IPMStream* stream, int32 count, std::vector<Value>& values, FromBits fromBits)
+{
+    constexpr int32 kBlockValues = 512;
+    uchar bytes[kBlockValues * sizeof(Bits)];
+    const bool bigEndian = stream->IsSwapping() != kFalse;
+    for (int32 done = 0; done < count && stream->GetStreamState() == kStreamStateGood;)
+    {
+        const int32 wanted = std::min(kBlockValues, count - done);
+        const int32 whole =
+            stream->XferByte(bytes, wanted * int32(sizeof(Bits))) / int32(sizeof(Bits));
+        for (int32 v = 0; v < whole; ++v)
+        {
+            Bits bits = 0;
+            for (std::size_t i = 0; i < sizeof(Bits); ++i)
+                bits = Bits(bits | Bits(bytes[std::size_t(v) * sizeof(Bits) + i])
+                                       << (8 * (bigEndian ? sizeof(Bits) - 1 - i : i)));
+            values.push_back(fromBits(bits));
+        }
+        if (whole < wanted)
+        {
+            values.push_back(fromBits(Bits(0)));
+            return;
+        }
+        done += wanted;
+    }
 }
 
 inline void XferUID(IPMStream* stream, UID& uid)
@@ -103,6 +136,12 @@ inline void XferReals(IPMStream* stream, std::vector<PMReal>& values)
     }
     if (stream->IsWriting() && count <= kMaxPersistCount) {
         WriteAllAtOnce<uint64>(stream, values, [](PMReal value) { return std::bit_cast<uint64>(double(value)); });
+        return;
+    }
+    if (stream->IsReading())
+    {
+        ReadAllAtOnce<uint64>(stream, count, values,
+                              [](uint64 bits) { return PMReal(std::bit_cast<double>(bits)); });
         return;
     }
     for (int32 i = 0; i < count && stream->GetStreamState() == kStreamStateGood; ++i) {

@@ -25,7 +25,8 @@ add_test(NAME document_reader_fuzz_briefly
           ${CMAKE_CURRENT_BINARY_DIR}/document-fuzz-corpus ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/corpus)
 # The image header reader alone, seeded with the image fixtures.
 add_executable(image_header_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/tests/document/fuzz/ImageHeaderFuzzer.cpp
-               ${CMAKE_CURRENT_SOURCE_DIR}/src/document/ImageHeader.cpp ${kx_document_fuzz_driver})
+               ${CMAKE_CURRENT_SOURCE_DIR}/src/document/ImageHeader.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/src/base/RegularFileRead.cpp ${kx_document_fuzz_driver})
 target_include_directories(image_header_fuzzer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/include)
 target_compile_options(image_header_fuzzer PRIVATE ${kx_document_fuzz_options})
 target_link_options(image_header_fuzzer PRIVATE ${kx_document_fuzz_options})
@@ -39,9 +40,11 @@ add_test(NAME image_header_fuzz_briefly
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 target_link_libraries(pagehost_host PRIVATE PNG::PNG JPEG::JPEG)
-# The PNG decoder's tests write their files chunk by chunk with zlib (host/tests/CraftedPng.h);
-# the JPEG decoder's write CMYK files with libjpeg-turbo.
+# zlib's CRC-32 ends the document file (DocumentFile.cpp). The PNG decoder's tests write their
+# files chunk by chunk with zlib (host/tests/CraftedPng.h); the JPEG decoder's write CMYK files
+# with libjpeg-turbo.
 find_package(ZLIB REQUIRED)
+target_link_libraries(pagehost_host PRIVATE ZLIB::ZLIB)
 function(kx_document_test_deps)
   if(TARGET host_document_tests)
     target_link_libraries(host_document_tests PRIVATE ZLIB::ZLIB JPEG::JPEG)

@@ -177,11 +177,30 @@ cairo_surface_t* LoadImageSurface(const std::string& path, std::string* reason, 
     return surface;
 }
 
+namespace
+{
+
+std::size_t PixelBytesOf(cairo_surface_t* surface)
+{
+    return surface != nullptr ? std::size_t(cairo_image_surface_get_stride(surface)) *
+                                    std::size_t(cairo_image_surface_get_height(surface))
+                              : 0;
+}
+
+} // namespace
+
 ImageSurfaceCache::~ImageSurfaceCache()
+{
+    LetImagesGo();
+}
+
+void ImageSurfaceCache::LetImagesGo()
 {
     for (auto& [path, loaded] : m_surfaces)
         if (loaded.surface != nullptr)
             cairo_surface_destroy(loaded.surface);
+    m_surfaces.clear();
+    m_pixelBytes = 0;
 }
 
 cairo_surface_t* ImageSurfaceCache::Get(const std::string& path, int minWidth, int minHeight)
@@ -194,6 +213,7 @@ cairo_surface_t* ImageSurfaceCache::Get(const std::string& path, int minWidth, i
                 && cairo_image_surface_get_height(loaded.surface) >= minHeight);
         if (enough)
             return loaded.surface;
+        m_pixelBytes -= PixelBytesOf(loaded.surface);
         cairo_surface_destroy(loaded.surface);
         m_surfaces.erase(found);
     }
@@ -203,6 +223,7 @@ cairo_surface_t* ImageSurfaceCache::Get(const std::string& path, int minWidth, i
     loaded.full = minWidth <= 0 || minHeight <= 0;
     if (loaded.surface == nullptr)
         m_failures.emplace(path, std::move(reason));
+    m_pixelBytes += PixelBytesOf(loaded.surface);
     return m_surfaces.emplace(path, loaded).first->second.surface;
 }
 

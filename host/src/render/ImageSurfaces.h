@@ -38,6 +38,10 @@ public:
     // Borrowed until the next call; nullptr when the image cannot be loaded (the drawing leaves it
     // out). With a minimum size, an image decoded smaller than asked before is decoded anew.
     cairo_surface_t* Get(const std::string& path, int minWidth = 0, int minHeight = 0);
+    // The bytes of the pixels of the images loaded.
+    std::size_t PixelBytes() const { return m_pixelBytes; }
+    // Lets the images loaded go (the reasons of those left out stay).
+    void LetImagesGo();
     // Why each image that could not be loaded was left out, by path.
     const std::map<std::string, std::string>& Failures() const { return m_failures; }
 
@@ -48,6 +52,7 @@ private:
     };
     std::map<std::string, Loaded> m_surfaces;
     std::map<std::string, std::string> m_failures;
+    std::size_t m_pixelBytes = 0;
 };
 
 } // namespace kx

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace kx {
@@ -56,7 +57,29 @@ cairo_surface_t* Resampled(cairo_surface_t* image, int width, int height, bool o
     return copy;
 }
 
+// JPEG data of copies kept between pages, up to this many bytes in all.
+constexpr std::size_t kMostEncodedBytes = std::size_t(64) << 20;
+
 } // namespace
+
+std::shared_ptr<const std::string> OutputImages::EncodedBefore(const std::string& id) const
+{
+    if (id.empty())
+        return nullptr;
+    const auto found = m_encoded.find(id);
+    return found != m_encoded.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<const std::string>
+OutputImages::KeepEncoded(const std::string& id, std::shared_ptr<const std::string> jpeg)
+{
+    if (!id.empty() && m_encodedBytes + jpeg->size() <= kMostEncodedBytes)
+    {
+        m_encodedBytes += jpeg->size();
+        m_encoded.emplace(id, jpeg);
+    }
+    return jpeg;
+}
 
 void SetUniqueId(cairo_surface_t* surface, const std::string& id)
 {
@@ -116,20 +139,35 @@ cairo_surface_t* OutputImages::Prepared(cairo_surface_t* image, int width, int h
     const unsigned char* id = nullptr;
     unsigned long idLength = 0;
     cairo_surface_get_mime_data(image, CAIRO_MIME_TYPE_UNIQUE_ID, &id, &idLength);
+    std::string preparedId;
     if (id != nullptr && idLength > 0)
-        SetUniqueId(prepared, std::string(reinterpret_cast<const char*>(id), idLength) + "@" + std::to_string(width)
-                + "x" + std::to_string(height) + "q" + std::to_string(m_settings.jpegQuality));
+    {
+        preparedId = std::string(reinterpret_cast<const char*>(id), idLength) + "@" +
+                     std::to_string(width) + "x" + std::to_string(height) + "q" +
+                     std::to_string(m_settings.jpegQuality);
+        SetUniqueId(prepared, preparedId);
+    }
     if (m_settings.jpegQuality > 0 && opaque) {
-        // The PDF stores the surface's JPEG data as it is (DCT), in place of its pixels.
-        std::string jpeg;
-        if (EncodeJPEG(prepared, m_settings.jpegQuality, false, 0, jpeg) == kSuccess) {
-            auto* bytes = static_cast<unsigned char*>(std::malloc(jpeg.size()));
-            if (bytes != nullptr) {
-                std::memcpy(bytes, jpeg.data(), jpeg.size());
-                if (cairo_surface_set_mime_data(prepared, CAIRO_MIME_TYPE_JPEG, bytes, jpeg.size(), std::free, bytes)
-                    != CAIRO_STATUS_SUCCESS)
-                    std::free(bytes);
-            }
+        // The PDF stores the surface's JPEG data as it is (DCT), in place of its pixels. The
+        // same copy on a later page (its id) has the same JPEG data: encoded once.
+        std::shared_ptr<const std::string> jpeg = EncodedBefore(preparedId);
+        if (jpeg == nullptr)
+        {
+            auto encoded = std::make_shared<std::string>();
+            if (EncodeJPEG(prepared, m_settings.jpegQuality, false, 0, *encoded) == kSuccess)
+                jpeg = KeepEncoded(preparedId, std::move(encoded));
+        }
+        if (jpeg != nullptr)
+        {
+            // cairo holds a reference to the data until it lets the surface go.
+            auto* held = new std::shared_ptr<const std::string>(jpeg);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg->data());
+            if (cairo_surface_set_mime_data(
+                    prepared, CAIRO_MIME_TYPE_JPEG, bytes, jpeg->size(),
+                    [](void* data)
+                    { delete static_cast<std::shared_ptr<const std::string>*>(data); },
+                    held) != CAIRO_STATUS_SUCCESS)
+                delete held;
         }
     }
     m_prepared.emplace(key, prepared);

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -38,9 +39,17 @@ public:
 
 private:
     cairo_surface_t* Prepared(cairo_surface_t* image, int width, int height);
+    // The JPEG data made before for the copy of unique id `id`; nil when none was kept.
+    std::shared_ptr<const std::string> EncodedBefore(const std::string& id) const;
+    // Keeps the copy's JPEG data for later pages (while the kept data stay small); returns it.
+    std::shared_ptr<const std::string> KeepEncoded(const std::string& id,
+                                                   std::shared_ptr<const std::string> jpeg);
 
     OutputImageSettings m_settings;
     std::map<std::tuple<cairo_surface_t*, int, int>, cairo_surface_t*> m_prepared;
+    // By the copies' unique ids: a picture placed on many pages is encoded once.
+    std::map<std::string, std::shared_ptr<const std::string>> m_encoded;
+    std::size_t m_encodedBytes = 0;
 };
 
 } // namespace kx

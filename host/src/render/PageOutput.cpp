@@ -24,6 +24,8 @@ namespace {
 // Larger images are refused rather than allocated (about 400 MB of pixels).
 constexpr double kMaxPixels = 100.0 * 1000 * 1000;
 constexpr int kMaxSide = 30000;
+// The pixels of pictures an export keeps loaded between its pages.
+constexpr std::size_t kKeptPictureBytes = std::size_t(64) << 20;
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -49,12 +51,14 @@ ErrorCode Finish(cairo_surface_t* surface, PMString* reason)
     return kFailure;
 }
 
-bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages, OutputImages* images)
+bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache& placedImages,
+                 OutputImages* images, PathStamps* stamps = nullptr)
 {
     cairo_t* cairo = cairo_create(surface);
     PageRenderer renderer(cairo, PageRenderer::Target::kOutput);
     renderer.ShareImageCache(&placedImages);
     renderer.SetOutputImages(images);
+    renderer.SetPathStamps(stamps);
     const bool drawn = renderer.DrawPage(page);
     cairo_show_page(cairo);
     cairo_destroy(cairo);
@@ -62,10 +66,12 @@ bool DrawOnePage(cairo_surface_t* surface, const UIDRef& page, ImageSurfaceCache
 }
 
 // Each page on a page of the vector surface, sized to it; false (and the surface destroyed) at
-// anything that is not a page. Each page loads its pictures and lets them go once drawn (cairo
-// keeps what it still has to write until the page is finished), so an export holds the pictures
-// of one page at a time; a picture placed on many pages carries the same unique id each time it
-// is loaded and is stored once in the file. Pictures left out are named once, in path order.
+// anything that is not a page. The pictures loaded for a page stay for the next pages (a
+// catalogue places the same pictures again and again) until they hold more than
+// kKeptPictureBytes of pixels after a page, when they are let go (cairo keeps what it still has
+// to write until the page is finished): an export holds at most that and one page's pictures. A
+// picture placed on many pages carries the same unique id each time it is loaded and is stored
+// once in the file. Pictures left out are named once, in path order.
 // The progress bar titled `title` tells each page as it is drawn; its cancel button stops the
 // output (false, the surface destroyed).
 bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
@@ -73,6 +79,11 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
     OutputImages* images = nullptr, std::vector<std::string>* leftOut = nullptr)
 {
     std::map<std::string, std::string> failures;
+    ImageSurfaceCache placedImages;
+    // A PDF places the shapes its paths repeat (a catalogue's barcode digits) as forms.
+    PathStamps stamps;
+    PathStamps* pdfStamps =
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_PDF ? &stamps : nullptr;
     const int32 count = static_cast<int32>(pages.size());
     RangeProgressBar progress(PMString(title), 0, count, kTrue);
     for (int32 i = 0; i < count; ++i) {
@@ -91,11 +102,12 @@ bool DrawPages(cairo_surface_t* surface, const std::vector<UIDRef>& pages,
             return false;
         }
         setSize(surface, bounds.Width(), bounds.Height());
-        ImageSurfaceCache placedImages;
-        DrawOnePage(surface, page, placedImages, images);
+        DrawOnePage(surface, page, placedImages, images, pdfStamps);
         failures.insert(placedImages.Failures().begin(), placedImages.Failures().end());
         if (images != nullptr)
             images->EndPage();
+        if (placedImages.PixelBytes() > kKeptPictureBytes)
+            placedImages.LetImagesGo();
     }
     if (leftOut != nullptr)
         for (const auto& [path, why] : failures)

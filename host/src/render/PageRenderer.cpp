@@ -210,9 +210,19 @@ void PageRenderer::DrawSplineItem(const UIDRef& item)
     cairo_set_fill_rule(m_cairo, rule);
     if (style != nullptr) {
         if (auto fill = SwatchColour(dataBase, style->GetFillSwatch())) {
-            AddPaths(m_cairo, path, bounds);
-            cairo_set_source_rgb(m_cairo, fill->red, fill->green, fill->blue);
-            cairo_fill(m_cairo);
+            if (m_stamps != nullptr && path != nullptr && path->GetNumPaths() > 0)
+            {
+                std::vector<std::vector<PMPoint>> polygons;
+                for (int32 i = 0; i < path->GetNumPaths(); ++i)
+                    polygons.push_back(path->GetPath(i));
+                m_stamps->Fill(m_cairo, polygons, rule, fill->red, fill->green, fill->blue);
+            }
+            else
+            {
+                AddPaths(m_cairo, path, bounds);
+                cairo_set_source_rgb(m_cairo, fill->red, fill->green, fill->blue);
+                cairo_fill(m_cairo);
+            }
         }
     }
     cairo_restore(m_cairo);

@@ -11,6 +11,7 @@
 #include "UIDRef.h"
 #include "render/ImageSurfaces.h"
 #include "render/OutputImages.h"
+#include "render/PathStamps.h"
 
 #include <cairo.h>
 
@@ -37,6 +38,9 @@ public:
     // Placed images are loaded through `images` (borrowed) instead of the renderer's own cache:
     // the pages of one file then load each image once and share one copy of it in the file.
     void ShareImageCache(ImageSurfaceCache* images) { m_sharedImages = images; }
+    // Filled paths go through `stamps` (borrowed; for PDF output): their shapes met before in the
+    // file are placed as forms.
+    void SetPathStamps(PathStamps* stamps) { m_stamps = stamps; }
 
 private:
     void DrawPaper(const PMRect& pasteboardRect);
@@ -53,6 +57,7 @@ private:
     ImageSurfaceCache m_images;
     ImageSurfaceCache* m_sharedImages = nullptr;
     OutputImages* m_outputImages = nullptr;
+    PathStamps* m_stamps = nullptr;
 };
 
 // The page's bounds in pasteboard coordinates; an empty rectangle for anything but a page.

@@ -4,6 +4,7 @@
 #include "IScriptArgs.h"
 #include "ImplementationFactory.h"
 
+#include "scripting/ScriptEngine.h"
 #include "scripting/ScriptingClasses.h"
 
 #include <algorithm>
@@ -17,13 +18,32 @@ namespace {
 // Arguments in the order they were first set; a handful at a time, so a vector serves.
 using ArgumentSet = std::vector<std::pair<PMString, PMString>>;
 
+std::size_t TextBytes(const PMString& text)
+{
+    return text.GetUTF16String().size() * sizeof(char16_t);
+}
+
+std::size_t TextBytes(const ArgumentSet& arguments)
+{
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : arguments)
+        bytes += TextBytes(name) + TextBytes(value);
+    return bytes;
+}
+
 class ScriptArgs : public CPMUnknown<IScriptArgs> {
 public:
     using CPMUnknown::CPMUnknown;
 
     void Set(const PMString& name, const PMString& value) override
     {
-        if (auto found = Find(name); found != m_current.end())
+        auto found = Find(name);
+        const std::size_t replaced = found != m_current.end() ? TextBytes(found->second) : 0;
+        const std::size_t added =
+            TextBytes(value) + (found != m_current.end() ? 0 : TextBytes(name));
+        if (added > replaced && !ScriptRunMayKeep(Bytes() - replaced + added))
+            return;
+        if (found != m_current.end())
             found->second = value;
         else
             m_current.emplace_back(name, value);
@@ -39,7 +59,12 @@ public:
 
     void Clear() override { m_current.clear(); }
 
-    void Save() override { m_saved.push_back(m_current); }
+    void Save() override
+    {
+        if (!ScriptRunMayKeep(Bytes() + TextBytes(m_current)))
+            return;
+        m_saved.push_back(m_current);
+    }
 
     void Restore() override
     {
@@ -50,6 +75,15 @@ public:
     }
 
 private:
+    // The text held, the arguments kept aside included.
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = TextBytes(m_current);
+        for (const ArgumentSet& saved : m_saved)
+            bytes += TextBytes(saved);
+        return bytes;
+    }
+
     ArgumentSet::iterator Find(const PMString& name)
     {
         return std::find_if(m_current.begin(), m_current.end(), [&](const auto& entry) { return entry.first == name; });

@@ -22,26 +22,21 @@ InterfacePtr<IScriptArgs> Store()
     return store;
 }
 
-PMString Argument(duk_context* ctx, duk_idx_t index)
-{
-    return duk_get_top(ctx) > index ? GetText(ctx, index) : PMString();
-}
-
 duk_ret_t Set(duk_context* ctx)
 {
-    Store()->Set(Argument(ctx, 0), Argument(ctx, 1));
+    Store()->Set(TextArgument(ctx, 0), TextArgument(ctx, 1));
     return 0;
 }
 
 duk_ret_t Get(duk_context* ctx)
 {
-    PushText(ctx, Store()->Get(Argument(ctx, 0)));
+    PushText(ctx, Store()->Get(TextArgument(ctx, 0)));
     return 1;
 }
 
 duk_ret_t IsDefined(duk_context* ctx)
 {
-    duk_push_boolean(ctx, Store()->IsDefined(Argument(ctx, 0)) != kFalse);
+    duk_push_boolean(ctx, Store()->IsDefined(TextArgument(ctx, 0)) != kFalse);
     return 1;
 }
 

@@ -1,13 +1,36 @@
 #include "ScriptData.h"
 
+#include "scripting/ScriptEngine.h"
+
 #include <cmath>
 #include <limits>
+
+namespace
+{
+
+// Whether a copy of the text may be made: it counts against the memory limit of the script that
+// runs, if one does.
+bool MayCopy(const PMString& text)
+{
+    return kx::HoldForScriptCall(text.GetUTF16String().size() * sizeof(char16_t));
+}
+
+} // namespace
 
 void ScriptData::SetPMString(const PMString& text)
 {
     Clear();
+    if (!MayCopy(text))
+        return;
     m_type = Type::Text;
-    m_text = text;
+    m_text = std::make_shared<const PMString>(text);
+}
+
+void ScriptData::SetPMString(PMString&& text)
+{
+    Clear();
+    m_type = Type::Text;
+    m_text = std::make_shared<const PMString>(std::move(text));
 }
 
 void ScriptData::SetInt32(int32 value)
@@ -33,9 +56,9 @@ void ScriptData::SetBoolean(bool16 value)
 
 ErrorCode ScriptData::GetPMString(PMString& value) const
 {
-    if (m_type != Type::Text)
+    if (m_type != Type::Text || !MayCopy(*m_text))
         return kScriptMissingParameterError;
-    value = m_text;
+    value = *m_text;
     return kSuccess;
 }
 

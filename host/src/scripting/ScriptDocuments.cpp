@@ -169,7 +169,7 @@ duk_ret_t AppOpen(duk_context* ctx)
     if (DocumentInUse::RefusesNewDocuments())
         throw std::runtime_error(DocumentInUse::ChangesRefusedReason());
     IDFile file;
-    FileUtils::PMStringToIDFile(duk_get_top(ctx) > 0 ? GetText(ctx, 0) : PMString(), file);
+    FileUtils::PMStringToIDFile(PathArgument(ctx, 0, "app.open"), file);
     UIDRef document;
     PMString reason;
     Utils<IDocumentCommands> commands;
@@ -247,7 +247,7 @@ duk_ret_t DocumentSave(duk_context* ctx)
     ErrorCode result = kFailure;
     if (commands && duk_get_top(ctx) > 0 && !duk_is_undefined(ctx, 0)) {
         IDFile file;
-        FileUtils::PMStringToIDFile(GetText(ctx, 0), file);
+        FileUtils::PMStringToIDFile(PathArgument(ctx, 0, "save"), file);
         result = commands->SaveAs(document, file);
     } else if (commands) {
         if (document.GetDataBase()->GetFilePath().IsEmpty())

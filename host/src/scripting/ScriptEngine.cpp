@@ -246,6 +246,21 @@ bool ScriptRunMustStop()
     return currentRun != nullptr && currentRun->limits.MustStop();
 }
 
+bool HoldForScriptCall(std::size_t bytes)
+{
+    if (currentRun == nullptr)
+        return true;
+    if (!currentRun->limits.MayHold(bytes))
+        return false;
+    currentRun->limits.callBytes += bytes;
+    return true;
+}
+
+bool ScriptRunMayKeep(std::size_t bytes)
+{
+    return currentRun == nullptr || currentRun->limits.MayHold(bytes);
+}
+
 std::chrono::milliseconds DefaultScriptTimeLimit()
 {
     return defaultTimeLimit;
@@ -268,15 +283,23 @@ void SetDefaultScriptMemoryLimit(std::size_t bytes)
 
 duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
 {
+    // The run is the same when the call returns: a run started inside it has ended by then.
+    RunState* const run = currentRun;
+    const std::size_t held = run != nullptr ? run->limits.callBytes : 0;
+    duk_ret_t result = 0;
+    bool failed = true;
     try {
-        return body(ctx);
+        result = body(ctx);
+        failed = false;
     } catch (const std::exception& error) {
         // The script's line is blamed, not the host's.
         duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s", error.what());
     } catch (...) {
         duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "the host failed");
     }
-    return duk_throw(ctx);
+    if (run != nullptr)
+        run->limits.callBytes = held;
+    return failed ? duk_throw(ctx) : result;
 }
 
 } // namespace kx

@@ -46,6 +46,15 @@ ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& opt
 // catalogue build) ends early on it, as a person's cancel would end it.
 bool ScriptRunMustStop();
 
+// Text that the host copies out of a script counts against the memory limit of the innermost run
+// in progress: `bytes` held until the native call in progress returns. False, and the run is
+// stopped for its memory, when they do not fit beside its heap; true when no script runs.
+bool HoldForScriptCall(std::size_t bytes);
+// Whether the innermost run may have `bytes` that the host keeps beyond its native call (the
+// script-argument store's text) beside its heap; false, and the run is stopped for its memory,
+// when they do not fit. True when no script runs.
+bool ScriptRunMayKeep(std::size_t bytes);
+
 // The limit of a run whose parameters give none; 60 s unless set.
 std::chrono::milliseconds DefaultScriptTimeLimit();
 void SetDefaultScriptTimeLimit(std::chrono::milliseconds limit);
@@ -61,9 +70,10 @@ void SetDefaultScriptMemoryLimit(std::size_t bytes);
 void InstallScriptObjectModel(duk_context* ctx);
 
 // Runs `body` for a native function: a C++ exception it throws becomes a JavaScript Error with
-// the exception's text. `body` must not call Duktape functions that throw (duk_require_*,
-// duk_error) while C++ objects with destructors are alive; it pushes its result and returns
-// the count, as a Duktape native function does.
+// the exception's text; what HoldForScriptCall counted for it no longer counts once it returns.
+// `body` must not call Duktape functions that throw (duk_require_*, duk_error) while C++ objects
+// with destructors are alive; it pushes its result and returns the count, as a Duktape native
+// function does.
 duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*));
 
 // A native function that runs `Body` through CallNative.

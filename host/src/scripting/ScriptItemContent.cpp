@@ -63,7 +63,7 @@ duk_ret_t ItemContents(duk_context* ctx)
 duk_ret_t SetItemContents(duk_context* ctx)
 {
     RefuseChangesWhileResponding();
-    const auto text = std::make_shared<WideString>(WideString(GetText(ctx, 0)));
+    const auto text = std::make_shared<WideString>(WideString(TextArgument(ctx, 0)));
     InterfacePtr<ITextModel> story = StoryOf(ThisObject(ctx));
     InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
     const int32 length = story->TotalLength() - 1;
@@ -84,7 +84,7 @@ duk_ret_t SetItemContents(duk_context* ctx)
 duk_ret_t DocumentExportSnippet(duk_context* ctx)
 {
     const UIDRef document = ThisObject(ctx);
-    const PMString path = GetText(ctx, 0);
+    const PMString path = PathArgument(ctx, 0, "exportSnippet");
     if (!duk_is_array(ctx, 1))
         throw std::runtime_error("exportSnippet needs a path and an array of page items");
     UIDList items(document.GetDataBase());
@@ -118,11 +118,13 @@ duk_ret_t PageImportSnippet(duk_context* ctx)
 {
     RefuseChangesWhileResponding();
     const UIDRef page = ThisObject(ctx);
+    const PMString path = PathArgument(ctx, 0, "importSnippet");
     IDFile file;
-    FileUtils::PMStringToIDFile(GetText(ctx, 0), file);
+    FileUtils::PMStringToIDFile(path, file);
     IPMStreamPtr stream(StreamUtil::CreateFileStreamRead(file));
     if (stream == nullptr)
-        throw std::runtime_error("importSnippet: " + std::string(GetText(ctx, 0).GrabCString()) + " cannot be read");
+        throw std::runtime_error("importSnippet: " + std::string(path.GrabCString()) +
+                                 " cannot be read");
     InterfacePtr<IHierarchy> hierarchy(page, UseDefaultIID());
     InterfacePtr<IDOMElement> spread(
         UIDRef(page.GetDataBase(), hierarchy != nullptr ? hierarchy->GetSpreadUID() : kInvalidUID), UseDefaultIID());

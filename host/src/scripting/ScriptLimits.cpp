@@ -37,9 +37,11 @@ bool MayGrow(ScriptLimits& limits, std::size_t size, std::size_t more)
 {
     if (!limits.enforced)
         return true;
+    const std::size_t held = limits.bytesInUse + limits.callBytes;
     if (limits.MustStop())
-        return size <= kStoppingBlockMax && limits.bytesInUse + more <= limits.memoryLimit + kStoppingReserve;
-    if (limits.bytesInUse + more > limits.memoryLimit) {
+        return size <= kStoppingBlockMax && held + more <= limits.memoryLimit + kStoppingReserve;
+    if (held + more > limits.memoryLimit)
+    {
         limits.outOfMemory = true;
         return false;
     }
@@ -101,6 +103,20 @@ bool ScriptLimits::MustStop()
     if (!timedOut && !outOfMemory && deadlinePassed.load(std::memory_order_relaxed))
         timedOut = true;
     return timedOut || outOfMemory;
+}
+
+bool ScriptLimits::MayHold(std::size_t bytes)
+{
+    if (!enforced)
+        return true;
+    if (MustStop())
+        return false;
+    if (bytesInUse + callBytes > memoryLimit || bytes > memoryLimit - bytesInUse - callBytes)
+    {
+        outOfMemory = true;
+        return false;
+    }
+    return true;
 }
 
 bool ScriptLimits::MustStopAfterNativeCall()

@@ -4,7 +4,8 @@
 // KxScriptTimeIsUp every few thousand instructions, after every native call, every few
 // regular-expression steps, at each element an Array built-in touches, every megabyte a String
 // search compares and whenever an error is thrown; every allocation of the run's heap goes
-// through an allocator that counts the bytes in use. Once the deadline has passed or the memory
+// through an allocator that counts the bytes in use, and the script's text that the host copies
+// out of the heap counts with them. Once the deadline has passed or the memory
 // limit was hit, the engine throws at each further instruction and native call and large
 // allocations fail, so the script ends even inside a catch or finally clause or a long built-in
 // (a join, a replace, a regular expression): the error unwinds to the host.
@@ -32,9 +33,15 @@ struct ScriptLimits {
     // the line of the error that stopped the run from the engine's lineNumber getter.
     int exemptNativeCalls = 0;
     std::size_t bytesInUse = 0;
+    // Bytes of the script's text that the host holds for the native call in progress (copied out
+    // of the heap: arguments, script data); they count against the memory limit until it returns.
+    std::size_t callBytes = 0;
 
     // Whether the script must stop now (and records why).
     bool MustStop();
+    // Whether `bytes` more may be held beside the heap and callBytes (records an overrun); false
+    // once the script must stop.
+    bool MayHold(std::size_t bytes);
     // MustStop, after a native call returns.
     bool MustStopAfterNativeCall();
 };

@@ -36,7 +36,12 @@ duk_ret_t CallDeclaredMethod(duk_context* ctx)
     const duk_idx_t passed = duk_get_top(ctx);
     std::vector<std::pair<ScriptID, ScriptData>> values;
     for (std::size_t i = 0; i < method.parameters.size() && static_cast<duk_idx_t>(i) < passed; ++i)
-        values.emplace_back(method.parameters[i].parameterID, ToScriptData(ctx, static_cast<duk_idx_t>(i)));
+    {
+        const ScriptParameterDescription& parameter = method.parameters[i];
+        const std::string call = name + " (" + std::string(parameter.name) + ")";
+        values.emplace_back(parameter.parameterID,
+                            ToScriptData(ctx, static_cast<duk_idx_t>(i), parameter.kind, call));
+    }
     InterfacePtr<IPMUnknown> object = ThisScriptObject(ctx);
     InterfacePtr<IScript> script(object, UseDefaultIID());
     InterfacePtr<IScriptProvider> provider(CreateObject2<IScriptProvider>(method.providerClass));

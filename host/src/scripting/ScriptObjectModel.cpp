@@ -21,13 +21,13 @@ PMString JoinArguments(duk_context* ctx)
     PMString text;
     const duk_idx_t count = duk_get_top(ctx);
     for (duk_idx_t i = 0; i < count; ++i)
-        text.Append(GetText(ctx, i));
+        text.Append(TextArgument(ctx, i));
     return text;
 }
 
 duk_ret_t Alert(duk_context* ctx)
 {
-    const PMString message = duk_get_top(ctx) > 0 ? GetText(ctx, 0) : PMString();
+    const PMString message = TextArgument(ctx, 0);
     CAlert::InformationAlert(message);
     return 0;
 }

@@ -37,11 +37,15 @@ void PushScriptData(duk_context* ctx, const ScriptData& data)
         duk_push_undefined(ctx);
 }
 
-ScriptData ToScriptData(duk_context* ctx, duk_idx_t index)
+ScriptData ToScriptData(duk_context* ctx, duk_idx_t index, ScriptParameterKind kind,
+                        std::string_view call)
 {
     ScriptData data;
-    if (duk_is_string(ctx, index))
-        data.SetPMString(GetText(ctx, index));
+    if (duk_is_string(ctx, index) && kind == ScriptParameterKind::Value)
+        data.SetPMString(TextArgument(ctx, index));
+    else if (duk_is_string(ctx, index))
+        data.SetPMString(
+            PathArgument(ctx, index, call, kind == ScriptParameterKind::Path ? "path" : "name"));
     else if (duk_is_number(ctx, index))
         data.SetPMReal(duk_get_number(ctx, index));
     else if (duk_is_boolean(ctx, index))

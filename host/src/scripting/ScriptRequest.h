@@ -4,10 +4,12 @@
 
 #include "IScriptProvider.h"
 #include "IScriptRequestData.h"
+#include "PlugInResources.h"
 
 #include <duktape.h>
 
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,12 @@ private:
 
 // Pushes a provider's answer: a text, a number, a boolean, or undefined when empty.
 void PushScriptData(duk_context* ctx, const ScriptData& data);
-// The value at `index` as ScriptData: strings, numbers and booleans; empty for anything else.
-ScriptData ToScriptData(duk_context* ctx, duk_idx_t index);
+// The argument at `index` of a native call as ScriptData: strings, numbers and booleans; empty
+// for anything else. A string counts against the run's memory limit until the call returns
+// (TextArgument); of a path or a name, one longer than a path may be is refused, and named by
+// `call` (PathArgument). Throws std::runtime_error when a string is refused.
+ScriptData ToScriptData(duk_context* ctx, duk_idx_t index,
+                        ScriptParameterKind kind = ScriptParameterKind::Value,
+                        std::string_view call = {});
 
 } // namespace kx

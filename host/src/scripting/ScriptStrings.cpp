@@ -1,6 +1,35 @@
 #include "scripting/ScriptStrings.h"
 
+#include "scripting/ScriptEngine.h"
+
+#include <stdexcept>
+
 namespace kx {
+
+namespace
+{
+
+// The script's own bytes of the value at `index` (ToString semantics, on a copy at the top of the
+// stack, which the caller pops).
+std::string_view ScriptBytes(duk_context* ctx, duk_idx_t index)
+{
+    duk_dup(ctx, index);
+    duk_size_t length = 0;
+    const char* bytes = duk_safe_to_lstring(ctx, -1, &length);
+    return bytes != nullptr ? std::string_view(bytes, length) : std::string_view();
+}
+
+// The script's bytes as host text, counted against the run's memory limit for the native call
+// in progress; throws, before copying, when they do not fit.
+PMString CopiedOut(std::string_view bytes)
+{
+    // Each byte gives at most one UTF-16 unit.
+    if (!HoldForScriptCall(bytes.size() * sizeof(char16_t)))
+        throw std::runtime_error("the text does not fit in the script's memory");
+    return PMString(FromCesu8(bytes));
+}
+
+} // namespace
 
 std::string ToCesu8(const std::u16string& utf16)
 {
@@ -67,12 +96,37 @@ void PushText(duk_context* ctx, const PMString& text)
 
 PMString GetText(duk_context* ctx, duk_idx_t index)
 {
-    duk_dup(ctx, index);
-    duk_size_t length = 0;
-    const char* bytes = duk_safe_to_lstring(ctx, -1, &length);
-    PMString text(FromCesu8(std::string_view(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0)));
+    PMString text(FromCesu8(ScriptBytes(ctx, index)));
     duk_pop(ctx);
     return text;
+}
+
+// A throw leaves the copy ScriptBytes pushed on the stack: the engine unwinds it.
+PMString TextArgument(duk_context* ctx, duk_idx_t index)
+{
+    if (duk_get_top(ctx) <= index)
+        return PMString();
+    PMString text = CopiedOut(ScriptBytes(ctx, index));
+    duk_pop(ctx);
+    return text;
+}
+
+PMString PathArgument(duk_context* ctx, duk_idx_t index, std::string_view call,
+                      std::string_view what)
+{
+    if (duk_get_top(ctx) <= index)
+        return PMString();
+    // A path's UTF-8 has at least two thirds of the bytes of its CESU-8: a longer one is not
+    // copied.
+    const std::string_view bytes = ScriptBytes(ctx, index);
+    const bool copied = bytes.size() <= kMaxPathBytes * 3 / 2;
+    PMString path = copied ? CopiedOut(bytes) : PMString();
+    duk_pop(ctx);
+    static_assert(kMaxPathBytes == 4095, "the refusal names the limit");
+    if (!copied || path.GetUTF8String().size() > kMaxPathBytes)
+        throw std::runtime_error(std::string(call) + ": the " + std::string(what) +
+                                 " is longer than the system allows (4,095 bytes)");
+    return path;
 }
 
 } // namespace kx

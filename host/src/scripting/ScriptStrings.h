@@ -6,6 +6,8 @@
 
 #include <duktape.h>
 
+#include <climits>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,19 @@ std::u16string FromCesu8(std::string_view bytes);
 void PushText(duk_context* ctx, const PMString& text);
 // The value at `index` as text (ToString semantics); nothing thrown for any value.
 PMString GetText(duk_context* ctx, duk_idx_t index);
+
+// The longest path the system takes, in bytes of UTF-8 (PATH_MAX less its terminating zero).
+inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
+
+// For native calls: the argument at `index` as text (empty when it was not passed), which counts
+// against the run's memory limit until the call returns (HoldForScriptCall). Throws
+// std::runtime_error, before anything is copied, when it does not fit (the run is then stopped
+// for its memory).
+PMString TextArgument(duk_context* ctx, duk_idx_t index);
+// The same for a path (or a name, `what`): longer than kMaxPathBytes, it is refused
+// (std::runtime_error "CALL: the path is longer than the system allows (4,095 bytes)") before it
+// is copied.
+PMString PathArgument(duk_context* ctx, duk_idx_t index, std::string_view call,
+                      std::string_view what = "path");
 
 } // namespace kx

@@ -77,11 +77,6 @@ WidgetID WidgetArgument(duk_context* ctx, duk_idx_t index)
     return WidgetID(static_cast<uint32>(id));
 }
 
-PMString TextArgument(duk_context* ctx, duk_idx_t index)
-{
-    return duk_get_top(ctx) > index ? GetText(ctx, index) : PMString();
-}
-
 // Calls the script's responder stored under `key` with the arguments `push` pushes; `read`
 // reads its answer. False when there is none or it failed (reported on standard error, as the
 // host reports a plug-in's failing responder).

@@ -87,8 +87,8 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes = kMaxS
 
 // Parses and checks a snippet file's bytes. Nothing, and the reason in `error`, for anything
 // that is not a sound snippet (see the invariants above).
-// A file that declares entities is refused before it is parsed (XMLEntityRule.h); a document
-// type that only names an external DTD is ignored.
+// A file that declares entities or has an element with too many attributes is refused before it
+// is parsed (XMLRule.h); a document type that only names an external DTD is ignored.
 std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::string& error);
 
 // The refusal of a snippet file larger than kMaxSnippetBytes.

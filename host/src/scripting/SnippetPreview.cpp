@@ -4,7 +4,7 @@
 #include "CPMUnknown.h"
 #include "IImportProvider.h"
 #include "IK2ServiceRegistry.h"
-#include "XMLEntityRule.h"
+#include "XMLRule.h"
 #include "document/ImagePreview.h"
 #include "objectmodel/HostModules.h"
 #include "scripting/Snippet.h"
@@ -70,8 +70,8 @@ public:
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!IsSnippetHead(text.substr(0, kHeadBytes)))
             return kFailure;
-        // The same rule as the import's: a file that declares entities is not read.
-        if (!xml::EntityDeclarationProblemInBytes(text).empty())
+        // The same rule as the import's: a file against the XML rule is not read.
+        if (!xml::RuleProblemInBytes(text).empty())
             return kFailure;
         const std::size_t open = text.rfind(kImageStart);
         if (open == std::string_view::npos)

@@ -131,3 +131,29 @@ TEST(WideString, AStringGivenAShortTextKeepsNoRoomOfItsLargeOne)
     name = PMString("short");
     EXPECT_LT(name.GetUTF16String().capacity(), 1000u);
 }
+
+TEST(WideString, AStringGivenShortTextsKeepsItsSmallRoom)
+{
+    // A field, a name or a barcode's digits given one short text after another (a struct of
+    // strings reset by assigning a new one) reuses its buffer: freeing and allocating it each
+    // time made barcode encoding a quarter slower.
+    const struct
+    {
+        const char* how;
+        void (*replace)(PMString&);
+    } cases[] = {
+        {"move-assigned an empty string", [](PMString& s) { s = PMString(); }},
+        {"move-assigned a short string", [](PMString& s) { s = PMString("ab"); }},
+        {"cleared", [](PMString& s) { s.Clear(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        PMString digits("4006381333931 and more");
+        const std::size_t room = digits.GetUTF16String().capacity();
+        const char16_t* buffer = digits.GetUTF16String().data();
+        c.replace(digits);
+        EXPECT_EQ(digits.GetUTF16String().capacity(), room);
+        EXPECT_EQ(digits.GetUTF16String().data(), buffer);
+    }
+}

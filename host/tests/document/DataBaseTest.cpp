@@ -190,11 +190,24 @@ TEST_F(DataBaseTest, ChangesSinceAStampTooOldOrOfNilAreUnknown)
         host->NewUID(kGuideItemBoss);
     EXPECT_FALSE(GetChangesSince(dataBase, start, changes));
     EXPECT_TRUE(changes.empty());
+    // It is still the database that had the start's stamp.
+    EXPECT_TRUE(ExistedAtChangeStamp(dataBase, start));
     const uint64 now = GetChangeStamp(dataBase);
     EXPECT_TRUE(GetChangesSince(dataBase, now, changes));
     host->NewUID(kGuideItemBoss);
     EXPECT_TRUE(GetChangesSince(dataBase, now, changes));
     EXPECT_EQ(changes.size(), 1u);
+}
+
+// A database made later did not exist at an earlier stamp of any database, wherever it lies.
+TEST_F(DataBaseTest, ADataBaseExistsFromItsFirstStampOn)
+{
+    const uint64 first = GetChangeStamp(DataBase());
+    EXPECT_TRUE(ExistedAtChangeStamp(DataBase(), first));
+    EXPECT_FALSE(ExistedAtChangeStamp(nullptr, first));
+    NewDocument(1);
+    EXPECT_FALSE(ExistedAtChangeStamp(DataBase(), first));
+    EXPECT_TRUE(ExistedAtChangeStamp(DataBase(), GetChangeStamp(DataBase())));
 }
 
 TEST(UIDListTest, AppendRemoveReplaceAndOtherDataBases)

@@ -193,6 +193,81 @@ INSTANTIATE_TEST_SUITE_P(
                       "app.ui.setProgressResponder(function () { throw new Error('no answer'); });",
                       "app.ui.setProgressResponder(function () { for (;;) {} });"));
 
+// Instructions that each do megabytes of work without allocating, in a loop far shorter than the
+// engine's quarter million instructions between two of its own checks: the whole loop takes
+// several times the limit. The host makes the long strings before the script's time starts; the
+// loop counts its turns in `turns[0]` (host memory that the test reads after the run; no native
+// call, which would check the limit): it is stopped by the limit, long before its end.
+struct LongInstruction
+{
+    const char* name;
+    const char* source;
+    uint32 turns;
+};
+
+constexpr LongInstruction kLongInstructions[] = {
+    // `a < b` compares the 32 MB of `a` with the start of `b`.
+    {"StringsComparedByLessThan",
+     "for (var i = 0; i < 10000; i++) { if (a < b) n++; turns[0] = i + 1; }\n", 10000},
+    // Each index is 2 million characters from the last one and from both ends: the engine scans
+    // 4 MB of UTF-8 for it.
+    {"CharacterOfALongNonASCIIString",
+     "for (var i = 0; i < 10000; i++) { n += s[i % 2 ? 3 << 20 : 5 << 20].length; turns[0] = i + "
+     "1; }\n",
+     10000},
+};
+
+uint32 longInstructionTurns = 0;
+
+// The globals of the loops: `a` (32 MB of "x"), `b` (`a` and "b"), `s` (8 M of "é"), `n` and the
+// counter `turns`.
+void PrepareLongInstructions(duk_context* ctx)
+{
+    duk_push_global_object(ctx);
+    const std::string ascii(32 << 20, 'x');
+    duk_push_lstring(ctx, ascii.data(), ascii.size());
+    duk_put_prop_string(ctx, -2, "a");
+    duk_push_lstring(ctx, (ascii + "b").data(), ascii.size() + 1);
+    duk_put_prop_string(ctx, -2, "b");
+    std::string accented = "\xC3\xA9";
+    while (accented.size() < std::size_t(16) << 20)
+        accented += accented;
+    duk_push_lstring(ctx, accented.data(), accented.size());
+    duk_put_prop_string(ctx, -2, "s");
+    duk_push_int(ctx, 0);
+    duk_put_prop_string(ctx, -2, "n");
+    duk_push_external_buffer(ctx);
+    duk_config_buffer(ctx, -1, &longInstructionTurns, sizeof longInstructionTurns);
+    duk_push_buffer_object(ctx, -1, 0, sizeof longInstructionTurns, DUK_BUFOBJ_UINT32ARRAY);
+    duk_put_prop_string(ctx, -3, "turns");
+    duk_pop_2(ctx);
+}
+
+class RunawayInstructionTest : public ::testing::TestWithParam<LongInstruction>
+{
+protected:
+    kx::test::ScriptTestHost m_host;
+};
+
+TEST_P(RunawayInstructionTest, IsStoppedByTheTimeLimitBeforeTheLoopEnds)
+{
+    longInstructionTurns = 0;
+    kx::ScriptRunOptions options;
+    options.timeLimit = 1s;
+    options.memoryLimit = 4 * kMemoryLimit;
+    options.prepare = PrepareLongInstructions;
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(GetParam().source, options);
+    EXPECT_EQ(outcome.errorMessage.GetUTF8String(),
+              "Error: the script ran longer than 1000 ms and was stopped");
+    EXPECT_GT(longInstructionTurns, 0u);
+    EXPECT_LT(longInstructionTurns, GetParam().turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Instructions, RunawayInstructionTest,
+                         ::testing::ValuesIn(kLongInstructions),
+                         [](const ::testing::TestParamInfo<LongInstruction>& info)
+                         { return std::string(info.param.name); });
+
 TEST(RunawayScriptTable, ListsEveryFixture)
 {
     std::set<std::string> listed(kRunawayScripts.begin(), kRunawayScripts.end());

@@ -1,6 +1,7 @@
-// Hostile snippet files: entities a file declares are never expanded (the file is refused before
-// it is parsed), a DTD is never fetched or read, and a file above the size limit is refused by its
-// size before a byte of it is read.
+// Hostile snippet files: entities a file declares are never expanded and an element with more
+// attributes or namespaces than the XML rule allows is not read (the file is refused before it is
+// parsed), a DTD is never fetched or read, and a file above the size limit is refused by its size
+// before a byte of it is read.
 
 #include "SnippetTestSupport.h"
 
@@ -146,6 +147,14 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         const char* reason; // nullptr: the snippet is read
     };
     const std::string bomb = EntityBombDoctype("Document");
+    // `count` attributes ("a0" ...) or namespace declarations ("xmlns:p0" ...).
+    auto attributes = [](int count, const char* name)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(name) + std::to_string(i) + "=\"u\" ";
+        return text;
+    };
     const std::vector<Case> cases = {
         {"entity bomb used in an attribute",
          withDoctype(bomb, "Creator=\"pagehost\"", "Creator=\"&a9;\""),
@@ -181,6 +190,22 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
          withDoctype("<!DOCTYPE Document PUBLIC \"-//Example//DTD Snippet//EN\" \"" +
                      listener.Url("public.dtd") + "\">"),
          nullptr},
+        {"entity declaration in a comment", withDoctype("<!-- <!ENTITY a \"x\"> -->"), nullptr},
+        // libxml2 compares each attribute with every other of its element: quadratic time.
+        {"an element with 2,000 attributes",
+         replaced(xml, "<Document ", "<Document " + attributes(2000, "a")),
+         "the snippet gives the element \"Document\" (line 2) more than 1,024 attributes, and no "
+         "element may have more"},
+        {"an element with 2,000 namespace declarations",
+         replaced(xml, "<Document ", "<Document " + attributes(2000, "xmlns:p")),
+         "gives the element \"Document\" (line 2) more than 1,024 attributes"},
+        {"1,200 namespace declarations in scope",
+         replaced(replaced(xml, "<Document ", "<Document " + attributes(600, "xmlns:p")), "<Item ",
+                  "<Item " + attributes(600, "xmlns:q")),
+         "the snippet declares more than 1,024 namespaces for the element \"Item\" (line 3), and "
+         "no element may have more in scope"},
+        {"1,024 attributes", replaced(xml, "<Document ", "<Document " + attributes(1022, "a")),
+         nullptr},
     };
     InterfacePtr<IImportPreview> preview(Preview());
     ASSERT_NE(preview, nullptr);
@@ -200,14 +225,18 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         if (c.reason == nullptr)
         {
             EXPECT_EQ(placed.Length(), 1) << error.GetUTF8String();
-            EXPECT_EQ(Describe(placed.GetRef(0)), Describe(frame));
+            if (placed.Length() == 1)
+            {
+                EXPECT_EQ(Describe(placed.GetRef(0)), Describe(frame));
+            }
             EXPECT_EQ(previewed, kSuccess);
             continue;
         }
         EXPECT_EQ(placed.Length(), 0);
         EXPECT_NE(error.GetUTF8String().find(c.reason), std::string::npos) << error.GetUTF8String();
         EXPECT_EQ(target.AllUIDs(), before);
-        if (error.GetUTF8String().find("declares the entity") != std::string::npos)
+        if (error.GetUTF8String().find("declares the entity") != std::string::npos ||
+            error.GetUTF8String().find("more than 1,024") != std::string::npos)
         {
             EXPECT_EQ(previewed, kFailure);
         }

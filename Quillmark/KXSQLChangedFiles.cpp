@@ -1,0 +1,57 @@
+#include "KXSQLChangedFiles.h"
+
+#include "DorvelTextHandlers.h"
+#include "KXSQLPassRecord.h"
+
+#include <algorithm>
+
+std::optional<std::vector<KXSQLFileIdentity>>
+ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
+                 const std::vector<std::string>& wordStylingFiles)
+{
+    std::vector<KXSQLFileIdentity> changed;
+    for (const KXSQLFileIdentity& file : files)
+    {
+        KXSQLFileIdentity now = IdentityOfFile(file.path);
+        if (now == file)
+            continue;
+        if (std::find(wordStylingFiles.begin(), wordStylingFiles.end(), file.path) !=
+            wordStylingFiles.end())
+            return std::nullopt;
+        changed.push_back(std::move(now));
+    }
+    return changed;
+}
+
+std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
+                                                 const std::vector<KXSQLFileIdentity>& changed,
+                                                 const PMString& product,
+                                                 std::vector<PMString>* unreadable)
+{
+    if (changed.empty() || items.empty())
+        return {};
+    std::vector<bool> onChangedFile;
+    for (const PMString& settings : items.Settings())
+    {
+        const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+        onChangedFile.push_back(std::any_of(changed.begin(), changed.end(),
+                                            [&](const KXSQLFileIdentity& file)
+                                            { return file.path == path; }));
+    }
+    std::vector<bool> wanted;
+    wanted.reserve(items.Items().size());
+    for (const KXSQLCurrentItem& item : items.Items())
+        wanted.push_back(item.key.empty() || onChangedFile[item.settings]);
+    KXSQLPassRecord pass;
+    return ChangedItemsOf(items, CheckRecords(items, items.Settings(), pass, product, wanted),
+                          unreadable);
+}
+
+void TakeIdentities(std::vector<KXSQLFileIdentity>& files,
+                    const std::vector<KXSQLFileIdentity>& changed)
+{
+    for (const KXSQLFileIdentity& now : changed)
+        for (KXSQLFileIdentity& file : files)
+            if (file.path == now.path)
+                file = now;
+}
