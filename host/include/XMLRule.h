@@ -298,8 +298,15 @@ private:
                 break;
             else if (!IsSpace(c) && nameStart == kNone)
                 nameStart = i;
-            else if (IsSpace(c) && nameStart != kNone && !EqualsFollows(i))
-                nameStart = kNone;
+            else if (IsSpace(c) && nameStart != kNone)
+            {
+                // White space after a name: read once, on to its "=" if one follows.
+                const std::size_t next = AfterSpaces(i);
+                if (next < _text.size() && _text[next] == '=')
+                    i = next - 1;
+                else
+                    nameStart = kNone;
+            }
         }
         if (attributes > kMaxAttributes)
         {
@@ -324,12 +331,12 @@ private:
 
     static bool IsNameEnd(char32_t c) { return IsSpace(c) || c == '>' || c == '/' || c == '<'; }
 
-    // Whether only white space stands between i and an "=".
-    bool EqualsFollows(std::size_t i) const
+    // The first unit at or after i that is not white space.
+    std::size_t AfterSpaces(std::size_t i) const
     {
         while (i < _text.size() && IsSpace(_text[i]))
             ++i;
-        return i < _text.size() && _text[i] == '=';
+        return i;
     }
 
     // The namespace declarations in scope below the elements open at `depth`.

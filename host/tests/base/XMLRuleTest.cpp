@@ -148,6 +148,40 @@ TEST(XMLRule, ElementsWithTooManyAttributesOrNamespacesAreRefused)
         ExpectProblemInEveryEncoding(c);
 }
 
+// Text read through the scan with each read of a unit counted.
+struct CountedUnits
+{
+    static constexpr bool kBytes = true;
+    kx::xml::detail::UnitsOfText<char> units;
+    std::size_t* reads;
+    std::size_t size() const { return units.size(); }
+    char32_t operator[](std::size_t i) const
+    {
+        ++*reads;
+        return units[i];
+    }
+    std::size_t Find(char ascii, std::size_t from, std::size_t to = kx::xml::detail::kNone) const
+    {
+        return units.Find(ascii, from, to);
+    }
+};
+
+// White space between an attribute's name and its "=" is read once, not once for each of its
+// characters: a tag that spaces them by a megabyte does not make the check quadratic.
+TEST(XMLRule, SpacesBeforeAnEqualsSignAreReadOnce)
+{
+    const std::string spaces(5000, ' ');
+    for (const std::string& text : {"<d a" + spaces + "=\"v\"/>", "<d xmlns" + spaces + "='u'/>",
+                                    "<d a" + spaces + "b='v'/>"})
+    {
+        std::size_t reads = 0;
+        const CountedUnits units{{text}, &reads};
+        EXPECT_EQ(kx::xml::detail::MarkupScan<CountedUnits>(units).Run().kind,
+                  kx::xml::detail::Finding::Kind::None);
+        EXPECT_LE(reads, 4 * text.size()) << text.substr(0, 8);
+    }
+}
+
 TEST(XMLRule, UTF16UnitsAcrossTwoCharactersAreNoDeclaration)
 {
     // "<!ENTITY" in the low bytes of one unit and the high bytes of the next.
