@@ -59,11 +59,17 @@ public:
 
     void Clear() override { m_current.clear(); }
 
+    // Every save is put aside, so that each Restore the host pairs with it brings back its own
+    // set: one the script may not keep a copy of (its run must stop) is put aside whole.
     void Save() override
     {
-        if (!ScriptRunMayKeep(Bytes() + TextBytes(m_current)))
+        if (ScriptRunMayKeep(Bytes() + TextBytes(m_current)))
+        {
+            m_saved.push_back(m_current);
             return;
-        m_saved.push_back(m_current);
+        }
+        m_saved.push_back(std::move(m_current));
+        m_current.clear();
     }
 
     void Restore() override

@@ -127,4 +127,24 @@ TEST_F(ScriptHostTextTest, TextCopiedOutOfAScriptCountsAgainstItsMemoryLimit)
     }
 }
 
+// The host pairs each save with a restore around a script it runs; a save the run may not copy
+// (it stops the run for its memory) still puts the set aside, so that the restore paired with
+// it brings back that set and the next one the set saved before.
+TEST_F(ScriptHostTextTest, ASaveTheRunMayNotCopyIsStillPairedWithItsRestore)
+{
+    EXPECT_EQ(Run("app.scriptArgs.set('k', 'first'); app.scriptArgs.save();\n"
+                  "app.scriptArgs.set('k', 'second');\n"
+                  "var v = 'x'.repeat(8 << 20);\n"
+                  "app.scriptArgs.set('a', v); app.scriptArgs.set('b', v);\n"
+                  "app.scriptArgs.save(); 'saved'"),
+              kStoppedForMemory);
+    Utils<IScriptArgs> store;
+    store->Restore();
+    EXPECT_EQ(store->Get("k").GetUTF8String(), "second");
+    EXPECT_TRUE(store->IsDefined("a"));
+    store->Restore();
+    EXPECT_EQ(store->Get("k").GetUTF8String(), "first");
+    EXPECT_FALSE(store->IsDefined("a"));
+}
+
 } // namespace
