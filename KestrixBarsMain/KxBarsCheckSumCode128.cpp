@@ -247,8 +247,9 @@ std::string BuildSetCValues(std::string_view data, const std::vector<Item>& item
     return {};
 }
 
-// Automatic sets: digit pairs go to set C, control bytes to set A, the grave accent, lower
-// case and DEL to set B, everything else stays in the current set A or B (B from none or C).
+// Automatic sets: digit pairs go to set C, control bytes and FNC1 to set A, the grave accent,
+// lower case and DEL to set B, everything else stays in the current set A or B (B from none
+// or C).
 void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& values)
 {
     enum class Current
@@ -285,12 +286,13 @@ void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& valu
         }
         if (item.kind == ItemKind::Function)
         {
-            if (item.code == 1 && current == Current::None)
-                switchTo(IsDigitItem(items, i + 1) && IsDigitItem(items, i + 2) ? Current::C
-                                                                                : Current::B);
-            else if (item.code != 1 && (current == Current::None || current == Current::C))
+            // FNC1 is taken in set A, which stays current after it; FNC2 to FNC4 in the
+            // current set A or B (B from none or C).
+            if (item.code == 1)
+                switchTo(Current::A);
+            else if (current == Current::None || current == Current::C)
                 switchTo(Current::B);
-            values.push_back(current == Current::C ? FNC1 : FunctionValue(item, setOf()));
+            values.push_back(FunctionValue(item, setOf()));
             ++i;
             continue;
         }

@@ -66,12 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValuesCase{S::Automatic, "A\x7f", {104, 33, 95}, 18},
         ValuesCase{S::Automatic, "`", {104, 64}, 65},
         ValuesCase{S::Automatic, "\r`", {103, 77, 100, 64}, 57},
-        // Function characters by their four-character names; FNC1 takes the set that the data
-        // after it needs (GS1-128: start C, FNC1, digit pairs).
-        ValuesCase{S::Automatic, "FNC10123", {105, 102, 1, 23}, 72},
-        ValuesCase{S::Automatic, "FNC1AB", {104, 102, 33, 34}, 65},
-        ValuesCase{S::Automatic, "AB FNC1CD", {104, 33, 34, 0, 102, 35, 36}, 77},
-        ValuesCase{S::Automatic, "12FNC134", {105, 12, 102, 34}, 11},
+        // Function characters by their four-character names; FNC1 is taken in set A (START A
+        // or Code A before it) and set A stays current after it.
+        ValuesCase{S::Automatic, "FNC10123", {103, 102, 99, 1, 23}, 86},
+        ValuesCase{S::Automatic, "FNC1AB", {103, 102, 33, 34}, 64},
+        ValuesCase{S::Automatic, "AB FNC1CD", {104, 33, 34, 0, 101, 102, 35, 36}, 36},
+        ValuesCase{S::Automatic, "12FNC134", {105, 12, 101, 102, 99, 34}, 58},
         ValuesCase{S::Automatic, "12FNC2", {105, 12, 100, 97}, 93},
         ValuesCase{S::Automatic, "aFNC4", {104, 65, 100}, 60},
         // A backslash is a backslash.

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"Code 25 Interleaved", OFF, "1234", "1234", "", "", 36, 36},
         DataCase{"Code 25 Interleaved", OFF, "12345", "123457", "", "", 50, 50},
         DataCase{"Code 128 B", OFF, "Hi", "Hi", "", "", 57, 57},
-        DataCase{"Code 128", OFF, "FNC10112345678901231", "FNC10112345678901231", "", "", 134, 134},
+        DataCase{"Code 128", OFF, "FNC10112345678901231", "FNC10112345678901231", "", "", 145, 145},
         DataCase{"Code 39", OFF, "AB-1", "AB-1", "", "", 77, 77}));
 
 TEST(KxBarsConstruction, NaturalWidthAndTextSizes)
