@@ -10,6 +10,8 @@
 #include "IObjectStyles.h"
 #include "IPageItems.h"
 #include "ISwatchList.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
 #include "IWorkspace.h"
 #include "Utils.h"
 
@@ -250,12 +252,18 @@ void FitFrameToContent(UIDRef item)
     CmdUtils::ProcessCommand(command);
 }
 
-void TextToFrame(UIDRef frame, PMString)
+void TextToFrame(UIDRef frame, PMString text)
 {
-    // The story comes with the text model; until a frame has one it is left alone.
     IMultiColumnTextFrame* columns = GetMCTextFrame(frame);
-    if (columns == nullptr || columns->GetTextModelUID() == kInvalidUID)
+    if (columns == nullptr)
         return;
+    InterfacePtr<ITextModel> story(columns->QueryTextModel());
+    InterfacePtr<ITextModelCmds> edits(story, UseDefaultIID());
+    if (edits == nullptr)
+        return;
+    InterfacePtr<ICommand> insert(edits->InsertCmd(0, std::make_shared<const WideString>(text)));
+    if (insert != nullptr)
+        CmdUtils::ProcessCommand(insert);
 }
 
 IMultiColumnTextFrame* GetMCTextFrame(UIDRef frame)
@@ -273,15 +281,8 @@ IMultiColumnTextFrame* GetMCTextFrame(UIDRef frame)
 void ApplyVerticalAlignmentCmd(UIDRef frame, int code)
 {
     const int32 value = code >= 1 && code <= 4 ? kVerticalJustifications[static_cast<std::size_t>(code - 1)] : kCentreJustification;
-    IMultiColumnTextFrame* columns = GetMCTextFrame(frame);
-    if (columns == nullptr)
-        return;
-    // Through a command, so that it can be undone like every other change.
-    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kSetVerticalJustificationCmdBoss));
-    InterfacePtr<IIntData> data(command, UseDefaultIID());
-    if (data == nullptr)
-        return;
-    data->Set(value);
-    command->SetItemList(UIDList(::GetUIDRef(columns)));
-    CmdUtils::ProcessCommand(command);
+    // Set on the frame itself, without a command: outside a command the change is not
+    // undoable; inside one (a barcode's sequence) it goes with that command's step.
+    if (IMultiColumnTextFrame* columns = GetMCTextFrame(frame))
+        columns->SetVerticalJustification(value);
 }

@@ -52,5 +52,5 @@ void TextToFrame(UIDRef frame, PMString text);
 // nil when the frame has none.
 IMultiColumnTextFrame* GetMCTextFrame(UIDRef frame);
 // Vertical justification of the text frame: 1 top, 2 centre, 3 bottom, 4 justify, other codes
-// centre. Undoable.
+// centre. Set directly, without a command: not undoable by itself.
 void ApplyVerticalAlignmentCmd(UIDRef frame, int code);

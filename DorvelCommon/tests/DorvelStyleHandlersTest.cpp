@@ -1,4 +1,5 @@
-// Colours, stroke weight, object and table styles, frame fitting and vertical justification.
+// Colours, stroke weight, object and table styles, frame fitting, text put into a frame and
+// vertical justification.
 
 #include "DorvelDocumentFixture.h"
 #include "DorvelStyleHandlers.h"
@@ -8,6 +9,8 @@
 #include "IPageItems.h"
 #include "IPlacedImages.h"
 #include "ISwatchList.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
 #include "IWorkspace.h"
 #include "ui/AlertCenter.h"
 
@@ -196,7 +199,7 @@ TEST_F(DorvelStyleHandlers, FitFrameToContentOnlyForGraphicFrames)
     EXPECT_EQ(CmdUtils::UndoStepCount(m_document), steps);
 }
 
-TEST_F(DorvelStyleHandlers, VerticalJustificationIsUndoable)
+TEST_F(DorvelStyleHandlers, VerticalJustificationIsSetDirectlyWithoutAnUndoStep)
 {
     const UIDRef text = NewFrame(IPathUtils::kTextFrame);
     IMultiColumnTextFrame* columns = GetMCTextFrame(text);
@@ -207,14 +210,54 @@ TEST_F(DorvelStyleHandlers, VerticalJustificationIsUndoable)
         int32 value;
     };
     const Case cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 1}, {5, 1}};
+    const int32 steps = CmdUtils::UndoStepCount(m_document);
     for (const Case& c : cases) {
         ApplyVerticalAlignmentCmd(text, c.code);
         EXPECT_EQ(columns->GetVerticalJustification(), c.value) << "code " << c.code;
     }
     ApplyVerticalAlignmentCmd(text, 3);
+    EXPECT_EQ(CmdUtils::UndoStepCount(m_document), steps);
+    CmdUtils::UndoLastStep(m_document);
+    EXPECT_EQ(columns->GetVerticalJustification(), 2);
+}
+
+std::string StoryText(UIDRef frame)
+{
+    InterfacePtr<ITextModel> story(GetMCTextFrame(frame)->QueryTextModel());
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return text.GetUTF8String();
+}
+
+TEST_F(DorvelStyleHandlers, TextToFrameInsertsInFrontOfTheStorysText)
+{
+    const PMRect bounds(10, -200, 110, -150);
+    const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(SpreadLayer(), bounds, WideString("Chair"));
+    ASSERT_EQ(StoryText(frame), "Chair");
+    const int32 steps = CmdUtils::UndoStepCount(m_document);
+    TextToFrame(frame, PMString("Preview 3: "));
+    EXPECT_EQ(StoryText(frame), "Preview 3: Chair");
+    EXPECT_EQ(CmdUtils::UndoStepCount(m_document), steps + 1);
     ASSERT_TRUE(CmdUtils::UndoLastStep(m_document));
-    EXPECT_EQ(columns->GetVerticalJustification(), 1);
-    EXPECT_EQ(CmdUtils::UndoStepName(m_document), PMString("Vertical Justification"));
+    EXPECT_EQ(StoryText(frame), "Chair");
+
+    const UIDRef empty = Utils<ITextUtils>()->CreateTextFrame(SpreadLayer(), bounds, WideString());
+    TextToFrame(empty, PMString("Label"));
+    EXPECT_EQ(StoryText(empty), "Label");
+}
+
+// A text frame the text model has not given a story yet, a graphic frame and no item at all.
+TEST_F(DorvelStyleHandlers, TextToFrameLeavesAFrameWithoutAStoryAlone)
+{
+    const UIDRef storyless = NewFrame(IPathUtils::kTextFrame);
+    ASSERT_NE(GetMCTextFrame(storyless), nullptr);
+    ASSERT_EQ(GetMCTextFrame(storyless)->GetTextModelUID(), kInvalidUID);
+    const UIDRef graphic = NewFrame(IPathUtils::kGraphicFrame);
+    const int32 steps = CmdUtils::UndoStepCount(m_document);
+    for (const UIDRef& frame : {storyless, graphic, UIDRef()})
+        TextToFrame(frame, PMString("Label"));
+    EXPECT_EQ(CmdUtils::UndoStepCount(m_document), steps);
+    EXPECT_EQ(GetMCTextFrame(storyless)->GetTextModelUID(), kInvalidUID);
 }
 
 } // namespace
