@@ -129,11 +129,12 @@ void SavePageDesign(IPanelControlData* panel)
         return;
     }
     const int32 spread = GetCurrentSpread(document);
-    // Without a page design chosen, a new one in the design folder.
+    // A page design or "New Page Design" proposes its own name in the design folder; without a
+    // choice the proposal is a file there too ("Untitled"), not the bare prompt.
+    const bool named =
+        IsPageDesignChosen(PopPageSelection) || PopPageSelection == PMString("New Page Design");
     PMString path;
-    GetFullItemName(path, DesignPath,
-                    IsPageDesignChosen(PopPageSelection) ? PopPageSelection : PMString("Untitled"),
-                    "Page");
+    GetFullItemName(path, DesignPath, named ? PopPageSelection : PMString("Untitled"), "Page");
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
     if (engine == nullptr)
         return;

@@ -238,7 +238,7 @@ TEST_F(KxUISaveDesignsTest, ItemsDeletedWhileTheSaveChooserIsOpenAreLeftOut)
 }
 
 // A page without preview frames is no page design: the save says so and asks nothing. With the
-// preview frames of a new page design, the save proposes "Untitled" in the design folder.
+// preview frames of a new page design, the save proposes "New Page Design" in the design folder.
 TEST_F(KxUISaveDesignsTest, APageDesignIsSavedOnlyFromPreviewFramesUnderANameInTheDesignFolder)
 {
     ShowWidgets(panel, {kKxUISavePageWidgetID});
@@ -255,8 +255,8 @@ TEST_F(KxUISaveDesignsTest, APageDesignIsSavedOnlyFromPreviewFramesUnderANameInT
     ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIPageDesignWidgetID, PMString("New Page Design")));
     ASSERT_TRUE(kx::ui::Click(panel, kKxUISavePageWidgetID));
     ASSERT_EQ(kx::RecordedChoosers().size(), 1u);
-    EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "Untitled.dkp");
-    const std::string saved = ReadBytes(fs::path(designs) / "Untitled.dkp");
+    EXPECT_EQ(kx::RecordedChoosers().back().defaultPath, designs + "New Page Design.dkp");
+    const std::string saved = ReadBytes(fs::path(designs) / "New Page Design.dkp");
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\r'), 2) << saved;
     EXPECT_TRUE(Alerts().empty());
 }
@@ -370,6 +370,8 @@ TEST_F(KxUISavePageDesignTest, TheEngineSavesThePageDesignAndBothPageListsChoose
     };
     const Case cases[] = {
         {"Select a Page Design", designs + "Untitled.dkp", designs + "Spread", "Spread.dkp"},
+        {"New Page Design", designs + "New Page Design.dkp", designs + "New Page Design.dkp",
+         "New Page Design.dkp"},
         {"A", designs + "A.dkp", designs + "A.dkp", "A.dkp"},
     };
     for (const Case& c : cases)
