@@ -20,29 +20,17 @@ namespace
 const std::string CONTACT_ADMIN =
     "Please contact your System Administrator in order to complete this installation.";
 
-bool EndsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 void ReportPrivilegeFailure(const std::string& quotedName)
 {
     stop = true;
     Status("Not enough privileges to process " + quotedName + ".\r\n\r\nInstallation aborted.");
 }
 
-// An item replaced after a question goes to the Trash when ".app" stands anywhere in its name
-// (a bundle, but also a document such as "Notes.application.pdf"), so the user can get it back.
-bool GoesToTheTrash(const std::string& name)
-{
-    return name.find(".app") != std::string::npos;
-}
-
 // Removes the existing item; returns the error code of removing the item itself.
 int RemoveExisting(const FolderItem& existing, bool afterQuestion)
 {
-    if (afterQuestion && GoesToTheTrash(existing.Name()))
+    // After a question a bundle goes to the Trash, so that the user can get it back.
+    if (afterQuestion && IsApplicationBundle(existing.Name()))
         return gui::SpecialFolder::MoveToTrash(existing);
     if (existing.Directory() && !existing.IsAlias())
         DeleteFilesFromFolder(existing);
@@ -92,7 +80,7 @@ void Replace(const FolderItem& source, const FolderItem& destination, const Fold
 
 bool IsApplicationBundle(const std::string& name)
 {
-    return EndsWith(name, ".app");
+    return name.find(".app") != std::string::npos;
 }
 
 void RemoveTree(const FolderItem& item)

@@ -6,7 +6,9 @@
 namespace Globale
 {
 
-// An application bundle: a name ending in ".app".
+// An application bundle: ".app" anywhere in the name ("Both.app.exe", but also a document
+// such as "Notes.application.pdf"). The folder walkers copy it whole; replaced after a
+// question it goes to the Trash.
 bool IsApplicationBundle(const std::string& name);
 // Deletes an item, a folder with everything inside it.
 void RemoveTree(const FolderItem& item);

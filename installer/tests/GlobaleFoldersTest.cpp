@@ -36,14 +36,15 @@ TEST_F(GlobaleFoldersTest, ExeAndAppRulesApplyInsideSubfoldersOnly)
                                   "Creating folder \"Sub\"\r\n"
                                   "Creating folder \".Hidden\"\r\n"
                                   "Installing \"z\"\r\n"
+                                  "Installing \"Both.app.exe\"\r\n"
                                   "Installing \"Inner.app\"\r\n"
                                   "Creating folder \"Top.app\"\r\n"
                                   "Creating folder \"Contents\"\r\n"
                                   "Installing \"x\"\r\n");
     EXPECT_TRUE(fs::exists(destination / "Setup.exe"));
     EXPECT_FALSE(fs::exists(destination / "Sub" / "Setup.exe"));
-    // ".app" is matched at the end of the name only: this one is an ".exe" and is skipped.
-    EXPECT_FALSE(fs::exists(destination / "Sub" / "Both.app.exe"));
+    // ".app" anywhere in the name comes before the ".exe" rule: this one is copied.
+    EXPECT_EQ(ReadFile(destination / "Sub" / "Both.app.exe"), "both");
     EXPECT_EQ(ReadFile(destination / "Sub" / "Inner.app" / "y"), "bundle");
     EXPECT_EQ(ReadFile(destination / "Top.app" / "Contents" / "x"), "bundle");
 }
