@@ -314,10 +314,15 @@ bool IsNoKey(std::u16string_view key)
     return key.size() > kMaxKeyUnits || key.find_first_not_of(u' ') == std::u16string_view::npos;
 }
 
+bool IsBlankLine(std::u16string_view line)
+{
+    return line.find_first_not_of(u" \t") == std::u16string_view::npos;
+}
+
 bool HasNoKey(std::u16string_view line, int keyColumn)
 {
     if (keyColumn < 1)
-        return line.find_first_not_of(u" \t") == std::u16string_view::npos;
+        return IsBlankLine(line);
     return IsNoKey(TableField(line, keyColumn));
 }
 

@@ -91,6 +91,8 @@ inline constexpr std::size_t kMaxKeyUnits = 1024;
 int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField);
 // Whether a key value holds nothing but spaces, or more than kMaxKeyUnits units.
 bool IsNoKey(std::u16string_view key);
+// Whether a line holds nothing but spaces and TABs: a blank line, no line of the data at all.
+bool IsBlankLine(std::u16string_view line);
 // Whether a record line has no key: its value in keyColumn is no key; without a key column (0),
 // when the whole line holds nothing but spaces and TABs.
 bool HasNoKey(std::u16string_view line, int keyColumn);

@@ -106,15 +106,15 @@ void ShrinkKept(std::u16string& answer)
         answer.shrink_to_fit();
 }
 
-// The answer of a loop that takes every line with a key as it stands, each ended by TAB and CR,
-// made of the table's own text: the lines kept move up over the ones left out, then down to make
-// room for their TABs. Memory beyond the text is a position a line kept.
-std::u16string EveryLineWithAKey(DorvelTable::TableText& table, int keyColumn)
+// The answer of a loop that takes every line that is not blank as it stands, each ended by TAB
+// and CR, made of the table's own text: the lines kept move up over the ones left out, then down
+// to make room for their TABs. Memory beyond the text is a position a line kept.
+std::u16string EveryLineNotBlank(DorvelTable::TableText& table)
 {
     std::vector<std::pair<std::size_t, std::size_t>> kept; // start and length in the text
     const std::u16string_view text = table.Text();
     for (std::size_t i = 1; i < table.LineCount(); ++i)
-        if (const std::u16string_view line = table.Line(i); !DorvelTable::HasNoKey(line, keyColumn))
+        if (const std::u16string_view line = table.Line(i); !DorvelTable::IsBlankLine(line))
             kept.emplace_back(std::size_t(line.data() - text.data()), line.size());
     std::u16string units = table.TakeUnits();
     std::size_t at = 0;
@@ -237,9 +237,8 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     if (!grouping && condition.empty() && wordStyling.empty() && out.empty() &&
         table.LineCount() > 1)
     {
-        // Every line with a key as it stands: the answer is made of the table's own text.
-        out = WideString(EveryLineWithAKey(
-            table, DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String())));
+        // Every line as it stands: the answer is made of the table's own text.
+        out = WideString(EveryLineNotBlank(table));
         return 0;
     }
     // A grouping field that the header lacks groups nothing (no column stands in for it).
@@ -256,7 +255,10 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     std::u16string style = u"<pstyle:LineLight>";
     std::u16string row;
     int32 count = 0;
-    const int k = DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String());
+    // A group is made of records; ungrouped, a line without a key is left to the build
+    // (DorvelRecordKeys.h), which keeps its place where records are placed by position.
+    const int k = grouping && g >= 0 ? DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String())
+                                     : 0;
     for (std::size_t i = 1; i < table.LineCount(); ++i)
     {
         const std::u16string_view line = table.Line(i);

@@ -23,10 +23,14 @@ int32 fetchColumnListFile(const PMString& path, WideString& out);
 int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
                               const PMString& keyValue, const WideString& wordStyling,
                               WideString& out);
-// The record loops answer the lines that have a key in keyField (DorvelTable::HasNoKey): a
+// The record loop answers the lines that have a key in keyField (DorvelTable::HasNoKey): a
 // blank line or a row of empty fields is no record.
 int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out,
                           const PMString& keyField);
+// The grouped loop (the data of GetData, which every build reads) answers every line that is
+// not blank (DorvelTable::IsBlankLine): which lines are records is the reader's rule
+// (DorvelRecordKeys.h), and a build that places records by position keeps the place of a line
+// without a key. Grouped lines are made of the lines that have a key only.
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling, const PMString& keyField);

@@ -46,14 +46,18 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         DorvelReadFileFast(catalogueFile, catalogueText);
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
 
+    // Records are placed by their line's position: a line that is no record (without a key, or
+    // with a key an earlier line holds) keeps its place, which stays empty.
+    constexpr auto keepPlaces = DorvelTable::NonRecordLines::KeepTheirPlace;
     WideString header;
     if (!data.empty())
     {
         GetUnicodeItem(header, data, u'\r', 1);
         RemoveFirstLine(data);
+        kxmain::LeaveOutNonRecords(data, header, databaseSettings, keepPlaces);
     }
     else
-        kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
+        kxmain::FetchBuildData(data, header, databaseSettings, wordStyling, keepPlaces);
 
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
@@ -61,7 +65,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     // The build is one undo step; the scripts run outside it.
     std::optional<kxmain::BuildStep> buildStep(std::in_place, "Create Pre-Defined Catalog");
     kxmain::PageArea area = kxmain::PageAreaOf(document, page);
-    const std::vector<WideString> records = kxmain::RecordLines(data);
+    const std::vector<std::u16string_view> records = kxmain::RecordLineViews(data);
     const std::vector<PMString> lines = kxmain::ItemLines(catalogueText);
     if (lines.empty())
     {
@@ -119,10 +123,18 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
                 CreateBasicImageFrame(document, area.spread, top, left, top + height,
                                       left + width, frame, *imagePath);
             }
+            else if (recordIndex < records.size() && records[recordIndex].empty())
+            {
+                DorvelLogFile(logPath, "Note:Record place left empty (no key, or a repeated key):" +
+                                           NumberText(static_cast<int32>(recordIndex) + 1));
+                ++recordIndex;
+                pendingThreading.clear();
+            }
             else
             {
-                const WideString record =
-                    recordIndex < records.size() ? records[recordIndex] : WideString();
+                const WideString record = recordIndex < records.size()
+                                              ? kxmain::RecordOfLine(records[recordIndex])
+                                              : WideString();
                 ++recordIndex;
                 PMString snippetPath;
                 GetFullItemName(snippetPath, settings.designFolder, name, "Item");

@@ -37,13 +37,23 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings)
     return settings;
 }
 
+void LeaveOutNonRecords(WideString& data, const WideString& header,
+                        const PMString& databaseSettings, DorvelTable::NonRecordLines how)
+{
+    // The gateway's header ends each name with CR; data a build is given has a TAB-separated
+    // header line.
+    std::u16string names(header.GetUTF16String());
+    std::replace(names.begin(), names.end(), u'\t', u'\r');
+    const int32 keyColumn = GetIndexOfHeaderField(WideString(std::move(names)),
+                                                  WideString(myGetLine(databaseSettings, ';', 7)));
+    DorvelTable::LeaveOutNonRecordLines(data, keyColumn, how);
+}
+
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
-                    const WideString& wordStyling)
+                    const WideString& wordStyling, DorvelTable::NonRecordLines how)
 {
     GetData(data, header, PMString(), databaseSettings, wordStyling);
-    const int32 keyColumn =
-        GetIndexOfHeaderField(header, WideString(myGetLine(databaseSettings, ';', 7)));
-    DorvelTable::DropRepeatedKeyLines(data, keyColumn);
+    LeaveOutNonRecords(data, header, databaseSettings, how);
 }
 
 std::vector<WideString> RecordLines(const WideString& data)

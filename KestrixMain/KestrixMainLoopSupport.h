@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CmdUtils.h"
+#include "DorvelRecordKeys.h"
 #include "PMReal.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -32,11 +33,17 @@ struct BuildSettings
 };
 BuildSettings ReadBuildSettings(const PMString& databaseSettings);
 
-// The build's data and header through the data gateway (GetData), without the records whose key
-// (value 7 of the settings) an earlier record holds (DorvelRecordKeys.h): one card per key, the
-// card that the refresh keeps current.
+// Takes the lines that are no record out of a build's data (DorvelRecordKeys.h, the key being
+// value 7 of the settings, looked up in the header's names, separated by CR or TAB): blank lines,
+// lines without a key and lines whose key an earlier line holds. One card per key, the card that
+// the refresh keeps current, from every data source.
+void LeaveOutNonRecords(WideString& data, const WideString& header,
+                        const PMString& databaseSettings,
+                        DorvelTable::NonRecordLines how = DorvelTable::NonRecordLines::Dropped);
+// The build's data and header through the data gateway (GetData), with LeaveOutNonRecords.
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
-                    const WideString& wordStyling);
+                    const WideString& wordStyling,
+                    DorvelTable::NonRecordLines how = DorvelTable::NonRecordLines::Dropped);
 
 // The CR-ended lines of data, each with a TAB in place of its CR; text after the last CR is no
 // record.

@@ -1,39 +1,59 @@
-// One record per key, the lines without a key told apart by why, and field names as refusals
-// tell them.
+// Which lines are records (one per key), the lines without a key told apart by why, and field
+// names as refusals tell them.
 #include "DorvelFieldNames.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTableText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace DorvelTable;
 
-TEST(DorvelRecordKeys, ALaterRecordOfAKeyIsRepeatedAndGoes)
+// One rule for the lines of every data source: a line without a key or with a key an earlier
+// line holds is no record, and keeps its place only where a build asks for it; a blank line goes.
+TEST(DorvelRecordKeys, LinesThatAreNoRecordGoOrKeepTheirPlace)
 {
+    const std::u16string longKey(kMaxKeyUnits + 1, u'K');
     const struct
     {
         const char* what;
         std::u16string data;
         int keyColumn;
         std::vector<std::size_t> repeated;
-        std::u16string kept;
+        std::u16string dropped;     // NonRecordLines::Dropped
+        std::u16string placesKept;  // NonRecordLines::KeepTheirPlace
+        std::size_t records;
     } cases[] = {
-        {"none", u"A\t1\t\rB\t2\t\r", 1, {}, u"A\t1\t\rB\t2\t\r"},
-        {"a later record", u"A\t1\t\rB\t2\t\rA\t3\t\r", 1, {2}, u"A\t1\t\rB\t2\t\r"},
-        {"twice later", u"A\t1\rA\t2\rB\t3\rA\t4\r", 1, {1, 3}, u"A\t1\rB\t3\r"},
-        {"in the second column", u"1\tA\r2\tA\r", 2, {1}, u"1\tA\r"},
-        {"keys differ by case", u"a\t1\rA\t2\r", 1, {}, u"a\t1\rA\t2\r"},
-        {"lines without a key are no key", u"\t1\r\t2\r \t3\r", 1, {}, u"\t1\r\t2\r \t3\r"},
-        {"text after the last CR is kept", u"A\t1\rA\t2\rA\t3", 1, {1}, u"A\t1\rA\t3"},
-        {"no key column", u"A\t1\rA\t2\r", 0, {}, u"A\t1\rA\t2\r"},
+        {"none", u"A\t1\t\rB\t2\t\r", 1, {}, u"A\t1\t\rB\t2\t\r", u"A\t1\t\rB\t2\t\r", 2},
+        {"a later record", u"A\t1\t\rB\t2\t\rA\t3\t\r", 1, {2}, u"A\t1\t\rB\t2\t\r",
+         u"A\t1\t\rB\t2\t\r\r", 2},
+        {"twice later", u"A\t1\rA\t2\rB\t3\rA\t4\r", 1, {1, 3}, u"A\t1\rB\t3\r",
+         u"A\t1\r\rB\t3\r\r", 2},
+        {"in the second column", u"1\tA\r2\tA\r", 2, {1}, u"1\tA\r", u"1\tA\r\r", 1},
+        {"keys differ by case", u"a\t1\rA\t2\r", 1, {}, u"a\t1\rA\t2\r", u"a\t1\rA\t2\r", 2},
+        {"lines without a key", u"\t1\r\t2\r \t3\rA\t4\r", 1, {}, u"A\t4\r", u"\r\r\rA\t4\r", 1},
+        {"a key too long", longKey + u"\t1\rB\t2\r", 1, {}, u"B\t2\r", u"\rB\t2\r", 1},
+        {"blank lines take no place", u"A\t1\r\r \t \t\rB\t2\r\t\r", 1, {}, u"A\t1\rB\t2\r",
+         u"A\t1\rB\t2\r", 2},
+        {"text after the last CR is kept", u"A\t1\rA\t2\rA\t3", 1, {1}, u"A\t1\rA\t3",
+         u"A\t1\r\rA\t3", 1},
+        {"no key column", u"A\t1\rA\t2\r\t\r", 0, {}, u"A\t1\rA\t2\r", u"A\t1\rA\t2\r", 2},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RepeatedKeyLines(c.data, c.keyColumn), c.repeated);
-        WideString data{std::u16string(c.data)};
-        EXPECT_EQ(DropRepeatedKeyLines(data, c.keyColumn), c.repeated.size());
-        EXPECT_EQ(std::u16string(data.GetUTF16String()), c.kept);
+        EXPECT_EQ(RecordLineCount(c.data, c.keyColumn), c.records);
+        const std::size_t lines = std::size_t(std::count(c.data.begin(), c.data.end(), u'\r'));
+        WideString dropped{std::u16string(c.data)};
+        EXPECT_EQ(LeaveOutNonRecordLines(dropped, c.keyColumn, NonRecordLines::Dropped),
+                  lines - c.records);
+        EXPECT_EQ(std::u16string(dropped.GetUTF16String()), c.dropped);
+        WideString placesKept{std::u16string(c.data)};
+        EXPECT_EQ(LeaveOutNonRecordLines(placesKept, c.keyColumn, NonRecordLines::KeepTheirPlace),
+                  lines - c.records);
+        EXPECT_EQ(std::u16string(placesKept.GetUTF16String()), c.placesKept);
     }
 }
 

@@ -323,24 +323,30 @@ TEST_F(FileBase, GroupedLoopFillsTheContentsTemplateOfEachRecord)
 
 // A line without a key (blank, spaces, empty fields, an XML record without the key element) is
 // no record in any form: the loops leave it out, no key finds it, no update writes to it; the
-// records around it are read and updated as if it were not there.
+// records around it are read and updated as if it were not there. The ungrouped loop, the data
+// the builds read, leaves out only blank lines: the builds' own rule takes the others out or
+// keeps their place (DorvelRecordKeys.h).
 TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
 {
     const struct
     {
         const char* file;
         std::string text;
-        const char* loop; // the record loop: every line with a key
+        const char* loop;  // the record loop: every line with a key
+        const char* every; // the ungrouped loop: every line that is not blank, TAB for its CR
     } cases[] = {
-        {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n", "1\tPen\r2\tCup\r"},
-        {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r"},
-        {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r"},
-        {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r"},
+        {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n", "1\tPen\r2\tCup\r",
+         "1\tPen\t\r\tnameless\t\r2\tCup\t\r"},
+        {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r",
+         "1\tPen\t\r2\tCup\t\r"},
+        {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r", "1\tPen\t\r2\tCup\t\r"},
+        {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r",
+         "1\tPen\t\r\tnameless\t\r2\tCup\t\r"},
         {"rows.xml",
          "<?xml version=\"1.0\"?>\n<ROW><ID>1</ID><Name>Pen</Name></ROW>\n<ROW/>\n"
          "<ROW><Name>nameless</Name></ROW>\n<ROW><ID> </ID></ROW>\n\n"
          "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n",
-         "1\tPen\t\r2\tCup\t\r"},
+         "1\tPen\t\r2\tCup\t\r", "1\tPen\t\t\r\tnameless\t\t\r2\tCup\t\t\r"},
     };
     InterfacePtr<IKXCORemote> remote = Remote();
     for (const auto& c : cases)
@@ -351,13 +357,9 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         EXPECT_EQ(U8(loop), c.loop) << c.file;
         remote->GetGroupDataLoop(Settings(c.file, "Name", "[Name]"), WideString(), grouped, "");
         EXPECT_EQ(U8(grouped).find("nameless"), std::string::npos) << c.file << ": " << U8(grouped);
-        // Without grouping every line with a key, a TAB in place of its CR.
         WideString every;
         remote->GetGroupDataLoop(Settings(c.file), WideString(), every, "");
-        std::string expectedEvery;
-        for (char ch : std::string(c.loop))
-            expectedEvery += ch == '\r' ? std::string("\t\r") : std::string(1, ch);
-        EXPECT_EQ(U8(every), expectedEvery) << c.file;
+        EXPECT_EQ(U8(every), c.every) << c.file;
         for (const char* key : {"", "  ", " "})
         {
             remote->GetSpecificRecord(Settings(c.file), key, WideString(), record);

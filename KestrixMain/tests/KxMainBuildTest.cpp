@@ -108,6 +108,32 @@ TEST_F(KxMainBuildTest, ALineBeyondTheDataShowsAnEmptyRecord)
     EXPECT_EQ(texts, (std::vector<std::string>{"A", "B", "C", ""}));
 }
 
+// Records are placed by their line's position: the place of a line that is no record (a key an
+// earlier line holds, or values without a key) stays empty and the records after it keep their
+// places; a blank line takes no place. From the file base through a catalogue file, and from data
+// the build is given.
+TEST_F(KxMainBuildTest, ALineThatIsNoRecordKeepsItsPlaceEmpty)
+{
+    const std::string data = "Code\tName\rKX001\tA\rKX001\tA again\r \t \r\tno key\rKX003\tC\r";
+    folder.Write("base.txt", data);
+    const std::string places = "Box\t0\t0\t\t\t4\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r";
+    folder.Write("cat.dkc", places + "-1***");
+    for (const bool fromFile : {true, false})
+    {
+        SCOPED_TRACE(fromFile ? "catalogue file and file base" : "given data");
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(fromFile ? Main()->CreateCatalog(Doc(document), 1, folder.Text("cat.dkc").c_str(),
+                                                   1, LogPath(), 100, 100, Settings().c_str())
+                           : Build(document, places, 1, "", data),
+                  0);
+        EXPECT_EQ(Placements(document), (std::vector<Placed>{{1, 0, 0}, {1, 0, 150}}));
+        std::vector<std::string> texts;
+        for (const UIDRef& item : ItemsOf(document))
+            texts.push_back(StoryText(item));
+        EXPECT_EQ(texts, (std::vector<std::string>{"A", "C"}));
+    }
+}
+
 TEST_F(KxMainBuildTest, AnEmptyNameEndsTheBuildAndTheLogTellsTheSteps)
 {
     const UIDRef document = NewDocument();

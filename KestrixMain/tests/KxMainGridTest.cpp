@@ -90,6 +90,46 @@ TEST_F(KxMainGridTest, TheProgressTellsEachRecordAndACancelStillLabelsAndRunsThe
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"post"}));
 }
 
+// Every data source leaves out the same lines: a blank line and a line without a key place no
+// card, whether a file base or a script base delivers them.
+TEST_F(KxMainGridTest, BlankAndKeylessLinesPlaceNoCardFromEveryDataSource)
+{
+    TrustScripts();
+    std::string lines;
+    std::string script; // the same lines as a JavaScript string
+    for (int32 i = 1; i <= 3; ++i)
+    {
+        const std::string n = std::to_string(i);
+        lines += "R" + n + "\tName " + n + "\r\r \t \r\tno key " + n + "\r";
+        script += "R" + n + "\\tName " + n + "\\r\\r \\t \\r\\tno key " + n + "\\r";
+    }
+    folder.Write("base.txt", "Code\tName\r" + lines);
+    folder.Write("scripts/data.jsx", "app.scriptArgs.set('HeaderData', 'Code\\tName');\n"
+                                     "app.scriptArgs.set('ProductionData', '" + script + "');\n");
+    const struct
+    {
+        const char* what;
+        std::string settings;
+    } sources[] = {{"file base", Settings()},
+                   {"script base", Settings(folder.Text("scripts/data.jsx"), "", "Custom")}};
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE(source.what);
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(Main()->CreateCatalogWithGrid(Doc(document), 1, 2, 2, 10, 10,
+                                                (folder.Text("designs") + "/Box.inds").c_str(), 1,
+                                                false, LogPath(), 100, 100,
+                                                source.settings.c_str()),
+                  0);
+        EXPECT_EQ(PageCount(document), 1);
+        std::vector<std::string> texts;
+        for (const UIDRef& item : ItemsOf(document))
+            texts.push_back(StoryText(item));
+        EXPECT_EQ(texts, (std::vector<std::string>{"Name 1", "Name 2", "Name 3"}));
+        EXPECT_TRUE(Alerts().empty());
+    }
+}
+
 TEST_F(KxMainGridTest, NoRecordsIsRefusedWithALogLine)
 {
     const UIDRef document = NewDocument();

@@ -114,13 +114,9 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
-    // The build places a card for the first record of each key only (DorvelRecordKeys.h).
-    const int32 recordCount = CountUnicodeItems(base.data, u'\r') -
-                              static_cast<int32>(DorvelTable::RepeatedKeyLines(
-                                                     base.data.GetUTF16String(),
-                                                     GetIndexOfHeaderField(base.header,
-                                                                           WideString(base.idField)))
-                                                     .size());
+    // The build places a card for the lines that are records only (DorvelRecordKeys.h).
+    const int32 recordCount = static_cast<int32>(DorvelTable::RecordLineCount(
+        base.data.GetUTF16String(), GetIndexOfHeaderField(base.header, WideString(base.idField))));
     base = CatalogueData(); // the engine fetches the data itself: one copy at a time
 
     InterfacePtr<IKxMainRemote> engine(CreateObject2<IKxMainRemote>(kKxMainRemoteBoss));
