@@ -12,8 +12,7 @@ namespace DorvelTable
 std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path)
 {
     int error = 0;
-    const TableFileCheck check =
-        CheckTableFile(path, error, std::numeric_limits<uint64_t>::max());
+    const TableFileCheck check = CheckTableFile(path, error, std::numeric_limits<uint64_t>::max());
     const std::string named = std::string(subject) + " \"" + path.GetUTF8String() + "\"";
     switch (check)
     {

@@ -90,7 +90,8 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     {
         *failure = params.GetErrorMessage();
         // A syntax error's message names its line already.
-        if (params.GetErrorLine() > 0 && failure->GetUTF8String().find("(line ") == std::string::npos)
+        if (params.GetErrorLine() > 0 &&
+            failure->GetUTF8String().find("(line ") == std::string::npos)
             failure->Append(PMString(" (line " + std::to_string(params.GetErrorLine()) + ")"));
     }
     const PMString headerData = arguments->Get("HeaderData");

@@ -44,8 +44,7 @@ std::size_t QuotedIdentifierEnd(const std::basic_string<Char>& name, std::size_t
 // a part that the user already wrote between the identifier quotes ("main"."products") is kept
 // as written, quotes and dots inside it included.
 template <class Char>
-std::vector<std::basic_string<Char>> TableNameParts(const std::basic_string<Char>& name,
-                                                     Char quote)
+std::vector<std::basic_string<Char>> TableNameParts(const std::basic_string<Char>& name, Char quote)
 {
     std::vector<std::basic_string<Char>> parts;
     for (std::size_t start = 0;;)

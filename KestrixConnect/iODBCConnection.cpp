@@ -36,9 +36,8 @@ constexpr char16_t kConnectionStringSyntax[] = u"[]{}(),;?*=!@";
 std::u16string ConnectionValue(const PMString& value)
 {
     const std::u16string text = value.GetUTF16String();
-    const bool plain =
-        text.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
-        (text.empty() || (text.front() != u' ' && text.back() != u' '));
+    const bool plain = text.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+                       (text.empty() || (text.front() != u' ' && text.back() != u' '));
     if (plain)
         return text;
     std::u16string braced = u"{";
@@ -71,7 +70,7 @@ bool IsDataSourceName(const std::u16string& name)
 }
 
 Connection::Connection(const PMString& user, const PMString& password, const PMString& dataSource,
-           Diagnosis diagnosis)
+                       Diagnosis diagnosis)
     : m_diagnosis(diagnosis)
 {
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
@@ -98,8 +97,7 @@ Connection::Connection(const PMString& user, const PMString& password, const PMS
         return;
     }
     std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
-                             ConnectionValue(user) + u";PWD=" + ConnectionValue(password) +
-                             u";";
+                             ConnectionValue(user) + u";PWD=" + ConnectionValue(password) + u";";
     const SQLRETURN result =
         SQLDriverConnectW(m_dbc, nullptr, W(connect), SQLSMALLINT(connect.size()), nullptr, 0,
                           nullptr, SQL_DRIVER_NOPROMPT);
@@ -143,8 +141,8 @@ void Connection::Diagnostics(const char* label)
             SQLWCHAR state[6] = {};
             SQLWCHAR message[512] = {};
             SQLINTEGER native = 0;
-            if (!Succeeded(SQLGetDiagRecW(type, handle, record, state, &native, message, 512,
-                                          nullptr)))
+            if (!Succeeded(
+                    SQLGetDiagRecW(type, handle, record, state, &native, message, 512, nullptr)))
                 break;
             const std::string stateText = UTF8(reinterpret_cast<char16_t*>(state));
             const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
@@ -158,7 +156,7 @@ void Connection::Diagnostics(const char* label)
 }
 
 bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
-         SQLLEN* rowCount)
+                     SQLLEN* rowCount)
 {
     if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))))
         return Fail("SQLPrepare");
@@ -166,9 +164,8 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
     for (std::size_t i = 0; i < params.size(); ++i)
     {
         lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
-        if (!Succeeded(SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
-                                        SQL_C_WCHAR, SQL_WVARCHAR,
-                                        std::max<SQLULEN>(params[i].size(), 1), 0,
+        if (!Succeeded(SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                        SQL_WVARCHAR, std::max<SQLULEN>(params[i].size(), 1), 0,
                                         W(params[i]), lengths[i], &lengths[i])))
             return Fail("SQLBindParameter");
     }
@@ -202,7 +199,7 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
 }
 
 std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
-                                                   std::vector<ColumnKind>* kinds)
+                                                               std::vector<ColumnKind>* kinds)
 {
     // The table list names tables without their catalog or schema, and without quotes.
     const std::vector<std::u16string> parts = TableNameParts(table, QuoteCharacter());
@@ -258,8 +255,8 @@ char16_t Connection::QuoteCharacter()
         SQLWCHAR quote[4] = {};
         SQLSMALLINT length = 0;
         m_quote = u'"';
-        if (Succeeded(SQLGetInfoW(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote),
-                                  &length)) &&
+        if (Succeeded(
+                SQLGetInfoW(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote), &length)) &&
             quote[0] != 0 && quote[0] != u' ')
             m_quote = char16_t(quote[0]);
     }
@@ -287,8 +284,8 @@ bool Connection::ReadNames(std::vector<std::u16string>& names, std::vector<Colum
         SQLWCHAR name[1024] = {};
         SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        if (!Succeeded(SQLDescribeColW(m_stmt, SQLUSMALLINT(c), name, 1024, &length, &type,
-                                       &size, &digits, &nullable)))
+        if (!Succeeded(SQLDescribeColW(m_stmt, SQLUSMALLINT(c), name, 1024, &length, &type, &size,
+                                       &digits, &nullable)))
         {
             Diagnostics("SQLDescribeCol");
             return false;
@@ -327,7 +324,7 @@ ColumnKind Connection::KindOf(SQLSMALLINT type)
 }
 
 std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t reported,
-                                  std::size_t capacity)
+                                       std::size_t capacity)
 {
     std::size_t length = std::min(reported, capacity);
     while (length < capacity && buffer[length] != u'\0')

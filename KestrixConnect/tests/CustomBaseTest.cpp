@@ -1,10 +1,10 @@
 // The script base with the host's JavaScript runner and the .jsx files in scripts/: arguments
 // in, header and records out, and the trusted script folders.
 #include "ConnectorFixture.h"
+#include "DorvelTrustedScripts.h"
 #include "IKXCOBaseCheck.h"
 #include "IScriptArgs.h"
 #include "Utils.h"
-#include "DorvelTrustedScripts.h"
 
 using namespace kxco::test;
 
@@ -153,7 +153,8 @@ TEST_F(CustomBase, WhyUnreadableNamesTheDataScriptAndItsError)
     {
         SCOPED_TRACE(c.script);
         const std::string why = check->WhyUnreadable(Settings(c.script)).GetUTF8String();
-        EXPECT_EQ(why, c.sentence.empty() ? "" : "The data script \"" + c.script + "\"" + c.sentence);
+        EXPECT_EQ(why,
+                  c.sentence.empty() ? "" : "The data script \"" + c.script + "\"" + c.sentence);
     }
     EXPECT_EQ(check->WhyUnreadable(Settings("")).GetUTF8String(),
               "No data script is set for the script base.");

@@ -472,8 +472,8 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
     }
     // SQLite's own database is the schema "main"; a part in the driver's quotes stays as written.
     kx::ClearRecordedAlerts();
-    for (const char* table : {"main.products", "\"main\".\"products\"", "main.\"products\"",
-                              "\"products\""})
+    for (const char* table :
+         {"main.products", "\"main\".\"products\"", "main.\"products\"", "\"products\""})
     {
         SCOPED_TRACE(table);
         WideString columns, record;
@@ -486,8 +486,8 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
     // Quotes that do not enclose a whole part are part of the name: "products\" OR 1=1 --" is
     // one identifier, which the data source does not have.
     WideString columns("kept");
-    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", "main.\"products\" OR 1=1 --"),
-                                      WideString(), columns),
+    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", "main.\"products\" OR 1=1 --"), WideString(),
+                                      columns),
               1);
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
