@@ -53,7 +53,7 @@ OneUntrustedScriptAlert::~OneUntrustedScriptAlert()
 
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
                               const PMString& dataQuery, const PMString& groupField,
-                              const PMString& groupContents)
+                              const PMString& groupContents, PMString* failure)
 {
     header.clear();
     data.clear();
@@ -73,7 +73,11 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
         return 0;
     InterfacePtr<IScriptRunner> runner(scriptUtils->QueryScriptRunner(file));
     if (runner == nullptr || !runner->CanRunScript(file))
+    {
+        if (failure != nullptr)
+            *failure = PMString("the host has no script runner for its kind");
         return 0;
+    }
     arguments->Save();
     arguments->Clear();
     arguments->Set("DataQuery", dataQuery);
@@ -82,7 +86,14 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     RunScriptParams params(runner);
     // A data script runs unattended: its errors give empty data, not an alert per request.
     params.SetShowErrorAlert(kFalse);
-    runner->RunFile(file, params);
+    if (runner->RunFile(file, params) != kSuccess && failure != nullptr)
+    {
+        *failure = params.GetErrorMessage();
+        // A syntax error's message names its line already.
+        if (params.GetErrorLine() > 0 &&
+            failure->GetUTF8String().find("(line ") == std::string::npos)
+            failure->Append(PMString(" (line " + std::to_string(params.GetErrorLine()) + ")"));
+    }
     const PMString headerData = arguments->Get("HeaderData");
     const PMString productionData = arguments->Get("ProductionData");
     arguments->Restore();

@@ -21,9 +21,11 @@ public:
 
 // Runs the script with "DataQuery", "GroupContens" and "GroupUsingListField" set and fills
 // header and data from what it left. Both stay empty when the script cannot or may not run.
+// failure, when given, receives why a trusted script could not be run or stopped with an error
+// ("SyntaxError: unterminated string (line 1)"); it is left as it is otherwise.
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
                               const PMString& dataQuery, const PMString& groupField,
-                              const PMString& groupContents);
+                              const PMString& groupContents, PMString* failure = nullptr);
 int32 fetchColumnListCustom(const PMString& settings, const PMString& scriptPath,
                             WideString& answer);
 int32 fetchSpecificRecordCustom(const PMString& scriptPath, const PMString& keyField,

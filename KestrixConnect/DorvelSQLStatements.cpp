@@ -12,7 +12,7 @@ std::string Quote(const std::string& name)
 
 std::string QuoteTable(const std::string& name)
 {
-    return KXCOSearch::QuoteTableName(name, Quote);
+    return KXCOSearch::QuoteTableName(name, '`', Quote);
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)

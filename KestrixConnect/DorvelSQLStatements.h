@@ -13,7 +13,8 @@
 namespace DorvelSQL
 {
 std::string Quote(const std::string& name);
-// A table name, qualified or not: "sales.products" is `sales`.`products`.
+// A table name, qualified or not: "sales.products" is `sales`.`products`; a part already in
+// backquotes stays as written.
 std::string QuoteTable(const std::string& name);
 
 bool Contains(const std::vector<std::string>& names, const std::string& name);

@@ -1,13 +1,15 @@
 // KXCOBaseCheck: the cause of an unreadable base, for the callers that tell the user.
 #include "CPMUnknown.h"
+#include "CustomBase.h"
+#include "DorvelFileCheck.h"
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
+#include "DorvelTrustedScripts.h"
 #include "IKXCOBaseCheck.h"
 #include "ImplementationFactory.h"
 #include "KXCOSettings.h"
+#include "iODBCConnecter.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace
@@ -23,29 +25,42 @@ PMString WhyFileBaseUnreadable(const PMString& path)
 {
     if (path.empty())
         return PMString("No file base is set.");
-    const std::string fileBase = "The file base " + Quoted(path);
+    if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The file base", path);
+        !why.empty())
+        return PMString(why);
     int error = 0;
     const DorvelTable::TableFileCheck check = DorvelTable::CheckTableFile(path, error);
-    switch (check)
-    {
-    case DorvelTable::TableFileCheck::Readable:
-        return PMString();
-    case DorvelTable::TableFileCheck::Missing:
-        return PMString(fileBase + " does not exist.");
-    case DorvelTable::TableFileCheck::NotReadable:
-        if (error == EACCES || error == EPERM)
-            return PMString(fileBase + " cannot be read: permission denied.");
-        return PMString(fileBase + " cannot be read: " + std::strerror(error) + ".");
-    case DorvelTable::TableFileCheck::TooShort:
+    const std::string fileBase = "The file base " + Quoted(path);
+    if (check == DorvelTable::TableFileCheck::TooShort)
         // The reader needs three bytes to tell the encoding.
         return PMString(fileBase + " is empty.");
-    case DorvelTable::TableFileCheck::Folder:
-    case DorvelTable::TableFileCheck::FIFO:
-    case DorvelTable::TableFileCheck::NotRegular:
-    case DorvelTable::TableFileCheck::TooLarge:
-        break;
-    }
-    return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
+    if (check == DorvelTable::TableFileCheck::TooLarge)
+        return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
+    return PMString();
+}
+
+// The data script of a script base, run as the column list runs it.
+PMString WhyScriptBaseUnreadable(const KXCOSettings& s)
+{
+    const PMString path = s[19];
+    if (path.empty())
+        return PMString("No data script is set for the script base.");
+    if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The data script", path);
+        !why.empty())
+        return PMString(why);
+    const std::string script = "The data script " + Quoted(path);
+    if (!IsTrustedScript(path))
+        return PMString(script +
+                        " is not in a trusted script folder (the ScriptPath of a base setting in "
+                        "the project settings files).");
+    WideString header, data;
+    PMString failure;
+    GetCustomDataFromScript(path, header, data, s[16], s[14], s[15], &failure);
+    if (!failure.empty())
+        return PMString(script + " failed: " + failure.GetUTF8String() + ".");
+    if (header.empty())
+        return PMString(script + " returned no field names.");
+    return PMString();
 }
 
 } // namespace
@@ -62,8 +77,10 @@ public:
             return WhyFileBaseUnreadable(s[12]);
         if (s.Type() == kKXCOTypeMySQL)
             return WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6]);
-        if (s.Type() == kKXCOTypeODBC || s.Type() == kKXCOTypeCustom)
-            return PMString();
+        if (s.Type() == kKXCOTypeODBC)
+            return WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6]);
+        if (s.Type() == kKXCOTypeCustom)
+            return WhyScriptBaseUnreadable(s);
         return PMString("The connection type " + Quoted(s.Type()) +
                         " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
                         Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +

@@ -22,21 +22,73 @@ SearchKind KindOf(const std::string& search);
 
 // The name between quote characters, each quote inside doubled.
 std::string QuoteIdentifier(const std::string& name, char quote);
-// A table name as the user wrote it, qualified or not ("sales.products", "dbo.Products"): each
-// part between dots quoted as one identifier (quoteOne), the dots kept between them.
-template <class Char, class QuoteOne>
-std::basic_string<Char> QuoteTableName(const std::basic_string<Char>& name, QuoteOne quoteOne)
+// Where the identifier that opens at start with the quote character ends (just after its closing
+// quote; a doubled quote inside is one character of the name); npos when it does not open with
+// the quote or is not closed.
+template <class Char>
+std::size_t QuotedIdentifierEnd(const std::basic_string<Char>& name, std::size_t start, Char quote)
 {
-    std::basic_string<Char> quoted;
+    if (start >= name.size() || name[start] != quote)
+        return name.npos;
+    for (std::size_t at = start + 1; at < name.size(); ++at)
+        if (name[at] == quote)
+        {
+            if (at + 1 < name.size() && name[at + 1] == quote)
+                ++at;
+            else
+                return at + 1;
+        }
+    return name.npos;
+}
+// The parts of a table name between dots, qualified or not ("sales.products", "dbo.Products"):
+// a part that the user already wrote between the identifier quotes ("main"."products") is kept
+// as written, quotes and dots inside it included.
+template <class Char>
+std::vector<std::basic_string<Char>> TableNameParts(const std::basic_string<Char>& name, Char quote)
+{
+    std::vector<std::basic_string<Char>> parts;
     for (std::size_t start = 0;;)
     {
-        const std::size_t dot = name.find(Char('.'), start);
-        quoted += quoteOne(name.substr(start, dot == name.npos ? dot : dot - start));
-        if (dot == name.npos)
-            return quoted;
-        quoted += Char('.');
-        start = dot + 1;
+        std::size_t end = QuotedIdentifierEnd(name, start, quote);
+        if (end == name.npos || (end < name.size() && name[end] != Char('.')))
+            end = name.find(Char('.'), start);
+        parts.push_back(name.substr(start, end == name.npos ? end : end - start));
+        if (end == name.npos || end == name.size())
+            return parts;
+        start = end + 1;
     }
+}
+// A part of a table name as the data source's lists name it: without its identifier quotes.
+template <class Char>
+std::basic_string<Char> UnquotedPart(const std::basic_string<Char>& part, Char quote)
+{
+    if (QuotedIdentifierEnd(part, 0, quote) != part.size())
+        return part;
+    std::basic_string<Char> name;
+    for (std::size_t at = 1; at + 1 < part.size(); ++at)
+    {
+        name += part[at];
+        if (part[at] == quote)
+            ++at;
+    }
+    return name;
+}
+// A table name as the user wrote it: each part quoted as one identifier (quoteOne) unless it
+// stands in the quotes already, the dots kept between them.
+template <class Char, class QuoteOne>
+std::basic_string<Char> QuoteTableName(const std::basic_string<Char>& name, Char quote,
+                                       QuoteOne quoteOne)
+{
+    std::basic_string<Char> quoted;
+    bool first = true;
+    for (const std::basic_string<Char>& part : TableNameParts(name, quote))
+    {
+        if (!first)
+            quoted += Char('.');
+        first = false;
+        quoted += QuotedIdentifierEnd(part, 0, quote) == part.size() ? part : quoteOne(part);
+    }
+    return quoted;
 }
 // "%" + term + "%" with "!", "%" and "_" of the term escaped by "!" (the escape character that
 // the conditions name: MySQL and SQLite both accept it, unlike a backslash).

@@ -38,6 +38,13 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
                                   const PMString& password, const PMString& dataSource,
                                   const PMString& table, const PMString& idField);
 
+// Why the table of an ODBC data source cannot be read, as one sentence naming the data source
+// and the table with the driver's first diagnostic ("Cannot connect to the ODBC data source
+// "shop" (SQLSTATE IM002: ...)."); empty when its columns can be read. Shows no alert and
+// writes nothing to standard error.
+PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table);
+
 // The record fetches of one refresh pass over one data source: one connection, opened when the
 // session is made (or "not connected" shown once) and closed with it; each table's columns are
 // read once. Answers as fetchColumnListODBC and fetchSpecificRecordODBC.

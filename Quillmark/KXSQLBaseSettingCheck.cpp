@@ -156,6 +156,12 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
         return PMString(sentence);
     }
     if (CountUnicodeItems(data, u'\r') == 0)
+    {
+        // The setting's DataQuery stands in the place of every query of the data.
+        if (!DataQuery.empty())
+            return PMString("The DataQuery " + Quoted(DataQuery) + " of the base setting " +
+                            Quoted(name) + " matches no record of its data.");
         return PMString("The data of the base setting " + Quoted(name) + " holds no record.");
+    }
     return PMString();
 }

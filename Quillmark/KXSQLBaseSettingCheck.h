@@ -17,7 +17,7 @@ PMString LoadBaseSetting(const PMString& name, const PMString& product);
 // Empty when the loaded setting's data (GetData's header and result text) has field names,
 // among them the setting's DataID and DataList fields, and a record; else why not. A field the
 // data lacks is told with the first fields the data has, the nearest of them, and whether they
-// stand in quotes.
+// stand in quotes; data without a record with the setting's DataQuery, when it has one.
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data);
 
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",

@@ -1,9 +1,10 @@
 // The script base with the host's JavaScript runner and the .jsx files in scripts/: arguments
 // in, header and records out, and the trusted script folders.
 #include "ConnectorFixture.h"
+#include "DorvelTrustedScripts.h"
+#include "IKXCOBaseCheck.h"
 #include "IScriptArgs.h"
 #include "Utils.h"
-#include "DorvelTrustedScripts.h"
 
 using namespace kxco::test;
 
@@ -118,4 +119,44 @@ TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)
     EXPECT_TRUE(IsTrustedScript(PMString(inside)));
     EXPECT_FALSE(IsTrustedScript(PMString(escaped)));
     EXPECT_FALSE(IsTrustedScript(PMString(folder.Text("scripts"))));
+}
+
+// Why a script base cannot be read: its data script named with the cause, the script engine's
+// error included, without an alert.
+TEST_F(CustomBase, WhyUnreadableNamesTheDataScriptAndItsError)
+{
+    const std::string data = Script("data.jsx");
+    folder.Write("scripts/syntax.jsx", "app.scriptArgs.set('HeaderData', 'ID\\tName);\n");
+    folder.Write("scripts/throws.jsx", "var records = [];\nthrow new Error('no records today');\n");
+    folder.Write("scripts/silent.jsx", "var nothing = 0;\n");
+    folder.Write("elsewhere.jsx", "app.scriptArgs.set('HeaderData', 'ID\\tName');\n");
+    std::filesystem::create_directory(folder.Path("scripts/folder.jsx"));
+    const std::string scripts = folder.Text("scripts") + "/";
+    const struct
+    {
+        std::string script;
+        std::string sentence; // after "The data script "PATH""; empty: readable
+    } cases[] = {
+        {data, ""},
+        {scripts + "missing.jsx", " does not exist."},
+        {scripts + "folder.jsx", " is a folder, not a file."},
+        {scripts + "syntax.jsx", " failed: SyntaxError: unterminated string (line 1)."},
+        {scripts + "throws.jsx", " failed: Error: no records today (line 2)."},
+        {scripts + "silent.jsx", " returned no field names."},
+        {folder.Text("elsewhere.jsx"),
+         " is not in a trusted script folder (the ScriptPath of a base setting in the project "
+         "settings files)."},
+    };
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::string why = check->WhyUnreadable(Settings(c.script)).GetUTF8String();
+        EXPECT_EQ(why,
+                  c.sentence.empty() ? "" : "The data script \"" + c.script + "\"" + c.sentence);
+    }
+    EXPECT_EQ(check->WhyUnreadable(Settings("")).GetUTF8String(),
+              "No data script is set for the script base.");
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

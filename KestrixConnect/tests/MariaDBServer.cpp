@@ -208,7 +208,11 @@ void MariaDBServer::WriteODBCFiles()
     std::ofstream(m_folder + "/odbc.ini")
         << "[kxmaria]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << m_port
         << "\nDatabase=kxtest\n\n[kxsqlite]\nDriver=SQLite3\nDatabase=" << m_folder
-        << "/test.db\n";
+        << "/test.db\n\n[kxnotadb]\nDriver=SQLite3\nDatabase=" << m_folder
+        << "/notadb.db\n\n[kxmissing]\nDriver=SQLite3\nDatabase=" << m_folder << "/missing.db\n";
+    // A file that is no database, long enough for SQLite to look at its header.
+    std::ofstream(m_folder + "/notadb.db")
+        << "ID\tName\nKX001\tPencil, a text file and no database\n";
     setenv("ODBCSYSINI", m_folder.c_str(), 1);
     setenv("ODBCINI", (m_folder + "/odbc.ini").c_str(), 1);
 }

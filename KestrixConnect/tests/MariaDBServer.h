@@ -1,7 +1,8 @@
 // A private MariaDB server for the tests: a temporary data folder, a free port on 127.0.0.1,
 // a user "kx" with a password, and the database "kxtest" seeded with the test tables. Private
 // odbc.ini and odbcinst.ini name it (DSN "kxmaria") and a SQLite file database ("kxsqlite")
-// that holds the same tables.
+// that holds the same tables; "kxnotadb" names a text file and "kxmissing" a file that is not
+// there (SQLite's driver makes it, empty, on the first connection).
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 // through the connector's interface.
 #include "SQLFixture.h"
 
+#include "IKXCOBaseCheck.h"
+
 #include <functional>
 
 using namespace kxco::test;
@@ -357,6 +359,63 @@ TEST_F(SQLBase, ODBCBadDataSource)
     EXPECT_FALSE(std::filesystem::exists(other));
 }
 
+// Why an ODBC base cannot be read, named with its data source and table and the first
+// diagnostic of the driver manager or the driver, without an alert or a line on standard error.
+TEST_F(SQLBase, WhyAnODBCBaseCannotBeReadCarriesTheDriversDiagnostic)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    const struct
+    {
+        std::string settings;
+        std::string sentence; // its beginning; empty: readable
+        const char* ending = "";
+    } cases[] = {
+        {ODBC("kxnone", "products"),
+         "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified)."},
+        {ODBC("kxmaria", "productz"),
+         "The table \"productz\" of the ODBC data source \"kxmaria\" cannot be read (SQLSTATE "
+         "42S02: [ma-",
+         "Table 'kxtest.productz' doesn't exist)."},
+        {ODBC("kxsqlite", "productz"),
+         "The table \"productz\" of the ODBC data source \"kxsqlite\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: productz (1))."},
+        // A qualified name is read by an empty selection, which the driver refuses.
+        {ODBC("kxsqlite", "main.productz"),
+         "The table \"main.productz\" of the ODBC data source \"kxsqlite\" cannot be read "
+         "(SQLSTATE HY000: [SQLite]no such table: main.productz (1))."},
+        {ODBC("kxnotadb", "products"),
+         "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]file is not a database (26))."},
+        // SQLite's driver makes an empty database where the file is missing.
+        {ODBC("kxmissing", "products"),
+         "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: products (1))."},
+        {ODBC("kxsqlite", ""), "No table is set for the ODBC data source \"kxsqlite\"."},
+        {ODBC("", "products"), "No ODBC data source is set."},
+        {ODBC("kx{sqlite}", "products"),
+         "Cannot connect to the ODBC data source \"kx{sqlite}\": a data source name has "
+         "at most 32 characters, none of []{}(),;?*=!@\\."},
+        {ODBC("kxmaria", "products"), ""},
+        {ODBC("kxsqlite", "products"), ""},
+        {ODBC("kxsqlite", "\"main\".\"products\""), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        testing::internal::CaptureStderr();
+        const std::string why = check->WhyUnreadable(PMString(c.settings.c_str())).GetUTF8String();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(why.starts_with(c.sentence) && why.ends_with(c.ending)) << why;
+        if (c.sentence.empty())
+        {
+            EXPECT_EQ(why, "");
+        }
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
 // A table named with its database or schema, as SQL writes it ("kxsales.catalog",
 // "main.products"): every operation reaches that table, each part quoted as an identifier.
 TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
@@ -379,6 +438,10 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
         {"mySQL", "", "kxsales.catalog", MySQL("kxsales.catalog"), "ID\rName\r"},
         {"mySQL", "", "kxtest.catalog", MySQL("kxtest.catalog"), nullptr}, // not in that database
         {"ODBC", "kxmaria", "kxsales.catalog", ODBC("kxmaria", "kxsales.catalog"), "ID\rName"},
+        // Parts the user quoted already are kept as written.
+        {"ODBC", "kxmaria", "`kxsales`.`catalog`", ODBC("kxmaria", "`kxsales`.`catalog`"),
+         "ID\rName"},
+        {"mySQL", "", "kxsales.`catalog`", MySQL("kxsales.`catalog`"), "ID\rName\r"},
     };
     for (const auto& base : bases)
     {
@@ -407,12 +470,24 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
         EXPECT_EQ(Update(base.type, base.dsn, base.table, "Name", "8", WideString("Tape"), "ID"),
                   0);
     }
-    // SQLite's own database is the schema "main".
-    WideString columns, record;
-    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", "main.products"), WideString(), columns), 0);
-    EXPECT_EQ(U8(columns), "ID\rName\rGrp\rNotes");
-    EXPECT_EQ(
-        Remote()->GetSpecificRecord(ODBC("kxsqlite", "main.products"), "3", WideString(), record),
-        0);
-    EXPECT_EQ(U8(record), "3\rInk\rB\rx\r");
+    // SQLite's own database is the schema "main"; a part in the driver's quotes stays as written.
+    kx::ClearRecordedAlerts();
+    for (const char* table :
+         {"main.products", "\"main\".\"products\"", "main.\"products\"", "\"products\""})
+    {
+        SCOPED_TRACE(table);
+        WideString columns, record;
+        EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", table), WideString(), columns), 0);
+        EXPECT_EQ(U8(columns), "ID\rName\rGrp\rNotes");
+        EXPECT_EQ(Remote()->GetSpecificRecord(ODBC("kxsqlite", table), "3", WideString(), record),
+                  0);
+        EXPECT_EQ(U8(record), "3\rInk\rB\rx\r");
+    }
+    // Quotes that do not enclose a whole part are part of the name: "products\" OR 1=1 --" is
+    // one identifier, which the data source does not have.
+    WideString columns("kept");
+    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsqlite", "main.\"products\" OR 1=1 --"), WideString(),
+                                      columns),
+              1);
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

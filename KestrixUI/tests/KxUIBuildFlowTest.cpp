@@ -24,6 +24,7 @@
 #include "KxUIPalView.h"
 #include "KxUIWidgetFunctions.h"
 #include "peers/LoopbackPort.h"
+#include "peers/SQLiteODBC.h"
 #include "ui/Responders.h"
 
 #include <algorithm>
@@ -270,6 +271,88 @@ TEST_F(KxUIBuildFlowTest, ABrokenDataSourceIsToldOnceWithItsCauseAndNothingChang
         EXPECT_EQ(Alerts(), std::vector<std::string>{sentence});
         EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
     }
+}
+
+// An ODBC base that cannot be read (a data source name that does not exist, a table name with a
+// typo, a file that is no database, a file that is missing) is told by create and calculate with
+// its data source and table and the driver's own words, and so is the update of items whose base
+// went bad; nothing is built or changed.
+TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTableAndDriversWords)
+{
+    const fs::path shop = folder.Path("shop.db");
+    ASSERT_EQ(kx::test::RunSQLite(shop,
+                                  "CREATE TABLE products (Code TEXT, Name TEXT);"
+                                  "INSERT INTO products VALUES ('R1', 'Chair'), ('R2', 'Table');"),
+              "");
+    WriteBytes(folder.Path("notadb.db"), "Code\tName\rR1\tChair, a text file and no database\r");
+    kx::test::WriteSQLiteODBCConfig(folder.Path(), {{"kxshop", shop},
+                                                    {"kxnotadb", folder.Path("notadb.db")},
+                                                    {"kxmissing", folder.Path("missing.db")}});
+    auto useBase = [&](const std::string& dataSource, const std::string& table)
+    {
+        WritePrefsFile("Shop", false,
+                       {{"Shop",
+                         {{"DataID", "Code"},
+                          {"SelectedConnection", "ODBC"},
+                          {"ODBCBase", dataSource},
+                          {"Datatable", table},
+                          {"DesignPath", designs},
+                          {"ImagePath", folder.Folder("images")}}}});
+        InterfacePtr<IKxUIMain> service(CreateObject2<IKxUIMain>(kKxUIMainBoss));
+        service->RedrawPalette();
+    };
+    useBase("kxshop", "products");
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIRowsWidgetID, "1"));
+    ASSERT_TRUE(kx::ui::TypeText(panel, kKxUIColumnsWidgetID, "2"));
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    ASSERT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+    ASSERT_TRUE(Alerts().empty()) << Alerts()[0];
+    ShowWidgets(panel, {kKxUIUpdateButtonWidgetID, kKxUICalcButtonWidgetID});
+
+    const struct
+    {
+        const char* dataSource;
+        const char* table;
+        std::string sentence;
+    } cases[] = {
+        {"kxnone", "products",
+         "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified)."},
+        {"kxshop", "productz",
+         "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: productz (1))."},
+        {"kxnotadb", "products",
+         "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]file is not a database (26))."},
+        // SQLite's driver makes an empty database where its file is missing.
+        {"kxmissing", "products",
+         "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: products (1))."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dataSource);
+        useBase(c.dataSource, c.table);
+        for (const WidgetID button : {kKxUICreateButtonWidgetID, kKxUICalcButtonWidgetID})
+        {
+            kx::ClearRecordedAlerts();
+            SelectDropDownIndex(panel, kKxUIItemDesignWidgetID,
+                                DropDownIndexOf(panel, kKxUIItemDesignWidgetID, "Box.inds"), false);
+            ASSERT_TRUE(kx::ui::Click(panel, button));
+            EXPECT_EQ(Alerts(), std::vector<std::string>{c.sentence});
+            EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+        }
+    }
+
+    // The update reads the base the items were built from, which went bad since.
+    kx::ClearRecordedAlerts();
+    WriteBytes(shop, "Code\tName\rR1\tSofa\rR2\tDesk\r");
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUIUpdateButtonWidgetID));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "The table \"products\" of the ODBC data source \"kxshop\" cannot be "
+                            "read (SQLSTATE HY000: [SQLite]file is not a database (26))."});
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
 }
 
 // A click on a row of the report the palette made shows the item's spread and selects it alone.

@@ -219,4 +219,57 @@ TEST_F(KXSQLServerRefreshTest, ABaseThatIsGoneIsNamedOnceAPassInTheLog)
     Utils<IDocumentCommands>()->Close(other);
 }
 
+// An ODBC base the refresh cannot read is named in the log with its data source and table and
+// the driver's own words: a data source name that does not exist, a table name with a typo, a
+// file that is no database, a file that is missing (SQLite's driver makes it, empty).
+TEST_F(KXSQLServerRefreshTest, AnODBCBaseThatCannotBeReadIsNamedWithTheDriversWords)
+{
+    for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+        dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    WriteProjectSettings();
+    const auto settingsOf = [](const std::string& dataSource, const std::string& table)
+    {
+        SettingsValues s;
+        s[6] = table;
+        s[7] = "ID";
+        s[10] = "ODBC";
+        s[11] = dataSource;
+        return s.Text();
+    };
+    const UIDRef document = NewDocument();
+    const std::pair<std::string, std::string> bases[] = {
+        {settingsOf("kxnone", "products"),
+         "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified)."},
+        {settingsOf("kxsqlite", "productz"),
+         "The table \"productz\" of the ODBC data source \"kxsqlite\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: productz (1))."},
+        {settingsOf("kxnotadb", "products"),
+         "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]file is not a database (26))."},
+        {settingsOf("kxmissing", "products"),
+         "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: products (1))."},
+    };
+    std::vector<UIDRef> unread;
+    for (const auto& [settings, sentence] : bases)
+        unread.push_back(LinkedFrame(document, int32(unread.size()), "3", settings));
+    const UIDRef readable = LinkedFrame(document, 4, "3", ODBCSettings("products"));
+    testing::internal::CaptureStderr();
+    RefreshOpenDocuments();
+    const std::string log = testing::internal::GetCapturedStderr();
+    for (const auto& [settings, sentence] : bases)
+    {
+        const std::string line =
+            "Quillmark: the refresh left the items of a base as they were: " + sentence + "\n";
+        const std::size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line << log;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once: " << log;
+    }
+    for (const UIDRef& item : unread)
+        EXPECT_EQ(TextOf(item), "[Name]");
+    EXPECT_EQ(TextOf(readable), "Ink");
+    Utils<IDocumentCommands>()->Close(document);
+}
+
 } // namespace

@@ -14,23 +14,30 @@ var pdf = arguments[3], documentFile = arguments.length > 4 ? arguments[4] : '';
 
 var kRows = 4, kColumns = 1;
 
-// The progress of each long step on one line, rewritten in place: the build engine's records,
-// the pages of the PDF export, the objects of a large document saved.
+// The progress of each long step on one line, rewritten in place on a terminal (one line per
+// report when the output goes to a file or a pipe, a log): the build engine's records, the pages
+// of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
 var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
-    if (shownTitle && progress.title !== shownTitle)
+    if (shownTitle && progress.title !== shownTitle && $.outputIsTerminal)
         $.writeln('');
     shownTitle = progress.title;
     shown = progress.position;
-    $.write('\r' + (kSteps[progress.title] || 'building: record ') + (progress.position + 1) +
-            ' of ' + progress.maximum);
+    showProgress((kSteps[progress.title] || 'building: record ') + (progress.position + 1) +
+                 ' of ' + progress.maximum);
     return false;
 });
+function showProgress(line) {
+    if ($.outputIsTerminal)
+        $.write('\r' + line);
+    else
+        $.writeln(line);
+}
 function endProgressLine() {
-    if (shownTitle)
+    if (shownTitle && $.outputIsTerminal)
         $.writeln('');
     shownTitle = '';
     shown = -1;

@@ -2,32 +2,39 @@
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
 //       run examples/catalogue/refresh.jsx CATALOGUE.indd [OUT.pdf]
 // Each changed item is listed with its record key and its text or barcode digits before and
-// after, then how many items stayed as they were and the undo steps the refresh made. The
-// document is saved when anything changed, and then written again as OUT.pdf when it is given,
-// so that the change can be seen. Opening, refreshing and saving a large catalogue show their
-// progress on one line each, as the build does.
+// after, then how many of the linked items stayed as they were and the undo steps the refresh
+// made. The document is saved when anything changed, and then written again as OUT.pdf when it
+// is given, so that the change can be seen. Opening, refreshing and saving a large catalogue
+// show their progress on one line each, as the build does.
 if (arguments.length < 1)
     throw new Error('usage: refresh.jsx CATALOGUE.indd [OUT.pdf]');
 var pdf = arguments.length > 1 ? arguments[1] : '';
 
-// The progress bars of the host and the refresh, each step on one line rewritten in place (the
-// host and Quillmark show them for large documents only).
+// The progress bars of the host and the refresh, each step on one line rewritten in place on a
+// terminal, one line per report in a log (the host and Quillmark show them for large documents
+// only).
 var kSteps = {'Opening Document': 'opening: object ', 'Updating Linked Items': 'updating: item ',
               'Saving Document': 'saving: object ', 'Exporting PDF': 'exporting: page '};
 var shownTitle = '', shown = -1;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
-    if (shownTitle && progress.title !== shownTitle)
+    if (shownTitle && progress.title !== shownTitle && $.outputIsTerminal)
         $.writeln('');
     shownTitle = progress.title;
     shown = progress.position;
-    $.write('\r' + (kSteps[progress.title] || progress.title + ': ') + (progress.position + 1) +
-            ' of ' + progress.maximum);
+    showProgress((kSteps[progress.title] || progress.title + ': ') + (progress.position + 1) +
+                 ' of ' + progress.maximum);
     return false;
 });
+function showProgress(line) {
+    if ($.outputIsTerminal)
+        $.write('\r' + line);
+    else
+        $.writeln(line);
+}
 function endProgressLine() {
-    if (shownTitle)
+    if (shownTitle && $.outputIsTerminal)
         $.writeln('');
     shownTitle = '';
     shown = -1;
@@ -95,6 +102,7 @@ app.runIdleTasks();
 endProgressLine();
 var after = snapshot(doc);
 
+// The linked items counted before, each either changed or unchanged.
 var changed = 0, unchanged = 0;
 var replaced = {}; // record key -> the item the refresh removed (a barcode is drawn anew)
 for (var id in before) {
@@ -103,7 +111,8 @@ for (var id in before) {
         continue;
     }
     if (same(before[id].state, after[id].state)) {
-        ++unchanged;
+        if (before[id].key)
+            ++unchanged;
         continue;
     }
     ++changed;
@@ -118,8 +127,8 @@ for (var newId in after) {
     $.writeln('changed: record ' + after[newId].key + ': "' + (old ? old.state.shown : '') +
               '" -> "' + after[newId].state.shown + '"');
 }
-$.writeln('refresh: ' + changed + ' items changed, ' + unchanged + ' unchanged; undo steps: ' +
-          (doc.undoStepCount - stepsBefore));
+$.writeln('refresh: ' + changed + (changed === 1 ? ' item' : ' items') + ' changed, ' +
+          unchanged + ' unchanged; undo steps: ' + (doc.undoStepCount - stepsBefore));
 if (changed > 0) {
     doc.save();
     endProgressLine();

@@ -16,10 +16,12 @@ namespace catalogue::test
 inline const std::string kPagehost = KX_PAGEHOST;
 
 // Runs a script in pagehost with the suite's and the example's plug-ins and the user folder
-// `userFolder`, from the repository's root as the demo does. Under the leak checker,
-// fontconfig's configuration (kept for the life of the process) is the one leak allowed.
+// `userFolder`, from the repository's root as the demo does; with onTerminal, its output goes to
+// a terminal (script(1)'s), else to a pipe. Under the leak checker, fontconfig's configuration
+// (kept for the life of the process) is the one leak allowed.
 inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
-                     const std::vector<std::string>& arguments, std::string* output)
+                     const std::vector<std::string>& arguments, std::string* output,
+                     bool onTerminal = false)
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
     std::string line =
@@ -30,7 +32,7 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
         Quoted(script);
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
-    return RunTool(line, output);
+    return RunTool(onTerminal ? "script -qec " + Quoted(line) + " /dev/null" : line, output);
 }
 
 // The item design, made once for the test program.
@@ -100,12 +102,12 @@ public:
 
     // refresh.jsx on the built document; with a PDF path, it writes the PDF again when the
     // refresh changed something.
-    int Refresh(std::string* said, const std::string& pdf = "")
+    int Refresh(std::string* said, const std::string& pdf = "", bool onTerminal = false)
     {
         std::vector<std::string> arguments{Document()};
         if (!pdf.empty())
             arguments.push_back(pdf);
-        return RunScript(folder, kCatalogueDir + "/refresh.jsx", arguments, said);
+        return RunScript(folder, kCatalogueDir + "/refresh.jsx", arguments, said, onTerminal);
     }
 
     kxco::test::TempFolder folder;

@@ -7,6 +7,7 @@
 #include "FifoHangGuard.h"
 #include "PictureBomb.h"
 #include "TestWatchdog.h"
+#include "peers/SQLiteODBC.h"
 
 #include <functional>
 
@@ -86,7 +87,7 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
     // Nothing changed: no item, no command, no undo step, and the document is not written.
     const auto saved = std::filesystem::last_write_time(build.Document());
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
     EXPECT_EQ(std::filesystem::last_write_time(build.Document()), saved);
@@ -99,7 +100,7 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
         "refreshing: 200 linked items\n"
         "changed: record KX007: \"Ink Bottle\" -> \"Ink Bottle XL\"\n"
         "changed: record KX007: \"barcode 4006381330497\" -> \"barcode 4006381999908\"\n"
-        "refresh: 2 items changed, 238 unchanged; undo steps: 1\n"))
+        "refresh: 2 items changed, 198 unchanged; undo steps: 1\n"))
         << said;
     EXPECT_TRUE(said.ends_with("exporting: page 10 of 10\ncatalogue: " + shown +
                                " (written again after the refresh)\n"))
@@ -108,7 +109,7 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
 
     // Reopened, the saved document holds the new text and barcode: nothing is left to change.
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
     ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/export.jsx",
@@ -124,14 +125,40 @@ TEST(CatalogueBuildTest, AChangedRecordIsRefreshedInOneStepAndKeptBySaving)
 
 TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
 {
+    // Files that are no item design: a web page, a picture, a saved document.
+    const kxco::test::TempFolder others;
+    others.Write("page.html", "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
+                              "Catalogue</title></head><body><p>Products</body></html>\n");
+    std::filesystem::copy_file(std::string(KX_CATALOGUE_IMAGES) + "/p001.png",
+                               others.Path("picture.png"));
+    others.Write("save.jsx", "app.documents.add().save(arguments[0]);\n");
+    std::string saved;
+    ASSERT_EQ(RunScript(others, others.Text("save.jsx"), {others.Text("saved.indd")}, &saved), 0)
+        << saved;
+    // ODBC data sources of SQLite databases: one with the products, a file that is no database,
+    // a file that is missing (SQLite's driver makes it, empty).
+    ASSERT_EQ(kx::test::RunSQLite(others.Path("shop.db"),
+                                  "CREATE TABLE products (ID TEXT, Name TEXT);"
+                                  "INSERT INTO products VALUES ('KX001', 'Notebook A5');"),
+              "");
+    others.Write("notadb.db", "ID\tName\nKX001\tNotebook A5, in a text file\n");
+    kx::test::WriteSQLiteODBCConfig(others.Path(""), {{"kxshop", others.Path("shop.db")},
+                                                      {"kxnotadb", others.Path("notadb.db")},
+                                                      {"kxmissing", others.Path("missing.db")}});
+    const auto odbc = [](const char* dataSource, const char* table)
+    {
+        return std::map<std::string, std::string>{
+            {"SelectedConnection", "ODBC"}, {"ODBCBase", dataSource}, {"Datatable", table}};
+    };
+    const std::string noDesign = "is not an item design: ";
     const struct
     {
         const char* what;
         std::map<std::string, std::string> settings;
         std::vector<std::string> arguments; // build.jsx's; "{}" is the test's folder
-        const char* sentence;
+        std::string sentence;
         std::size_t settingsCutAt = 0; // the project settings file cut after so many bytes
-        bool connectorAlerts = false;  // the connector's own alerts come before the sentence
+        bool importFailure = false;    // the linked-record plug-in's "Import Failure" comes first
         bool noSettingsFile = false;   // the project settings file removed
     } cases[] = {
         {"missing file base",
@@ -161,7 +188,44 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"missing design",
          {},
          {"Catalogue", "{}/none.idms", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The item design \"{}/none.idms\" cannot be read."},
+         "The item design \"{}/none.idms\" does not exist."},
+        {"design that is a folder",
+         {},
+         {"Catalogue", "{}/out", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The item design \"{}/out\" is a folder, not a file."},
+        {"the file base as design",
+         {},
+         {"Catalogue", "{}/products.txt", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The file \"{}/products.txt\" " + noDesign + "it is not XML.",
+         0,
+         true},
+        {"empty design",
+         {},
+         {"Catalogue", "{}/empty.txt", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The file \"{}/empty.txt\" " + noDesign + "it is empty.",
+         0,
+         true},
+        {"web page as design",
+         {},
+         {"Catalogue", others.Text("page.html"), "{}/products.txt", "{}/out/c.pdf",
+          "{}/out/c.indd"},
+         "The file \"" + others.Text("page.html") + "\" " + noDesign + "it is not XML.",
+         0,
+         true},
+        {"picture as design",
+         {},
+         {"Catalogue", others.Text("picture.png"), "{}/products.txt", "{}/out/c.pdf",
+          "{}/out/c.indd"},
+         "The file \"" + others.Text("picture.png") + "\" " + noDesign + "it is not XML.",
+         0,
+         true},
+        {"saved document as design",
+         {},
+         {"Catalogue", others.Text("saved.indd"), "{}/products.txt", "{}/out/c.pdf",
+          "{}/out/c.indd"},
+         "The file \"" + others.Text("saved.indd") + "\" " + noDesign + "it is a saved document.",
+         0,
+         true},
         // Refused before the host copies it, as the system would refuse it.
         {"design path longer than the system allows",
          {},
@@ -199,6 +263,31 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {},
          {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The data of the base setting \"Catalogue\" holds no record."},
+        {"DataQuery that matches nothing",
+         {{"DataQuery", "no such product"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"no such product\" of the base setting \"Catalogue\" matches no record "
+         "of its data."},
+        {"ODBC data source that does not exist",
+         odbc("kxnone", "products"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
+         "Manager]Data source name not found and no default driver specified)."},
+        {"ODBC table name with a typo",
+         odbc("kxshop", "productz"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: productz (1))."},
+        {"ODBC file that is no database",
+         odbc("kxnotadb", "products"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The table \"products\" of the ODBC data source \"kxnotadb\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]file is not a database (26))."},
+        {"ODBC file that is missing",
+         odbc("kxmissing", "products"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The table \"products\" of the ODBC data source \"kxmissing\" cannot be read (SQLSTATE "
+         "HY000: [SQLite]no such table: products (1))."},
         {"empty DataID",
          {{"DataID", ""}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
@@ -213,13 +302,10 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" is cut short in the project settings file",
          400},
-        {"script base that delivers nothing",
+        {"script base without a data script",
          {{"SelectedConnection", "Custom"}, {"ScriptPath", "/nonexistent/"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The data source of the base setting \"Catalogue\" delivers no field names: it cannot "
-         "be read.",
-         0,
-         true},
+         "No data script is set for the script base."},
         // A folder that even root cannot write into: its parent is a regular file.
         {"output folder",
          {},
@@ -260,8 +346,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         const std::size_t end = said.find('\n', at);
         EXPECT_EQ(said.substr(at, end - at).find("(line "), std::string::npos)
             << c.what << ": " << said;
-        // One sentence: no alert of a reader beside it.
-        if (!c.connectorAlerts)
+        // One sentence: no alert of a reader beside it, but the import's before it.
+        if (c.importFailure)
+        {
+            EXPECT_LT(said.find("Import Failure"), at) << c.what << ": " << said;
+        }
+        else
         {
             EXPECT_EQ(said.find("information alert"), std::string::npos) << c.what << ": " << said;
         }
@@ -369,7 +459,7 @@ TEST(CatalogueBuildTest, ALineRepeatingAKeyPlacesNoCardAndTheRefreshAgrees)
             << "page " << page;
 
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
     EXPECT_NE(said.find("Quillmark: the key \"KX005\" is held by 2 records of the file base \"" +
@@ -601,7 +691,7 @@ TEST(CatalogueBuildTest, LinesWithoutAKeyPlaceNoCard)
     }
 
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
 }
@@ -661,13 +751,12 @@ TEST(CatalogueBuildTest, AnItemDesignThatDeclaresEntitiesEndsTheBuildWithItsReas
     EXPECT_EQ(build.Build(&said, {"Catalogue", build.folder.Text("bomb.idms"), build.FileBase(),
                                   build.Pdf(), build.Document()}),
               1);
-    EXPECT_NE(said.find("The build engine stopped before the last record (status 3): the item "
-                        "design \"" +
-                        build.folder.Text("bomb.idms") +
+    EXPECT_NE(said.find("The item design \"" + build.folder.Text("bomb.idms") +
                         "\" could not be placed: the snippet declares the entity \"a0\" (line 2), "
                         "and entities declared in a file are not expanded."),
               std::string::npos)
         << said;
+    EXPECT_EQ(said.find("(status "), std::string::npos) << "no internal status code: " << said;
     // The design is refused once: the build stops there, not at every record.
     const std::string alert = "Import Failure";
     EXPECT_EQ(said.find(alert), said.rfind(alert)) << said;

@@ -131,7 +131,7 @@ TEST(CatalogueRefusedBarcodeTest, TheRefreshEmptiesABarcodeWhoseNewEanIsRefused)
                             "engine refused \"" +
                             std::string(refused.ean) + "\": " + refused.reason + "\n";
     EXPECT_NE(said.find(log), std::string::npos) << said;
-    EXPECT_NE(said.find("refresh: 1 items changed, 239 unchanged; undo steps: 1\n"),
+    EXPECT_NE(said.find("refresh: 1 item changed, 199 unchanged; undo steps: 1\n"),
               std::string::npos)
         << said;
     const std::string exported = build.folder.Text("refreshed.pdf");
@@ -144,7 +144,7 @@ TEST(CatalogueRefusedBarcodeTest, TheRefreshEmptiesABarcodeWhoseNewEanIsRefused)
     // Saved and opened again, the empty barcode shows the record: nothing to change, nothing
     // said again.
     ASSERT_EQ(build.Refresh(&said), 0) << said;
-    EXPECT_NE(said.find("refresh: 0 items changed, 240 unchanged; undo steps: 0"),
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("left empty"), std::string::npos) << said;

@@ -1,6 +1,7 @@
 // The suite's own scripts run with their alerts off: a pre- or post-script of the build and a
 // script base that fail are told on pagehost's standard error with the file, the engine's
-// message and the line, once each, and the build goes on as it would without them.
+// message and the line, once each. The build goes on without a pre- or post-script; a script
+// base that fails or returns no field names refuses it, with its script and the cause.
 #include "CatalogueBuildFixture.h"
 
 using namespace catalogue::test;
@@ -25,15 +26,22 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
          {"pre.jsx: SyntaxError: parse error (line 2)",
           "post.jsx: ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
          "pages: 10, items: 240, records: 40, barcodes: 40"},
-        // A script base's data script is its setting's pre-script file.
+        // A script base's data script is its setting's pre-script file; the build is refused
+        // with the script and its error.
         {"script base",
          "Custom",
          "app.scriptArgs.set('HeaderData', 'ID\\tName);\n",
          "",
          1,
          {"pre.jsx: SyntaxError: unterminated string (line 1)"},
-         "The data source of the base setting \"Catalogue\" delivers no field names: it cannot "
-         "be read."},
+         "/pre.jsx\" failed: SyntaxError: unterminated string (line 1)."},
+        {"script base without field names",
+         "Custom",
+         "var records = [];\n",
+         "",
+         1,
+         {},
+         "/pre.jsx\" returned no field names."},
     };
     for (const auto& c : cases)
     {

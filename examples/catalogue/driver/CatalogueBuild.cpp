@@ -3,6 +3,7 @@
 #include "BuildLog.h"
 #include "CatalogueCheck.h"
 #include "CreateObject.h"
+#include "DorvelFileCheck.h"
 #include "DorvelUniCode.h"
 #include "DorvelRecordKeys.h"
 #include "IKXCOBaseCheck.h"
@@ -17,8 +18,9 @@
 #include "Utils.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -35,13 +37,6 @@ bool Refuse(PMString& error, const std::string& sentence)
 {
     error = PMString(sentence);
     return false;
-}
-
-bool IsReadableFile(const PMString& path)
-{
-    std::error_code failed;
-    const std::string name = path.GetUTF8String();
-    return std::filesystem::is_regular_file(name, failed) && std::ifstream(name).good();
 }
 
 // A relative path of the setting is taken from the current folder (the repository's root for
@@ -64,14 +59,25 @@ std::string EngineReason(const BuildLog& log)
 }
 
 // Why the host refused the last snippet that the build tried to place (the linked-record
-// plug-in's alert only says "Import Failure"); empty when the last import was made.
+// plug-in's alert only says "Import Failure"), as a sentence; empty when the last import was
+// made. A file that holds no snippet at all is named as no item design.
 std::string PlacementReason(const PMString& design)
 {
     Utils<ISnippetImport> import;
-    const PMString why = import ? import->GetLastErrorMessage() : PMString();
-    return why.empty() ? std::string()
-                       : ": the item design " + Quoted(design) +
-                             " could not be placed: " + why.GetUTF8String();
+    const std::string why = import ? import->GetLastErrorMessage().GetUTF8String() : std::string();
+    if (why.empty())
+        return why;
+    // The host's reasons for a file that is no snippet, and what the file is then.
+    static constexpr std::pair<std::string_view, std::string_view> kNoDesign[] = {
+        {"the snippet file is empty", "it is empty"},
+        {"the file is a saved document", "it is a saved document"},
+        {"the snippet is not well-formed XML", "it is not XML"},
+    };
+    for (const auto& [reason, kind] : kNoDesign)
+        if (why.starts_with(reason))
+            return "The file " + Quoted(design) + " is not an item design: " + std::string(kind) +
+                   ".";
+    return "The item design " + Quoted(design) + " could not be placed: " + why + ".";
 }
 
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
@@ -85,8 +91,10 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         FileBase = request.fileBase;
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
-    if (!IsReadableFile(request.design))
-        return Refuse(error, "The item design " + Quoted(request.design) + " cannot be read.");
+    if (const std::string why =
+            DorvelTable::WhyFileCannotBeOpened("The item design", request.design);
+        !why.empty())
+        return Refuse(error, why);
     CreateDBInfo(settings);
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
@@ -128,9 +136,12 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
         engine->CreateCatalogWithGrid(document, 1, request.rows, request.columns, gutter, gutter,
                                       request.design, 1, false, log.Path(), 100, 100, settings);
     if (status != 0)
-        return Refuse(error, "The build engine stopped before the last record (status " +
-                                 std::to_string(status) + ")" + EngineReason(log) +
-                                 PlacementReason(request.design) + ".");
+    {
+        if (const std::string placement = PlacementReason(request.design); !placement.empty())
+            return Refuse(error, placement);
+        return Refuse(error,
+                      "The build engine stopped before the last record" + EngineReason(log) + ".");
+    }
     records = recordCount;
     return true;
 }

@@ -220,8 +220,13 @@ bool HasDocumentHeader(const std::string& path)
 {
     std::vector<uint8> head;
     std::string ignored;
-    return ReadRegularFileHead(path, kMagic.size(), head, ignored) && head.size() == kMagic.size() &&
-           std::memcmp(head.data(), kMagic.data(), kMagic.size()) == 0;
+    return ReadRegularFileHead(path, kMagic.size(), head, ignored) && BeginsLikeDocument(head);
+}
+
+bool BeginsLikeDocument(const std::vector<uint8>& bytes)
+{
+    return bytes.size() >= kMagic.size() &&
+           std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 } // namespace kx

@@ -43,5 +43,7 @@ const std::string& LastDocumentSaveError();
 
 // Whether the file begins like a document file (its contents are not checked).
 bool HasDocumentHeader(const std::string& path);
+// Whether bytes begin like a document file.
+bool BeginsLikeDocument(const std::vector<uint8>& bytes);
 
 } // namespace kx

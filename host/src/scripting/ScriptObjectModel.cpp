@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace kx {
 
 namespace {
@@ -96,6 +98,9 @@ void InstallScriptObjectModel(duk_context* ctx)
 
     const duk_idx_t dollar = duk_push_object(ctx);
     PutMethods(ctx, dollar, kDollarMethods);
+    // A line rewritten in place ("\r") suits a terminal; a log wants one line per report.
+    duk_push_boolean(ctx, ::isatty(STDOUT_FILENO) == 1);
+    duk_put_prop_string(ctx, dollar, "outputIsTerminal");
     duk_put_prop_string(ctx, global, "$");
 
     duk_pop(ctx);

@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "TextExcerpt.h"
 #include "XMLDocumentRead.h"
+#include "document/DocumentFile.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HexID.h"
 
@@ -435,6 +436,10 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
     }
     if (bytes.size() > kMaxSnippetBytes) {
         error = SnippetTooLarge();
+        return std::nullopt;
+    }
+    if (BeginsLikeDocument(bytes)) {
+        error = "the file is a saved document, not a snippet";
         return std::nullopt;
     }
     std::string problem;

@@ -198,6 +198,9 @@ TEST_F(SnippetTest, DamagedSnippetsAreRefusedAndChangeNothing)
     const std::vector<Case> cases = {
         {"empty", "", "the snippet file is empty"},
         {"not XML", "hello", "not well-formed XML"},
+        // The document file's header (document/DocumentFile.h), then its version.
+        {"saved document", std::string("PGHDOC\0\x01\x01\0\0\0", 12),
+         "the file is a saved document, not a snippet"},
         {"cut in half", xml.substr(0, xml.size() / 2), "not well-formed XML"},
         {"other root", replaced("<Document ", "<Other ").replace(xml.size() - 15, 11, "</Other>"),
          "the root element is not <Document>"},

@@ -1,0 +1,21 @@
+// Why a file that the suite is about to read cannot be opened, in the words the file base's
+// refusals use, so that every file a setting or a caller names is told alike.
+#pragma once
+
+#include "PMString.h"
+
+#include <string>
+#include <string_view>
+
+namespace DorvelTable
+{
+
+// One sentence naming why the file at path cannot be opened for reading, the file called by
+// subject ("The file base", "The item design") and its path quoted: "... does not exist.",
+// "... is a folder, not a file.", "... is a FIFO, not a file.", "... is not a regular file.",
+// "... cannot be read: permission denied." (another refusal of the system: its text). Empty
+// when it can be opened, whatever it holds and however large it is. The file is opened
+// without waiting and closed again.
+std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path);
+
+} // namespace DorvelTable

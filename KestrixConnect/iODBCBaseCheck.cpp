@@ -1,0 +1,54 @@
+// Why an ODBC base cannot be read, in the words of the driver manager and the driver
+// (iODBCConnecter.h).
+#include "iODBCConnecter.h"
+
+#include "iODBCConnection.h"
+
+#include <string>
+
+using KXCOODBC::Connection;
+
+namespace
+{
+
+std::string Quoted(const PMString& text)
+{
+    return "\"" + text.GetUTF8String() + "\"";
+}
+
+// " (SQLSTATE ...: message)" when the driver gave a diagnostic.
+std::string Diagnostic(const Connection& connection)
+{
+    const std::string& diagnostic = connection.LastDiagnostic();
+    return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
+}
+
+} // namespace
+
+PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table)
+{
+    if (dataSource.empty())
+        return PMString("No ODBC data source is set.");
+    const std::string source = "the ODBC data source " + Quoted(dataSource);
+    if (!KXCOODBC::IsDataSourceName(dataSource.GetUTF16String()))
+        return PMString("Cannot connect to " + source +
+                        ": a data source name has at most 32 characters, none of "
+                        "[]{}(),;?*=!@\\.");
+    Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return PMString("Cannot connect to " + source + Diagnostic(connection) + ".");
+    if (table.empty())
+        return PMString("No table is set for " + source + ".");
+    const std::u16string name = table.GetUTF16String();
+    connection.ForgetDiagnostic();
+    if (connection.Columns(name))
+        return PMString();
+    // A table that is not on the data source's list is asked for all the same, for the
+    // driver's own words ("no such table: ...").
+    if (connection.LastDiagnostic().empty() && connection.SelectNothingFrom(name))
+        return PMString("The table " + Quoted(table) + " is not on the table list of " + source +
+                        ".");
+    return PMString("The table " + Quoted(table) + " of " + source + " cannot be read" +
+                    Diagnostic(connection) + ".");
+}

@@ -1,0 +1,405 @@
+#include "iODBCConnection.h"
+
+#include "KXCOSearch.h"
+#include "KXCOWorkerThread.h"
+#include "WideString.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace KXCOODBC
+{
+namespace
+{
+using namespace KXCOSearch;
+
+// The driver manager's application-name connection option, and the name it is given.
+constexpr SQLINTEGER kApplicationNameOption = 1051;
+const std::u16string kApplicationName = u"KestrixConnect";
+
+SQLWCHAR* W(std::u16string& text)
+{
+    return reinterpret_cast<SQLWCHAR*>(text.data());
+}
+
+bool Succeeded(SQLRETURN result)
+{
+    return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
+}
+
+// The characters that the connection string grammar reads.
+constexpr char16_t kConnectionStringSyntax[] = u"[]{}(),;?*=!@";
+
+// A connection string value, in braces when it holds a character that the connection string
+// grammar reads (a closing brace inside is doubled). Plain values stay plain: some drivers
+// (SQLite's) parse the string again themselves and do not take braces off.
+std::u16string ConnectionValue(const PMString& value)
+{
+    const std::u16string text = value.GetUTF16String();
+    const bool plain = text.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+                       (text.empty() || (text.front() != u' ' && text.back() != u' '));
+    if (plain)
+        return text;
+    std::u16string braced = u"{";
+    for (char16_t c : text)
+    {
+        braced += c;
+        if (c == u'}')
+            braced += c;
+    }
+    return braced + u"}";
+}
+
+} // namespace
+
+bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string UTF8(const std::u16string& text)
+{
+    return WideString(text).GetUTF8String();
+}
+
+bool IsDataSourceName(const std::u16string& name)
+{
+    return !name.empty() && name.size() <= SQL_MAX_DSN_LENGTH &&
+           name.find_first_of(kConnectionStringSyntax) == std::u16string::npos &&
+           name.find(u'\\') == std::u16string::npos;
+}
+
+Connection::Connection(const PMString& user, const PMString& password, const PMString& dataSource,
+                       Diagnosis diagnosis)
+    : m_diagnosis(diagnosis)
+{
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
+    {
+        m_env = SQL_NULL_HENV;
+        return;
+    }
+    SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                  SQL_IS_UINTEGER);
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)))
+    {
+        m_dbc = SQL_NULL_HDBC;
+        return;
+    }
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+    // Only a name for the driver manager's records: its result does not matter.
+    std::u16string applicationName = kApplicationName;
+    SQLSetConnectAttrW(m_dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
+    if (!IsDataSourceName(dataSource.GetUTF16String()))
+    {
+        if (!KXCOOnWorkerThread() && m_diagnosis == Diagnosis::Written)
+            std::fprintf(stderr, "1: SQLDriverConnect = not a data source name: %s\n",
+                         dataSource.GetUTF8String().c_str());
+        return;
+    }
+    std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
+                             ConnectionValue(user) + u";PWD=" + ConnectionValue(password) + u";";
+    const SQLRETURN result =
+        SQLDriverConnectW(m_dbc, nullptr, W(connect), SQLSMALLINT(connect.size()), nullptr, 0,
+                          nullptr, SQL_DRIVER_NOPROMPT);
+    if (result != SQL_SUCCESS)
+        Diagnostics("SQLDriverConnect");
+    if (!Succeeded(result))
+        return;
+    m_connected = true;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt)))
+    {
+        m_stmt = SQL_NULL_HSTMT;
+        m_connected = false;
+    }
+}
+
+Connection::~Connection()
+{
+    if (m_stmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    if (m_connected)
+        SQLDisconnect(m_dbc);
+    if (m_dbc != SQL_NULL_HDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    if (m_env != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+}
+
+void Connection::Diagnostics(const char* label)
+{
+    if (KXCOOnWorkerThread())
+        return;
+    m_lastDiagnostic.clear();
+    const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
+        {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
+    for (const auto& [type, handle] : handles)
+    {
+        if (handle == SQL_NULL_HANDLE)
+            continue;
+        for (SQLSMALLINT record = 1; record <= 5; ++record)
+        {
+            SQLWCHAR state[6] = {};
+            SQLWCHAR message[512] = {};
+            SQLINTEGER native = 0;
+            if (!Succeeded(
+                    SQLGetDiagRecW(type, handle, record, state, &native, message, 512, nullptr)))
+                break;
+            const std::string stateText = UTF8(reinterpret_cast<char16_t*>(state));
+            const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
+            if (m_lastDiagnostic.empty())
+                m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
+            if (m_diagnosis == Diagnosis::Written)
+                std::fprintf(stderr, "%d: %s = %s (%ld) SQLSTATE=%s\n", int(record), label,
+                             messageText.c_str(), long(native), stateText.c_str());
+        }
+    }
+}
+
+bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
+                     SQLLEN* rowCount)
+{
+    if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))))
+        return Fail("SQLPrepare");
+    std::vector<SQLLEN> lengths(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i)
+    {
+        lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
+        if (!Succeeded(SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
+                                        SQL_WVARCHAR, std::max<SQLULEN>(params[i].size(), 1), 0,
+                                        W(params[i]), lengths[i], &lengths[i])))
+            return Fail("SQLBindParameter");
+    }
+    const SQLRETURN executed = SQLExecute(m_stmt);
+    if (!Succeeded(executed) && executed != SQL_NO_DATA)
+        return Fail("SQLExecute");
+    if (rowCount != nullptr)
+        SQLRowCount(m_stmt, rowCount);
+    const bool read = rows == nullptr || ReadResult(*rows);
+    SQLCloseCursor(m_stmt);
+    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    return read;
+}
+
+std::optional<std::vector<std::u16string>> Connection::Tables()
+{
+    if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+    {
+        Fail("SQLTables(tables)");
+        return std::nullopt;
+    }
+    Rows rows;
+    const bool read = ReadResult(rows);
+    SQLCloseCursor(m_stmt);
+    if (!read)
+        return std::nullopt;
+    std::vector<std::u16string> names;
+    for (const Row& row : rows.rows)
+        names.push_back(row.size() > 2 ? row[2].value_or(u"") : u"");
+    return names;
+}
+
+std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
+                                                               std::vector<ColumnKind>* kinds)
+{
+    // The table list names tables without their catalog or schema, and without quotes.
+    const std::vector<std::u16string> parts = TableNameParts(table, QuoteCharacter());
+    if (parts.size() == 1)
+    {
+        auto tables = Tables();
+        if (!tables || !Contains(*tables, UnquotedPart(parts.front(), QuoteCharacter())))
+            return std::nullopt;
+    }
+    Rows rows;
+    if (!SelectNothingFrom(table))
+        return std::nullopt;
+    const bool read = ReadNames(rows.names, kinds);
+    SQLCloseCursor(m_stmt);
+    if (!read)
+        return std::nullopt;
+    return rows.names;
+}
+
+bool Connection::SelectNothingFrom(const std::u16string& table)
+{
+    std::u16string sql = u"SELECT * FROM " + QuoteTable(table) + u" WHERE 1=0";
+    if (Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))) &&
+        Succeeded(SQLExecute(m_stmt)))
+        return true;
+    Fail("SQLNumResultCols");
+    return false;
+}
+
+std::u16string Connection::QuoteTable(const std::u16string& name)
+{
+    return QuoteTableName(name, QuoteCharacter(),
+                          [this](const std::u16string& part) { return Quote(part); });
+}
+
+std::u16string Connection::Quote(const std::u16string& name)
+{
+    const char16_t quote = QuoteCharacter();
+    std::u16string quoted(1, quote);
+    for (char16_t c : name)
+    {
+        quoted += c;
+        if (c == quote)
+            quoted += c;
+    }
+    return quoted + quote;
+}
+
+char16_t Connection::QuoteCharacter()
+{
+    if (m_quote == 0)
+    {
+        SQLWCHAR quote[4] = {};
+        SQLSMALLINT length = 0;
+        m_quote = u'"';
+        if (Succeeded(
+                SQLGetInfoW(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof(quote), &length)) &&
+            quote[0] != 0 && quote[0] != u' ')
+            m_quote = char16_t(quote[0]);
+    }
+    return m_quote;
+}
+
+bool Connection::Fail(const char* label)
+{
+    Diagnostics(label);
+    SQLCloseCursor(m_stmt);
+    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    return false;
+}
+
+bool Connection::ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds)
+{
+    SQLSMALLINT columns = 0;
+    if (!Succeeded(SQLNumResultCols(m_stmt, &columns)))
+    {
+        Diagnostics("SQLNumResultCols");
+        return false;
+    }
+    for (SQLSMALLINT c = 1; c <= columns; ++c)
+    {
+        SQLWCHAR name[1024] = {};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!Succeeded(SQLDescribeColW(m_stmt, SQLUSMALLINT(c), name, 1024, &length, &type, &size,
+                                       &digits, &nullable)))
+        {
+            Diagnostics("SQLDescribeCol");
+            return false;
+        }
+        names.emplace_back(reinterpret_cast<char16_t*>(name));
+        if (kinds != nullptr)
+            kinds->push_back(KindOf(type));
+    }
+    return true;
+}
+
+ColumnKind Connection::KindOf(SQLSMALLINT type)
+{
+    switch (type)
+    {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return ColumnKind::Text;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+        return ColumnKind::Number;
+    default:
+        return ColumnKind::Other;
+    }
+}
+
+std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t reported,
+                                       std::size_t capacity)
+{
+    std::size_t length = std::min(reported, capacity);
+    while (length < capacity && buffer[length] != u'\0')
+        ++length;
+    return length;
+}
+
+bool Connection::ReadValue(SQLUSMALLINT column, Value& value)
+{
+    std::u16string text;
+    char16_t buffer[2048];
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        const SQLRETURN result =
+            SQLGetData(m_stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+        if (result == SQL_NO_DATA)
+            break;
+        if (!Succeeded(result))
+        {
+            Diagnostics("SQLGetData");
+            return false;
+        }
+        if (indicator == SQL_NULL_DATA)
+        {
+            value.reset();
+            return true;
+        }
+        const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
+        const bool noTotal = indicator == SQL_NO_TOTAL;
+        const std::size_t reported = noTotal ? 0 : std::size_t(indicator) / sizeof(char16_t);
+        const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
+        text.append(buffer, complete ? CompleteLength(buffer, reported, capacity) : capacity);
+        if (result == SQL_SUCCESS)
+            break;
+    }
+    value = std::move(text);
+    return true;
+}
+
+bool Connection::ReadResult(Rows& rows)
+{
+    for (;;)
+    {
+        std::vector<std::u16string> names;
+        if (!ReadNames(names))
+            return false;
+        if (rows.names.empty())
+            rows.names = names;
+        const SQLUSMALLINT columns = SQLUSMALLINT(names.size());
+        for (;;)
+        {
+            const SQLRETURN fetched = SQLFetch(m_stmt);
+            if (fetched == SQL_NO_DATA)
+                break;
+            if (!Succeeded(fetched))
+            {
+                Diagnostics("Fetch");
+                return false;
+            }
+            Row row(columns);
+            for (SQLUSMALLINT c = 1; c <= columns; ++c)
+                if (!ReadValue(c, row[c - 1]))
+                    return false;
+            rows.rows.push_back(std::move(row));
+        }
+        const SQLRETURN more = SQLMoreResults(m_stmt);
+        if (more == SQL_ERROR)
+        {
+            Diagnostics("SQLMoreResults");
+            return false;
+        }
+        if (more != SQL_SUCCESS)
+            return true;
+    }
+}
+
+} // namespace KXCOODBC

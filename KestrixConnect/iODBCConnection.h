@@ -1,0 +1,121 @@
+// Internal: one ODBC connection of the connector's back end (unixODBC, wide-character calls):
+// environment, connection and statement handles, statements with bound text parameters,
+// results read whole as UTF-16, the driver's identifier quote, and its diagnostics.
+#pragma once
+
+#include "KXCOKeyLookup.h"
+#include "PMString.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager speaks UTF-16");
+
+namespace KXCOODBC
+{
+using KXCOKeyLookup::ColumnKind;
+using Value = std::optional<std::u16string>; // nullopt for SQL NULL
+using Row = std::vector<Value>;
+
+struct Rows
+{
+    std::vector<std::u16string> names;
+    std::vector<Row> rows;
+};
+
+bool Contains(const std::vector<std::u16string>& names, const std::u16string& name);
+std::string UTF8(const std::u16string& text);
+// A data source name as the driver manager accepts it: at most 32 characters, none of the
+// connection string grammar's ("[]{}(),;?*=!@"), nor a backslash.
+bool IsDataSourceName(const std::u16string& name);
+
+// One connection for one operation, freed when it goes. Diagnostics are left out on a worker
+// thread (KXCOWorkerThread.h).
+class Connection
+{
+public:
+    // Where the driver's diagnostics go: standard error (the operations), or only kept for
+    // LastDiagnostic (the base check, which tells them in its sentence).
+    enum class Diagnosis
+    {
+        Written,
+        Kept
+    };
+
+    Connection(const PMString& user, const PMString& password, const PMString& dataSource,
+               Diagnosis diagnosis = Diagnosis::Written);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsOpen() const { return m_connected; }
+    // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
+    // ..."); empty when none was given.
+    const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
+    // Forgets it (an informational record of the connection, before a statement is run).
+    void ForgetDiagnostic() { m_lastDiagnostic.clear(); }
+
+    // Writes up to five diagnostic records of each handle to standard error (or keeps them
+    // only); the first is kept for LastDiagnostic.
+    void Diagnostics(const char* label);
+
+    // Runs sql with its parameters bound as text; rows receive the result's names and values
+    // (not read when rows is null). False on failure, with diagnostics written.
+    bool Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
+             SQLLEN* rowCount = nullptr);
+
+    // The tables of the data source (every kind of table-like object).
+    std::optional<std::vector<std::u16string>> Tables();
+
+    // The columns of a table that the data source lists, or of a name qualified by its catalog
+    // or schema ("main.products") that the data source takes; nullopt for any other name.
+    // kinds, when given, receives what each column holds.
+    std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
+                                                       std::vector<ColumnKind>* kinds = nullptr);
+
+    // Runs an empty selection of the table (its columns only); false with diagnostics written
+    // when the driver refuses it.
+    bool SelectNothingFrom(const std::u16string& table);
+
+    // A table name, qualified or not: each part between dots one identifier, a part that
+    // stands in the driver's identifier quotes already as it is.
+    std::u16string QuoteTable(const std::u16string& name);
+
+    std::u16string Quote(const std::u16string& name);
+
+    // The driver's identifier quote ('"' when it names none).
+    char16_t QuoteCharacter();
+
+private:
+    bool Fail(const char* label);
+
+    bool ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds = nullptr);
+
+    static ColumnKind KindOf(SQLSMALLINT type);
+
+    // The characters of a complete (not truncated) answer in buffer: what the buffer holds up
+    // to its terminating NUL. The length reported counts, so a NUL inside the value stays, but
+    // it is no limit: MariaDB's driver reports fewer bytes than it wrote for some text beyond
+    // ASCII (38 for 40), which would cut the value's last characters.
+    static std::size_t CompleteLength(const char16_t* buffer, std::size_t reported,
+                                      std::size_t capacity);
+
+    // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
+    bool ReadValue(SQLUSMALLINT column, Value& value);
+
+    bool ReadResult(Rows& rows);
+
+    Diagnosis m_diagnosis;
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+    bool m_connected = false;
+    char16_t m_quote = 0;
+    std::string m_lastDiagnostic;
+};
+
+} // namespace KXCOODBC
