@@ -51,11 +51,21 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
             wordStyling = WideString();
         wordStylingPath = stylingPath;
     }
-    header = WideString();
     record = WideString();
-    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
+    const std::uint64_t heldHeader = m_headerGeneration;
+    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling,
+                 &m_headerGeneration);
+    if (m_headerGeneration != heldHeader || m_headerGeneration == 0)
+        m_headerDigest.reset();
     for (const WideString& field : EmptyOverlongValues(header, record))
         TellOverlongValue(itemKey, field);
+}
+
+const KXSQLDigestHead& KXSQLPassRecord::HeaderDigest()
+{
+    if (!m_headerDigest)
+        m_headerDigest = DigestHeadOf(header.GetUTF16String());
+    return *m_headerDigest;
 }
 
 bool KXSQLPassRecord::NoColumns() const

@@ -182,7 +182,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         }
         if (remembered != nullptr)
-            remembered->SetRecordOfLast(pass.header, pass.record);
+            remembered->SetRecordOfLast(pass.HeaderDigest(), pass.record);
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
