@@ -109,7 +109,7 @@ std::string SnippetTooLarge();
 // The bytes of a snippet stream from its position to its end, as every reader of one takes
 // them: false, the reason in `error`, when the stream fails or holds more than kMaxSnippetBytes
 // (refused by the length the stream tells, before anything is read, else once one byte more
-// has been read).
+// has been read), or when the calling script must stop (looked at every 64 KB).
 bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string& error);
 
 // Creates the snippet's objects in the parent's database with new UIDs, remaps their

@@ -14,6 +14,7 @@
 #include "base/FileIdentity.h"
 #include "document/DocumentImpls.h"
 #include "objectmodel/ClassRegistry.h"
+#include "scripting/ScriptEngine.h"
 #include "scripting/Snippet.h"
 #include "scripting/ScriptingClasses.h"
 
@@ -259,6 +260,12 @@ bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string
         }
         if (read < want)
             break;
+        // A large file read for a script ends with the script's time, as its parse does.
+        if (ScriptRunMustStop())
+        {
+            error = "the snippet was not read to its end: its reading was stopped";
+            return false;
+        }
     }
     if (stream->GetStreamState() == kStreamStateFailure)
     {
