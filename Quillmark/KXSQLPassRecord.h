@@ -47,8 +47,12 @@ struct KXSQLPassRecord
     bool Unreadable() const;
     // The header's part of the digest of every record fetched with it (KXSQLCurrentItems.h).
     const KXSQLDigestHead& HeaderDigest();
+    // What merging "[name]" into the record gives (a field the header lacks: nothing), the
+    // field found in the header once for each header, not once per item.
+    WideString FieldValue(const WideString& name);
 
 private:
     std::uint64_t m_headerGeneration = 0; // of the header held (KXSQLPassFetch::Fetch)
     std::optional<KXSQLDigestHead> m_headerDigest;
+    std::map<std::u16string, int32> m_fieldPositions; // in the header held; 0: none
 };
