@@ -243,9 +243,11 @@ bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string
         error = SnippetTooLarge();
         return false;
     }
-    if (left > 0)
-        bytes.reserve(std::size_t(left));
     constexpr std::size_t kChunk = std::size_t(1) << 16;
+    // Room for the last read too, which asks for a whole chunk past the end: the bytes are not
+    // copied again into a buffer twice their size.
+    if (left > 0)
+        bytes.reserve(std::size_t(left) + kChunk);
     while (stream->GetStreamState() == kStreamStateGood)
     {
         const std::size_t before = bytes.size();
