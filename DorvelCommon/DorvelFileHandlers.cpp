@@ -3,6 +3,7 @@
 
 #include "DorvelAlert.h"
 #include "DorvelFileBytes.h"
+#include "DorvelFileVersion.h"
 #include "DorvelStringBridge.h"
 #include "DorvelXML.h"
 #include "FileUtils.h"
@@ -10,9 +11,7 @@
 #include "StringUtils.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <sys/stat.h>
 
 namespace
 {
@@ -131,30 +130,15 @@ SnippetPosition ReadSnippetPosition(const PMString& path)
     return position;
 }
 
-// What tells one version of a file from another without reading it: device, inode, size,
-// modification and change times.
-using FileVersion = std::array<int64, 7>;
-
-// The version of the regular file at path; nothing for a missing file or no regular file.
-std::optional<FileVersion> VersionOf(const PMString& path)
-{
-    struct stat status;
-    if (::stat(ToFile(path).GetUTF8Path().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileVersion{int64(status.st_dev),          int64(status.st_ino),
-                       int64(status.st_size),         int64(status.st_mtim.tv_sec),
-                       int64(status.st_mtim.tv_nsec), int64(status.st_ctim.tv_sec),
-                       int64(status.st_ctim.tv_nsec)};
-}
 } // namespace
 
 void DorvelFindInfoInSnippet(const PMString& path, PMReal& left, PMReal& top)
 {
     // A build places the same design once per record: its position is read once per version.
     thread_local PMString lastPath;
-    thread_local std::optional<FileVersion> lastVersion;
+    thread_local std::optional<DorvelFileVersion> lastVersion;
     thread_local SnippetPosition lastPosition;
-    const std::optional<FileVersion> version = VersionOf(path);
+    const std::optional<DorvelFileVersion> version = FileVersionOf(path);
     if (!version || version != lastVersion || path != lastPath)
     {
         lastPosition = ReadSnippetPosition(path);

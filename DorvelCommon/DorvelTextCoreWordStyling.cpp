@@ -166,10 +166,8 @@ void HandleWordStyling(TextView wordStyling, TextView header, Text& record,
     for (char32_t& c : record)
         if (c == kTAB)
             c = kCR;
-    const int32_t processes = CountElementDepth(wordStyling, U"Process");
-    for (int32_t k = 1; k <= processes; ++k)
+    for (const Text& process : GetAllElements(wordStyling, U"Process"))
     {
-        const Text process = GetElementNumber(wordStyling, U"Process", k);
         const Text type = GetAbsoluteField(process, U"ProcessType");
         Text input = GetAbsoluteField(process, U"ProcessInfo");
         MergeContentToString(input, header, record);
@@ -182,10 +180,9 @@ void AppendHeaderFromWordStyling(TextView wordStyling, Text& header)
 {
     if (!IsXMLFile(wordStyling))
         return;
-    const int32_t processes = CountElementDepth(wordStyling, U"Process");
-    for (int32_t k = 1; k <= processes; ++k)
+    for (const Text& process : GetAllElements(wordStyling, U"Process"))
     {
-        header += GetAbsoluteField(GetElementNumber(wordStyling, U"Process", k), U"OutputField");
+        header += GetAbsoluteField(process, U"OutputField");
         header += kCR;
     }
 }

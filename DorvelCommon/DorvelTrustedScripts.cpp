@@ -1,5 +1,6 @@
 #include "DorvelTrustedScripts.h"
 
+#include "DorvelFileVersion.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
@@ -10,8 +11,13 @@
 #include "SDKUtilities.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -45,6 +51,31 @@ bool IsInside(const fs::path& file, const fs::path& folder)
     return f != file.end();
 }
 
+// The script folders of one settings file, resolved, as read at one version of the file.
+struct TrustedFolders
+{
+    std::optional<DorvelFileVersion> version;
+    std::vector<fs::path> folders;
+};
+
+// Every setting's "ScriptPath" in the settings text, each folder once, resolved; one pass over
+// the elements.
+std::vector<fs::path> FoldersOfSettings(const WideString& settings)
+{
+    std::vector<std::string> seen;
+    std::vector<fs::path> folders;
+    for (const WideString& record : GetAllElements(settings, WideString("BaseSettings")))
+    {
+        std::string folder = DecodeXMLEntities(GetField(record, "ScriptPath")).GetUTF8String();
+        if (std::find(seen.begin(), seen.end(), folder) != seen.end())
+            continue;
+        if (fs::path resolved = Resolved(folder); !resolved.empty())
+            folders.push_back(std::move(resolved));
+        seen.push_back(std::move(folder));
+    }
+    return folders;
+}
+
 } // namespace
 
 PMString TrustedScriptsPrefFolder()
@@ -57,19 +88,31 @@ bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
     const fs::path script = Resolved(scriptPath.GetUTF8String());
     if (script.empty())
         return kFalse;
+    // Every script the suite runs is checked here (a build asks once per item script): a
+    // settings file is read again only when it changed.
+    static std::mutex lock;
+    static std::map<std::string, TrustedFolders> kept;
+    const std::lock_guard<std::mutex> hold(lock);
     for (const char* name : kSettingsFiles)
     {
-        WideString settings;
-        ReadUnicodeFileUTF8(PMString(prefFolder.GetUTF8String() + name), settings);
-        const int32 count = CountElementDepth(settings, "BaseSettings");
-        for (int32 i = 1; i <= count; ++i)
+        const PMString path(prefFolder.GetUTF8String() + name);
+        const std::optional<DorvelFileVersion> version = FileVersionOf(path);
+        const auto found = kept.find(path.GetUTF8String());
+        TrustedFolders& file =
+            found != kept.end() ? found->second : kept[path.GetUTF8String()];
+        if (found == kept.end() || file.version != version)
         {
-            const WideString record = GetElementNumber(settings, "BaseSettings", i);
-            const std::string folder =
-                DecodeXMLEntities(GetField(record, "ScriptPath")).GetUTF8String();
-            if (IsInside(script, Resolved(folder)))
-                return kTrue;
+            // The version is taken before the file is read: a change while it is read shows
+            // at the next check.
+            WideString settings;
+            if (version)
+                ReadUnicodeFileUTF8(path, settings);
+            file.version = version;
+            file.folders = FoldersOfSettings(settings);
         }
+        for (const fs::path& folder : file.folders)
+            if (IsInside(script, folder))
+                return kTrue;
     }
     return kFalse;
 }

@@ -11,7 +11,9 @@
 // kTrue when scriptPath names a file inside one of the script folders of the settings files
 // in prefFolder (after resolving "..", "." and symbolic links); folder settings are read with
 // their XML entities decoded ("R&amp;D" names the folder "R&D"). An empty or relative path, or
-// an empty folder setting, is never trusted.
+// an empty folder setting, is never trusted. The folders of a settings file are kept, resolved,
+// until the file changes (DorvelFileVersion.h): a folder whose symbolic link is turned elsewhere
+// counts by its old target until then.
 bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder);
 // The same with the suite's preference folder.
 bool16 IsTrustedScript(const PMString& scriptPath);

@@ -1,6 +1,7 @@
 #include "CustomBase.h"
 
 #include "CAlert.h"
+#include "CustomBaseRuns.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
@@ -65,6 +66,10 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
         gUntrustedScriptShown = gAlertScopes > 0;
         return 0;
     }
+    CustomScriptRuns* const runs = CustomScriptRuns::InUse();
+    if (runs != nullptr &&
+        runs->Find(scriptPath, dataQuery, groupField, groupContents, header, data))
+        return 0;
     IDFile file;
     FileUtils::PMStringToIDFile(scriptPath, file);
     Utils<IScriptUtils> scriptUtils;
@@ -99,6 +104,8 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     arguments->Restore();
     header.Append(headerData);
     data.Append(productionData);
+    if (runs != nullptr)
+        runs->Keep(scriptPath, dataQuery, groupField, groupContents, header, data);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The script base (connection type "Custom"): a host script, named by the setting, delivers
 // the field names ("HeaderData", TAB-separated) and the records ("ProductionData", one
 // CR-ended line each) through the host's script arguments. The script is run anew for every
-// call, and only from a trusted script folder (DorvelTrustedScripts.h).
+// operation of the connector (a refresh pass's record session is one: CustomBaseRuns.h), and
+// only from a trusted script folder (DorvelTrustedScripts.h).
 #pragma once
 
 #include "PMString.h"

@@ -1,7 +1,9 @@
 // KXCORemote: the connector's service object. Reads the settings values each operation needs
-// and hands the request to the back end of the connection type (value 10). Holds no state.
+// and hands the request to the back end of the connection type (value 10). Holds no state but
+// the answers of the script bases' data scripts it ran (CustomBaseRuns.h).
 #include "CPMUnknown.h"
 #include "CustomBase.h"
+#include "CustomBaseRuns.h"
 #include "DorvelProjectPassword.h"
 #include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
@@ -57,7 +59,10 @@ public:
         else if (s.Type() == kMySQL)
             status = fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer);
         else if (s.Type() == kCustom)
-            status = fetchColumnListCustom(settings, s[19], answer);
+        {
+            const UseCustomScriptRuns shared(m_scriptRuns);
+            status = fetchColumnListCustom(settings, s.DataScript(), answer);
+        }
         WideString added;
         AppendHeaderFromWordStyling(wordStyling, added);
         // The word-styling names start a line of their own after a last name without CR.
@@ -109,7 +114,10 @@ public:
         if (s.Type() == kMySQL)
             return fetchRecordLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, search);
         if (s.Type() == kCustom)
-            return fetchRecordLoopCustom(s[19], answer, search);
+        {
+            const UseCustomScriptRuns shared(m_scriptRuns);
+            return fetchRecordLoopCustom(s.DataScript(), answer, search);
+        }
         return 0;
     }
 
@@ -126,7 +134,10 @@ public:
             return fetchSpecificRecordSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[7], key,
                                           s[14], s[15], wordStyling, answer);
         if (s.Type() == kCustom)
-            return fetchSpecificRecordCustom(s[19], s[7], key, wordStyling, answer);
+        {
+            const UseCustomScriptRuns shared(m_scriptRuns);
+            return fetchSpecificRecordCustom(s.DataScript(), s[7], key, wordStyling, answer);
+        }
         return 0;
     }
 
@@ -184,8 +195,14 @@ public:
             fetchRecordGroupLoopSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], answer, query, s[14],
                                     s[15], wordStyling);
         else if (s.Type() == kCustom)
-            fetchRecordGroupLoopCustom(s[19], answer, query, s[14], s[15], wordStyling);
+        {
+            const UseCustomScriptRuns shared(m_scriptRuns);
+            fetchRecordGroupLoopCustom(s.DataScript(), answer, query, s[14], s[15], wordStyling);
+        }
     }
+
+private:
+    CustomScriptRuns m_scriptRuns;
 };
 
 CREATE_PMINTERFACE(KXCORemote, kKXCORemoteImpl)

@@ -3,6 +3,7 @@
 
 #include "DorvelProjectPassword.h"
 #include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
 #include "PMString.h"
 
 // n counted from 1; a missing value is empty. An empty password is taken from the user's own
@@ -13,6 +14,9 @@ struct KXCOSettings
     PMString operator[](int32 n) const { return myGetLine(m_text, ';', n); }
     int32 Port() const { return (*this)[2].GetAsNumber(); }
     PMString Type() const { return (*this)[10]; }
+    // A script base's data script (value 19): a relative path is in the script folder (value
+    // 18), as a build's pre-script is (ScriptFileOfSetting).
+    PMString DataScript() const { return ScriptFileOfSetting((*this)[18], (*this)[19]); }
 
 private:
     PMString m_text;

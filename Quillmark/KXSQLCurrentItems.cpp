@@ -25,24 +25,29 @@ void HashUnits(std::uint64_t& fnv, std::u16string_view text)
 
 } // namespace
 
-KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record)
+// FNV-1a over both texts and their lengths (where one ends and the other starts), and the
+// library's own (murmur) hash of each, mixed.
+KXSQLDigestHead DigestHeadOf(std::u16string_view head)
 {
-    return DigestOfTexts(header.GetUTF16String(), record.GetUTF16String());
+    std::uint64_t fnv = 14695981039346656037ull;
+    HashUnits(fnv, head);
+    fnv = (fnv ^ head.size()) * 1099511628211ull;
+    return {fnv, std::hash<std::u16string_view>()(head)};
+}
+
+KXSQLRecordDigest DigestOfTexts(const KXSQLDigestHead& head, std::u16string_view body)
+{
+    std::uint64_t fnv = head.fnv;
+    HashUnits(fnv, body);
+    fnv = (fnv ^ body.size()) * 1099511628211ull;
+    const std::uint64_t h = head.murmur;
+    const std::uint64_t b = std::hash<std::u16string_view>()(body);
+    return {fnv, h ^ (b + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))};
 }
 
 KXSQLRecordDigest DigestOfTexts(std::u16string_view head, std::u16string_view body)
 {
-    // FNV-1a over both texts and their lengths (where one ends and the other starts)...
-    std::uint64_t fnv = 14695981039346656037ull;
-    HashUnits(fnv, head);
-    fnv = (fnv ^ head.size()) * 1099511628211ull;
-    HashUnits(fnv, body);
-    fnv = (fnv ^ body.size()) * 1099511628211ull;
-    // ...and the library's own (murmur) hash of each, mixed.
-    const std::hash<std::u16string_view> murmur;
-    const std::uint64_t h = murmur(head);
-    const std::uint64_t b = murmur(body);
-    return {fnv, h ^ (b + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))};
+    return DigestOfTexts(DigestHeadOf(head), body);
 }
 
 std::uint32_t KXSQLCurrentItems::SettingsIndex(const PMString& settings)
@@ -69,12 +74,12 @@ void KXSQLCurrentItems::Add(UID uid, const PMString& settings, const PMString& k
     m_items.push_back(std::move(item));
 }
 
-void KXSQLCurrentItems::SetRecordOfLast(const WideString& header, const WideString& record)
+void KXSQLCurrentItems::SetRecordOfLast(const KXSQLDigestHead& header, const WideString& record)
 {
     if (m_items.empty() || m_items.size() > kMaxItemsWithRecord)
         return;
     m_items.back().fetched = true;
-    m_items.back().digest = DigestOfRecord(header, record);
+    m_items.back().digest = DigestOfTexts(header, record.GetUTF16String());
 }
 
 void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
@@ -154,7 +159,8 @@ std::vector<KXSQLRecordCheck> CheckRecords(const KXSQLCurrentItems& current,
         else if (pass.Unreadable())
             checks[i] = KXSQLRecordCheck::kUnreadable;
         else if (pass.record.NumUTF16TextChars() != 0 &&
-                 !(DigestOfRecord(pass.header, pass.record) == item.digest))
+                 !(DigestOfTexts(pass.HeaderDigest(), pass.record.GetUTF16String()) ==
+                   item.digest))
             checks[i] = KXSQLRecordCheck::kChanged;
         else
             checks[i] = KXSQLRecordCheck::kSame;

@@ -21,8 +21,17 @@ struct KXSQLRecordDigest
     bool operator==(const KXSQLRecordDigest&) const = default;
 };
 
-KXSQLRecordDigest DigestOfRecord(const WideString& header, const WideString& record);
-// The same of any two texts.
+// The first text's part of a digest: the items of a base share one header, which is taken once
+// for all of their records.
+struct KXSQLDigestHead
+{
+    std::uint64_t fnv = 0;
+    std::uint64_t murmur = 0;
+};
+KXSQLDigestHead DigestHeadOf(std::u16string_view first);
+// DigestOfTexts(first, second) with the first text's part taken before.
+KXSQLRecordDigest DigestOfTexts(const KXSQLDigestHead& first, std::u16string_view second);
+// The digest of any two texts.
 KXSQLRecordDigest DigestOfTexts(std::u16string_view first, std::u16string_view second);
 
 struct KXSQLCurrentItem
@@ -44,8 +53,9 @@ public:
     void Add(UID uid, const PMString& settings, const PMString& key);
     // Room for count items, so that a pass's list grows without copying itself.
     void Reserve(std::size_t count) { m_items.reserve(count); }
-    // The record the item added last was fetched with (not for a source without columns).
-    void SetRecordOfLast(const WideString& header, const WideString& record);
+    // The record the item added last was fetched with (not for a source without columns), with
+    // its header's part of the digest (KXSQLPassRecord::HeaderDigest).
+    void SetRecordOfLast(const KXSQLDigestHead& header, const WideString& record);
     // Takes the settings, key and record of each rechecked item (matched by UID); an item not
     // known yet is added at the end.
     void Update(const KXSQLCurrentItems& rechecked);

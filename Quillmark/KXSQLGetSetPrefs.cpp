@@ -12,6 +12,8 @@
 #include "TextExcerpt.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,9 +23,18 @@
 namespace
 {
 
+// Numbers the headers that fetches give out, so that a caller holding one knows it unchanged
+// (passes may fetch off the main thread too).
+std::uint64_t NextHeaderGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 struct LoadedFileBase
 {
     WideString header;
+    std::uint64_t headerGeneration = NextHeaderGeneration();
     std::unique_ptr<KXSQLFileBaseTable> table;
     // The column of the ID field asked for last, found once.
     bool keyColumnFound = false;
@@ -198,10 +209,33 @@ bool IsFileBase(const PMString& settings)
     return myGetLine(settings, ';', 10) == file;
 }
 
+// Gives header the header of `generation`, unless the caller holds it already (its number in
+// *held); nothing held: always.
+void GiveHeader(WideString& header, const WideString& given, std::uint64_t generation,
+                std::uint64_t* held)
+{
+    if (held != nullptr && *held == generation)
+        return;
+    header = given;
+    if (held != nullptr)
+        *held = generation;
+}
+
+// A source that gives no header: a caller that holds one is left with none (one without a number
+// keeps what it passed, as a fetch without connector does).
+void GiveNoHeader(WideString& header, std::uint64_t* held)
+{
+    if (held == nullptr)
+        return;
+    header = WideString();
+    *held = 0;
+}
+
 // GetSpecificRecordWithDBInfo for a file base: a pass asks for one key after another with the
 // same settings, which are read once.
 void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
-                    const PMString& settings, const WideString& wordStyling)
+                    const PMString& settings, const WideString& wordStyling,
+                    std::uint64_t* heldHeader = nullptr)
 {
     LastFileBase& last = LastFetch();
     if (last.loaded == nullptr || last.settings != settings)
@@ -218,8 +252,11 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     }
     LoadedFileBase* loaded = last.loaded;
     if (loaded == nullptr)
+    {
+        GiveNoHeader(header, heldHeader);
         return;
-    header = loaded->header;
+    }
+    GiveHeader(header, loaded->header, loaded->headerGeneration, heldHeader);
     std::size_t records = 0;
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
@@ -270,7 +307,7 @@ IKXCORecordSession* KXSQLPassFetch::Session()
 
 void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMString& key,
                            const PMString& product, const PMString& settings,
-                           const WideString& wordStyling)
+                           const WideString& wordStyling, std::uint64_t* heldHeader)
 {
     // Items of one source follow each other: what it is is read once.
     if (!m_tableKnown || settings != m_tableSettings || product != m_tableProduct)
@@ -281,16 +318,22 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
         m_table = KeepsTables(product) && IsFileBase(settings);
     }
     if (m_table && m_workerSession != nullptr)
+    {
+        GiveNoHeader(header, heldHeader);
         return;
+    }
     if (m_table)
     {
-        FileBaseRecord(record, header, key, settings, wordStyling);
+        FileBaseRecord(record, header, key, settings, wordStyling, heldHeader);
         m_known = false;
         return;
     }
     IKXCORecordSession* session = Session();
     if (session == nullptr)
+    {
+        GiveNoHeader(header, heldHeader);
         return;
+    }
     if (!m_known || settings != m_settings || wordStyling != m_wordStyling)
     {
         m_known = true;
@@ -303,8 +346,9 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
         session->GetColumnList(m_connection, wordStyling, m_header);
         m_header.Append(myGetLine(settings, ';', 10) == PMString("mySQL") ? "LOOP\rLINECOUNTER\r"
                                                                           : "\rLOOP\rLINECOUNTER\r");
+        m_headerGeneration = NextHeaderGeneration();
     }
-    header = m_header;
+    GiveHeader(header, m_header, m_headerGeneration, heldHeader);
     if (auto found = m_fetched.find(key.GetUTF16String()); found != m_fetched.end())
     {
         record = found->second;

@@ -7,6 +7,7 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -82,9 +83,12 @@ public:
     using UpcomingKeys = std::function<std::vector<PMString>(const PMString& settings)>;
     void SetUpcomingKeys(UpcomingKeys upcoming) { m_upcoming = std::move(upcoming); }
 
-    // As GetSpecificRecordWithDBInfo.
+    // As GetSpecificRecordWithDBInfo. With heldHeader, the number of the header the caller
+    // holds in header (0: none): header is written only when the source's header is another
+    // one, whose number goes there (0 for an empty header), so that a pass copies a header once.
     void Fetch(WideString& record, WideString& header, const PMString& key,
-               const PMString& product, const PMString& settings, const WideString& wordStyling);
+               const PMString& product, const PMString& settings, const WideString& wordStyling,
+               std::uint64_t* heldHeader = nullptr);
 
 private:
     IKXCORecordSession* Session();
@@ -96,6 +100,7 @@ private:
     PMString m_settings;
     WideString m_wordStyling;
     WideString m_header;
+    std::uint64_t m_headerGeneration = 0;
     PMString m_connection; // the settings with the password filled in
     UpcomingKeys m_upcoming;
     std::map<std::u16string, WideString> m_fetched; // records of m_settings fetched ahead

@@ -1,5 +1,6 @@
 #include "KXSQLPassRecord.h"
 
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 
@@ -51,11 +52,49 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
             wordStyling = WideString();
         wordStylingPath = stylingPath;
     }
-    header = WideString();
     record = WideString();
-    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling);
+    const std::uint64_t heldHeader = m_headerGeneration;
+    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling,
+                 &m_headerGeneration);
+    if (m_headerGeneration != heldHeader || m_headerGeneration == 0)
+    {
+        m_headerDigest.reset();
+        m_fieldPositions.clear();
+    }
     for (const WideString& field : EmptyOverlongValues(header, record))
         TellOverlongValue(itemKey, field);
+}
+
+const KXSQLDigestHead& KXSQLPassRecord::HeaderDigest()
+{
+    if (!m_headerDigest)
+        m_headerDigest = DigestHeadOf(header.GetUTF16String());
+    return *m_headerDigest;
+}
+
+WideString KXSQLPassRecord::FieldValue(const WideString& name)
+{
+    const std::u16string& units = name.GetUTF16String();
+    // A name with a bracket merges otherwise: as the merge does.
+    if (units.find_first_of(u"[]") != std::u16string::npos)
+    {
+        WideString merged("[");
+        merged.Append(name);
+        merged.Append("]");
+        MergeContentToString(merged, header, record);
+        return merged;
+    }
+    auto found = m_fieldPositions.find(units);
+    if (found == m_fieldPositions.end())
+        found = m_fieldPositions
+                    .emplace(units, DorvelCore::ItemPosition(
+                                        std::u16string_view(header.GetUTF16String()), u'\r',
+                                        std::u16string_view(units)))
+                    .first;
+    if (found->second < 1)
+        return WideString();
+    return WideString(DorvelCore::DecodeRecordValueUnits(DorvelCore::ItemView(
+        std::u16string_view(record.GetUTF16String()), u'\r', found->second)));
 }
 
 bool KXSQLPassRecord::NoColumns() const

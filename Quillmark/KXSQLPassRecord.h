@@ -1,11 +1,14 @@
 // The record of the item an update pass is at.
 #pragma once
 
+#include "KXSQLCurrentItems.h"
 #include "KXSQLGetSetPrefs.h"
 #include "PMString.h"
 #include "WideString.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 // Word-styling texts by path, read beforehand for a pass that reads no file.
@@ -13,7 +16,8 @@ using KXSQLWordStylings = std::map<std::u16string, WideString>;
 
 // One record per (settings, key): consecutive items of the same record share one fetch, and an
 // item over another connection never gets the record of the item before it. The word-styling
-// file (value 13 of the settings) is read again only when another one is named.
+// file (value 13 of the settings) is read again only when another one is named. The header is
+// copied, and its part of the record digests taken, only when the source gives another one.
 struct KXSQLPassRecord
 {
     PMString settings;
@@ -41,4 +45,14 @@ struct KXSQLPassRecord
     // Whether the source delivered no column at all: an unreadable file base or a "mySQL"
     // connection that failed leave the header empty or with the pseudo-fields alone.
     bool Unreadable() const;
+    // The header's part of the digest of every record fetched with it (KXSQLCurrentItems.h).
+    const KXSQLDigestHead& HeaderDigest();
+    // What merging "[name]" into the record gives (a field the header lacks: nothing), the
+    // field found in the header once for each header, not once per item.
+    WideString FieldValue(const WideString& name);
+
+private:
+    std::uint64_t m_headerGeneration = 0; // of the header held (KXSQLPassFetch::Fetch)
+    std::optional<KXSQLDigestHead> m_headerDigest;
+    std::map<std::u16string, int32> m_fieldPositions; // in the header held; 0: none
 };

@@ -38,13 +38,10 @@ constexpr int32 kKeysFetchedAhead = 500;
 // A pass over this many items or more tells a progress bar, at every hundredth of them.
 constexpr int32 kProgressItems = 2000;
 
-PMString DateStampOf(const PMString& settings, const WideString& header, const WideString& record)
+// The record's value of the settings' date field (value 22), as "[" the field "]" merges.
+PMString DateStampOf(const PMString& settings, KXSQLPassRecord& pass)
 {
-    WideString date("[");
-    date.Append(WideString(myGetLine(settings, ';', 22)));
-    date.Append(WideString("]"));
-    MergeContentToString(date, header, record);
-    return PMString(date);
+    return PMString(pass.FieldValue(WideString(myGetLine(settings, ';', 22))));
 }
 
 std::uint64_t& ItemsExamined()
@@ -182,10 +179,10 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         }
         if (remembered != nullptr)
-            remembered->SetRecordOfLast(pass.header, pass.record);
+            remembered->SetRecordOfLast(pass.HeaderDigest(), pass.record);
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
-        const PMString dateStamp = DateStampOf(settings, pass.header, pass.record);
+        const PMString dateStamp = DateStampOf(settings, pass);
         if (ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
                             typeUtils))
             continue;

@@ -83,13 +83,11 @@ void CreateSettingsList(PMString& list, PMString product)
         ReadUnicodeFileUTF8(PrefsFileOfProduct("Kestrix Suite"), text);
     }
     PMString names;
-    const WideString tag("BaseSettings");
-    for (int32 i = 1; i <= CountElementDepth(text, tag); ++i)
+    for (const WideString& record : GetAllElements(text, WideString("BaseSettings")))
     {
         if (!names.empty())
             names.Append('\r');
-        names.Append(PMString(
-            DecodeXMLEntities(GetField(GetElementNumber(text, tag, i), WideString("BaseSettingName")))));
+        names.Append(PMString(DecodeXMLEntities(GetField(record, WideString("BaseSettingName")))));
     }
     SortProjectList(names);
     list = "Project Settings..\r-\r";

@@ -3,6 +3,7 @@
 #include "ConnectorFixture.h"
 #include "DorvelTrustedScripts.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCORecordSession.h"
 #include "IScriptArgs.h"
 #include "Utils.h"
 
@@ -32,7 +33,8 @@ protected:
         return folder.Text("scripts/" + name);
     }
     static std::string Settings(const std::string& script, const std::string& group = "",
-                                const std::string& contents = "", const std::string& query = "")
+                                const std::string& contents = "", const std::string& query = "",
+                                const std::string& scriptFolder = "")
     {
         SettingsValues s;
         s[7] = "ID";
@@ -40,6 +42,7 @@ protected:
         s[14] = group;
         s[15] = contents;
         s[16] = query;
+        s[18] = scriptFolder;
         s[19] = script;
         s[21] = "Name";
         return s.Text();
@@ -50,19 +53,26 @@ protected:
 TEST_F(CustomBase, AnswersFromTheScriptsData)
 {
     const std::string script = Script("data.jsx");
-    InterfacePtr<IKXCORemote> remote = Remote();
-    WideString columns, record, missing, loop, list;
-    EXPECT_EQ(remote->GetColumnList(Settings(script), WideString(), columns), 0);
-    EXPECT_EQ(U8(columns), "ID\rName");
-    remote->GetSpecificRecord(Settings(script), "2", WideString(), record);
-    EXPECT_EQ(U8(record), "2\rCup");
-    remote->GetSpecificRecord(Settings(script), "3", WideString(), missing);
-    EXPECT_EQ(U8(missing), "");
-    remote->GetRecordLoop(Settings(script), loop, "");
-    EXPECT_EQ(U8(loop), "1\tPen\r2\tCup\r");
-    remote->GetRecordList(Settings(script), list, "", 0);
-    EXPECT_EQ(U8(list), "1\tPen\r2\tCup\r\t\r");
-    EXPECT_TRUE(Alerts().empty());
+    // The data script by its whole path, and by its name in the setting's script folder (as a
+    // build's pre-script is found).
+    for (const std::string& settings :
+         {Settings(script), Settings("data.jsx", "", "", "", folder.Text("scripts") + "/")})
+    {
+        SCOPED_TRACE(settings);
+        InterfacePtr<IKXCORemote> remote = Remote();
+        WideString columns, record, missing, loop, list;
+        EXPECT_EQ(remote->GetColumnList(settings, WideString(), columns), 0);
+        EXPECT_EQ(U8(columns), "ID\rName");
+        remote->GetSpecificRecord(settings, "2", WideString(), record);
+        EXPECT_EQ(U8(record), "2\rCup");
+        remote->GetSpecificRecord(settings, "3", WideString(), missing);
+        EXPECT_EQ(U8(missing), "");
+        remote->GetRecordLoop(settings, loop, "");
+        EXPECT_EQ(U8(loop), "1\tPen\r2\tCup\r");
+        remote->GetRecordList(settings, list, "", 0);
+        EXPECT_EQ(U8(list), "1\tPen\r2\tCup\r\t\r");
+        EXPECT_TRUE(Alerts().empty());
+    }
 }
 
 TEST_F(CustomBase, GroupedLoop)
@@ -90,6 +100,28 @@ TEST_F(CustomBase, ArgumentsReachTheScriptAndAreRestored)
     Remote()->GetRecordLoop(Settings(counter), first, "");
     Remote()->GetRecordLoop(Settings(counter), second, "");
     EXPECT_NE(U8(first), U8(second)) << "the script runs for every call";
+}
+
+// A refresh pass's record session answers every key from one run of the script (the script is
+// run for a single record with every argument empty, so each run answers every key alike); an
+// operation of the connector of its own runs it again.
+TEST_F(CustomBase, ARecordSessionRunsTheScriptOnceForAllItsKeys)
+{
+    const std::string script = Script("token.jsx");
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    WideString columns, first, second;
+    session->GetColumnList(Settings(script), WideString(), columns);
+    EXPECT_EQ(U8(columns), "ID\rRun");
+    session->GetSpecificRecord(Settings(script), "1", WideString(), first);
+    session->GetSpecificRecord(Settings(script), "2", WideString(), second);
+    const std::string run = U8(first).substr(2);
+    EXPECT_EQ(U8(first), "1\r" + run);
+    EXPECT_EQ(U8(second), "2\r" + run) << "one run for every key of the session";
+    WideString again;
+    Remote()->GetSpecificRecord(Settings(script), "1", WideString(), again);
+    EXPECT_NE(U8(again), U8(first)) << "another operation runs the script again";
 }
 
 TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)

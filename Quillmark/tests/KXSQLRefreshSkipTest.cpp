@@ -183,7 +183,7 @@ TEST_F(KXSQLRefreshSkipTest, ItemsPastTheBoundAreKeptWithoutTheirRecordAndAlways
     for (std::size_t i = 0; i < bound + 3; ++i)
     {
         items.Add(UID(1000 + i), database, "K");
-        items.SetRecordOfLast(WideString("Code\r"), WideString("K\r"));
+        items.SetRecordOfLast(DigestHeadOf(u"Code\r"), WideString("K\r"));
     }
     ASSERT_EQ(items.Items().size(), bound + 3);
     EXPECT_EQ(items.Settings().size(), 1u);

@@ -7,17 +7,13 @@
 // Then PNG bombs (a gigabyte inflated behind a 96 x 96 header) for 4 and 40
 // products, and names that leave the image folder ("../secret.png", "../../../etc/passwd") for
 // 4 and 40, each against the clean build run just before it.
-// Then hostile XML and settings files (HostileXMLAndSettingsFiles), then documents whose objects
-// lie far apart (DocumentsOfObjectsFarApart; `--documents-only` runs only it).
+// Then hostile XML and settings files (HostileXMLAndSettingsFiles), large snippets within the
+// script's limits and many base settings (HostileSnippetsAndSettings.cpp; `--snippets-only` and
+// `--settings-only` run one alone), then documents whose objects lie far apart
+// (DocumentsOfObjectsFarApart; `--documents-only` runs only it).
 //
-// Then hostile file bases (a block of its own; `--file-bases-only [SMALL-MB LARGE-MB]` runs only
-// it, default 4 and 16 MB): the sample's 40 products with megabytes of blank lines, one field of
-// words, a header of many fields, a record of many values, a long key, and an XML table with
-// unclosed <ROW> tags; each built (build.jsx, the document saved) and then refreshed
-// (refresh.jsx: the file base read once for the pass), each at both sizes. It prints seconds
-// and peak memory beyond the clean sample's run, per MB of file, and the growth from the small
-// to the large size. Targets: time and memory grow linearly (at most 1.25 times the growth of
-// the file), and the memory beyond the clean run is at most 3 times the file.
+// Then hostile file bases (HostileFileBases.cpp; `--file-bases-only [SMALL-MB LARGE-MB]` runs
+// only it, default 4 and 16 MB).
 //
 // Last, hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation
 // caught in a loop, near-match string searches that are quadratic, instructions of megabytes,
@@ -26,91 +22,19 @@
 #include "CraftedPng.h"
 #include "EntityBomb.h"
 #include "HostIDs.h"
+#include "HostileRuns.h"
 #include "PictureBomb.h"
 #include "SparseDocument.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-const std::string kSourceDir = KX_SOURCE_DIR;
-const std::string kCatalogueDir = kSourceDir + "/examples/catalogue";
-const std::string kImages = KX_CATALOGUE_IMAGES;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct Run
-{
-    int status = -1;
-    double seconds = 0;
-    long peakMegabytes = 0;
-    std::string said;
-};
-
-// pagehost with the suite's and the example's plug-ins and `options`, run from the repository's
-// root as the demo runs it; its output goes to `folder`/said.txt. A build that waits is ended
-// after 300 s.
-Run Pagehost(const fs::path& folder, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& options = {})
-{
-    std::vector<std::string> words = {
-        KX_PAGEHOST,      "--user-folder", (folder / "user").string(), "--plugins",
-        KX_SUITE_PLUGINS, "--plugins",     KX_CATALOGUE_PLUGINS};
-    words.insert(words.end(), options.begin(), options.end());
-    words.push_back("run");
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    const fs::path out = folder / "said.txt";
-    Run run;
-    const Clock::time_point start = Clock::now();
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        if (::chdir(kSourceDir.c_str()) != 0)
-            ::_exit(127);
-        ::alarm(300);
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage
-    {
-    };
-    ::wait4(child, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakMegabytes = usage.ru_maxrss / 1024; // kilobytes on Linux
-    run.said = ReadAll(out);
-    return run;
-}
+using namespace hostile;
 
 // The pictures' folder with `copies` of each hostile picture, and the file base with the first
 // products pointing at them and `copies` descriptions of one word of a megabyte.
@@ -150,19 +74,6 @@ void MakeHostileInput(const fs::path& folder, int copies)
             out << (f ? "\t" : "") << fields[f];
         out << "\n";
     }
-}
-
-bool Prepare(const fs::path& folder)
-{
-    fs::create_directories(folder / "user/Dorvel");
-    std::string prefs = ReadAll(kCatalogueDir + "/Dorvel Kestrix Prefs.xml");
-    const std::string tag = "<ImagePath>";
-    const std::size_t at = prefs.find(tag);
-    prefs.replace(at + tag.size(), prefs.find("</ImagePath>") - at - tag.size(),
-                  (folder / "images").string() + "/");
-    std::ofstream(folder / "user/Dorvel/Dorvel Kestrix Prefs.xml", std::ios::binary) << prefs;
-    return Pagehost(folder, {kCatalogueDir + "/make-design.jsx", (folder / "product.idms").string()})
-               .status == 0;
 }
 
 // ---- Hostile scripts under `pagehost --script-timeout 2 --script-memory 64` ----------------
@@ -269,8 +180,6 @@ void WriteRepeatedProducts(const fs::path& path, int count)
         out << "KS" << 10000 + i << "\tProduct " << i + 1 << line.substr(description) << "\n";
     }
 }
-
-std::string Outcome(const std::string& said);
 
 const char* StopReason(const std::string& said)
 {
@@ -425,34 +334,6 @@ void PictureFilesAndNames(const fs::path& folder)
 // read (a snippet with a long story, at two sizes). Targets: refusals within a second under 100 MB;
 // reading twice the size takes about twice the time, at a peak of a small multiple of the file.
 
-// What a run said: its error sentence, else its first line; cut for the table.
-std::string Outcome(const std::string& said)
-{
-    std::size_t start = said.find("Error: ");
-    start = start == std::string::npos ? 0 : start + 7;
-    const std::size_t end = said.find('\n', start);
-    return said.substr(start, std::min<std::size_t>(end - start, 150));
-}
-
-void PrintRun(const char* what, const Run& run, double fileMegabytes)
-{
-    std::printf("  %-46s %5.2f s, peak %4ld MB (file %5.1f MB): %s\n", what, run.seconds,
-                run.peakMegabytes, fileMegabytes, Outcome(run.said).c_str());
-}
-
-double Megabytes(const fs::path& file)
-{
-    std::error_code ignored;
-    return double(fs::file_size(file, ignored)) / (1 << 20);
-}
-
-// Time and peak memory of the larger run over the smaller one's.
-void PrintGrowth(const char* what, const Run& smaller, const Run& larger, const char* note = "")
-{
-    std::printf("%s: time %.2f, memory %.2f%s\n", what, larger.seconds / smaller.seconds,
-                double(larger.peakMegabytes) / double(smaller.peakMegabytes), note);
-}
-
 void HostileXMLAndSettingsFiles(const fs::path& folder)
 {
     std::printf("hostile XML and settings files (one pagehost process each)\n");
@@ -604,240 +485,14 @@ void DocumentsOfObjectsFarApart(const fs::path& folder)
     PrintGrowth("  far apart, 300,000 / 100,000 objects", apart[0], apart[1], " (3 is linear)");
 }
 
-// ---- Hostile file bases ----------------------------------------------------------------------
-
-// The sample's file base as text (LF line ends), its header line apart.
-struct SampleTable
-{
-    std::string header;
-    std::vector<std::string> records;
-};
-
-SampleTable ReadSample()
-{
-    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
-    SampleTable table;
-    std::getline(in, table.header);
-    for (std::string line; std::getline(in, line);)
-        table.records.push_back(line);
-    return table;
-}
-
-std::string Joined(const std::string& header, const std::vector<std::string>& records)
-{
-    std::string text = header + "\n";
-    for (const std::string& record : records)
-        text += record + "\n";
-    return text;
-}
-
-// A hostile file base of about `bytes` bytes beyond the sample, written to path.
-using HostileMaker = void (*)(const fs::path& path, std::size_t bytes);
-
-void BlankLines(const fs::path& path, std::size_t bytes)
-{
-    const SampleTable t = ReadSample();
-    std::ofstream(path, std::ios::binary)
-        << Joined(t.header, t.records) << std::string(bytes, '\n');
-}
-
-void FieldOfWords(const fs::path& path, std::size_t bytes)
-{
-    SampleTable t = ReadSample();
-    for (std::string& record : t.records)
-        record += "\t";
-    std::string words;
-    words.reserve(bytes);
-    while (words.size() + 5 <= bytes)
-        words += "word ";
-    t.records[4] += words;
-    std::ofstream(path, std::ios::binary) << Joined(t.header + "\tNotes", t.records);
-}
-
-// The words in the Description the design merges (values above 1 MB are left empty).
-void MergedFieldOfWords(const fs::path& path, std::size_t bytes)
-{
-    SampleTable t = ReadSample();
-    std::string& record = t.records[4];
-    const std::size_t start = record.find('\t', record.find('\t') + 1) + 1;
-    const std::size_t end = record.find('\t', start);
-    std::string words;
-    words.reserve(bytes);
-    while (words.size() + 5 <= bytes)
-        words += "word ";
-    record.replace(start, end - start, words);
-    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
-}
-
-void ManyFields(const fs::path& path, std::size_t bytes)
-{
-    const SampleTable t = ReadSample();
-    std::string header = t.header;
-    char name[16];
-    for (unsigned i = 0; header.size() < t.header.size() + bytes; ++i)
-    {
-        std::snprintf(name, sizeof name, "\tF%07u", i);
-        header += name;
-    }
-    std::ofstream(path, std::ios::binary) << Joined(header, t.records);
-}
-
-void ManyValues(const fs::path& path, std::size_t bytes)
-{
-    SampleTable t = ReadSample();
-    t.records[4] += std::string(bytes, '\t');
-    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
-}
-
-void LongKey(const fs::path& path, std::size_t bytes)
-{
-    SampleTable t = ReadSample();
-    t.records[4] = std::string(bytes, 'K') + t.records[4].substr(t.records[4].find('\t'));
-    std::ofstream(path, std::ios::binary) << Joined(t.header, t.records);
-}
-
-// The products as an XML row table, then <ROW> tags that no record closes (and no key fills).
-void UnclosedRows(const fs::path& path, std::size_t bytes)
-{
-    const SampleTable t = ReadSample();
-    std::vector<std::string> names;
-    std::stringstream header(t.header);
-    for (std::string name; std::getline(header, name, '\t');)
-        names.push_back(name);
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
-    for (const std::string& record : t.records)
-    {
-        text += "<ROW>\n";
-        std::stringstream values(record);
-        std::size_t k = 0;
-        for (std::string value; std::getline(values, value, '\t') && k < names.size(); ++k)
-        {
-            std::string escaped;
-            for (char c : value)
-                escaped += c == '&'   ? std::string("&amp;")
-                           : c == '<' ? std::string("&lt;")
-                                      : std::string(1, c);
-            text += "<" + names[k] + ">" + escaped + "</" + names[k] + ">\n";
-        }
-        text += "</ROW>\n";
-    }
-    const std::string unclosed = "<ROW>\n";
-    text.reserve(text.size() + bytes);
-    for (std::size_t added = 0; added + unclosed.size() <= bytes; added += unclosed.size())
-        text += unclosed;
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-struct FileBaseRun
-{
-    Run build, refresh;
-    double megabytes = 0; // of the file
-};
-
-// build.jsx on the file base (the document saved), then refresh.jsx on the document.
-FileBaseRun BuildAndRefresh(const fs::path& folder, const fs::path& fileBase)
-{
-    FileBaseRun run;
-    run.megabytes = double(fs::file_size(fileBase)) / double(1 << 20);
-    fs::remove(folder / "catalogue.pdf");
-    fs::remove(folder / "catalogue.indd");
-    run.build = Pagehost(folder, {kCatalogueDir + "/build.jsx", "Catalogue",
-                                  (folder / "product.idms").string(), fileBase.string(),
-                                  (folder / "catalogue.pdf").string(),
-                                  (folder / "catalogue.indd").string()});
-    if (run.build.status == 0)
-        run.refresh = Pagehost(
-            folder, {kCatalogueDir + "/refresh.jsx", (folder / "catalogue.indd").string()});
-    return run;
-}
-
-// The build's summary line, or its refusal.
-std::string BuildOutcome(const Run& run)
-{
-    const std::size_t summary = run.said.find("pages: ");
-    if (run.status == 0 && summary != std::string::npos)
-        return run.said.substr(summary, run.said.find(", time:", summary) - summary);
-    const std::size_t error = run.said.find("Error: ");
-    return "refused: " + (error == std::string::npos
-                              ? std::string("(exit status ") + std::to_string(run.status) + ")"
-                              : run.said.substr(error + 7, run.said.find('\n', error) - error - 7));
-}
-
-void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t largeMB)
-{
-    // The sample's own pictures, none hostile.
-    fs::remove_all(folder / "images");
-    fs::copy(kImages, folder / "images");
-    const FileBaseRun clean = BuildAndRefresh(folder, kCatalogueDir + "/products.txt");
-    std::printf("\nhostile file bases: build.jsx (document saved), then refresh.jsx; seconds and "
-                "peak memory beyond the clean sample's run (build %.2f s, %ld MB; refresh %.2f s, "
-                "%ld MB)\n",
-                clean.build.seconds, clean.build.peakMegabytes, clean.refresh.seconds,
-                clean.refresh.peakMegabytes);
-    const struct
-    {
-        const char* what;
-        HostileMaker make;
-        const char* file;
-    } kinds[] = {
-        {"blank lines", BlankLines, "blank.txt"},
-        {"one field of words", FieldOfWords, "words.txt"},
-        {"a merged field of words", MergedFieldOfWords, "merged.txt"},
-        {"a header of many fields", ManyFields, "fields.txt"},
-        {"a record of many values", ManyValues, "values.txt"},
-        {"a long key", LongKey, "key.txt"},
-        {"XML, unclosed <ROW> tags", UnclosedRows, "rows.xml"},
-    };
-    const std::size_t sizes[2] = {smallMB, largeMB};
-    auto beyond = [](long peak, long cleanPeak) { return std::max(0L, peak - cleanPeak); };
-    for (const auto& kind : kinds)
-    {
-        FileBaseRun runs[2];
-        for (int s = 0; s < 2; ++s)
-        {
-            const fs::path file = folder / kind.file;
-            kind.make(file, sizes[s] << 20);
-            runs[s] = BuildAndRefresh(folder, file);
-            const FileBaseRun& r = runs[s];
-            const long buildBeyond = beyond(r.build.peakMegabytes, clean.build.peakMegabytes);
-            const long refreshBeyond = beyond(r.refresh.peakMegabytes, clean.refresh.peakMegabytes);
-            std::printf(
-                "%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
-                "+%5ld MB (%.1fx); %s\n",
-                kind.what, r.megabytes, r.build.seconds, buildBeyond,
-                double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
-                double(refreshBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
-            fs::remove(file);
-        }
-        // Whole runs, the fixed cost of a process included: linear work grows by at most the
-        // file's growth.
-        const double growth = runs[1].megabytes / runs[0].megabytes;
-        auto ratio = [](double large, double small) { return small > 0 ? large / small : 0.0; };
-        const double buildTime = ratio(runs[1].build.seconds, runs[0].build.seconds);
-        const double buildMemory =
-            ratio(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
-                  double(beyond(runs[0].build.peakMegabytes, clean.build.peakMegabytes)));
-        const double refreshTime = ratio(runs[1].refresh.seconds, runs[0].refresh.seconds);
-        const double worstMemory =
-            std::max(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
-                     double(beyond(runs[1].refresh.peakMegabytes, clean.refresh.peakMegabytes))) /
-            runs[1].megabytes;
-        const bool linear = buildTime <= growth * 1.25 && refreshTime <= growth * 1.25 &&
-                            buildMemory <= growth * 1.25;
-        std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f; "
-                    "linear (at most x%.1f): %s; memory at most 3x the file: %s (%.1fx)\n",
-                    kind.what, growth, buildTime, buildMemory, refreshTime, growth * 1.25,
-                    linear ? "met" : "NOT MET", worstMemory <= 3.0 ? "met" : "NOT MET",
-                    worstMemory);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool fileBasesOnly = argc > 1 && std::string(argv[1]) == "--file-bases-only";
     const bool documentsOnly = argc > 1 && std::string(argv[1]) == "--documents-only";
+    const bool snippetsOnly = argc > 1 && std::string(argv[1]) == "--snippets-only";
+    const bool settingsOnly = argc > 1 && std::string(argv[1]) == "--settings-only";
     const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
     const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
     const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
@@ -853,9 +508,14 @@ int main(int argc, char** argv)
         fs::remove_all(folder);
         return 0;
     }
-    if (documentsOnly)
+    if (documentsOnly || snippetsOnly || settingsOnly)
     {
-        DocumentsOfObjectsFarApart(folder);
+        if (documentsOnly)
+            DocumentsOfObjectsFarApart(folder);
+        if (snippetsOnly)
+            LargeSnippets(folder);
+        if (settingsOnly)
+            ManyBaseSettings(folder);
         fs::remove_all(folder);
         return 0;
     }
@@ -879,6 +539,8 @@ int main(int argc, char** argv)
     PrintGrowth("three of each / one of each", runs[0], runs[1], " (1 is flat)");
     PictureFilesAndNames(folder);
     HostileXMLAndSettingsFiles(folder);
+    LargeSnippets(folder);
+    ManyBaseSettings(folder);
     DocumentsOfObjectsFarApart(folder);
     HostileFileBases(folder, smallMB, largeMB);
     fs::remove_all(folder);

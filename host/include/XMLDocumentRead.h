@@ -2,16 +2,21 @@
 // when it declares entities or has an element with too many attributes, else parsed without
 // network, without loading a DTD, without substituting entities, within libxml2's own limits (no
 // XML_PARSE_HUGE) and in the encoding that its first bytes show (the XML declaration cannot switch
-// to an encoding the check did not read). Header-only; its users link libxml2.
+// to an encoding the check did not read); within a caller's limits of elements, memory and time
+// where it gives them. Header-only; its users link libxml2.
 #pragma once
 
 #include "TextExcerpt.h"
 #include "XMLRule.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,29 +30,15 @@ struct DocumentDeleter
 };
 using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 
-// The document in `bytes`; nothing when it is refused or not well-formed, and in `error` the
-// rest of a sentence that begins with the file ("the snippet "): "declares the entity ...", "is
-// not well-formed XML (line 3: ...)". libxml2 may stop at one of its limits and still give a
-// document: any error it reports refuses the file.
-inline Document ReadDocument(std::string_view bytes, std::string& error)
+namespace detail
 {
-    if (const std::string problem = RuleProblemInBytes(bytes); !problem.empty())
-    {
-        error = problem;
-        return nullptr;
-    }
-    if (bytes.size() > std::size_t(INT_MAX))
-    {
-        error = "is too large for the XML parser";
-        return nullptr;
-    }
-    xmlResetLastError();
-    Document doc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                   XML_PARSE_IGNORE_ENC));
-    // Namespace prefixes that are not declared leave a sound document (as before namespaces).
+
+// The document libxml2 gave, or nothing and the reason when it reported an error (namespace
+// prefixes that are not declared leave a sound document, as before namespaces).
+inline Document Checked(Document doc, bool wellFormed, std::string& error)
+{
     const xmlError* last = xmlGetLastError();
-    if (doc != nullptr &&
+    if (doc != nullptr && wellFormed &&
         (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
         return doc;
     error = "is not well-formed XML";
@@ -59,6 +50,132 @@ inline Document ReadDocument(std::string_view bytes, std::string& error)
         error += " (line " + std::to_string(last->line) + ": " + Excerpt(message) + ")";
     }
     return nullptr;
+}
+
+inline constexpr int kReadOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
+
+struct ParserDeleter
+{
+    void operator()(xmlParserCtxt* parser) const
+    {
+        if (parser != nullptr)
+            xmlFreeDoc(parser->myDoc);
+        xmlFreeParserCtxt(parser);
+    }
+};
+
+// What a parse within a caller's time asks, kept in the parser's _private.
+struct ParseWatch
+{
+    const std::function<bool()>* mustStop = nullptr;
+    std::size_t elements = 0;
+    bool stopped = false;
+};
+
+// Elements the parser builds between two looks at the caller's time.
+inline constexpr std::size_t kElementsBetweenStopChecks = 4096;
+
+// libxml2's own start of an element, then now and then the caller's time.
+inline void StartElementWithinTime(void* context, const xmlChar* name, const xmlChar* prefix,
+                                   const xmlChar* uri, int namespaceCount,
+                                   const xmlChar** namespaces, int attributeCount,
+                                   int defaultedCount, const xmlChar** attributes)
+{
+    auto* parser = static_cast<xmlParserCtxt*>(context);
+    xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+    auto* watch = static_cast<ParseWatch*>(parser->_private);
+    if (++watch->elements % kElementsBetweenStopChecks == 0 && (*watch->mustStop)())
+    {
+        watch->stopped = true;
+        xmlStopParser(parser);
+    }
+}
+
+} // namespace detail
+
+// What a reader that runs for a caller with limits of its own gives the parse.
+struct DocumentLimits
+{
+    RuleLimits rule;
+    // Asked, before the parse, whether the tree may take about this many bytes (the file's
+    // counts at some 256 bytes an element and 240 an attribute, and twice the file: its bytes
+    // and the text the tree copies); false refuses the file.
+    std::function<bool(std::size_t bytes)> mayHold;
+    // Asked every few thousand elements parsed; true ends the parse and refuses the file.
+    std::function<bool()> mustStop;
+};
+
+// The bytes the tree of a document with these counts takes, about (libxml2 2.9 measured: 128
+// bytes an element, 240 an attribute with its value, 128 a text node, mostly one an element).
+inline std::size_t EstimatedTreeBytes(const MarkupCounts& counts, std::size_t fileBytes)
+{
+    return counts.elements * 256 + counts.attributes * 240 + 2 * fileBytes;
+}
+
+// The document in `bytes` (as ReadDocument below) within a caller's limits: the elements capped, the tree's memory asked for
+// before the parse ("needs about 700 MB to be read, more than it may take now"), the parse
+// ended when the caller must stop, looked at every few thousand elements ("was not read to its
+// end: its reading was stopped").
+inline Document ReadDocument(std::string_view bytes, std::string& error,
+                             const DocumentLimits& limits)
+{
+    MarkupCounts counts;
+    if (const std::string problem = RuleProblemInBytes(bytes, limits.rule, &counts);
+        !problem.empty())
+    {
+        error = problem;
+        return nullptr;
+    }
+    if (bytes.size() > std::size_t(INT_MAX))
+    {
+        error = "is too large for the XML parser";
+        return nullptr;
+    }
+    const std::size_t tree = EstimatedTreeBytes(counts, bytes.size());
+    if (limits.mayHold && !limits.mayHold(tree))
+    {
+        error = "needs about " + std::to_string(tree >> 20) +
+                " MB to be read, more than it may take now";
+        return nullptr;
+    }
+    xmlResetLastError();
+    // As xmlReadMemory, with the start of each element watched.
+    std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+    if (parser == nullptr || parser->sax == nullptr)
+    {
+        error = "cannot be read: the XML parser could not be made";
+        return nullptr;
+    }
+    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
+    detail::ParseWatch watch;
+    if (limits.mustStop)
+    {
+        watch.mustStop = &limits.mustStop;
+        parser->_private = &watch;
+        parser->sax->startElementNs = detail::StartElementWithinTime;
+    }
+    xmlParseDocument(parser.get());
+    if (watch.stopped)
+    {
+        error = "was not read to its end: its reading was stopped";
+        return nullptr;
+    }
+    const bool wellFormed = parser->wellFormed != 0;
+    Document doc(parser->myDoc);
+    parser->myDoc = nullptr;
+    return detail::Checked(std::move(doc), wellFormed, error);
+}
+
+// The document in `bytes`; nothing when it is refused or not well-formed, and in `error` the
+// rest of a sentence that begins with the file ("the snippet "): "declares the entity ...", "is
+// not well-formed XML (line 3: ...)". libxml2 may stop at one of its limits and still give a
+// document: any error it reports refuses the file.
+inline Document ReadDocument(std::string_view bytes, std::string& error)
+{
+    return ReadDocument(bytes, error, DocumentLimits{});
 }
 
 } // namespace kx::xml

@@ -10,6 +10,9 @@
 //   ancestors'): no file of the suite's comes near, and libxml2 compares each attribute with
 //   every other of its element and looks a prefix up among the declarations in scope one by one,
 //   so that many of them make parsing quadratic.
+// - a reader that knows how much its files hold may cap the number of elements (RuleLimits): a
+//   file with more is refused before libxml2 builds a tree of them (some 128 bytes an element
+//   and 240 an attribute, 30 to 40 times a file of small elements).
 //
 // Readers call RuleProblem on the text they are about to parse (or RuleProblemInBytes on the
 // bytes they hand to libxml2, which must then be parsed without XML_PARSE_NOENT,
@@ -32,6 +35,22 @@ inline constexpr std::size_t kQuotedNameLength = 40;
 
 inline constexpr std::size_t kMaxAttributes = 1024;
 inline constexpr std::size_t kMaxNamespacesInScope = 1024;
+
+// What a reader's files may hold beyond the rule itself.
+struct RuleLimits
+{
+    // Elements (start tags) a file may have; more are refused.
+    std::size_t maxElements = std::string_view::npos;
+    // Who holds no more, in the refusal ("more than a snippet may hold").
+    const char* holder = "such a file";
+};
+
+// What the check counted of the markup it read: start tags, and the attributes of them.
+struct MarkupCounts
+{
+    std::size_t elements = 0;
+    std::size_t attributes = 0;
+};
 
 namespace detail
 {
@@ -142,6 +161,7 @@ struct Finding
         Entity,     // at: "<!ENTITY"
         Attributes, // at: the element's "<"
         Namespaces, // at: the element's "<"
+        Elements,   // at: the "<" of the first element past RuleLimits::maxElements
     } kind = Kind::None;
     std::size_t at = kNone;
 };
@@ -154,7 +174,13 @@ struct Finding
 template <class Units> class MarkupScan
 {
 public:
-    explicit MarkupScan(const Units& text) : _text(text) {}
+    explicit MarkupScan(const Units& text, std::size_t maxElements = kNone)
+        : _text(text), _maxElements(maxElements)
+    {
+    }
+
+    // What Run counted up to where it stopped.
+    const MarkupCounts& Counts() const { return _counts; }
 
     Finding Run()
     {
@@ -259,6 +285,11 @@ private:
     // declarations.
     std::size_t StartTag(std::size_t at)
     {
+        if (++_counts.elements > _maxElements)
+        {
+            _finding = {Finding::Kind::Elements, at};
+            return at + 1;
+        }
         std::size_t attributes = 0, namespaces = 0, i = at + 1;
         // The element's name first: the loop counts only names followed by "=".
         while (i < _text.size() && !IsNameEnd(_text[i]))
@@ -308,6 +339,7 @@ private:
                     nameStart = kNone;
             }
         }
+        _counts.attributes += attributes;
         if (attributes > kMaxAttributes)
         {
             _finding = {Finding::Kind::Attributes, at};
@@ -347,6 +379,8 @@ private:
     };
 
     const Units& _text;
+    const std::size_t _maxElements;
+    MarkupCounts _counts;
     std::size_t _depth = 0;
     std::vector<Scope> _scopes;
     Finding _finding;
@@ -378,14 +412,20 @@ template <class Units> std::string NameAt(const Units& text, std::size_t i)
 // A count with its thousands grouped ("1,024").
 inline std::string Grouped(std::size_t n)
 {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i)
+    {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 // The sentence of a finding: what breaks the rule, quoted with its line.
-template <class Units> std::string Sentence(const Units& text, const Finding& finding)
+template <class Units>
+std::string Sentence(const Units& text, const Finding& finding, const RuleLimits& limits)
 {
     const std::size_t at = finding.at;
     std::size_t line = 1;
@@ -398,6 +438,9 @@ template <class Units> std::string Sentence(const Units& text, const Finding& fi
     if (finding.kind == Finding::Kind::Attributes)
         return "gives the element \"" + NameAt(text, at + 1) + "\"" + where + " more than " +
                Grouped(kMaxAttributes) + " attributes, and no element may have more";
+    if (finding.kind == Finding::Kind::Elements)
+        return "has more than " + Grouped(limits.maxElements) + " elements (the next at line " +
+               std::to_string(line) + "), more than " + limits.holder + " may hold";
     if (finding.kind == Finding::Kind::Namespaces)
         return "declares more than " + Grouped(kMaxNamespacesInScope) +
                " namespaces for the element \"" + NameAt(text, at + 1) + "\"" + where +
@@ -418,10 +461,14 @@ template <class Units> std::string Sentence(const Units& text, const Finding& fi
            ", and entities declared in a file are not expanded";
 }
 
-template <class Units> std::string Problem(const Units& text)
+template <class Units>
+std::string Problem(const Units& text, const RuleLimits& limits = {}, MarkupCounts* counts = nullptr)
 {
-    const Finding finding = MarkupScan<Units>(text).Run();
-    return finding.kind == Finding::Kind::None ? std::string() : Sentence(text, finding);
+    MarkupScan<Units> scan(text, limits.maxElements);
+    const Finding finding = scan.Run();
+    if (counts != nullptr)
+        *counts = scan.Counts();
+    return finding.kind == Finding::Kind::None ? std::string() : Sentence(text, finding, limits);
 }
 
 } // namespace detail
@@ -447,8 +494,11 @@ inline std::string RuleProblem(const std::u16string& text)
 // four bytes (XML 1.0, appendix F): UTF-16 by its byte-order mark or by "<?" in either byte
 // order, else UTF-8 or another encoding whose markup is ASCII. UCS-4 and EBCDIC, which no file
 // of the suite uses, are refused as such. The parser must then not switch encodings by the XML
-// declaration (XML_PARSE_IGNORE_ENC), so that it reads what was checked.
-inline std::string RuleProblemInBytes(std::string_view bytes)
+// declaration (XML_PARSE_IGNORE_ENC), so that it reads what was checked. With `counts`, what the
+// check counted ("has more than 4,194,304 elements (the next at line 9), more than a snippet may
+// hold" with limits).
+inline std::string RuleProblemInBytes(std::string_view bytes, const RuleLimits& limits = {},
+                                      MarkupCounts* counts = nullptr)
 {
     auto startsWith = [&](std::initializer_list<unsigned char> prefix)
     {
@@ -469,8 +519,8 @@ inline std::string RuleProblemInBytes(std::string_view bytes)
     const bool littleEndian16 = startsWith({0xFF, 0xFE}) || startsWith({0x3C, 0x00, 0x3F, 0x00});
     const bool bigEndian16 = startsWith({0xFE, 0xFF}) || startsWith({0x00, 0x3C, 0x00, 0x3F});
     if (!littleEndian16 && !bigEndian16)
-        return RuleProblem(bytes);
-    return detail::Problem(detail::UnitsOf16{bytes, bigEndian16});
+        return detail::Problem(detail::UnitsOfText<char>{bytes}, limits, counts);
+    return detail::Problem(detail::UnitsOf16{bytes, bigEndian16}, limits, counts);
 }
 
 } // namespace kx::xml

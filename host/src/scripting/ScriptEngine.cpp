@@ -8,6 +8,7 @@
 
 #include "IScriptRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -259,6 +260,24 @@ bool HoldForScriptCall(std::size_t bytes)
 bool ScriptRunMayKeep(std::size_t bytes)
 {
     return currentRun == nullptr || currentRun->limits.MayHold(bytes);
+}
+
+ScriptMemoryHold::ScriptMemoryHold(std::size_t bytes)
+{
+    if (currentRun == nullptr)
+        return;
+    m_held = currentRun->limits.MayHold(bytes);
+    if (!m_held)
+        return;
+    m_limits = &currentRun->limits;
+    m_bytes = bytes;
+    m_limits->callBytes += bytes;
+}
+
+ScriptMemoryHold::~ScriptMemoryHold()
+{
+    if (m_limits != nullptr)
+        m_limits->callBytes -= std::min(m_limits->callBytes, m_bytes);
 }
 
 std::chrono::milliseconds DefaultScriptTimeLimit()

@@ -55,6 +55,26 @@ bool HoldForScriptCall(std::size_t bytes);
 // when they do not fit. True when no script runs.
 bool ScriptRunMayKeep(std::size_t bytes);
 
+struct ScriptLimits;
+
+// Memory the host takes for a part of a native call's work (a snippet's parsed tree): held
+// against the innermost run's memory limit, as HoldForScriptCall holds text, until the hold
+// goes. Held() is false, and the run is stopped for its memory, when it does not fit beside the
+// heap; true when no script runs.
+class ScriptMemoryHold {
+public:
+    explicit ScriptMemoryHold(std::size_t bytes);
+    ~ScriptMemoryHold();
+    ScriptMemoryHold(const ScriptMemoryHold&) = delete;
+    ScriptMemoryHold& operator=(const ScriptMemoryHold&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    ScriptLimits* m_limits = nullptr; // the run held against; nil when none
+    std::size_t m_bytes = 0;
+    bool m_held = true;
+};
+
 // The limit of a run whose parameters give none; 60 s unless set.
 std::chrono::milliseconds DefaultScriptTimeLimit();
 void SetDefaultScriptTimeLimit(std::chrono::milliseconds limit);

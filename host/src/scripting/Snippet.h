@@ -17,6 +17,7 @@
 #include "PMRect.h"
 #include "PMString.h"
 #include "UIDRef.h"
+#include "XMLRule.h"
 
 #include <optional>
 #include <string>
@@ -74,6 +75,14 @@ inline void WriteUInt32LE(std::vector<uint8>& bytes, std::size_t offset, uint32 
 // by both, so that every snippet the host writes can be read back. Readers refuse a larger file
 // by its size, before they read it.
 inline constexpr std::size_t kMaxSnippetBytes = std::size_t(256) << 20;
+// Most objects a snippet may hold.
+inline constexpr std::size_t kMaxSnippetObjects = std::size_t(1) << 20;
+// Most elements a snippet file may have: an object is an element with a data block for each of
+// its implementations that has data (3 to 14 for the page items the host writes), and items,
+// shared objects and the preview add a few. Readers refuse a file with more by the XML rule's
+// scan, before a parser builds the tree of its elements (some 30 times a file of small ones).
+inline constexpr std::size_t kMaxSnippetElements = 4 * kMaxSnippetObjects;
+inline constexpr xml::RuleLimits kSnippetRuleLimits{kMaxSnippetElements, "a snippet"};
 
 // Takes the items of `items` (page items of one document; items under another listed item are
 // taken with it) with their descendants and the objects they own. Nothing, and the reason in
@@ -87,8 +96,11 @@ std::string WriteSnippetXML(const Snippet& snippet, std::size_t maxBytes = kMaxS
 
 // Parses and checks a snippet file's bytes. Nothing, and the reason in `error`, for anything
 // that is not a sound snippet (see the invariants above).
-// A file that declares entities or has an element with too many attributes is refused before it
-// is parsed (XMLRule.h); a document type that only names an external DTD is ignored.
+// A file that declares entities, has an element with too many attributes or more elements than
+// kMaxSnippetElements is refused before it is parsed (XMLRule.h); a document type that only
+// names an external DTD is ignored. Read for a script (a native call), the parsed tree counts
+// against the script's memory limit (refused before the parse when it would not fit) and the
+// parse ends with the script's time (ScriptRunMustStop).
 std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::string& error);
 
 // The refusal of a snippet file larger than kMaxSnippetBytes.
@@ -97,7 +109,7 @@ std::string SnippetTooLarge();
 // The bytes of a snippet stream from its position to its end, as every reader of one takes
 // them: false, the reason in `error`, when the stream fails or holds more than kMaxSnippetBytes
 // (refused by the length the stream tells, before anything is read, else once one byte more
-// has been read).
+// has been read), or when the calling script must stop (looked at every 64 KB).
 bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string& error);
 
 // Creates the snippet's objects in the parent's database with new UIDs, remaps their

@@ -71,7 +71,7 @@ public:
         if (!IsSnippetHead(text.substr(0, kHeadBytes)))
             return kFailure;
         // The same rule as the import's: a file against the XML rule is not read.
-        if (!xml::RuleProblemInBytes(text).empty())
+        if (!xml::RuleProblemInBytes(text, kSnippetRuleLimits).empty())
             return kFailure;
         const std::size_t open = text.rfind(kImageStart);
         if (open == std::string_view::npos)

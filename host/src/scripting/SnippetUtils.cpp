@@ -14,6 +14,7 @@
 #include "base/FileIdentity.h"
 #include "document/DocumentImpls.h"
 #include "objectmodel/ClassRegistry.h"
+#include "scripting/ScriptEngine.h"
 #include "scripting/Snippet.h"
 #include "scripting/ScriptingClasses.h"
 
@@ -242,9 +243,11 @@ bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string
         error = SnippetTooLarge();
         return false;
     }
-    if (left > 0)
-        bytes.reserve(std::size_t(left));
     constexpr std::size_t kChunk = std::size_t(1) << 16;
+    // Room for the last read too, which asks for a whole chunk past the end: the bytes are not
+    // copied again into a buffer twice their size.
+    if (left > 0)
+        bytes.reserve(std::size_t(left) + kChunk);
     while (stream->GetStreamState() == kStreamStateGood)
     {
         const std::size_t before = bytes.size();
@@ -259,6 +262,12 @@ bool ReadSnippetStream(IPMStream* stream, std::vector<uint8>& bytes, std::string
         }
         if (read < want)
             break;
+        // A large file read for a script ends with the script's time, as its parse does.
+        if (ScriptRunMustStop())
+        {
+            error = "the snippet was not read to its end: its reading was stopped";
+            return false;
+        }
     }
     if (stream->GetStreamState() == kStreamStateFailure)
     {

@@ -9,6 +9,7 @@
 #include "document/DocumentFile.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/HexID.h"
+#include "scripting/ScriptEngine.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -26,8 +27,8 @@ namespace {
 
 // Version of the snippet format that this host writes and reads.
 constexpr std::string_view kSnippetVersion = "1";
-// Most objects a snippet may hold.
-constexpr std::size_t kMaxSnippetObjects = std::size_t(1) << 20;
+// Elements the reader walks between two looks at the calling script's limits.
+constexpr std::size_t kElementsBetweenLimitChecks = 4096;
 
 // XMP: the packet's namespaces and the thumbnail's elements (XMP Specification Part 2, the
 // xmpGImg thumbnail structure).
@@ -124,6 +125,8 @@ void WriteThumbnail(Writer& out, const SnippetThumbnail& thumbnail)
 struct SnippetError {
     std::string reason;
 };
+// Thrown when the calling script must stop while its snippet is read.
+struct SnippetStopped {};
 
 [[noreturn]] void Refuse(const xmlNode* node, const std::string& reason)
 {
@@ -258,9 +261,13 @@ Snippet ReadDocument(const xmlNode* root)
             Refuse(node, "Self " + std::to_string(self) + " appears twice");
     };
     std::vector<const xmlNode*> itemNodes;
+    std::size_t walked = 0;
     for (const xmlNode* node = root->children; node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE)
             continue;
+        // A script that imports a large snippet stops at its limit here too.
+        if (++walked % kElementsBetweenLimitChecks == 0 && ScriptRunMustStop())
+            throw SnippetStopped{};
         if (Named(node, "Item")) {
             snippet.items.push_back(Self(node));
             itemNodes.push_back(node);
@@ -442,9 +449,20 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         error = "the file is a saved document, not a snippet";
         return std::nullopt;
     }
+    // The tree and the file count against the memory of a script that imports it, and its
+    // parse ends with the script's time.
+    std::optional<ScriptMemoryHold> held;
+    xml::DocumentLimits limits;
+    limits.rule = kSnippetRuleLimits;
+    limits.mayHold = [&held](std::size_t tree) {
+        held.emplace(tree);
+        return held->Held();
+    };
+    limits.mustStop = [] { return ScriptRunMustStop(); };
     std::string problem;
     const xml::Document doc = xml::ReadDocument(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem);
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problem,
+        limits);
     if (doc == nullptr) {
         error = "the snippet " + problem;
         return std::nullopt;
@@ -460,6 +478,8 @@ std::optional<Snippet> ReadSnippetXML(const std::vector<uint8>& bytes, std::stri
         return ReadDocument(xmlDocGetRootElement(doc.get()));
     } catch (const SnippetError& refused) {
         error = "the snippet is damaged: " + refused.reason;
+    } catch (const SnippetStopped&) {
+        error = "the snippet was not read to its end: its reading was stopped";
     } catch (const std::exception& failure) {
         error = std::string("the snippet cannot be read: ") + failure.what();
     }

@@ -1,7 +1,7 @@
 // Hostile snippet files: entities a file declares are never expanded and an element with more
-// attributes or namespaces than the XML rule allows is not read (the file is refused before it is
-// parsed), a DTD is never fetched or read, and a file above the size limit is refused by its size
-// before a byte of it is read.
+// attributes or namespaces than the XML rule allows, or more elements than a snippet may hold,
+// is not read (the file is refused before it is parsed), a DTD is never fetched or read, and a
+// file above the size limit is refused by its size before a byte of it is read.
 
 #include "SnippetTestSupport.h"
 
@@ -97,6 +97,15 @@ private:
     int m_socket = -1;
     int m_port = 0;
 };
+
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
 
 std::string Utf16LE(const std::string& ascii)
 {
@@ -206,6 +215,11 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
          "no element may have more in scope"},
         {"1,024 attributes", replaced(xml, "<Document ", "<Document " + attributes(1022, "a")),
          nullptr},
+        // libxml2 builds some 128 bytes of tree for each: the scan counts them first.
+        {"more elements than a snippet may hold",
+         replaced(xml, "<Item ", Repeated("<a/>", kMaxSnippetElements) + "<Item "),
+         "the snippet has more than 4,194,304 elements (the next at line 3), more than a snippet "
+         "may hold"},
     };
     InterfacePtr<IImportPreview> preview(Preview());
     ASSERT_NE(preview, nullptr);
@@ -236,7 +250,8 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         EXPECT_NE(error.GetUTF8String().find(c.reason), std::string::npos) << error.GetUTF8String();
         EXPECT_EQ(target.AllUIDs(), before);
         if (error.GetUTF8String().find("declares the entity") != std::string::npos ||
-            error.GetUTF8String().find("more than 1,024") != std::string::npos)
+            error.GetUTF8String().find("more than 1,024") != std::string::npos ||
+            error.GetUTF8String().find("more than a snippet may hold") != std::string::npos)
         {
             EXPECT_EQ(previewed, kFailure);
         }
