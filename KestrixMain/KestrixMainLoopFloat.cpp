@@ -10,6 +10,7 @@
 #include "ISpreadList.h"
 #include "KXSQLSharedConnect.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainPreviewFrames.h"
 #include "ProgressBar.h"
 #include "SDKUtilities.h"
@@ -54,6 +55,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     }
     else
         kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
+    if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
+        return kBuildRefused;
 
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
@@ -86,6 +89,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     {
         if (progress.WasCancelled())
         {
+            kxmain::NoteCancelled(static_cast<int32>(recordIndex) + 1,
+                                  static_cast<int32>(records.size()));
             result = kBuildCancelled;
             break;
         }

@@ -17,20 +17,28 @@ inline const std::string kPagehost = KX_PAGEHOST;
 
 // Runs a script in pagehost with the suite's and the example's plug-ins and the user folder
 // `userFolder`, from the repository's root as the demo does. Under the leak checker,
-// fontconfig's configuration (kept for the life of the process) is the one leak allowed.
+// fontconfig's configuration (kept for the life of the process) is the one leak allowed. The
+// output holds standard error too, unless `errors` is given to take it apart; hostOptions go
+// before "run" ("--script-timeout 1").
 inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
-                     const std::vector<std::string>& arguments, std::string* output)
+                     const std::vector<std::string>& arguments, std::string* output,
+                     std::string* errors = nullptr, const std::string& hostOptions = "")
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
     std::string line =
         "cd " + Quoted(kSourceDir) +
         " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
         " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
-        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run " +
-        Quoted(script);
+        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
+        (hostOptions.empty() ? "" : " " + hostOptions) + " run " + Quoted(script);
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
-    return RunTool(line, output);
+    if (errors == nullptr)
+        return RunTool(line, output);
+    const std::string errorFile = folder.Text("stderr.txt");
+    const int status = RunTool("(" + line + " 2>" + Quoted(errorFile) + ")", output, false);
+    *errors = folder.Read("stderr.txt");
+    return status;
 }
 
 // The item design, made once for the test program.
@@ -95,7 +103,8 @@ public:
         if (arguments.empty())
             arguments = {"Catalogue", Design(), FileBase(), Pdf(), Document()};
         std::filesystem::create_directories(folder.Path("out"));
-        return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said);
+        return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said, nullptr,
+                         hostOptions);
     }
 
     // refresh.jsx on the built document; with a PDF path, it writes the PDF again when the
@@ -109,6 +118,7 @@ public:
     }
 
     kxco::test::TempFolder folder;
+    std::string hostOptions; // pagehost's options for the build ("--script-timeout 1")
 };
 
 // The text of one page of a PDF.
