@@ -52,6 +52,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     {
         GetUnicodeItem(header, data, u'\r', 1);
         RemoveFirstLine(data);
+        kxmain::NoteBuildData(header, data, databaseSettings);
     }
     else
         kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);

@@ -116,12 +116,15 @@ void DataProblems::NoteData(const WideString& header, const WideString& data,
     if (m_hasData)
         return;
     m_hasData = true;
-    m_header = header;
+    // Names after a CR each, however the caller separates them.
+    std::u16string names(header.GetUTF16String());
+    std::replace(names.begin(), names.end(), u'\t', u'\r');
+    m_header = WideString(std::move(names));
     m_idField = myGetLine(settings, ';', 7);
     const bool fileBase = myGetLine(settings, ';', 10) == PMString("File");
     if (fileBase)
         m_fileBase = myGetLine(settings, ';', 12);
-    const std::size_t keyIndex = FieldIndex(header, m_idField);
+    const std::size_t keyIndex = FieldIndex(m_header, m_idField);
     CheckRecords(data.GetUTF16String(), keyIndex);
     CheckValues(data.GetUTF16String(), keyIndex, fileBase);
 }
@@ -221,6 +224,9 @@ void DataProblems::NoteDesignTexts(const std::string& texts)
 {
     const std::vector<std::u16string_view> fields =
         DorvelFieldNames::HeaderNames(m_header.GetUTF16String());
+    // Data without field names cannot be read, which its own sentence tells.
+    if (fields.empty())
+        return;
     for (const std::string& field : MergeFieldsOf(texts))
     {
         if (FieldIndex(m_header, PMString(field)) != std::string::npos ||

@@ -43,6 +43,7 @@ public:
 
     // The texts that may hold merge fields of one item design's items before a merge (carried
     // texts and stories): the merge fields the data lacks, each with the data's nearest field.
+    // Nothing without data noted that has field names.
     void NoteDesignTexts(const std::string& texts);
 
     // One item of a card after its merge: value = its carried text merged with the card's
