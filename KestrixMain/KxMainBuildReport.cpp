@@ -6,7 +6,6 @@
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IPageItems.h"
-#include "ITextModel.h"
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
@@ -95,8 +94,7 @@ PMString KeyFieldRefusal(const WideString& header, const PMString& settings)
                            idField);
 }
 
-bool RefusedForKeyField(const WideString& header, const PMString& settings,
-                        const PMString& logPath)
+bool RefusedForKeyField(const WideString& header, const PMString& settings, const PMString& logPath)
 {
     const PMString refusal = KeyFieldRefusal(header, settings);
     if (refusal.empty())
@@ -146,7 +144,8 @@ void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& des
     if (report == nullptr || geometry == nullptr || card.IsEmpty())
         return;
     const PMRect bounds = geometry->GetItemsBounds(card);
-    if (bounds.Left() < cell.Left() - kCellTolerance || bounds.Top() < cell.Top() - kCellTolerance ||
+    if (bounds.Left() < cell.Left() - kCellTolerance ||
+        bounds.Top() < cell.Top() - kCellTolerance ||
         bounds.Right() > cell.Right() + kCellTolerance ||
         bounds.Bottom() > cell.Bottom() + kCellTolerance)
         report->problems.NoteCardLargerThanCell(design, bounds, cell);
@@ -175,17 +174,8 @@ PlacementCheck::PlacementCheck(const UIDList& placed, const WideString& header,
             MergeContentToString(merged, header, record);
             m_values.emplace(templateText, ProblemText(merged));
         }
-        if (!readTexts)
-            continue;
-        texts += templateText + "\n";
-        for (ITextModel* story : {GetTextModelFromFrame(item), GetTextModelFromTOP(item)})
-        {
-            if (story == nullptr)
-                continue;
-            WideString text;
-            story->CopyRange(0, story->TotalLength(), text);
-            texts += ProblemText(text) + "\n";
-        }
+        if (readTexts)
+            texts += MergeFieldTexts(item);
     }
     if (readTexts)
         m_report->problems.NoteDesignTexts(texts);

@@ -239,9 +239,9 @@ void DataProblems::NoteDesignTexts(const std::string& texts)
         if (!nearest.empty())
         {
             named += " (did you mean [" + ProblemText(nearest) + "]?)";
-            m_quotedNames = m_quotedNames ||
-                            (DorvelFieldNames::StandsInQuotes(nearest) &&
-                             !DorvelFieldNames::StandsInQuotes(wanted.GetUTF16String()));
+            m_quotedNames =
+                m_quotedNames || (DorvelFieldNames::StandsInQuotes(nearest) &&
+                                  !DorvelFieldNames::StandsInQuotes(wanted.GetUTF16String()));
         }
         m_unknownFields.push_back(named);
     }
@@ -303,8 +303,8 @@ void DataProblems::NoteCancelled(int32 record, int32 records, int32 cards)
     else if (cards == 1)
         m_cancelLine += ": its 1 card stays on the page, and undo removes it";
     else
-        m_cancelLine += ": its " + std::to_string(cards) +
-                        " cards stay on the pages, and undo removes them";
+        m_cancelLine +=
+            ": its " + std::to_string(cards) + " cards stay on the pages, and undo removes them";
 }
 
 // The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
@@ -362,8 +362,7 @@ std::vector<std::string> DataProblems::Lines() const
             named.push_back(std::to_string(page));
         lines.push_back(ProblemLine(
             "page that already held cards of an earlier build got this build's cards too",
-            "pages that already held cards of an earlier build got this build's cards too",
-            named));
+            "pages that already held cards of an earlier build got this build's cards too", named));
     }
     if (!m_cancelLine.empty())
         lines.push_back(m_cancelLine);

@@ -29,6 +29,10 @@
 namespace kxmain
 {
 
+// The texts of an item that may hold merge fields: its carried text and its story (or the
+// story on its path), each followed by a line end; for DataProblems::NoteDesignTexts.
+std::string MergeFieldTexts(const UIDRef& item);
+
 class DataProblems
 {
 public:

@@ -5,6 +5,7 @@
 #include "CreateObject.h"
 #include "DorvelFolderNames.h"
 #include "DorvelTextHandlers.h"
+#include "ITextModel.h"
 #include "KXSQLSharedUtils.h"
 #include "KxBarsCheckSumCore.h"
 #include "KxMainProblemText.h"
@@ -77,6 +78,22 @@ std::string WithNearMatches(const PMString& file, const std::string& key)
 
 } // namespace
 
+std::string MergeFieldTexts(const UIDRef& item)
+{
+    PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+    GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+    std::string texts = carried.GetUTF8String() + "\n";
+    for (ITextModel* story : {GetTextModelFromFrame(item), GetTextModelFromTOP(item)})
+    {
+        if (story == nullptr)
+            continue;
+        WideString text;
+        story->CopyRange(0, story->TotalLength(), text);
+        texts += ProblemText(text) + "\n";
+    }
+    return texts;
+}
+
 void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const std::string& key,
                             const PMString& settings)
 {
@@ -127,11 +144,10 @@ void DataProblems::NoteItem(const UIDRef& item, const std::string& value, const 
 void DataProblems::ItemLines(std::vector<std::string>& lines) const
 {
     for (const auto& [folder, count] : m_missingInFolder)
-        lines.push_back("the image folder " + folder + " does not exist: " +
-                        std::to_string(count) +
+        lines.push_back("the image folder " + folder + " does not exist: " + std::to_string(count) +
                         (count == 1 ? " picture missing" : " pictures missing"));
-    const std::pair<const std::vector<std::string>*, std::pair<const char*, const char*>>
-        kinds[] = {
+    const std::pair<const std::vector<std::string>*, std::pair<const char*, const char*>> kinds[] =
+        {
             {&m_pictures, {"picture missing", "pictures missing"}},
             {&m_withNul,
              {"picture name refused for its NUL character",
@@ -142,7 +158,8 @@ void DataProblems::ItemLines(std::vector<std::string>& lines) const
             {&m_refused,
              {"barcode refused by the barcode engine, left empty",
               "barcodes refused by the barcode engine, left empty"}},
-            {&m_corrected, {"barcode with a wrong check digit", "barcodes with a wrong check digit"}},
+            {&m_corrected,
+             {"barcode with a wrong check digit", "barcodes with a wrong check digit"}},
         };
     for (const auto& [cases, words] : kinds)
         if (!cases->empty())

@@ -29,8 +29,7 @@ inline std::string ProblemLine(const std::string& one, const std::string& many,
                                const std::vector<std::string>& cases,
                                std::size_t named = kNamedCases)
 {
-    std::string line =
-        std::to_string(cases.size()) + " " + (cases.size() == 1 ? one : many) + ": ";
+    std::string line = std::to_string(cases.size()) + " " + (cases.size() == 1 ? one : many) + ": ";
     for (std::size_t i = 0; i < cases.size() && i < named; ++i)
         line += (i == 0 ? "" : ", ") + cases[i];
     if (cases.size() > named)

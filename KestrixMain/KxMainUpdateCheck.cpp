@@ -61,8 +61,8 @@ std::string ItemsOnPages(const std::vector<UID>& items, const std::map<uint32, i
     for (const UID item : items)
         if (const auto found = pageOf.find(item.Get()); found != pageOf.end())
             pages.insert(found->second);
-    std::string text = std::to_string(items.size()) +
-                       (items.size() == 1 ? " linked item" : " linked items");
+    std::string text =
+        std::to_string(items.size()) + (items.size() == 1 ? " linked item" : " linked items");
     if (pages.empty())
         return text;
     const std::vector<int32> numbers(pages.begin(), pages.end());
@@ -71,7 +71,9 @@ std::string ItemsOnPages(const std::vector<UID>& items, const std::map<uint32, i
                std::to_string(numbers.back());
     text += numbers.size() == 1 ? " on page " : " on pages ";
     for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") +
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
                 std::to_string(numbers[i]);
     return text;
 }

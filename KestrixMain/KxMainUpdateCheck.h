@@ -26,8 +26,8 @@ inline constexpr const char* kUpdateReportHead =
 // (which the base check tells).
 std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& items,
                                            bool fileBaseChosen, const PMString& fileBase);
-// Tells the lines: one alert (kUpdateReportHead, a line each after a CR) and standard error; nothing
-// for none.
+// Tells the lines: one alert (kUpdateReportHead, a line each after a CR) and standard error;
+// nothing for none.
 void TellUnlinkedItems(const std::vector<std::string>& lines);
 
 } // namespace kxmain

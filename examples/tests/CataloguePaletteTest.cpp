@@ -71,16 +71,17 @@ TEST(CataloguePaletteTest, ADataIDTheDataLacksIsRefusedOnEveryRoad)
 // one alert, the example's summary the same lines.
 TEST(CataloguePaletteTest, TheOtherProblemsAreToldInOneAlertAsTheSummaryTellsThem)
 {
-    PaletteBuild build(std::map<std::string, std::string>{{"ImagePath", "/nonexistent-kx-images/"}});
+    PaletteBuild build(
+        std::map<std::string, std::string>{{"ImagePath", "/nonexistent-kx-images/"}});
     Rows rows = SampleRows();
     rows[0][2] = "Descripton";
     for (std::size_t r = 1; r < rows.size(); ++r)
         rows[r][1] = "\"" + rows[r][1] + "\"";
     std::vector<std::string> repeated = rows[5];
     repeated[1] = "\"Duplicate Clips\"";
-    rows.push_back(repeated);                                                        // line 42
-    rows.push_back({" ", "\"Nameless Product\"", "", "1.00", "", "", "Office"});     // line 43
-    rows.push_back({""});                                                            // line 44
+    rows.push_back(repeated);                                                    // line 42
+    rows.push_back({" ", "\"Nameless Product\"", "", "1.00", "", "", "Office"}); // line 43
+    rows.push_back({""});                                                        // line 44
     WriteFileBase(build.FileBase(), rows);
     const std::vector<std::string> problems = {
         "2 lines without a key skipped (no card): lines 43, 44",

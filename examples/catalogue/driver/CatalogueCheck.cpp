@@ -11,7 +11,6 @@
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "ISpreadList.h"
-#include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLID.h"
 #include "KXSQLSharedUtils.h"
@@ -59,8 +58,7 @@ WideString RecordText(std::u16string_view row)
 }
 
 // Each linked item of the document whose record the data holds, with its carried text merged.
-void CheckBuiltItems(IDocument* document, const CatalogueData& base,
-                     kxmain::DataProblems& problems)
+void CheckBuiltItems(IDocument* document, const CatalogueData& base, kxmain::DataProblems& problems)
 {
     IDataBase* db = document->GetDocumentDataBase();
     UIDList items(db);
@@ -102,20 +100,7 @@ std::string DesignTexts(IDocument* document, const PMString& design)
     releaseGroup(placed);
     std::string texts;
     for (int32 i = 0; i < placed.Length(); ++i)
-    {
-        const UIDRef item = placed.GetRef(i);
-        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
-        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
-        texts += carried.GetUTF8String() + "\n";
-        for (ITextModel* story : {GetTextModelFromFrame(item), GetTextModelFromTOP(item)})
-        {
-            if (story == nullptr)
-                continue;
-            WideString text;
-            story->CopyRange(0, story->TotalLength(), text);
-            texts += Text(text) + "\n";
-        }
-    }
+        texts += kxmain::MergeFieldTexts(placed.GetRef(i));
     CmdUtils::AbortCommandSequence(sequence);
     return texts;
 }
