@@ -5,7 +5,9 @@
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
+#include "IHierarchy.h"
 #include "IPageItems.h"
+#include "ISpreadList.h"
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
@@ -37,8 +39,7 @@ bool HoldsLinkedItems(IDocument* document, int32 page)
     IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
     if (dataBase == nullptr)
         return false;
-    UIDList items(dataBase);
-    GetItemsOnPage(dataBase, items, page);
+    UIDList items = ItemsOnPage(dataBase, page);
     releaseGroup(items);
     for (int32 i = 0; i < items.Length(); ++i)
     {
@@ -52,6 +53,23 @@ bool HoldsLinkedItems(IDocument* document, int32 page)
 }
 
 } // namespace
+
+UIDList ItemsOnPage(IDataBase* dataBase, int32 page)
+{
+    UIDList items(dataBase);
+    InterfacePtr<IPageList> pages(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    if (pages == nullptr || page < 1 || page > pages->GetPageCount())
+        return items;
+    const UID pageUID = pages->GetNthPageUID(page - 1);
+    InterfacePtr<IHierarchy> pageItem(dataBase, pageUID, UseDefaultIID());
+    InterfacePtr<ISpread> spread(pageItem != nullptr
+                                     ? InterfacePtr<ISpread>(dataBase, pageItem->GetSpreadUID(),
+                                                             UseDefaultIID())
+                                     : InterfacePtr<ISpread>());
+    if (spread != nullptr)
+        spread->GetItemsOnPage(spread->GetPageIndex(pageUID), &items, kFalse, kFalse, kFalse);
+    return items;
+}
 
 BuildReport*& BuildReport::Innermost()
 {

@@ -48,6 +48,11 @@ private:
     static BuildReport*& Innermost();
 };
 
+// The page items standing on page `page` (from 1) of the document's database, found through the
+// page list (not a walk over the spreads, which would make a build of many pages slow); none
+// for a page that is not there.
+UIDList ItemsOnPage(IDataBase* dataBase, int32 page);
+
 // The data as fetched, before repeated keys are left out.
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings);
 

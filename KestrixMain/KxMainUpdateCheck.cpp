@@ -38,8 +38,7 @@ std::map<uint32, int32> PagesOfItems(IDataBase* dataBase)
     const int32 count = pageList != nullptr ? pageList->GetPageCount() : 0;
     for (int32 page = 1; page <= count; ++page)
     {
-        UIDList items(dataBase);
-        GetItemsOnPage(dataBase, items, page);
+        const UIDList items = ItemsOnPage(dataBase, page);
         for (int32 i = 0; i < items.Length(); ++i)
         {
             pages.try_emplace(items.At(i).Get(), page);
