@@ -14,6 +14,7 @@
 #include "Utils.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace kxmain
 {
@@ -79,21 +80,28 @@ BuildReport*& BuildReport::Innermost()
 
 BuildReport::~BuildReport()
 {
-    if (!refusal.empty())
+    // Nothing leaves a destructor: a report that cannot be made (no memory for it) is dropped.
+    try
     {
-        Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
-        return;
+        if (!refusal.empty())
+        {
+            Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
+            return;
+        }
+        for (const int32 page : pagesWithEarlierCards)
+            if (pagesWithCards.contains(page))
+                problems.NotePageWithEarlierCards(page);
+        const std::vector<std::string> lines = problems.Lines();
+        if (lines.empty())
+            return;
+        std::string alert = kBuildReportHead;
+        for (const std::string& line : lines)
+            alert += "\r" + line;
+        Tell(alert, lines);
     }
-    for (const int32 page : pagesWithEarlierCards)
-        if (pagesWithCards.contains(page))
-            problems.NotePageWithEarlierCards(page);
-    const std::vector<std::string> lines = problems.Lines();
-    if (lines.empty())
-        return;
-    std::string alert = kBuildReportHead;
-    for (const std::string& line : lines)
-        alert += "\r" + line;
-    Tell(alert, lines);
+    catch (const std::exception&)
+    {
+    }
 }
 
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings)

@@ -123,9 +123,11 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
     rows[0][0] = "Code";
     WriteFileBase(build.FileBase(), rows);
     ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
-    EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n200 linked items "
-                    "on pages 1 to 10: The base setting \"Catalogue\" names the field \"ID\" as "
-                    "its DataID, which its data does not have. Its fields are \"Code\", \"Name\", "
-                    "\"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\".\n"
-                    "update: true\nitems: 245, linked: 200\n");
+    const std::string unlinked =
+        "200 linked items on pages 1 to 10: The base setting \"Catalogue\" names the field "
+        "\"ID\" as its DataID, which its data does not have. Its fields are \"Code\", \"Name\", "
+        "\"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\".";
+    EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + unlinked +
+                        "\nupdate: true\nitems: 245, linked: 200\n");
+    EXPECT_EQ(errors, "KestrixMain: " + unlinked + "\n");
 }
