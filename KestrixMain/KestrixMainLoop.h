@@ -40,7 +40,8 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
                PMReal horizontalScale, PMReal verticalScale, PMString databaseSettings);
 
 // Runs the script (from a trusted script folder only) with the argument "scriptArguments";
-// the caller's script arguments are restored afterwards. Always 0.
+// the caller's script arguments are restored afterwards. The run's result (IScriptRunner.h):
+// kSuccess also when the script was not run.
 int32 RunPrePostScript(PMString scriptPath, PMString arguments);
 // Runs the placement script (trusted folder only) with "HeaderData" and "ProductionData"; each
 // text is replaced by the non-empty value the script leaves ("PositionData": the positions).

@@ -10,6 +10,7 @@
 #include "ISpreadList.h"
 #include "KXSQLSharedConnect.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainPreviewFrames.h"
 #include "ProgressBar.h"
 #include "SDKUtilities.h"
@@ -54,10 +55,13 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     {
         GetUnicodeItem(header, data, u'\r', 1);
         RemoveFirstLine(data);
+        kxmain::NoteBuildData(header, data, databaseSettings);
         kxmain::LeaveOutNonRecords(data, header, databaseSettings, keepPlaces);
     }
     else
         kxmain::FetchBuildData(data, header, databaseSettings, wordStyling, keepPlaces);
+    if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
+        return kBuildRefused;
 
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
@@ -90,6 +94,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     {
         if (progress.WasCancelled())
         {
+            kxmain::NoteCancelled(static_cast<int32>(recordIndex) + 1,
+                                  static_cast<int32>(records.size()));
             result = kBuildCancelled;
             break;
         }

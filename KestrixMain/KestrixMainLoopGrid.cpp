@@ -12,9 +12,11 @@
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "ProgressBar.h"
 
 #include "DorvelLayoutHandlers.h"
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -104,6 +106,8 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     WideString data;
     WideString header;
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
+    if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
+        return kBuildRefused;
     if (!logPath.empty() && logPath == settings.designFolder + "DEBUGLogCreateCatGrid.txt")
     {
         PMString entry(header);
@@ -158,6 +162,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     {
         if (progress.WasCancelled())
         {
+            kxmain::NoteCancelled(k + 1, recordCount);
             result = kBuildCancelled;
             break;
         }
@@ -194,12 +199,18 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
             continue;
         }
         current = placed;
+        kxmain::NoteCardInCell(placed,
+                               PMRect(grid.Left(area), grid.Top(area),
+                                      grid.Left(area) + grid.cellWidth,
+                                      grid.Top(area) + grid.cellHeight),
+                               itemDesign);
 
         UIDList items = placed;
         for (int32 copies = 0; !items.IsEmpty();)
         {
             if (progress.WasCancelled())
             {
+                kxmain::NoteCancelled(std::min(k + 2, recordCount), recordCount);
                 result = kBuildCancelled;
                 break;
             }

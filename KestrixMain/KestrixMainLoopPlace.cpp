@@ -10,6 +10,7 @@
 #include "IPageItems.h"
 #include "KXSQLLayoutFitting.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainPreviewFrames.h"
 #include "Utils.h"
 
@@ -106,6 +107,8 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
 
     remote->RemoteMoveItemsTo(placed, top + storedTop, left + storedLeft);
 
+    // Taken before the merge, which takes the record.
+    kxmain::PlacementCheck check(placed, header, record, snippetPath);
     PMString mergedThreading;
     // The record goes on without a copy: it may be as long as the file base.
     remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, header,
@@ -125,4 +128,5 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
             created.Append(uid);
     items = created;
     threading = mergedThreading;
+    check.Finish(created, PMString(key), databaseSettings);
 }

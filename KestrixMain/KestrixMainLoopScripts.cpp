@@ -56,8 +56,7 @@ int32 RunPrePostScript(PMString scriptPath, PMString arguments)
     scriptArguments->Set("scriptArguments", arguments);
     RunScriptParams params(runner);
     params.SetShowErrorAlert(kFalse);
-    runner->RunFile(file, params);
-    return 0;
+    return runner->RunFile(file, params);
 }
 
 int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,

@@ -9,12 +9,14 @@
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
+#include "KxMainBuildReport.h"
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "ISnippetExport.h"
 #include "LocaleSetting.h"
+#include "ProgressBar.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -53,6 +55,7 @@ void FetchBuildData(WideString& data, WideString& header, const PMString& databa
                     const WideString& wordStyling, DorvelTable::NonRecordLines how)
 {
     GetData(data, header, PMString(), databaseSettings, wordStyling);
+    NoteBuildData(header, data, databaseSettings);
     LeaveOutNonRecords(data, header, databaseSettings, how);
 }
 
@@ -104,7 +107,9 @@ PMString BuildScriptFile(const PMString& path, const BuildSettings& settings, co
 {
     if (const std::string why = ScriptNotRunReason(role, settings.scriptFolder, path); !why.empty())
     {
-        std::fprintf(stderr, "KestrixMain: %s.\n", why.c_str());
+        // Told with the build's other problems; a loop called on its own tells it here.
+        if (!NoteScriptNotRun(why))
+            std::fprintf(stderr, "KestrixMain: %s.\n", why.c_str());
         return PMString();
     }
     return ScriptFileOfSetting(settings.scriptFolder, path);
@@ -117,8 +122,15 @@ void RunScriptSetting(const PMString& setting, const BuildSettings& settings, co
     PMString path;
     PMString arguments;
     HandleScriptName(setting, path, arguments);
-    if (const PMString file = BuildScriptFile(path, settings, role); !file.empty())
-        RunPrePostScript(file, arguments);
+    const PMString file = BuildScriptFile(path, settings, role);
+    if (file.empty())
+        return;
+    // A script may run for as long as the host allows: its run is shown, by its name.
+    RangeProgressBar running(PMString("Running the ") + PMString(role) + PMString(" \"") + path +
+                                 PMString("\""),
+                             0, 1);
+    NoteScriptRun(role, path, RunPrePostScript(file, arguments));
+    running.Abort();
 }
 
 IDataBase* BuildDataBase(IDocument* document, const PMString& logPath)
@@ -194,6 +206,7 @@ void ProductAlert(const char* message)
 PageArea PageAreaOf(IDocument* document, int32 page)
 {
     PageArea area;
+    NotePage(document, page);
     GetCurrentPageSpreadParent(area.spread, page, document);
     GetCurrentPagePos(document, page, area.top, area.left, area.height, area.width);
     return area;

@@ -57,10 +57,13 @@ WideString RecordOfLine(std::u16string_view line);
 std::vector<PMString> ItemLines(const PMString& text);
 
 // The file of a build script's path in the settings' script folder (ScriptFileOfSetting) when
-// it will run; empty when not, with the reason on standard error ("KestrixMain: the pre-script
-// ... was not run: ..."). role: "pre-script", "post-script" or "placement script".
+// it will run; empty when not, with the reason in the build's report (KxMainBuildReport.h), or
+// on standard error without one ("KestrixMain: the pre-script ... was not run: ...").
+// role: "pre-script", "post-script" or "placement script".
 PMString BuildScriptFile(const PMString& path, const BuildSettings& settings, const char* role);
-// Runs a script setting written path(arguments) when it is not empty (BuildScriptFile).
+// Runs a script setting written path(arguments) when it is not empty (BuildScriptFile), with a
+// progress bar titled by its name ("Running the pre-script \"pre.jsx\"") while it runs; a run
+// stopped at its time or memory limit goes to the build's report.
 void RunScriptSetting(const PMString& setting, const BuildSettings& settings, const char* role);
 
 // The document's database; without one (or without a document) the log gets

@@ -10,6 +10,7 @@
 #include "KXSQLSharedConnect.h"
 #include "KestrixMainLoop.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainCalcPacking.h"
 #include "KxMainCalcStyle.h"
 #include "StreamUtil.h"
@@ -65,6 +66,8 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
     WideString data;
     kxmain::FetchBuildData(data, input.header, databaseSettings, wordStyling);
+    if (kxmain::RefusedForKeyField(input.header, databaseSettings, logPath))
+        return kBuildRefused;
     const bool debugFiles = ExtractImageNameFromPath(logPath) == PMString("DEBUGLogCalc.txt");
     if (debugFiles)
         DorvelLogFile(settings.designFolder + "DEBUGDataCalc.txt", PMString(data));

@@ -13,6 +13,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainCalcStyle.h"
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
@@ -127,6 +128,8 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     WideString data;
     WideString header;
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
+    if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
+        return kBuildRefused;
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
@@ -157,6 +160,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     {
         if (progress.WasCancelled())
         {
+            kxmain::NoteCancelled(i + 1, count);
             result = kBuildCancelled;
             break;
         }

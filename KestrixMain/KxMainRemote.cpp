@@ -1,5 +1,7 @@
 // KxMainRemote: every operation hands its arguments on to the function that does the work. A
-// build holds its document open (DocumentInUse) while its scripts and progress responders run.
+// build holds its document open (DocumentInUse) while its scripts and progress responders run,
+// and tells the data problems it went on with once it has let the document go (BuildReport);
+// the update names the items it cannot link to a record.
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CreateObject.h"
@@ -10,9 +12,11 @@
 #include "ImplementationFactory.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
+#include "KxMainBuildReport.h"
 #include "KxMainCatalogBuilds.h"
 #include "KxMainLabels.h"
 #include "KxMainPreviewFrames.h"
+#include "KxMainUpdateCheck.h"
 
 class KxMainRemote : public CPMUnknown<IKxMainRemote>
 {
@@ -74,6 +78,7 @@ public:
                         int32 page, PMString logPath, PMReal horizontalScale,
                         PMReal verticalScale, PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainLoopFloat(document, showProgress, catalogueFile, PMString(), WideString(), page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
@@ -84,6 +89,7 @@ public:
                                 PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainLoopFloat(document, showProgress, PMString(), catalogueText, recordData, page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
@@ -95,6 +101,7 @@ public:
                                 PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainLoop(document, showProgress, rows, columns, columnGutter, rowGutter,
                         itemDesign, page, fillOrder, logPath, horizontalScale, verticalScale,
@@ -106,6 +113,7 @@ public:
                               PMReal verticalScale, ITextModel* story,
                               PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainLoopRubber(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, story, databaseSettings);
@@ -115,6 +123,7 @@ public:
                               PMString calcStyle, PMString logPath, PMReal horizontalScale,
                               PMReal verticalScale, PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainLoopCoords(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, databaseSettings);
@@ -123,17 +132,23 @@ public:
     int32 UpdateCatalog(IDocument* document, PMString, PMString, bool fileBaseChosen,
                         PMString fileBase) override
     {
-        const DocumentInUse updating(::GetDataBase(document));
-        IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
-        if (dataBase == nullptr)
-            return 0;
-        UIDList items(dataBase);
-        GetUpdatePageItemList(dataBase, items);
-        releaseGroup(items);
-        InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
-        if (remote == nullptr)
-            return 0;
-        remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
+        std::vector<std::string> unlinked;
+        {
+            const DocumentInUse updating(::GetDataBase(document));
+            IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+            if (dataBase == nullptr)
+                return 0;
+            UIDList items(dataBase);
+            GetUpdatePageItemList(dataBase, items);
+            releaseGroup(items);
+            InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+            if (remote == nullptr)
+                return 0;
+            // Read before the update, which may replace items (a barcode drawn again).
+            unlinked = kxmain::UnlinkedItemLines(document, items, fileBaseChosen, fileBase);
+            remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
+        }
+        kxmain::TellUnlinkedItems(unlinked);
         return 0;
     }
 
@@ -148,6 +163,7 @@ public:
                       PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                       ITextModel* story, PMString databaseSettings) override
     {
+        const kxmain::BuildReport report;
         const DocumentInUse building(::GetDataBase(document));
         return MainCalcLoop(document, showProgress, page, calcStyle, logPath, horizontalScale,
                             verticalScale, story, databaseSettings);

@@ -24,6 +24,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoop.h"
 #include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
 #include "KxMainCalcStyle.h"
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
@@ -226,6 +227,8 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     WideString data;
     WideString header;
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
+    if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
+        return kBuildRefused;
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
@@ -247,6 +250,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     {
         if (progress.WasCancelled())
         {
+            kxmain::NoteCancelled(r + 1, count);
             result = kBuildCancelled;
             break;
         }

@@ -1,6 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "KXSQLSharedPrefs.h"
@@ -125,6 +126,82 @@ std::string FieldsOfHeader(const WideString& header, const char* open, const cha
                                          open, close, kListedNames);
 }
 
+std::string SettingSubject(const PMString& name)
+{
+    return name.empty() ? std::string("The base setting of the build")
+                        : "The base setting " + Quoted(name);
+}
+
+PMString MissingFieldProblem(const std::string& subject, const WideString& header,
+                             const PMString& field, const char* tag)
+{
+    const std::vector<std::u16string_view> fields =
+        DorvelFieldNames::HeaderNames(header.GetUTF16String());
+    const std::u16string_view wanted = field.GetUTF16String();
+    if (field.empty() || fields.empty() ||
+        std::find(fields.begin(), fields.end(), wanted) != fields.end())
+        return PMString();
+    std::string sentence = subject + " names the field " + Quoted(field) + " as its " + tag +
+                           ", which its data does not have";
+    const std::u16string_view nearest = DorvelFieldNames::NearestName(fields, wanted);
+    if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
+        sentence += ": the data's field names stand in quotes, which are part of each name "
+                    "(its field " +
+                    Quoted(nearest) + ").";
+    else if (!nearest.empty())
+        sentence += ": did you mean " + Quoted(nearest) + "?";
+    else
+        sentence += ".";
+    sentence += (fields.size() == 1 ? " Its field is " : " Its fields are ") +
+                FieldsOfHeader(header, "\"", "\"") + ".";
+    return PMString(sentence);
+}
+
+PMString KeyFieldProblem(const std::string& subject, const WideString& header,
+                         const PMString& idField)
+{
+    if (idField.empty())
+        return PMString(subject + " names no DataID field, so its records have no key.");
+    return MissingFieldProblem(subject, header, idField, "DataID");
+}
+
+PMString BaseSettingNameOf(const PMString& settings, const PMString& product)
+{
+    // The values a run may choose for itself: the password (never stored), the image folder and
+    // the file base (asked for when the setting says "PROMPT", or Shift is held).
+    auto comparable = [](const PMString& values)
+    {
+        PMString kept;
+        for (int32 n = 1; n <= CountNumber(values, ';'); ++n)
+        {
+            if (n != 4 && n != 9 && n != 12)
+                kept.Append(myGetLine(values, ';', n));
+            kept.Append(';');
+        }
+        return kept;
+    };
+    const PMString wanted = comparable(settings);
+    PMString selected;
+    bool sync = false;
+    GetSelectedSetting(product, selected, sync);
+    GetPrefSettings(selected, product);
+    std::vector<PMString> names;
+    for (const std::u16string_view name : SettingNames())
+    {
+        PMString setting{WideString(std::u16string(name))};
+        names.insert(setting == selected ? names.begin() : names.end(), setting);
+    }
+    for (const PMString& name : names)
+    {
+        GetPrefSettings(name, product);
+        PMString candidate;
+        CreateDBInfo(candidate);
+        if (comparable(candidate) == wanted)
+            return name;
+    }
+    return PMString();
+}
+
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data)
 {
     const std::vector<std::u16string_view> fields =
@@ -135,26 +212,9 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
     const std::pair<const char*, const PMString*> keys[] = {{"DataID", &BaseIDField},
                                                             {"DataList", &BaseListField}};
     for (const auto& [tag, value] : keys)
-    {
-        const std::u16string_view wanted = value->GetUTF16String();
-        if (value->empty() || std::find(fields.begin(), fields.end(), wanted) != fields.end())
-            continue;
-        std::string sentence = "The base setting " + Quoted(name) + " names the field " +
-                               Quoted(*value) + " as its " + tag +
-                               ", which its data does not have";
-        const std::u16string_view nearest = DorvelFieldNames::NearestName(fields, wanted);
-        if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
-            sentence += ": the data's field names stand in quotes, which are part of each name "
-                        "(its field " +
-                        Quoted(nearest) + ").";
-        else if (!nearest.empty())
-            sentence += ": did you mean " + Quoted(nearest) + "?";
-        else
-            sentence += ".";
-        sentence += (fields.size() == 1 ? " Its field is " : " Its fields are ") +
-                    FieldsOfHeader(header, "\"", "\"") + ".";
-        return PMString(sentence);
-    }
+        if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag);
+            !problem.empty())
+            return problem;
     if (CountUnicodeItems(data, u'\r') == 0)
     {
         // The setting's DataQuery stands in the place of every query of the data.

@@ -1,11 +1,13 @@
 // Why a base setting cannot be built from, as one sentence: the one place of these sentences
 // for a caller that builds from a base setting named in its call (the example's catalogue
-// driver), so that each tells a user's mistake in the same words. Compiled with the other
-// settings readers; the palette, which offers only the settings the file holds, calls none.
+// driver) and for the build engine, which refuses a build whose data lacks the key field, so
+// that each tells a user's mistake in the same words. Compiled with the other settings readers.
 #pragma once
 
 #include "PMString.h"
 #include "WideString.h"
+
+#include <string>
 
 // Loads the base setting `name` of the product's project settings file into the settings
 // globals (GetPrefSettings). Empty when it can be used; else why not: the file is too large or
@@ -23,3 +25,26 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",
 // \"Name\" and \"Price\""), for a line that tells a field the data lacks.
 std::string FieldsOfHeader(const WideString& header, const char* open, const char* close);
+
+// The subject of the sentences about a base setting: "The base setting \"Catalogue\"", or
+// without a name "The base setting of the build".
+std::string SettingSubject(const PMString& name);
+
+// Why data with this header cannot be built from with `field` as the setting's `tag` ("DataID",
+// "DataList"): the field the data lacks, with the data's first fields, the nearest of them and
+// whether they stand in quotes. Empty when the header has the field, when `field` is empty, or
+// when the header has no field names at all (a base that cannot be read has a sentence of its
+// own).
+PMString MissingFieldProblem(const std::string& subject, const WideString& header,
+                             const PMString& field, const char* tag);
+// The same for the key field (value 7 of the settings); an empty one is told as a setting that
+// names no DataID field. Every item of a build without a key field gets an empty record key,
+// which no update can find again.
+PMString KeyFieldProblem(const std::string& subject, const WideString& header,
+                         const PMString& idField);
+
+// The name of the product's base setting whose database settings string is `settings`, the
+// selected setting first; the values a run may choose for itself (password, image folder, file
+// base) are not compared. Empty when none matches. It loads each setting into the settings
+// globals: for a plug-in that keeps no settings of its own in them (the build engine).
+PMString BaseSettingNameOf(const PMString& settings, const PMString& product);

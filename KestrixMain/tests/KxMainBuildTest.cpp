@@ -3,7 +3,9 @@
 
 #include "FifoHangGuard.h"
 #include "IScriptArgs.h"
+#include "scripting/ScriptEngine.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 
@@ -213,65 +215,116 @@ TEST_F(KxMainBuildTest, ScriptsRunFromTheTrustedFolderWithTheirArguments)
     EXPECT_EQ(Alerts(), (std::vector<std::string>{"pre:a, b", "post:x"}));
     EXPECT_EQ(Utils<IScriptArgs>()->Get("mine"), PMString("kept"));
 
+    // Built again on the same page: the report says so.
+    const std::string again = "1 page that already held cards of an earlier build got this "
+                              "build's cards too: 1";
     kx::ClearRecordedAlerts();
     Build(document, "Box\t0\t0\r", 1, Settings(pre, post, "Custom"));
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post:x"}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "post:x", "The catalogue was built with these problems:\r" + again}));
 
     kx::ClearRecordedAlerts();
-    Build(document, "Box\t0\t0\r", 1, Settings(folder.Text("elsewhere.jsx"), ""));
-    EXPECT_TRUE(Alerts().empty());
+    const std::string untrusted = folder.Text("elsewhere.jsx");
+    Build(document, "Box\t0\t0\r", 1, Settings(untrusted, ""));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "The catalogue was built with these problems:\rthe pre-script \"" +
+                            untrusted + "\" was not run: \"" + untrusted +
+                            "\" is not in a trusted script folder (the ScriptPath of a base "
+                            "setting in the project settings files)\r" +
+                            again}));
 }
 
-// A script named without its folder is taken in the settings' script folder; one that is not
-// run is named on standard error with the reason.
+// A script named without its folder is taken in the settings' script folder, and shown by its
+// name while it runs; one that is not run, or is stopped at its time limit, is named after the
+// build with the reason, in the build's alert and on standard error.
 TEST_F(KxMainBuildTest, ScriptsAreFoundInTheScriptFolderOrNamedWithWhyTheyDidNotRun)
 {
     TrustScripts();
     folder.Write("scripts/pre.jsx", "alert('pre:' + app.scriptArgs.get('scriptArguments'));");
+    folder.Write("scripts/loop.jsx", "while (true) {}");
     folder.Write("elsewhere.jsx", "alert('untrusted');");
     const std::string scripts = folder.Text("scripts") + "/";
     const std::string untrusted = folder.Text("elsewhere.jsx");
     const std::string trust = "\" is not in a trusted script folder (the ScriptPath of a base "
                               "setting in the project settings files)";
+    const std::string report = "The catalogue was built with these problems:\r";
+    const std::string gone = "the pre-script \"gone.jsx\" was not run: it is not found at \"" +
+                             scripts + "gone.jsx\"";
+    const std::string outside =
+        "the post-script \"" + untrusted + "\" was not run: \"" + untrusted + trust;
+    const std::string stopped = "the pre-script \"loop.jsx\" was stopped when its time limit "
+                                "was up";
     const struct
     {
         const char* name;
         std::string pre, post, scriptFolder;
         std::vector<std::string> alerts;
-        std::string said;
+        std::string said;                 // standard error, after the script engine's lines
+        std::vector<std::string> running; // the progress bars of the scripts
+        bool timeLimit = false;           // the scripts run with a limit of 200 ms
     } cases[] = {
-        {"a bare name in the script folder", "pre.jsx(a)", "", scripts, {"pre:a"}, ""},
+        {"a bare name in the script folder",
+         "pre.jsx(a)",
+         "",
+         scripts,
+         {"pre:a"},
+         "",
+         {"Running the pre-script \"pre.jsx\""}},
         {"the script folder without its final /",
          "pre.jsx",
          "",
          folder.Text("scripts"),
          {"pre:"},
-         ""},
+         "",
+         {"Running the pre-script \"pre.jsx\""}},
         {"a bare name that is not there",
          "gone.jsx",
          "",
          scripts,
-         {},
-         "KestrixMain: the pre-script \"gone.jsx\" was not run: it is not found at \"" + scripts +
-             "gone.jsx\".\n"},
+         {report + gone},
+         "KestrixMain: " + gone + "\n",
+         {}},
         {"outside the trusted folders",
          "",
          untrusted + "(x)",
          scripts,
-         {},
-         "KestrixMain: the post-script \"" + untrusted + "\" was not run: \"" + untrusted + trust +
-             ".\n"},
+         {report + outside},
+         "KestrixMain: " + outside + "\n",
+         {}},
+        {"stopped at its time limit",
+         "loop.jsx",
+         "",
+         scripts,
+         {report + stopped},
+         "KestrixMain: " + stopped + "\n",
+         {"Running the pre-script \"loop.jsx\""},
+         true},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         kx::ClearRecordedAlerts();
+        std::vector<std::string> running;
+        const kx::ScopedProgressResponder progress(
+            [&running](const kx::ProgressRecord& p)
+            {
+                if (p.title.starts_with("Running "))
+                    running.push_back(p.title);
+                return false;
+            });
+        kx::SetDefaultScriptTimeLimit(c.timeLimit ? std::chrono::milliseconds(200)
+                                                  : std::chrono::milliseconds(0));
         const UIDRef document = NewDocument();
         testing::internal::CaptureStderr();
         Build(document, "Box\t0\t0\r", 1,
               Settings(c.pre, c.post, "File", "base.txt", c.scriptFolder));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        const std::string said = testing::internal::GetCapturedStderr();
+        kx::SetDefaultScriptTimeLimit(std::chrono::milliseconds(0));
+        EXPECT_TRUE(said.ends_with(c.said)) << said;
+        EXPECT_EQ(said.find("KestrixMain:"), c.said.empty() ? std::string::npos : said.rfind(c.said))
+            << said;
         EXPECT_EQ(Alerts(), c.alerts);
+        EXPECT_EQ(running, c.running);
     }
 }
 
@@ -333,7 +386,10 @@ TEST_F(KxMainBuildTest, ACancelKeepsWhatWasBuiltAndStillRunsTheEndSteps)
                     Settings("", folder.Text("scripts/post.jsx"))),
               2);
     EXPECT_EQ(Placements(document).size(), 2u);
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post"}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "post", "The catalogue was built with these problems:\rthe build was "
+                                    "cancelled at record 3 of 3: its 2 cards stay on the pages, "
+                                    "and undo removes them"}));
 }
 
 } // namespace

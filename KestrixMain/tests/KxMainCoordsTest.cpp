@@ -128,7 +128,11 @@ TEST_F(KxMainCoordsTest, ACancelKeepsThePlacedItemsAndSkipsThePostScript)
               2);
     // The cancel pressed while record 2 is shown is seen before record 3.
     EXPECT_EQ(Offsets(document).size(), 2u);
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "The catalogue was built with these problems:\r1 merge field not in "
+                            "the data: [Name]; the data's fields: [Code], [Item], [Page], [X] and "
+                            "[Y]\rthe build was cancelled at record 3 of 3: its 2 cards stay on "
+                            "the pages, and undo removes them"}));
 }
 
 } // namespace

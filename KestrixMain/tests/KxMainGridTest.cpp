@@ -1,6 +1,9 @@
 // The step-and-repeat build on a grid of cells.
 #include "KxMainFixture.h"
 
+#include <cmath>
+#include <cstdio>
+
 using namespace kxmain::test;
 
 namespace
@@ -87,7 +90,10 @@ TEST_F(KxMainGridTest, TheProgressTellsEachRecordAndACancelStillLabelsAndRunsThe
     const std::vector<UIDRef> items = ItemsOf(document);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(LabelOf(items.back()), (Label{"", 60, 12, 1}));
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"post"}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "post", "The catalogue was built with these problems:\rthe build was "
+                                    "cancelled at record 4 of 5: its 3 cards stay on the pages, "
+                                    "and undo removes them"}));
 }
 
 // Every data source leaves out the same lines: a blank line and a line without a key place no
@@ -135,6 +141,66 @@ TEST_F(KxMainGridTest, NoRecordsIsRefusedWithALogLine)
     const UIDRef document = NewDocument();
     EXPECT_EQ(Grid(document, 0, 2, 2, true), 1);
     EXPECT_EQ(LogText(), "MainLoop;Error:MainLoop No Text");
+}
+
+// What a grid build tells after it, through the remote interface: cards larger than their cell
+// (placed as the grid places them), pages that held an earlier build's cards; a key field the
+// data lacks refuses the build before anything is placed. One alert each, nothing else.
+TEST_F(KxMainGridTest, TheBuildTellsWhatItsCardsAndDataCannotShow)
+{
+    const std::string report = "The catalogue was built with these problems:\r";
+    const PMRect margin = MarginBox(NewDocument(), 1);
+    // One row of two columns, 10 pt apart: a cell is half the margin box but 5 pt.
+    auto points = [](PMReal value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::round(ToDouble(value) * 10) / 10);
+        return std::string(text);
+    };
+    const std::string cell =
+        points((margin.Width() - 10) / 2) + " x " + points(margin.Height()) + " pt";
+    SettingsValues noKeyField;
+    noKeyField[7] = "Nope";
+    noKeyField[10] = "File";
+    noKeyField[12] = folder.Text("base.txt");
+    const struct
+    {
+        const char* what;
+        PMReal designWidth;
+        int32 builds; // into the same document
+        std::string settings;
+        std::string alert; // of the last build
+        std::size_t items; // after the last build
+    } cases[] = {
+        {"a card that fits", 20, 1, "", "", 2},
+        // The card as drawn: its frame's stroke of 1 pt makes it 1 pt larger than its path.
+        {"a card wider than its cell", margin.Width() / 2 + 40, 1, "",
+         report + "the cards of the item design \"" + folder.Text("designs") +
+             "/Box.inds\" (" + points(margin.Width() / 2 + 41) + " x 21 pt) are larger than their "
+             "cell (" + cell + "): they overlap or fall outside the page",
+         2},
+        {"built twice on the same page", 20, 2, "",
+         report + "1 page that already held cards of an earlier build got this build's cards too: 1",
+         4},
+        {"a key field the data lacks", 20, 1, noKeyField.Text(),
+         "The base setting of the build names the field \"Nope\" as its DataID, which its data "
+         "does not have. Its fields are \"Code\" and \"Name\".",
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteDesign("Box.inds", c.designWidth, 20);
+        const UIDRef document = NewDocument();
+        for (int32 n = 0; n < c.builds; ++n)
+        {
+            kx::ClearRecordedAlerts();
+            Grid(document, 2, 1, 2, false, 1, c.settings);
+        }
+        EXPECT_EQ(Alerts(), c.alert.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.alert});
+        EXPECT_EQ(ItemsOf(document).size(), c.items);
+    }
 }
 
 } // namespace

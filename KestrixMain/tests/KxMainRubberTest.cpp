@@ -12,6 +12,10 @@ using namespace kxmain::test;
 namespace
 {
 
+// The build's report of a design whose "[Name]" the data lacks.
+const std::string kReportHead = "The catalogue was built with these problems:\r";
+const std::string kNameNotInData = "1 merge field not in the data: [Name]; the data's fields: ";
+
 class KxMainRubberTest : public KxMainTest
 {
 protected:
@@ -100,7 +104,9 @@ TEST_F(KxMainRubberTest, ADesignTheHostRefusesIsTriedOnce)
     folder.Write("base.txt", "Code\tItem\rA\tBroken\rB\tBroken\rC\tBox\rD\tBroken\r");
     const UIDRef document = NewDocument();
     EXPECT_NE(Rubber(document, Style(1, 0, 0)), 0);
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"Import Failure"}));
+    // The design's "[Name]" is no field of the data: told after the build.
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                            "Import Failure", kReportHead + kNameNotInData + "[Code] and [Item]"}));
     EXPECT_EQ(ItemsOf(document).size(), 1u);
 }
 
@@ -141,7 +147,8 @@ TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
     EXPECT_EQ(Rubber(document, Style(1, 0, 0, "Measure Placement-Inline")), 3);
     EXPECT_EQ(Alerts(), (std::vector<std::string>{
                             "Objects bigger than the inline frame\rTry to make the design smaller "
-                            "than the working area"}));
+                            "than the working area",
+                            kReportHead + kNameNotInData + "[Code] and [Item]"}));
     EXPECT_EQ(LogText().find("Rubberband:Group bigger than the inline frame:BoxWidth:"), 0u);
     // The refused record's two CRs are gone again: the story is as it was made.
     const std::vector<UIDRef> items = ItemsOf(document);

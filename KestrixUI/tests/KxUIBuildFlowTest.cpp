@@ -7,6 +7,7 @@
 #include "KxUIPrefsFile.h"
 
 #include "CmdUtils.h"
+#include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "ICommandData.h"
 #include "IControlView.h"
@@ -62,15 +63,20 @@ protected:
     {
         WriteBytes(base, "Code\tName\tDate\r" + records);
     }
-    // "Box.inds": one text frame showing the record's Name.
+    // "Box.inds": one text frame showing the record's Name, at its page's margin corner, so that
+    // its cards stand in the cells of the grid.
     void WriteItemDesign() const
     {
         kxui::test::WriteItemDesign(
             designs + "Box.inds",
             [](const UIDRef& layer)
             {
-                return UIDList(Utils<ITextUtils>()->CreateTextFrame(layer, PMRect(40, 40, 200, 80),
-                                                                    WideString("[Name]")));
+                IDataBase* db = layer.GetDataBase();
+                InterfacePtr<IDocument> source(db, db->GetRootUID(), UseDefaultIID());
+                PMReal top = 0, left = 0, height = 0, width = 0;
+                GetCurrentPagePos(source, 1, top, left, height, width);
+                return UIDList(Utils<ITextUtils>()->CreateTextFrame(
+                    layer, PMRect(left, top, left + 160, top + 40), WideString("[Name]")));
             },
             false);
     }

@@ -4,9 +4,10 @@
 // The base setting comes from "Dorvel Kestrix Prefs.xml" in the preference folder; FILE-BASE,
 // when not empty, is read instead of the setting's file base. The build engine places the item
 // design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
-// doc.buildCatalogue, doc.checkCatalogue and doc.exportCatalogue come from the example's plug-in
-// CatalogueDriver. After the summary come the data problems the build did not stop for (blank
-// records, duplicate keys, merge fields the data lacks, missing pictures, refused barcodes).
+// doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
+// After the summary come the data problems the build did not stop for (blank records, duplicate
+// keys, merge fields the data lacks, missing pictures, refused barcodes...), as the build engine
+// tells them in its alert after the build.
 if (arguments.length < 4)
     throw new Error('usage: build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]');
 var baseSetting = arguments[0], design = arguments[1], fileBase = arguments[2];
@@ -15,8 +16,8 @@ var pdf = arguments[3], documentFile = arguments.length > 4 ? arguments[4] : '';
 var kRows = 4, kColumns = 1;
 
 // The progress of each long step on one line, rewritten in place on a terminal (one line per
-// report when the output goes to a file or a pipe, a log): the build engine's records, the pages
-// of the PDF export, the objects of a large document saved.
+// report when the output goes to a file or a pipe, a log): the build engine's records and the
+// build script it runs, the pages of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
 var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
 app.ui.setProgressResponder(function (progress) {
@@ -26,8 +27,11 @@ app.ui.setProgressResponder(function (progress) {
         $.writeln('');
     shownTitle = progress.title;
     shown = progress.position;
-    showProgress((kSteps[progress.title] || 'building: record ') + (progress.position + 1) +
-                 ' of ' + progress.maximum);
+    // A build script is shown by its name: 'Running the pre-script "pre.jsx"'.
+    var script = /^Running the (.*)$/.exec(progress.title);
+    showProgress(script ? 'running: ' + script[1]
+                        : (kSteps[progress.title] || 'building: record ') +
+                              (progress.position + 1) + ' of ' + progress.maximum);
     return false;
 });
 function showProgress(line) {
@@ -69,6 +73,17 @@ function causeOnly(call) {
     }
 }
 
+// The build engine's alert after the build lists the data problems it went on with, a line each
+// after its first line: kept for the summary. Other alerts are left to the host (standard error).
+var kProblemsHead = 'The catalogue was built with these problems:';
+var problems = [];
+app.ui.setAlertResponder(function (message) {
+    if (message.indexOf(kProblemsHead) !== 0)
+        return -1;
+    problems = message.split('\r').slice(1);
+    return 1;
+});
+
 var started = Date.now();
 var doc = app.documents.add();
 if (typeof doc.buildCatalogue !== 'function')
@@ -79,6 +94,7 @@ var records = causeOnly(function () {
     return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
 });
 var built = Date.now();
+app.ui.setAlertResponder(null);
 endProgressLine();
 causeOnly(function () { doc.exportCatalogue(pdf); });
 endProgressLine();
@@ -95,6 +111,5 @@ $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records
           ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds(started, exported) +
           ' s (build ' + seconds(started, built) + ' s, export ' + seconds(built, exported) + ' s)');
 // What the build placed but could not fill as the data asked, one line each.
-var problems = causeOnly(function () { return doc.checkCatalogue(baseSetting, design, fileBase); });
-if (problems)
-    $.writeln(problems);
+if (problems.length)
+    $.writeln(problems.join('\n'));

@@ -18,9 +18,12 @@ inline const std::string kPagehost = KX_PAGEHOST;
 // Runs a script in pagehost with the suite's and the example's plug-ins and the user folder
 // `userFolder`, from the repository's root as the demo does; with onTerminal, its output goes to
 // a terminal (script(1)'s), else to a pipe. Under the leak checker, fontconfig's configuration
-// (kept for the life of the process) is the one leak allowed.
+// (kept for the life of the process) is the one leak allowed. The output holds standard error
+// too, unless `errors` is given to take it apart; hostOptions go before "run"
+// ("--script-timeout 1").
 inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
                      const std::vector<std::string>& arguments, std::string* output,
+                     std::string* errors = nullptr, const std::string& hostOptions = "",
                      bool onTerminal = false)
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
@@ -28,11 +31,18 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
         "cd " + Quoted(kSourceDir) +
         " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
         " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
-        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) + " run " +
-        Quoted(script);
+        Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
+        (hostOptions.empty() ? "" : " " + hostOptions) + " run " + Quoted(script);
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
-    return RunTool(onTerminal ? "script -qec " + Quoted(line) + " /dev/null" : line, output);
+    if (onTerminal)
+        return RunTool("script -qec " + Quoted(line) + " /dev/null", output);
+    if (errors == nullptr)
+        return RunTool(line, output);
+    const std::string errorFile = folder.Text("stderr.txt");
+    const int status = RunTool("(" + line + " 2>" + Quoted(errorFile) + ")", output, false);
+    *errors = folder.Read("stderr.txt");
+    return status;
 }
 
 // The item design, made once for the test program.
@@ -97,7 +107,8 @@ public:
         if (arguments.empty())
             arguments = {"Catalogue", Design(), FileBase(), Pdf(), Document()};
         std::filesystem::create_directories(folder.Path("out"));
-        return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said);
+        return RunScript(folder, kCatalogueDir + "/build.jsx", arguments, said, nullptr,
+                         hostOptions);
     }
 
     // refresh.jsx on the built document; with a PDF path, it writes the PDF again when the
@@ -107,10 +118,12 @@ public:
         std::vector<std::string> arguments{Document()};
         if (!pdf.empty())
             arguments.push_back(pdf);
-        return RunScript(folder, kCatalogueDir + "/refresh.jsx", arguments, said, onTerminal);
+        return RunScript(folder, kCatalogueDir + "/refresh.jsx", arguments, said, nullptr, "",
+                         onTerminal);
     }
 
     kxco::test::TempFolder folder;
+    std::string hostOptions; // pagehost's options for the build ("--script-timeout 1")
 };
 
 // The text of one page of a PDF.

@@ -1,7 +1,9 @@
 // The suite's own scripts run with their alerts off: a pre- or post-script of the build and a
 // script base that fail are told on pagehost's standard error with the file, the engine's
-// message and the line, once each. The build goes on without a pre- or post-script; a script
-// base that fails or returns no field names refuses it, with its script and the cause.
+// message and the line, once each. The build goes on without a pre- or post-script, as it would
+// without them; a script base that fails or returns no field names refuses it, with its script
+// and the cause. A build script is shown by its name while it runs; one stopped at its time
+// limit is named in the build's summary.
 #include "CatalogueBuildFixture.h"
 
 using namespace catalogue::test;
@@ -16,7 +18,8 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
         const char* postScript; // source of scripts/post.jsx
         int exitCode;
         std::vector<std::string> told; // after "pagehost: a script failed: FOLDER/scripts/"
-        const char* sentence;          // the build's own line, also said
+        std::vector<std::string> said; // the build's own lines ("{}" the scripts' folder)
+        const char* hostOptions = "";
     } cases[] = {
         {"pre- and post-script",
          "File",
@@ -25,7 +28,8 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
          0,
          {"pre.jsx: SyntaxError: parse error (line 2)",
           "post.jsx: ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
-         "pages: 10, items: 240, records: 40, barcodes: 40"},
+         {"running: pre-script \"{}pre.jsx\"\n", "running: post-script \"{}post.jsx\"\n",
+          "pages: 10, items: 240, records: 40, barcodes: 40"}},
         // A script base's data script is its setting's pre-script file; the build is refused
         // with the script and its error.
         {"script base",
@@ -34,14 +38,26 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
          "",
          1,
          {"pre.jsx: SyntaxError: unterminated string (line 1)"},
-         "/pre.jsx\" failed: SyntaxError: unterminated string (line 1)."},
+         {"{}pre.jsx\" failed: SyntaxError: unterminated string (line 1)."}},
         {"script base without field names",
          "Custom",
          "var records = [];\n",
          "",
          1,
          {},
-         "/pre.jsx\" returned no field names."},
+         {"{}pre.jsx\" returned no field names."}},
+        // Every script has a heap of its own: the pre-script's fills up, the build script's not.
+        {"pre-script at its memory limit",
+         "File",
+         "var kept = [];\nfor (;;)\n    kept.push(new Array(10000));\n",
+         "",
+         0,
+         {"pre.jsx: Error: the script needed more than 32 MB of memory and was stopped (line 3)"},
+         {"running: pre-script \"{}pre.jsx\"\n",
+          "pages: 10, items: 240, records: 40, barcodes: 40",
+          "\nthe pre-script \"{}pre.jsx\" was stopped when it needed more memory than its "
+          "limit\n"},
+         "--script-memory 32"},
     };
     for (const auto& c : cases)
     {
@@ -54,6 +70,7 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
                               {"ScriptPath", folder},
                               {"PreScriptFile", folder + "pre.jsx"},
                               {"PostScriptFile", folder + "post.jsx"}});
+        build.hostOptions = c.hostOptions;
         std::string said;
         EXPECT_EQ(build.Build(&said), c.exitCode) << said;
         for (const std::string& told : c.told)
@@ -63,6 +80,11 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
             EXPECT_NE(at, std::string::npos) << line << said;
             EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "once: " << said;
         }
-        EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
+        for (std::string line : c.said)
+        {
+            for (std::size_t at; (at = line.find("{}")) != std::string::npos;)
+                line.replace(at, 2, folder);
+            EXPECT_NE(said.find(line), std::string::npos) << line << said;
+        }
     }
 }

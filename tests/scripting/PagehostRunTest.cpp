@@ -75,7 +75,7 @@ TEST_F(PagehostRun, FailingScriptsGiveExitStatusOneAndSayWhy)
 }
 
 // A headless host writes the alerts that nobody answers to standard error; an alert that a
-// script's responder answers is the script's to tell.
+// script's responder answers is the script's to tell, one it leaves (-1) the host's.
 TEST_F(PagehostRun, OnlyAlertsNoResponderAnswersGoToStandardError)
 {
     const std::string script = Script("alerts.jsx",
@@ -84,14 +84,20 @@ TEST_F(PagehostRun, OnlyAlertsNoResponderAnswersGoToStandardError)
         "alert('the script answers');\n"
         "app.ui.setAlertResponder(function () { throw new Error('no answer'); });\n"
         "alert('the responder fails');\n"
+        "app.ui.setAlertResponder(function (message) {\n"
+        "    if (message.indexOf('mine') !== 0) return -1;\n"
+        "    $.writeln('kept: ' + message); return 1; });\n"
+        "alert('mine to keep');\n"
+        "alert('left to the host');\n"
         "app.ui.setAlertResponder(null);\n"
         "alert('nobody answers again');\n");
     const CommandResult run = Pagehost("run " + script);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "answered: the script answers\n");
+    EXPECT_EQ(run.out, "answered: the script answers\nkept: mine to keep\n");
     EXPECT_EQ(run.err, "pagehost: information alert: nobody answers\n"
                        "pagehost: a script responder failed: Error: no answer\n"
                        "pagehost: information alert: the responder fails\n"
+                       "pagehost: information alert: left to the host\n"
                        "pagehost: information alert: nobody answers again\n");
 }
 

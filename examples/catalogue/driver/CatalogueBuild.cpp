@@ -103,8 +103,6 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
         return Refuse(error, why.GetUTF8String());
 
     base.idField = BaseIDField;
-    if (SelectedConnection == PMString("File"))
-        base.fileBase = FileBase;
     GetData(base.data, base.header, PMString(), settings, WideString());
     error = BaseDataProblem(request.baseSetting, base.header, base.data);
     return error.empty();

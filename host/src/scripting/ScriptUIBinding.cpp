@@ -391,7 +391,9 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
     StoreResponder(ctx, kAlertResponderKey, [](duk_context* heap) {
         return Install<AlertResponder, &kx::SetAlertResponder>([heap](const AlertRecord& alert) {
             int16 answer = alert.defaultButton;
-            // A null responder, or one that failed, leaves the alert unanswered.
+            // A null responder, one that failed, or one that answers -1 leaves the alert
+            // unanswered.
+            bool declined = false;
             const bool answered = CallResponder(
                 heap, kAlertResponderKey,
                 [&](duk_context* c) {
@@ -404,10 +406,12 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
                     return duk_idx_t(2);
                 },
                 [&](duk_context* c) {
-                    if (duk_is_number(c, -1) && duk_get_int(c, -1) != kx::kAlertNotAnswered)
+                    if (duk_is_number(c, -1) && duk_get_int(c, -1) == kx::kAlertNotAnswered)
+                        declined = true;
+                    else if (duk_is_number(c, -1))
                         answer = static_cast<int16>(duk_get_int(c, -1));
                 });
-            return answered ? answer : kx::kAlertNotAnswered;
+            return answered && !declined ? answer : kx::kAlertNotAnswered;
         });
     });
     return 0;

@@ -38,7 +38,7 @@ struct AlertRecord
 
 // Answers an alert with the number of a button. An answer that names no button counts as the
 // default button; kAlertNotAnswered leaves the alert unanswered (a script's responder that is
-// null or failed), so that it is treated as when no responder is installed.
+// null, failed or answered -1), so that it is treated as when no responder is installed.
 using AlertResponder = std::function<int16(const AlertRecord& alert)>;
 inline constexpr int16 kAlertNotAnswered = -1;
 

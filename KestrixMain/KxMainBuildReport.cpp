@@ -1,0 +1,230 @@
+#include "KxMainBuildReport.h"
+
+#include "CAlert.h"
+#include "DorvelFileHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IPageItems.h"
+#include "ISpreadList.h"
+#include "KXSQLBaseSettingCheck.h"
+#include "KXSQLSharedUtils.h"
+#include "KxMainProblemText.h"
+#include "Utils.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace kxmain
+{
+
+namespace
+{
+
+// The product whose project settings file names the base settings of the palette's builds.
+const PMString kBuildProduct("Kestrix");
+
+// A card that leaves its cell by less than this (points) fits: bounds are computed values.
+constexpr double kCellTolerance = 0.5;
+
+void Tell(const std::string& alert, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+    CAlert::InformationAlert(PMString(alert));
+}
+
+bool HoldsLinkedItems(IDocument* document, int32 page)
+{
+    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    if (dataBase == nullptr)
+        return false;
+    UIDList items = ItemsOnPage(dataBase, page);
+    releaseGroup(items);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, settings, objectSettings, buildOrder,
+                     dateStamp);
+        if (!settings.empty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+UIDList ItemsOnPage(IDataBase* dataBase, int32 page)
+{
+    UIDList items(dataBase);
+    InterfacePtr<IPageList> pages(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    if (pages == nullptr || page < 1 || page > pages->GetPageCount())
+        return items;
+    const UID pageUID = pages->GetNthPageUID(page - 1);
+    InterfacePtr<IHierarchy> pageItem(dataBase, pageUID, UseDefaultIID());
+    InterfacePtr<ISpread> spread(pageItem != nullptr
+                                     ? InterfacePtr<ISpread>(dataBase, pageItem->GetSpreadUID(),
+                                                             UseDefaultIID())
+                                     : InterfacePtr<ISpread>());
+    if (spread != nullptr)
+        spread->GetItemsOnPage(spread->GetPageIndex(pageUID), &items, kFalse, kFalse, kFalse);
+    return items;
+}
+
+BuildReport*& BuildReport::Innermost()
+{
+    static BuildReport* innermost = nullptr;
+    return innermost;
+}
+
+BuildReport::~BuildReport()
+{
+    // Nothing leaves a destructor: a report that cannot be made (no memory for it) is dropped.
+    try
+    {
+        if (!refusal.empty())
+        {
+            Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
+            return;
+        }
+        for (const int32 page : pagesWithEarlierCards)
+            if (pagesWithCards.contains(page))
+                problems.NotePageWithEarlierCards(page);
+        const std::vector<std::string> lines = problems.Lines();
+        if (lines.empty())
+            return;
+        std::string alert = kBuildReportHead;
+        for (const std::string& line : lines)
+            alert += "\r" + line;
+        Tell(alert, lines);
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings)
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->problems.NoteData(header, data, settings);
+}
+
+PMString KeyFieldRefusal(const WideString& header, const PMString& settings)
+{
+    const PMString idField = myGetLine(settings, ';', 7);
+    if (KeyFieldProblem(std::string(), header, idField).empty())
+        return PMString();
+    // The base setting is looked for only to name it.
+    return KeyFieldProblem(SettingSubject(BaseSettingNameOf(settings, kBuildProduct)), header,
+                           idField);
+}
+
+bool RefusedForKeyField(const WideString& header, const PMString& settings, const PMString& logPath)
+{
+    const PMString refusal = KeyFieldRefusal(header, settings);
+    if (refusal.empty())
+        return false;
+    DorvelLogFile(logPath, "Error:" + refusal);
+    if (BuildReport* report = BuildReport::Current())
+        report->refusal = refusal;
+    else
+        Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
+    return true;
+}
+
+bool NoteScriptNotRun(const std::string& reason)
+{
+    BuildReport* report = BuildReport::Current();
+    if (report != nullptr)
+        report->problems.NoteScriptNotRun(reason);
+    return report != nullptr;
+}
+
+void NoteScriptRun(const char* role, const PMString& path, ErrorCode result)
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->problems.NoteScriptRun(role, path, result);
+}
+
+void NotePage(IDocument* document, int32 page)
+{
+    BuildReport* report = BuildReport::Current();
+    if (report == nullptr)
+        return;
+    report->currentPage = page;
+    if (report->visitedPages.insert(page).second && HoldsLinkedItems(document, page))
+        report->pagesWithEarlierCards.insert(page);
+}
+
+void NoteCancelled(int32 record, int32 records)
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->problems.NoteCancelled(record, records, report->cards);
+}
+
+void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design)
+{
+    BuildReport* report = BuildReport::Current();
+    Utils<IGeometryFacade> geometry;
+    if (report == nullptr || geometry == nullptr || card.IsEmpty())
+        return;
+    const PMRect bounds = geometry->GetItemsBounds(card);
+    if (bounds.Left() < cell.Left() - kCellTolerance ||
+        bounds.Top() < cell.Top() - kCellTolerance ||
+        bounds.Right() > cell.Right() + kCellTolerance ||
+        bounds.Bottom() > cell.Bottom() + kCellTolerance)
+        report->problems.NoteCardLargerThanCell(design, bounds, cell);
+}
+
+PlacementCheck::PlacementCheck(const UIDList& placed, const WideString& header,
+                               const WideString& record, const PMString& design)
+    : m_report(BuildReport::Current())
+{
+    if (m_report == nullptr)
+        return;
+    UIDList items = placed;
+    releaseGroup(items);
+    // The merge fields of a design: its items' texts before the first merge.
+    const bool readTexts = m_report->designsRead.insert(design.GetUTF8String()).second;
+    std::string texts;
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        const UIDRef item = items.GetRef(i);
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+        const std::string templateText = carried.GetUTF8String();
+        if (templateText.find('[') != std::string::npos && !m_values.contains(templateText))
+        {
+            WideString merged(carried);
+            MergeContentToString(merged, header, record);
+            m_values.emplace(templateText, ProblemText(merged));
+        }
+        if (readTexts)
+            texts += MergeFieldTexts(item);
+    }
+    if (readTexts)
+        m_report->problems.NoteDesignTexts(texts);
+}
+
+void PlacementCheck::Finish(const UIDList& card, const PMString& key, const PMString& settings)
+{
+    if (m_report == nullptr || card.IsEmpty())
+        return;
+    ++m_report->cards;
+    m_report->pagesWithCards.insert(m_report->currentPage);
+    UIDList items = card;
+    releaseGroup(items);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, itemKey, itemSettings, objectSettings, buildOrder,
+                     dateStamp);
+        const auto value = m_values.find(carried.GetUTF8String());
+        if (value != m_values.end())
+            m_report->problems.NoteItem(items.GetRef(i), value->second, key.GetUTF8String(),
+                                        itemSettings.empty() ? settings : itemSettings);
+    }
+}
+
+} // namespace kxmain

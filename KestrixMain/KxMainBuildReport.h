@@ -1,0 +1,104 @@
+// The report of one build: while a BuildReport lives (around one build operation of the remote
+// interface), the build loops note in it the data problems they go on with
+// (KxMainDataProblems.h), and when it ends it tells them once, in one alert that lists each kind
+// and on standard error, a line each ("KestrixMain: ..."). The output stays as the build made
+// it. A build refused because its data lacks the key field tells that sentence alone, before
+// anything is built: every item would get an empty record key, which no update finds again.
+// The notes do nothing while no report lives (a build loop called on its own).
+#pragma once
+
+#include "KXSQLInnermostScope.h"
+#include "KxMainDataProblems.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+class IDocument;
+
+namespace kxmain
+{
+
+// The first line of the alert; a line per kind follows, each after a CR.
+inline constexpr const char* kBuildReportHead = "The catalogue was built with these problems:";
+
+class BuildReport : public KXSQLInnermostScope<BuildReport>
+{
+public:
+    BuildReport() = default;
+    // Tells what was noted (nothing when there is nothing to tell).
+    ~BuildReport();
+
+    static BuildReport* Current() { return Innermost(); }
+
+    DataProblems problems;
+    PMString refusal; // the sentence of a refused build: told alone
+    int32 cards = 0;  // cards placed
+    int32 currentPage = 0;
+    std::set<int32> visitedPages;
+    std::set<int32> pagesWithEarlierCards; // visited pages that held linked items before
+    std::set<int32> pagesWithCards;        // pages this build placed cards on
+    std::set<std::string> designsRead;     // designs whose merge fields were looked at
+
+private:
+    friend KXSQLInnermostScope<BuildReport>;
+    static BuildReport*& Innermost();
+};
+
+// The page items standing on page `page` (from 1) of the document's database, found through the
+// page list (not a walk over the spreads, which would make a build of many pages slow); none
+// for a page that is not there.
+UIDList ItemsOnPage(IDataBase* dataBase, int32 page);
+
+// The data as fetched, before repeated keys are left out.
+void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings);
+
+// Why data with this header cannot be built from with these settings: the key field (value 7)
+// is empty, or names a field the data lacks although it has field names (KeyFieldProblem). The
+// sentence names the base setting of the palette's project settings file that the settings
+// are, when one is. Empty when the data has the key field.
+PMString KeyFieldRefusal(const WideString& header, const PMString& settings);
+
+// Refuses a build whose data has field names but not the settings' key field (value 7), or whose
+// settings name none: the sentence (KeyFieldProblem, naming the base setting of the product's
+// project settings file that the settings are) goes to the log as an "Error:" entry and is told
+// as the report's only line, or at once when no report lives. False when the build may go on.
+bool RefusedForKeyField(const WideString& header, const PMString& settings,
+                        const PMString& logPath);
+
+// A build script that was not run, with the reason; false when no report lives.
+bool NoteScriptNotRun(const std::string& reason);
+// A build script that ran with result (IScriptRunner.h).
+void NoteScriptRun(const char* role, const PMString& path, ErrorCode result);
+
+// The build goes to page `page` (from 1): the first time, whether the page holds linked items
+// already (an earlier build's cards).
+void NotePage(IDocument* document, int32 page);
+
+// The build was cancelled before record `record` (from 1) of `records`.
+void NoteCancelled(int32 record, int32 records);
+
+// A grid build's card in its cell: a card whose bounds leave the cell is told once.
+void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design);
+
+// What one placement shows the report: before the merge the design's items as imported (their
+// merge fields, the first time a design is placed, and the values their carried texts take from
+// the record), after it the card's items.
+class PlacementCheck
+{
+public:
+    // header and record with a CR after each name and value, as the merge takes them.
+    PlacementCheck(const UIDList& placed, const WideString& header, const WideString& record,
+                   const PMString& design);
+    // The card's items after the merge; key = its record key.
+    void Finish(const UIDList& card, const PMString& key, const PMString& settings);
+
+private:
+    BuildReport* m_report;
+    std::map<std::string, std::string> m_values; // carried text -> merged value
+};
+
+} // namespace kxmain

@@ -1,0 +1,372 @@
+// The data problems of a build: the data, the designs' merge fields, the scripts, the cards and
+// the lines that tell them (the items of the cards: KxMainItemProblems.cpp).
+#include "KxMainDataProblems.h"
+
+#include "DorvelFieldNames.h"
+#include "DorvelRecordKeys.h"
+#include "DorvelTableText.h"
+#include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
+#include "DorvelUniCode.h"
+#include "IScriptRunner.h"
+#include "KXSQLBaseSettingCheck.h"
+#include "KXSQLSharedUtils.h"
+#include "KxMainProblemText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace kxmain
+{
+
+namespace
+{
+
+// The CR-ended lines of result text (text after the last CR too), as views of it.
+std::vector<std::u16string_view> DataRows(std::u16string_view data)
+{
+    std::vector<std::u16string_view> rows;
+    for (std::size_t start = 0; start < data.size();)
+    {
+        const std::size_t end = std::min(data.find(u'\r', start), data.size());
+        rows.push_back(data.substr(start, end - start));
+        start = end + 1;
+    }
+    return rows;
+}
+
+// The position (from 0) of a field in the header; npos when it has none.
+std::size_t FieldIndex(const WideString& header, const PMString& name)
+{
+    const int32 position = GetIndexOfHeaderField(header, WideString(name));
+    return position < 1 ? std::string::npos : std::size_t(position - 1);
+}
+
+// The name of the header's field at position (from 0).
+std::string FieldName(const WideString& header, std::size_t index)
+{
+    WideString field;
+    GetUnicodeItem(field, header, u'\r', int32(index + 1));
+    return ProblemText(field);
+}
+
+std::string Value(std::u16string_view row, std::size_t index)
+{
+    if (index == std::string::npos)
+        return std::string();
+    return ProblemText(DorvelTable::TableField(row, int(index + 1)));
+}
+
+// "1, 2 and 5".
+std::string Joined(const std::vector<std::size_t>& numbers)
+{
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
+                std::to_string(numbers[i]);
+    return text;
+}
+
+// "lines 10, 26, 44" / "line 7", and how many more there are.
+std::string LineNumbersText(const DorvelTable::LineNumbers& lines)
+{
+    std::string text = lines.count == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < lines.first.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(lines.first[i]);
+    if (lines.count > lines.first.size())
+        text += ", and " + std::to_string(lines.count - lines.first.size()) + " more";
+    return text;
+}
+
+// The names of the merge fields "[Name]" in a text, in order of first appearance.
+std::vector<std::string> MergeFieldsOf(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (std::size_t open = 0; (open = text.find('[', open)) != std::string::npos; ++open)
+    {
+        const std::size_t close = text.find_first_of("[]\r\n", open + 1);
+        if (close == std::string::npos || text[close] != ']' || close == open + 1)
+            continue;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        if (seen.insert(name).second)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A length in points as the report gives it: whole, or with one decimal.
+std::string Points(PMReal value)
+{
+    const double rounded = std::round(::ToDouble(value) * 10) / 10;
+    char text[32];
+    std::snprintf(text, sizeof text, rounded == std::floor(rounded) ? "%.0f" : "%.1f", rounded);
+    return text;
+}
+
+} // namespace
+
+void DataProblems::NoteData(const WideString& header, const WideString& data,
+                            const PMString& settings)
+{
+    if (m_hasData)
+        return;
+    m_hasData = true;
+    // Names after a CR each, however the caller separates them.
+    std::u16string names(header.GetUTF16String());
+    std::replace(names.begin(), names.end(), u'\t', u'\r');
+    m_header = WideString(std::move(names));
+    m_idField = myGetLine(settings, ';', 7);
+    const bool fileBase = myGetLine(settings, ';', 10) == PMString("File");
+    if (fileBase)
+        m_fileBase = myGetLine(settings, ';', 12);
+    const std::size_t keyIndex = FieldIndex(m_header, m_idField);
+    CheckRecords(data.GetUTF16String(), keyIndex);
+    CheckValues(data.GetUTF16String(), keyIndex, fileBase);
+}
+
+// Blank records, and the keys an earlier record holds: the build placed a card for the first
+// record of a key only (DorvelRecordKeys.h).
+void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
+{
+    const std::vector<std::u16string_view> rows = DataRows(data);
+    std::vector<std::string> blank;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (DorvelTable::HasNoKey(rows[r], 0))
+            blank.push_back("record " + std::to_string(r + 1));
+    if (!blank.empty())
+        m_recordLines.push_back(
+            ProblemLine("blank record in the data", "blank records in the data", blank));
+
+    const int keyColumn = keyIndex == std::string::npos ? 0 : int(keyIndex + 1);
+    std::map<std::string, std::vector<std::size_t>> rowsOfKey; // the repeated keys' records
+    std::vector<std::string> keyOrder;
+    for (const std::size_t r : DorvelTable::RepeatedKeyLines(data, keyColumn))
+    {
+        const std::string key = Value(rows[r], keyIndex);
+        auto& numbers = rowsOfKey[key];
+        if (numbers.empty())
+            keyOrder.push_back(key);
+        numbers.push_back(r + 1);
+    }
+    if (keyOrder.empty())
+        return;
+    // The first record of each repeated key: the first line, not blank, that holds it.
+    std::map<std::string, std::size_t> firstRow;
+    for (std::size_t r = 0; r < rows.size() && firstRow.size() < rowsOfKey.size(); ++r)
+        if (!DorvelTable::HasNoKey(rows[r], 0))
+            if (const std::string key = Value(rows[r], keyIndex); rowsOfKey.contains(key))
+                firstRow.try_emplace(key, r + 1);
+    std::vector<std::string> duplicates;
+    for (const std::string& key : keyOrder)
+    {
+        std::vector<std::size_t> numbers{firstRow[key]};
+        numbers.insert(numbers.end(), rowsOfKey[key].begin(), rowsOfKey[key].end());
+        duplicates.push_back(key + " (records " + Joined(numbers) + ")");
+    }
+    m_recordLines.push_back(ProblemLine("duplicate key, a card for its first record only",
+                                        "duplicate keys, a card for the first record of each only",
+                                        duplicates));
+}
+
+// Values too long to merge, which the build left empty ("Description of KX005"), and for a file
+// base the fields whose every value stands in quotes: a TAB-separated file base has no text
+// qualifiers, so the quotes are part of each value (cards show them, pictures and barcodes of
+// such values are not found or refused).
+void DataProblems::CheckValues(std::u16string_view data, std::size_t keyIndex, bool fileBase)
+{
+    std::vector<std::string> overlong;
+    std::vector<std::size_t> valued, quoted; // per field: values not empty, of them in quotes
+    for (std::u16string_view row : DataRows(data))
+    {
+        std::size_t index = 0;
+        for (std::size_t start = 0; start <= row.size(); ++index)
+        {
+            const std::size_t end = std::min(row.find(u'\t', start), row.size());
+            const std::u16string_view value = row.substr(start, end - start);
+            if (value.size() > std::size_t(kMaxMergedValueLength))
+                overlong.push_back(FieldName(m_header, index) + " of " + Value(row, keyIndex));
+            if (fileBase && !value.empty())
+            {
+                if (valued.size() <= index)
+                {
+                    valued.resize(index + 1);
+                    quoted.resize(index + 1);
+                }
+                ++valued[index];
+                quoted[index] += DorvelFieldNames::StandsInQuotes(value) ? 1 : 0;
+            }
+            start = end + 1;
+        }
+    }
+    if (!overlong.empty())
+        m_valueLines.push_back(ProblemLine("value longer than 1,048,576 characters, left empty",
+                                           "values longer than 1,048,576 characters, left empty",
+                                           overlong));
+    std::vector<std::string> inQuotes;
+    for (std::size_t index = 0; index < valued.size(); ++index)
+        if (valued[index] > 0 && quoted[index] == valued[index])
+            inQuotes.push_back("[" + FieldName(m_header, index) + "]");
+    if (!inQuotes.empty())
+        m_valueLines.push_back(
+            ProblemLine("field whose values stand in quotes, which are part of each value (a "
+                        "TAB-separated file base has no text qualifiers)",
+                        "fields whose values stand in quotes, which are part of each value (a "
+                        "TAB-separated file base has no text qualifiers)",
+                        inQuotes));
+}
+
+void DataProblems::NoteDesignTexts(const std::string& texts)
+{
+    const std::vector<std::u16string_view> fields =
+        DorvelFieldNames::HeaderNames(m_header.GetUTF16String());
+    // Data without field names cannot be read, which its own sentence tells.
+    if (fields.empty())
+        return;
+    for (const std::string& field : MergeFieldsOf(texts))
+    {
+        if (FieldIndex(m_header, PMString(field)) != std::string::npos ||
+            !m_fieldsSeen.insert(field).second)
+            continue;
+        const WideString wanted{PMString(field)};
+        const std::u16string_view nearest =
+            DorvelFieldNames::NearestName(fields, wanted.GetUTF16String());
+        std::string named = "[" + field + "]";
+        if (!nearest.empty())
+        {
+            named += " (did you mean [" + ProblemText(nearest) + "]?)";
+            m_quotedNames =
+                m_quotedNames || (DorvelFieldNames::StandsInQuotes(nearest) &&
+                                  !DorvelFieldNames::StandsInQuotes(wanted.GetUTF16String()));
+        }
+        m_unknownFields.push_back(named);
+    }
+}
+
+void DataProblems::NoteScriptNotRun(const std::string& reason)
+{
+    m_scriptLines.push_back(reason);
+}
+
+void DataProblems::NoteScriptsOfSettings(const PMString& settings)
+{
+    const PMString scriptFolder = myGetLine(settings, ';', 18);
+    const bool custom = myGetLine(settings, ';', 10) == PMString("Custom");
+    for (const auto& [value, role] : {std::pair{19, "pre-script"}, std::pair{20, "post-script"}})
+    {
+        const PMString setting = myGetLine(settings, ';', value);
+        if (setting.empty() || (custom && value == 19))
+            continue;
+        PMString path, arguments;
+        HandleScriptName(setting, path, arguments);
+        if (const std::string why = ScriptNotRunReason(role, scriptFolder, path); !why.empty())
+            NoteScriptNotRun(why);
+    }
+}
+
+void DataProblems::NoteScriptRun(const char* role, const PMString& path, ErrorCode result)
+{
+    const std::string script = std::string("the ") + role + " \"" + path.GetUTF8String() + "\"";
+    if (result == kScriptTimedOutError)
+        m_scriptLines.push_back(script + " was stopped when its time limit was up");
+    else if (result == kScriptOutOfMemoryError)
+        m_scriptLines.push_back(script + " was stopped when it needed more memory than its limit");
+}
+
+void DataProblems::NoteCardLargerThanCell(const PMString& design, const PMRect& card,
+                                          const PMRect& cell)
+{
+    if (!m_cardLine.empty())
+        return;
+    m_cardLine = "the cards of the item design \"" + design.GetUTF8String() + "\" (" +
+                 Points(card.Width()) + " x " + Points(card.Height()) +
+                 " pt) are larger than their cell (" + Points(cell.Width()) + " x " +
+                 Points(cell.Height()) + " pt): they overlap or fall outside the page";
+}
+
+void DataProblems::NotePageWithEarlierCards(int32 page)
+{
+    if (std::find(m_earlierPages.begin(), m_earlierPages.end(), page) == m_earlierPages.end())
+        m_earlierPages.push_back(page);
+}
+
+void DataProblems::NoteCancelled(int32 record, int32 records, int32 cards)
+{
+    m_cancelLine = "the build was cancelled at record " + std::to_string(record) + " of " +
+                   std::to_string(records);
+    if (cards == 0)
+        m_cancelLine += ", before its first card";
+    else if (cards == 1)
+        m_cancelLine += ": its 1 card stays on the page, and undo removes it";
+    else
+        m_cancelLine +=
+            ": its " + std::to_string(cards) + " cards stay on the pages, and undo removes them";
+}
+
+// The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
+// which the connector reads by), told apart by why.
+std::string DataProblems::KeylessLines() const
+{
+    if (m_fileBase.empty())
+        return std::string();
+    DorvelTable::TableText table;
+    if (table.Read(m_fileBase) != DorvelTable::ReadStatus::Read)
+        return std::string();
+    const DorvelTable::KeylessLines keyless =
+        DorvelTable::FindKeylessLines(table, m_idField.GetUTF16String(), kNamedCases);
+    std::string lines;
+    if (keyless.noKey.count > 0)
+        lines += std::to_string(keyless.noKey.count) +
+                 (keyless.noKey.count == 1 ? " line without a key skipped (no card): "
+                                           : " lines without a key skipped (no card): ") +
+                 LineNumbersText(keyless.noKey);
+    if (keyless.longKey.count > 0)
+        lines += (lines.empty() ? "" : "\n") + std::to_string(keyless.longKey.count) +
+                 (keyless.longKey.count == 1 ? " line with a key" : " lines with a key") +
+                 " longer than " + GroupedNumber(DorvelTable::kMaxKeyUnits) +
+                 " characters skipped (no card): " + LineNumbersText(keyless.longKey);
+    return lines;
+}
+
+std::vector<std::string> DataProblems::Lines() const
+{
+    std::vector<std::string> lines = m_scriptLines;
+    if (const std::string keyless = KeylessLines(); !keyless.empty())
+        for (std::size_t start = 0, end; start <= keyless.size(); start = end + 1)
+        {
+            end = std::min(keyless.find('\n', start), keyless.size());
+            lines.push_back(keyless.substr(start, end - start));
+        }
+    if (!m_unknownFields.empty())
+        lines.push_back(ProblemLine("merge field not in the data", "merge fields not in the data",
+                                    m_unknownFields) +
+                        (m_quotedNames ? "; the data's field names stand in quotes, which are "
+                                         "part of each name"
+                                       : "") +
+                        "; the data's fields: " + FieldsOfHeader(m_header, "[", "]"));
+    lines.insert(lines.end(), m_recordLines.begin(), m_recordLines.end());
+    lines.insert(lines.end(), m_valueLines.begin(), m_valueLines.end());
+    ItemLines(lines);
+    if (!m_cardLine.empty())
+        lines.push_back(m_cardLine);
+    if (!m_earlierPages.empty())
+    {
+        std::vector<std::size_t> pages(m_earlierPages.begin(), m_earlierPages.end());
+        std::sort(pages.begin(), pages.end());
+        std::vector<std::string> named;
+        for (const std::size_t page : pages)
+            named.push_back(std::to_string(page));
+        lines.push_back(ProblemLine(
+            "page that already held cards of an earlier build got this build's cards too",
+            "pages that already held cards of an earlier build got this build's cards too", named));
+    }
+    if (!m_cancelLine.empty())
+        lines.push_back(m_cancelLine);
+    return lines;
+}
+
+} // namespace kxmain

@@ -1,0 +1,112 @@
+// The data problems a catalogue build goes on with, one line per kind, in the words that the
+// build engine's report and the example's summary share: lines of a file base without a key
+// (which place no card), blank records, repeated keys (a card for the first record of each only),
+// values too long to merge, fields whose values stand in quotes, merge fields of the item designs
+// that the data lacks, pre- and post-scripts not run (and why) or stopped at their limit, and on
+// the cards, pictures that could not be placed (by the file looked at, with the near matches of
+// its folder, or once for an image folder that does not exist) or were refused (for leaving the
+// image folder or holding a NUL character), and EAN codes the barcode engine refused or
+// corrected; then what a build tells of its cards: cards larger than their cell, pages that held
+// an earlier build's cards, a build cancelled part-way.
+//
+// Compiled into the build engine and into the example's driver (each its own copy); the
+// barcode engine's input check and check digits are compiled in with it.
+#pragma once
+
+#include "IKxBarsRemote.h"
+#include "InterfacePtr.h"
+#include "PMRect.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kxmain
+{
+
+// The texts of an item that may hold merge fields: its carried text and its story (or the
+// story on its path), each followed by a line end; for DataProblems::NoteDesignTexts.
+std::string MergeFieldTexts(const UIDRef& item);
+
+class DataProblems
+{
+public:
+    // The data as the data gateway fetched it (result text: a line per record, values separated
+    // by TAB; repeated keys still in it) and the build's database settings string: blank records,
+    // repeated keys, values too long to merge, and for a file base the fields whose values stand
+    // in quotes. The header and key field are kept for the checks below; a file base's lines
+    // without a key are read from the file when the lines are asked for. Only the first data
+    // noted counts.
+    void NoteData(const WideString& header, const WideString& data, const PMString& settings);
+    bool HasData() const { return m_hasData; }
+
+    // The texts that may hold merge fields of one item design's items before a merge (carried
+    // texts and stories): the merge fields the data lacks, each with the data's nearest field.
+    // Nothing without data noted that has field names.
+    void NoteDesignTexts(const std::string& texts);
+
+    // One item of a card after its merge: value = its carried text merged with the card's
+    // record, key = the record's key, settings = the item's database settings string. An empty
+    // graphic frame whose value names a picture and a barcode are looked at; each value and key
+    // once.
+    void NoteItem(const UIDRef& item, const std::string& value, const std::string& key,
+                  const PMString& settings);
+
+    // A build script that was not run, with the reason (ScriptNotRunReason).
+    void NoteScriptNotRun(const std::string& reason);
+    // The pre- and post-script of the settings that a build would not run, each with its reason
+    // (a "Custom" base runs no pre-script).
+    void NoteScriptsOfSettings(const PMString& settings);
+    // A build script (role "pre-script" or "post-script", path as the setting gives it) whose run
+    // ended with result: one stopped at its time or memory limit is told.
+    void NoteScriptRun(const char* role, const PMString& path, ErrorCode result);
+
+    // A card whose bounds leave its cell (the first one of the build is told).
+    void NoteCardLargerThanCell(const PMString& design, const PMRect& card, const PMRect& cell);
+    // A page that held linked items of an earlier build before this build placed its cards.
+    void NotePageWithEarlierCards(int32 page);
+    // The build was cancelled before its record `record` (from 1) of `records`, with `cards`
+    // cards placed.
+    void NoteCancelled(int32 record, int32 records, int32 cards);
+
+    // One line per kind, in a fixed order; empty when there is nothing to tell.
+    std::vector<std::string> Lines() const;
+
+private:
+    void CheckRecords(std::u16string_view data, std::size_t keyIndex);
+    void CheckValues(std::u16string_view data, std::size_t keyIndex, bool fileBase);
+    std::string KeylessLines() const;
+    // The lines of the cards' pictures and barcodes (KxMainItemProblems.cpp).
+    void ItemLines(std::vector<std::string>& lines) const;
+
+    bool m_hasData = false;
+    WideString m_header;
+    PMString m_idField;
+    PMString m_fileBase; // the file base read, for a "File" base
+
+    std::vector<std::string> m_scriptLines;
+    std::vector<std::string> m_recordLines; // blank records, repeated keys
+    std::vector<std::string> m_valueLines;  // values too long, values in quotes
+
+    std::vector<std::string> m_unknownFields; // "[Descripton] (did you mean ...)"
+    std::set<std::string> m_fieldsSeen;
+    bool m_quotedNames = false;
+
+    InterfacePtr<IKxBarsRemote> m_bars;
+    bool m_barsAsked = false;
+    std::set<std::string> m_named; // "value (key)" of the items told
+    std::vector<std::string> m_pictures, m_outside, m_withNul, m_refused, m_corrected;
+    std::map<std::string, std::size_t> m_missingInFolder; // by image folder that does not exist
+    std::map<std::string, std::string> m_missingFolders;  // folder setting -> what is missing
+
+    std::string m_cardLine;
+    std::vector<int32> m_earlierPages;
+    std::string m_cancelLine;
+};
+
+} // namespace kxmain

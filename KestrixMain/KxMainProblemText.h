@@ -1,0 +1,49 @@
+// The pieces of text that the lines of a build's data problems are made of.
+#pragma once
+
+#include "PMString.h"
+#include "WideString.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kxmain
+{
+
+// A line names at most this many cases of one kind ("..., and 3 more").
+inline constexpr std::size_t kNamedCases = 10;
+
+inline std::string ProblemText(const WideString& text)
+{
+    return PMString(text).GetUTF8String();
+}
+
+inline std::string ProblemText(std::u16string_view text)
+{
+    return ProblemText(WideString(std::u16string(text)));
+}
+
+// "1 picture missing: a" / "3 pictures missing: a, b, c, and 1 more": at most `named` cases.
+inline std::string ProblemLine(const std::string& one, const std::string& many,
+                               const std::vector<std::string>& cases,
+                               std::size_t named = kNamedCases)
+{
+    std::string line = std::to_string(cases.size()) + " " + (cases.size() == 1 ? one : many) + ": ";
+    for (std::size_t i = 0; i < cases.size() && i < named; ++i)
+        line += (i == 0 ? "" : ", ") + cases[i];
+    if (cases.size() > named)
+        line += ", and " + std::to_string(cases.size() - named) + " more";
+    return line;
+}
+
+// 1024 as "1,024".
+inline std::string GroupedNumber(std::size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+} // namespace kxmain

@@ -1,0 +1,147 @@
+#include "KxMainUpdateCheck.h"
+
+#include "CAlert.h"
+#include "CreateObject.h"
+#include "DorvelTextHandlers.h"
+#include "IDocument.h"
+#include "IHierarchy.h"
+#include "IKXCORemote.h"
+#include "ISpreadList.h"
+#include "KXCOID.h"
+#include "KXSQLSharedUtils.h"
+#include "KestrixMainLoopSupport.h"
+#include "KxMainBuildReport.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kxmain
+{
+
+namespace
+{
+
+struct ItemsOfBase
+{
+    std::vector<UID> all;
+    std::vector<UID> withoutKey;
+};
+
+// The page (from 1) of each page item and of the items inside it; items on no page are not in it.
+std::map<uint32, int32> PagesOfItems(IDataBase* dataBase)
+{
+    std::map<uint32, int32> pages;
+    InterfacePtr<IPageList> pageList(dataBase, dataBase->GetRootUID(), UseDefaultIID());
+    const int32 count = pageList != nullptr ? pageList->GetPageCount() : 0;
+    for (int32 page = 1; page <= count; ++page)
+    {
+        const UIDList items = ItemsOnPage(dataBase, page);
+        for (int32 i = 0; i < items.Length(); ++i)
+        {
+            pages.try_emplace(items.At(i).Get(), page);
+            InterfacePtr<IHierarchy> hierarchy(items.GetRef(i), UseDefaultIID());
+            UIDList inside(dataBase);
+            if (hierarchy != nullptr)
+                hierarchy->GetDescendents(&inside);
+            for (int32 d = 0; d < inside.Length(); ++d)
+                pages.try_emplace(inside.At(d).Get(), page);
+        }
+    }
+    return pages;
+}
+
+// "205 linked items on pages 1 to 10", "1 linked item on page 3", "... on pages 1, 4 and 7".
+std::string ItemsOnPages(const std::vector<UID>& items, const std::map<uint32, int32>& pageOf)
+{
+    std::set<int32> pages;
+    for (const UID item : items)
+        if (const auto found = pageOf.find(item.Get()); found != pageOf.end())
+            pages.insert(found->second);
+    std::string text =
+        std::to_string(items.size()) + (items.size() == 1 ? " linked item" : " linked items");
+    if (pages.empty())
+        return text;
+    const std::vector<int32> numbers(pages.begin(), pages.end());
+    if (numbers.size() > 2 && numbers.back() - numbers.front() + 1 == int32(numbers.size()))
+        return text + " on pages " + std::to_string(numbers.front()) + " to " +
+               std::to_string(numbers.back());
+    text += numbers.size() == 1 ? " on page " : " on pages ";
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
+                std::to_string(numbers[i]);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& items,
+                                           bool fileBaseChosen, const PMString& fileBase)
+{
+    std::vector<std::string> lines;
+    IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
+    InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (dataBase == nullptr || connector == nullptr)
+        return lines;
+    std::map<std::u16string, ItemsOfBase> bases;
+    std::vector<std::u16string> order;
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, settings, objectSettings, buildOrder,
+                     dateStamp);
+        if (settings.empty())
+            continue;
+        if (fileBaseChosen)
+            settings = WithFileBase(settings, fileBase);
+        auto [base, added] = bases.try_emplace(std::u16string(settings.GetUTF16String()));
+        if (added)
+            order.push_back(base->first);
+        base->second.all.push_back(items.At(i));
+        if (key.empty())
+            base->second.withoutKey.push_back(items.At(i));
+    }
+    std::map<uint32, int32> pageOf;
+    bool pagesKnown = false;
+    auto onPages = [&](const std::vector<UID>& unlinked)
+    {
+        if (!pagesKnown)
+            pageOf = PagesOfItems(dataBase);
+        pagesKnown = true;
+        return ItemsOnPages(unlinked, pageOf);
+    };
+    for (const std::u16string& text : order)
+    {
+        const PMString settings{WideString(text)};
+        const ItemsOfBase& base = bases[text];
+        WideString header;
+        connector->GetColumnList(settings, ReadWordStyling(myGetLine(settings, ';', 13)), header);
+        if (const PMString problem = KeyFieldRefusal(header, settings); !problem.empty())
+            lines.push_back(onPages(base.all) + ": " + problem.GetUTF8String());
+        else if (!base.withoutKey.empty())
+            lines.push_back(onPages(base.withoutKey) +
+                            (base.withoutKey.size() == 1 ? " holds" : " hold") +
+                            " no record key, so no record can be found for " +
+                            (base.withoutKey.size() == 1 ? "it" : "them"));
+    }
+    return lines;
+}
+
+void TellUnlinkedItems(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    std::string alert = kUpdateReportHead;
+    for (const std::string& line : lines)
+    {
+        std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+        alert += "\r" + line;
+    }
+    CAlert::InformationAlert(PMString(alert));
+}
+
+} // namespace kxmain

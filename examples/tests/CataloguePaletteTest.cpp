@@ -1,0 +1,133 @@
+// The catalogue palette on the sample's data, worked through app.ui as an operator works it
+// (scripts/palette.jsx), tells the data problems the example's build tells, in the same
+// sentences: a DataID the data lacks refuses the create and the calculation before anything is
+// built; the other problems come in one alert after the build, which lists each kind as the
+// example's summary does; the update names the items it cannot link to a record.
+#include "CatalogueBuildFixture.h"
+
+using namespace catalogue::test;
+
+namespace
+{
+
+const std::string kFields = "\"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", \"Image\" and "
+                            "\"Group\"";
+
+// The example's build in a folder of its own, whose base setting names the folder's design
+// folder (with the sample's item design) and file base, as the palette reads them.
+class PaletteBuild : public CatalogueBuild
+{
+public:
+    explicit PaletteBuild(std::map<std::string, std::string> values = {})
+    {
+        std::filesystem::create_directories(folder.Path("designs"));
+        std::filesystem::copy_file(Design(), folder.Path("designs/product.idms"));
+        values.emplace("DesignPath", folder.Text("designs") + "/");
+        values.emplace("FileBase", FileBase());
+        folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(values));
+    }
+
+    // palette.jsx with the arguments after the design's name; its standard error apart.
+    int Palette(std::string* said, std::string* errors, const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all{"product.idms"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return RunScript(folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx", all,
+                         said, errors);
+    }
+};
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+// Every item would get an empty record key, which no update finds again: the create and the
+// calculation are refused with the example's sentence, and nothing is built.
+TEST(CataloguePaletteTest, ADataIDTheDataLacksIsRefusedOnEveryRoad)
+{
+    PaletteBuild build(std::map<std::string, std::string>{{"DataID", "Nope"}});
+    const std::string sentence = "The base setting \"Catalogue\" names the field \"Nope\" as its "
+                                 "DataID, which its data does not have. Its fields are " +
+                                 kFields + ".";
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "calculate"}), 0) << errors;
+    EXPECT_EQ(said, "alert:\n" + sentence + "\ncreate: true\nalert:\n" + sentence +
+                        "\ncalculate: true\nitems: 5, linked: 0\n");
+    EXPECT_EQ(errors, "KestrixMain: " + sentence + "\nKestrixMain: " + sentence + "\n");
+
+    EXPECT_EQ(build.Build(&said), 1);
+    EXPECT_NE(said.find(sentence), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+}
+
+// A merge field the data lacks, an image folder that does not exist, a repeated key, lines
+// without a key and values in quotes: the palette builds what the data gives and tells each in
+// one alert, the example's summary the same lines.
+TEST(CataloguePaletteTest, TheOtherProblemsAreToldInOneAlertAsTheSummaryTellsThem)
+{
+    PaletteBuild build(
+        std::map<std::string, std::string>{{"ImagePath", "/nonexistent-kx-images/"}});
+    Rows rows = SampleRows();
+    rows[0][2] = "Descripton";
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        rows[r][1] = "\"" + rows[r][1] + "\"";
+    std::vector<std::string> repeated = rows[5];
+    repeated[1] = "\"Duplicate Clips\"";
+    rows.push_back(repeated);                                                    // line 42
+    rows.push_back({" ", "\"Nameless Product\"", "", "1.00", "", "", "Office"}); // line 43
+    rows.push_back({""});                                                        // line 44
+    WriteFileBase(build.FileBase(), rows);
+    const std::vector<std::string> problems = {
+        "2 lines without a key skipped (no card): lines 43, 44",
+        "1 merge field not in the data: [Description] (did you mean [Descripton]?); the data's "
+        "fields: [ID], [Name], [Descripton], [Price], [EAN], [Image] and [Group]",
+        "1 duplicate key, a card for its first record only: KX005 (records 5 and 41)",
+        "1 field whose values stand in quotes, which are part of each value (a TAB-separated "
+        "file base has no text qualifiers): [Name]",
+        "the image folder /nonexistent-kx-images/ does not exist: 40 pictures missing",
+    };
+
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
+    EXPECT_EQ(said, "alert:\nThe catalogue was built with these problems:\n" + Lines(problems) +
+                        "create: true\nitems: 205, linked: 200\n");
+    // Also on standard error, a line each.
+    std::string logged;
+    for (const std::string& line : problems)
+        logged += "KestrixMain: " + line + "\n";
+    EXPECT_EQ(errors, logged);
+
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("pages: 10, items: 200, records: 40, barcodes: 40"), std::string::npos)
+        << said;
+    EXPECT_TRUE(said.ends_with(" s)\n" + Lines(problems))) << said;
+}
+
+// A document whose items name a key field their data no longer has: the update leaves them and
+// names them by their pages, with the sentence of the refused build.
+TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
+{
+    PaletteBuild build;
+    const std::string document = build.folder.Text("palette.indd");
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "save:" + document}), 0) << errors;
+    ASSERT_EQ(said, "create: true\nitems: 245, linked: 200\n") << errors;
+
+    Rows rows = SampleRows();
+    rows[0][0] = "Code";
+    WriteFileBase(build.FileBase(), rows);
+    ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
+    const std::string unlinked =
+        "200 linked items on pages 1 to 10: The base setting \"Catalogue\" names the field "
+        "\"ID\" as its DataID, which its data does not have. Its fields are \"Code\", \"Name\", "
+        "\"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\".";
+    EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + unlinked +
+                        "\nupdate: true\nitems: 245, linked: 200\n");
+    EXPECT_EQ(errors, "KestrixMain: " + unlinked + "\n");
+}

@@ -1,0 +1,58 @@
+// The catalogue palette worked as an operator works it, on the base setting the palette shows:
+//   palette.jsx DESIGN-NAME BUTTON... [save:DOC.indd] [open:DOC.indd]
+// open:DOC.indd opens a document instead of a new one (before the buttons); each BUTTON
+// ("create": the item design on a grid of four rows of one column; "update"; "calculate": the
+// calculation "Non-Breaking-Vertical") is clicked in turn; save:DOC.indd saves the document
+// after them. Each alert is written as "alert:" and its lines, then how many page items the
+// document holds and how many of them are linked to a base (settings stored in the data
+// string's fourth field; the palette's design preview is not linked).
+var doc = null;
+var buttons = [];
+var saveAs = '';
+for (var i = 1; i < arguments.length; ++i) {
+    if (arguments[i].indexOf('open:') === 0)
+        doc = app.open(arguments[i].substring(5));
+    else if (arguments[i].indexOf('save:') === 0)
+        saveAs = arguments[i].substring(5);
+    else
+        buttons.push(arguments[i]);
+}
+if (!doc)
+    doc = app.documents.add();
+app.ui.openLayoutWindow(doc);
+app.ui.showPanel(0xAFE00);
+var palette = app.ui.panel(0xAFE00);
+app.ui.setAlertResponder(function (message) {
+    $.writeln('alert:\n' + message.split('\r').join('\n'));
+    return 1;
+});
+var kCreate = 0xAFE1B, kUpdate = 0xAFE2B, kCalculate = 0xAFE2C;
+var kItemDesigns = 0xAFE02, kRows = 0xAFE06, kColumns = 0xAFE05;
+var kCalcMode = 0xAFE14, kBasicMode = 0xAFE13, kCalcTypes = 0xAFEA4;
+for (var b = 0; b < buttons.length; ++b) {
+    var clicked = false;
+    if (buttons[b] === 'create') {
+        palette.click(kBasicMode);
+        palette.chooseEntry(kItemDesigns, arguments[0]);
+        palette.typeText(kRows, '4');
+        palette.typeText(kColumns, '1');
+        clicked = palette.click(kCreate);
+    } else if (buttons[b] === 'update') {
+        clicked = palette.click(kUpdate);
+    } else if (buttons[b] === 'calculate') {
+        palette.click(kCalcMode);
+        palette.chooseEntry(kCalcTypes, 'Non-Breaking-Vertical');
+        clicked = palette.click(kCalculate);
+    }
+    $.writeln(buttons[b] + ': ' + clicked);
+}
+if (saveAs)
+    doc.save(saveAs);
+var items = doc.allPageItems, linked = 0;
+for (var n = 0; n < items.length; ++n) {
+    try {
+        linked += items[n].kxsqlData.split('***DelPart***')[3] ? 1 : 0;
+    } catch (unlinked) {
+    }
+}
+$.writeln('items: ' + items.length + ', linked: ' + linked);
