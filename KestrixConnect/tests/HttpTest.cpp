@@ -184,6 +184,17 @@ TEST_F(Http, FailuresAreReported)
     EXPECT_EQ(U8(answer), "kept");
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Error in connection"});
 
+    // A host name that cannot be looked up (past the 99 characters a name may have).
+    kx::ClearRecordedAlerts();
+    const std::string longHost(100, 'h');
+    testing::internal::CaptureStderr();
+    Remote()->GetUsingHttpPost(PMString("http://" + longHost + "/list.php"), 8080, answer);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KestrixConnect: no connection to the job server at " + longHost +
+                  ":8080 (the host name could not be looked up: it is longer than 99 "
+                  "characters).\n");
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"CouldNotLookUpHostName", "Error in connection"}));
+
     kx::ClearRecordedAlerts();
     kx::test::JobServer refusing(folder.Path("server"), {"--post-status", "500 Internal Server Error"});
     folder.Write("f.txt", "x");
