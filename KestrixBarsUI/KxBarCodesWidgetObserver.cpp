@@ -5,6 +5,7 @@
 #include "CObserver.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "IControlView.h"
@@ -168,7 +169,10 @@ private:
         Utils<ILayoutUIUtils> layoutUtils;
         IDocument* document = layoutUtils ? layoutUtils->GetFrontDocument() : nullptr;
         if (document == nullptr)
+        {
+            CAlert::InformationAlert(NoDocumentSentence("place the barcode in"));
             return;
+        }
         InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
         if (remote == nullptr)
             return; // the engine is not installed

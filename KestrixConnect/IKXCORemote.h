@@ -12,6 +12,11 @@
 #include "PMString.h"
 #include "WideString.h"
 
+// Left in the global error code by SendUsingHttpPost when no connection to the job server was
+// made (no host in the URL, a name that cannot be looked up, a refusal, no answer to the connect):
+// nothing of the file was sent.
+inline constexpr ErrorCode kKXCONoConnectionError = 0xEEDA8;
+
 class IKXCORemote : public IPMUnknown
 {
 public:
@@ -46,7 +51,8 @@ public:
                                          PMString user, PMString password, PMString database,
                                          PMString unused) = 0;
     // Uploads a file as a multipart/form-data POST (field "filepath" = remoteFolder). Leaves
-    // kFailure in the global error code when the file was not delivered, kSuccess otherwise.
+    // kSuccess in the global error code when the file was delivered, kKXCONoConnectionError when
+    // no connection was made, kFailure otherwise.
     virtual void SendUsingHttpPost(PMString url, int32 port, PMString localFile,
                                    PMString remoteFolder, PMString remoteName) = 0;
     // The body of the server's answer to a GET of url.

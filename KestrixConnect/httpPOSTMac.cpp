@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CyoEncode.h"
 #include "ErrorUtils.h"
+#include "IKXCORemote.h"
 #include "StringUtils.h"
 
 #include <arpa/inet.h>
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -129,16 +132,28 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
     }
 }
 
-// The first IPv4 address of host as dotted text; empty (with an alert) when it has none.
-std::string lookup_host(const std::string& host)
+// Standard error names the job server a connection could not reach, and why: the alerts of
+// a failed connection name neither host nor port.
+void LogNoConnection(const std::string& host, int port, const std::string& why)
+{
+    std::fprintf(stderr, "KestrixConnect: no connection to the job server at %s:%d (%s).\n",
+                 Printable(host).c_str(), port, why.c_str());
+}
+
+// The first IPv4 address of host as dotted text; empty (with an alert, and why) when it has none.
+std::string lookup_host(const std::string& host, std::string& why)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (host.empty() || host.size() > 99 ||
-        getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+    const int failure = host.empty() || host.size() > 99
+                            ? EAI_NONAME
+                            : getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (failure != 0 || found == nullptr)
     {
+        why = std::string("the host name could not be looked up: ") +
+              (host.size() > 99 ? "it is longer than 99 characters" : gai_strerror(failure));
         Alert("CouldNotLookUpHostName");
         return {};
     }
@@ -149,44 +164,39 @@ std::string lookup_host(const std::string& host)
     return text;
 }
 
-// A connected non-blocking socket, or an invalid one after an alert. Connecting ends at the
-// connect limit or at the request's deadline, whichever comes first.
+// A connected non-blocking socket, or an invalid one after an alert (and a line on standard
+// error). Connecting ends at the connect limit or at the request's deadline, whichever comes
+// first.
 Socket connect_w_to(const std::string& host, int port, Clock::time_point deadline)
 {
-    const std::string address = lookup_host(host);
+    std::string why;
+    const auto fail = [&](const char* alert, const std::string& reason)
+    {
+        LogNoConnection(host, port, reason);
+        Alert(alert);
+        return Socket();
+    };
+    const std::string address = lookup_host(host, why);
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(static_cast<uint16_t>(port));
     if (address.empty() || inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
-    {
-        Alert("Error in connection");
-        return Socket();
-    }
+        return fail("Error in connection", why.empty() ? "no IPv4 address" : why);
     Socket socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!socket.IsValid())
-    {
-        Alert("Just an error");
-        return Socket();
-    }
+        return fail("Just an error", std::strerror(errno));
     if (connect(socket.Get(), reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0)
         return socket;
     if (errno != EINPROGRESS)
-    {
-        Alert(errno == ECONNREFUSED ? "Error in connection" : "Just an error");
-        return Socket();
-    }
-    if (!WaitReady(socket.Get(), POLLOUT, std::min(deadline, Clock::now() + limits.connect)))
-    {
-        Alert("Timeout");
-        return Socket();
-    }
+        return fail(errno == ECONNREFUSED ? "Error in connection" : "Just an error",
+                    std::strerror(errno));
+    const auto connectDeadline = std::min(deadline, Clock::now() + limits.connect);
+    if (!WaitReady(socket.Get(), POLLOUT, connectDeadline))
+        return fail("Timeout", "the connection timed out");
     int error = 0;
     socklen_t length = sizeof(error);
     if (getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
-    {
-        Alert("Error in connection");
-        return Socket();
-    }
+        return fail("Error in connection", std::strerror(error != 0 ? error : errno));
     return socket;
 }
 
@@ -416,8 +426,8 @@ void FetchList(const PMString& url, int port, WideString& answer)
         return;
     }
     std::string target = RequestTarget(path.GetUTF8String());
-    if (target.empty())
-        target = "/";
+    if (!target.starts_with('/'))
+        target.insert(0, "/"); // no path, or a query right after the host
     const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
                                 std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
     const Socket socket = connect_w_to(hostText, port, deadline);
@@ -529,17 +539,23 @@ std::optional<std::uintmax_t> UploadableSize(const std::string& file)
     return size;
 }
 
-// True when the job server answered the whole upload with a 2xx status.
-bool Upload(const PMString& url, int port, const PMString& localFile,
-            const PMString& remoteFolder, const PMString& remoteName)
+enum class Uploaded
+{
+    Delivered,    // the job server answered the whole upload with a 2xx status
+    NotConnected, // no connection was made: nothing was sent
+    Failed,
+};
+
+Uploaded Upload(const PMString& url, int port, const PMString& localFile,
+                const PMString& remoteFolder, const PMString& remoteName)
 {
     const std::string file = localFile.GetUTF8String();
     const auto size = UploadableSize(file);
     if (!size)
-        return false;
+        return Uploaded::Failed;
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return false;
+        return Uploaded::Failed;
     const std::uintmax_t base64Size = 4 * ((*size + 2) / 3);
     const std::uintmax_t startedMegabytes = (*size + (1u << 20) - 1) >> 20;
     const auto deadline =
@@ -552,7 +568,7 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
     if (!IsHostName(hostText))
     {
         Alert(NoHostName(hostText));
-        return false;
+        return Uploaded::NotConnected;
     }
     // The form's values stand in quoted header parameters and lines of their own, which the
     // job server reads without decoding: a line end or a quote would change the request.
@@ -561,7 +577,7 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
         {
             Alert("Cannot upload \"" + file + "\": the name \"" + Printable(text) +
                   "\" holds a line end or a quote, which the job server cannot take.");
-            return false;
+            return Uploaded::Failed;
         }
     const std::string hostAndPort = hostText + ":" + std::to_string(port);
     const std::string delimiter = std::string("--") + kBoundary;
@@ -584,8 +600,10 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
                                 "Cache-Control: no-cache\r\n\r\n";
 
     const Socket socket = connect_w_to(hostText, port, deadline);
-    if (!socket.IsValid() || !send_packet(socket, headers + bodyStart, deadline))
-        return false;
+    if (!socket.IsValid())
+        return Uploaded::NotConnected;
+    if (!send_packet(socket, headers + bodyStart, deadline))
+        return Uploaded::Failed;
     std::string piece(kUploadPiece, '\0');
     std::string base64(4 * (kUploadPiece / 3), '\0');
     for (std::uintmax_t left = *size; left > 0;)
@@ -594,15 +612,15 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
         if (!in.read(piece.data(), std::streamsize(want)))
         {
             Alert("Cannot upload \"" + file + "\": it could not be read to its end");
-            return false;
+            return Uploaded::Failed;
         }
         const auto encoded = CyoEncode::Base64Encode(base64.data(), piece.data(), want);
         if (!send_packet(socket, std::string_view(base64.data(), encoded), deadline))
-            return false;
+            return Uploaded::Failed;
         left -= want;
     }
     if (!send_packet(socket, bodyEnd, deadline))
-        return false;
+        return Uploaded::Failed;
 
     std::string answer;
     const auto statusLineIn = [](const std::string& received)
@@ -611,10 +629,10 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
     {
     case Received::TimedOut:
         Alert("Timeout");
-        return false;
+        return Uploaded::Failed;
     case Received::Lost:
         Alert("The connection to the job server was lost before its answer ended.");
-        return false;
+        return Uploaded::Failed;
     case Received::TooLarge:
     case Received::Complete:
         break;
@@ -627,8 +645,8 @@ bool Upload(const PMString& url, int port, const PMString& localFile,
     else if (status < 200 || status > 299)
         Alert(StatusLine(answer));
     else
-        return true;
-    return false;
+        return Uploaded::Delivered;
+    return Uploaded::Failed;
 }
 
 } // namespace
@@ -648,10 +666,11 @@ void ParseURL(const PMString& url, PMString& host, PMString& path, int& port)
     const std::string text = url.GetUTF8String();
     std::size_t at = text.starts_with("http://") ? 7 : 0;
     std::string hostText, portText, pathText;
-    while (at < text.size() && text[at] != '/' && text[at] != ':')
+    // A query ends the host (and the port) too: "127.0.0.1?JobTask=..." names 127.0.0.1.
+    while (at < text.size() && text[at] != '/' && text[at] != ':' && text[at] != '?')
         hostText += text[at++];
     if (at < text.size() && text[at] == ':')
-        for (++at; at < text.size() && text[at] != '/'; ++at)
+        for (++at; at < text.size() && text[at] != '/' && text[at] != '?'; ++at)
             portText += text[at];
     if (at < text.size())
         pathText = text.substr(at);
@@ -678,15 +697,17 @@ void GetClientList(const PMString& url, int port, WideString& answer)
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName)
 {
-    bool sent = false;
+    Uploaded outcome = Uploaded::Failed;
     try
     {
-        sent = Upload(url, port, localFile, remoteFolder, remoteName);
+        outcome = Upload(url, port, localFile, remoteFolder, remoteName);
     }
     catch (const std::exception& failure)
     {
         Alert(std::string("The file could not be uploaded: ") + failure.what());
     }
     // The caller reads the outcome from the global error code.
-    ErrorUtils::PMSetGlobalErrorCode(sent ? kSuccess : kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(outcome == Uploaded::Delivered      ? kSuccess
+                                     : outcome == Uploaded::NotConnected ? kKXCONoConnectionError
+                                                                         : kFailure);
 }

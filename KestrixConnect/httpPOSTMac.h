@@ -16,7 +16,9 @@
 // name with a line end or a quote, and a URL whose host is no host name are refused with an
 // alert naming the reason. Bytes of the URL that may not stand in a request line are sent
 // percent-encoded. The global error code is kSuccess when the job server
-// answered with a 2xx status, kFailure otherwise (also for a file that was not sent).
+// answered with a 2xx status, kKXCONoConnectionError (IKXCORemote.h) when no connection was made
+// (nothing was sent), kFailure otherwise (also for a file that was not sent). Each failed
+// connection names the host and port it tried on standard error.
 void runHTTPclient(const PMString& url, int port, const PMString& localFile,
                    const PMString& remoteFolder, const PMString& remoteName);
 // answer = the body of the server's answer to an HTTP/1.0 GET of url, byte for byte (NUL
@@ -24,9 +26,12 @@ void runHTTPclient(const PMString& url, int port, const PMString& localFile,
 // status line of a 2xx status and stay within the list size limit; a chunked answer is decoded.
 // Otherwise, when the connection is lost before the answer's end (announced by its length, its
 // last chunk or the server's close), and when the request does not end within its deadline,
-// an alert tells why and answer is unchanged.
+// an alert tells why and answer is unchanged; a failed connection names the host and port it
+// tried on standard error.
 void GetClientList(const PMString& url, int port, WideString& answer);
-// host and path of url ("http://" optional); port = the URL's port text, 80 when it has none.
+// host and path of url ("http://" optional): the host ends at "/", ":", "?" or the end, the
+// path (query included) starts at the "/" or "?" after the host and its port; port = the URL's
+// port text, 80 when it has none.
 void ParseURL(const PMString& url, PMString& host, PMString& path, int& port);
 
 // Limits of every request.

@@ -3,6 +3,7 @@
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelWebHost.h"
 #include "IActionIDToUIDData.h"
@@ -101,6 +102,8 @@ public:
                 if (remote != nullptr)
                     remote->ExportTextAllFrames(document);
             }
+            else
+                CAlert::InformationAlert(NoDocumentSentence("write its linked text back"));
             break;
         case kKxUIEvenPagesActionID.Get():
         case kKxUIOddPagesActionID.Get():

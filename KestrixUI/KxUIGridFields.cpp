@@ -3,6 +3,7 @@
 #include "DorvelLayoutHandlers.h"
 #include "KxUIID.h"
 #include "KxUIWidgetFunctions.h"
+#include "TextExcerpt.h"
 
 #include <charconv>
 #include <cmath>
@@ -116,7 +117,7 @@ PMString GridFieldsProblem(IPanelControlData* panel)
         sentence.Append(field.label);
         sentence.Append(field.count ? "\" needs a whole number of 1 or more; \""
                                     : "\" needs a number of points, 0 or more; \"");
-        sentence.Append(text);
+        sentence.Append(PMString(kx::Excerpt(text.GetUTF8String())));
         sentence.Append("\" cannot make a grid.");
         return sentence;
     }

@@ -9,6 +9,7 @@
 #include "KxUIImageWidgets.h"
 #include "KxUIObjectSettings.h"
 #include "KxUIWidgetFunctions.h"
+#include "TextExcerpt.h"
 
 #include <array>
 #include <string_view>
@@ -255,7 +256,7 @@ void ChangeInfoToPersist(UIDList items, PMString mode, PMString text)
     // ";" would shift the values after it, TAB or "***DelPart***" the stored fields.
     if (const std::optional<PMString> field = FindUnstorableText(s, imageField))
     {
-        CAlert::InformationAlert(PMString("The field \"") + *field +
+        CAlert::InformationAlert(PMString("The field \"" + kx::Excerpt(field->GetUTF8String())) +
                                  PMString("\" cannot hold \";\", TAB, CR or \"***DelPart***\"; "
                                           "the settings were not stored."));
         return;

@@ -1,7 +1,7 @@
 // The upload dialog's controller: fills the dialog when it opens (settings, the palette's
 // choice, the merge fields of the design placed for a moment), refuses settings that the
-// settings file cannot hold and a client group or sub-folder that names no job folder, and runs
-// the upload when the user confirms.
+// settings file cannot hold, a workspace folder that is not there and a client group or
+// sub-folder that names no job folder, and runs the upload when the user confirms.
 
 #include "CAlert.h"
 #include "CDialogController.h"
@@ -141,6 +141,13 @@ public:
                 return WidgetOfSetting(key);
             }
             // Refused while the dialog is open, so the job data typed is not lost.
+            if (values.connectType != PMString("Http"))
+                if (const PMString problem = WorkspaceFolderProblem(values.workspaceFile);
+                    !problem.empty())
+                {
+                    CAlert::InformationAlert(problem);
+                    return kKxULWorkspaceFileWidgetID;
+                }
             if (const PMString problem = JobFolderNamesProblem(values); !problem.empty())
             {
                 CAlert::InformationAlert(problem);

@@ -61,20 +61,22 @@ PMString UploadQuery(const PMString& clientGroup)
     return query;
 }
 
-bool SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
+Sent SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
                    const PMString& localFile, const PMString& remoteFolder,
                    const PMString& remoteName)
 {
     InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (connector == nullptr)
-        return false;
+        return Sent::Failed;
     PMString url = address;
     url += query;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     connector->SendUsingHttpPost(url, port.GetAsNumber(), localFile, remoteFolder, remoteName);
-    const bool sent = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+    const ErrorCode outcome = ErrorUtils::PMGetGlobalErrorCode();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    return sent;
+    return outcome == kSuccess                 ? Sent::Delivered
+           : outcome == kKXCONoConnectionError ? Sent::NoConnection
+                                               : Sent::Failed;
 }
 
 void FindClientGroupsFoldersHttp(PMString& list, const PMString& address, const PMString& port,

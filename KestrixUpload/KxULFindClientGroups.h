@@ -12,10 +12,16 @@ PMString GroupListQuery(const PMString& userName, const PMString& password);
 PMString SubFolderListQuery(const PMString& clientGroup);
 PMString UploadQuery(const PMString& clientGroup);
 
-// Posts one file to address + query on the port (through the connector). True when the job
-// server took it; false when the connector is not installed or the transfer failed (the
-// connector has then shown why).
-bool SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
+// How a file posted to the job server went.
+enum class Sent
+{
+    Delivered,    // the job server took it
+    NoConnection, // no connection to the job server was made: nothing of it was sent
+    Failed,       // the connector is not installed, or the transfer failed
+};
+// Posts one file to address + query on the port (through the connector, which shows why a
+// transfer failed).
+Sent SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
                    const PMString& localFile, const PMString& remoteFolder,
                    const PMString& remoteName);
 // list = the job server's answer to address + query; unchanged without the connector or

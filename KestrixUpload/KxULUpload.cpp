@@ -92,6 +92,18 @@ PMString JobFolderNamesProblem(const UploadSettings& settings)
                     "\" must be folder names of the workspace (no empty, \".\" or \"..\" part).");
 }
 
+PMString WorkspaceFolderProblem(const PMString& folder)
+{
+    if (folder.empty())
+        return "No workspace folder is set: choose the shared workspace folder with its button.";
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(folder.GetUTF8String()), error);
+    if (fs::is_directory(status))
+        return PMString();
+    return PMString("The workspace folder \"" + kx::Excerpt(folder.GetUTF8String()) +
+                    (fs::exists(status) ? "\" is no folder." : "\" does not exist."));
+}
+
 bool IsBareFileName(const PMString& name)
 {
     const std::string text = name.GetUTF8String();
@@ -268,15 +280,18 @@ std::vector<Transfer> ScriptTransfers()
 }
 
 // Sends the transfers in order; at the first failure the rest is not sent and one alert names
-// what was not delivered. True when all went.
+// what was not delivered. The job's files are kept for a job that reached the job server; one
+// that never started (no connection for its first file) keeps nothing, as sending it again
+// makes them anew. True when all went.
 bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers, JobFolder& job)
 {
     const PMString query = UploadQuery(values.clientGroup);
     for (std::size_t i = 0; i < transfers.size(); ++i)
     {
         const Transfer& t = transfers[i];
-        if (SendFilesHttp(values.workspaceHttp, values.workspacePort, query, t.localFile,
-                          t.remoteFolder, t.remoteName))
+        const Sent sent = SendFilesHttp(values.workspaceHttp, values.workspacePort, query,
+                                        t.localFile, t.remoteFolder, t.remoteName);
+        if (sent == Sent::Delivered)
         {
             if (t.temporary)
                 DeleteFile(t.localFile);
@@ -285,6 +300,13 @@ bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers,
         std::string names;
         for (std::size_t j = i; j < transfers.size(); ++j)
             names += (j > i ? ", " : "") + Quoted(transfers[j].remoteName);
+        if (i == 0 && sent == Sent::NoConnection)
+        {
+            Alert("The upload did not start: no connection to the job server " +
+                  Quoted(values.workspaceHttp) + " on port " + Quoted(values.workspacePort) +
+                  " was made, so " + names + " were not delivered. Nothing of the job is kept.");
+            return false;
+        }
         job.Keep();
         Alert("The upload stopped: " + names +
               " were not delivered to the job server. The job's files are kept in " +
@@ -333,7 +355,10 @@ void ApplyUpload(IPanelControlData* panel)
         return;
     const bool http = values.connectType == PMString("Http");
     // The dialog refused these before it closed; a caller that did not validate is refused here.
-    if (const PMString problem = JobFolderNamesProblem(values); !problem.empty())
+    PMString problem = http ? PMString() : WorkspaceFolderProblem(values.workspaceFile);
+    if (problem.empty())
+        problem = JobFolderNamesProblem(values);
+    if (!problem.empty())
     {
         CAlert::InformationAlert(problem);
         return;

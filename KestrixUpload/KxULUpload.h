@@ -23,6 +23,9 @@ bool IsAllowedClientGroup(const UploadSettings& settings);
 bool IsAllowedSubFolder(const UploadSettings& settings);
 // Empty when both are allowed; else the sentence that refuses them.
 PMString JobFolderNamesProblem(const UploadSettings& settings);
+// Empty when the workspace folder of File mode is an existing folder; else the sentence that
+// names it (none set, not there, no folder).
+PMString WorkspaceFolderProblem(const PMString& folder);
 // True when the text names a file directly in a folder: not empty, no "/", not "." or "..".
 bool IsBareFileName(const PMString& name);
 // The Http jobs folder of a group: "GROUPS/" + group + "/Jobs" + "/" or "/" + sub-folder.

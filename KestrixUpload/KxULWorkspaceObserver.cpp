@@ -1,5 +1,7 @@
-// The workspace folder button: asks for a folder, shows it and lists its client groups.
+// The workspace folder button: asks for a folder, shows it (naming one that is not there) and
+// lists its client groups.
 
+#include "CAlert.h"
 #include "CObserver.h"
 #include "DorvelDialogHandlers.h"
 #include "IPanelControlData.h"
@@ -11,6 +13,7 @@
 #include "KxULFindClientGroups.h"
 #include "KxULGetSetDialog.h"
 #include "KxULID.h"
+#include "KxULUpload.h"
 
 class KxULWorkspaceWidgetObserver : public CObserver
 {
@@ -36,6 +39,9 @@ public:
         if (panel == nullptr)
             return;
         SetText(panel.get(), kKxULWorkspaceFileWidgetID, folder);
+        // A chooser can hand back a folder that is gone by now: its groups would just be empty.
+        if (const PMString problem = WorkspaceFolderProblem(folder); !problem.empty())
+            CAlert::InformationAlert(problem);
         PMString groups;
         FindClientGroupsFolders(groups, folder, PMString());
         FillTextInDropList(groups, QueryStringList(kKxULClientGroupWidgetID, panel.get()).get(),

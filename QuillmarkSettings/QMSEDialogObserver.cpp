@@ -12,6 +12,7 @@
 #include "QMSEID.h"
 #include "QMSEMaintainDropList.h"
 #include "QMSESetPrefToUI.h"
+#include "TextExcerpt.h"
 
 class QMSEDialogObserver : public CDialogObserver
 {
@@ -109,7 +110,7 @@ private:
     {
         if (name.empty())
             return "Delete Server Setting?";
-        return PMString("Delete Server Setting \"") + name + PMString("\"?");
+        return PMString("Delete Server Setting \"" + kx::Excerpt(name.GetUTF8String()) + "\"?");
     }
 
     // The new-setting dialog; a cancelled dialog leaves no name, so nothing is stored. The name
@@ -123,8 +124,9 @@ private:
             return;
         PMString problem = SettingNameProblem(SelectedSettings);
         if (problem.empty() && IsStoredSetting(SelectedSettings) &&
-            CAlert::ModalAlert(PMString("A base setting named \"") + SelectedSettings +
-                                   PMString("\" exists. Replace it by the values shown?"),
+            CAlert::ModalAlert(PMString("A base setting named \"" +
+                                        kx::Excerpt(SelectedSettings.GetUTF8String()) +
+                                        "\" exists. Replace it by the values shown?"),
                                "Replace", "Cancel", "", 2, 2) != 1)
         {
             SelectedSettings.clear();

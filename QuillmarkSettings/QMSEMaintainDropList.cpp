@@ -199,7 +199,9 @@ PMString SettingsProblem()
 
 PMString SettingNameProblem(const PMString& name)
 {
-    if (name.empty())
+    // A name of nothing but white space shows as no name in the setting list.
+    const std::string text = name.GetUTF8String();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return "Please type a name for the base setting.";
     if (IsNoSettingName(name))
         return PMString("\"") + name +

@@ -46,8 +46,8 @@ private:
 // escape for ";", whose values have at most kMaxSettingValueCharacters characters, and whose port
 // is a whole number from 1 to 65535); else the message to show.
 PMString SettingsProblem();
-// Empty when `name` can name a stored setting; else the message to show (no name, or an entry of
-// the setting list's head such as "New").
+// Empty when `name` can name a stored setting; else the message to show (no name or only white
+// space, or an entry of the setting list's head such as "New").
 PMString SettingNameProblem(const PMString& name);
 // Whether the product's file (PrefsForPlugIn) holds a setting of that name. The settings
 // globals are left as they are.

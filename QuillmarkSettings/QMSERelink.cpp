@@ -13,6 +13,7 @@
 #include "QMSEDoDialog.h"
 #include "QMSEGetSetPrefs.h"
 #include "QMSEMaintainDropList.h"
+#include "TextExcerpt.h"
 #include "Utils.h"
 
 #include <string>
@@ -56,12 +57,18 @@ void RelinkFrontDocument(IPanelControlData* panel)
         GetKXSQLData(items.GetRef(i), carried, key, stored, objects, order, date);
         linked += stored.empty() ? 0 : 1;
     }
+    const std::string documentName = kx::Excerpt(document->GetDocumentName().GetUTF8String());
+    if (linked == 0)
+    {
+        CAlert::InformationAlert(
+            PMString("\"" + documentName + "\" has no linked items to relink."));
+        return;
+    }
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
     if (remote == nullptr)
         return;
     const std::string question = "Move the " + std::to_string(linked) + " linked items of \"" +
-                                 document->GetDocumentName().GetUTF8String() +
-                                 "\" to the settings shown?";
+                                 documentName + "\" to the settings shown?";
     const DorvelHeldDocument held(document);
     if (CAlert::ModalAlert(PMString(question), "Yes", "No", "", 1, 2) == 2)
         return;

@@ -74,6 +74,10 @@ TEST(ParseURL, HostPathAndPort)
         {"srv/list.php", "srv", "/list.php", 80},
         {"https://srv/x", "https", "//srv/x", 80},
         {"http://srv", "srv", "", 80},
+        // A query ends the host and the port: an address typed without a final "/".
+        {"127.0.0.1?ClientGroup=&JobTask=ListGroups", "127.0.0.1",
+         "?ClientGroup=&JobTask=ListGroups", 80},
+        {"http://srv:8080?JobTask=FileUpload", "srv", "?JobTask=FileUpload", 8080},
     };
     for (const auto& c : cases)
     {
@@ -153,6 +157,13 @@ TEST_F(Http, ListsComeBackWithoutStatusLineAndHeaders)
         expected += name;
     }
     EXPECT_EQ(U8(large), expected) << "an answer is read to its end";
+    // An address without a path: the request target is "/" and the query.
+    WideString withoutPath;
+    Remote()->GetUsingHttpPost("127.0.0.1?ClientGroup=GroupA&JobTask=ListSubFolders", server.Port(),
+                               withoutPath);
+    EXPECT_EQ(U8(withoutPath), "Jobs<br>Proofs<br>");
+    EXPECT_EQ(folder.Read("server/request-4.bin").substr(0, 52),
+              "GET /?ClientGroup=GroupA&JobTask=ListSubFolders HTTP");
     WideString kept("kept");
     Remote()->GetUsingHttpPost("http://127.0.0.1/list.php?JobTask=Other", server.Port(), kept);
     EXPECT_EQ(U8(kept), "kept");
@@ -164,9 +175,25 @@ TEST_F(Http, FailuresAreReported)
     const int refused = kx::test::UnusedLoopbackPort();
 
     WideString answer("kept");
+    testing::internal::CaptureStderr();
     Remote()->GetUsingHttpPost("http://127.0.0.1/list.php", refused, answer);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KestrixConnect: no connection to the job server at 127.0.0.1:" +
+                  std::to_string(refused) + " (Connection refused).\n")
+        << "the alert names neither host nor port";
     EXPECT_EQ(U8(answer), "kept");
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Error in connection"});
+
+    // A host name that cannot be looked up (past the 99 characters a name may have).
+    kx::ClearRecordedAlerts();
+    const std::string longHost(100, 'h');
+    testing::internal::CaptureStderr();
+    Remote()->GetUsingHttpPost(PMString("http://" + longHost + "/list.php"), 8080, answer);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KestrixConnect: no connection to the job server at " + longHost +
+                  ":8080 (the host name could not be looked up: it is longer than 99 "
+                  "characters).\n");
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"CouldNotLookUpHostName", "Error in connection"}));
 
     kx::ClearRecordedAlerts();
     kx::test::JobServer refusing(folder.Path("server"), {"--post-status", "500 Internal Server Error"});
@@ -195,6 +222,7 @@ TEST_F(Http, AnUploadLeavesItsOutcomeInTheGlobalErrorCode)
     } cases[] = {{server.Port(), "f.txt", kSuccess},
                  {refusing.Port(), "f.txt", kFailure},
                  {server.Port(), "missing.txt", kFailure},
+                 {kx::test::UnusedLoopbackPort(), "f.txt", kKXCONoConnectionError},
                  {server.Port(), "f.txt", kSuccess}};
     for (const auto& c : cases)
     {

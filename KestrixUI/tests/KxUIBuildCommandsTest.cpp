@@ -201,10 +201,15 @@ TEST_F(KxUIBuildCommandsTest, GridFieldsThatCannotMakeAGridAreRefusedNamingTheFi
     struct Case
     {
         WidgetID field;
-        const char* text;
+        std::string text;
         std::string alert;
     };
+    // A value typed very long is quoted by its beginning and its length.
+    const std::string digits(100000, '7');
     const Case cases[] = {
+        {kKxUIRowsWidgetID, digits,
+         "The grid field \"Rows\" needs a whole number of 1 or more; \"" + digits.substr(0, 200) +
+             "... (100000 characters)\" cannot make a grid."},
         {kKxUIColumnsWidgetID, "0",
          "The grid field \"Cols\" needs a whole number of 1 or more; \"0\" cannot make a grid."},
         {kKxUIRowsWidgetID, "-2",
@@ -237,7 +242,7 @@ TEST_F(KxUIBuildCommandsTest, GridFieldsThatCannotMakeAGridAreRefusedNamingTheFi
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 20));
         kx::ClearRecordedAlerts();
         SetBasicWidgetData(2, 4, 1.5, 2.5, {}, {}, {});
         ASSERT_TRUE(kx::ui::TypeText(panel, c.field, PMString(c.text)));

@@ -153,6 +153,11 @@ TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
         ASSERT_TRUE(kx::ui::Click(panel, c.button));
         EXPECT_EQ(Alerts(), std::vector<std::string>{c.message});
     }
+    // The palette menu's write-back likewise.
+    kx::ClearRecordedAlerts();
+    ASSERT_TRUE(kx::ui::RunAction(kKxUIWriteBackActionID));
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"There is no document open to write its linked text back."});
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 

@@ -141,6 +141,10 @@ TEST_F(KxUIDropDownsTest, ItemAndPageDesignsArePreviewedByTheBuildEngine)
 
     ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Box.inds"));
     EXPECT_EQ(PreviewLabels(), (std::vector<std::string>{"1-Preview", "2-Preview"}));
+    // A separator of the list is no choice: the design and its preview stay.
+    EXPECT_FALSE(Choose(kKxUIItemDesignWidgetID, "-"));
+    EXPECT_EQ(kx::ui::GetText(panel, kKxUIItemDesignWidgetID), PMString("Box.inds"));
+    EXPECT_EQ(PreviewLabels(), (std::vector<std::string>{"1-Preview", "2-Preview"}));
     ASSERT_TRUE(Choose(kKxUIItemDesignWidgetID, "Skip Item")); // only removes the preview
     EXPECT_TRUE(PreviewLabels().empty());
 

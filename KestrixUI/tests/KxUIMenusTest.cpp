@@ -218,9 +218,10 @@ TEST_F(KxUIMenusTest, HelpPagesOpenOnTheWebSiteAndAboutShowsOneAlert)
     ASSERT_TRUE(kx::ui::RunAction(kKxUIAboutActionID));
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_NE(Alerts()[0].find("KestrixUI"), std::string::npos);
-    // Writing linked text back needs a front document: without one nothing happens.
+    // Writing linked text back needs a front document: without one it says so.
     ASSERT_TRUE(kx::ui::RunAction(kKxUIWriteBackActionID));
-    EXPECT_EQ(Alerts().size(), 1u);
+    ASSERT_EQ(Alerts().size(), 2u);
+    EXPECT_EQ(Alerts()[1], "There is no document open to write its linked text back.");
 }
 
 TEST_F(KxUIMenusTest, SamplesReplaceTheTextSelectionOnly)

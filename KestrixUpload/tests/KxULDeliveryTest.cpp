@@ -1,6 +1,6 @@
 // Confirmed uploads: the job as the loopback job server receives it, failed transfers, and the
 // delivery into a shared workspace folder.
-#include "KxULPlugInFixture.h"
+#include "KxULDeliveryFixture.h"
 
 #include "DorvelFilenameHandlers.h"
 #include "JobServer.h"
@@ -18,82 +18,6 @@ using namespace kxul::test;
 
 namespace
 {
-
-struct Received
-{
-    std::string request; // the whole request
-    std::string fields;  // "name TAB value" lines
-    std::string file;    // the decoded file part
-};
-
-int RunTool(const std::string& command, std::string* output = nullptr)
-{
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-        if (output != nullptr)
-            output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class UploadDelivery : public UploadPlugInTest
-{
-protected:
-    // Every request the server recorded, in order; the POSTs only when asked.
-    std::vector<Received> Requests(const std::string& serverFolder, bool postsOnly) const
-    {
-        std::vector<Received> all;
-        for (int n = 1;
-             fs::exists(folder.Path(serverFolder + "/request-" + std::to_string(n) + ".bin")); ++n)
-        {
-            const std::string stem = serverFolder + "/request-" + std::to_string(n);
-            Received r{folder.Read(stem + ".bin"), folder.Read(stem + ".fields"),
-                       folder.Read(stem + ".file")};
-            if (!postsOnly || r.request.rfind("POST", 0) == 0)
-                all.push_back(std::move(r));
-        }
-        return all;
-    }
-    static std::string Prefs() { return PrefLocation().GetUTF8String(); }
-    static void WritePrefs(const std::string& content)
-    {
-        std::ofstream(Prefs() + "Dorvel Upload Prefs.xml", std::ios::binary) << content;
-    }
-    static std::string SettingsText(const std::string& workspace, const std::string& connect,
-                                    const std::string& group, const std::string& subFolder,
-                                    bool sendTemplate)
-    {
-        return "<?xml version=\"1.0\" encoding=\"ANSI\" ?>\r<WorkspaceFile>" + workspace +
-               "</WorkspaceFile>\r<WorkspaceHttp></WorkspaceHttp>\r<WorkspacePort></"
-               "WorkspacePort>\r"
-               "<ConnectType>" +
-               connect + "</ConnectType>\r<ClientGroup>" + group + "</ClientGroup>\r<SubFolder>" +
-               subFolder +
-               "</SubFolder>\r<UserName></UserName>\r<UserPassword></UserPassword>\r"
-               "<CheckCreateFullPreview>kFalse</CheckCreateFullPreview>\r"
-               "<CheckSendInDesignTemplate>" +
-               (sendTemplate ? "kTrue" : "kFalse") + "</CheckSendInDesignTemplate>\r";
-    }
-    static std::vector<std::string> JobFoldersLeft()
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Prefs()))
-            if (entry.path().filename().string().rfind("upload-", 0) == 0)
-                names.push_back(entry.path().string());
-        return names;
-    }
-    static std::size_t Count(const std::string& text, const std::string& part)
-    {
-        std::size_t count = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos;
-             at = text.find(part, at + 1))
-            ++count;
-        return count;
-    }
-};
 
 TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetAndScripts)
 {
@@ -214,19 +138,24 @@ TEST_F(UploadDelivery, HttpJobArrivesInContractOrderWithTemplatePageInfoSnippetA
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
+// A job that reached the job server keeps its files for the ones not delivered; one that never
+// connected keeps nothing (sending it again makes them anew), so they do not pile up.
+TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFilesOnceItStarted)
 {
     struct Case
     {
         const char* name;
         std::vector<std::string> serverOptions; // empty: nobody listens
         std::size_t postsReceived;
+        bool started;
     };
     const std::vector<Case> cases = {
-        {"status 500", {"--post-status", "500 Internal Server Error"}, 1},
-        {"refused", {}, 0},
-        {"silent", {"--silent"}, 0},
+        {"status 500", {"--post-status", "500 Internal Server Error"}, 1, true},
+        {"refused", {}, 0, false},
+        {"silent", {"--silent"}, 0, true},
     };
+    const std::string names = "\"Leaflet.indd\", \"Leaflet.ist\", \"Card.inds\", \"run.jsx\", "
+                              "\"run.jsx\" were not delivered";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -251,11 +180,17 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFiles)
             << "no transfer after the failure";
         const std::vector<std::string> alerts = Alerts();
         ASSERT_EQ(alerts.size(), 2u) << "the connector's reason and the job's one alert";
-        EXPECT_TRUE(
-            alerts[1].starts_with("The upload stopped: \"Leaflet.indd\", \"Leaflet.ist\", "
-                                  "\"Card.inds\", \"run.jsx\", \"run.jsx\" were not delivered"))
-            << alerts[1];
         const std::vector<std::string> kept = JobFoldersLeft();
+        if (!c.started)
+        {
+            EXPECT_EQ(alerts[1], "The upload did not start: no connection to the job server "
+                                 "\"http://127.0.0.1/jobs.php\" on port \"" +
+                                     std::to_string(port) + "\" was made, so " + names +
+                                     ". Nothing of the job is kept.");
+            EXPECT_EQ(kept, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_TRUE(alerts[1].starts_with("The upload stopped: " + names)) << alerts[1];
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_NE(alerts[1].find(kept[0]), std::string::npos);
         for (const char* name : {"Leaflet.indd", "Leaflet.ist", "Card.inds"})
@@ -417,7 +352,7 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
     folder.MakeFolders("server");
     kx::test::JobServer server(folder.Path("server"));
     ASSERT_NE(server.Port(), 0);
-    folder.Write("upload.jsx", "var port = arguments[1];\n"
+    const std::string script = "var port = arguments[1];\n"
                                "var doc = app.open(arguments[0], true);\n"
                                "var shown = [];\n"
                                "app.ui.setDialogResponder(function (dialog) {\n"
@@ -428,15 +363,13 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
                                "    dialog.pressOK();\n"
                                "});\n"
                                "app.ui.runAction(0x90204);\n"
-                               "$.writeln('job ' + shown.join(','));\n");
-    const std::string command =
-        "KXUL_STANDIN_DESIGN='" + folder.Text("designs") + "Card.inds' KXUL_STANDIN_SCRIPTS='" +
-        folder.Text("scripts") + "' " + KXUL_PAGEHOST_PROGRAM + " --plugins '" +
-        folder.Text("plug-ins") + "' --plugins '" + KXUL_STANDINS_DIR + "' --user-folder '" +
-        folder.Text("pagehost-user") + "' run '" + folder.Text("upload.jsx") + "' '" +
-        folder.Text() + "Leaflet.final.indd' " + std::to_string(server.Port()) + " 2>&1";
+                               "$.writeln('job ' + shown.join(','));\n";
     std::string output;
-    EXPECT_EQ(RunTool(command, &output), 0) << output;
+    EXPECT_EQ(
+        RunPagehostScript(
+            script, {folder.Text() + "Leaflet.final.indd", std::to_string(server.Port())}, output),
+        0)
+        << output;
     EXPECT_NE(output.find("job Card"), std::string::npos) << output;
     const std::vector<Received> posts = Requests("server", true);
     ASSERT_EQ(posts.size(), 3u) << "the snippet and the script used twice";

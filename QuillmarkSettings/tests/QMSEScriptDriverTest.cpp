@@ -57,4 +57,42 @@ TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)
     EXPECT_NE(bytes.find("<ImagePath>/jsx/images/</ImagePath>"), std::string::npos);
 }
 
+// The script's alert responder counts buttons from 1: an answer that names no button (0, as a
+// script counting from 0 would give for "Yes", or null) deletes nothing; 1 ("Yes") deletes.
+TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDeleteQuestionByButtonNumber)
+{
+    WritePrefs(
+        kSuiteFile,
+        Header("A", "kFalse") +
+            FreshRecord("A", {{"PortNumber", "3306"}, {"SelectedConnection", "File"}}) + "\r" +
+            FreshRecord("B", {{"PortNumber", "3306"}, {"SelectedConnection", "File"}}) + "\r");
+    folder.Write("delete.jsx", "var answers = [0, null, 2, 1];\n"
+                               "for (var i = 0; i < answers.length; ++i) {\n"
+                               "    app.ui.setAlertResponder(function (message, buttons) {\n"
+                               "        $.writeln(message + ' ' + buttons.join(','));\n"
+                               "        return answers[i];\n"
+                               "    });\n"
+                               "    app.ui.setDialogResponder(function (dialog) {\n"
+                               "        dialog.chooseEntry(0x102C06, 'Delete');\n"
+                               "        $.writeln(answers[i] + ': ' + dialog.getText(0x102C06));\n"
+                               "        dialog.pressCancel();\n"
+                               "    });\n"
+                               "    app.ui.runAction(0x102C04);\n"
+                               "}\n");
+    const std::string command =
+        ShellQuote(QMSE_PAGEHOST_PROGRAM) + " --plugins " + ShellQuote(folder.Text("plug-ins")) +
+        " --user-folder " + ShellQuote(folder.Text("user")) + " run " +
+        ShellQuote(folder.Text("delete.jsx")) + " >" + ShellQuote(folder.Text("out.txt")) + " 2>" +
+        ShellQuote(folder.Text("err.txt"));
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << folder.Read("err.txt");
+    const std::string asked = "Delete Server Setting \"A\"? Yes,No\n";
+    EXPECT_EQ(folder.Read("out.txt"), asked + "0: A\n" + asked + "null: A\n" + asked + "2: A\n" +
+                                          asked + "1: Select a base setting\n");
+    const std::string bytes = ReadPrefs(kSuiteFile);
+    EXPECT_EQ(bytes.find("<BaseSettingName>A</BaseSettingName>"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("<BaseSettingName>B</BaseSettingName>"), std::string::npos) << bytes;
+}
+
 } // namespace

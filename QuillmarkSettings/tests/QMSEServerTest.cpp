@@ -5,6 +5,11 @@
 
 #include "MariaDBServer.h"
 
+#include "FileUtils.h"
+#include "IDocument.h"
+#include "ILayoutControlData.h"
+#include "Utils.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -198,6 +203,21 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
                                  "setting. Please type another name.";
     const std::string replaceB =
         "A base setting named \"B\" exists. Replace it by the values shown?";
+    // A long name is quoted by its beginning and its length.
+    const std::string longName(300, 'N');
+    // The relink with a document in front that has no linked items.
+    const auto relinkNoLinkedItems = [&](IDialog& dialog)
+    {
+        UIDRef document;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(document, 1), kSuccess);
+        IDFile file;
+        FileUtils::PMStringToIDFile(PMString(folder.Text("NoLinks.indd")), file);
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, file), kSuccess);
+        Utils<ILayoutUIUtils>()->OpenLayoutWindow(
+            InterfacePtr<IDocument>(document, UseDefaultIID()));
+        EXPECT_TRUE(Click(dialog.GetDialogPanel(), kQMSEChangeBaseButtonWidgetID));
+        Utils<IDocumentCommands>()->Close(document);
+    };
     const struct
     {
         const char* what;
@@ -205,13 +225,15 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
         std::function<void(IDialog&)> steps;
         int16 answer; // to every question
         std::vector<std::string> alerts;
-        std::string fileHas; // a text the settings file holds afterwards
+        std::string fileHas;   // a text the settings file holds afterwards
+        std::string fileLacks; // a text it does not hold
     } cases[] = {
         {"closed port",
          Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "pa&apos;ss}w{rd", "1"),
          nullptr,
          1,
          {"NOT CONNECTED TO BASE\nCannot reach the MySQL server at 127.0.0.1:1 ("},
+         "",
          ""},
         {"wrong password",
          Header("M", "kFalse") + mySQL(MariaDBServer::kUser, "wrong", port),
@@ -219,6 +241,7 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          1,
          {"NOT CONNECTED TO BASE\nAccess denied for user \"kx\" by the MySQL server at 127.0.0.1:" +
           port + " ("},
+         "",
          ""},
         {"unknown user",
          Header("M", "kFalse") + mySQL("nobody", "secret", port),
@@ -227,6 +250,7 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          {"NOT CONNECTED TO BASE\nAccess denied for user \"nobody\" by the MySQL server at "
           "127.0.0.1:" +
           port + " ("},
+         "",
          ""},
         {"type switched to mySQL, no server typed yet",
          twoSettings,
@@ -234,6 +258,7 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          { ChooseEntry(dialog.GetDialogPanel(), kQMSEConnectionWidgetID, "mySQL"); },
          1,
          {},
+         "",
          ""},
         {"file base that does not exist, and OK",
          Header("A", "kFalse") + fileSetting("A", "/img/a/", missing),
@@ -241,25 +266,29 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          2,
          {"The file base \"" + missing + "\" does not exist.",
           "The file base \"" + missing + "\" does not exist. Save the setting all the same?"},
+         "",
          ""},
         {"New with an existing name, cancelled",
          twoSettings,
          newSetting("B"),
          2,
          {replaceB},
-         fileSetting("B", "/img/b/", items)},
+         fileSetting("B", "/img/b/", items),
+         ""},
         {"New with an existing name, replaced",
          twoSettings,
          newSetting("B"),
          1,
          {replaceB},
-         fileSetting("B", "/img/a/", items)},
-        {"New named \"New\"", twoSettings, newSetting("New"), 1, {"\"New" + reserved}, ""},
+         fileSetting("B", "/img/a/", items),
+         ""},
+        {"New named \"New\"", twoSettings, newSetting("New"), 1, {"\"New" + reserved}, "", ""},
         {"New named \"Select a base setting\"",
          twoSettings,
          newSetting("Select a base setting"),
          1,
          {"\"Select a base setting" + reserved},
+         "",
          ""},
         {"delete",
          twoSettings,
@@ -267,7 +296,38 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
          { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); },
          2,
          {"Delete Server Setting \"A\"?"},
-         "<BaseSettingName>A</BaseSettingName>"},
+         "<BaseSettingName>A</BaseSettingName>",
+         ""},
+        {"delete answered 0: no button, so the question's cancel button",
+         twoSettings,
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); },
+         0,
+         {"Delete Server Setting \"A\"?"},
+         "<BaseSettingName>A</BaseSettingName>",
+         ""},
+        {"delete a setting of a long name",
+         Header(longName, "kFalse") + fileSetting(longName, "/img/a/", items) + "\r",
+         [](IDialog& dialog)
+         { ChooseEntry(dialog.GetDialogPanel(), kQMSESettingWidgetID, "Delete"); },
+         2,
+         {"Delete Server Setting \"" + longName.substr(0, 200) + "... (300 characters)\"?"},
+         "",
+         ""},
+        {"New named \" \"",
+         twoSettings,
+         newSetting(" "),
+         1,
+         {"Please type a name for the base setting."},
+         "",
+         "<BaseSettingName> </BaseSettingName>"},
+        {"relink with no linked items",
+         twoSettings,
+         relinkNoLinkedItems,
+         1,
+         {"\"NoLinks.indd\" has no linked items to relink."},
+         "",
+         ""},
     };
     for (const auto& c : cases)
     {
@@ -289,6 +349,11 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
         if (!c.fileHas.empty())
         {
             EXPECT_NE(ReadPrefs(kSuiteFile).find(c.fileHas), std::string::npos)
+                << ReadPrefs(kSuiteFile);
+        }
+        if (!c.fileLacks.empty())
+        {
+            EXPECT_EQ(ReadPrefs(kSuiteFile).find(c.fileLacks), std::string::npos)
                 << ReadPrefs(kSuiteFile);
         }
     }

@@ -137,6 +137,10 @@ TEST_F(PaletteTest, DropDownIsFilledAndChosenWithAndWithoutNotification)
     EXPECT_TRUE(ui::ChooseEntry(panel, kTestUIDropDownWidgetID, PMString("Page A")));
     EXPECT_FALSE(ui::ChooseEntry(panel, kTestUIDropDownWidgetID, PMString("Page Z")));
     EXPECT_FALSE(ui::ChooseEntry(panel, kTestUIDropDownWidgetID, 17));
+    // A separator line is no choice: the list keeps what it shows and tells nobody.
+    EXPECT_FALSE(ui::ChooseEntry(panel, kTestUIDropDownWidgetID, PMString("-")));
+    EXPECT_FALSE(ui::ChooseEntry(panel, kTestUIDropDownWidgetID, 1));
+    EXPECT_EQ(ui::GetText(panel, kTestUIDropDownWidgetID), "Page A");
     EXPECT_EQ(Log(), (std::vector<std::string>{"begin 3 popup Page A", "end 3"}));
 }
 

@@ -1,6 +1,6 @@
 // Barcodes made from the dialog on the loaded plug-ins: a new barcode at the page's middle,
 // the digit count, the create button, the replacement of a selected item with its look, angle
-// and record link, refusals and a missing engine.
+// and record link, refusals, no document and a missing engine.
 #include "BarsDialogHost.h"
 
 #include "DorvelStyleHandlers.h"
@@ -22,7 +22,25 @@ namespace
 {
 
 using BarsDialogHost::BarsDialogTest;
-using KxBarsCreateTest = BarsDialogTest;
+
+class KxBarsCreateTest : public BarsDialogTest
+{
+protected:
+    // Types twelve EAN-13 digits into the dialog and presses create; the digits the field keeps.
+    std::string TypeEan13AndCreate()
+    {
+        std::string digitsAfter;
+        WithDialog(
+            [&](IDialog& dialog)
+            {
+                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
+            });
+        return digitsAfter;
+    }
+};
 
 constexpr const char* kWrongCount =
     "Sorry - The number of digits entered\ndoes not match the numbers required!";
@@ -318,18 +336,20 @@ TEST_F(KxBarsCreateTest, ATextSelectionMakesNothing)
     InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
     Selection().SelectTextRange(::GetUIDRef(story), 2, 2);
     const std::vector<uint8> before = SavedBytes();
-    std::string digitsAfter;
-    WithDialog(
-        [&](IDialog& dialog)
-        {
-            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
-            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
-            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-            digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-        });
-    EXPECT_EQ(digitsAfter, "400638133393");
+    EXPECT_EQ(TypeEan13AndCreate(), "400638133393");
     EXPECT_EQ(SavedBytes(), before);
     EXPECT_TRUE(AlertMessages().empty());
+}
+
+// The dialog works on options without a document, but a barcode needs one: typing a full count
+// and the create button say so, and the digits stay for when a document is open.
+TEST_F(KxBarsCreateTest, WithoutADocumentTypingAndTheButtonSaySo)
+{
+    Utils<IDocumentCommands>()->Close(m_document);
+    m_document = UIDRef();
+    EXPECT_EQ(TypeEan13AndCreate(), "400638133393");
+    EXPECT_EQ(AlertMessages(),
+              std::vector<std::string>(2, "There is no document open to place the barcode in."));
 }
 
 TEST_F(KxBarsCreateTest, WithoutTheEngineNothingIsMadeAndNothingIsSaid)
@@ -348,16 +368,7 @@ TEST_F(KxBarsCreateTest, WithoutTheEngineNothingIsMadeAndNothingIsSaid)
     {
         Select(selectFrame ? std::vector<UIDRef>{frame} : std::vector<UIDRef>{});
         const std::vector<uint8> before = SavedBytes();
-        std::string digitsAfter;
-        WithDialog(
-            [&](IDialog& dialog)
-            {
-                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
-                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
-                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
-                digitsAfter = Text(dialog, kKxBarsUIDigitsWidgetID);
-            });
-        EXPECT_EQ(digitsAfter, "400638133393");
+        EXPECT_EQ(TypeEan13AndCreate(), "400638133393");
         EXPECT_EQ(SavedBytes(), before);
     }
     EXPECT_TRUE(AlertMessages().empty());

@@ -390,7 +390,8 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
 {
     StoreResponder(ctx, kAlertResponderKey, [](duk_context* heap) {
         return Install<AlertResponder, &kx::SetAlertResponder>([heap](const AlertRecord& alert) {
-            int16 answer = alert.defaultButton;
+            // No number names no button: the alert is dismissed (AlertCenter.h).
+            int16 answer = 0;
             // A null responder, one that failed, or one that answers -1 leaves the alert
             // unanswered.
             bool declined = false;
@@ -406,10 +407,12 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
                     return duk_idx_t(2);
                 },
                 [&](duk_context* c) {
-                    if (duk_is_number(c, -1) && duk_get_int(c, -1) == kx::kAlertNotAnswered)
+                    // Only 1 to 3 can name a button; no other number may wrap into one.
+                    const duk_int_t chosen = duk_is_number(c, -1) ? duk_get_int(c, -1) : 0;
+                    if (chosen == kx::kAlertNotAnswered)
                         declined = true;
-                    else if (duk_is_number(c, -1))
-                        answer = static_cast<int16>(duk_get_int(c, -1));
+                    else if (chosen >= 1 && chosen <= 3)
+                        answer = static_cast<int16>(chosen);
                 });
             return answered && !declined ? answer : kx::kAlertNotAnswered;
         });

@@ -99,6 +99,10 @@ int16 ShowAlert(AlertRecord alert)
             answered = chosen != kAlertNotAnswered;
             if (NamesAButton(alert, chosen))
                 alert.answer = chosen;
+            else if (answered && NamesAButton(alert, alert.cancelButton))
+                // An answer that names no button (0 above all, a first button counted from 0)
+                // presses none: the alert is dismissed as Escape would, so it cannot confirm.
+                alert.answer = alert.cancelButton;
         }
         catch (...)
         {

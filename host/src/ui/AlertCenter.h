@@ -36,9 +36,11 @@ struct AlertRecord
     bool unattended = false;
 };
 
-// Answers an alert with the number of a button. An answer that names no button counts as the
-// default button; kAlertNotAnswered leaves the alert unanswered (a script's responder that is
-// null, failed or answered -1), so that it is treated as when no responder is installed.
+// Answers an alert with the number of a button, counted from 1 as CAlert::ModalAlert counts
+// them. An answer that names no button (0, a number past the buttons) dismisses the alert: its
+// cancel button, or its default button when it has none; kAlertNotAnswered leaves the alert
+// unanswered (a script's responder that is null, failed or answered -1), so that it is treated
+// as when no responder is installed (the default button).
 using AlertResponder = std::function<int16(const AlertRecord& alert)>;
 inline constexpr int16 kAlertNotAnswered = -1;
 

@@ -245,6 +245,9 @@ bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, int32 index)
     InterfacePtr<IDropDownListController> controller(widget, IID_IDROPDOWNLISTCONTROLLER);
     if (list == nullptr || controller == nullptr || index < 0 || index >= list->Length())
         return false;
+    // A list shows the entry "-" as a separator line, which no click can choose.
+    if (list->GetString(index) == PMString("-"))
+        return false;
     controller->Select(index, kTrue, kTrue);
     return true;
 }

@@ -68,7 +68,8 @@ bool TypeText(const IPMUnknown* root, const WidgetID& widgetId, const PMString& 
 // radio button (selects it).
 bool Click(const IPMUnknown* root, const WidgetID& widgetId);
 bool SetChecked(const IPMUnknown* root, const WidgetID& widgetId, bool checked);
-// Chooses an entry of a drop-down list by index or by text.
+// Chooses an entry of a drop-down list by index or by text; false for a separator ("-"), which
+// a list shows as a line that cannot be chosen.
 bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, int32 index);
 bool ChooseEntry(const IPMUnknown* root, const WidgetID& widgetId, const PMString& text);
 // Clicks rows of a tree view: the first alone, the others added to the selection (each click

@@ -40,19 +40,31 @@ TEST_F(CAlertTest, ModalAlertAnswersWhatTheResponderChoosesIfItIsAButton)
     {
         int16 responderAnswer;
         int16 defaultButton;
+        int16 cancelButton;
         int16 expected;
     };
     const Case cases[] = {
-        {2, 1, 2},                                   // the responder's choice
-        {1, 2, 1}, {3, 1, 1},                        // no third button: the default
-        {0, 2, 2}, {-1, 1, 1}, {2, 5, 2}, {9, 5, 1}, // neither names a button: the first
+        {2, 1, 2, 2},
+        {1, 2, 2, 1}, // the responder's choice, buttons counted from 1
+        // No button named (0, or a third of two): dismissed with the cancel button, so that 0
+        // does not say "Yes" to "Delete ...?"; without a cancel button, the default.
+        {0, 1, 2, 2},
+        {3, 1, 2, 2},
+        {9, 5, 2, 2},
+        {0, 2, 0, 2},
+        {3, 1, 0, 1},
+        // Unanswered: the default, the first where it names no button.
+        {-1, 1, 2, 1},
+        {-1, 5, 0, 1},
+        {2, 5, 0, 2},
     };
     for (const Case& c : cases)
     {
         ScopedAlertResponder responder([&](const AlertRecord&) { return c.responderAnswer; });
-        EXPECT_EQ(CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", c.defaultButton, 2),
+        EXPECT_EQ(CAlert::ModalAlert("Delete Server Setting?", "Yes", "No", "", c.defaultButton,
+                                     c.cancelButton),
                   c.expected)
-            << c.responderAnswer << " " << c.defaultButton;
+            << c.responderAnswer << " " << c.defaultButton << " " << c.cancelButton;
         EXPECT_EQ(RecordedAlerts().back().answer, c.expected);
     }
 }
