@@ -302,7 +302,7 @@ void RunCreateCatalogue()
         CAlert::InformationAlert("Please Select an Item Design or a Page Design");
         return;
     }
-    // The document in front is another one than the template the list shows.
+    // The template the list shows did not open: the document in front is another one.
     if (!UnopenedTemplate.empty() && PopTemplateSelection == UnopenedTemplate)
     {
         CAlert::InformationAlert(PMString("The template \"") + UnopenedTemplate +
