@@ -5,10 +5,24 @@
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 
 constexpr int32 kPasswordValue = 4;
+constexpr int32 kPortValue = 2;
+constexpr int32 kGroupContentsValue = 15;
+
+// The record key of each value of a database settings string, in value order.
+// clang-format off
+constexpr std::array<const char*, 22> kValueKeys = {
+    "IPNumber", "PortNumber", "User", "Password", "Database", "Datatable", "DataID",
+    "ImageExtention", "ImagePath", "SelectedConnection", "ODBCBase", "FileBase",
+    "WordStylingFile", "GroupUsingListField", "GroupContens", "DataQuery", "DesignPath",
+    "ScriptPath", "PreScriptFile", "PostScriptFile", "DataList", "DataDate"};
+// clang-format on
 
 // Settings values are stored with their XML entities.
 PMString Field(const WideString& record, const char* key)
@@ -16,50 +30,126 @@ PMString Field(const WideString& record, const char* key)
     return PMString(DecodeXMLEntities(GetField(record, WideString(key))));
 }
 
-bool Matches(const WideString& record, const PMString& type, const PMString& server, int32 port,
-             const PMString& user, const PMString& database, const PMString& odbcSource)
+struct Connection
 {
-    if (Field(record, "SelectedConnection") != type || Field(record, "User") != user)
+    PMString type, server;
+    int32 port = 0;
+    PMString user, database, odbcSource;
+};
+
+bool SameConnection(const WideString& record, const Connection& c)
+{
+    if (Field(record, "SelectedConnection") != c.type || Field(record, "User") != c.user)
         return false;
-    if (type == PMString("ODBC"))
-        return Field(record, "ODBCBase") == odbcSource;
-    return Field(record, "IPNumber") == server &&
-           Field(record, "PortNumber").GetAsNumber() == port &&
-           Field(record, "Database") == database;
+    if (c.type == PMString("ODBC"))
+        return Field(record, "ODBCBase") == c.odbcSource;
+    return Field(record, "IPNumber") == c.server &&
+           Field(record, "PortNumber").GetAsNumber() == c.port &&
+           Field(record, "Database") == c.database;
 }
 
-} // namespace
-
-PMString ProjectSettingsPassword(const PMString& connectionType, const PMString& server,
-                                 int32 port, const PMString& user, const PMString& database,
-                                 const PMString& odbcSource)
+// Whether every value of the settings but the password is the record's, read as the settings
+// readers read it (the port as a number, the group contents whole).
+bool SameValues(const WideString& record, const PMString& settings)
 {
-    if (connectionType != PMString("mySQL") && connectionType != PMString("ODBC"))
-        return PMString();
+    for (int32 n = 1; n <= int32(kValueKeys.size()); ++n)
+    {
+        const char* key = kValueKeys[std::size_t(n - 1)];
+        const PMString value = myGetLine(settings, ';', n);
+        if (n == kPasswordValue)
+            continue;
+        if (n == kPortValue)
+        {
+            if (Field(record, key).GetAsNumber() != value.GetAsNumber())
+                return false;
+        }
+        else if (n == kGroupContentsValue)
+        {
+            if (PMString(DecodeXMLEntities(GetAbsoluteField(record, WideString(key)))) != value)
+                return false;
+        }
+        else if (Field(record, key) != value)
+            return false;
+    }
+    return true;
+}
+
+struct Candidate
+{
+    PMString name, password;
+    int rank;
+};
+
+// settings, when given, is the whole settings string of the connection.
+ProjectPassword Choose(const Connection& connection, const PMString* settings)
+{
+    ProjectPassword chosen;
+    if (connection.type != PMString("mySQL") && connection.type != PMString("ODBC"))
+        return chosen;
+    std::vector<Candidate> candidates;
     for (const char* file : {"Dorvel Kestrix Prefs.xml", "Dorvel Connect Prefs.xml"})
     {
         WideString text;
         ReadUnicodeFileUTF8(PrefLocation() + PMString(file), text);
-        const WideString tag("BaseSettings");
-        for (const WideString& record : GetAllElements(text, tag))
+        const PMString selected = Field(text, "SelectedBase");
+        for (const WideString& record : GetAllElements(text, WideString("BaseSettings")))
         {
-            if (Matches(record, connectionType, server, port, user, database, odbcSource))
-                if (const PMString password = Field(record, "Password"); !password.empty())
-                    return password;
+            if (!SameConnection(record, connection))
+                continue;
+            const PMString password = Field(record, "Password");
+            if (password.empty())
+                continue;
+            const PMString name = Field(record, "BaseSettingName");
+            const int rank = (settings != nullptr && SameValues(record, *settings) ? 2 : 0) +
+                             (name == selected ? 1 : 0);
+            candidates.push_back(Candidate{name, password, rank});
         }
     }
-    return PMString();
+    if (candidates.empty())
+        return chosen;
+    const auto best =
+        std::max_element(candidates.begin(), candidates.end(),
+                         [](const Candidate& a, const Candidate& b) { return a.rank < b.rank; });
+    // max_element gives the first of equal ranks.
+    chosen.password = best->password;
+    chosen.setting = best->name;
+    for (const Candidate& other : candidates)
+        if (other.password != chosen.password &&
+            std::find(chosen.others.begin(), chosen.others.end(), other.name) ==
+                chosen.others.end())
+            chosen.others.push_back(other.name);
+    return chosen;
 }
 
-PMString FillPasswordFromProjectSettings(const PMString& settings)
+} // namespace
+
+ProjectPassword ChooseProjectPassword(const PMString& settings)
+{
+    const Connection connection{myGetLine(settings, ';', 10),
+                                myGetLine(settings, ';', 1),
+                                myGetLine(settings, ';', 2).GetAsNumber(),
+                                myGetLine(settings, ';', 3),
+                                myGetLine(settings, ';', 5),
+                                myGetLine(settings, ';', 11)};
+    return Choose(connection, &settings);
+}
+
+PMString ProjectSettingsPassword(const PMString& connectionType, const PMString& server, int32 port,
+                                 const PMString& user, const PMString& database,
+                                 const PMString& odbcSource)
+{
+    return Choose(Connection{connectionType, server, port, user, database, odbcSource}, nullptr)
+        .password;
+}
+
+PMString FillPasswordFromProjectSettings(const PMString& settings, ProjectPassword* chosen)
 {
     if (CountNumber(settings, ';') < kPasswordValue || !myGetLine(settings, ';', 4).empty())
         return settings;
-    const PMString password =
-        ProjectSettingsPassword(myGetLine(settings, ';', 10), myGetLine(settings, ';', 1),
-                                myGetLine(settings, ';', 2).GetAsNumber(),
-                                myGetLine(settings, ';', 3), myGetLine(settings, ';', 5),
-                                myGetLine(settings, ';', 11));
+    ProjectPassword choice = ChooseProjectPassword(settings);
+    const PMString password = choice.password;
+    if (chosen != nullptr)
+        *chosen = std::move(choice);
     if (password.empty())
         return settings;
     // The password goes between the third and the fourth ";".

@@ -190,19 +190,12 @@ bool TellGridProblem(IDocument* document, int32 rows, int32 columns, PMReal hori
     return true;
 }
 
-// The palette shows the choices reset after a build, so that the next press asks for a design
-// instead of building the same catalogue again on top of this one.
+// The run's choices are used up; the lists keep what they show, and the next press (or the
+// upload) reads them again.
 void ResetDesignChoices()
 {
     PopPageSelection = OldPopPageSelection = "Select a Page Design";
     PopItemSelection = OldPopItemSelection = "Select an Item Design";
-    InterfacePtr<IPanelControlData> panel = QueryPalettePanel();
-    if (panel == nullptr)
-        return;
-    SelectDropDownIndex(panel, kKxUIItemDesignWidgetID,
-                        DropDownIndexOf(panel, kKxUIItemDesignWidgetID, PopItemSelection), false);
-    SelectDropDownIndex(panel, kKxUIPageDesignWidgetID,
-                        DropDownIndexOf(panel, kKxUIPageDesignWidgetID, PopPageSelection), false);
 }
 
 bool FileExists(const PMString& path)
@@ -307,6 +300,13 @@ void RunCreateCatalogue()
     if (!pageChosen && !IsItemDesignChosen(PopItemSelection))
     {
         CAlert::InformationAlert("Please Select an Item Design or a Page Design");
+        return;
+    }
+    // The template the list shows did not open: the document in front is another one.
+    if (!UnopenedTemplate.empty() && PopTemplateSelection == UnopenedTemplate)
+    {
+        CAlert::InformationAlert(PMString("The template \"") + UnopenedTemplate +
+                                 PMString("\" could not be opened: nothing was built."));
         return;
     }
     KeepConnectionFolders keep;

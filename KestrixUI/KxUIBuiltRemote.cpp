@@ -6,11 +6,13 @@
 #include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
+#include "IApplication.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
 #include "ILayoutControlData.h"
+#include "ISession.h"
 #include "KeyStates.h"
 #include "KxIOID.h"
 #include "KxUIGlobals.h"
@@ -31,6 +33,28 @@ IDocument* FrontDocument()
 {
     Utils<ILayoutUIUtils> layout;
     return layout ? layout->GetFrontDocument() : nullptr;
+}
+
+// The open document whose file is the one at path; nil when none is (a document opened from a
+// template has no file).
+IDocument* OpenDocumentOfFile(const PMString& path)
+{
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
+                                                              : nullptr);
+    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+    const std::filesystem::path file(path.GetUTF8String());
+    for (int32 i = 0; documents != nullptr && i < documents->GetDocCount(); ++i)
+    {
+        IDocument* document = documents->GetNthDoc(i);
+        const PMString own =
+            document != nullptr ? document->GetDocumentDataBase()->GetFilePath() : PMString();
+        std::error_code error;
+        if (!own.empty() &&
+            std::filesystem::equivalent(std::filesystem::path(own.GetUTF8String()), file, error))
+            return document;
+    }
+    return nullptr;
 }
 
 // The template named in field 17 of the page file's first line, as a path; empty when none.
@@ -160,16 +184,24 @@ void InsertSelectedFramesWithText(PMString text, UIDList frames)
         engine->InsertSelectedFramesWithTextCmd(text, frames);
 }
 
-void DoOpen(PMString path)
+bool DoOpen(PMString path)
 {
     std::error_code error;
-    const std::filesystem::path file(path.GetUTF8String());
-    if (!std::filesystem::is_regular_file(file, error))
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path.GetUTF8String()), error))
         path.Append(".indd");
+    // A document chosen again is shown, not opened a second time.
+    if (IDocument* open = OpenDocumentOfFile(path))
+    {
+        if (Utils<ILayoutUIUtils> layout; layout)
+            layout->OpenLayoutWindow(open);
+        return true;
+    }
     InterfacePtr<IKxIOInputOutput> io(
         CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss, IID_IKXIOINPUTOUTPUT));
     if (io == nullptr)
-        return;
+        return true;
     UIDRef opened;
+    // A refused file is told by the host (the command opens with its full interface).
     io->OpenDocWithWindow(opened, path);
+    return opened.GetDataBase() != nullptr;
 }

@@ -16,8 +16,10 @@ PMString CreatePagePreviewCmd(PMString pageFile);
 // An empty grid of preview boxes on the active page (Option/Alt: row by row).
 PMString CreateNewPageCmd();
 void InsertSelectedFramesWithText(PMString text, UIDList frames);
-// Opens the document at path in a window (path + ".indd" when no file is at path).
-void DoOpen(PMString path);
+// Opens the document at path in a window (path + ".indd" when no file is at path); a document
+// already open from that file is brought to the front instead. False when the file could not be
+// opened (the host has told the user why).
+bool DoOpen(PMString path);
 // DoSave, the save of the front document, is with the design saves (KxUISaveDesigns.h).
 
 // A template name from a page file, accepted only as a plain file name of the template folder.

@@ -29,10 +29,12 @@ bool IsHeadEntry(const WidgetID& widget, const PMString& text)
 void ChooseTemplate(const PMString& text)
 {
     PopTemplateSelection = text;
+    UnopenedTemplate.clear();
     PMString path = InDesignTemplatePath;
     path.Append(text);
-    if (text != PMString("Select an InDesign Template") && text != PMString("None"))
-        DoOpen(path);
+    if (text != PMString("Select an InDesign Template") && text != PMString("None") &&
+        !DoOpen(path))
+        UnopenedTemplate = text;
 }
 
 void ChooseCalcType(IPanelControlData* panel, int32 rows, int32 columns, PMReal horizontalGap,

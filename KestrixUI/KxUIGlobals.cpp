@@ -8,6 +8,7 @@ PMString PopPageQSelection("Select a Page Design");
 PMString PopTemplateSelection;
 PMString PopCalcSelection;
 PMString CalcSelection;
+PMString UnopenedTemplate;
 
 PMString PageList;
 PMString ProjectList;

@@ -16,6 +16,9 @@ extern PMString PopPageQSelection;
 extern PMString PopTemplateSelection;
 extern PMString PopCalcSelection;
 extern PMString CalcSelection;
+// The template-list entry whose document could not be opened when it was chosen; empty once a
+// choice opened (create refuses to build while the list shows it).
+extern PMString UnopenedTemplate;
 
 // Working lists.
 extern PMString PageList;

@@ -5,12 +5,12 @@
 #include "KXSQLBackgroundFetch.h"
 
 #include "CreateObject.h"
-#include "DorvelProjectPassword.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IKXCORecordSession.h"
 #include "InterfacePtr.h"
 #include "KXCOID.h"
+#include "KXSQLGetSetPrefs.h"
 #include "KXSQLPassRecord.h"
 
 #include <algorithm>
@@ -138,8 +138,7 @@ std::unique_ptr<RecordFetch> StartFetch(std::uint64_t changeStamp, const KXSQLCu
     {
         workable[n] = WorkerConnectionType(settings[n]) &&
                       ReadStyling(myGetLine(settings[n], ';', 13), fetch->stylings);
-        fetch->connections.push_back(workable[n] ? FillPasswordFromProjectSettings(settings[n])
-                                                 : settings[n]);
+        fetch->connections.push_back(workable[n] ? WithProjectPassword(settings[n]) : settings[n]);
     }
     bool any = false;
     for (const KXSQLCurrentItem& item : items.Items())

@@ -54,11 +54,12 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
         connection, odbcSource, fileBase, wordStyling, groupField, groupContents, query,
         scriptFolder, preScript, postScript, designFolder, listField, dateField;
     int32 port = 0;
-    GetDatabaseSettingsFromPersist(tag.GetTable(), server, port, user, password, database, table,
-                                   idField, extension, imageFolder, connection, odbcSource,
-                                   fileBase, wordStyling, groupField, groupContents, query,
-                                   scriptFolder, preScript, postScript, designFolder, listField,
-                                   dateField);
+    // The password of the setting the tag was made from, as its record was read.
+    GetDatabaseSettingsFromPersist(FillPasswordFromProjectSettings(tag.GetTable()), server, port,
+                                   user, password, database, table, idField, extension, imageFolder,
+                                   connection, odbcSource, fileBase, wordStyling, groupField,
+                                   groupContents, query, scriptFolder, preScript, postScript,
+                                   designFolder, listField, dateField);
     const PMString field(name);
     const int32 status =
         UpdateBaseFieldWithInfo(text, field, tag.GetKey(), server, port, user, password,

@@ -176,6 +176,47 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
         noting->m_lines.push_back(line);
 }
 
+KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()
+{
+    static KXSQLPasswordChoices* innermost = nullptr;
+    return innermost;
+}
+
+void KXSQLPasswordChoices::Note(const PMString& settings, const ProjectPassword& chosen)
+{
+    KXSQLPasswordChoices* noting = Innermost();
+    if (noting == nullptr || chosen.others.empty())
+        return;
+    auto quoted = [](const PMString& text)
+    { return "\"" + kx::Excerpt(text.GetUTF8String()) + "\""; };
+    std::string line = "connects as " + quoted(myGetLine(settings, ';', 3));
+    if (myGetLine(settings, ';', 10) == PMString("ODBC"))
+        line += " to the data source " + quoted(myGetLine(settings, ';', 11));
+    else
+        line += " to the database " + quoted(myGetLine(settings, ';', 5)) + " at " +
+                kx::Excerpt(myGetLine(settings, ';', 1).GetUTF8String()) + ":" +
+                myGetLine(settings, ';', 2).GetUTF8String();
+    line += " with the password of the base setting " + quoted(chosen.setting) + "; ";
+    for (std::size_t n = 0; n < chosen.others.size(); ++n)
+    {
+        if (n > 0)
+            line += n + 1 == chosen.others.size() ? " and " : ", ";
+        line += quoted(chosen.others[n]);
+    }
+    line += chosen.others.size() == 1 ? " names" : " name";
+    line += " the same connection with another password";
+    if (std::find(noting->m_lines.begin(), noting->m_lines.end(), line) == noting->m_lines.end())
+        noting->m_lines.push_back(line);
+}
+
+PMString WithProjectPassword(const PMString& settings)
+{
+    ProjectPassword chosen;
+    const PMString filled = FillPasswordFromProjectSettings(settings, &chosen);
+    KXSQLPasswordChoices::Note(settings, chosen);
+    return filled;
+}
+
 PMString WhyFileBaseWasNotRead(const PMString& settings)
 {
     if (myGetLine(settings, ';', 10) != PMString("File"))
@@ -279,7 +320,7 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)
         return;
-    settings = FillPasswordFromProjectSettings(settings);
+    settings = WithProjectPassword(settings);
     remote->GetColumnList(settings, wordStyling, header);
     header.Append(type == PMString("mySQL") ? "LOOP\rLINECOUNTER\r" : "\rLOOP\rLINECOUNTER\r");
     remote->GetSpecificRecord(settings, key, wordStyling, record);
@@ -339,8 +380,7 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
         m_known = true;
         m_settings = settings;
         m_wordStyling = wordStyling;
-        m_connection =
-            m_workerSession != nullptr ? settings : FillPasswordFromProjectSettings(settings);
+        m_connection = m_workerSession != nullptr ? settings : WithProjectPassword(settings);
         m_fetched.clear();
         m_header = WideString();
         session->GetColumnList(m_connection, wordStyling, m_header);

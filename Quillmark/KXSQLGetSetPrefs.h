@@ -1,6 +1,7 @@
 // The linked-record plug-in's record fetch and write-back through the connector.
 #pragma once
 
+#include "DorvelProjectPassword.h"
 #include "IKXCORecordSession.h"
 #include "InterfacePtr.h"
 #include "KXSQLInnermostScope.h"
@@ -46,6 +47,30 @@ private:
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
 };
+
+// While one lives, each connection whose password the fetches (and KXSQLBackgroundFetch) took
+// from one project setting while others of that connection hold another password is noted, so
+// that the refresh names the setting it used (DorvelProjectPassword.h: the setting the items
+// were made from, else the selected one, else the first).
+class KXSQLPasswordChoices : public KXSQLInnermostScope<KXSQLPasswordChoices>
+{
+public:
+    KXSQLPasswordChoices() = default;
+    // One line per connection and choice, in the order met: "connects as "kx" to the database
+    // "kxtest" at 127.0.0.1:3306 with the password of the base setting "MariaDB"; "WrongPw"
+    // names the same connection with another password".
+    const std::vector<std::string>& Lines() const { return m_lines; }
+    static void Note(const PMString& settings, const ProjectPassword& chosen);
+
+private:
+    friend KXSQLInnermostScope<KXSQLPasswordChoices>;
+    static KXSQLPasswordChoices*& Innermost();
+
+    std::vector<std::string> m_lines;
+};
+// settings with an empty password filled from the project settings
+// (FillPasswordFromProjectSettings), the choice noted in the innermost KXSQLPasswordChoices.
+PMString WithProjectPassword(const PMString& settings);
 
 // While one lives, the file-base tables that fetches load stay for the next fetch (one read of
 // each file per pass); once the last one goes they are freed. A fetch made while none lives

@@ -71,10 +71,11 @@ void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString
         fileBase, styling, groupField, groupContents, query, scripts, preScript, postScript,
         designs, listField, dateField;
     int32 port = 0;
-    GetDatabaseSettingsFromPersist(linked.settings, server, port, user, password, database, table,
-                                   idField, extension, folder, connection, odbc, fileBase, styling,
-                                   groupField, groupContents, query, scripts, preScript,
-                                   postScript, designs, listField, dateField);
+    // The password of the setting the item was made from, as its record was read.
+    GetDatabaseSettingsFromPersist(
+        FillPasswordFromProjectSettings(linked.settings), server, port, user, password, database,
+        table, idField, extension, folder, connection, odbc, fileBase, styling, groupField,
+        groupContents, query, scripts, preScript, postScript, designs, listField, dateField);
     const int32 status = UpdateBaseFieldWithInfo(value, linked.field, linked.key, server, port,
                                                  user, password, database, table, idField,
                                                  connection, odbc, fileBase);

@@ -138,6 +138,15 @@ void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& n
             std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
 }
 
+// Each connection whose password one of several project settings lent, named once while the
+// document is open, as the refused pictures are.
+void LogPasswordChoices(const KXSQLPasswordChoices& choices, std::set<std::string>& named)
+{
+    for (const std::string& line : choices.Lines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: the refresh %s.\n", line.c_str());
+}
+
 // Each barcode the pass left empty, on standard error as the unreadable bases above.
 void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
 {
@@ -150,8 +159,8 @@ void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
 }
 
 // unreadable: the settings of the bases this pass could not read, over all documents.
-void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
-                     std::set<std::u16string>& unreadable)
+void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
+                          std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
     // Open until the pass is done: a script or responder it runs cannot close it.
@@ -288,6 +297,14 @@ void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
         RestampRecordFetch(dataBase, remembered.changeStamp);
     if (startNextFetch)
         StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems, "Quillmark");
+}
+
+void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
+                     std::set<std::u16string>& unreadable)
+{
+    const KXSQLPasswordChoices passwords;
+    RefreshDocumentItems(document, fetch, unreadable);
+    LogPasswordChoices(passwords, NamedRefusals()[document->GetDocumentDataBase()]);
 }
 
 } // namespace

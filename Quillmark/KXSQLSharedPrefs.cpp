@@ -135,14 +135,30 @@ void GetPrefSettings(PMString name, PMString product)
     }
 }
 
+namespace
+{
+
+void PackSettings(PMString& output, const PMString& password)
+{
+    CreateDatabaseSettingsToPersist(
+        output, IPNumber, IPPort, UserName, password, BaseName, BaseTable, BaseIDField,
+        ImageExtention, ImagePath, SelectedConnection, ODBCBase, FileBase, WordStylingFile,
+        GroupUsingListField, GroupContens, DataQuery, ScriptPath, PreScriptFile, PostScriptFile,
+        DesignPath, BaseListField, BaseDateField);
+}
+
+} // namespace
+
 void CreateDBInfo(PMString& output)
 {
-    CreateDatabaseSettingsToPersist(output, IPNumber, IPPort, UserName, PMString(), BaseName,
-                                    BaseTable, BaseIDField, ImageExtention, ImagePath,
-                                    SelectedConnection, ODBCBase, FileBase, WordStylingFile,
-                                    GroupUsingListField, GroupContens, DataQuery, ScriptPath,
-                                    PreScriptFile, PostScriptFile, DesignPath, BaseListField,
-                                    BaseDateField);
+    PackSettings(output, PMString());
+}
+
+void CreateConnectionDBInfo(PMString& output)
+{
+    const bool takesPassword =
+        SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC");
+    PackSettings(output, takesPassword ? UserPassword : PMString());
 }
 
 const BaseSettingKey* OverlongSettingValue()

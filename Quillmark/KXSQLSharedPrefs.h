@@ -58,6 +58,9 @@ void GetPrefSettings(PMString name, PMString product);
 // The database settings string of the loaded setting, from the globals, with value 4
 // (password) empty: connections take the password from the project settings.
 void CreateDBInfo(PMString& output);
+// The same with the loaded setting's own password for a "mySQL" or "ODBC" connection: for a
+// connection made at once with the setting shown (the settings dialog's lists), never stored.
+void CreateConnectionDBInfo(PMString& output);
 
 // Longest value of a base setting that is used: its values are names, paths, a query and a
 // template, and every linked item carries them in its database settings string.

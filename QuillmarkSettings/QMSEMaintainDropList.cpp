@@ -192,7 +192,11 @@ PMString SettingsProblem()
         return PMString("The " + label + " may have at most " +
                         std::to_string(kMaxSettingValueCharacters) + " characters.");
     }
-    if (!IsPort(PortNumber))
+    // File bases, ODBC data sources and script bases connect without a port (the dialog hides it).
+    const bool usesPort = SelectedConnection != PMString("File") &&
+                          SelectedConnection != PMString("ODBC") &&
+                          SelectedConnection != PMString("Custom");
+    if (usesPort && !IsPort(PortNumber))
         return "The port must be a whole number from 1 to 65535.";
     return PMString();
 }

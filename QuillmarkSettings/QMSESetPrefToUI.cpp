@@ -147,8 +147,9 @@ void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync, SourceLists
     WideString wordStyling;
     ReadMixedFile(WordStylingFile, wordStyling);
     const bool paletteInstalled = IsInstalled(kKxUIMainBoss, IID_IKXUIMAIN);
+    // The lists are asked with the password shown, the one of the setting shown.
     PMString settings;
-    CreateDBInfo(settings);
+    CreateConnectionDBInfo(settings);
     const Kind kind = KindOf(SelectedConnection);
 
     SetWidgetText(kQMSEGroupContensWidgetID, panel, GroupContens);

@@ -70,24 +70,33 @@ TEST_F(KxIOOpenSaveCloseTest, SavedDocumentReopensWithAndWithoutAWindowWithTheSa
     EXPECT_EQ(Log(), "");
 }
 
+// Without a window the refusal is only logged; with one the host's full interface tells the user
+// why, in one alert of its own.
 TEST_F(KxIOOpenSaveCloseTest, AFileThatIsNoDocumentLeavesTheReferenceEmpty)
 {
     std::ofstream(File("notes.indd")) << "not a document";
     for (const std::string& name : {std::string("notes.indd"), std::string("missing.indd")})
     {
         SCOPED_TRACE(name);
+        kx::ClearRecordedAlerts();
         std::filesystem::remove(File("log.txt"));
         UIDRef hidden;
         EXPECT_EQ(Service()->OpenDocWithOutWindow(hidden, Path(name), LogPath()), 1);
         EXPECT_EQ(hidden.GetDataBase(), nullptr);
         EXPECT_EQ(Log(), "Error:Open Document");
+        EXPECT_TRUE(kx::RecordedAlerts().empty());
 
         UIDRef shown;
         EXPECT_EQ(Service()->OpenDocWithWindow(shown, Path(name)), 1);
         EXPECT_EQ(shown.GetDataBase(), nullptr);
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+        ASSERT_EQ(kx::RecordedAlerts().size(), 1u);
+        EXPECT_TRUE(
+            kx::RecordedAlerts()[0].message.starts_with("The document could not be opened. "))
+            << kx::RecordedAlerts()[0].message;
+        EXPECT_NE(kx::RecordedAlerts()[0].message.find(File(name)), std::string::npos)
+            << kx::RecordedAlerts()[0].message;
     }
-    EXPECT_TRUE(kx::RecordedAlerts().empty());
 }
 
 TEST_F(KxIOOpenSaveCloseTest, SaveToAnUnwritablePlaceIsALoggedFailure)

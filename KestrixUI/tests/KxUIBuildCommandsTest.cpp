@@ -4,12 +4,14 @@
 #include "HostIDs.h"
 #include "ISelectionManager.h"
 #include "KxUIBuiltRemote.h"
+#include "KxUIDesignFile.h"
 #include "KxUIFixture.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
 #include "KxUIPrefsFile.h"
 #include "KxUISaveDesigns.h"
 #include "KxUIWidgetFunctions.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/Responders.h"
 
 #include <cstdlib>
@@ -167,30 +169,60 @@ TEST_F(KxUIBuildCommandsTest, AnItemDesignFillsThePaletteGrid)
                                            "DEBUGLogCreateCatGrid.txt|100|100");
 }
 
-// A second press without a new choice asks for a design: the build resets the choices, and the
-// palette shows them reset, so the catalogue is not built again on top of the first.
-TEST_F(KxUIBuildCommandsTest, CreatePressedTwiceAsksForADesignTheSecondTime)
+// After a build the lists keep what they show (the run's own choices are used up): a second press
+// of create reads them again and builds again from them, with no alert.
+TEST_F(KxUIBuildCommandsTest, AfterABuildTheListsKeepTheirChoicesAndCreateBuildsAgain)
 {
-    WriteBytes(folder.Path("designs/I.idms"), "<Document/>");
-    Choose(0xAFE02, "I");
-    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
-    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
-    auto builds = [&]
+    // Chosen in the list, the design is previewed: one that can be placed.
+    WriteItemDesign(
+        designs + "I.idms",
+        [](const UIDRef& layer) {
+            return UIDList(Utils<IPathUtils>()->CreateRectangleSpline(layer, PMRect(0, 0, 40, 40)));
+        },
+        true);
+    WriteBytes(folder.Path("designs/P.dkp"), "x");
+    const struct
     {
-        const std::vector<std::string> got = Calls();
-        return std::count_if(got.begin(), got.end(),
-                             [](const std::string& call)
-                             { return call.rfind("CreateCatalogWithGrid|", 0) == 0; });
+        WidgetID list;
+        const char* entry;
+        std::string build;
+    } cases[] = {
+        {kKxUIItemDesignWidgetID, "I", "CreateCatalogWithGrid|"},
+        {kKxUIPageDesignWidgetID, "P", "CreateCatalog|"},
     };
-    EXPECT_EQ(builds(), 1);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Please Select an Item Design or a Page Design"});
-    EXPECT_EQ(GetDropDownText(panel, kKxUIItemDesignWidgetID), PMString("Select an Item Design"));
-    EXPECT_EQ(GetDropDownText(panel, kKxUIPageDesignWidgetID), PMString("Select a Page Design"));
-
-    // Chosen again, it builds again.
-    Choose(0xAFE02, "I");
-    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
-    EXPECT_EQ(builds(), 2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Choose(0xAFE02, "Select an Item Design");
+        Choose(0xAFE18, "Select a Page Design");
+        fs::remove(calls);
+        const std::string list = std::to_string(c.list.Get());
+        kx::ScriptRunOptions options;
+        options.name = "create-twice.jsx";
+        const kx::ScriptOutcome outcome = kx::RunJavaScript(
+            "var palette = app.ui.panel(0xAFE00);\n"
+            "var alerts = [];\n"
+            "app.ui.setAlertResponder(function (message) { alerts.push(message); return 1; });\n"
+            "palette.chooseEntry(" +
+                list + ", '" + c.entry +
+                "');\n"
+                "palette.click(0xAFE1B);\n"
+                "var shown = palette.getText(" +
+                list +
+                ");\n"
+                "palette.click(0xAFE1B);\n"
+                "[shown, palette.getText(" +
+                list + "), alerts.join('|')].join('~');\n",
+            options);
+        ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+        EXPECT_EQ(outcome.value.GetUTF8String(), std::string(c.entry) + "~" + c.entry + "~");
+        const std::vector<std::string> got = Calls();
+        EXPECT_EQ(std::count_if(got.begin(), got.end(),
+                                [&](const std::string& call)
+                                { return call.rfind(c.build, 0) == 0; }),
+                  2)
+            << ::testing::PrintToString(got);
+    }
 }
 
 // Grid fields typed into the palette that cannot make a grid on the page are refused with a

@@ -365,6 +365,34 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsFieldOnTheServer)
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Lamp' WHERE Code = 'W1';"));
 }
 
+// Another setting of the same connection, selected and listed first, holds a wrong password:
+// the write-back, as the read before it, takes the password of the setting whose values the
+// merged text carries.
+TEST_F(KXSQLWriteBackTest, TheWriteBackTakesThePasswordOfTheSettingTheTextWasMadeFrom)
+{
+    auto setting = [&](const std::string& name, const std::string& password,
+                       const std::string& table)
+    {
+        return "<BaseSettings>\r<BaseSettingName>" + name +
+               "</BaseSettingName><IPNumber>127.0.0.1</IPNumber><PortNumber>" +
+               std::to_string(server->Port()) + "</PortNumber><User>kx</User><Password>" +
+               password + "</Password><Database>kxtest</Database><Datatable>" + table +
+               "</Datatable><DataID>Code</DataID><DataList>Tags</DataList><DataDate>Changed"
+               "</DataDate><SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    };
+    std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+        << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Other</SelectedBase>\r"
+        << setting("Other", "wrong", "qm_other") << setting("Edit", MariaDBServer::kPassword, "qm_edit");
+    const std::string settings = Settings("qm_edit");
+    MergeRecord(settings, "W2");
+    EditFirstValue(u"Desk 2");
+    kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
+    WriteBack();
+    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk 2\roak\r9\r");
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Desk' WHERE Code = 'W2';"));
+}
+
 TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
 {
     const std::string base = folder.Text("items.txt");

@@ -8,6 +8,7 @@
 #include "KXSQLSharedPrefs.h"
 #include "TextExcerpt.h"
 #include "objectmodel/ClassRegistry.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/Choosers.h"
 
 using namespace qmse::test;
@@ -323,6 +324,53 @@ TEST_F(QMSEDialogTest, OKStoresATypedNameAndRefusesNoNameSemicolonsAndBadPorts)
               std::string::npos);
     EXPECT_EQ(Mode(kSuiteFile), 0600u);
     EXPECT_EQ(Alerts(), std::vector<std::string>{});
+}
+
+// The port is checked only for the connection types that use one: a file base or an ODBC data
+// source stored with an empty port (the dialog hides the field) is saved.
+TEST_F(QMSEDialogTest, OKChecksThePortOnlyForTheTypesThatUseIt)
+{
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string said;
+    } cases[] = {
+        {{{"SelectedConnection", "File"}, {"FileBase", fileBase}}, "open false"},
+        {{{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxsqlite"}, {"Datatable", "products"}},
+         "open false"},
+        {{{"SelectedConnection", "mySQL"}},
+         "The port must be a whole number from 1 to 65535.|open true"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.values[0].second);
+        WritePrefs(kSuiteFile, Header("A", "kFalse") + FreshRecord("A", c.values));
+        kx::ScriptRunOptions options;
+        options.name = "port.jsx";
+        const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+var said = [];
+app.ui.setAlertResponder(function (message) { said.push(message); return 1; });
+app.ui.setDialogResponder(function (dialog) {
+    dialog.typeText(0x102C1E, '/typed/');
+    dialog.pressOK();
+    said.push('open ' + dialog.isOpen());
+    if (dialog.isOpen())
+        dialog.pressCancel();
+});
+app.ui.runAction(0x102C04);
+said.join('|');
+)",
+                                                            options);
+        ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+        EXPECT_EQ(outcome.value.GetUTF8String(), c.said);
+        const bool saved = c.said == "open false";
+        EXPECT_EQ(ReadPrefs(kSuiteFile).find("<ImagePath>/typed/</ImagePath>") != std::string::npos,
+                  saved);
+        if (saved)
+        {
+            EXPECT_NE(ReadPrefs(kSuiteFile).find("<PortNumber></PortNumber>"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(QMSEDialogTest, SyncBoxSwitchesQuillmarkToTheSuiteSettings)

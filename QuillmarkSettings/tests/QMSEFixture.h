@@ -71,6 +71,15 @@ inline std::string FreshRecord(const std::string& name,
     return out + "</BaseSettings>\r";
 }
 
+// The text quoted for the shell, for the tests that run pagehost.
+inline std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 inline std::string Header(const std::string& selected, const std::string& sync)
 {
     return kBOM + "<?xml>\r<SelectedBase>" + selected + "</SelectedBase>\r<SyncPrefs>" + sync +

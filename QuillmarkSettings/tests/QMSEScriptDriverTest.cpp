@@ -9,14 +9,6 @@ using namespace qmse::test;
 namespace
 {
 
-std::string ShellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 using QMSEScriptDriverTest = QMSETest;
 
 TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)

@@ -51,9 +51,14 @@ public:
     virtual ErrorCode New(UIDRef& document, int32 pagesPerSpread = 1, const PMRect* pageSize = nullptr,
         UIFlags uiFlags = kSuppressUI) = 0;
     // Opens a document file; on failure `document` is unchanged, the global error code is
-    // kFailure and `reason` (when given) says why ("not a document", "damaged", ...).
+    // kFailure and `reason` (when given) says why ("not a document", "damaged", ...); unless
+    // `uiFlags` is kSuppressUI an error alert tells the user why too. A template (".indt")
+    // opens as a new untitled document holding its content: it has no file, so no save writes
+    // over the template.
     virtual ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags uiFlags = kSuppressUI,
         int32 openFlags = 0, PMString* reason = nullptr) = 0;
+    // Saves to the document's file; a document without one (new, from a template) is saved under
+    // the name the save chooser gives (kCancel when cancelled), and fails without an interface.
     virtual ErrorCode Save(const UIDRef& document, UIFlags uiFlags = kSuppressUI) = 0;
     // Saves to `file`, which becomes the document's file.
     virtual ErrorCode SaveAs(const UIDRef& document, const IDFile& file, UIFlags uiFlags = kSuppressUI) = 0;

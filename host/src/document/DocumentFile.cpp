@@ -131,8 +131,8 @@ bool ReadDocumentFile(const std::string& path, std::vector<uint8>& bytes, std::s
     if (!ReadRegularFileHead(path, kMagic.size(), bytes, error))
         return false;
     if (bytes.size() < kMagic.size() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
+        error = std::string(bytes.empty() ? "not a document (the file is empty): " : "not a document: ") + path;
         bytes.clear();
-        error = "not a document: " + path;
         return false;
     }
     return ReadRegularFile(path, kMaxDocumentFileBytes, bytes, error);

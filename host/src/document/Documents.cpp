@@ -16,13 +16,17 @@
 #include "document/LayoutModel.h"
 #include "document/StyleModel.h"
 #include "document/UndoRecorder.h"
+#include "ui/Choosers.h"
 #include "ui/Selection.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace kx {
 
@@ -170,6 +174,35 @@ ErrorCode Failed(PMString* reason, const std::string& why)
     return kFailure;
 }
 
+PMString NextUntitledName()
+{
+    PMString name("Untitled-");
+    name.AppendNumber(int32(++untitledCount));
+    return name;
+}
+
+// A template (".indt") opens as a new untitled document holding its content, as a page-layout
+// host opens its templates: no save writes over the template.
+bool IsTemplateFile(const IDFile& file)
+{
+    std::string name = file.GetFileName().GetUTF8String();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "indt";
+}
+
+// A refused open: with a user interface the user is told why, as a refused save is.
+ErrorCode OpenFailed(PMString* reason, UIFlags flags, const std::string& why)
+{
+    if (flags != kSuppressUI)
+        CAlert::ErrorAlert(PMString("The document could not be opened. " + why));
+    return Failed(reason, why);
+}
+
 UIDRef Register(std::unique_ptr<DocumentDataBase> dataBase, const PMString& name)
 {
     IDataBase* raw = dataBase.get();
@@ -191,46 +224,47 @@ public:
         auto dataBase = std::make_unique<DocumentDataBase>();
         MakeDocument(*dataBase, pagesPerSpread == 2 ? 2 : 1, pageSize);
         dataBase->SetModified(false);
-        PMString name("Untitled-");
-        name.AppendNumber(int32(++untitledCount));
-        document = Register(std::move(dataBase), name);
+        document = Register(std::move(dataBase), NextUntitledName());
         return kSuccess;
     }
 
-    ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags, int32, PMString* reason) override
+    ErrorCode Open(UIDRef* document, const IDFile& file, UIFlags flags, int32, PMString* reason) override
     {
         if (file.IsEmpty())
-            return Failed(reason, "no file given");
+            return OpenFailed(reason, flags, "no file given");
         if (DocumentInUse::RefusesNewDocuments())
-            return Failed(reason, DocumentInUse::ChangesRefusedReason());
-        const std::string noMemory = "there is not enough memory to open the document: " + file.GetUTF8Path();
-        const AllocationWatch memory;
-        try {
-            std::vector<uint8> bytes;
-            std::string error;
-            if (!ReadDocumentFile(file.GetUTF8Path(), bytes, error))
-                return Failed(reason, memory.RanOut() ? noMemory : error);
-            ObjectProgressBar progress("Opening Document");
-            std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
-            if (dataBase == nullptr)
-                return Failed(reason, memory.RanOut() ? noMemory : error + ": " + file.GetUTF8Path());
-            dataBase->SetFilePath(file.GetString());
-            const UIDRef opened = Register(std::move(dataBase), file.GetFileName());
-            if (document != nullptr)
-                *document = opened;
-            return kSuccess;
-        } catch (const std::bad_alloc&) {
-            // What was read so far has gone with the exception.
-            return Failed(reason, noMemory);
-        }
+            return OpenFailed(reason, flags, DocumentInUse::ChangesRefusedReason());
+        std::string error;
+        const std::optional<UIDRef> opened = Read(file, error);
+        if (!opened)
+            return OpenFailed(reason, flags, error);
+        if (document != nullptr)
+            *document = *opened;
+        return kSuccess;
     }
 
+    // A document without a file (new, or opened from a template) is saved under the name the
+    // user gives in the save chooser; without a user interface it cannot be saved.
     ErrorCode Save(const UIDRef& document, UIFlags flags) override
     {
         DocumentDataBase* dataBase = Known(document);
-        if (dataBase == nullptr || dataBase->GetFilePath().empty())
+        if (dataBase == nullptr)
             return Failed(nullptr, "");
-        return SaveAs(document, IDFile(dataBase->GetFilePath()), flags);
+        if (!dataBase->GetFilePath().empty())
+            return SaveAs(document, IDFile(dataBase->GetFilePath()), flags);
+        if (flags == kSuppressUI)
+            return Failed(nullptr, "the document has no file yet");
+        InterfacePtr<IDocument> named(QueryDocument(dataBase));
+        ChooserRecord chooser;
+        chooser.kind = ChooserKind::SaveFile;
+        chooser.filters.push_back(ChooserFilter{0, "Document", "indd"});
+        chooser.defaultPath = (named != nullptr ? named->GetDocumentName().GetUTF8String() : "Untitled") + ".indd";
+        const std::optional<std::string> path = AskChooser(std::move(chooser));
+        if (!path) {
+            ErrorUtils::PMSetGlobalErrorCode(kCancel);
+            return kCancel;
+        }
+        return SaveAs(document, IDFile(PMString(*path)), flags);
     }
 
     ErrorCode SaveAs(const UIDRef& document, const IDFile& file, UIFlags flags) override
@@ -269,6 +303,34 @@ public:
     }
 
 private:
+    // Reads the file into a registered document; nothing and the reason when it cannot.
+    static std::optional<UIDRef> Read(const IDFile& file, std::string& error)
+    {
+        const std::string noMemory = "there is not enough memory to open the document: " + file.GetUTF8Path();
+        const AllocationWatch memory;
+        try {
+            std::vector<uint8> bytes;
+            if (!ReadDocumentFile(file.GetUTF8Path(), bytes, error)) {
+                error = memory.RanOut() ? noMemory : error;
+                return std::nullopt;
+            }
+            ObjectProgressBar progress("Opening Document");
+            std::unique_ptr<DocumentDataBase> dataBase = ReadDocumentImage(bytes, error, progress.Callback());
+            if (dataBase == nullptr) {
+                error = memory.RanOut() ? noMemory : error + ": " + file.GetUTF8Path();
+                return std::nullopt;
+            }
+            const bool fromTemplate = IsTemplateFile(file);
+            if (!fromTemplate)
+                dataBase->SetFilePath(file.GetString());
+            return Register(std::move(dataBase), fromTemplate ? NextUntitledName() : file.GetFileName());
+        } catch (const std::bad_alloc&) {
+            // What was read so far has gone with the exception.
+            error = noMemory;
+            return std::nullopt;
+        }
+    }
+
     // Saves the database to the file; a failure keeps its reason and, unless the flags suppress
     // the user interface, shows it.
     static ErrorCode WriteFile(DocumentDataBase* dataBase, const IDFile& file, UIFlags flags)

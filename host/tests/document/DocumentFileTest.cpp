@@ -5,6 +5,8 @@
 #include "IOpenFileCmdData.h"
 #include "ISession.h"
 #include "document/DocumentFixture.h"
+#include "ui/AlertCenter.h"
+#include "ui/Choosers.h"
 #include "ui/Responders.h"
 
 #include <filesystem>
@@ -230,9 +232,63 @@ TEST_F(DocumentFileTest, OpenFileCommandRefusesWhatItCannotOpen)
     }
     EXPECT_EQ(documents->GetDocCount(), before);
 
+    // With the user interface (as a plug-in opens a document in a window) the user is told why;
+    // without it only the caller is.
+    WriteAll(File("empty.pgdoc"), {});
+    const struct {
+        const char* name;
+        UIFlags flags;
+        std::vector<std::string> alerts;
+    } told[] = {
+        {"text.pgdoc", kFullUI, {"The document could not be opened. not a document: " + (m_folder / "text.pgdoc").string()}},
+        {"empty.pgdoc", kFullUI,
+         {"The document could not be opened. not a document (the file is empty): " + (m_folder / "empty.pgdoc").string()}},
+        {"text.pgdoc", kSuppressUI, {}},
+    };
+    for (const auto& c : told) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        InterfacePtr<ICommand> open(CmdUtils::CreateCommand(kOpenFileCmdBoss));
+        InterfacePtr<IOpenFileCmdData> data(open, UseDefaultIID());
+        data->Set(File(c.name), c.flags);
+        EXPECT_EQ(CmdUtils::ProcessCommand(open), kFailure);
+        std::vector<std::string> alerts;
+        for (const AlertRecord& alert : RecordedAlerts())
+            alerts.push_back(alert.message);
+        EXPECT_EQ(alerts, c.alerts);
+    }
+    ClearRecordedAlerts();
+
     // A window needs a document.
     InterfacePtr<ICommand> window(CmdUtils::CreateCommand(kOpenLayoutWindowCmdBoss));
     EXPECT_EQ(CmdUtils::ProcessCommand(window), kFailure);
+}
+
+// A document without a file is saved under the name the user gives; cancelled, nothing is
+// written, and without an interface it cannot be saved at all.
+TEST_F(DocumentFileTest, SavingADocumentWithoutAFileAsksForAName)
+{
+    InterfacePtr<IDocFileHandler> handler(Utils<IDocumentUtils>()->QueryDocFileHandler(m_document));
+    ASSERT_NE(handler, nullptr);
+    const std::string name = Document()->GetDocumentName().GetUTF8String();
+    handler->Save(m_document, kSuppressUI);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+
+    std::optional<std::string> answer;
+    ClearRecordedChoosers();
+    ScopedChooserResponder chooser([&](const ChooserRecord&) { return answer; });
+    handler->Save(m_document, kFullUI);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kCancel);
+    ASSERT_EQ(RecordedChoosers().size(), 1u);
+    EXPECT_EQ(RecordedChoosers()[0].kind, ChooserKind::SaveFile);
+    EXPECT_EQ(RecordedChoosers()[0].defaultPath, name + ".indd");
+    EXPECT_TRUE(fs::is_empty(m_folder));
+
+    answer = File("named.indd").GetUTF8Path();
+    handler->Save(m_document, kFullUI);
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_TRUE(fs::exists(*answer));
+    EXPECT_EQ(Document()->GetDocumentName(), PMString("named.indd"));
 }
 
 // Callers read the global error code after the file handler's save and close.

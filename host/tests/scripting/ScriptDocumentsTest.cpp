@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -89,6 +90,42 @@ TEST_F(ScriptDocumentsTest, SavedDocumentOpensWithTheSameItems)
                   "var g = items[0].geometricBounds;\n"
                   "items.length + ',' + items[0].kind + ',' + (g[2] - g[0]) + ',' + (g[3] - g[1]) + ',' + doc.name"),
         "1,GraphicFrame,50,60,saved.pgdoc");
+}
+
+// A template opens as a new untitled document holding its content: saving it needs a name, and
+// no save writes over the template. The extension is told apart in any case.
+TEST_F(ScriptDocumentsTest, ATemplateOpensAsAnUntitledDocument)
+{
+    for (const char* name : {"page.indt", "PAGE.INDT"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (m_host.Folder() / name).string();
+        const std::string copy = (m_host.Folder() / "copy.pgdoc").string();
+        ASSERT_EQ(Run("var doc = app.documents.add();\n"
+                      "doc.pages[0].textFrames.add({geometricBounds: [0, 0, 40, 200]}).contents = 'Template';\n"
+                      "doc.save('" + path + "');\n"
+                      "doc.close();\n"
+                      "'saved'"),
+            "saved");
+        const auto before = std::filesystem::last_write_time(path);
+        const std::string bytes = [&] {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        const std::string result = Run("var doc = app.open('" + path + "', true);\n"
+                                       "var out = [doc.name.indexOf('Untitled-'), '[' + doc.filePath + ']', doc.modified,\n"
+                                       "           doc.allPageItems[0].contents];\n"
+                                       "doc.allPageItems[0].contents = 'Changed';\n"
+                                       "try { doc.save(); } catch (e) { out.push(e.message); }\n"
+                                       "doc.save('" + copy + "');\n"
+                                       "out.push(doc.name, doc.filePath == '" + copy + "');\n"
+                                       "doc.close();\n"
+                                       "out.join('|')");
+        EXPECT_EQ(result, "0|[]|false|Template|the document has no file yet: save(path) names one|copy.pgdoc|true");
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+        EXPECT_EQ(std::filesystem::last_write_time(path), before);
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
