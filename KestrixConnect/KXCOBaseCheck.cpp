@@ -42,9 +42,10 @@ PMString WhyFileBaseUnreadable(const PMString& path)
 // The data script of a script base, run as the column list runs it.
 PMString WhyScriptBaseUnreadable(const KXCOSettings& s)
 {
-    const PMString path = s[19];
-    if (path.empty())
+    if (s[19].empty())
         return PMString("No data script is set for the script base.");
+    // A relative name is read in the setting's script folder, as the data is fetched.
+    const PMString path = s.DataScript();
     if (const std::string why = DorvelTable::WhyFileCannotBeOpened("The data script", path);
         !why.empty())
         return PMString(why);

@@ -174,7 +174,7 @@ void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& des
         bounds.Top() < cell.Top() - kCellTolerance ||
         bounds.Right() > cell.Right() + kCellTolerance ||
         bounds.Bottom() > cell.Bottom() + kCellTolerance)
-        report->problems.NoteCardLargerThanCell(design, bounds, cell);
+        report->problems.NoteCardOutsideCell(design, bounds, cell);
 }
 
 PlacementCheck::PlacementCheck(const UIDList& placed, const WideString& header,

@@ -143,6 +143,14 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
             ProblemLine("blank record in the data", "blank records in the data", blank));
 
     const int keyColumn = keyIndex == std::string::npos ? 0 : int(keyIndex + 1);
+    // A file base's lines without a key are told by their line in the file (KeylessLines).
+    std::vector<std::string> keyless;
+    for (std::size_t r = 0; r < rows.size() && m_fileBase.empty() && keyColumn >= 1; ++r)
+        if (!DorvelTable::HasNoKey(rows[r], 0) && DorvelTable::HasNoKey(rows[r], keyColumn))
+            keyless.push_back("record " + std::to_string(r + 1));
+    if (!keyless.empty())
+        m_recordLines.push_back(ProblemLine("record without a key skipped (no card)",
+                                            "records without a key skipped (no card)", keyless));
     std::map<std::string, std::vector<std::size_t>> rowsOfKey; // the repeated keys' records
     std::vector<std::string> keyOrder;
     for (const std::size_t r : DorvelTable::RepeatedKeyLines(data, keyColumn))
@@ -277,15 +285,20 @@ void DataProblems::NoteScriptRun(const char* role, const PMString& path, ErrorCo
         m_scriptLines.push_back(script + " was stopped when it needed more memory than its limit");
 }
 
-void DataProblems::NoteCardLargerThanCell(const PMString& design, const PMRect& card,
-                                          const PMRect& cell)
+void DataProblems::NoteCardOutsideCell(const PMString& design, const PMRect& card,
+                                       const PMRect& cell)
 {
     if (!m_cardLine.empty())
         return;
+    // A card no larger than its cell leaves it where the design stands away from its page's
+    // margin corner.
+    const bool larger = card.Width() > cell.Width() || card.Height() > cell.Height();
     m_cardLine = "the cards of the item design \"" + design.GetUTF8String() + "\" (" +
-                 Points(card.Width()) + " x " + Points(card.Height()) +
-                 " pt) are larger than their cell (" + Points(cell.Width()) + " x " +
-                 Points(cell.Height()) + " pt): they overlap or fall outside the page";
+                 Points(card.Width()) + " x " + Points(card.Height()) + " pt) " +
+                 (larger ? "are larger than their cell (" : "stand outside their cell (") +
+                 Points(cell.Width()) + " x " + Points(cell.Height()) + " pt" +
+                 (larger ? "" : ", where the design stands away from its page's margin corner") +
+                 "): they overlap or fall outside the page";
 }
 
 void DataProblems::NotePageWithEarlierCards(int32 page)

@@ -67,7 +67,7 @@ public:
     void NoteScriptRun(const char* role, const PMString& path, ErrorCode result);
 
     // A card whose bounds leave its cell (the first one of the build is told).
-    void NoteCardLargerThanCell(const PMString& design, const PMRect& card, const PMRect& cell);
+    void NoteCardOutsideCell(const PMString& design, const PMRect& card, const PMRect& cell);
     // A page that held linked items of an earlier build before this build placed its cards.
     void NotePageWithEarlierCards(int32 page);
     // The build was cancelled before its record `record` (from 1) of `records`, with `cards`

@@ -112,15 +112,24 @@ TEST_F(KxMainGridTest, BlankAndKeylessLinesPlaceNoCardFromEveryDataSource)
     folder.Write("base.txt", "Code\tName\r" + lines);
     folder.Write("scripts/data.jsx", "app.scriptArgs.set('HeaderData', 'Code\\tName');\n"
                                      "app.scriptArgs.set('ProductionData', '" + script + "');\n");
+    // The build's report names the lines it skipped: a file base's by their line in the file.
     const struct
     {
         const char* what;
         std::string settings;
-    } sources[] = {{"file base", Settings()},
-                   {"script base", Settings(folder.Text("scripts/data.jsx"), "", "Custom")}};
+        std::string report;
+    } sources[] = {
+        {"file base", Settings(),
+         "The catalogue was built with these problems:\r9 lines without a key skipped (no card): "
+         "lines 3, 4, 5, 7, 8, 9, 11, 12, 13"},
+        {"script base", Settings(folder.Text("scripts/data.jsx"), "", "Custom"),
+         "The catalogue was built with these problems:\r6 blank records in the data: record 2, "
+         "record 3, record 6, record 7, record 10, record 11\r3 records without a key skipped (no "
+         "card): record 4, record 8, record 12"}};
     for (const auto& source : sources)
     {
         SCOPED_TRACE(source.what);
+        kx::ClearRecordedAlerts();
         const UIDRef document = NewDocument();
         EXPECT_EQ(Main()->CreateCatalogWithGrid(Doc(document), 1, 2, 2, 10, 10,
                                                 (folder.Text("designs") + "/Box.inds").c_str(), 1,
@@ -132,7 +141,7 @@ TEST_F(KxMainGridTest, BlankAndKeylessLinesPlaceNoCardFromEveryDataSource)
         for (const UIDRef& item : ItemsOf(document))
             texts.push_back(StoryText(item));
         EXPECT_EQ(texts, (std::vector<std::string>{"Name 1", "Name 2", "Name 3"}));
-        EXPECT_TRUE(Alerts().empty());
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{source.report}));
     }
 }
 

@@ -70,14 +70,7 @@ protected:
         kxui::test::WriteItemDesign(
             designs + "Box.inds",
             [](const UIDRef& layer)
-            {
-                IDataBase* db = layer.GetDataBase();
-                InterfacePtr<IDocument> source(db, db->GetRootUID(), UseDefaultIID());
-                PMReal top = 0, left = 0, height = 0, width = 0;
-                GetCurrentPagePos(source, 1, top, left, height, width);
-                return UIDList(Utils<ITextUtils>()->CreateTextFrame(
-                    layer, PMRect(left, top, left + 160, top + 40), WideString("[Name]")));
-            },
+            { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
             false);
     }
     // The texts of the front document's text frames, sorted.

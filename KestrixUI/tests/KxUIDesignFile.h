@@ -3,11 +3,13 @@
 #pragma once
 
 #include "CreateObject.h"
+#include "DorvelLayoutHandlers.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXSQLRemote.h"
 #include "ILayerList.h"
 #include "ISpreadList.h"
+#include "ITextFrameData.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,19 @@ inline void WriteItemDesign(const std::string& path,
             remote->RemoteExportToFile(make(::GetUIDRef(spreadLayer)), PMString(path), snippetRoot);
     }
     Utils<IDocumentCommands>()->Close(source);
+}
+
+// One text frame of width x height showing `text`, at the margin corner of its page: a design
+// whose cards stand in the cells of a grid that are at least that large.
+inline UIDList FrameAtMarginCorner(const UIDRef& layer, PMReal width, PMReal height,
+                                   const char* text)
+{
+    IDataBase* db = layer.GetDataBase();
+    InterfacePtr<IDocument> source(db, db->GetRootUID(), UseDefaultIID());
+    PMReal top = 0, left = 0, pageHeight = 0, pageWidth = 0;
+    GetCurrentPagePos(source, 1, top, left, pageHeight, pageWidth);
+    return UIDList(Utils<ITextUtils>()->CreateTextFrame(
+        layer, PMRect(left, top, left + width, top + height), WideString(text)));
 }
 
 } // namespace kxui::test

@@ -43,10 +43,7 @@ protected:
         kxui::test::WriteItemDesign(
             designs + "Box.inds",
             [](const UIDRef& layer)
-            {
-                return UIDList(Utils<ITextUtils>()->CreateTextFrame(layer, PMRect(40, 40, 200, 80),
-                                                                    WideString("[Name]")));
-            },
+            { return kxui::test::FrameAtMarginCorner(layer, 160, 40, "[Name]"); },
             false);
         // The template and a document of the template folder, each with a frame of its own.
         SaveDocument(pageTemplate, "From the template");
@@ -118,7 +115,9 @@ out.join('~');
     EXPECT_EQ(got[7], "Box"); // the upload's job is named after the design shown
     EXPECT_EQ(got[8], "Chair,Chair,Table,Table");
     EXPECT_EQ(got[9], "the document has no file yet: save(path) names one");
-    EXPECT_EQ(got[10], "");
+    // The second build's cards join the first's on page 1, which the build tells.
+    EXPECT_EQ(got[10], "The catalogue was built with these problems:\r1 page that already held "
+                       "cards of an earlier build got this build's cards too: 1");
     EXPECT_EQ(ReadBytes(pageTemplate), before);
 }
 
