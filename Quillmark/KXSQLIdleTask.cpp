@@ -4,6 +4,7 @@
 #include "CAlert.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelTextHandlers.h"
 #include "IApplication.h"
 #include "IDocument.h"
 #include "IIdleTask.h"
@@ -88,6 +89,25 @@ void AddPaths(std::vector<std::string>& paths, const std::vector<std::string>& m
             paths.push_back(path);
 }
 
+// The base a database settings string names, as a sentence begins: "The file base "P"".
+std::string BaseOfSettings(const PMString& settings)
+{
+    const auto value = [&settings](int32 n)
+    { return "\"" + myGetLine(settings, ';', n).GetUTF8String() + "\""; };
+    const PMString type = myGetLine(settings, ';', 10);
+    if (type == PMString("File"))
+        return "The file base " + value(12);
+    if (type == PMString("Custom"))
+        return "The data script " + value(19) + " of the script base";
+    if (type == PMString("ODBC"))
+        return "The table " + value(6) + " of the ODBC data source " + value(11);
+    if (type == PMString("mySQL"))
+        return "The table " + value(6) + " of the database " + value(5) + " at " +
+               myGetLine(settings, ';', 1).GetUTF8String() + ":" +
+               myGetLine(settings, ';', 2).GetUTF8String();
+    return "The base of the connection type " + value(10);
+}
+
 // Tells on standard error, the headless host's log, why a base could not be read: an idle task
 // must not stop the user with an alert every few seconds.
 void LogUnreadableBase(const PMString& settings)
@@ -98,7 +118,7 @@ void LogUnreadableBase(const PMString& settings)
     if (check != nullptr)
         why = check->WhyUnreadable(settings);
     if (why.empty())
-        why = PMString("It delivered no field names.");
+        why = PMString(BaseOfSettings(settings) + " delivered no field names.");
     std::fprintf(stderr, "Quillmark: the refresh left the items of a base as they were: %s\n",
                  why.GetUTF8String().c_str());
 }

@@ -208,4 +208,19 @@ TEST_F(KXSQLRefreshRewriteTest, AFileThatNeverHoldsStillLeavesEveryItemAsItWas)
     EXPECT_EQ(Steps(), steps + 1);
 }
 
+// A file base that holds no field names (nothing but line ends) is named in the pass's line,
+// and every item stays as it was.
+TEST_F(KXSQLRefreshRewriteTest, AFileBaseWithoutFieldNamesIsNamedInTheLog)
+{
+    const int32 steps = Steps();
+    folder.Write("items.txt", "\r\r\r\r");
+    testing::internal::CaptureStderr();
+    RefreshOpenDocuments();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: The file base \"" +
+                       path + "\" delivered no field names.\n");
+}
+
 } // namespace
