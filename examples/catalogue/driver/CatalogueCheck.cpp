@@ -167,7 +167,7 @@ void CheckValueLengths(const Records& records, const std::string& idField,
         for (int32 position = 1; start <= row.size(); ++position)
         {
             const std::size_t end = std::min(row.find(u'\t', start), row.size());
-            if (end - start > std::size_t(kMaxMergedValueLength))
+            if (IsOverlongValue(row.substr(start, end - start)))
             {
                 WideString field;
                 GetUnicodeItem(field, records.base->header, u'\r', position);
