@@ -387,10 +387,11 @@ const InsideCase kInsideCases[] = {
     // build, as an item script cannot.
     {"APostScriptsUndo", Kind::Post, "$.writeln('undo: ' + app.documents[0].undo());\n", "",
      "undo: false\nitems: 12, steps: 1\n"},
-    // The first data script after the build is the refresh pass's.
-    {"ADataScriptsUndo", Kind::Data, "$.writeln('undo: ' + app.documents[0].undo());\n",
-     "app.runIdleTasks();\n$.writeln('refreshed: ' + doc.allPageItems.length + ', ' + doc.undoStepCount);\n",
-     "items: 12, steps: 1\nundo: false\n"},
+    // Three refresh passes: the later ones fetch the rows of the next pass aside.
+    {"ADataScriptsUndo", Kind::Data, "app.documents[0].undo();\n",
+     "app.runIdleTasks(12000);\n"
+     "$.writeln('refreshed: ' + doc.allPageItems.length + ', ' + doc.undoStepCount);\n",
+     "items: 12, steps: 1\nrefreshed: 12, 1\n"},
     // What a post-script changes is part of the build's one step: removing many items one by
     // one does not push the build's step off the document's 100.
     {"APostScriptAddingAndRemovingManyItems", Kind::Post,
