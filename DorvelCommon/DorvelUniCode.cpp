@@ -123,6 +123,18 @@ void RecordLookup::FindDataInRecord(const WideString& name, WideString& value) c
         TakeValue(entry, value);
 }
 
+bool IsOverlongValue(std::u16string_view value)
+{
+    const std::size_t limit = std::size_t(kMaxMergedValueLength);
+    if (value.size() <= limit)
+        return false;
+    std::size_t characters = value.size();
+    for (std::size_t i = 1; i < value.size() && characters > limit; ++i)
+        if (value[i] >= 0xDC00 && value[i] <= 0xDFFF && value[i - 1] >= 0xD800 && value[i - 1] <= 0xDBFF)
+            --characters;
+    return characters > limit;
+}
+
 std::vector<WideString> EmptyOverlongValues(const WideString& header, WideString& record)
 {
     std::vector<WideString> emptied;
@@ -135,7 +147,7 @@ std::vector<WideString> EmptyOverlongValues(const WideString& header, WideString
     {
         const std::size_t cr = units.find(u'\r', start);
         const std::size_t end = cr == std::u16string::npos ? units.size() : cr;
-        if (end - start > std::size_t(kMaxMergedValueLength))
+        if (IsOverlongValue(std::u16string_view(units).substr(start, end - start)))
         {
             if (emptied.empty())
                 kept.assign(units, 0, start);

@@ -11,6 +11,7 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <string_view>
 #include <vector>
 
 // ---- Counting and items ----------------------------------------------------------------------
@@ -48,12 +49,17 @@ void FindDataInRecord(const WideString& header, const WideString& record, const 
 // a name the header lacks); an unclosed "[" is dropped.
 void MergeContentToString(WideString& text, const WideString& header, const WideString& record);
 
-// The longest value a merge takes, in UTF-16 units (1 MB of text): no page shows more, and
-// merging a longer one would hold the host for many seconds.
+// The longest value a merge takes, in characters (a character beyond the Basic Multilingual
+// Plane, two UTF-16 units, counts once): no page shows more, and merging a longer one would hold
+// the host for many seconds.
 constexpr int32 kMaxMergedValueLength = 1 << 20;
+// Whether the value has more characters than kMaxMergedValueLength; a value of no more UTF-16
+// units than that is not read.
+bool IsOverlongValue(std::u16string_view value);
 // Empties each value of record (values each followed by CR) longer than kMaxMergedValueLength
-// and answers the names of their fields (the header entries at their positions), in order;
-// nothing when there is none. Linear in the record; a record no longer than the limit is not read.
+// characters and answers the names of their fields (the header entries at their positions), in
+// order; nothing when there is none. Linear in the record; a record of no more UTF-16 units than
+// the limit is not read.
 std::vector<WideString> EmptyOverlongValues(const WideString& header, WideString& record);
 
 // One record for many lookups: FindDataInRecord's answers, with header and record split once,

@@ -5,6 +5,7 @@
 #include "CObserver.h"
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
@@ -205,6 +206,13 @@ private:
         if (replacing && !force && !IsBarcode(*remote, old))
             return;
 
+        // Asked from a script's responder while the host works on a document (a build's progress),
+        // every command is refused: say so, not what failed first for it.
+        if (DocumentInUse::IsResponding())
+        {
+            CAlert::InformationAlert(PMString(DocumentInUse::ChangesRefusedReason()));
+            return;
+        }
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         sequence->SetName(replacing ? "Replace Barcode" : "New Barcode");
         PMString refusal;

@@ -12,9 +12,7 @@
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
-#include "XMLRule.h"
-
-#include <libxml/parser.h>
+#include "XMLDocumentRead.h"
 
 #include <algorithm>
 #include <climits>
@@ -352,16 +350,12 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> _hidden;
 };
 
-// True when libxml2 reads bytes as a well-formed document (no network, no entity loading).
+// True when libxml2 reads bytes as a well-formed document, by the rule and with the options every
+// XML reader of the suite uses (XMLDocumentRead.h).
 bool ParsesAsXML(const std::string& bytes)
 {
-    if (bytes.size() > std::size_t(INT_MAX) || !kx::xml::RuleProblemInBytes(bytes).empty())
-        return false;
-    std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
-        xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
-        &xmlFreeDoc);
-    return doc != nullptr;
+    std::string error;
+    return kx::xml::ReadDocument(bytes, error) != nullptr;
 }
 
 // The bytes of text in the file's coding; for 8-bit files Windows-1252 or UTF-8 as asked.

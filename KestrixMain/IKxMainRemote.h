@@ -4,7 +4,9 @@
 //
 // The slot order is the contract between separately built plug-ins: never reorder, insert or
 // remove an operation. The int32 builds answer 0 when the build ran to its end and a non-zero
-// value when it was refused, stopped early or cancelled.
+// value when it was refused (1: nothing built; also a build of a document that a build or an
+// update of this engine holds, started by one of its scripts), cancelled (2) or stopped early
+// (3).
 #pragma once
 
 #include "IPMUnknown.h"

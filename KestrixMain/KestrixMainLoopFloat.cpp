@@ -200,8 +200,10 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
 
     DorvelLogFile(logPath, "**End MainLoopFloat Loop**");
     TagXMLelements(current, UIDRef(dataBase, dataBase->GetRootUID()), PMString());
-    buildStep.reset();
+    // Inside the build's step: what the post-script changes is undone with the build, and it
+    // cannot undo the build itself.
     kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
+    buildStep.reset();
     DorvelLogFile(logPath, "**End MainLoopFloat Tag XML elements**");
     progress.Abort();
     return result;

@@ -252,8 +252,10 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     }
 
     TagXMLelements(current, UIDRef(dataBase, dataBase->GetRootUID()), PMString());
-    buildStep.reset();
+    // Inside the build's step: what the post-script changes is undone with the build, and it
+    // cannot undo the build itself.
     kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
+    buildStep.reset();
     progress.Abort();
     return result;
 }

@@ -280,10 +280,11 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
         previous = placed;
         pendingThreading = threading;
     }
-    buildStep.reset();
     inexact.Log(logPath);
+    // Inside the build's step, as the other builds run it.
     if (result != kBuildCancelled && !progress.WasCancelled())
         kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
+    buildStep.reset();
     progress.Abort();
     return result;
 }

@@ -196,7 +196,7 @@ void DataProblems::CheckValues(std::u16string_view data, std::size_t keyIndex, b
         {
             const std::size_t end = std::min(row.find(u'\t', start), row.size());
             const std::u16string_view value = row.substr(start, end - start);
-            if (value.size() > std::size_t(kMaxMergedValueLength))
+            if (IsOverlongValue(value))
                 overlong.push_back(FieldName(m_header, index) + " of " + Value(row, keyIndex));
             if (fileBase && !value.empty())
             {

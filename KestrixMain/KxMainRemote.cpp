@@ -1,11 +1,13 @@
 // KxMainRemote: every operation hands its arguments on to the function that does the work. A
 // build holds its document open (DocumentInUse) while its scripts and progress responders run,
-// and tells the data problems it went on with once it has let the document go (BuildReport);
-// the update names the items it cannot link to a record.
+// and a second build or update of that document (from one of those scripts) is refused; it
+// tells the data problems it went on with once it has let the document go (BuildReport), and the
+// update names the items it cannot link to a record.
 #include "CAlert.h"
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelFileHandlers.h"
 #include "IDocument.h"
 #include "IKXSQLRemote.h"
 #include "IKxMainRemote.h"
@@ -17,6 +19,54 @@
 #include "KxMainLabels.h"
 #include "KxMainPreviewFrames.h"
 #include "KxMainUpdateCheck.h"
+
+#include <set>
+
+namespace
+{
+
+// The documents that a build or an update of this engine works on.
+std::set<const IDataBase*>& HeldDocuments()
+{
+    static std::set<const IDataBase*> held;
+    return held;
+}
+
+// A build or an update of a document: it keeps the document open (DocumentInUse) and holds it
+// against a second build or update, which a script the first one runs (a pre-, post- or item
+// script, a script base) may start: that one would place its cards among the first one's, and
+// one started by each of its own scripts in turn would nest without end. The second is refused
+// (kBuildRefused, the log names the reason).
+class EngineHold
+{
+public:
+    EngineHold(IDocument* document, const PMString& logPath)
+        : m_dataBase(::GetDataBase(document)), m_inUse(m_dataBase)
+    {
+        if (m_dataBase == nullptr)
+            return;
+        m_refused = !HeldDocuments().insert(m_dataBase).second;
+        if (m_refused)
+            DorvelLogFile(logPath, "Error:the document is being built or updated already: a build "
+                                   "or update of it is refused until that one has returned");
+    }
+    ~EngineHold()
+    {
+        if (m_dataBase != nullptr && !m_refused)
+            HeldDocuments().erase(m_dataBase);
+    }
+    EngineHold(const EngineHold&) = delete;
+    EngineHold& operator=(const EngineHold&) = delete;
+
+    bool Refused() const { return m_refused; }
+
+private:
+    const IDataBase* m_dataBase;
+    const DocumentInUse m_inUse;
+    bool m_refused = false;
+};
+
+} // namespace
 
 class KxMainRemote : public CPMUnknown<IKxMainRemote>
 {
@@ -78,8 +128,11 @@ public:
                         int32 page, PMString logPath, PMReal horizontalScale,
                         PMReal verticalScale, PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainLoopFloat(document, showProgress, catalogueFile, PMString(), WideString(), page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
     }
@@ -89,8 +142,11 @@ public:
                                 PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainLoopFloat(document, showProgress, PMString(), catalogueText, recordData, page,
                              logPath, horizontalScale, verticalScale, databaseSettings);
     }
@@ -101,8 +157,11 @@ public:
                                 PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                                 PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainLoop(document, showProgress, rows, columns, columnGutter, rowGutter,
                         itemDesign, page, fillOrder, logPath, horizontalScale, verticalScale,
                         databaseSettings);
@@ -113,8 +172,11 @@ public:
                               PMReal verticalScale, ITextModel* story,
                               PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainLoopRubber(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, story, databaseSettings);
     }
@@ -123,18 +185,23 @@ public:
                               PMString calcStyle, PMString logPath, PMReal horizontalScale,
                               PMReal verticalScale, PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainLoopCoords(document, showProgress, page, calcStyle, logPath, horizontalScale,
                               verticalScale, databaseSettings);
     }
 
-    int32 UpdateCatalog(IDocument* document, PMString, PMString, bool fileBaseChosen,
+    int32 UpdateCatalog(IDocument* document, PMString logPath, PMString, bool fileBaseChosen,
                         PMString fileBase) override
     {
         std::vector<std::string> unlinked;
         {
-            const DocumentInUse updating(::GetDataBase(document));
+            const EngineHold hold(document, logPath);
+            if (hold.Refused())
+                return 0;
             IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
             if (dataBase == nullptr)
                 return 0;
@@ -163,8 +230,11 @@ public:
                       PMString logPath, PMReal horizontalScale, PMReal verticalScale,
                       ITextModel* story, PMString databaseSettings) override
     {
+        // Told after the hold has let the document go.
         const kxmain::BuildReport report;
-        const DocumentInUse building(::GetDataBase(document));
+        const EngineHold hold(document, logPath);
+        if (hold.Refused())
+            return kBuildRefused;
         return MainCalcLoop(document, showProgress, page, calcStyle, logPath, horizontalScale,
                             verticalScale, story, databaseSettings);
     }

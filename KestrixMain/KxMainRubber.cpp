@@ -376,9 +376,10 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     const bool cancelled = result == kBuildCancelled || progress.WasCancelled();
     if (inlineMode && !cancelled)
         inlineFlow.ChainOverset(document, dataBase, page, columns, gutter);
-    buildStep.reset();
+    // Inside the build's step, as the other builds run it.
     if (!cancelled)
         kxmain::RunScriptSetting(settings.postScript, settings, "post-script");
+    buildStep.reset();
     progress.Abort();
     return result;
 }

@@ -336,6 +336,13 @@ TEST(EmptyOverlongValues, EmptiesOnlyValuesLongerThanTheLimitAndNamesTheirFields
 {
     const std::u16string longest(std::size_t(kMaxMergedValueLength), u'x');
     const std::u16string tooLong = longest + u'y';
+    const auto emoji = [](std::size_t count)
+    {
+        std::u16string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += u"\U0001F600";
+        return text;
+    };
     const WideString header(u"ID\rName\rNotes\r");
     const struct
     {
@@ -348,6 +355,10 @@ TEST(EmptyOverlongValues, EmptiesOnlyValuesLongerThanTheLimitAndNamesTheirFields
         {"one in the middle", u"7\r" + tooLong + u"\rB\r", u"7\r\rB\r", {"Name"}},
         {"the last, without CR", u"7\rA\r" + tooLong, u"7\rA\r", {"Notes"}},
         {"two", u"7\r" + tooLong + u"\r" + tooLong + u"\r", u"7\r\r\r", {"Name", "Notes"}},
+        // Characters are counted: a pair of UTF-16 units is one.
+        {"524,289 emoji", u"7\r" + emoji(524289) + u"\rB\r", u"7\r" + emoji(524289) + u"\rB\r", {}},
+        {"1,048,576 emoji", u"7\r" + emoji(1 << 20) + u"\rB\r", u"7\r" + emoji(1 << 20) + u"\rB\r", {}},
+        {"1,048,577 emoji", u"7\r" + emoji((1 << 20) + 1) + u"\rB\r", u"7\r\rB\r", {"Name"}},
     };
     for (const auto& c : cases)
     {

@@ -108,6 +108,16 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "<?xml version=\"1.0\"?>\n<!DOCTYPE ROWS SYSTEM \"http://127.0.0.1:9/r.dtd\">\n"
          "<ROWS><ROW><ID>1</ID><Name>Mug</Name></ROW></ROWS>\n",
          nullptr},
+        // Read in the encoding its first bytes show, as every XML file of the suite is: a file
+        // that declares UTF-7 is not decoded as UTF-7, where "+" would begin other characters
+        // (and "<!ENTITY" could be written without its bytes).
+        {"xml-declares-utf7",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<ROWS><ROW><ID>1</ID><Name>Pen</Name>"
+         "</ROW></ROWS>\n",
+         "1", "Name", "a+b",
+         "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<ROWS><ROW><ID>1</ID><Name>a+b</Name>"
+         "</ROW></ROWS>\n",
+         nullptr},
         // The whole content of the element is replaced, a CDATA section holding "</Name>" too.
         {"xml-cdata",
          "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name><![CDATA[a</Name>b]]></Name>"

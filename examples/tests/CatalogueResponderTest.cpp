@@ -31,12 +31,19 @@ struct ResponderCase
     const char* before;
     const char* responder; // "Progress" or "Alert"
     const char* call;      // what the responder interrupts
+    // Whether the responder may make and open documents: not while one of the host's commands
+    // runs (a build's steps, the PDF export, the refresh pass), whose step would take them in.
+    bool makesDocuments = false;
+    // Whether the responder is asked the alerts raised meanwhile: not those of idle tasks (the
+    // refresh pass), which go to standard error.
+    bool alertsAsked = true;
 };
 
 const ResponderCase kResponderCases[] = {
     {"ProgressOfABuild", "", "Progress", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})"},
     // A design that is no snippet: the build tells each record's failed placement.
     {"AlertOfABuild", "", "Alert", "doc.buildCatalogue('Catalogue', {base}, 4, 1, {base})"},
+    // The PDF export runs as one of the host's commands.
     {"ProgressOfAnExport", "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})", "Progress",
      "doc.exportCatalogue({pdf})"},
     // Enough items for the refresh pass to show its progress.
@@ -44,18 +51,18 @@ const ResponderCase kResponderCases[] = {
      "for (var i = 0; i < 2000; ++i)\n"
      "    doc.pages[0].rectangles.add({geometricBounds: [10, 10, 20, 20]});\n"
      "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})",
-     "Progress", "app.runIdleTasks()"},
+     "Progress", "app.runIdleTasks()", false, false},
     // Enough objects for the save to show its progress.
     {"ProgressOfASave",
      "for (var i = 0; i < 10000; ++i)\n"
      "    doc.pages[0].rectangles.add({geometricBounds: [10, 10, 20, 20]});\n"
      "doc.buildCatalogue('Catalogue', {design}, 4, 1, {base})",
-     "Progress", "doc.save({saved})"},
+     "Progress", "doc.save({saved})", true},
 };
 
 // What the responder tries, each in turn, every time it is called.
 const char* const kResponder = R"(
-var busy = false;
+var busy = false, calls = 0, made = [];
 function attempt(name, change) {
     try {
         change();
@@ -63,6 +70,27 @@ function attempt(name, change) {
     } catch (refused) {
         return name + ': ' + refused.message;
     }
+}
+// The barcode dialog answered OK: what it alerts is thrown, and so is a barcode it made.
+function makeBarcode() {
+    var items = doc.allPageItems.length;
+    var told = [];
+    app.ui.setAlertResponder(function (message) {
+        told.push(message);
+        return 0;
+    });
+    app.ui.setDialogResponder(function (dialog) {
+        dialog.chooseEntry(0x86F2C, 'EAN-13');
+        dialog.typeText(0x86F2B, '400638133393');
+        dialog.pressOK();
+    });
+    app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+    app.ui.setDialogResponder(null);
+    app.ui.setAlertResponder({alertResponder});
+    if (told.length > 0)
+        throw new Error(told.join(' | '));
+    if (doc.allPageItems.length !== items)
+        throw new Error('a barcode was made');
 }
 function respond() {
     if (busy)
@@ -79,8 +107,15 @@ function respond() {
         attempt('redo', function () { doc.redo(); }),
         attempt('refresh', function () { app.runIdleTasks(); }),
         attempt('build', function () { doc.buildCatalogue('Catalogue', {design}, 4, 1, {base}); }),
+        attempt('barcode', makeBarcode),
         attempt('export', function () { doc.exportSnippet({snippet}, [frame]); })
     ].join('\n'));
+    // A progress bar's first call comes as it is made: a build's before its step begins.
+    if (++calls > {callsBeforeWork})
+        made.push([
+            attempt('new', function () { app.documents.add().close(); }),
+            attempt('open', function () { app.open({spare}).close(); })
+        ].join('\n'));
     busy = false;
     return false;
 }
@@ -117,10 +152,16 @@ TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUnti
         {"{design}", Quote(Design())},
         {"{pdf}", Quote(folder.Text("catalogue.pdf"))},
         {"{saved}", Quote(folder.Text("catalogue.pgdoc"))},
-        {"{snippet}", Quote(folder.Text("frame.idms"))}};
+        {"{snippet}", Quote(folder.Text("frame.idms"))},
+        {"{spare}", Quote(folder.Text("spare.pgdoc"))},
+        {"{alertResponder}", c.responder == std::string("Alert") ? "respond" : "null"},
+        {"{callsBeforeWork}", c.responder == std::string("Progress") ? "1" : "0"}};
 
     const kx::ScriptOutcome before = kx::RunJavaScript(
-        Filled(std::string("var doc = app.documents.add();\n"
+        Filled(std::string("var spare = app.documents.add();\n"
+                           "spare.save({spare});\n"
+                           "spare.close();\n"
+                           "var doc = app.documents.add();\n"
                            "doc.pages[0].textFrames.add({geometricBounds: [0, 0, 20, 100]})"
                            ".contents = 'kept';\n") +
                    c.before + ";\n",
@@ -130,8 +171,10 @@ TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUnti
 
     const std::string script =
         "var doc = app.documents[0], said = [];\n"
-        "var frame = doc.allPageItems.filter(function (i) { return i.kind === 'TextFrame'; })[0];\n" +
-        Filled(kResponder, values) + "app.ui.set" + c.responder + "Responder(respond);\n" +
+        "var frame = doc.allPageItems.filter(function (i) { return i.kind === 'TextFrame'; })[0];\n"
+        "app.ui.openLayoutWindow(doc);\n" +
+        Filled(kResponder, values) + "app.ui.set" +
+        c.responder + "Responder(respond);\n" +
         "try {\n" + Filled(c.call, values) +
         ";\n"
         "} catch (failed) {\n"
@@ -144,7 +187,9 @@ TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUnti
         "var changed = frame.contents;\n"
         "doc.close();\n"
         "var first = said.length ? said[0] : 'no responder called';\n"
-        "[first, said.every(function (s) { return s === first; }), open, pages > 0, text,\n"
+        "var firstMade = made.length ? made[0] : 'no responder called again';\n"
+        "[first, said.every(function (s) { return s === first; }),\n"
+        " firstMade, made.every(function (s) { return s === firstMade; }), open, pages > 0, text,\n"
         " changed, app.documents.length].join('\\n')";
     const kx::ScriptOutcome after = kx::RunJavaScript(script, kx::ScriptRunOptions{});
     ASSERT_EQ(after.result, kSuccess) << after.errorMessage.GetUTF8String();
@@ -152,8 +197,12 @@ TEST_P(CatalogueResponderTest, AResponderCanNeitherCloseNorChangeTheDocumentUnti
     for (const char* change :
          {"remove", "contents", "add", "import", "undo", "redo", "refresh", "build"})
         refused += std::string("\n") + change + ": " + kChangeRefused;
+    // The barcode dialog answered OK makes no barcode and alerts why.
+    refused += std::string("\nbarcode: ") + (c.alertsAsked ? kChangeRefused : "done");
     // What leaves the document as it is stays allowed.
-    refused += "\nexport: done";
+    refused += "\nexport: done\ntrue";
+    for (const char* made : {"\nnew: ", "\nopen: "})
+        refused += made + (c.makesDocuments ? std::string("done") : kChangeRefused);
     EXPECT_EQ(after.value.GetUTF8String(), refused + "\ntrue\n1\ntrue\nkept\nchanged\n0");
 }
 

@@ -60,7 +60,8 @@ public:
     static constexpr int32 kMaxUndoSteps = 100;
 
     // The undo stack of a document: undo (redo) the last step; kFalse when there is none, a
-    // command is running or a script's responder answers the host (DocumentInUse::Responding).
+    // command is running, a call holds the document (DocumentInUse: a build, the refresh pass, and
+    // the scripts they run) or a script's responder answers the host (DocumentInUse::Responding).
     static bool16 UndoLastStep(IDocument* document);
     static bool16 RedoLastStep(IDocument* document);
     static int32 UndoStepCount(IDocument* document);

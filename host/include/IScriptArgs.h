@@ -12,8 +12,13 @@
 //   args->Restore();                                // the caller's arguments are back
 //
 // Names are compared exactly (case counts). While a script runs, the store's text (the arguments
-// set and those kept aside) counts against its memory limit: a Set or Save that would take more
-// is not made, and the script is stopped for its memory.
+// set and those kept aside) counts against its memory limit: a Set that would take more is not
+// made, and the script is stopped for its memory.
+//
+// A Save copies nothing: the set kept aside is shared with the current one until either changes
+// (a Clear after a Save, as above, leaves the kept set alone). The levels saved before a script
+// runs are its caller's: the script's own Restore does not reach them, and the levels it saved
+// and did not restore are dropped when it ends, so the caller's Restore brings back its own set.
 
 #include "IPMUnknown.h"
 #include "PMString.h"
@@ -28,9 +33,9 @@ public:
     virtual PMString Get(const PMString& name) const = 0;
     // Removes every argument (arguments kept aside by Save are not touched).
     virtual void Clear() = 0;
-    // Keeps a copy of the current arguments aside (they stay set); Restore replaces the
-    // arguments by the copy kept last and drops it. Saves nest; Restore without a saved copy
-    // changes nothing.
+    // Keeps the current arguments aside (they stay set); Restore replaces the arguments by the
+    // set kept last and drops it. Saves nest; Restore without a saved set (or, in a script, one
+    // that the script saved) changes nothing.
     virtual void Save() = 0;
     virtual void Restore() = 0;
 

@@ -133,6 +133,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     const int32 status =
         engine->CreateCatalogWithGrid(document, 1, request.rows, request.columns, gutter, gutter,
                                       request.design, 1, false, log.Path(), 100, 100, settings);
+    // 1: the engine refused the build before placing anything (IKxMainRemote.h).
+    if (status == 1)
+        return Refuse(error, "The build engine refused the build (status 1)" + EngineReason(log) +
+                                 ".");
     if (status != 0)
     {
         if (const std::string placement = PlacementReason(request.design); !placement.empty())

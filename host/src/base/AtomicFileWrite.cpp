@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,13 +136,44 @@ struct DeferredSync
 };
 thread_local DeferredSync t_deferred;
 
-void SyncFolder(const std::string& folder)
+// A folder opened for the calls that name a file in it: the temporary file is named relative to
+// it, so that a target path as long as the system allows still has its temporary beside it.
+class OpenFolder
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+public:
+    explicit OpenFolder(const std::string& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
     }
+    ~OpenFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Creates a new file "<prefix>XXXXXX" in the folder exclusively, as mkostemp does, with a name
+// no other process can guess; the descriptor (-1 on failure, errno set) and the name.
+int CreateTemporary(int folder, const std::string& prefix, std::string& name)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix;
+        for (std::size_t i = 0; i < kRandomLength; ++i)
+            name += kLetters[letter(generator)];
+        const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -155,7 +187,7 @@ struct PreparedReplacement
     std::string path;      // as given
     std::string target;    // what its links end at
     std::string folder;    // the target's folder
-    std::string temporary; // empty once committed or discarded
+    std::string temporary; // its name in the folder; empty once committed or discarded
 };
 
 bool PrepareReplacement(const std::string& path, std::string_view bytes, PreparedReplacement& prepared,
@@ -194,8 +226,12 @@ bool PrepareReplacement(const std::string& path, std::string_view bytes, Prepare
     else if (t_deferred.folders.insert(folder).second)
         RemoveStaleTemporaries(folder, std::string()); // a batch scans each folder once
 
-    std::string temporary = folder + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const OpenFolder opened(folder);
+    std::string temporary;
+    const int fd = opened.Descriptor() < 0
+                       ? -1
+                       : CreateTemporary(opened.Descriptor(), prefix + std::to_string(::getpid()) + "-",
+                                         temporary);
     if (fd < 0) {
         reason = "Cannot create a file beside " + Quoted(path) + ": " + ErrnoText();
         return false;
@@ -210,7 +246,7 @@ bool PrepareReplacement(const std::string& path, std::string_view bytes, Prepare
         error = errno;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(opened.Descriptor(), temporary.c_str(), 0);
         reason = "Cannot write " + Quoted(path) + ": " + std::strerror(error);
         return false;
     }
@@ -222,13 +258,17 @@ bool CommitReplacement(PreparedReplacement& prepared, std::string& reason)
 {
     if (prepared.temporary.empty())
         return false;
-    const bool ok = ::rename(prepared.temporary.c_str(), prepared.target.c_str()) == 0;
+    const OpenFolder opened(prepared.folder);
+    const std::string name = fs::path(prepared.target).filename().string();
+    const bool ok = opened.Descriptor() >= 0 &&
+                    ::renameat(opened.Descriptor(), prepared.temporary.c_str(), opened.Descriptor(),
+                               name.c_str()) == 0;
     const int error = errno;
     if (!ok) {
-        ::unlink(prepared.temporary.c_str());
+        ::unlinkat(opened.Descriptor(), prepared.temporary.c_str(), 0);
         reason = "Cannot write " + Quoted(prepared.path) + ": " + std::strerror(error);
     } else if (t_deferred.depth == 0) {
-        SyncFolder(prepared.folder);
+        ::fsync(opened.Descriptor());
     }
     prepared.temporary.clear();
     return ok;
@@ -236,8 +276,10 @@ bool CommitReplacement(PreparedReplacement& prepared, std::string& reason)
 
 void DiscardReplacement(PreparedReplacement& prepared)
 {
-    if (!prepared.temporary.empty())
-        ::unlink(prepared.temporary.c_str());
+    if (!prepared.temporary.empty()) {
+        const OpenFolder opened(prepared.folder);
+        ::unlinkat(opened.Descriptor(), prepared.temporary.c_str(), 0);
+    }
     prepared.temporary.clear();
 }
 

@@ -16,7 +16,9 @@ namespace kx {
 //   set them). A read-only file is refused, as are folders and other non-regular files.
 // - The new content goes to a temporary file beside the target, created exclusively under an
 //   unpredictable name ("<name>.saving-<pid>-XXXXXX"), written, flushed to disk, then renamed
-//   over the target; the folder is flushed after the rename.
+//   over the target; the folder is flushed after the rename. The temporary is named relative to
+//   the folder (its name shortened to fit a file name), so a target path of the longest length
+//   the system allows (4,095 bytes) is written as well as it is read.
 // - Temporaries of the same file left by processes that no longer run (killed during a save)
 //   are removed first.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);

@@ -182,20 +182,30 @@ bool16 CmdUtils::IsProcessing()
     return kx::UndoRecorder::Instance().Depth() > 0 ? kTrue : kFalse;
 }
 
+namespace kx {
+namespace {
+
+// Whether the document's steps may be undone or redone now: not while a call of the host works on
+// it (a build and its pre- and post-scripts, the refresh pass and the data scripts it runs),
+// which would take away what it is working on, nor from a script's responder.
+bool MayUndoOrRedo(const DocumentDataBase* dataBase)
+{
+    return dataBase != nullptr && !DocumentInUse::IsResponding() && !DocumentInUse::IsInUse(dataBase);
+}
+
+} // namespace
+} // namespace kx
+
 bool16 CmdUtils::UndoLastStep(IDocument* document)
 {
     kx::DocumentDataBase* dataBase = kx::DataBaseOf(document);
-    return dataBase != nullptr && !DocumentInUse::IsResponding() && kx::UndoRecorder::Instance().Undo(dataBase)
-               ? kTrue
-               : kFalse;
+    return kx::MayUndoOrRedo(dataBase) && kx::UndoRecorder::Instance().Undo(dataBase) ? kTrue : kFalse;
 }
 
 bool16 CmdUtils::RedoLastStep(IDocument* document)
 {
     kx::DocumentDataBase* dataBase = kx::DataBaseOf(document);
-    return dataBase != nullptr && !DocumentInUse::IsResponding() && kx::UndoRecorder::Instance().Redo(dataBase)
-               ? kTrue
-               : kFalse;
+    return kx::MayUndoOrRedo(dataBase) && kx::UndoRecorder::Instance().Redo(dataBase) ? kTrue : kFalse;
 }
 
 int32 CmdUtils::UndoStepCount(IDocument* document)

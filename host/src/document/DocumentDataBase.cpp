@@ -43,6 +43,7 @@ uint64 NextStamp()
 
 DocumentDataBase::DocumentDataBase()
 {
+    UndoRecorder::Instance().NoteNewDataBase(this);
     Touch();
     m_firstChangeStamp = m_changeStamp;
     m_changesAfter = m_changeStamp;

@@ -29,6 +29,15 @@ void UndoRecorder::Commit(const PMString& stepName, const PMString& redoName)
     assert(!m_levels.empty());
     Level level = std::move(m_levels.back());
     m_levels.pop_back();
+    // A database made after the parent level began stays out of it (invariant 7).
+    for (const auto& [dataBase, levelsOpen] : m_madeInside) {
+        if (m_levels.size() <= levelsOpen) {
+            level.before.erase(dataBase);
+            level.nextUID.erase(dataBase);
+            level.wasModified.erase(dataBase);
+        }
+    }
+    LevelEnded();
     if (!m_levels.empty()) {
         Level& parent = m_levels.back();
         for (auto& [dataBase, images] : level.before) {
@@ -60,6 +69,7 @@ void UndoRecorder::Rollback()
     assert(!m_levels.empty());
     Level level = std::move(m_levels.back());
     m_levels.pop_back();
+    LevelEnded();
     Restore(level);
     for (const auto& [dataBase, modified] : level.wasModified)
         dataBase->SetModified(modified);
@@ -73,6 +83,9 @@ bool UndoRecorder::Image::Covers(ImplementationID implementation) const
 
 std::vector<std::shared_ptr<const DeltaImage>> UndoRecorder::Put(DocumentDataBase* dataBase, UID uid, const Image& image)
 {
+    // The document itself stays: its root is never taken away (invariant 7).
+    if (!image.part && !image.object && uid == dataBase->GetRootUID())
+        return {};
     if (!image.part)
         dataBase->Restore(uid, image.object);
     else if (image.object)
@@ -97,7 +110,7 @@ void UndoRecorder::Restore(const Level& level)
 
 void UndoRecorder::WillChange(DocumentDataBase* dataBase, UID uid)
 {
-    if (m_replaying)
+    if (m_replaying || !Records(dataBase))
         return;
     if (m_levels.empty()) {
         // A change outside any command cannot be redone over.
@@ -119,7 +132,7 @@ void UndoRecorder::WillChange(DocumentDataBase* dataBase, UID uid)
 
 void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, ImplementationID implementation)
 {
-    if (m_replaying || m_levels.empty()) {
+    if (m_replaying || m_levels.empty() || !Records(dataBase)) {
         WillChange(dataBase, uid);
         return;
     }
@@ -145,7 +158,7 @@ void UndoRecorder::WillChangePart(DocumentDataBase* dataBase, UID uid, Implement
 void UndoRecorder::WillChangeDelta(DocumentDataBase* dataBase, UID uid, ImplementationID implementation,
     const DeltaMaker& makeDelta)
 {
-    if (m_replaying || m_levels.empty() || !dataBase->IsValidUID(uid)) {
+    if (m_replaying || m_levels.empty() || !Records(dataBase) || !dataBase->IsValidUID(uid)) {
         WillChange(dataBase, uid);
         return;
     }
@@ -209,7 +222,7 @@ void UndoRecorder::KeepEarlier(Image& earlier, Image later)
 
 void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore)
 {
-    if (m_replaying || m_levels.empty())
+    if (m_replaying || m_levels.empty() || !Records(dataBase))
         return;
     Level& level = m_levels.back();
     level.nextUID.try_emplace(dataBase, nextUIDBefore);
@@ -217,8 +230,29 @@ void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUI
     level.before[dataBase].try_emplace(uid, Image{});
 }
 
+void UndoRecorder::NoteNewDataBase(DocumentDataBase* dataBase)
+{
+    if (!m_levels.empty())
+        m_madeInside[dataBase] = m_levels.size();
+}
+
+bool UndoRecorder::Records(DocumentDataBase* dataBase) const
+{
+    auto made = m_madeInside.find(dataBase);
+    return made == m_madeInside.end() || m_levels.size() > made->second;
+}
+
+void UndoRecorder::LevelEnded()
+{
+    for (auto made = m_madeInside.begin(); made != m_madeInside.end();) {
+        made->second = std::min(made->second, m_levels.size());
+        made = made->second == 0 ? m_madeInside.erase(made) : std::next(made);
+    }
+}
+
 void UndoRecorder::ForgetDataBase(DocumentDataBase* dataBase)
 {
+    m_madeInside.erase(dataBase);
     m_histories.erase(dataBase);
     for (Level& level : m_levels) {
         level.before.erase(dataBase);

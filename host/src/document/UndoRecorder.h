@@ -20,6 +20,10 @@
 //     first, then applies the deltas, the latest first.
 //  6. A database keeps at most CmdUtils::kMaxUndoSteps undo steps, and as many redo steps: a new
 //     step beyond them drops the oldest.
+//  7. A database made while commands run (a script that a build or the refresh pass runs makes a
+//     document) is not recorded by the levels open when it was made, nor by the database's own
+//     history through them: the levels begun after it record it, and what they commit into an
+//     older level is dropped. Undo (or rolling back) never removes a database's root.
 
 #include "document/DocumentDataBase.h"
 
@@ -50,6 +54,8 @@ public:
     void WillChangeDelta(DocumentDataBase* dataBase, UID uid, ImplementationID implementation,
         const DeltaMaker& makeDelta);
     void WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUIDBefore);
+    // A database is being made (invariant 7).
+    void NoteNewDataBase(DocumentDataBase* dataBase);
     void ForgetDataBase(DocumentDataBase* dataBase);
 
     // False when there is nothing to undo (redo) or a command is running.
@@ -105,8 +111,15 @@ private:
     static std::vector<std::shared_ptr<const DeltaImage>> Put(DocumentDataBase* dataBase, UID uid, const Image& image);
     static Step Replay(DocumentDataBase* dataBase, const Step& step);
     void Restore(const Level& level);
+    // Whether the innermost level records changes of the database (invariant 7).
+    bool Records(DocumentDataBase* dataBase) const;
+    // After the innermost level ended: the databases made inside it are recorded by the levels
+    // begun from now on.
+    void LevelEnded();
 
     std::vector<Level> m_levels;
+    // The databases made while levels were open, with how many were open then (invariant 7).
+    std::map<DocumentDataBase*, std::size_t> m_madeInside;
     std::map<DocumentDataBase*, History> m_histories;
     bool m_replaying = false;
 };

@@ -1,6 +1,7 @@
 #include "objectmodel/HostServices.h"
 
 #include "CPMUnknown.h"
+#include "DocumentInUse.h"
 #include "IIdleTask.h"
 #include "IK2ServiceRegistry.h"
 #include "ISession.h"
@@ -45,7 +46,9 @@ void UninstallIdleTasks(ISession* session)
 int RunIdleTasksFor(unsigned milliseconds, bool realTime)
 {
     InterfacePtr<IIdleTaskMgr> idleTasks(GetExecutionContextSession(), UseDefaultIID());
-    if (idleTasks == nullptr)
+    // The host is not idle while it works on a document: a script that a build or the refresh pass
+    // runs (a pre-script, a script base) would start the refresh pass inside it.
+    if (idleTasks == nullptr || DocumentInUse::HostIsWorking())
         return 0;
     using Clock = std::chrono::steady_clock;
     // A task waiting for a flag change is looked at this often in real time.

@@ -1,5 +1,6 @@
 #include "scripting/ScriptEngine.h"
 
+#include "scripting/ScriptArgsRun.h"
 #include "scripting/ScriptLimits.h"
 #include "scripting/ScriptPreprocessor.h"
 #include "scripting/ScriptObjects.h"
@@ -30,24 +31,56 @@ struct RunState {
     ScriptLimits limits;
     std::chrono::milliseconds limit;
     RunState* outer = nullptr;
+    // Runs in progress, this one counted.
+    int depth = 1;
     ScriptRunObjects objects;
 };
 
 thread_local RunState* currentRun = nullptr;
 
+// Native calls in progress (CallNative), outermost first; and how many of them, from the
+// outermost, end by throwing `unwindReason` as they return: those in progress when a run was
+// refused for nesting too deep, whose work led to it.
+thread_local int nativeCallDepth = 0;
+thread_local int unwindingCalls = 0;
+thread_local std::string unwindReason;
+
+// A run that would start inside kMaxScriptRunDepth runs is refused; the calls that led to it
+// end one after another (a build started by one of them stops at its next record) and throw
+// the reason, which each script on the way may catch. Until the outermost of them has returned,
+// every run they would still start is refused too.
+std::string RefuseNesting(const std::string& name)
+{
+    if (unwindingCalls == 0)
+        unwindReason = "the script " + name + " was not run: scripts nest at most " +
+                       std::to_string(kMaxScriptRunDepth) +
+                       " deep (a script the suite runs started a build or a refresh whose "
+                       "scripts start more)";
+    unwindingCalls = std::max(unwindingCalls, nativeCallDepth);
+    return "Error: " + unwindReason;
+}
+
 class CurrentRunScope {
 public:
-    explicit CurrentRunScope(RunState& state) : m_state(state)
+    explicit CurrentRunScope(RunState& state) : m_state(state), m_nativeCalls(nativeCallDepth)
     {
         state.outer = currentRun;
         currentRun = &state;
     }
-    ~CurrentRunScope() { currentRun = m_state.outer; }
+    ~CurrentRunScope()
+    {
+        currentRun = m_state.outer;
+        // A native call the engine left by its error (an allocation refused at the memory limit)
+        // did not count itself off.
+        nativeCallDepth = m_nativeCalls;
+        unwindingCalls = std::min(unwindingCalls, nativeCallDepth);
+    }
     CurrentRunScope(const CurrentRunScope&) = delete;
     CurrentRunScope& operator=(const CurrentRunScope&) = delete;
 
 private:
     RunState& m_state;
+    int m_nativeCalls;
 };
 
 void FatalError(void*, const char* message)
@@ -161,7 +194,15 @@ void ReportStopped(const RunState& run, ScriptOutcome& outcome)
 ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
 {
     ScriptOutcome outcome;
+    if (currentRun != nullptr && (currentRun->depth >= kMaxScriptRunDepth || unwindingCalls > 0)) {
+        outcome.result = kScriptRuntimeError;
+        outcome.errorMessage = PMString(RefuseNesting(options.name));
+        return outcome;
+    }
     RunState run;
+    run.depth = currentRun != nullptr ? currentRun->depth + 1 : 1;
+    // The store's levels of this run end after its heap: finalizers are the script's code too.
+    const ScriptArgsRun arguments;
     run.limit = options.timeLimit.count() > 0 ? options.timeLimit : defaultTimeLimit;
     run.limits.memoryLimit = options.memoryLimit > 0 ? options.memoryLimit : defaultMemoryLimit;
     // Setting up the heap and the host's objects is the host's work, not the script's.
@@ -244,7 +285,7 @@ ScriptRunObjects* CurrentScriptRunObjects()
 
 bool ScriptRunMustStop()
 {
-    return currentRun != nullptr && currentRun->limits.MustStop();
+    return currentRun != nullptr && (currentRun->limits.MustStop() || unwindingCalls > 0);
 }
 
 bool HoldForScriptCall(std::size_t bytes)
@@ -305,6 +346,7 @@ duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
     // The run is the same when the call returns: a run started inside it has ended by then.
     RunState* const run = currentRun;
     const std::size_t held = run != nullptr ? run->limits.callBytes : 0;
+    const int level = ++nativeCallDepth;
     duk_ret_t result = 0;
     bool failed = true;
     try {
@@ -316,8 +358,17 @@ duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
     } catch (...) {
         duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "the host failed");
     }
+    --nativeCallDepth;
     if (run != nullptr)
         run->limits.callBytes = held;
+    if (unwindingCalls >= level) {
+        // This call led to a run refused for nesting: it says so in place of its own answer.
+        unwindingCalls = level - 1;
+        if (failed)
+            duk_pop(ctx);
+        duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s", unwindReason.c_str());
+        return duk_throw(ctx);
+    }
     return failed ? duk_throw(ctx) : result;
 }
 

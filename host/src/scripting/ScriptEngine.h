@@ -41,9 +41,18 @@ struct ScriptOutcome {
 // Runs a script given as UTF-8 text. Never throws.
 ScriptOutcome RunJavaScript(std::string_view source, const ScriptRunOptions& options);
 
-// Whether the innermost script run in progress must stop: its time is up or its memory limit
-// was hit. False when no script runs. A long task that a script's native call started (a
-// catalogue build) ends early on it, as a person's cancel would end it.
+// Runs in progress at once, the outermost counted. A script (one of the suite's, run by a build
+// that a script started) that would start inside this many is refused without running, and every
+// native call in progress then (the calls that led to it, such as the builds that ran the
+// scripts on the way) throws "the script FILE was not run: scripts nest at most 8 deep ..." as
+// it returns, a build among them stopping at its next record (ScriptRunMustStop). Nesting without
+// end would overflow the stack.
+inline constexpr int kMaxScriptRunDepth = 8;
+
+// Whether the innermost script run in progress must stop: its time is up, its memory limit was
+// hit, or a run nested too deep is being unwound (kMaxScriptRunDepth). False when no script runs.
+// A long task that a script's native call started (a catalogue build) ends early on it, as a
+// person's cancel would end it.
 bool ScriptRunMustStop();
 
 // Text that the host copies out of a script counts against the memory limit of the innermost run

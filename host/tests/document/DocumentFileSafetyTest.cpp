@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,30 @@ TEST_F(DocumentFileSafetyTest, SaveThroughALinkWritesItsTargetAndKeepsTheLink)
     // The temporary was made beside the target, and nothing is left of it.
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"link.pgdoc", "real"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("real")), fs::directory_iterator()), 1);
+}
+
+// A path as long as the system allows (4,095 bytes, in folders of 200 bytes a name) is written
+// as well as it is read: the temporary beside the file is named within its folder, not by a
+// path longer than the target's. A short file name leaves no room to shorten it.
+TEST_F(DocumentFileSafetyTest, APathAsLongAsTheSystemAllowsIsWrittenAndOpenedAgain)
+{
+    constexpr std::size_t kLongestPath = PATH_MAX - 1;
+    const std::string name = "/d.pgdoc";
+    std::string folder = m_folder.string();
+    for (std::size_t room; (room = kLongestPath - name.size() - folder.size()) > 0;) {
+        const std::size_t part = room <= 201 ? room - 1 : (room - 201 < 2 ? 198 : 200);
+        folder += "/" + std::string(part, 'd');
+        ASSERT_TRUE(fs::create_directory(folder)) << folder.size();
+    }
+    const fs::path path = folder + name;
+    ASSERT_EQ(path.string().size(), kLongestPath);
+    ASSERT_EQ(SaveAs(path), kSuccess) << LastDocumentSaveError();
+    EXPECT_EQ(ReadAll(path), Saved());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    UIDRef opened;
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&opened, IDFile(path)), kSuccess);
+    EXPECT_EQ(WriteDocumentImage(*DocumentDataBase::Of(opened.GetDataBase())), Image());
+    Utils<IDocumentCommands>()->Close(opened);
 }
 
 TEST_F(DocumentFileSafetyTest, PlantedNamesAreLeftAloneAndStaleTemporariesRemoved)

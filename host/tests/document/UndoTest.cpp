@@ -118,6 +118,40 @@ TEST_F(UndoTest, TheOldestStepsGoBeyondTheLatestOnesKept)
     EXPECT_EQ(Image(), states.back());
 }
 
+// A document made while a command runs (a script that a build runs makes one) is no part of
+// the command's step, nor of its own undo: undoing or rolling the command back leaves it whole,
+// with what was done to it, and it can be closed.
+TEST_F(UndoTest, ADocumentMadeWhileACommandRunsIsNoPartOfItsStep)
+{
+    const UIDRef first = m_document;
+    const int32 steps = CmdUtils::UndoStepCount(Document());
+    for (const bool rollBack : {false, true}) {
+        SCOPED_TRACE(rollBack ? "rolled back" : "kept");
+        ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+        ASSERT_NE(AddGuide(true, 10).GetDataBase(), nullptr);
+        UIDRef made;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(made), kSuccess);
+        m_document = made; // the fixture's commands go to the new document
+        ASSERT_EQ(AddSpread(), kSuccess);
+        m_document = first;
+        if (rollBack)
+            CmdUtils::AbortCommandSequence(sequence);
+        else
+            EXPECT_EQ(CmdUtils::EndCommandSequence(sequence), kSuccess);
+
+        InterfacePtr<IDocument> document(made, UseDefaultIID());
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(CmdUtils::UndoStepCount(document), 0);
+        EXPECT_FALSE(CmdUtils::UndoLastStep(document));
+        InterfacePtr<ISpreadList> spreads(made, UseDefaultIID());
+        ASSERT_NE(spreads, nullptr);
+        EXPECT_EQ(spreads->GetSpreadCount(), 2);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(made), kSuccess);
+    }
+    EXPECT_EQ(CmdUtils::UndoStepCount(Document()), steps + 1);
+    EXPECT_TRUE(CmdUtils::UndoLastStep(Document()));
+}
+
 TEST_F(UndoTest, NewCommandClearsRedo)
 {
     ASSERT_EQ(AddSpread(), kSuccess);

@@ -102,9 +102,15 @@ TEST_F(ScriptHostTextTest, TextCopiedOutOfAScriptCountsAgainstItsMemoryLimit)
          "for (var i = 0; i < 8; i++) app.scriptArgs.set('k' + i, v);\n"
          "'set'",
          kStoppedForMemory},
+        // A save keeps the set aside as it is; a change while a save shares it copies it.
         {"a value of 8 MB saved eight times",
          "app.scriptArgs.set('k', 'x'.repeat(8 << 20));\n"
          "for (var i = 0; i < 8; i++) app.scriptArgs.save();\n"
+         "'saved'",
+         "done: saved"},
+        {"a value of 8 MB saved eight times, each save followed by a change",
+         "app.scriptArgs.set('k', 'x'.repeat(8 << 20));\n"
+         "for (var i = 0; i < 8; i++) { app.scriptArgs.save(); app.scriptArgs.set('n', 'v' + i); }\n"
          "'saved'",
          kStoppedForMemory},
         // What is copied for one call no longer counts once it returns, a value set again
@@ -127,21 +133,21 @@ TEST_F(ScriptHostTextTest, TextCopiedOutOfAScriptCountsAgainstItsMemoryLimit)
     }
 }
 
-// The host pairs each save with a restore around a script it runs; a save the run may not copy
-// (it stops the run for its memory) still puts the set aside, so that the restore paired with
-// it brings back that set and the next one the set saved before.
-TEST_F(ScriptHostTextTest, ASaveTheRunMayNotCopyIsStillPairedWithItsRestore)
+// The caller of a script keeps its arguments aside and puts them back around the run: a save
+// of the script's that would take more than its memory (it stops the run) leaves the caller's
+// levels as they were, and the caller's restore brings back its own set.
+TEST_F(ScriptHostTextTest, ARunStoppedForTheStoresMemoryLeavesTheCallersLevels)
 {
-    EXPECT_EQ(Run("app.scriptArgs.set('k', 'first'); app.scriptArgs.save();\n"
-                  "app.scriptArgs.set('k', 'second');\n"
-                  "var v = 'x'.repeat(8 << 20);\n"
-                  "app.scriptArgs.set('a', v); app.scriptArgs.set('b', v);\n"
-                  "app.scriptArgs.save(); 'saved'"),
-              kStoppedForMemory);
     Utils<IScriptArgs> store;
-    store->Restore();
+    store->Set("k", "first");
+    store->Save();
+    store->Set("k", "second");
+    EXPECT_EQ(Run("var v = 'x'.repeat(8 << 20);\n"
+                  "app.scriptArgs.set('a', v); app.scriptArgs.set('b', v);\n"
+                  "for (var i = 0; i < 4; i++) { app.scriptArgs.save(); app.scriptArgs.set('n', 'v' + i); }\n"
+                  "'saved'"),
+              kStoppedForMemory);
     EXPECT_EQ(store->Get("k").GetUTF8String(), "second");
-    EXPECT_TRUE(store->IsDefined("a"));
     store->Restore();
     EXPECT_EQ(store->Get("k").GetUTF8String(), "first");
     EXPECT_FALSE(store->IsDefined("a"));

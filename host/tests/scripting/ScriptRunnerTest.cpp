@@ -86,6 +86,41 @@ TEST_F(ScriptRunnerTest, SaveClearRestoreNests)
     EXPECT_EQ(args->Get("a"), PMString("1"));
 }
 
+// A caller keeps its arguments aside around a script it runs: what the script leaves unpaired
+// (saves it does not restore, restores of levels it did not save) does not reach the caller's
+// levels, whatever the script does.
+TEST_F(ScriptRunnerTest, AScriptsUnpairedSavesAndRestoresStayItsOwn)
+{
+    const struct
+    {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"two saves", "var s = app.scriptArgs; s.set('k', 'script'); s.save(); s.save();"},
+        {"three restores", "var s = app.scriptArgs; s.restore(); s.restore(); s.restore(); s.set('k', 'script');"},
+        {"a save and a clear", "var s = app.scriptArgs; s.save(); s.clear(); s.set('k', 'script');"},
+    };
+    Utils<IScriptArgs> args;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        args->Set("k", "below");
+        args->Save();
+        args->Set("k", "caller");
+        args->Save(); // the caller's own, as a plug-in keeps it around a run
+        args->Clear();
+        EXPECT_EQ(RunFile(m_host.WriteScript("unpaired.jsx", c.script)), kSuccess);
+        EXPECT_EQ(args->Get("k"), PMString("script")); // the script's answer
+        args->Restore();
+        EXPECT_EQ(args->Get("k"), PMString("caller"));
+        args->Restore();
+        EXPECT_EQ(args->Get("k"), PMString("below"));
+        args->Restore();
+        EXPECT_EQ(args->Get("k"), PMString("below"));
+        args->Clear();
+    }
+}
+
 TEST_F(ScriptRunnerTest, OnlyJavaScriptFilesHaveARunner)
 {
     struct Case {
