@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace KXCOODBC
 {
@@ -50,6 +51,21 @@ std::u16string ConnectionValue(const PMString& value)
     return braced + u"}";
 }
 
+// The driver manager keeps what it has read and made (its configuration files, its drivers'
+// settings) for the life of the process and frees it only when the process ends: its libraries
+// stay loaded when this plug-in is unloaded before then (the host's shut-down), so that none of
+// it is left without an owner.
+void KeepDriverManagerLoaded()
+{
+    static const bool kept = []
+    {
+        for (const char* library : {"libodbc.so.2", "libodbcinst.so.2"})
+            dlopen(library, RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
 } // namespace
 
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
@@ -73,6 +89,7 @@ Connection::Connection(const PMString& user, const PMString& password, const PMS
                        Diagnosis diagnosis)
     : m_diagnosis(diagnosis)
 {
+    KeepDriverManagerLoaded();
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
     {
         m_env = SQL_NULL_HENV;

@@ -59,18 +59,6 @@ std::string Value(std::u16string_view row, std::size_t index)
     return ProblemText(DorvelTable::TableField(row, int(index + 1)));
 }
 
-// "1, 2 and 5".
-std::string Joined(const std::vector<std::size_t>& numbers)
-{
-    std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0                    ? ""
-                 : i + 1 == numbers.size() ? " and "
-                                           : ", ") +
-                std::to_string(numbers[i]);
-    return text;
-}
-
 // "lines 10, 26, 44" / "line 7", and how many more there are.
 std::string LineNumbersText(const DorvelTable::LineNumbers& lines)
 {
@@ -174,7 +162,7 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
     {
         std::vector<std::size_t> numbers{firstRow[key]};
         numbers.insert(numbers.end(), rowsOfKey[key].begin(), rowsOfKey[key].end());
-        duplicates.push_back(key + " (records " + Joined(numbers) + ")");
+        duplicates.push_back(key + " (records " + JoinedNumbers(numbers) + ")");
     }
     m_recordLines.push_back(ProblemLine("duplicate key, a card for its first record only",
                                         "duplicate keys, a card for the first record of each only",

@@ -37,6 +37,19 @@ inline std::string ProblemLine(const std::string& one, const std::string& many,
     return line;
 }
 
+// "1, 2 and 5".
+template <typename Number>
+std::string JoinedNumbers(const std::vector<Number>& numbers)
+{
+    std::string text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0                    ? ""
+                 : i + 1 == numbers.size() ? " and "
+                                           : ", ") +
+                std::to_string(numbers[i]);
+    return text;
+}
+
 // 1024 as "1,024".
 inline std::string GroupedNumber(std::size_t number)
 {

@@ -9,6 +9,7 @@
 #include "ISpreadList.h"
 #include "KXCOID.h"
 #include "KXSQLSharedUtils.h"
+#include "KxMainProblemText.h"
 #include "KestrixMainLoopSupport.h"
 #include "KxMainBuildReport.h"
 
@@ -68,13 +69,7 @@ std::string ItemsOnPages(const std::vector<UID>& items, const std::map<uint32, i
     if (numbers.size() > 2 && numbers.back() - numbers.front() + 1 == int32(numbers.size()))
         return text + " on pages " + std::to_string(numbers.front()) + " to " +
                std::to_string(numbers.back());
-    text += numbers.size() == 1 ? " on page " : " on pages ";
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        text += (i == 0                    ? ""
-                 : i + 1 == numbers.size() ? " and "
-                                           : ", ") +
-                std::to_string(numbers[i]);
-    return text;
+    return text + (numbers.size() == 1 ? " on page " : " on pages ") + JoinedNumbers(numbers);
 }
 
 } // namespace

@@ -339,7 +339,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         for (const std::string& argument : c.arguments)
             arguments.push_back(expand(argument));
         std::string said;
-        EXPECT_EQ(build.Build(&said, arguments), 1) << c.what;
+        EXPECT_EQ(build.Build(&said, arguments), 1) << c.what << ": " << said;
         const std::size_t at = said.find(expand(c.sentence));
         EXPECT_NE(at, std::string::npos) << c.what << ": " << said;
         // The cause only: no line of build.jsx, which is no line of the user's.

@@ -62,7 +62,7 @@ const ResponderCase kResponderCases[] = {
 
 // What the responder tries, each in turn, every time it is called.
 const char* const kResponder = R"(
-var busy = false, calls = 0, made = [];
+var busy = false, calls = 0, made = [], lastItem = null, itemCount = 0;
 function attempt(name, change) {
     try {
         change();
@@ -71,9 +71,10 @@ function attempt(name, change) {
         return name + ': ' + refused.message;
     }
 }
-// The barcode dialog answered OK: what it alerts is thrown, and so is a barcode it made.
+// The barcode dialog answered OK: what it alerts is thrown, and so is a barcode it made (an
+// item more than the responder's first call found: no call may add one).
 function makeBarcode() {
-    var items = doc.allPageItems.length;
+    var items = itemCount;
     var told = [];
     app.ui.setAlertResponder(function (message) {
         told.push(message);
@@ -96,10 +97,17 @@ function respond() {
     if (busy)
         return false;
     busy = true;
-    var items = doc.allPageItems;
+    // Looked up once: a walk over a document of 10,000 items at each call would make the test
+    // slow, and a change the responder makes is refused (the cases with no alerts asked place
+    // no item between the calls).
+    if (lastItem === null) {
+        var items = doc.allPageItems;
+        lastItem = items[items.length - 1];
+        itemCount = items.length;
+    }
     said.push([
         attempt('close', function () { doc.close(); }),
-        attempt('remove', function () { items[items.length - 1].remove(); }),
+        attempt('remove', function () { lastItem.remove(); }),
         attempt('contents', function () { frame.contents = 'changed'; }),
         attempt('add', function () { doc.pages[0].rectangles.add({geometricBounds: [0, 0, 5, 5]}); }),
         attempt('import', function () { doc.pages[0].importSnippet({design}); }),
