@@ -108,6 +108,7 @@ public:
         attachWidget(panel, kKxBarsUICreateButtonWidgetID, IID_ITRISTATECONTROLDATA);
         ResetPopCalc();
         GetBarsPrefs();
+        ForgetBarPrefOld();
     }
 
     void AutoDetach() override
@@ -171,7 +172,11 @@ private:
         IDocument* document = layoutUtils ? layoutUtils->GetFrontDocument() : nullptr;
         if (document == nullptr)
         {
-            CAlert::InformationAlert(NoDocumentSentence("place the barcode in"));
+            // Typing the full count and then pressing create is one attempt: told once.
+            const bool toldWhileTyping = force && digits == m_noDocumentToldFor;
+            m_noDocumentToldFor = force ? PMString() : digits;
+            if (!toldWhileTyping)
+                CAlert::InformationAlert(NoDocumentSentence("place the barcode in"));
             return;
         }
         InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
@@ -286,6 +291,9 @@ private:
         CreateAndProcessRotateItemCmd(item, centre, -rotation);
         return DeletePageItems(UIDList(old)) == kSuccess;
     }
+
+    // The digits whose typing was just told that no document is open.
+    PMString m_noDocumentToldFor;
 };
 
 CREATE_PMINTERFACE(BarCodeWidgetObserver, kBarCodeWidgetObserverImpl)

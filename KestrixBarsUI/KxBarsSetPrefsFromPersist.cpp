@@ -9,6 +9,8 @@ namespace
 
 const PlatformChar kFieldSeparator(';');
 
+bool oldBarPrefSaved = false;
+
 void AppendField(PMString& text, const PMString& field)
 {
     text.Append(field);
@@ -63,10 +65,14 @@ void SetBarPrefOld()
     OldAddOn = AddOn;
     OldAddOn2 = AddOn2;
     OldBarReductionInProcens = BarReductionInProcens;
+    oldBarPrefSaved = true;
 }
 
 void ResetSetBarPrefFromOld()
 {
+    if (!oldBarPrefSaved)
+        return;
+    oldBarPrefSaved = false;
     FontName = OldFontName;
     FontStyleName = OldFontStyleName;
     PlaceText = OldPlaceText;
@@ -75,4 +81,9 @@ void ResetSetBarPrefFromOld()
     AddOn = OldAddOn;
     AddOn2 = OldAddOn2;
     BarReductionInProcens = OldBarReductionInProcens;
+}
+
+void ForgetBarPrefOld()
+{
+    oldBarPrefSaved = false;
 }

@@ -47,6 +47,11 @@ PMString PrefInfoToPersist();
 // its symbology (field 1) in the open dialog's drop-down, with notification.
 void SetBarPrefFromPersist(PMString settings);
 
-// Option globals to the saved copy, and back.
+// Option globals to the saved copy, and back. The copy is kept for one restore: without a copy
+// saved since the dialog opened or since the last restore, the restore leaves the globals as
+// they are (the copy's values at load would switch on options nobody chose).
 void SetBarPrefOld();
 void ResetSetBarPrefFromOld();
+
+// Drops the saved copy (each opening of the dialog reads the options anew).
+void ForgetBarPrefOld();

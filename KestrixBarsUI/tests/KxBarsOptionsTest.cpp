@@ -39,6 +39,7 @@ protected:
         PlaceText = false;
         PlaceTextLeft = PlaceTextRight = AddOn = AddOn2 = true;
         BarReductionInProcens = 50;
+        ForgetBarPrefOld();
     }
     void TearDown() override { m_host.reset(); }
 
@@ -153,6 +154,27 @@ TEST_F(KxBarsOptionsTest, TheSavedCopyRestoresTheOptionsBeforeALoad)
     EXPECT_EQ(Text(PrefInfoToPersist()), "DejaVu Sans;Book;kTrue;kFalse;kFalse;kFalse;kFalse;90;");
     ResetSetBarPrefFromOld();
     EXPECT_EQ(Text(PrefInfoToPersist()), before);
+}
+
+// The copy serves one restore of the options a selected barcode replaced; a restore with no
+// copy saved since the dialog opened or since the last restore keeps the options as they are.
+TEST_F(KxBarsOptionsTest, ARestoreWithoutASavedCopyKeepsTheOptions)
+{
+    const std::string options = Text(PrefInfoToPersist());
+    ResetSetBarPrefFromOld();
+    EXPECT_EQ(Text(PrefInfoToPersist()), options);
+
+    SetBarPrefOld();
+    ResetSetBarPrefFromOld();
+    PlaceText = true;
+    ResetSetBarPrefFromOld();
+    EXPECT_TRUE(PlaceText);
+
+    SetBarPrefOld();
+    ForgetBarPrefOld();
+    PlaceText = false;
+    ResetSetBarPrefFromOld();
+    EXPECT_FALSE(PlaceText);
 }
 
 TEST(KxBarsSymbologyList, NamesFindTheirDropDownEntry)

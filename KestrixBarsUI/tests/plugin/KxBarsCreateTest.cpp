@@ -342,14 +342,25 @@ TEST_F(KxBarsCreateTest, ATextSelectionMakesNothing)
 }
 
 // The dialog works on options without a document, but a barcode needs one: typing a full count
-// and the create button say so, and the digits stay for when a document is open.
-TEST_F(KxBarsCreateTest, WithoutADocumentTypingAndTheButtonSaySo)
+// and then pressing create is one attempt, told once; each further press is told again. The
+// digits stay for when a document is open.
+TEST_F(KxBarsCreateTest, WithoutADocumentEachAttemptIsToldOnce)
 {
     Utils<IDocumentCommands>()->Close(m_document);
     m_document = UIDRef();
+    const std::string noDocument = "There is no document open to place the barcode in.";
     EXPECT_EQ(TypeEan13AndCreate(), "400638133393");
-    EXPECT_EQ(AlertMessages(),
-              std::vector<std::string>(2, "There is no document open to place the barcode in."));
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>{noDocument});
+
+    WithDialog(
+        [&](IDialog& dialog)
+        {
+            ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+            ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "400638133393"));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+        });
+    EXPECT_EQ(AlertMessages(), std::vector<std::string>(3, noDocument));
 }
 
 TEST_F(KxBarsCreateTest, WithoutTheEngineNothingIsMadeAndNothingIsSaid)

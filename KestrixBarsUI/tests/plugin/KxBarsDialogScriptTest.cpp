@@ -75,4 +75,27 @@ TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
     EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9783866801929");
 }
 
+// The saved copy of the options is a selected barcode's to restore: replacing a frame, rectangle
+// or oval keeps the options the dialog showed, in the barcode, the dialog and the options file,
+// and an EAN-13 typed next with nothing selected still takes twelve digits.
+TEST_F(KxBarsDialogScriptTest, ReplacingAnItemThatIsNoBarcodeKeepsTheOptionsShown)
+{
+    // DejaVu Sans's styles sorted by name: "Bold" first.
+    const std::string options = "DejaVu Sans;Bold;kTrue;kFalse;kFalse;kFalse;kFalse;100;";
+    for (const char* kind : {"textFrames", "rectangles", "ovals"})
+    {
+        std::filesystem::remove_all(ScriptUser());
+        const kx::test::CommandResult run = RunScript("replace-item.jsx", kind);
+        ASSERT_EQ(run.exitCode, 0) << kind << run.err;
+        const std::string made = "EAN-13;" + options;
+        EXPECT_EQ(run.out, "shown: left false, right false, add-on false, 2 digits false\n1 " +
+                               made + "400638133393\ntyped: count 0, items 2\n" + made +
+                               "400638133393\n" + made + "978386680192\n")
+            << kind;
+        EXPECT_EQ(ScriptOptionsBytes(),
+                  "DejaVu Sans\rBold\rkTrue\rkFalse\rkFalse\rkFalse\rkFalse\r100\r")
+            << kind;
+    }
+}
+
 } // namespace
