@@ -38,7 +38,7 @@ constexpr const char* kBoundary = "---------------------------7d66d1310bf2";
 constexpr const char* kAccept =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
     "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
-// An upload's answer is read up to its status line; more than this is not looked at.
+// The largest answer to an upload that is read (the job server answers "OK").
 constexpr std::size_t kUploadAnswerLimit = 64 * 1024;
 // File bytes read and encoded per piece of an upload (a multiple of 3: no padding inside).
 constexpr std::size_t kUploadPiece = 3 * 16384;
@@ -413,27 +413,12 @@ WideString BytesToText(std::string_view bytes)
     return WideString(std::move(text));
 }
 
-void FetchList(const PMString& url, int port, WideString& answer)
+// Reads an answer to its end (the length its headers announce, its last chunk, or the server's
+// close) within limit bytes and checks it: a status line of a 2xx status and the whole body.
+// body = the body, decoded when chunked; false after an alert that says what was wrong.
+bool ReadWholeAnswer(const Socket& socket, Clock::time_point deadline, std::size_t limit,
+                     std::string& body)
 {
-    const auto deadline = Clock::now() + limits.request;
-    PMString host, path;
-    int urlPort = 80;
-    ParseURL(url, host, path, urlPort);
-    const std::string hostText = host.GetUTF8String();
-    if (!IsHostName(hostText))
-    {
-        Alert(NoHostName(hostText));
-        return;
-    }
-    std::string target = RequestTarget(path.GetUTF8String());
-    if (!target.starts_with('/'))
-        target.insert(0, "/"); // no path, or a query right after the host
-    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
-                                std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
-    const Socket socket = connect_w_to(hostText, port, deadline);
-    if (!socket.IsValid() || !send_packet(socket, request, deadline))
-        return;
-
     // The answer is complete once the body has the length the headers announce.
     AnswerHead head;
     ChunkedReader chunks;
@@ -449,71 +434,108 @@ void FetchList(const PMString& url, int port, WideString& answer)
         return head.contentLength && received.size() >= head.bodyStart + *head.contentLength;
     };
     std::string received;
-    switch (recieve_packet(socket, received, deadline, limits.maxListBytes, complete))
+    switch (recieve_packet(socket, received, deadline, limit, complete))
     {
     case Received::TimedOut:
         Alert("Timeout");
-        return;
+        return false;
     case Received::TooLarge:
-        Alert("The job server's answer is larger than " + std::to_string(limits.maxListBytes) +
-              " bytes.");
-        return;
+        Alert("The job server's answer is larger than " + std::to_string(limit) + " bytes.");
+        return false;
     case Received::Lost:
         Alert("The connection to the job server was lost before its answer ended.");
-        return;
+        return false;
     case Received::Complete:
         break;
     }
     if (received.empty())
     {
         Alert("Connection closed by host");
-        return;
+        return false;
     }
     const int status = StatusCode(received);
     if (status == 0)
     {
         Alert("The job server's answer has no HTTP status line.");
-        return;
+        return false;
     }
     if (status < 200 || status > 299)
     {
         Alert(StatusLine(received));
-        return;
+        return false;
     }
     head = ReadHead(received);
     if (head.bodyStart == std::string::npos)
     {
         Alert("The job server's answer ends inside its headers.");
-        return;
+        return false;
     }
-    std::string_view body(received);
-    body.remove_prefix(head.bodyStart);
+    std::string_view whole(received);
+    whole.remove_prefix(head.bodyStart);
     if (head.chunked)
     {
-        std::string decoded;
-        switch (ChunkedReader().Scan(body, &decoded))
+        body.clear();
+        switch (ChunkedReader().Scan(whole, &body))
         {
         case Chunks::Complete:
-            answer = BytesToText(decoded);
-            return;
+            return true;
         case Chunks::Partial:
             Alert("The job server's answer ends before its last chunk.");
-            return;
+            return false;
         case Chunks::Malformed:
             Alert("The job server's answer is not in the chunked coding it announces.");
-            return;
+            return false;
         }
     }
     if (head.contentLength)
     {
-        if (body.size() < *head.contentLength)
+        if (whole.size() < *head.contentLength)
         {
             Alert("The job server's answer ends before its announced length.");
-            return;
+            return false;
         }
-        body = body.substr(0, *head.contentLength);
+        whole = whole.substr(0, *head.contentLength);
     }
-    answer = BytesToText(body);
+    body = std::string(whole);
+    return true;
+}
+
+// The host of url, and its path (query included) in path; nothing, after an alert naming it,
+// when the host is no host name. A port written in url is not used: the caller's is.
+std::optional<std::string> RequestHost(const PMString& url, std::string& path)
+{
+    PMString host, urlPath;
+    int urlPort = 80;
+    ParseURL(url, host, urlPath, urlPort);
+    std::string hostText = host.GetUTF8String();
+    if (!IsHostName(hostText))
+    {
+        Alert(NoHostName(hostText));
+        return std::nullopt;
+    }
+    path = urlPath.GetUTF8String();
+    return hostText;
+}
+
+void FetchList(const PMString& url, int port, WideString& answer)
+{
+    const auto deadline = Clock::now() + limits.request;
+    std::string path;
+    const std::optional<std::string> host = RequestHost(url, path);
+    if (!host)
+        return;
+    const std::string& hostText = *host;
+    std::string target = RequestTarget(path);
+    if (!target.starts_with('/'))
+        target.insert(0, "/"); // no path, or a query right after the host
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
+                                std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
+    const Socket socket = connect_w_to(hostText, port, deadline);
+    if (!socket.IsValid() || !send_packet(socket, request, deadline))
+        return;
+    std::string body;
+    if (ReadWholeAnswer(socket, deadline, limits.maxListBytes, body))
+        answer = BytesToText(body);
 }
 
 // The upload's file, or nothing (with an alert naming the reason when it exists).
@@ -561,15 +583,11 @@ Uploaded Upload(const PMString& url, int port, const PMString& localFile,
     const auto deadline =
         Clock::now() + limits.request + limits.uploadPerMegabyte * startedMegabytes;
 
-    PMString host, path;
-    int urlPort = 80;
-    ParseURL(url, host, path, urlPort);
-    const std::string hostText = host.GetUTF8String();
-    if (!IsHostName(hostText))
-    {
-        Alert(NoHostName(hostText));
+    std::string path;
+    const std::optional<std::string> host = RequestHost(url, path);
+    if (!host)
         return Uploaded::NotConnected;
-    }
+    const std::string& hostText = *host;
     // The form's values stand in quoted header parameters and lines of their own, which the
     // job server reads without decoding: a line end or a quote would change the request.
     for (const PMString* name : {&remoteFolder, &remoteName})
@@ -591,13 +609,12 @@ Uploaded Upload(const PMString& url, int port, const PMString& localFile,
                                   "Content-Type: application/octet-stream\r\n\r\n";
     const std::string bodyEnd = "\r\n" + delimiter + "--";
     const std::uintmax_t bodyLength = bodyStart.size() + base64Size + bodyEnd.size();
-    const std::string headers = "POST /" + RequestTarget(path.GetUTF8String()) + " HTTP/1.1\r\n" +
-                                "Accept: " + kAccept + "\r\n" + "Referer: http://" +
-                                hostAndPort + "\r\n" + "Host: " + hostAndPort + "\r\n" +
+    const std::string headers = "POST /" + RequestTarget(path) + " HTTP/1.1\r\n" +
+                                "Accept: " + kAccept + "\r\n" + "Referer: http://" + hostAndPort +
+                                "\r\n" + "Host: " + hostAndPort + "\r\n" +
                                 "Content-Type: multipart/form-data; boundary=" + kBoundary +
-                                "\r\n" + "Content-Length: " + std::to_string(bodyLength) +
-                                "\r\n" + "Connection: Keep-Alive\r\n" +
-                                "Cache-Control: no-cache\r\n\r\n";
+                                "\r\n" + "Content-Length: " + std::to_string(bodyLength) + "\r\n" +
+                                "Connection: Keep-Alive\r\n" + "Cache-Control: no-cache\r\n\r\n";
 
     const Socket socket = connect_w_to(hostText, port, deadline);
     if (!socket.IsValid())
@@ -622,31 +639,11 @@ Uploaded Upload(const PMString& url, int port, const PMString& localFile,
     if (!send_packet(socket, bodyEnd, deadline))
         return Uploaded::Failed;
 
-    std::string answer;
-    const auto statusLineIn = [](const std::string& received)
-    { return received.find("\r\n") != std::string::npos; };
-    switch (recieve_packet(socket, answer, deadline, kUploadAnswerLimit, statusLineIn))
-    {
-    case Received::TimedOut:
-        Alert("Timeout");
-        return Uploaded::Failed;
-    case Received::Lost:
-        Alert("The connection to the job server was lost before its answer ended.");
-        return Uploaded::Failed;
-    case Received::TooLarge:
-    case Received::Complete:
-        break;
-    }
-    const int status = StatusCode(answer);
-    if (answer.empty())
-        Alert("Connection closed by host");
-    else if (status == 0)
-        Alert("The job server's answer has no HTTP status line.");
-    else if (status < 200 || status > 299)
-        Alert(StatusLine(answer));
-    else
-        return Uploaded::Delivered;
-    return Uploaded::Failed;
+    // A 2xx status announces success only when the whole answer came: one cut short may stand
+    // for a job the server did not finish taking.
+    std::string body;
+    return ReadWholeAnswer(socket, deadline, kUploadAnswerLimit, body) ? Uploaded::Delivered
+                                                                       : Uploaded::Failed;
 }
 
 } // namespace

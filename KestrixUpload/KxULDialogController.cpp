@@ -23,6 +23,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KxULDetectMergeFields.h"
 #include "KxULDroplist.h"
+#include "KxULFindClientGroups.h"
 #include "KxULGetSetDialog.h"
 #include "KxULGlobals.h"
 #include "KxULID.h"
@@ -141,6 +142,15 @@ public:
                 return WidgetOfSetting(key);
             }
             // Refused while the dialog is open, so the job data typed is not lost.
+            if (values.connectType == PMString("Http"))
+                if (const PMString problem =
+                        JobServerProblem(values.workspaceHttp, values.workspacePort);
+                    !problem.empty())
+                {
+                    CAlert::InformationAlert(problem);
+                    return JobServerPort(values.workspacePort) == 0 ? kKxULWorkspacePortWidgetID
+                                                                    : kKxULWorkspaceHttpWidgetID;
+                }
             if (values.connectType != PMString("Http"))
                 if (const PMString problem = WorkspaceFolderProblem(values.workspaceFile);
                     !problem.empty())

@@ -6,6 +6,7 @@
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "KXCOID.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <array>
@@ -61,17 +62,39 @@ PMString UploadQuery(const PMString& clientGroup)
     return query;
 }
 
+int JobServerPort(const PMString& port)
+{
+    const std::string digits = port.GetUTF8String();
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int value = std::stoi(digits);
+    return value <= 65535 ? value : 0;
+}
+
+PMString JobServerProblem(const PMString& address, const PMString& port)
+{
+    if (JobServerPort(port) == 0)
+        return PMString("The port of the job server \"" + kx::Excerpt(port.GetUTF8String()) +
+                        "\" must be a whole number from 1 to 65535.");
+    if (address.GetUTF8String().find('?') != std::string::npos)
+        return PMString("The address of the job server \"" + kx::Excerpt(address.GetUTF8String()) +
+                        "\" holds a query (\"?\"): type the address without it; the upload adds "
+                        "its own.");
+    return PMString();
+}
+
 Sent SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
                    const PMString& localFile, const PMString& remoteFolder,
                    const PMString& remoteName)
 {
     InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-    if (connector == nullptr)
+    if (connector == nullptr || !JobServerProblem(address, port).empty())
         return Sent::Failed;
     PMString url = address;
     url += query;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    connector->SendUsingHttpPost(url, port.GetAsNumber(), localFile, remoteFolder, remoteName);
+    connector->SendUsingHttpPost(url, JobServerPort(port), localFile, remoteFolder, remoteName);
     const ErrorCode outcome = ErrorUtils::PMGetGlobalErrorCode();
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     return outcome == kSuccess                 ? Sent::Delivered
@@ -83,12 +106,12 @@ void FindClientGroupsFoldersHttp(PMString& list, const PMString& address, const 
                                  const PMString& query)
 {
     InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
-    if (connector == nullptr)
+    if (connector == nullptr || !JobServerProblem(address, port).empty())
         return;
     PMString url = address;
     url += query;
     WideString answer;
-    connector->GetUsingHttpPost(url, port.GetAsNumber(), answer);
+    connector->GetUsingHttpPost(url, JobServerPort(port), answer);
     list = PMString(answer);
 }
 

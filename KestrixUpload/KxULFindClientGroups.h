@@ -12,6 +12,14 @@ PMString GroupListQuery(const PMString& userName, const PMString& password);
 PMString SubFolderListQuery(const PMString& clientGroup);
 PMString UploadQuery(const PMString& clientGroup);
 
+// The port typed for the job server when it is a whole number from 1 to 65535, else 0. The
+// request goes to this port; a port written in the address is not used.
+int JobServerPort(const PMString& port);
+// Empty when a request can go to the job server at address and port; else the sentence that
+// refuses them: a port that is no whole number from 1 to 65535, an address holding a query
+// (the upload adds its own).
+PMString JobServerProblem(const PMString& address, const PMString& port);
+
 // How a file posted to the job server went.
 enum class Sent
 {
@@ -20,12 +28,12 @@ enum class Sent
     Failed,       // the connector is not installed, or the transfer failed
 };
 // Posts one file to address + query on the port (through the connector, which shows why a
-// transfer failed).
+// transfer failed); Failed, with nothing sent, when JobServerProblem refuses address or port.
 Sent SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,
                    const PMString& localFile, const PMString& remoteFolder,
                    const PMString& remoteName);
-// list = the job server's answer to address + query; unchanged without the connector or
-// when the request fails.
+// list = the job server's answer to address + query; unchanged without the connector, when
+// JobServerProblem refuses address or port (nothing is asked) or when the request fails.
 void FindClientGroupsFoldersHttp(PMString& list, const PMString& address, const PMString& port,
                                  const PMString& query);
 

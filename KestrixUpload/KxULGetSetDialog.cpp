@@ -1,5 +1,6 @@
 #include "KxULGetSetDialog.h"
 
+#include "CAlert.h"
 #include "DorvelTextHandlers.h"
 #include "IControlView.h"
 #include "IPanelControlData.h"
@@ -142,7 +143,13 @@ void SetPrefsToPalette(IPanelControlData* panel, const UploadSettings& settings)
     {
         SetTriState(panel, kKxULConnectTypeWidgetID, false, kFalse);
         SetTriState(panel, kKxULConnectHttpWidgetID, true, kFalse);
-        if (!settings.workspaceHttp.empty())
+        const PMString problem =
+            settings.workspaceHttp.empty()
+                ? PMString()
+                : JobServerProblem(settings.workspaceHttp, settings.workspacePort);
+        if (!problem.empty())
+            CAlert::InformationAlert(problem);
+        else if (!settings.workspaceHttp.empty())
         {
             FindClientGroupsFoldersHttp(groups, settings.workspaceHttp, settings.workspacePort,
                                         GroupListQuery(settings.userName, settings.userPassword));

@@ -71,9 +71,11 @@ bool HasParentOrSelfPart(const PMString& path)
 bool IsAllowedClientGroup(const UploadSettings& settings)
 {
     // Group and sub-folder names may come from the job server's lists: in either mode they
-    // must stay below the workspace's (or the server's) group folders.
-    return settings.connectType == PMString("Http") ? !HasParentOrSelfPart(settings.clientGroup)
-                                                    : IsPlainFolderPath(settings.clientGroup);
+    // must stay below the workspace's (or the server's) group folders. An empty group would
+    // put the job into the groups folder itself.
+    return settings.connectType == PMString("Http")
+               ? !settings.clientGroup.empty() && !HasParentOrSelfPart(settings.clientGroup)
+               : IsPlainFolderPath(settings.clientGroup);
 }
 
 bool IsAllowedSubFolder(const UploadSettings& settings)
@@ -89,7 +91,9 @@ PMString JobFolderNamesProblem(const UploadSettings& settings)
         return PMString();
     return PMString("The client group \"" + kx::Excerpt(settings.clientGroup.GetUTF8String()) +
                     "\" and sub-folder \"" + kx::Excerpt(settings.subFolder.GetUTF8String()) +
-                    "\" must be folder names of the workspace (no empty, \".\" or \"..\" part).");
+                    "\" must be folder names of the " +
+                    (settings.connectType == PMString("Http") ? "job server" : "workspace") +
+                    " (no empty, \".\" or \"..\" part).");
 }
 
 PMString WorkspaceFolderProblem(const PMString& folder)
@@ -101,7 +105,8 @@ PMString WorkspaceFolderProblem(const PMString& folder)
     if (fs::is_directory(status))
         return PMString();
     return PMString("The workspace folder \"" + kx::Excerpt(folder.GetUTF8String()) +
-                    (fs::exists(status) ? "\" is no folder." : "\" does not exist."));
+                    (fs::exists(status) ? "\" is no folder." : "\" does not exist.") +
+                    " Choose the shared workspace folder with its button.");
 }
 
 bool IsBareFileName(const PMString& name)
@@ -355,7 +360,8 @@ void ApplyUpload(IPanelControlData* panel)
         return;
     const bool http = values.connectType == PMString("Http");
     // The dialog refused these before it closed; a caller that did not validate is refused here.
-    PMString problem = http ? PMString() : WorkspaceFolderProblem(values.workspaceFile);
+    PMString problem = http ? JobServerProblem(values.workspaceHttp, values.workspacePort)
+                            : WorkspaceFolderProblem(values.workspaceFile);
     if (problem.empty())
         problem = JobFolderNamesProblem(values);
     if (!problem.empty())

@@ -210,12 +210,12 @@ TEST_F(HttpFaults, TricklingServerEndsAtTheDeadline)
 TEST_F(HttpFaults, TricklingUploadAnswerEndsAtTheDeadline)
 {
     folder.Write("f.txt", "x");
-    // A status line that never ends times out; once it is in, the rest is not waited for.
+    // An answer that has not ended by the deadline is no delivery, its status line in or not.
     const struct
     {
         void (*answer)(LoopbackServer&, int);
         std::vector<std::string> alerts;
-    } cases[] = {{TrickleStatusLine, {"Timeout"}}, {Trickle, {}}};
+    } cases[] = {{TrickleStatusLine, {"Timeout"}}, {Trickle, {"Timeout"}}};
     for (const auto& c : cases)
     {
         kx::ClearRecordedAlerts();

@@ -213,6 +213,9 @@ TEST_F(Http, AnUploadLeavesItsOutcomeInTheGlobalErrorCode)
     kx::test::JobServer server(folder.Path("server"));
     std::filesystem::create_directories(folder.Path("refusing"));
     kx::test::JobServer refusing(folder.Path("refusing"), {"--post-status", "500 Internal Server Error"});
+    // A 200 whose body ends before its announced length: the job may not have been taken whole.
+    std::filesystem::create_directories(folder.Path("cut"));
+    kx::test::JobServer cut(folder.Path("cut"), {"--cut-post"});
     folder.Write("f.txt", "x");
     const struct
     {
@@ -221,6 +224,7 @@ TEST_F(Http, AnUploadLeavesItsOutcomeInTheGlobalErrorCode)
         ErrorCode expected;
     } cases[] = {{server.Port(), "f.txt", kSuccess},
                  {refusing.Port(), "f.txt", kFailure},
+                 {cut.Port(), "f.txt", kFailure},
                  {server.Port(), "missing.txt", kFailure},
                  {kx::test::UnusedLoopbackPort(), "f.txt", kKXCONoConnectionError},
                  {server.Port(), "f.txt", kSuccess}};
@@ -232,6 +236,11 @@ TEST_F(Http, AnUploadLeavesItsOutcomeInTheGlobalErrorCode)
         EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), c.expected) << c.port << " " << c.file;
     }
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    const std::vector<std::string> alerts = Alerts();
+    EXPECT_EQ(std::count(alerts.begin(), alerts.end(),
+                         "The job server's answer ends before its announced length."),
+              1)
+        << testing::PrintToString(alerts);
 }
 
 TEST_F(Http, ServerThatNeverAnswersTimesOut)

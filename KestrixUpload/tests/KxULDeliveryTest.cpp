@@ -156,6 +156,9 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFilesOnc
     };
     const std::string names = "\"Leaflet.indd\", \"Leaflet.ist\", \"Card.inds\", \"run.jsx\", "
                               "\"run.jsx\" were not delivered";
+    // The client group is chosen from the list of a job server that answers.
+    folder.MakeFolders("lister");
+    kx::test::JobServer lister(folder.Path("lister"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -173,6 +176,10 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFilesOnc
             {
                 IControlView* panel = dialog.GetDialogPanel();
                 kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                                 PMString(std::to_string(lister.Port())));
+                kx::ui::Click(panel, kKxULRefreshWidgetID);
+                kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
                 kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
                 kx::ui::PressOK(dialog);
             });
@@ -360,6 +367,8 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
                                "    dialog.click(0x9020C);\n"
                                "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
                                "    dialog.typeText(0x9020E, port);\n"
+                               "    dialog.click(0x90210);\n"
+                               "    dialog.chooseEntry(0x90203, 'GroupB');\n"
                                "    dialog.pressOK();\n"
                                "});\n"
                                "app.ui.runAction(0x90204);\n"
@@ -373,7 +382,7 @@ TEST_F(UploadDelivery, APagehostScriptDrivesTheDialogAndTheJobArrives)
     EXPECT_NE(output.find("job Card"), std::string::npos) << output;
     const std::vector<Received> posts = Requests("server", true);
     ASSERT_EQ(posts.size(), 3u) << "the snippet and the script used twice";
-    EXPECT_EQ(posts[0].fields, "filepath\tGROUPS//Jobs/\"\nfilename\tCard.inds\n");
+    EXPECT_EQ(posts[0].fields, "filepath\tGROUPS/GroupB/Jobs/Jobs\"\nfilename\tCard.inds\n");
     EXPECT_EQ(Count(posts[0].file, "<DorvelServerInfo>"), 1u);
     EXPECT_EQ(posts[1].file, folder.Read("scripts/run.jsx"));
 }

@@ -80,26 +80,36 @@ TEST_F(UploadDestination, AnAddressTypedWithoutAPathReachesTheJobServer)
         << testing::PrintToString(lines);
 }
 
-// Nobody listens at the port typed: the connector's alerts stay, standard error names the host
-// and port of each attempt, and jobs that never started keep no folder of files.
+// Nobody listens at the port typed (after the groups were listed): the connector's alerts stay,
+// standard error names the host and port of each attempt, and jobs that never started keep no
+// folder of files.
 TEST_F(UploadDestination, AJobServerThatCannotBeReachedIsNamedAndKeepsNoFiles)
 {
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
     const std::string port = std::to_string(kx::test::UnusedLoopbackPort());
-    const std::string script = "var port = arguments[1];\n"
+    const std::string script = "var port = arguments[1], serverPort = arguments[2];\n"
                                "app.open(arguments[0], true);\n"
                                "app.ui.setAlertResponder(function (message) { $.writeln('alert: ' "
                                "+ message); return 1; });\n"
                                "app.ui.setDialogResponder(function (dialog) {\n"
                                "    dialog.click(0x9020C);\n"
                                "    dialog.typeText(0x9020D, 'http://127.0.0.1/jobs.php');\n"
-                               "    dialog.typeText(0x9020E, port);\n"
+                               "    dialog.typeText(0x9020E, serverPort);\n"
                                "    dialog.click(0x90210);\n"
+                               "    dialog.chooseEntry(0x90203, 'GroupA');\n"
+                               "    dialog.typeText(0x9020E, port);\n"
                                "    dialog.pressOK();\n"
                                "});\n"
                                "for (var i = 0; i < 3; ++i)\n"
                                "    app.ui.runAction(0x90204);\n";
     std::string output;
-    ASSERT_EQ(RunPagehostScript(script, {folder.Text() + "Leaflet.final.indd", port}, output), 0)
+    ASSERT_EQ(RunPagehostScript(
+                  script,
+                  {folder.Text() + "Leaflet.final.indd", port, std::to_string(server.Port())},
+                  output),
+              0)
         << output;
     const std::vector<std::string> refusals =
         LinesStartingWith(output, "alert: Error in connection");
@@ -151,14 +161,116 @@ TEST_F(UploadDestination, AWorkspaceFolderThatIsNotThereIsNamed)
         });
     EXPECT_EQ(openAfterOK, (std::vector<bool>{true, true}));
     EXPECT_EQ(alertsAt, std::vector<std::size_t>{2});
+    const std::string kChoose = " Choose the shared workspace folder with its button.";
     EXPECT_EQ(Alerts(), (std::vector<std::string>{
-                            "The workspace folder \"" + saved + "\" does not exist.",
-                            "The workspace folder \"" + gone + "\" does not exist.",
-                            "The workspace folder \"" + gone + "\" does not exist.",
+                            "The workspace folder \"" + saved + "\" does not exist." + kChoose,
+                            "The workspace folder \"" + gone + "\" does not exist." + kChoose,
+                            "The workspace folder \"" + gone + "\" does not exist." + kChoose,
                         }));
     EXPECT_EQ(ItemCount(), 1) << "nothing placed";
     EXPECT_EQ(JobFoldersLeft(), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(folder.Path("gone")));
+}
+
+// What the Http fields hold is checked when OK is pressed, before anything is sent: a port
+// that is no whole number from 1 to 65535, an empty client group and an address holding a query
+// are refused with the dialog open. The port field is the port used, not one in the address.
+TEST_F(UploadDestination, HttpFieldsThatCannotNameTheJobAreRefusedBeforeSending)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string port = std::to_string(server.Port());
+    const std::string wrongPort = " must be a whole number from 1 to 65535.";
+    const struct
+    {
+        const char* address; // null: the address that lists the groups
+        std::string port;    // the port typed after the groups were listed
+        bool chooseGroup;
+        std::string alert; // empty: the job is delivered
+    } cases[] = {
+        {nullptr, "8O80", true, "The port of the job server \"8O80\"" + wrongPort},
+        {nullptr, "", true, "The port of the job server \"\"" + wrongPort},
+        {nullptr, "0", true, "The port of the job server \"0\"" + wrongPort},
+        {nullptr, "65536", true, "The port of the job server \"65536\"" + wrongPort},
+        {nullptr, port, false,
+         "The client group \"\" and sub-folder \"\" must be folder names of the job server (no "
+         "empty, \".\" or \"..\" part)."},
+        {"http://127.0.0.1?x", port, true,
+         "The address of the job server \"http://127.0.0.1?x\" holds a query (\"?\"): type the "
+         "address without it; the upload adds its own."},
+        {"http://127.0.0.1:1/jobs.php", port, true, ""},
+    };
+    std::size_t postsBefore = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.address ? c.address : c.port);
+        kx::ClearRecordedAlerts();
+        bool openAfterOK = false;
+        RunUpload(
+            [&](IDialog& dialog)
+            {
+                IControlView* panel = dialog.GetDialogPanel();
+                kx::ui::Click(panel, kKxULConnectHttpWidgetID);
+                kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(port));
+                if (c.chooseGroup)
+                {
+                    kx::ui::Click(panel, kKxULRefreshWidgetID);
+                    kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
+                }
+                if (c.address != nullptr)
+                    kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, c.address);
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(c.port));
+                kx::ui::PressOK(dialog);
+                openAfterOK = dialog.IsOpen() != kFalse;
+                if (openAfterOK)
+                    kx::ui::PressCancel(dialog);
+            });
+        const std::size_t posts = Requests("server", true).size();
+        if (c.alert.empty())
+        {
+            EXPECT_EQ(Alerts(), std::vector<std::string>{});
+            EXPECT_GT(posts, postsBefore);
+        }
+        else
+        {
+            EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
+            EXPECT_EQ(posts, postsBefore) << "nothing posted";
+            EXPECT_TRUE(openAfterOK);
+        }
+        postsBefore = posts;
+    }
+}
+
+// A job server that answers 200 but ends the answer before its announced length may not have
+// taken the file whole: the upload stops there, as at any failed transfer.
+TEST_F(UploadDestination, AnAnswerCutShortIsNoDelivery)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"), {"--cut-post"});
+    ASSERT_NE(server.Port(), 0);
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            IControlView* panel = dialog.GetDialogPanel();
+            kx::ui::Click(panel, kKxULConnectHttpWidgetID);
+            kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                             PMString(std::to_string(server.Port())));
+            kx::ui::Click(panel, kKxULRefreshWidgetID);
+            kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
+            kx::ui::PressOK(dialog);
+        });
+    EXPECT_EQ(Requests("server", true).size(), 1u) << "the first file's answer stops the job";
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
+    EXPECT_EQ(alerts[0], "The job server's answer ends before its announced length.");
+    EXPECT_TRUE(alerts[1].starts_with("The upload stopped: \"Card.inds\"")) << alerts[1];
+    const std::vector<std::string> kept = JobFoldersLeft();
+    EXPECT_EQ(kept.size(), 1u);
+    for (const std::string& folderKept : kept)
+        fs::remove_all(folderKept);
 }
 
 } // namespace

@@ -8,7 +8,8 @@ part as <record-dir>/request-<n>.file. Answers:
   GET  ...JobTask=ListGroups      the client groups, each followed by "<br>"
   GET  ...JobTask=ListSubFolders  the sub-folders of ClientGroup, each followed by "<br>"
   POST                            "200 OK" (or the status given by --post-status)
-With --silent it accepts connections and never answers; --groups "A,B" lists other groups.
+With --silent it accepts connections and never answers; --groups "A,B" lists other groups;
+with --cut-post a POST's answer announces more body than it sends before the close.
 """
 import argparse
 import base64
@@ -69,12 +70,14 @@ def record_multipart(request, stem):
             out.write(key + b"\t" + value + b"\n")
 
 
-def answer_for(request, post_status, groups):
+def answer_for(request, post_status, groups, cut_post=False):
     line = request.split(b"\r\n", 1)[0].decode("latin-1")
     method, _, rest = line.partition(" ")
     target = rest.split(" ")[0]
     if method == "POST":
-        return ("HTTP/1.1 " + post_status + "\r\nContent-Length: 2\r\n\r\nOK").encode()
+        length = "20" if cut_post else "2"
+        return ("HTTP/1.1 " + post_status + "\r\nContent-Length: " + length +
+                "\r\n\r\nOK").encode()
     query = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query)
     task = query.get("JobTask", [""])[0]
     if task == "ListGroups":
@@ -96,6 +99,7 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--post-status", default="200 OK")
     parser.add_argument("--groups", default=",".join(GROUPS))
+    parser.add_argument("--cut-post", action="store_true")
     args = parser.parse_args()
     groups = args.groups.split(",")
 
@@ -121,7 +125,7 @@ def main():
             out.write(request)
         if request.startswith(b"POST"):
             record_multipart(request, stem)
-        conn.sendall(answer_for(request, args.post_status, groups))
+        conn.sendall(answer_for(request, args.post_status, groups, args.cut_post))
         conn.close()
 
 
