@@ -15,16 +15,13 @@ namespace catalogue::test
 
 inline const std::string kPagehost = KX_PAGEHOST;
 
-// Runs a script in pagehost with the suite's and the example's plug-ins and the user folder
-// `userFolder`, from the repository's root as the demo does; with onTerminal, its output goes to
-// a terminal (script(1)'s), else to a pipe. Under the leak checker, fontconfig's configuration
-// (kept for the life of the process) is the one leak allowed. The output holds standard error
-// too, unless `errors` is given to take it apart; hostOptions go before "run"
-// ("--script-timeout 1").
-inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
-                     const std::vector<std::string>& arguments, std::string* output,
-                     std::string* errors = nullptr, const std::string& hostOptions = "",
-                     bool onTerminal = false)
+// The shell command that runs a script in pagehost with the suite's and the example's plug-ins
+// and the user folder `userFolder`, from the repository's root as the demo does. Under the leak
+// checker, fontconfig's configuration (kept for the life of the process) is the one leak
+// allowed; hostOptions go before "run" ("--script-timeout 1").
+inline std::string ScriptCommand(const kxco::test::TempFolder& folder, const std::string& script,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& hostOptions = "")
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
     std::string line =
@@ -35,6 +32,17 @@ inline int RunScript(const kxco::test::TempFolder& folder, const std::string& sc
         (hostOptions.empty() ? "" : " " + hostOptions) + " run " + Quoted(script);
     for (const std::string& argument : arguments)
         line += " " + Quoted(argument);
+    return line;
+}
+
+// Runs ScriptCommand; with onTerminal, its output goes to a terminal (script(1)'s), else to a
+// pipe. The output holds standard error too, unless `errors` is given to take it apart.
+inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
+                     const std::vector<std::string>& arguments, std::string* output,
+                     std::string* errors = nullptr, const std::string& hostOptions = "",
+                     bool onTerminal = false)
+{
+    const std::string line = ScriptCommand(folder, script, arguments, hostOptions);
     if (onTerminal)
         return RunTool("script -qec " + Quoted(line) + " /dev/null", output);
     if (errors == nullptr)

@@ -4,7 +4,9 @@
 // refresh says only what changed (CatalogueBuildTest).
 #include "CatalogueBuildFixture.h"
 
+#include <chrono>
 #include <regex>
+#include <unistd.h>
 
 using namespace catalogue::test;
 
@@ -93,4 +95,37 @@ TEST(CatalogueProgressTest, ALargeCatalogueOpensRefreshesAndSavesWithProgressLin
     EXPECT_NE(said.find("\ropening: object " + objects + " of " + objects + "\r\n"),
               std::string::npos)
         << said.substr(0, 2000);
+}
+
+// On a terminal a progress line has no line end until its step is over; it is shown as it is
+// written all the same: a pre-script's line while the pre-script runs (for 2 s), not with the
+// line the pre-script writes as it ends. The test reads script(1)'s terminal as it comes.
+TEST(CatalogueProgressTest, OnATerminalAProgressLineIsShownWhileItsStepRuns)
+{
+    kxco::test::TempFolder scripts;
+    const std::string folder = scripts.Text("") + "/";
+    scripts.Write("pre.jsx", "var end = Date.now() + 2000;\nwhile (Date.now() < end) {}\n"
+                             "$.writeln('pre-script done');\n");
+    CatalogueBuild build({{"ScriptPath", folder}, {"PreScriptFile", folder + "pre.jsx"}});
+    std::filesystem::create_directories(build.folder.Path("out"));
+    const std::string command =
+        ScriptCommand(build.folder, kCatalogueDir + "/build.jsx",
+                      {"Catalogue", Design(), build.FileBase(), build.Pdf(), build.Document()});
+    FILE* terminal = popen(("script -qec " + Quoted(command) + " /dev/null").c_str(), "r");
+    ASSERT_NE(terminal, nullptr);
+    using Clock = std::chrono::steady_clock;
+    std::string said;
+    std::optional<Clock::time_point> running, done;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fileno(terminal), buffer, sizeof(buffer))) > 0;)
+    {
+        said.append(buffer, std::size_t(n));
+        if (!running && said.find("running: pre-script") != std::string::npos)
+            running = Clock::now();
+        if (!done && said.find("pre-script done") != std::string::npos)
+            done = Clock::now();
+    }
+    EXPECT_EQ(pclose(terminal), 0) << said;
+    ASSERT_TRUE(running && done) << said;
+    EXPECT_GT(*done - *running, std::chrono::milliseconds(1000)) << said;
 }

@@ -52,6 +52,9 @@ constexpr NativeMethod kAppMethods[] = {
 duk_ret_t Write(duk_context* ctx)
 {
     std::fputs(JoinArguments(ctx).GetUTF8String().c_str(), stdout);
+    // Text without a line end (a progress line rewritten with "\r") would wait in a terminal's
+    // line buffer until the next line end.
+    std::fflush(stdout);
     return 0;
 }
 
