@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -20,13 +21,15 @@ namespace {
 class ScriptDocumentsTest : public ::testing::Test {
 protected:
     // Runs the script; answers its last value, or "error: " and the message.
-    std::string Run(const std::string& source)
+    std::string Run(const std::string& source, std::chrono::milliseconds timeLimit = {})
     {
         const auto path = m_host.WriteScript("doc.jsx", source);
         IDFile file(path);
         InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
         RunScriptParams params(runner);
         params.SetShowErrorAlert(kFalse);
+        if (timeLimit.count() > 0)
+            params.SetTimeLimit(timeLimit);
         if (runner->RunFile(file, params) != kSuccess)
             return "error: " + params.GetErrorMessage().GetUTF8String();
         return params.GetResultValue().GetUTF8String();
@@ -164,6 +167,78 @@ TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
                   "after.concat(app.documents.length).join('|')"),
         "the document could not be closed: a command or a call of the host is working on it; close it once that has "
         "returned|true|1|false|0");
+}
+
+// The responder of an open or a save answers for a call the host holds like a command: an open
+// from an open's responder and a save from a save's are refused, no idle task runs, nothing is
+// changed; the call itself completes.
+TEST_F(ScriptDocumentsTest, AResponderCannotReenterTheOpenOrSaveItAnswersFor)
+{
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+    // Enough objects for the open and the save to show their progress.
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    const std::string path = (m_host.Folder() / "large.pgdoc").string();
+    const std::string copy = (m_host.Folder() / "copy.pgdoc").string();
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    EXPECT_EQ(Run("var said = {}, other = app.documents.add();\n"
+                  "function tell(what, call) {\n"
+                  "    try { call(); said[what + ': done'] = true; } catch (e) { said[what + ': ' + e.message] = true; }\n"
+                  "}\n"
+                  "app.ui.setProgressResponder(function (progress) {\n"
+                  "    if (progress.title === 'Opening Document') {\n"
+                  "        tell('open', function () { app.open('" + path + "'); });\n"
+                  "        tell('idle', function () { if (app.runIdleTasks(1000) > 0) throw new Error('ran'); });\n"
+                  "        tell('page', function () { other.pages[0].rectangles.add({geometricBounds: [0, 0, 5, 5]}); });\n"
+                  "    } else {\n"
+                  "        tell('save', function () { other.save('" + copy + "'); });\n"
+                  "    }\n"
+                  "    return false;\n"
+                  "});\n"
+                  "var doc = app.open('" + path + "');\n"
+                  "doc.save();\n"
+                  "Object.keys(said).sort().join('\\n') + '\\n' + app.documents.length + ' ' + other.allPageItems.length"),
+        "idle: no document can be changed from a responder while the host works on a document (a build, an export, "
+        "a save, the refresh pass); change it once that call has returned\n"
+        "open: the document " + path + " could not be opened: no document can be opened from a responder while the "
+        "host opens one, nor saved while it saves one; do it once that call has returned\n"
+        "page: no document can be changed from a responder while the host works on a document (a build, an export, "
+        "a save, the refresh pass); change it once that call has returned\n"
+        "save: the document could not be saved: no document can be opened from a responder while the host opens one, "
+        "nor saved while it saves one; do it once that call has returned\n"
+        "2 0");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Re-entered from their own responders, an open and a save stay bounded: a script whose responder
+// opens (or saves) again ends within a second or two of its limit.
+TEST_F(ScriptDocumentsTest, AnOpenOrSaveReenteredFromItsResponderEndsWithTheScriptsLimit)
+{
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    const std::string path = (m_host.Folder() / "large.pgdoc").string();
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    for (const char* again : {"app.open(path)", "app.documents[0].save(path)"})
+    {
+        SCOPED_TRACE(again);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said =
+            Run("var path = '" + path + "';\n"
+                "app.ui.setProgressResponder(function () {\n"
+                "    try { " + again + "; } catch (e) {}\n"
+                "    return false;\n"
+                "});\n"
+                "for (;;) { var doc = app.open(path); doc.save(); doc.close(); }\n",
+                std::chrono::milliseconds(1000));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(said, "error: Error: the script ran longer than 1000 ms and was stopped");
+        EXPECT_LT(took, std::chrono::milliseconds(3000));
+    }
 }
 
 TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
