@@ -153,10 +153,11 @@ TEST_F(ScriptPropertyTest, AScriptStoppedAtItsMemoryLimitByALargeAnswerHoldsNoth
     const int before = kx::Boss::LiveCount();
     kx::ScriptRunOptions options;
     options.memoryLimit = std::size_t(64) << 20;
-    // 40 MB of the script's own, then an answer of 16 MB: its text does not fit beside them.
+    // 24 MB of the script's own and an answer of 16 MB (32 MB held as the host's copy): the answer's
+    // text, pushed, does not fit beside them.
     const kx::ScriptOutcome stopped = kx::RunJavaScript(
         "var doc = app.documents.add(), filler = [];\n"
-        "for (var i = 0; i < 40; ++i) filler.push('y'.repeat(1 << 20) + i);\n"
+        "for (var i = 0; i < 24; ++i) filler.push('y'.repeat(1 << 20) + i);\n"
         "doc.repeatText('x', 16 << 20);\n",
         options);
     EXPECT_EQ(stopped.result, kScriptOutOfMemoryError) << stopped.errorMessage.GetUTF8String();

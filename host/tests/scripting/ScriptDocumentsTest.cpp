@@ -241,6 +241,30 @@ TEST_F(ScriptDocumentsTest, AnOpenOrSaveReenteredFromItsResponderEndsWithTheScri
     }
 }
 
+// A responder that outlives its script's limit is stopped; it is told once, with the reason, not
+// at every step of the progress it answers, and it is not called again.
+TEST_F(ScriptDocumentsTest, AResponderStoppedAtItsLimitIsToldOnceWithTheReason)
+{
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    const std::string path = (m_host.Folder() / "spun.pgdoc").string();
+    ::testing::internal::CaptureStderr();
+    const std::string said = Run("app.ui.setProgressResponder(function () { for (;;) {} });\n"
+                                 "app.documents[0].save('" + path + "');\n",
+                                 std::chrono::milliseconds(500));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "error: Error: the script ran longer than 500 ms and was stopped");
+    const std::string line = "pagehost: a script responder failed: the script ran longer than 500 ms and was stopped\n";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    std::size_t lines = 0;
+    for (std::size_t at = told.find("pagehost: a script responder"); at != std::string::npos;
+         at = told.find("pagehost: a script responder", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << told;
+}
+
 TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)
 {
     const std::string folder = (m_host.Folder() / "a-folder.pgdoc").string();
