@@ -42,6 +42,27 @@ protected:
         return documents->GetDocCount();
     }
 
+    // A new open document with enough objects for an open and a save to show their progress.
+    static UIDRef NewLargeDocument()
+    {
+        UIDRef document;
+        if (Utils<IDocumentCommands>()->New(document) != kSuccess)
+            return UIDRef();
+        for (int i = 0; i < 10000; ++i)
+            document.GetDataBase()->NewUID(kDocumentLayerBoss);
+        return document;
+    }
+
+    // Such a document saved as `name` in the test's folder and closed; its path.
+    std::string SavedLargeDocument(const char* name)
+    {
+        const UIDRef document = NewLargeDocument();
+        const std::string path = (m_host.Folder() / name).string();
+        EXPECT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        return path;
+    }
+
     void TearDown() override { Run("var d = app.documents; for (var i = d.length - 1; i >= 0; i--) d[i].close();"); }
 
     kx::test::ScriptTestHost m_host;
@@ -150,11 +171,7 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
 // can catch; the save goes on, and the document closes once it has returned.
 TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
 {
-    UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
-    // Enough objects for the save to show its progress.
-    for (int i = 0; i < 10000; ++i)
-        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    ASSERT_NE(NewLargeDocument().GetDataBase(), nullptr);
     const std::string path = (m_host.Folder() / "saved.pgdoc").string();
     EXPECT_EQ(Run("var doc = app.documents[0], said = [];\n"
                   "app.ui.setProgressResponder(function () {\n"
@@ -174,15 +191,8 @@ TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
 // changed; the call itself completes.
 TEST_F(ScriptDocumentsTest, AResponderCannotReenterTheOpenOrSaveItAnswersFor)
 {
-    UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
-    // Enough objects for the open and the save to show their progress.
-    for (int i = 0; i < 10000; ++i)
-        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
-    const std::string path = (m_host.Folder() / "large.pgdoc").string();
+    const std::string path = SavedLargeDocument("large.pgdoc");
     const std::string copy = (m_host.Folder() / "copy.pgdoc").string();
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
     EXPECT_EQ(Run("var said = {}, other = app.documents.add();\n"
                   "function tell(what, call) {\n"
                   "    try { call(); said[what + ': done'] = true; } catch (e) { said[what + ': ' + e.message] = true; }\n"
@@ -216,13 +226,7 @@ TEST_F(ScriptDocumentsTest, AResponderCannotReenterTheOpenOrSaveItAnswersFor)
 // opens (or saves) again ends within a second or two of its limit.
 TEST_F(ScriptDocumentsTest, AnOpenOrSaveReenteredFromItsResponderEndsWithTheScriptsLimit)
 {
-    UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
-    for (int i = 0; i < 10000; ++i)
-        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
-    const std::string path = (m_host.Folder() / "large.pgdoc").string();
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    const std::string path = SavedLargeDocument("large.pgdoc");
     for (const char* again : {"app.open(path)", "app.documents[0].save(path)"})
     {
         SCOPED_TRACE(again);
@@ -245,10 +249,7 @@ TEST_F(ScriptDocumentsTest, AnOpenOrSaveReenteredFromItsResponderEndsWithTheScri
 // at every step of the progress it answers, and it is not called again.
 TEST_F(ScriptDocumentsTest, AResponderStoppedAtItsLimitIsToldOnceWithTheReason)
 {
-    UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
-    for (int i = 0; i < 10000; ++i)
-        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    ASSERT_NE(NewLargeDocument().GetDataBase(), nullptr);
     const std::string path = (m_host.Folder() / "spun.pgdoc").string();
     ::testing::internal::CaptureStderr();
     const std::string said = Run("app.ui.setProgressResponder(function () { for (;;) {} });\n"
