@@ -1,6 +1,7 @@
 // KxMainRemote: every operation hands its arguments on to the function that does the work. A
 // build holds its document open (DocumentInUse) while its scripts and progress responders run,
-// and a second build or update of that document (from one of those scripts) is refused; it
+// and a second build or update of that document (from one of those scripts, or from a script of
+// the refresh pass) is refused; it
 // tells the data problems it went on with once it has let the document go (BuildReport), and the
 // update names the items it cannot link to a record.
 #include "CAlert.h"
@@ -20,50 +21,28 @@
 #include "KxMainPreviewFrames.h"
 #include "KxMainUpdateCheck.h"
 
-#include <set>
-
 namespace
 {
 
-// The documents that a build or an update of this engine works on.
-std::set<const IDataBase*>& HeldDocuments()
-{
-    static std::set<const IDataBase*> held;
-    return held;
-}
-
-// A build or an update of a document: it keeps the document open (DocumentInUse) and holds it
-// against a second build or update, which a script the first one runs (a pre-, post- or item
-// script, a script base) may start: that one would place its cards among the first one's, and
-// one started by each of its own scripts in turn would nest without end. The second is refused
-// (kBuildRefused, the log names the reason).
+// A build or an update of a document: it keeps the document open and holds it against a second
+// build or update, and against the refresh pass's (DocumentUpdating), whose scripts (a pre-,
+// post-, item or word-styling script, a script base) may start one: that one would place its
+// cards among the first one's, and one started by each of its own scripts in turn would nest
+// without end. The second is refused (kBuildRefused, the log names the reason).
 class EngineHold
 {
 public:
-    EngineHold(IDocument* document, const PMString& logPath)
-        : m_dataBase(::GetDataBase(document)), m_inUse(m_dataBase)
+    EngineHold(IDocument* document, const PMString& logPath) : m_updating(::GetDataBase(document))
     {
-        if (m_dataBase == nullptr)
-            return;
-        m_refused = !HeldDocuments().insert(m_dataBase).second;
-        if (m_refused)
+        if (m_updating.Refused())
             DorvelLogFile(logPath, "Error:the document is being built or updated already: a build "
                                    "or update of it is refused until that one has returned");
     }
-    ~EngineHold()
-    {
-        if (m_dataBase != nullptr && !m_refused)
-            HeldDocuments().erase(m_dataBase);
-    }
-    EngineHold(const EngineHold&) = delete;
-    EngineHold& operator=(const EngineHold&) = delete;
 
-    bool Refused() const { return m_refused; }
+    bool Refused() const { return m_updating.Refused(); }
 
 private:
-    const IDataBase* m_dataBase;
-    const DocumentInUse m_inUse;
-    bool m_refused = false;
+    const DocumentUpdating m_updating;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelHeldDocument.h"
@@ -314,6 +315,15 @@ void RunCreateCatalogue()
     if (document == nullptr)
     {
         CAlert::InformationAlert(NoDocumentSentence("build the catalogue in"));
+        return;
+    }
+    // Clicked from a script that a build of this document runs (an item script): the engine would
+    // refuse the build; the design's preview goes, or the build under way would take it for a card.
+    if (DocumentUpdating::IsUpdating(::GetDataBase(document)))
+    {
+        DeletePreviewCmd();
+        CAlert::InformationAlert("The catalogue was not built: the document is being built or updated "
+                                 "already; build it once that has returned.");
         return;
     }
     // Without the build engine nothing is built and nothing is told.

@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelLayoutHandlers.h"
@@ -92,8 +93,17 @@ void DeletePreviewCmd()
         engine->DeletePreview();
 }
 
+// Whether a build or the refresh pass works on the document: a script of it chose a design. A
+// preview placed now would join that call's cards (and its check of their size).
+static bool TakesNoPreview(IDocument* document)
+{
+    return DocumentUpdating::IsUpdating(::GetDataBase(document));
+}
+
 PMString CreateItemPreviewCmd(PMString itemDesign)
 {
+    if (TakesNoPreview(FrontDocument()))
+        return {};
     DeletePreviewCmd();
     PMString path;
     GetFullItemName(path, DesignPath, itemDesign, "Item");
@@ -139,7 +149,7 @@ PMString CreatePagePreviewCmd(PMString pageFile)
                 document = opened;
         }
     }
-    if (document == nullptr)
+    if (document == nullptr || TakesNoPreview(document))
         return {};
     DeletePreviewCmd();
     const int page = GetActivePageNumber(document);
@@ -153,7 +163,7 @@ PMString CreateNewPageCmd()
 {
     const bool columnFirst = !IsOptionAltKeyPressed();
     IDocument* document = FrontDocument();
-    if (document == nullptr)
+    if (document == nullptr || TakesNoPreview(document))
         return {};
     const int page = GetActivePageNumber(document);
     if (page == 0)

@@ -1,10 +1,12 @@
 #include "KxUIWidgetFunctions.h"
 
+#include "DocumentInUse.h"
 #include "DorvelLayoutHandlers.h"
 #include "IApplication.h"
 #include "IControlView.h"
 #include "IDialog.h"
 #include "IDialogMgr.h"
+#include "IDocument.h"
 #include "IDropDownListController.h"
 #include "ILayoutControlData.h"
 #include "IPanelMgr.h"
@@ -192,7 +194,9 @@ void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal vertic
     // Only the guides the palette drew are replaced; the user's own guides stay.
     static DorvelOwnedGuides paletteGuides;
     IDocument* document = GetFrontDocument();
-    if (document == nullptr)
+    // Not while a build or the refresh pass works on it (a script of it set the grid): the
+    // build would take the guides for part of its cards.
+    if (document == nullptr || DocumentUpdating::IsUpdating(::GetDataBase(document)))
         return;
     // A grid the fields cannot make, or finer than the page can show, is drawn as none.
     if (!GridCanBeDrawn(document, rows, columns, horizontalGap, verticalGap))

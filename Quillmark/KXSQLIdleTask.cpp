@@ -183,8 +183,11 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
                           std::set<std::u16string>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
-    // Open until the pass is done: a script or responder it runs cannot close it.
-    const DocumentInUse refreshing(dataBase);
+    // Open until the pass is done: a script or responder it runs cannot close it, nor build or
+    // update it (its item and word-styling scripts run inside the pass).
+    const DocumentUpdating refreshing(dataBase);
+    if (refreshing.Refused())
+        return;
     const uint64 stampBefore = GetChangeStamp(dataBase);
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);

@@ -250,6 +250,46 @@ INSTANTIATE_TEST_SUITE_P(SuiteScripts, CatalogueNestedBuildTest,
                          [](const ::testing::TestParamInfo<NestingCase>& info)
                          { return std::string(info.param.name); });
 
+// The palette's create, clicked from an item script on the document being built: the build is
+// refused and the person is told so; the design's preview is gone, and the person's build tells
+// no card larger than its cell.
+TEST(CataloguePaletteInsideBuildTest, CreateOnTheDocumentBeingBuiltIsToldAndLeavesNoPreview)
+{
+    const SuiteScriptFolder folder(Kind::Item);
+    const auto build = [&](const std::string& itemScript)
+    {
+        folder.WriteScript(itemScript);
+        std::string said;
+        EXPECT_EQ(folder.Run("var doc = app.documents.add();\n"
+                             "app.ui.openLayoutWindow(doc);\n"
+                             "app.ui.showPanel(0xAFE00);\n"
+                             "app.ui.setAlertResponder(function (message) {\n"
+                             "    $.writeln('alert: ' + message.replace(/\\r/g, ' / '));\n"
+                             "    return 1;\n"
+                             "});\n"
+                             "$.writeln('records: ' + doc.buildCatalogue('Catalogue', arguments[0], 4, 1));\n"
+                             "$.writeln('items: ' + doc.allPageItems.length);\n",
+                             {folder.DesignFile()}, said),
+                  0)
+            << said;
+        return said;
+    };
+    const std::string plain = build("");
+    const std::size_t items = plain.find("items: ");
+    ASSERT_NE(items, std::string::npos) << plain;
+    const std::string said = build("var palette = app.ui.panel(0xAFE00);\n"
+                                   "palette.chooseEntry(0xAFE02, 'item.idms');\n"
+                                   "palette.typeText(0xAFE06, '4');\n"
+                                   "palette.typeText(0xAFE05, '1');\n"
+                                   "$.writeln('item create: ' + palette.click(0xAFE1B));\n");
+    EXPECT_NE(said.find("alert: The catalogue was not built: the document is being built or updated already"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("larger than their cell"), std::string::npos) << said;
+    EXPECT_NE(said.find("records: 2\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(plain.substr(items)), std::string::npos) << said;
+}
+
 // ---- Documents made inside a build or a refresh pass ---------------------------------------
 
 struct MadeDocumentCase
@@ -367,6 +407,68 @@ INSTANTIATE_TEST_SUITE_P(SuiteScripts, CatalogueSuiteScriptArgumentsTest,
                                            ArgumentsCase{"PreScript", Kind::Pre},
                                            ArgumentsCase{"PostScript", Kind::Post},
                                            ArgumentsCase{"DataScript", Kind::Data},
+                                           ArgumentsCase{"WordStylingScript", Kind::WordStyling}),
+                         [](const ::testing::TestParamInfo<ArgumentsCase>& info)
+                         { return std::string(info.param.name); });
+
+// ---- Builds started from inside the refresh pass --------------------------------------------
+
+class CatalogueRefreshBuildTest : public ::testing::TestWithParam<ArgumentsCase>
+{
+};
+
+// A saved catalogue whose file base changed, opened in a new pagehost: the refresh pass merges the
+// changed record again and runs its item or word-styling script, which builds the document being
+// refreshed. The build is refused with the sentence of one a build holds, and the catalogue keeps
+// its items.
+TEST_P(CatalogueRefreshBuildTest, IsRefusedAndTheItemsStay)
+{
+    const ArgumentsCase& c = GetParam();
+    const SuiteScriptFolder folder(c.kind);
+    const std::string kind = FileOf(c.kind);
+    const std::string answer =
+        c.kind == Kind::WordStyling ? "app.scriptArgs.set('scriptArguments', 'LOUD');\n" : std::string();
+    folder.WriteScript("try {\n    app.documents[0].buildCatalogue('Catalogue', " + Literal(folder.DesignFile()) +
+                       ", 4, 1);\n    $.writeln('" + kind + " built');\n} catch (e) {\n    $.writeln('" + kind +
+                       " caught: ' + e.message);\n}\n" + answer);
+    std::string said;
+    ASSERT_EQ(folder.Run("var doc = app.documents.add();\n"
+                         "doc.buildCatalogue('Catalogue', arguments[0], 4, 1);\n"
+                         "doc.save(arguments[1]);\n"
+                         "$.writeln('built: ' + doc.allPageItems.length);\n",
+                         {folder.DesignFile(), folder.folder.Text("catalogue.indd")}, said),
+              0)
+        << said;
+    const std::size_t built = said.find("built: ");
+    ASSERT_NE(built, std::string::npos) << said;
+    const std::string items = said.substr(built + 7, said.find('\n', built) - built - 7);
+
+    std::string products = TwoProducts();
+    for (const auto& [before, after] : {std::pair<std::string, std::string>{"Notebook A5", "Notebook A6"},
+                                        std::pair<std::string, std::string>{"39.13", "41.07"}})
+        products.replace(products.find(before), before.size(), after);
+    folder.folder.Write("products.txt", products);
+    ASSERT_EQ(folder.Run("var doc = app.open(arguments[0]);\n"
+                         "$.writeln('refreshing');\n"
+                         "app.runIdleTasks(12000);\n"
+                         "var items = doc.allPageItems, texts = '';\n"
+                         "for (var i = 0; i < items.length; ++i)\n"
+                         "    if (items[i].kind === 'TextFrame') texts += items[i].contents;\n"
+                         "$.writeln('refreshed: ' + items.length + ', ' + (texts.indexOf('A6') >= 0));\n"
+                         "doc.close();\n",
+                         {folder.folder.Text("catalogue.indd")}, said),
+              0)
+        << said;
+    const std::size_t refreshing = said.find("refreshing\n");
+    ASSERT_NE(refreshing, std::string::npos) << said;
+    const std::string pass = said.substr(refreshing);
+    EXPECT_NE(pass.find(kind + " caught: " + kHeldRefusal), std::string::npos) << said;
+    EXPECT_EQ(pass.find(kind + " built"), std::string::npos) << said;
+    EXPECT_NE(pass.find("refreshed: " + items + ", true\n"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(SuiteScripts, CatalogueRefreshBuildTest,
+                         ::testing::Values(ArgumentsCase{"ItemScript", Kind::Item},
                                            ArgumentsCase{"WordStylingScript", Kind::WordStyling}),
                          [](const ::testing::TestParamInfo<ArgumentsCase>& info)
                          { return std::string(info.param.name); });

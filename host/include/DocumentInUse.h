@@ -39,9 +39,30 @@ public:
     // Whether a DocumentInUse of the database lives.
     static bool IsInUse(const IDataBase* dataBase);
 
-    // Whether the host works on a document: a DocumentInUse of any database lives, or a command
-    // or sequence is being processed.
+    // Whether the host works on a document: a DocumentInUse of any database lives, a command or
+    // sequence is being processed, or the host opens or saves a document (HostCall).
     static bool HostIsWorking();
+
+    // The host opening or saving a document, which tells its progress to a script's responder:
+    // while one lives the host works on a document, so a responder it calls back is marked (it
+    // changes no document, and no idle task runs), and the responder may start no call of the
+    // same kind (RefusesHostCall): an open whose responder opened the document again would nest
+    // with no bound. Calls nest.
+    enum class HostCallKind { Open, Save };
+    class HostCall {
+    public:
+        explicit HostCall(HostCallKind kind);
+        ~HostCall();
+        HostCall(const HostCall&) = delete;
+        HostCall& operator=(const HostCall&) = delete;
+
+    private:
+        HostCallKind m_kind;
+    };
+    // Whether a call of the kind may not start now: a marked Responding lives while one of that
+    // kind does. Why, as scripts are told: HostCallRefusedReason().
+    static bool RefusesHostCall(HostCallKind kind);
+    static const char* HostCallRefusedReason();
 
     // A script's responder being called back; marks only when the host works on a document as it
     // begins. Marks nest.
@@ -66,4 +87,28 @@ public:
 
 private:
     const IDataBase* m_dataBase;
+};
+
+// A call that places or merges records into a document's items throughout (a build or an update
+// of the catalogue engine, the refresh pass): it holds the document in use (DocumentInUse) and
+// against a second such call of the same document, which a script it runs (an item, pre-, post-
+// or word-styling script, a script base) may start: the second would place or merge its items
+// among the first one's, and one started by each of its own scripts in turn would multiply them.
+// The second is refused (Refused() true): it holds nothing and must do nothing. A nil database
+// is held by nothing and never refused.
+class DocumentUpdating {
+public:
+    explicit DocumentUpdating(const IDataBase* dataBase);
+    ~DocumentUpdating();
+    DocumentUpdating(const DocumentUpdating&) = delete;
+    DocumentUpdating& operator=(const DocumentUpdating&) = delete;
+
+    bool Refused() const { return m_refused; }
+    // Whether a DocumentUpdating of the database lives.
+    static bool IsUpdating(const IDataBase* dataBase);
+
+private:
+    const DocumentInUse m_inUse;
+    const IDataBase* m_dataBase;
+    bool m_refused = false;
 };

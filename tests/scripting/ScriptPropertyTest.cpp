@@ -1,6 +1,7 @@
 // Script properties that a plug-in declares, read and written from JavaScript.
 
 #include "CreateObject.h"
+#include "DocumentInUse.h"
 #include "IScriptRunner.h"
 #include "TestScriptingIDs.h"
 #include "objectmodel/Boss.h"
@@ -139,6 +140,38 @@ TEST_F(ScriptPropertyTest, ObjectsAreReleasedWhenTheRunEnds)
     };
     const kx::ScriptOutcome outcome = kx::RunJavaScript("fresh.testData = 'held'; fresh.testData", options);
     EXPECT_EQ(outcome.value, PMString("held"));
+    EXPECT_EQ(kx::Boss::LiveCount(), before);
+}
+
+// A script stopped at its memory limit while a plug-in's method hands it a large answer (pushing
+// the answer is what fails): the method's hold on the document ends with the call. The document
+// then closes, idle tasks run, and nothing the call made is left alive.
+TEST_F(ScriptPropertyTest, AScriptStoppedAtItsMemoryLimitByALargeAnswerHoldsNothing)
+{
+    // What a first document and idle tasks leave made for the rest of the session.
+    ASSERT_EQ(kx::RunJavaScript("app.documents.add().close(); app.runIdleTasks(0);", {}).result, kSuccess);
+    const int before = kx::Boss::LiveCount();
+    kx::ScriptRunOptions options;
+    options.memoryLimit = std::size_t(64) << 20;
+    // 24 MB of the script's own and an answer of 16 MB (32 MB held as the host's copy): the answer's
+    // text, pushed, does not fit beside them.
+    const kx::ScriptOutcome stopped = kx::RunJavaScript(
+        "var doc = app.documents.add(), filler = [];\n"
+        "for (var i = 0; i < 24; ++i) filler.push('y'.repeat(1 << 20) + i);\n"
+        "doc.repeatText('x', 16 << 20);\n",
+        options);
+    EXPECT_EQ(stopped.result, kScriptOutOfMemoryError) << stopped.errorMessage.GetUTF8String();
+    EXPECT_FALSE(DocumentInUse::HostIsWorking());
+
+    const kx::ScriptOutcome after = kx::RunJavaScript(
+        "app.scriptArgs.set('testIdleRuns', '0');\n"
+        "var closed = app.documents.length;\n"
+        "app.documents[0].close();\n"
+        "var ran = app.runIdleTasks(3000);\n"
+        "closed + ' ' + app.documents.length + ' ' + (ran > 0 && app.scriptArgs.get('testIdleRuns') > 0)",
+        {});
+    ASSERT_EQ(after.result, kSuccess) << after.errorMessage.GetUTF8String();
+    EXPECT_EQ(after.value, PMString("1 0 true"));
     EXPECT_EQ(kx::Boss::LiveCount(), before);
 }
 

@@ -16,6 +16,7 @@
 #include "document/LayoutModel.h"
 #include "document/StyleModel.h"
 #include "document/UndoRecorder.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/Choosers.h"
 #include "ui/Selection.h"
 
@@ -27,6 +28,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <set>
 
 namespace kx {
 
@@ -62,6 +64,20 @@ std::map<const IDataBase*, int>& UseMarks()
     return marks;
 }
 
+// The documents a DocumentUpdating holds.
+std::set<const IDataBase*>& UpdatingDocuments()
+{
+    static std::set<const IDataBase*> updating;
+    return updating;
+}
+
+// The DocumentInUse::HostCall objects that live, by kind.
+std::map<DocumentInUse::HostCallKind, int>& HostCalls()
+{
+    static std::map<DocumentInUse::HostCallKind, int> calls;
+    return calls;
+}
+
 // The marked DocumentInUse::Responding objects that live.
 int& RespondingMarks()
 {
@@ -73,8 +89,12 @@ int& RespondingMarks()
 // fraction of a second.
 constexpr std::size_t kProgressObjects = 10000;
 
+// Thrown by ObjectProgressBar once the script that asked for the read or write must stop.
+struct StoppedWithTheScript {};
+
 // The progress bar of a long read or write of a document's objects, told at every hundredth
-// of them; none for a short one.
+// of them; none for a short one. Asked by a script, the read or write ends once the script must
+// stop (StoppedWithTheScript): nothing is opened or written then.
 class ObjectProgressBar
 {
 public:
@@ -88,6 +108,8 @@ public:
 private:
     void Tell(std::size_t index, std::size_t count)
     {
+        if (ScriptRunMustStop())
+            throw StoppedWithTheScript{};
         if (count < kProgressObjects || count > std::size_t(std::numeric_limits<int32>::max()))
             return;
         if (m_bar == nullptr)
@@ -234,8 +256,14 @@ public:
             return OpenFailed(reason, flags, "no file given");
         if (DocumentInUse::RefusesNewDocuments())
             return OpenFailed(reason, flags, DocumentInUse::ChangesRefusedReason());
+        if (DocumentInUse::RefusesHostCall(DocumentInUse::HostCallKind::Open))
+            return OpenFailed(reason, flags, DocumentInUse::HostCallRefusedReason());
         std::string error;
-        const std::optional<UIDRef> opened = Read(file, error);
+        std::optional<UIDRef> opened;
+        {
+            const DocumentInUse::HostCall opening(DocumentInUse::HostCallKind::Open);
+            opened = Read(file, error);
+        }
         if (!opened)
             return OpenFailed(reason, flags, error);
         if (document != nullptr)
@@ -328,6 +356,9 @@ private:
             // What was read so far has gone with the exception.
             error = noMemory;
             return std::nullopt;
+        } catch (const StoppedWithTheScript&) {
+            error = "the script that opened it was stopped by its limit: " + file.GetUTF8Path();
+            return std::nullopt;
         }
     }
 
@@ -341,12 +372,18 @@ private:
             error = "the document is not open";
         else if (file.IsEmpty())
             error = "no file given to save the document to";
+        else if (DocumentInUse::RefusesHostCall(DocumentInUse::HostCallKind::Save))
+            error = DocumentInUse::HostCallRefusedReason();
         // The progress bar and the alert may run a script's responder.
         const DocumentInUse saving(dataBase);
+        const DocumentInUse::HostCall call(DocumentInUse::HostCallKind::Save);
         ObjectProgressBar progress("Saving Document");
-        if (error.empty() &&
-            SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
-            return kSuccess;
+        try {
+            if (error.empty() && SaveDocumentFile(*dataBase, file.GetUTF8Path(), error, progress.Callback()))
+                return kSuccess;
+        } catch (const StoppedWithTheScript&) {
+            error = "the script that saved it was stopped by its limit";
+        }
         if (flags != kSuppressUI)
             CAlert::ErrorAlert(PMString("The document could not be saved. " + error));
         return Failed(nullptr, error);
@@ -606,7 +643,46 @@ bool DocumentInUse::IsInUse(const IDataBase* dataBase)
 
 bool DocumentInUse::HostIsWorking()
 {
-    return CmdUtils::IsProcessing() || !kx::UseMarks().empty();
+    return CmdUtils::IsProcessing() || !kx::UseMarks().empty() || !kx::HostCalls().empty();
+}
+
+DocumentInUse::HostCall::HostCall(HostCallKind kind) : m_kind(kind)
+{
+    ++kx::HostCalls()[kind];
+}
+
+DocumentInUse::HostCall::~HostCall()
+{
+    auto found = kx::HostCalls().find(m_kind);
+    if (--found->second == 0)
+        kx::HostCalls().erase(found);
+}
+
+bool DocumentInUse::RefusesHostCall(HostCallKind kind)
+{
+    return IsResponding() && kx::HostCalls().count(kind) > 0;
+}
+
+const char* DocumentInUse::HostCallRefusedReason()
+{
+    return "no document can be opened from a responder while the host opens one, nor saved while it saves one; do it "
+           "once that call has returned";
+}
+
+DocumentUpdating::DocumentUpdating(const IDataBase* dataBase) : m_inUse(dataBase), m_dataBase(dataBase)
+{
+    m_refused = dataBase != nullptr && !kx::UpdatingDocuments().insert(dataBase).second;
+}
+
+DocumentUpdating::~DocumentUpdating()
+{
+    if (m_dataBase != nullptr && !m_refused)
+        kx::UpdatingDocuments().erase(m_dataBase);
+}
+
+bool DocumentUpdating::IsUpdating(const IDataBase* dataBase)
+{
+    return dataBase != nullptr && kx::UpdatingDocuments().count(dataBase) > 0;
 }
 
 DocumentInUse::Responding::Responding() : m_marked(HostIsWorking())

@@ -10,6 +10,7 @@
 #include "PlugInResources.h"
 #include "objectmodel/ClassRegistry.h"
 #include "objectmodel/IdleTaskMgr.h"
+#include "scripting/ScriptEngine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +58,8 @@ int RunIdleTasksFor(unsigned milliseconds, bool realTime)
     Clock::time_point last = start;
     std::uint64_t left = milliseconds;
     int runs = idleTasks->RunDueTasks();
-    while (left > 0) {
+    // Asked by a script, the idle time ends with the script's limit.
+    while (left > 0 && !ScriptRunMustStop()) {
         std::uint64_t step = std::min<std::uint64_t>(idleTasks->MillisecondsUntilNextTask(), left);
         if (realTime) {
             step = std::min<std::uint64_t>(step, kRealTimeStep);

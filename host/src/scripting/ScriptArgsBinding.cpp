@@ -30,7 +30,8 @@ duk_ret_t Set(duk_context* ctx)
 
 duk_ret_t Get(duk_context* ctx)
 {
-    PushText(ctx, Store()->Get(TextArgument(ctx, 0)));
+    const PMString value = Store()->Get(TextArgument(ctx, 0));
+    PushProtected(ctx, [&value](duk_context* c) { PushText(c, value); });
     return 1;
 }
 

@@ -71,11 +71,7 @@ UIDRef ThisRef(duk_context* ctx)
 
 void PushRefs(duk_context* ctx, IDataBase* dataBase, const std::vector<UID>& uids)
 {
-    const duk_idx_t array = duk_push_array(ctx);
-    for (std::size_t i = 0; i < uids.size(); ++i) {
-        PushDocumentObject(ctx, UIDRef(dataBase, uids[i]));
-        duk_put_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
-    }
+    PushDocumentObjects(ctx, uids.size(), [&](std::size_t i) { return UIDRef(dataBase, uids[i]); });
 }
 
 void PushBounds(duk_context* ctx, const PMRect& bounds)

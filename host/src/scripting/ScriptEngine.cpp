@@ -34,6 +34,8 @@ struct RunState {
     // Runs in progress, this one counted.
     int depth = 1;
     ScriptRunObjects objects;
+    // Whether a responder of the run was told stopped by its limits (ScriptResponderMustStop).
+    bool responderStopTold = false;
 };
 
 thread_local RunState* currentRun = nullptr;
@@ -176,19 +178,25 @@ bool Compile(duk_context* ctx, ScriptLimits& limits, const std::string& source, 
     return false;
 }
 
+// Why a run was stopped by its limits; empty when it was not.
+std::string StoppedReason(const RunState& run)
+{
+    if (run.limits.timedOut)
+        return "the script ran longer than " + std::to_string(run.limit.count()) + " ms and was stopped";
+    if (run.limits.outOfMemory)
+        return "the script needed more than " + std::to_string(run.limits.memoryLimit / (1024 * 1024)) +
+               " MB of memory and was stopped";
+    return std::string();
+}
+
 // The reason a run stopped by its limits gives, replacing the engine's own error.
 void ReportStopped(const RunState& run, ScriptOutcome& outcome)
 {
-    if (run.limits.timedOut) {
-        outcome.result = kScriptTimedOutError;
-        outcome.errorMessage = PMString("Error: the script ran longer than ") +
-                               PMString(std::to_string(run.limit.count())) + PMString(" ms and was stopped");
-    } else if (run.limits.outOfMemory) {
-        outcome.result = kScriptOutOfMemoryError;
-        outcome.errorMessage = PMString("Error: the script needed more than ") +
-                               PMString(std::to_string(run.limits.memoryLimit / (1024 * 1024))) +
-                               PMString(" MB of memory and was stopped");
-    }
+    const std::string reason = StoppedReason(run);
+    if (reason.empty())
+        return;
+    outcome.result = run.limits.timedOut ? kScriptTimedOutError : kScriptOutOfMemoryError;
+    outcome.errorMessage = PMString("Error: " + reason);
 }
 
 ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
@@ -288,6 +296,22 @@ bool ScriptRunMustStop()
     return currentRun != nullptr && (currentRun->limits.MustStop() || unwindingCalls > 0);
 }
 
+bool ScriptResponderMustStop(duk_context* heap)
+{
+    duk_memory_functions functions;
+    duk_get_memory_functions(heap, &functions);
+    RunState* run = currentRun;
+    while (run != nullptr && &run->limits != functions.udata)
+        run = run->outer;
+    if (run == nullptr || !run->limits.MustStop())
+        return false;
+    if (!run->responderStopTold) {
+        run->responderStopTold = true;
+        std::fprintf(stderr, "pagehost: a script responder failed: %s\n", StoppedReason(*run).c_str());
+    }
+    return true;
+}
+
 bool HoldForScriptCall(std::size_t bytes)
 {
     if (currentRun == nullptr)
@@ -341,6 +365,22 @@ void SetDefaultScriptMemoryLimit(std::size_t bytes)
     defaultMemoryLimit = bytes > 0 ? bytes : kDefaultScriptMemoryLimit;
 }
 
+namespace {
+
+duk_ret_t RunPush(duk_context* ctx, void* udata)
+{
+    (*static_cast<const std::function<void(duk_context*)>*>(udata))(ctx);
+    return 1;
+}
+
+} // namespace
+
+void PushProtected(duk_context* ctx, const std::function<void(duk_context*)>& push)
+{
+    if (duk_safe_call(ctx, RunPush, const_cast<std::function<void(duk_context*)>*>(&push), 0, 1) != DUK_EXEC_SUCCESS)
+        throw ScriptEngineErrorPending{};
+}
+
 duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
 {
     // The run is the same when the call returns: a run started inside it has ended by then.
@@ -352,6 +392,8 @@ duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*))
     try {
         result = body(ctx);
         failed = false;
+    } catch (const ScriptEngineErrorPending&) {
+        // The engine's error is on the stack already.
     } catch (const std::exception& error) {
         // The script's line is blamed, not the host's.
         duk_push_error_object_raw(ctx, DUK_ERR_ERROR, nullptr, 0, "%s", error.what());

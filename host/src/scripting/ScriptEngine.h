@@ -55,6 +55,12 @@ inline constexpr int kMaxScriptRunDepth = 8;
 // person's cancel would end it.
 bool ScriptRunMustStop();
 
+// For the host's calls back into a script's heap (its responders): whether the run of the heap
+// must stop for its limits, in which case no code of it runs. The first time a run is found so,
+// the reason is told on standard error ("pagehost: a script responder failed: the script ran
+// longer than 2000 ms and was stopped"), once for the run, not once for each call back.
+bool ScriptResponderMustStop(duk_context* heap);
+
 // Text that the host copies out of a script counts against the memory limit of the innermost run
 // in progress: `bytes` held until the native call in progress returns. False, and the run is
 // stopped for its memory, when they do not fit beside its heap; true when no script runs.
@@ -100,10 +106,23 @@ void InstallScriptObjectModel(duk_context* ctx);
 
 // Runs `body` for a native function: a C++ exception it throws becomes a JavaScript Error with
 // the exception's text; what HoldForScriptCall counted for it no longer counts once it returns.
-// `body` must not call Duktape functions that throw (duk_require_*, duk_error) while C++ objects
-// with destructors are alive; it pushes its result and returns the count, as a Duktape native
-// function does.
+// `body` must not call Duktape functions that throw (duk_require_*, duk_error, a push that
+// allocates much) while C++ objects with destructors are alive, except inside PushProtected; it
+// pushes its result and returns the count, as a Duktape native function does.
 duk_ret_t CallNative(duk_context* ctx, duk_ret_t (*body)(duk_context*));
+
+// Thrown by PushProtected when the engine threw inside it (an allocation refused at the memory
+// limit): the engine's error is at the top of the value stack. The C++ stack of the native call
+// unwinds as for any exception, and CallNative then throws that error on into the script. Not a
+// std::exception: nothing on the way turns it into a message.
+struct ScriptEngineErrorPending {};
+
+// For the body of a native function (CallNative): runs `push`, which pushes one value, in a
+// protected call. The engine unwinds a failed push by a long jump, which would skip the
+// destructors of the host's objects alive on the C++ stack (a document held in use, an answer,
+// interface pointers): inside the protected call the jump ends here, and ScriptEngineErrorPending
+// carries it on. `push` itself must hold no object with a destructor while it calls the engine.
+void PushProtected(duk_context* ctx, const std::function<void(duk_context*)>& push);
 
 // A native function that runs `Body` through CallNative.
 template <duk_ret_t (*Body)(duk_context*)>

@@ -55,7 +55,8 @@ duk_ret_t ItemContents(duk_context* ctx)
     InterfacePtr<ITextModel> story = StoryOf(ThisObject(ctx));
     WideString text;
     story->CopyRange(0, story->TotalLength() - 1, text); // all but the closing return
-    PushText(ctx, PMString(text));
+    const PMString contents(text);
+    PushProtected(ctx, [&contents](duk_context* c) { PushText(c, contents); });
     return 1;
 }
 
@@ -134,11 +135,8 @@ duk_ret_t PageImportSnippet(duk_context* ctx)
     if (importer->ImportToElement(stream.get(), spread) != kSuccess)
         throw std::runtime_error("importSnippet: " + std::string(importer->GetLastErrorMessage().GrabCString()));
     const UIDList imported = importer->GetLastImportedItems();
-    const duk_idx_t array = duk_push_array(ctx);
-    for (int32 i = 0; i < imported.Length(); ++i) {
-        PushDocumentObject(ctx, imported.GetRef(i));
-        duk_put_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
-    }
+    PushDocumentObjects(ctx, std::size_t(imported.Length()),
+                        [&](std::size_t i) { return imported.GetRef(int32(i)); });
     return 1;
 }
 

@@ -223,6 +223,17 @@ void PushDocumentObject(duk_context* ctx, const UIDRef& ref)
     DefineDeclaredMethods(ctx, target, objectClass, *run);
 }
 
+void PushDocumentObjects(duk_context* ctx, std::size_t count, const std::function<UIDRef(std::size_t)>& refOf)
+{
+    PushProtected(ctx, [&](duk_context* c) {
+        const duk_idx_t array = duk_push_array(c);
+        for (std::size_t i = 0; i < count; ++i) {
+            PushDocumentObject(c, refOf(i));
+            duk_put_prop_index(c, array, static_cast<duk_uarridx_t>(i));
+        }
+    });
+}
+
 UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index)
 {
     if (!duk_is_object(ctx, index))

@@ -65,6 +65,9 @@ void PushScriptObject(duk_context* ctx, IPMUnknown* object);
 // page or page item; null for a nil reference). The run holds no reference: each use finds the
 // object again, so an object of a closed document or a deleted one is reported as gone.
 void PushDocumentObject(duk_context* ctx, const UIDRef& ref);
+// Pushes an array of the document objects refOf(0) .. refOf(count - 1), inside PushProtected
+// (ScriptEngine.h): for native calls.
+void PushDocumentObjects(duk_context* ctx, std::size_t count, const std::function<UIDRef(std::size_t)>& refOf);
 
 // The host object the value at `index` stands for, with a reference; nullptr when the value is
 // no host object. Throws when it stood for a document object that is gone.

@@ -1,5 +1,6 @@
 #include "scripting/ScriptRequest.h"
 
+#include "scripting/ScriptEngine.h"
 #include "scripting/ScriptStrings.h"
 
 namespace kx {
@@ -28,7 +29,7 @@ void PushScriptData(duk_context* ctx, const ScriptData& data)
     PMReal number = 0;
     bool16 flag = kFalse;
     if (data.GetPMString(text) == kSuccess)
-        PushText(ctx, text);
+        PushProtected(ctx, [&text](duk_context* c) { PushText(c, text); });
     else if (data.GetPMReal(number) == kSuccess)
         duk_push_number(ctx, number);
     else if (data.GetBoolean(flag) == kSuccess)

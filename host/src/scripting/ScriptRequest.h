@@ -44,7 +44,8 @@ private:
     PMString m_error;
 };
 
-// Pushes a provider's answer: a text, a number, a boolean, or undefined when empty.
+// Pushes a provider's answer: a text, a number, a boolean, or undefined when empty. For native
+// calls: a text is pushed with PushProtected (ScriptEngine.h).
 void PushScriptData(duk_context* ctx, const ScriptData& data);
 // The argument at `index` of a native call as ScriptData: strings, numbers and booleans; empty
 // for anything else. A string counts against the run's memory limit until the call returns

@@ -31,23 +31,41 @@ PMString CopiedOut(std::string_view bytes)
 
 } // namespace
 
-std::string ToCesu8(const std::u16string& utf16)
+namespace
 {
-    std::string bytes;
-    bytes.reserve(utf16.size());
+
+std::size_t Cesu8Size(const std::u16string& utf16)
+{
+    std::size_t size = 0;
+    for (char16_t unit : utf16)
+        size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    return size;
+}
+
+// Writes Cesu8Size(utf16) bytes.
+void WriteCesu8(const std::u16string& utf16, char* out)
+{
     for (char16_t unit : utf16) {
         const unsigned value = unit;
         if (value < 0x80) {
-            bytes.push_back(static_cast<char>(value));
+            *out++ = static_cast<char>(value);
         } else if (value < 0x800) {
-            bytes.push_back(static_cast<char>(0xC0 | (value >> 6)));
-            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+            *out++ = static_cast<char>(0xC0 | (value >> 6));
+            *out++ = static_cast<char>(0x80 | (value & 0x3F));
         } else {
-            bytes.push_back(static_cast<char>(0xE0 | (value >> 12)));
-            bytes.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            bytes.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+            *out++ = static_cast<char>(0xE0 | (value >> 12));
+            *out++ = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (value & 0x3F));
         }
     }
+}
+
+} // namespace
+
+std::string ToCesu8(const std::u16string& utf16)
+{
+    std::string bytes(Cesu8Size(utf16), '\0');
+    WriteCesu8(utf16, bytes.data());
     return bytes;
 }
 
@@ -90,8 +108,14 @@ std::u16string FromCesu8(std::string_view bytes)
 
 void PushText(duk_context* ctx, const PMString& text)
 {
-    const std::string bytes = ToCesu8(text.GetUTF16String());
-    duk_push_lstring(ctx, bytes.data(), bytes.size());
+    // Written straight into the engine's buffer: no copy of the host's is alive while the engine
+    // allocates, which may throw (at the memory limit) past this frame.
+    const std::u16string& utf16 = text.GetUTF16String();
+    const std::size_t size = Cesu8Size(utf16);
+    void* bytes = duk_push_fixed_buffer(ctx, size);
+    if (size > 0)
+        WriteCesu8(utf16, static_cast<char*>(bytes));
+    duk_buffer_to_string(ctx, -1);
 }
 
 PMString GetText(duk_context* ctx, duk_idx_t index)

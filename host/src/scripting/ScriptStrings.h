@@ -18,6 +18,8 @@ std::string ToCesu8(const std::u16string& utf16);
 // becomes U+FFFD.
 std::u16string FromCesu8(std::string_view bytes);
 
+// Pushes the text. Holds nothing of its own while the engine may throw: a caller whose frame holds
+// nothing either may call it unprotected; others call it inside PushProtected (ScriptEngine.h).
 void PushText(duk_context* ctx, const PMString& text);
 // The value at `index` as text (ToString semantics); nothing thrown for any value.
 PMString GetText(duk_context* ctx, duk_idx_t index);

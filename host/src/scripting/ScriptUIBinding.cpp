@@ -77,29 +77,51 @@ WidgetID WidgetArgument(duk_context* ctx, duk_idx_t index)
     return WidgetID(static_cast<uint32>(id));
 }
 
+struct ResponderCall {
+    const char* key;
+    const std::function<duk_idx_t(duk_context*)>& push;
+    bool found = false;
+};
+
+// [ ] -> [ answer ]: calls the responder stored under the key with the arguments `push` pushes
+// onto [ stash responder ]; undefined when there is none.
+duk_ret_t CallStoredResponder(duk_context* ctx, void* udata)
+{
+    auto& call = *static_cast<ResponderCall*>(udata);
+    duk_push_global_stash(ctx);
+    duk_get_prop_string(ctx, -1, call.key);
+    if (!duk_is_function(ctx, -1))
+        return 0;
+    call.found = true;
+    duk_call(ctx, call.push(ctx));
+    return 1;
+}
+
 // Calls the script's responder stored under `key` with the arguments `push` pushes; `read`
 // reads its answer. False when there is none or it failed (reported on standard error, as the
-// host reports a plug-in's failing responder).
+// host reports a plug-in's failing responder; one whose run was stopped by its limits is not
+// called, and told once). Called back from inside the host, everything it asks of the engine
+// runs in a protected call: an error (an allocation refused at the memory limit) never unwinds
+// the host's frames.
 template <class Push, class Read>
 bool CallResponder(duk_context* ctx, const char* key, Push push, Read read)
 {
-    duk_push_global_stash(ctx);
-    duk_get_prop_string(ctx, -1, key);
-    if (!duk_is_function(ctx, -1)) {
-        duk_pop_2(ctx);
+    if (ScriptResponderMustStop(ctx))
         return false;
-    }
-    const duk_idx_t count = push(ctx);
+    const std::function<duk_idx_t(duk_context*)> pushArguments = push;
+    ResponderCall call{key, pushArguments};
     // Called back while the host works on a document, the responder changes none.
     const DocumentInUse::Responding responding;
-    if (duk_pcall(ctx, count) != DUK_EXEC_SUCCESS) {
-        std::fprintf(stderr, "pagehost: a script responder failed: %s\n", duk_safe_to_string(ctx, -1));
-        duk_pop_2(ctx);
+    if (duk_safe_call(ctx, CallStoredResponder, &call, 0, 1) != DUK_EXEC_SUCCESS) {
+        if (!ScriptResponderMustStop(ctx))
+            std::fprintf(stderr, "pagehost: a script responder failed: %s\n", duk_safe_to_string(ctx, -1));
+        duk_pop(ctx);
         return false;
     }
-    read(ctx);
-    duk_pop_2(ctx);
-    return true;
+    if (call.found)
+        read(ctx);
+    duk_pop(ctx);
+    return call.found;
 }
 
 // Stores the function at index 0 (or nothing for null) as the responder `key`; on the first
@@ -219,7 +241,8 @@ duk_ret_t SelectRows(duk_context* ctx)
 
 duk_ret_t GetWidgetText(duk_context* ctx)
 {
-    PushText(ctx, ui::GetText(ThisRoot(ctx), WidgetArgument(ctx, 0)));
+    const PMString text = ui::GetText(ThisRoot(ctx), WidgetArgument(ctx, 0));
+    PushProtected(ctx, [&text](duk_context* c) { PushText(c, text); });
     return 1;
 }
 
@@ -302,7 +325,8 @@ duk_ret_t IsOpen(duk_context* ctx)
 duk_ret_t Title(duk_context* ctx)
 {
     InterfacePtr<IWindow> window(&ThisDialog(ctx), IID_IWINDOW);
-    PushText(ctx, window != nullptr ? window->GetTitle() : PMString());
+    const PMString title = window != nullptr ? window->GetTitle() : PMString();
+    PushProtected(ctx, [&title](duk_context* c) { PushText(c, title); });
     return 1;
 }
 
@@ -395,13 +419,18 @@ duk_ret_t SetAlertResponder(duk_context* ctx)
             // A null responder, one that failed, or one that answers -1 leaves the alert
             // unanswered.
             bool declined = false;
+            // Texts made before the engine is called: a long jump out of it skips no destructor.
+            const PMString message(alert.message);
+            std::vector<PMString> buttonTexts;
+            for (const std::string& button : alert.buttons)
+                buttonTexts.emplace_back(button);
             const bool answered = CallResponder(
                 heap, kAlertResponderKey,
                 [&](duk_context* c) {
-                    PushText(c, PMString(alert.message));
+                    PushText(c, message);
                     const duk_idx_t buttons = duk_push_array(c);
-                    for (std::size_t i = 0; i < alert.buttons.size(); ++i) {
-                        PushText(c, PMString(alert.buttons[i]));
+                    for (std::size_t i = 0; i < buttonTexts.size(); ++i) {
+                        PushText(c, buttonTexts[i]);
                         duk_put_prop_index(c, buttons, static_cast<duk_uarridx_t>(i));
                     }
                     return duk_idx_t(2);
@@ -425,13 +454,14 @@ duk_ret_t SetProgressResponder(duk_context* ctx)
     StoreResponder(ctx, kProgressResponderKey, [](duk_context* heap) {
         return Install<ProgressResponder, &kx::SetProgressResponder>([heap](const ProgressRecord& progress) {
             bool cancel = false;
+            const PMString title(progress.title), taskText(progress.taskText);
             CallResponder(
                 heap, kProgressResponderKey,
                 [&](duk_context* c) {
                     const duk_idx_t object = duk_push_object(c);
-                    PushText(c, PMString(progress.title));
+                    PushText(c, title);
                     duk_put_prop_string(c, object, "title");
-                    PushText(c, PMString(progress.taskText));
+                    PushText(c, taskText);
                     duk_put_prop_string(c, object, "taskText");
                     duk_push_int(c, progress.minimum);
                     duk_put_prop_string(c, object, "minimum");
@@ -466,12 +496,13 @@ duk_ret_t SetChooserResponder(duk_context* ctx)
     StoreResponder(ctx, kChooserResponderKey, [](duk_context* heap) {
         return Install<ChooserResponder, &kx::SetChooserResponder>([heap](const ChooserRecord& chooser) {
             std::optional<std::string> answer;
+            const PMString title(chooser.title), defaultPath(chooser.defaultPath);
             CallResponder(
                 heap, kChooserResponderKey,
                 [&](duk_context* c) {
                     duk_push_string(c, ChooserKindName(chooser.kind));
-                    PushText(c, PMString(chooser.title));
-                    PushText(c, PMString(chooser.defaultPath));
+                    PushText(c, title);
+                    PushText(c, defaultPath);
                     return duk_idx_t(3);
                 },
                 [&](duk_context* c) {
@@ -557,11 +588,7 @@ duk_ret_t Selection(duk_context* ctx)
         if (target != nullptr)
             items = target->GetUIDList();
     }
-    const duk_idx_t array = duk_push_array(ctx);
-    for (int32 i = 0; i < items.Length(); ++i) {
-        PushDocumentObject(ctx, items.GetRef(i));
-        duk_put_prop_index(ctx, array, static_cast<duk_uarridx_t>(i));
-    }
+    PushDocumentObjects(ctx, std::size_t(items.Length()), [&](std::size_t i) { return items.GetRef(int32(i)); });
     return 1;
 }
 

@@ -5,10 +5,14 @@
 #include "IIdleTask.h"
 #include "ISession.h"
 #include "objectmodel/ClassRegistry.h"
+#include "IScriptRunner.h"
+#include "scripting/ScriptEngine.h"
 #include "ui/AlertCenter.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,10 @@ std::vector<uint32> answers;
 // When set, each run raises this alert with the buttons "Yes" and "No" and keeps the answer.
 std::string alertDuringRun;
 std::vector<int16> alertAnswers;
+// When set, each run answers 1 ms, until this long after the first such run: a task that is
+// always due.
+std::chrono::steady_clock::duration alwaysDueFor{};
+std::optional<std::chrono::steady_clock::time_point> firstAlwaysDueRun;
 
 // Waits out the busy flags like the linked-record refresh does; otherwise answers the next
 // queued delay.
@@ -32,6 +40,12 @@ public:
     using CIdleTask::CIdleTask;
     uint32 RunTask(uint32 appFlags, IdleTimer*) override
     {
+        if (alwaysDueFor.count() > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!firstAlwaysDueRun)
+                firstAlwaysDueRun = now;
+            return now - *firstAlwaysDueRun < alwaysDueFor ? 1 : kEndOfTime;
+        }
         seenFlags.push_back(appFlags);
         if (!alertDuringRun.empty())
             alertAnswers.push_back(CAlert::ModalAlert(alertDuringRun.c_str(), "Yes", "No", "", 2));
@@ -54,6 +68,8 @@ protected:
         answers.clear();
         alertDuringRun.clear();
         alertAnswers.clear();
+        alwaysDueFor = {};
+        firstAlwaysDueRun.reset();
         static constexpr InterfaceEntry kInterfaces[] = {{IID_IIDLETASK, kTestTaskImpl}};
         kx::ClassRegistry& registry = kx::TheClassRegistry();
         registry.AddFactory(kx::MakeFactory<TestTask>(kTestTaskImpl), kTestPlugIn);
@@ -147,6 +163,21 @@ TEST_F(IdleTaskTest, UninstallStopsItAndEndOfTimeUninstalls)
     EXPECT_EQ(m_manager->GetTaskCount(), 1);
     EXPECT_EQ(Tick(0), 1);
     EXPECT_EQ(m_manager->GetTaskCount(), 0);
+}
+
+// A script that asks for more idle time than it may run (four billion milliseconds of a task that
+// is always due) is stopped at its limit, not when the idle time or the task ends.
+TEST_F(IdleTaskTest, IdleTimeAScriptAsksForEndsWithItsLimit)
+{
+    alwaysDueFor = std::chrono::seconds(20);
+    m_task->InstallTask(0);
+    kx::ScriptRunOptions options;
+    options.timeLimit = std::chrono::milliseconds(500);
+    const auto start = std::chrono::steady_clock::now();
+    const kx::ScriptOutcome outcome = kx::RunJavaScript("app.runIdleTasks(4e9);", options);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(outcome.result, kScriptTimedOutError) << outcome.errorMessage.GetUTF8String();
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -20,13 +21,15 @@ namespace {
 class ScriptDocumentsTest : public ::testing::Test {
 protected:
     // Runs the script; answers its last value, or "error: " and the message.
-    std::string Run(const std::string& source)
+    std::string Run(const std::string& source, std::chrono::milliseconds timeLimit = {})
     {
         const auto path = m_host.WriteScript("doc.jsx", source);
         IDFile file(path);
         InterfacePtr<IScriptRunner> runner(Utils<IScriptUtils>()->QueryScriptRunner(file));
         RunScriptParams params(runner);
         params.SetShowErrorAlert(kFalse);
+        if (timeLimit.count() > 0)
+            params.SetTimeLimit(timeLimit);
         if (runner->RunFile(file, params) != kSuccess)
             return "error: " + params.GetErrorMessage().GetUTF8String();
         return params.GetResultValue().GetUTF8String();
@@ -37,6 +40,27 @@ protected:
         InterfacePtr<IApplication> application(GetExecutionContextSession()->QueryApplication());
         InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
         return documents->GetDocCount();
+    }
+
+    // A new open document with enough objects for an open and a save to show their progress.
+    static UIDRef NewLargeDocument()
+    {
+        UIDRef document;
+        if (Utils<IDocumentCommands>()->New(document) != kSuccess)
+            return UIDRef();
+        for (int i = 0; i < 10000; ++i)
+            document.GetDataBase()->NewUID(kDocumentLayerBoss);
+        return document;
+    }
+
+    // Such a document saved as `name` in the test's folder and closed; its path.
+    std::string SavedLargeDocument(const char* name)
+    {
+        const UIDRef document = NewLargeDocument();
+        const std::string path = (m_host.Folder() / name).string();
+        EXPECT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(std::filesystem::path(path))), kSuccess);
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        return path;
     }
 
     void TearDown() override { Run("var d = app.documents; for (var i = d.length - 1; i >= 0; i--) d[i].close();"); }
@@ -147,11 +171,7 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
 // can catch; the save goes on, and the document closes once it has returned.
 TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
 {
-    UIDRef document;
-    ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
-    // Enough objects for the save to show its progress.
-    for (int i = 0; i < 10000; ++i)
-        ASSERT_NE(document.GetDataBase()->NewUID(kDocumentLayerBoss), kInvalidUID);
+    ASSERT_NE(NewLargeDocument().GetDataBase(), nullptr);
     const std::string path = (m_host.Folder() / "saved.pgdoc").string();
     EXPECT_EQ(Run("var doc = app.documents[0], said = [];\n"
                   "app.ui.setProgressResponder(function () {\n"
@@ -164,6 +184,86 @@ TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)
                   "after.concat(app.documents.length).join('|')"),
         "the document could not be closed: a command or a call of the host is working on it; close it once that has "
         "returned|true|1|false|0");
+}
+
+// The responder of an open or a save answers for a call the host holds like a command: an open
+// from an open's responder and a save from a save's are refused, no idle task runs, nothing is
+// changed; the call itself completes.
+TEST_F(ScriptDocumentsTest, AResponderCannotReenterTheOpenOrSaveItAnswersFor)
+{
+    const std::string path = SavedLargeDocument("large.pgdoc");
+    const std::string copy = (m_host.Folder() / "copy.pgdoc").string();
+    EXPECT_EQ(Run("var said = {}, other = app.documents.add();\n"
+                  "function tell(what, call) {\n"
+                  "    try { call(); said[what + ': done'] = true; } catch (e) { said[what + ': ' + e.message] = true; }\n"
+                  "}\n"
+                  "app.ui.setProgressResponder(function (progress) {\n"
+                  "    if (progress.title === 'Opening Document') {\n"
+                  "        tell('open', function () { app.open('" + path + "'); });\n"
+                  "        tell('idle', function () { if (app.runIdleTasks(1000) > 0) throw new Error('ran'); });\n"
+                  "        tell('page', function () { other.pages[0].rectangles.add({geometricBounds: [0, 0, 5, 5]}); });\n"
+                  "    } else {\n"
+                  "        tell('save', function () { other.save('" + copy + "'); });\n"
+                  "    }\n"
+                  "    return false;\n"
+                  "});\n"
+                  "var doc = app.open('" + path + "');\n"
+                  "doc.save();\n"
+                  "Object.keys(said).sort().join('\\n') + '\\n' + app.documents.length + ' ' + other.allPageItems.length"),
+        "idle: no document can be changed from a responder while the host works on a document (a build, an export, "
+        "a save, the refresh pass); change it once that call has returned\n"
+        "open: the document " + path + " could not be opened: no document can be opened from a responder while the "
+        "host opens one, nor saved while it saves one; do it once that call has returned\n"
+        "page: no document can be changed from a responder while the host works on a document (a build, an export, "
+        "a save, the refresh pass); change it once that call has returned\n"
+        "save: the document could not be saved: no document can be opened from a responder while the host opens one, "
+        "nor saved while it saves one; do it once that call has returned\n"
+        "2 0");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// Re-entered from their own responders, an open and a save stay bounded: a script whose responder
+// opens (or saves) again ends within a second or two of its limit.
+TEST_F(ScriptDocumentsTest, AnOpenOrSaveReenteredFromItsResponderEndsWithTheScriptsLimit)
+{
+    const std::string path = SavedLargeDocument("large.pgdoc");
+    for (const char* again : {"app.open(path)", "app.documents[0].save(path)"})
+    {
+        SCOPED_TRACE(again);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string said =
+            Run("var path = '" + path + "';\n"
+                "app.ui.setProgressResponder(function () {\n"
+                "    try { " + again + "; } catch (e) {}\n"
+                "    return false;\n"
+                "});\n"
+                "for (;;) { var doc = app.open(path); doc.save(); doc.close(); }\n",
+                std::chrono::milliseconds(1000));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(said, "error: Error: the script ran longer than 1000 ms and was stopped");
+        EXPECT_LT(took, std::chrono::milliseconds(3000));
+    }
+}
+
+// A responder that outlives its script's limit is stopped; it is told once, with the reason, not
+// at every step of the progress it answers, and it is not called again.
+TEST_F(ScriptDocumentsTest, AResponderStoppedAtItsLimitIsToldOnceWithTheReason)
+{
+    ASSERT_NE(NewLargeDocument().GetDataBase(), nullptr);
+    const std::string path = (m_host.Folder() / "spun.pgdoc").string();
+    ::testing::internal::CaptureStderr();
+    const std::string said = Run("app.ui.setProgressResponder(function () { for (;;) {} });\n"
+                                 "app.documents[0].save('" + path + "');\n",
+                                 std::chrono::milliseconds(500));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "error: Error: the script ran longer than 500 ms and was stopped");
+    const std::string line = "pagehost: a script responder failed: the script ran longer than 500 ms and was stopped\n";
+    EXPECT_NE(told.find(line), std::string::npos) << told;
+    std::size_t lines = 0;
+    for (std::size_t at = told.find("pagehost: a script responder"); at != std::string::npos;
+         at = told.find("pagehost: a script responder", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << told;
 }
 
 TEST_F(ScriptDocumentsTest, AFailedSaveTellsTheScriptWhy)

@@ -39,6 +39,7 @@ constexpr ScriptParameterDescription kAppendParameters[] = {
 // method, script name, provider class, object class, parameters
 constexpr ScriptMethodDescription kScriptMethods[] = {
     {kTestAppendMethod, "appendData", kTestScriptProviderBoss, kPageItemBoss, kAppendParameters},
+    {kTestRepeatMethod, "repeatText", kTestScriptProviderBoss, kDocBoss, kAppendParameters},
 };
 
 } // namespace

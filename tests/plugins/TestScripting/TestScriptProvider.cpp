@@ -39,6 +39,8 @@ public:
 
     ErrorCode HandleMethod(ScriptID methodID, IScriptRequestData* data, IScript* script) override
     {
+        if (methodID == kTestRepeatMethod)
+            return Repeat(methodID, data, script);
         if (methodID != kTestAppendMethod)
             return CScriptProvider::HandleMethod(methodID, data, script);
         InterfacePtr<ITestScriptData> item(script, UseDefaultIID());
@@ -62,6 +64,25 @@ public:
     }
 
 private:
+    static ErrorCode Repeat(ScriptID methodID, IScriptRequestData* data, IScript* script)
+    {
+        ScriptData value;
+        PMString text;
+        int32 times = 0;
+        if (data->ExtractRequestData(kTestTextParameter, value) != kSuccess || value.GetPMString(text) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, kTestTextParameter);
+        if (data->ExtractRequestData(kTestTimesParameter, value) != kSuccess || value.GetInt32(times) != kSuccess ||
+            times < 0 || times > (1 << 26))
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, kTestTimesParameter);
+        std::u16string repeated;
+        repeated.reserve(text.GetUTF16String().size() * std::size_t(times));
+        for (int32 i = 0; i < times; ++i)
+            repeated += text.GetUTF16String();
+        ScriptData answer;
+        answer.SetPMString(PMString(std::move(repeated)));
+        return data->AppendReturnData(script, methodID, answer);
+    }
+
     static ErrorCode AccessData(ScriptID propID, IScriptRequestData* data, IScript* script)
     {
         InterfacePtr<ITestScriptData> item(script, UseDefaultIID());

@@ -32,6 +32,8 @@ inline constexpr ScriptID kTestClassProperty = ScriptIDFromCode("TScl");
 // 'TSap' appendData(text 'TSpt', times 'TSpn'): appends the text (required) to the item's data
 // the given number of times (default 1, 0 to 100) and answers the new data.
 inline constexpr ScriptID kTestAppendMethod = ScriptIDFromCode("TSap");
+// repeatText(text, times) on documents: the text `times` times, a large answer for a large count.
+inline constexpr ScriptID kTestRepeatMethod = ScriptIDFromCode("TSrp");
 inline constexpr ScriptID kTestTextParameter = ScriptIDFromCode("TSpt");
 inline constexpr ScriptID kTestTimesParameter = ScriptIDFromCode("TSpn");
 
