@@ -176,6 +176,19 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
         noting->m_lines.push_back(line);
 }
 
+void KXSQLRepeatedKeys::NoteGone(const PMString& key, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    if (noting == nullptr)
+        return;
+    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) +
+                             "\" is held by no record of the file base \"" +
+                             kx::Excerpt(fileBase.GetUTF8String()) +
+                             "\" any more (its line was removed or lost its key)";
+    if (noting->m_noted.insert(line).second)
+        noting->m_goneLines.push_back(line);
+}
+
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()
 {
     static KXSQLPasswordChoices* innermost = nullptr;
@@ -302,6 +315,8 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
         KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
+    else if (records == 0 && !key.empty())
+        KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
 }

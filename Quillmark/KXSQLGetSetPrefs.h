@@ -38,12 +38,18 @@ public:
     // base "/data/products.txt"".
     const std::vector<std::string>& Lines() const { return m_lines; }
     static void Note(const PMString& key, std::size_t records, const PMString& fileBase);
+    // Keys of linked items that no record holds (a line removed, or one that lost its key after
+    // the build), one line per key: "the key "KX007" is held by no record of the file base
+    // "/data/products.txt" any more (its line was removed or lost its key)".
+    const std::vector<std::string>& GoneLines() const { return m_goneLines; }
+    static void NoteGone(const PMString& key, const PMString& fileBase);
 
 private:
     friend KXSQLInnermostScope<KXSQLRepeatedKeys>;
     static KXSQLRepeatedKeys*& Innermost();
 
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_goneLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
 };

@@ -178,6 +178,11 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->unreadableSources.push_back(settings);
             continue;
         }
+        if (summary != nullptr && (summary->readSources.empty() ||
+                                   summary->readSources.back() != settings) &&
+            std::find(summary->readSources.begin(), summary->readSources.end(), settings) ==
+                summary->readSources.end())
+            summary->readSources.push_back(settings);
         if (remembered != nullptr)
             remembered->SetRecordOfLast(pass.HeaderDigest(), pass.record);
         if (pass.record.NumUTF16TextChars() == 0)

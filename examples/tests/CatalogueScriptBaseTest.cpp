@@ -8,44 +8,6 @@ using namespace catalogue::test;
 namespace
 {
 
-// The text as a JavaScript string literal in single quotes (UTF-8 kept as it is).
-std::string Literal(const std::string& text)
-{
-    std::string literal = "'";
-    for (const char c : text)
-    {
-        if (c == '\\' || c == '\'')
-            literal += '\\';
-        if (c == '\t')
-            literal += "\\t";
-        else if (c == '\r')
-            literal += "\\r";
-        else
-            literal += c;
-    }
-    return literal + "'";
-}
-
-// A data script that says each run on standard output and delivers the sample's products.
-std::string DataScript()
-{
-    std::string header;
-    for (const std::string& name : Header())
-        header += (header.empty() ? "" : "\t") + name;
-    std::string records;
-    for (const Product& product : Products())
-    {
-        std::string line;
-        for (const std::string& field : product.fields)
-            line += (line.empty() ? "" : "\t") + field;
-        records += line + "\r";
-    }
-    return "$.writeln('data script run');\n"
-           "app.scriptArgs.set('HeaderData', " +
-           Literal(header) + ");\napp.scriptArgs.set('ProductionData', " + Literal(records) +
-           ");\n";
-}
-
 std::size_t Runs(const std::string& said)
 {
     std::size_t runs = 0;
