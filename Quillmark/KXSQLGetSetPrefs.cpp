@@ -352,10 +352,28 @@ KXSQLPassFetch::KXSQLPassFetch(IKXCORecordSession* workerSession) : m_workerSess
 
 KXSQLPassFetch::~KXSQLPassFetch() = default;
 
+KXSQLPassSession*& KXSQLPassSession::Innermost()
+{
+    static KXSQLPassSession* innermost = nullptr;
+    return innermost;
+}
+
+IKXCORecordSession* KXSQLPassSession::Shared()
+{
+    KXSQLPassSession* pass = Innermost();
+    if (pass == nullptr)
+        return nullptr;
+    if (!pass->m_session)
+        pass->m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    return pass->m_session.get();
+}
+
 IKXCORecordSession* KXSQLPassFetch::Session()
 {
     if (m_workerSession != nullptr)
         return m_workerSession;
+    if (IKXCORecordSession* shared = KXSQLPassSession::Shared())
+        return shared;
     if (!m_session)
         m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     return m_session.get();

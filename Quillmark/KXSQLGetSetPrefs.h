@@ -97,6 +97,24 @@ public:
 // with the same settings and word styling fetches its record alone, or, given upcoming keys, with
 // them in one batch. Every database is reached over one connection per settings text, opened on
 // first use and closed when the object goes (at the pass end).
+// While one lives, the fetches of KXSQLPassFetch objects on the main thread share one record
+// session, made on first use: a refresh pass that fetches its items' records in more than one
+// step (the records checked again, then the items merged) opens each connection once, and runs a
+// script base's data script once.
+class KXSQLPassSession : public KXSQLInnermostScope<KXSQLPassSession>
+{
+public:
+    KXSQLPassSession() = default;
+    // The innermost one's session; nil while none lives.
+    static IKXCORecordSession* Shared();
+
+private:
+    friend KXSQLInnermostScope<KXSQLPassSession>;
+    static KXSQLPassSession*& Innermost();
+
+    InterfacePtr<IKXCORecordSession> m_session;
+};
+
 class KXSQLPassFetch
 {
 public:

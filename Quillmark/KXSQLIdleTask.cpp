@@ -202,6 +202,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     IDataBase* dataBase = document->GetDocumentDataBase();
     // Open until the pass is done: a script or responder it runs cannot close it.
     const DocumentInUse refreshing(dataBase);
+    const KXSQLPassSession fetches;
     const uint64 stampBefore = GetChangeStamp(dataBase);
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);

@@ -39,4 +39,21 @@ TEST(CatalogueScriptBaseTest, TheDataScriptRunsOnceForEachFetchAndOncePerRefresh
     EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
     // The pass fetches 40 keys (and the field names) from one run.
     EXPECT_EQ(Runs(said), 1u) << said;
+
+    // A pass that finds a changed record runs it once as well, and so does the pass after it.
+    Rows rows = SampleRows();
+    for (auto& row : rows)
+        if (row[0] == "KX007")
+            row[1] = "Renamed";
+    scripts.Write("data.jsx", DataScript(rows));
+    build.folder.Write("passes.jsx", "var doc = app.open(arguments[0]);\n"
+                                     "app.runIdleTasks();\n"
+                                     "$.writeln('pass 1: ' + doc.undoStepCount);\n"
+                                     "app.runIdleTasks(5000);\n"
+                                     "$.writeln('pass 2: ' + doc.undoStepCount);\n");
+    said.clear();
+    ASSERT_EQ(RunScript(build.folder, build.folder.Text("passes.jsx"), {build.Document()}, &said),
+              0)
+        << said;
+    EXPECT_EQ(said, "data script run\npass 1: 1\ndata script run\npass 2: 1\n");
 }
