@@ -162,8 +162,8 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
 
 // Keys that more than one record of a file base holds, of the items the pass read: the items
 // show the first record (the build placed a card for it alone); and keys that no record holds
-// any more: the items stay as they were. Each is named once while its document
-// is open, as the refused pictures are.
+// any more: the items stay as they were. Each is named once while its document is open, as the
+// refused pictures are.
 void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
 {
     for (const std::string& line : repeated.Lines())

@@ -178,8 +178,9 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->unreadableSources.push_back(settings);
             continue;
         }
-        if (summary != nullptr && (summary->readSources.empty() ||
-                                   summary->readSources.back() != settings) &&
+        // Items of one source mostly follow each other: the last one read is looked at first.
+        if (summary != nullptr &&
+            (summary->readSources.empty() || summary->readSources.back() != settings) &&
             std::find(summary->readSources.begin(), summary->readSources.end(), settings) ==
                 summary->readSources.end())
             summary->readSources.push_back(settings);
