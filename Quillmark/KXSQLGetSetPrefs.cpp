@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "DorvelProjectPassword.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "FindIndexInLineHeader.h"
 #include "IKXCORemote.h"
@@ -40,6 +41,7 @@ struct LoadedFileBase
     bool keyColumnFound = false;
     PMString keyField;
     int32 keyColumn = 0;
+    bool keyFieldNamed = false; // whether the header names it (a file read whole)
 };
 
 // The settings of the last file-base fetch and their table: a pass asks for one key after
@@ -300,6 +302,10 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
         if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
         {
             loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
+            loaded->keyFieldNamed =
+                DorvelCore::ItemPosition(std::u16string_view(loaded->header.GetUTF16String()),
+                                         u'\r', std::u16string_view(idField.GetUTF16String())) >=
+                1;
             loaded->keyField = idField;
             loaded->keyColumnFound = true;
         }
@@ -315,7 +321,8 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
         KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
-    else if (records == 0 && !key.empty())
+    else if (records == 0 && !key.empty() && loaded->keyFieldNamed)
+        // A file that could not be read is told as such, not by its keys.
         KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
