@@ -21,9 +21,8 @@ std::string Quoted(const PMString& text)
     return "\"" + text.GetUTF8String() + "\"";
 }
 
-// Whether the first line of a text file base holds nothing but spaces and TABs, decoded as the
-// reader decodes it (a line is never longer than the first block read here in a file base
-// worth the question).
+// Whether line 1 of a file base holds nothing but spaces and TABs, as the reader decodes the
+// file's first 64 KB (a header line is far shorter).
 bool FirstLineIsBlank(const PMString& path)
 {
     constexpr std::size_t kFirstBytes = 65536;
@@ -52,7 +51,7 @@ PMString WhyFileBaseUnreadable(const PMString& path)
         return PMString(fileBase + " is empty.");
     if (check == DorvelTable::TableFileCheck::TooLarge)
         return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
-    if (FirstLineIsBlank(path))
+    if (check == DorvelTable::TableFileCheck::Readable && FirstLineIsBlank(path))
         // The reader takes line 1 for the field names, whatever it holds.
         return PMString("Line 1 of the file base " + Quoted(path) +
                         " is blank: the field names must be its first line.");
