@@ -76,18 +76,11 @@ std::vector<fs::path> FoldersOfSettings(const WideString& settings)
     return folders;
 }
 
-} // namespace
-
-PMString TrustedScriptsPrefFolder()
+// Calls visit(folder) for each trusted folder of the settings files in prefFolder until it
+// answers true; answers whether one did.
+template <typename Visit>
+bool VisitTrustedFolders(const PMString& prefFolder, Visit visit)
 {
-    return PrefLocation();
-}
-
-bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
-{
-    const fs::path script = Resolved(scriptPath.GetUTF8String());
-    if (script.empty())
-        return kFalse;
     // Every script the suite runs is checked here (a build asks once per item script): a
     // settings file is read again only when it changed.
     static std::mutex lock;
@@ -111,10 +104,37 @@ bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
             file.folders = FoldersOfSettings(settings);
         }
         for (const fs::path& folder : file.folders)
-            if (IsInside(script, folder))
-                return kTrue;
+            if (visit(folder))
+                return true;
     }
-    return kFalse;
+    return false;
+}
+
+} // namespace
+
+bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder)
+{
+    const fs::path script = Resolved(scriptPath.GetUTF8String());
+    if (script.empty())
+        return kFalse;
+    return VisitTrustedFolders(prefFolder, [&script](const fs::path& folder)
+                               { return IsInside(script, folder); });
+}
+
+std::vector<std::string> TrustedScriptFolders()
+{
+    std::vector<std::string> folders;
+    VisitTrustedFolders(TrustedScriptsPrefFolder(),
+                        [&folders](const fs::path& folder)
+                        {
+                            std::string text = folder.string();
+                            if (text.empty() || text.back() != '/')
+                                text += '/';
+                            if (std::find(folders.begin(), folders.end(), text) == folders.end())
+                                folders.push_back(std::move(text));
+                            return false;
+                        });
+    return folders;
 }
 
 bool16 IsTrustedScript(const PMString& scriptPath)
@@ -157,4 +177,9 @@ std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder, c
     return why.empty() ? why
                        : std::string("the ") + role + " \"" + path.GetUTF8String() +
                              "\" was not run: " + why;
+}
+
+PMString TrustedScriptsPrefFolder()
+{
+    return PrefLocation();
 }

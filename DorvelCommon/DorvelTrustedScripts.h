@@ -7,6 +7,7 @@
 #include "PMString.h"
 
 #include <string>
+#include <vector>
 
 // kTrue when scriptPath names a file inside one of the script folders of the settings files
 // in prefFolder (after resolving "..", "." and symbolic links); folder settings are read with
@@ -17,6 +18,8 @@
 bool16 IsTrustedScript(const PMString& scriptPath, const PMString& prefFolder);
 // The same with the suite's preference folder.
 bool16 IsTrustedScript(const PMString& scriptPath);
+// The trusted script folders of the suite's settings files, resolved, each ending with "/".
+std::vector<std::string> TrustedScriptFolders();
 // The suite's preference folder (PrefLocation), ending with "/".
 PMString TrustedScriptsPrefFolder();
 

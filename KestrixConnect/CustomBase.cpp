@@ -38,8 +38,39 @@ bool IsGrouping(const PMString& field)
 // The open OneUntrustedScriptAlert scopes (main thread only) and whether one alert was shown.
 int gAlertScopes = 0;
 bool gUntrustedScriptShown = false;
+// The open NoUntrustedScriptAlert scopes (main thread only).
+int gQuietScopes = 0;
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 } // namespace
+
+PMString UntrustedDataScriptSentence(const PMString& scriptPath)
+{
+    std::string sentence = "The data script " + Quoted(scriptPath.GetUTF8String()) +
+                           " is not in a trusted script folder (the ScriptPath of a base setting "
+                           "in the project settings files): ";
+    const std::vector<std::string> folders = TrustedScriptFolders();
+    if (folders.empty())
+        sentence += "no setting names one";
+    for (std::size_t n = 0; n < folders.size(); ++n)
+        sentence += (n == 0 ? "the trusted ones are " : n + 1 == folders.size() ? " and " : ", ") +
+                    Quoted(folders[n]);
+    return PMString(sentence + ".");
+}
+
+NoUntrustedScriptAlert::NoUntrustedScriptAlert()
+{
+    ++gQuietScopes;
+}
+
+NoUntrustedScriptAlert::~NoUntrustedScriptAlert()
+{
+    --gQuietScopes;
+}
 
 OneUntrustedScriptAlert::OneUntrustedScriptAlert()
 {
@@ -60,9 +91,8 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     data.clear();
     if (!IsTrustedScript(scriptPath))
     {
-        if (!gUntrustedScriptShown)
-            CAlert::InformationAlert(PMString("The script is not in a trusted script folder: ") +
-                                     scriptPath);
+        if (!gUntrustedScriptShown && gQuietScopes == 0)
+            CAlert::InformationAlert(UntrustedDataScriptSentence(scriptPath));
         gUntrustedScriptShown = gAlertScopes > 0;
         return 0;
     }
@@ -91,7 +121,8 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     RunScriptParams params(runner);
     // A data script runs unattended: its errors give empty data, not an alert per request.
     params.SetShowErrorAlert(kFalse);
-    if (runner->RunFile(file, params) != kSuccess && failure != nullptr)
+    const bool failed = runner->RunFile(file, params) != kSuccess;
+    if (failed && failure != nullptr)
     {
         *failure = params.GetErrorMessage();
         // A syntax error's message names its line already.
@@ -99,8 +130,9 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
             failure->GetUTF8String().find("(line ") == std::string::npos)
             failure->Append(PMString(" (line " + std::to_string(params.GetErrorLine()) + ")"));
     }
-    const PMString headerData = arguments->Get("HeaderData");
-    const PMString productionData = arguments->Get("ProductionData");
+    // What a failed run left is no data: the script stopped before it had set it all.
+    const PMString headerData = failed ? PMString() : arguments->Get("HeaderData");
+    const PMString productionData = failed ? PMString() : arguments->Get("ProductionData");
     arguments->Restore();
     header.Append(headerData);
     data.Append(productionData);

@@ -20,8 +20,25 @@ public:
     OneUntrustedScriptAlert& operator=(const OneUntrustedScriptAlert&) = delete;
 };
 
+// While one lives (they may nest; main thread only), a data script outside the trusted script
+// folders is refused without its alert: for a caller that tells it itself (the refresh, once a
+// pass, where an alert per fetch would stop the user every few seconds).
+class NoUntrustedScriptAlert
+{
+public:
+    NoUntrustedScriptAlert();
+    ~NoUntrustedScriptAlert();
+    NoUntrustedScriptAlert(const NoUntrustedScriptAlert&) = delete;
+    NoUntrustedScriptAlert& operator=(const NoUntrustedScriptAlert&) = delete;
+};
+
+// Why a data script outside the trusted script folders is not run: the script, the setting that
+// makes a folder trusted and the folders trusted now.
+PMString UntrustedDataScriptSentence(const PMString& scriptPath);
+
 // Runs the script with "DataQuery", "GroupContens" and "GroupUsingListField" set and fills
-// header and data from what it left. Both stay empty when the script cannot or may not run.
+// header and data from what it left. Both stay empty when the script cannot or may not run, and
+// when it stops with an error (whatever it had set by then).
 // failure, when given, receives why a trusted script could not be run or stopped with an error
 // ("SyntaxError: unterminated string (line 1)"); it is left as it is otherwise.
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,

@@ -14,11 +14,12 @@ public:
 
     // Empty when the base can be read as far as a check can tell without reading its records;
     // otherwise one sentence naming the cause: an unknown connection type (with the known
-    // ones), a file base that is missing, unreadable or empty, a MySQL server that cannot be
+    // ones), a file base that is missing, unreadable, empty or has a blank line 1 (where the
+    // field names must be), a MySQL server that cannot be
     // reached, refuses the user or has no such database or table, an ODBC data source that
     // cannot be connected to or whose table cannot be read (with the driver's diagnostic), a
-    // script base whose data script is missing, fails or returns no field names (the script is
-    // run once). An empty password is taken from the user's project settings, as the
+    // script base whose data script is missing, outside the trusted script folders (naming
+    // them), fails or returns no field names (the script is run once). An empty password is taken from the user's project settings, as the
     // operations take it. No alert is shown.
     virtual PMString WhyUnreadable(PMString settings) = 0;
 };

@@ -5,7 +5,9 @@
 // A "mySQL" base is reached over one connection per settings text, opened on first use and
 // closed when the session goes; a connection that fails or is lost is not opened again in the
 // session (its fetches answer as a fetch without server does). Other connection types answer
-// exactly as IKXCORemote's operations of the same names.
+// exactly as IKXCORemote's operations of the same names, except that a data script outside the
+// trusted script folders shows no alert: the caller tells the unreadable base (the refresh does,
+// once a pass).
 //
 // A worker session (kKXCOWorkerRecordSessionBoss) is made and released on the main thread and
 // asked from one other thread at a time: it takes only "mySQL" and "ODBC" settings, with the

@@ -10,6 +10,7 @@
 #include "KXCOSettings.h"
 #include "iODBCConnecter.h"
 
+#include <fstream>
 #include <string>
 
 namespace
@@ -18,6 +19,20 @@ namespace
 std::string Quoted(const PMString& text)
 {
     return "\"" + text.GetUTF8String() + "\"";
+}
+
+// Whether line 1 of a file base holds nothing but spaces and TABs, as the reader decodes the
+// file's first 64 KB (a header line is far shorter).
+bool FirstLineIsBlank(const PMString& path)
+{
+    constexpr std::size_t kFirstBytes = 65536;
+    std::ifstream file(path.GetUTF8String(), std::ios::binary);
+    std::string bytes(kFirstBytes, '\0');
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(file.gcount()));
+    DorvelTable::TableText table;
+    return table.Decode(bytes) && !table.Text().empty() &&
+           DorvelTable::IsBlankLine(table.Header());
 }
 
 // One sentence per cause, as the reader finds it before reading.
@@ -36,6 +51,10 @@ PMString WhyFileBaseUnreadable(const PMString& path)
         return PMString(fileBase + " is empty.");
     if (check == DorvelTable::TableFileCheck::TooLarge)
         return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
+    if (check == DorvelTable::TableFileCheck::Readable && FirstLineIsBlank(path))
+        // The reader takes line 1 for the field names, whatever it holds.
+        return PMString("Line 1 of the file base " + Quoted(path) +
+                        " is blank: the field names must be its first line.");
     return PMString();
 }
 
@@ -51,9 +70,7 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s)
         return PMString(why);
     const std::string script = "The data script " + Quoted(path);
     if (!IsTrustedScript(path))
-        return PMString(script +
-                        " is not in a trusted script folder (the ScriptPath of a base setting in "
-                        "the project settings files).");
+        return UntrustedDataScriptSentence(path);
     WideString header, data;
     PMString failure;
     GetCustomDataFromScript(path, header, data, s[16], s[14], s[15], &failure);

@@ -1,6 +1,7 @@
 // KXCORecordSession: the connector's record fetches of one refresh pass (IKXCORecordSession).
 #include "CPMUnknown.h"
 #include "CreateObject.h"
+#include "CustomBase.h"
 #include "DorvelProjectPassword.h"
 #include "DorvelSQL.h"
 #include "DorvelTextHandlers.h"
@@ -48,7 +49,10 @@ public:
         const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
         Session* session = SessionOf(settings);
         if (session == nullptr)
+        {
+            const NoUntrustedScriptAlert told; // by the pass, once
             return Other() ? Other()->GetColumnList(settings, wordStyling, answer) : 1;
+        }
         const Session& s = *session;
         const int32 status = s.sql ? s.sql->ColumnList(s[6], s[16], answer)
                                    : s.odbc->ColumnList(s[6], answer);
@@ -67,8 +71,11 @@ public:
         const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
         Session* session = SessionOf(settings);
         if (session == nullptr)
+        {
+            const NoUntrustedScriptAlert told; // by the pass, once
             return Other() ? Other()->GetSpecificRecord(settings, key, wordStyling, answer)
                            : (m_worker ? 1 : 0);
+        }
         const Session& s = *session;
         return s.sql ? s.sql->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling, answer)
                      : s.odbc->SpecificRecord(s[6], s[7], key, s[14], s[15], wordStyling,

@@ -2,6 +2,7 @@
 
 #include "CreateObject.h"
 #include "DorvelProjectPassword.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "FindIndexInLineHeader.h"
 #include "IKXCORemote.h"
@@ -40,6 +41,7 @@ struct LoadedFileBase
     bool keyColumnFound = false;
     PMString keyField;
     int32 keyColumn = 0;
+    bool keyFieldNamed = false; // whether the header names it (a file read whole)
 };
 
 // The settings of the last file-base fetch and their table: a pass asks for one key after
@@ -176,6 +178,19 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
         noting->m_lines.push_back(line);
 }
 
+void KXSQLRepeatedKeys::NoteGone(const PMString& key, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    if (noting == nullptr)
+        return;
+    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) +
+                             "\" is held by no record of the file base \"" +
+                             kx::Excerpt(fileBase.GetUTF8String()) +
+                             "\" any more (its line was removed or lost its key)";
+    if (noting->m_noted.insert(line).second)
+        noting->m_goneLines.push_back(line);
+}
+
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()
 {
     static KXSQLPasswordChoices* innermost = nullptr;
@@ -287,6 +302,10 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
         if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
         {
             loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
+            loaded->keyFieldNamed =
+                DorvelCore::ItemPosition(std::u16string_view(loaded->header.GetUTF16String()),
+                                         u'\r', std::u16string_view(idField.GetUTF16String())) >=
+                1;
             loaded->keyField = idField;
             loaded->keyColumnFound = true;
         }
@@ -302,6 +321,9 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
         KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
+    else if (records == 0 && !key.empty() && loaded->keyFieldNamed)
+        // A file that could not be read is told as such, not by its keys.
+        KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
 }
@@ -337,10 +359,28 @@ KXSQLPassFetch::KXSQLPassFetch(IKXCORecordSession* workerSession) : m_workerSess
 
 KXSQLPassFetch::~KXSQLPassFetch() = default;
 
+KXSQLPassSession*& KXSQLPassSession::Innermost()
+{
+    static KXSQLPassSession* innermost = nullptr;
+    return innermost;
+}
+
+IKXCORecordSession* KXSQLPassSession::Shared()
+{
+    KXSQLPassSession* pass = Innermost();
+    if (pass == nullptr)
+        return nullptr;
+    if (!pass->m_session)
+        pass->m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    return pass->m_session.get();
+}
+
 IKXCORecordSession* KXSQLPassFetch::Session()
 {
     if (m_workerSession != nullptr)
         return m_workerSession;
+    if (IKXCORecordSession* shared = KXSQLPassSession::Shared())
+        return shared;
     if (!m_session)
         m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     return m_session.get();

@@ -38,12 +38,18 @@ public:
     // base "/data/products.txt"".
     const std::vector<std::string>& Lines() const { return m_lines; }
     static void Note(const PMString& key, std::size_t records, const PMString& fileBase);
+    // Keys of linked items that no record holds (a line removed, or one that lost its key after
+    // the build), one line per key: "the key "KX007" is held by no record of the file base
+    // "/data/products.txt" any more (its line was removed or lost its key)".
+    const std::vector<std::string>& GoneLines() const { return m_goneLines; }
+    static void NoteGone(const PMString& key, const PMString& fileBase);
 
 private:
     friend KXSQLInnermostScope<KXSQLRepeatedKeys>;
     static KXSQLRepeatedKeys*& Innermost();
 
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_goneLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
 };
@@ -91,6 +97,24 @@ public:
 // with the same settings and word styling fetches its record alone, or, given upcoming keys, with
 // them in one batch. Every database is reached over one connection per settings text, opened on
 // first use and closed when the object goes (at the pass end).
+// While one lives, the fetches of KXSQLPassFetch objects on the main thread share one record
+// session, made on first use: a refresh pass that fetches its items' records in more than one
+// step (the records checked again, then the items merged) opens each connection once, and runs a
+// script base's data script once.
+class KXSQLPassSession : public KXSQLInnermostScope<KXSQLPassSession>
+{
+public:
+    KXSQLPassSession() = default;
+    // The innermost one's session; nil while none lives.
+    static IKXCORecordSession* Shared();
+
+private:
+    friend KXSQLInnermostScope<KXSQLPassSession>;
+    static KXSQLPassSession*& Innermost();
+
+    InterfacePtr<IKXCORecordSession> m_session;
+};
+
 class KXSQLPassFetch
 {
 public:

@@ -48,3 +48,4 @@ inline constexpr ImplementationID kKXSQLMergeDigestPersistImpl{0xEED22};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");
+inline constexpr ScriptID kKXSQLNotReadScriptProperty = ScriptIDFromCode("SQnr");

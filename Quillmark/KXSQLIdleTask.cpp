@@ -52,6 +52,8 @@ struct CurrentDocument
     KXSQLCurrentItems databaseItems;
     KXSQLCurrentItems fileBaseItems;
     std::vector<UID> notCurrent;
+    // The bases (settings) that the latest pass to look at them could not read, with why.
+    std::map<std::u16string, PMString> notRead;
 };
 
 std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
@@ -108,9 +110,7 @@ std::string BaseOfSettings(const PMString& settings)
     return "The base of the connection type " + value(10);
 }
 
-// Tells on standard error, the headless host's log, why a base could not be read: an idle task
-// must not stop the user with an alert every few seconds.
-void LogUnreadableBase(const PMString& settings)
+PMString WhyBaseUnreadable(const PMString& settings)
 {
     PMString why = WhyFileBaseWasNotRead(settings);
     InterfacePtr<IKXCOBaseCheck> check(
@@ -119,16 +119,28 @@ void LogUnreadableBase(const PMString& settings)
         why = check->WhyUnreadable(settings);
     if (why.empty())
         why = PMString(BaseOfSettings(settings) + " delivered no field names.");
-    std::fprintf(stderr, "Quillmark: the refresh left the items of a base as they were: %s\n",
-                 why.GetUTF8String().c_str());
+    return why;
 }
 
-// Each base once a pass: logged holds the settings of the bases named so far.
-void LogUnreadableBases(const std::vector<PMString>& sources, std::set<std::u16string>& logged)
+// Tells on standard error, the headless host's log, why a base could not be read: an idle task
+// must not stop the user with an alert every few seconds. Each base once a pass: told holds the
+// bases named so far with why; notRead, the document's, gets each.
+void LogUnreadableBases(const std::vector<PMString>& sources,
+                        std::map<std::u16string, PMString>& told,
+                        std::map<std::u16string, PMString>& notRead)
 {
     for (const PMString& settings : sources)
-        if (logged.insert(settings.GetUTF16String()).second)
-            LogUnreadableBase(settings);
+    {
+        const auto [base, first] = told.try_emplace(settings.GetUTF16String());
+        if (first)
+        {
+            base->second = WhyBaseUnreadable(settings);
+            std::fprintf(stderr,
+                         "Quillmark: the refresh left the items of a base as they were: %s\n",
+                         base->second.GetUTF8String().c_str());
+        }
+        notRead[base->first] = base->second;
+    }
 }
 
 // The refused picture names and the repeated keys named so far, per open document.
@@ -149,13 +161,18 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
 }
 
 // Keys that more than one record of a file base holds, of the items the pass read: the items
-// show the first record (the build placed a card for it alone). Each is named once while its
-// document is open, as the refused pictures are.
+// show the first record (the build placed a card for it alone); and keys that no record holds
+// any more: the items stay as they were. Each is named once while its document is open, as the
+// refused pictures are.
 void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
 {
     for (const std::string& line : repeated.Lines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
+    for (const std::string& line : repeated.GoneLines())
+        if (named.insert(line).second)
+            std::fprintf(stderr, "Quillmark: %s: the refresh leaves its items as they were.\n",
+                         line.c_str());
 }
 
 // Each connection whose password one of several project settings lent, named once while the
@@ -178,9 +195,9 @@ void LogRefusedBarcodes(const std::vector<KXSQLRefusedBarcode>& refused)
                      barcode.reason.GetUTF8String().c_str());
 }
 
-// unreadable: the settings of the bases this pass could not read, over all documents.
+// unreadable: the settings of the bases this pass could not read, over all documents, with why.
 void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
-                          std::set<std::u16string>& unreadable)
+                          std::map<std::u16string, PMString>& unreadable)
 {
     IDataBase* dataBase = document->GetDocumentDataBase();
     // Open until the pass is done: a script or responder it runs cannot close it, nor build or
@@ -188,6 +205,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     const DocumentUpdating refreshing(dataBase);
     if (refreshing.Refused())
         return;
+    const KXSQLPassSession fetches;
     const uint64 stampBefore = GetChangeStamp(dataBase);
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
@@ -259,7 +277,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
                                                                &unreadableSources));
             LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
         }
-        LogUnreadableBases(unreadableSources, unreadable);
+        LogUnreadableBases(unreadableSources, unreadable, current->second.notRead);
         AppendItems(items, current->second.notCurrent);
         if (items.Length() == 0)
         {
@@ -287,8 +305,10 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
         LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
         LogRefusedBarcodes(refusedBarcodes.List());
     }
-    LogUnreadableBases(summary.unreadableSources, unreadable);
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
+    for (const PMString& settings : summary.readSources)
+        remembered.notRead.erase(settings.GetUTF16String());
+    LogUnreadableBases(summary.unreadableSources, unreadable, remembered.notRead);
     if (unchanged || edited)
     {
         // Checked again: their new records are the ones to compare with.
@@ -323,7 +343,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
 }
 
 void RefreshDocument(IDocument* document, KXSQLRecordFetch fetch,
-                     std::set<std::u16string>& unreadable)
+                     std::map<std::u16string, PMString>& unreadable)
 {
     const KXSQLPasswordChoices passwords;
     RefreshDocumentItems(document, fetch, unreadable);
@@ -401,11 +421,20 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                              openDataBases.end();
                   });
     KeepRecordFetchesOf(openDataBases);
-    std::set<std::u16string> unreadable;
+    std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
         IDocument* document = documents->GetNthDoc(i);
         if (document != nullptr)
             RefreshDocument(document, fetch, unreadable);
     }
+}
+
+PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings)
+{
+    const auto document = CurrentDocuments().find(dataBase);
+    if (document == CurrentDocuments().end())
+        return PMString();
+    const auto base = document->second.notRead.find(settings.GetUTF16String());
+    return base == document->second.notRead.end() ? PMString() : base->second;
 }

@@ -1,6 +1,9 @@
 // The refresh of every open document, run by the idle task every five seconds.
 #pragma once
 
+#include "PMString.h"
+
+class IDataBase;
 class IDocument;
 
 // Installs (delay 0) or uninstalls the idle task on the session (uninstalled, it ends every
@@ -18,3 +21,7 @@ enum class KXSQLRecordFetch
 // Refreshes the open documents from the last to the first. Alerts raised during the refresh
 // are unattended when it runs as an idle task.
 void RefreshOpenDocuments(KXSQLRecordFetch fetch = KXSQLRecordFetch::kWait);
+// Why the latest refresh pass of the document that looked at the base of these settings (an
+// item's, as stored) could not read it, as it told on standard error; empty when it read it, or
+// none looked at it yet.
+PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings);

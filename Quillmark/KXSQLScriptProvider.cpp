@@ -1,6 +1,9 @@
-// KXSQLScriptProvider: the script property 'SQda', the raw page-item data string of a page
-// item (stored field order, nothing split or checked).
+// KXSQLScriptProvider: the script properties of a page item: 'SQda', its raw data string
+// (stored field order, nothing split or checked), and 'SQnr', why the refresh could not read the
+// base of its record.
 #include "IKXSQLData.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLSharedUtils.h"
 #include "IScriptErrorUtils.h"
 #include "IScriptProvider.h"
 #include "ImplementationFactory.h"
@@ -22,6 +25,18 @@ public:
     {
         if (propID == kKXSQLDataScriptProperty)
             return AccessKXSQLDataProperty(propID, data, script);
+        if (propID == kKXSQLNotReadScriptProperty && data != nullptr && data->IsPropertyGet())
+        {
+            const UIDRef item = ::GetUIDRef(script);
+            PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+            if (item.GetDataBase() != nullptr)
+                GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+            ScriptData answer;
+            answer.SetPMString(settings.empty()
+                                   ? PMString()
+                                   : WhyRefreshDidNotRead(item.GetDataBase(), settings));
+            return data->AppendReturnData(script, propID, answer);
+        }
         return CScriptProvider::AccessProperty(propID, data, script);
     }
 

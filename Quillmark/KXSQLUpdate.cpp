@@ -178,6 +178,12 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                 summary->unreadableSources.push_back(settings);
             continue;
         }
+        // Items of one source mostly follow each other: the last one read is looked at first.
+        if (summary != nullptr &&
+            (summary->readSources.empty() || summary->readSources.back() != settings) &&
+            std::find(summary->readSources.begin(), summary->readSources.end(), settings) ==
+                summary->readSources.end())
+            summary->readSources.push_back(settings);
         if (remembered != nullptr)
             remembered->SetRecordOfLast(pass.HeaderDigest(), pass.record);
         if (pass.record.NumUTF16TextChars() == 0)

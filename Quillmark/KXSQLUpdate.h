@@ -32,6 +32,8 @@ struct KXSQLPassSummary
     KXSQLCurrentItems fileBaseItems;
     // The settings of each source that delivered no column (its items were passed over).
     std::vector<PMString> unreadableSources;
+    // The settings of each source the pass read (each once).
+    std::vector<PMString> readSources;
 };
 
 // Refreshes the listed linked items from the settings stored in each; product is the caller

@@ -62,6 +62,7 @@ constexpr AddInDescription kAddIns[] = {
 // property, script name, provider class, object class
 constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kKXSQLDataScriptProperty, "kxsqlData", kKXSQLScriptProviderBoss, kPageItemBoss},
+    {kKXSQLNotReadScriptProperty, "kxsqlNotRead", kKXSQLScriptProviderBoss, kPageItemBoss, true},
 };
 
 } // namespace

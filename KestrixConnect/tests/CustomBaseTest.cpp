@@ -144,8 +144,13 @@ TEST_F(CustomBase, ScriptsOutsideTheTrustedFoldersDoNotRun)
         kx::ClearRecordedAlerts();
         WideString list;
         Remote()->GetRecordList(Settings(folder.Text("elsewhere.jsx")), list, "", 0);
-        EXPECT_EQ(Alerts(), std::vector<std::string>{"The script is not in a trusted script folder: " +
-                                                     folder.Text("elsewhere.jsx")})
+        // The script, the setting that trusts a folder and the folders trusted.
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "The data script \"" + folder.Text("elsewhere.jsx") +
+                                "\" is not in a trusted script folder (the ScriptPath of a base "
+                                "setting in the project settings files): the trusted ones are \"" +
+                                std::filesystem::weakly_canonical(folder.Path("scripts")).string() +
+                                "/\"."})
             << operation;
     }
     EXPECT_TRUE(IsTrustedScript(PMString(inside)));
@@ -177,7 +182,8 @@ TEST_F(CustomBase, WhyUnreadableNamesTheDataScriptAndItsError)
         {scripts + "silent.jsx", " returned no field names."},
         {folder.Text("elsewhere.jsx"),
          " is not in a trusted script folder (the ScriptPath of a base setting in the project "
-         "settings files)."},
+         "settings files): the trusted ones are \"" +
+             std::filesystem::weakly_canonical(folder.Path("scripts")).string() + "/\"."},
     };
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     ASSERT_NE(check, nullptr);
@@ -190,5 +196,30 @@ TEST_F(CustomBase, WhyUnreadableNamesTheDataScriptAndItsError)
     }
     EXPECT_EQ(check->WhyUnreadable(Settings("")).GetUTF8String(),
               "No data script is set for the script base.");
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// A run that stops with an error gives nothing of what it set before; a record session (the
+// refresh's) refuses a script outside the trusted folders without an alert.
+TEST_F(CustomBase, AFailedRunGivesNoDataAndARecordSessionAlertsNoUntrustedScript)
+{
+    folder.Write("scripts/half.jsx", "app.scriptArgs.set('HeaderData', 'ID\\tName');\n"
+                                     "app.scriptArgs.set('ProductionData', '1\\tPen\\r');\n"
+                                     "throw new Error('half way');\n");
+    folder.Write("elsewhere.jsx", "app.scriptArgs.set('HeaderData', 'ID\\tName');\n");
+    WideString columns, record;
+    Remote()->GetColumnList(Settings(folder.Text("scripts/half.jsx")), WideString(), columns);
+    Remote()->GetSpecificRecord(Settings(folder.Text("scripts/half.jsx")), "1", WideString(),
+                                record);
+    EXPECT_EQ(U8(columns), "");
+    EXPECT_EQ(U8(record), "");
+
+    kx::ClearRecordedAlerts();
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    session->GetColumnList(Settings(folder.Text("elsewhere.jsx")), WideString(), columns);
+    session->GetSpecificRecord(Settings(folder.Text("elsewhere.jsx")), "1", WideString(), record);
+    EXPECT_EQ(U8(columns), "");
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

@@ -208,8 +208,8 @@ TEST_F(KXSQLRefreshRewriteTest, AFileThatNeverHoldsStillLeavesEveryItemAsItWas)
     EXPECT_EQ(Steps(), steps + 1);
 }
 
-// A file base that holds no field names (nothing but line ends) is named in the pass's line,
-// and every item stays as it was.
+// A file base that holds no field names (nothing but line ends) is named in the pass's line with
+// its blank line 1, and every item stays as it was.
 TEST_F(KXSQLRefreshRewriteTest, AFileBaseWithoutFieldNamesIsNamedInTheLog)
 {
     const int32 steps = Steps();
@@ -219,8 +219,9 @@ TEST_F(KXSQLRefreshRewriteTest, AFileBaseWithoutFieldNamesIsNamedInTheLog)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
     EXPECT_EQ(Steps(), steps);
-    EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: The file base \"" +
-                       path + "\" delivered no field names.\n");
+    EXPECT_EQ(log, "Quillmark: the refresh left the items of a base as they were: Line 1 of the "
+                   "file base \"" +
+                       path + "\" is blank: the field names must be its first line.\n");
 }
 
 } // namespace

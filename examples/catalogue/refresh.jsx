@@ -2,8 +2,9 @@
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
 //       run examples/catalogue/refresh.jsx CATALOGUE.indd [OUT.pdf]
 // Each changed item is listed with its record key and its text or barcode digits before and
-// after, then how many of the linked items stayed as they were and the undo steps the refresh
-// made. The document is saved when anything changed, and then written again as OUT.pdf when it
+// after, then how many of the linked items stayed as they were, how many the refresh could not
+// compare with their records (their base could not be read: each cause on a line of its own) and
+// the undo steps the refresh made. The document is saved when anything changed, and then written again as OUT.pdf when it
 // is given, so that the change can be seen. Opening, refreshing and saving a large catalogue
 // show their progress on one line each, as the build does.
 if (arguments.length < 1)
@@ -62,15 +63,16 @@ function state(item) {
         bars = item.kxBarsData;
     } catch (notABarcode) {
     }
-    var data = '';
+    var data = '', notRead = '';
     try {
         data = item.kxsqlData;
+        notRead = item.kxsqlNotRead;
     } catch (unlinked) {
     }
     // A barcode shows its digits: the last value of its settings.
     var digits = bars ? bars.split(kEndOfField)[0].split(';').pop() : '';
     return {text: text, bars: bars, shown: bars ? 'barcode ' + digits : text,
-            bounds: item.geometricBounds.join(','), data: data};
+            bounds: item.geometricBounds.join(','), data: data, notRead: notRead};
 }
 
 function snapshot(doc) {
@@ -102,8 +104,8 @@ app.runIdleTasks();
 endProgressLine();
 var after = snapshot(doc);
 
-// The linked items counted before, each either changed or unchanged.
-var changed = 0, unchanged = 0;
+// The linked items counted before, each changed, unchanged or not compared (why -> how many).
+var changed = 0, unchanged = 0, notCompared = 0, notRead = {};
 var replaced = {}; // record key -> the item the refresh removed (a barcode is drawn anew)
 for (var id in before) {
     if (!(id in after)) {
@@ -111,7 +113,11 @@ for (var id in before) {
         continue;
     }
     if (same(before[id].state, after[id].state)) {
-        if (before[id].key)
+        var why = after[id].state.notRead;
+        if (before[id].key && why) {
+            ++notCompared;
+            notRead[why] = (notRead[why] || 0) + 1;
+        } else if (before[id].key)
             ++unchanged;
         continue;
     }
@@ -127,8 +133,13 @@ for (var newId in after) {
     $.writeln('changed: record ' + after[newId].key + ': "' + (old ? old.state.shown : '') +
               '" -> "' + after[newId].state.shown + '"');
 }
+for (var cause in notRead)
+    $.writeln('not compared: ' + notRead[cause] + (notRead[cause] === 1 ? ' item' : ' items') +
+              ': ' + cause);
 $.writeln('refresh: ' + changed + (changed === 1 ? ' item' : ' items') + ' changed, ' +
-          unchanged + ' unchanged; undo steps: ' + (doc.undoStepCount - stepsBefore));
+          unchanged + ' unchanged' +
+          (notCompared ? ', ' + notCompared + ' not compared (their base could not be read)' : '') +
+          '; undo steps: ' + (doc.undoStepCount - stepsBefore));
 if (changed > 0) {
     doc.save();
     endProgressLine();

@@ -196,6 +196,42 @@ inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
     std::ofstream(fileBase, std::ios::binary) << text;
 }
 
+// The text as a JavaScript string literal in single quotes (UTF-8 kept as it is).
+inline std::string Literal(const std::string& text)
+{
+    std::string literal = "'";
+    for (const char c : text)
+    {
+        if (c == '\\' || c == '\'')
+            literal += '\\';
+        if (c == '\t')
+            literal += "\\t";
+        else if (c == '\r')
+            literal += "\\r";
+        else
+            literal += c;
+    }
+    return literal + "'";
+}
+
+// A script base's data script that says each run on standard output and delivers the rows (row
+// 0 the field names), then runs `after`.
+inline std::string DataScript(const Rows& rows = SampleRows(), const std::string& after = "")
+{
+    std::string header, records;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        std::string line;
+        for (const std::string& field : rows[r])
+            line += (line.empty() ? "" : "\t") + field;
+        (r == 0 ? header : records) += r == 0 ? line : line + "\r";
+    }
+    return "$.writeln('data script run');\n"
+           "app.scriptArgs.set('HeaderData', " +
+           Literal(header) + ");\napp.scriptArgs.set('ProductionData', " + Literal(records) +
+           ");\n" + after;
+}
+
 // The file base with one product's name and EAN-13 changed.
 inline void ChangeProduct(const std::string& fileBase, const std::string& key,
                           const std::string& name, const std::string& ean)

@@ -8,44 +8,6 @@ using namespace catalogue::test;
 namespace
 {
 
-// The text as a JavaScript string literal in single quotes (UTF-8 kept as it is).
-std::string Literal(const std::string& text)
-{
-    std::string literal = "'";
-    for (const char c : text)
-    {
-        if (c == '\\' || c == '\'')
-            literal += '\\';
-        if (c == '\t')
-            literal += "\\t";
-        else if (c == '\r')
-            literal += "\\r";
-        else
-            literal += c;
-    }
-    return literal + "'";
-}
-
-// A data script that says each run on standard output and delivers the sample's products.
-std::string DataScript()
-{
-    std::string header;
-    for (const std::string& name : Header())
-        header += (header.empty() ? "" : "\t") + name;
-    std::string records;
-    for (const Product& product : Products())
-    {
-        std::string line;
-        for (const std::string& field : product.fields)
-            line += (line.empty() ? "" : "\t") + field;
-        records += line + "\r";
-    }
-    return "$.writeln('data script run');\n"
-           "app.scriptArgs.set('HeaderData', " +
-           Literal(header) + ");\napp.scriptArgs.set('ProductionData', " + Literal(records) +
-           ");\n";
-}
-
 std::size_t Runs(const std::string& said)
 {
     std::size_t runs = 0;
@@ -77,4 +39,21 @@ TEST(CatalogueScriptBaseTest, TheDataScriptRunsOnceForEachFetchAndOncePerRefresh
     EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
     // The pass fetches 40 keys (and the field names) from one run.
     EXPECT_EQ(Runs(said), 1u) << said;
+
+    // A pass that finds a changed record runs it once as well, and so does the pass after it.
+    Rows rows = SampleRows();
+    for (auto& row : rows)
+        if (row[0] == "KX007")
+            row[1] = "Renamed";
+    scripts.Write("data.jsx", DataScript(rows));
+    build.folder.Write("passes.jsx", "var doc = app.open(arguments[0]);\n"
+                                     "app.runIdleTasks();\n"
+                                     "$.writeln('pass 1: ' + doc.undoStepCount);\n"
+                                     "app.runIdleTasks(5000);\n"
+                                     "$.writeln('pass 2: ' + doc.undoStepCount);\n");
+    said.clear();
+    ASSERT_EQ(RunScript(build.folder, build.folder.Text("passes.jsx"), {build.Document()}, &said),
+              0)
+        << said;
+    EXPECT_EQ(said, "data script run\npass 1: 1\ndata script run\npass 2: 1\n");
 }
