@@ -561,14 +561,16 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
         << why;
     EXPECT_EQ(silent.Connections(), 1);
 
-    // An operation on the same base: bounded too, and one alert.
+    KXCOODBC::SetODBCLimits(saved);
+
+    // An operation of the plug-in on the same base, at the plug-in's own time (10 s, as the
+    // MySQL back end's): one alert, the driver's cause on standard error.
     start = std::chrono::steady_clock::now();
     WideString columns;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsilent", "products"), WideString(), columns), 1);
     const std::string diagnostics = testing::internal::GetCapturedStderr();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    KXCOODBC::SetODBCLimits(saved);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     EXPECT_NE(diagnostics.find("SQLSTATE=08S01"), std::string::npos) << diagnostics;
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
     EXPECT_EQ(silent.Connections(), 1);

@@ -168,6 +168,9 @@ struct Finding
         Elements,   // at: the "<" of the first node past RuleLimits::maxElements
     } kind = Kind::None;
     std::size_t at = kNone;
+    // Elements: whether the node past the cap is one (else a comment, CDATA section or
+    // processing instruction).
+    bool pastIsElement = true;
 };
 
 // Reads the markup of an XML text as a parser does, as far as the rule needs: comments, CDATA
@@ -228,7 +231,10 @@ private:
     {
         ++_counts.otherNodes;
         if (!CountNode(at))
+        {
+            _finding.pastIsElement = false;
             return at + 1;
+        }
         return After(at + open, end);
     }
 
@@ -446,8 +452,7 @@ inline std::string Grouped(std::size_t n)
 
 // The sentence of a finding: what breaks the rule, quoted with its line.
 template <class Units>
-std::string Sentence(const Units& text, const Finding& finding, const RuleLimits& limits,
-                     const MarkupCounts& counts)
+std::string Sentence(const Units& text, const Finding& finding, const RuleLimits& limits)
 {
     const std::size_t at = finding.at;
     std::size_t line = 1;
@@ -462,7 +467,7 @@ std::string Sentence(const Units& text, const Finding& finding, const RuleLimits
                Grouped(kMaxAttributes) + " attributes, and no element may have more";
     if (finding.kind == Finding::Kind::Elements)
         return "has more than " + Grouped(limits.maxElements) +
-               (counts.otherNodes == 0
+               (finding.pastIsElement
                     ? " elements"
                     : " elements, comments, CDATA sections and processing instructions") +
                " (the next at line " + std::to_string(line) + "), more than " + limits.holder +
@@ -494,8 +499,7 @@ std::string Problem(const Units& text, const RuleLimits& limits = {}, MarkupCoun
     const Finding finding = scan.Run();
     if (counts != nullptr)
         *counts = scan.Counts();
-    return finding.kind == Finding::Kind::None ? std::string()
-                                               : Sentence(text, finding, limits, scan.Counts());
+    return finding.kind == Finding::Kind::None ? std::string() : Sentence(text, finding, limits);
 }
 
 } // namespace detail
