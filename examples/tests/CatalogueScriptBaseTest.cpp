@@ -20,25 +20,30 @@ std::string Literal(const std::string& text)
             literal += "\\t";
         else if (c == '\r')
             literal += "\\r";
+        else if (c == '\n')
+            literal += "\\n";
+        else if (c == '\0')
+            literal += "\\x00";
         else
             literal += c;
     }
     return literal + "'";
 }
 
-// A data script that says each run on standard output and delivers the sample's products.
-std::string DataScript()
+// A data script that says each run on standard output and delivers the sample's products (or
+// the rows given, the field names first), each line ended by `lineEnd`.
+std::string DataScript(const Rows& rows = SampleRows(), const std::string& lineEnd = "\r")
 {
     std::string header;
-    for (const std::string& name : Header())
+    for (const std::string& name : rows[0])
         header += (header.empty() ? "" : "\t") + name;
     std::string records;
-    for (const Product& product : Products())
+    for (std::size_t r = 1; r < rows.size(); ++r)
     {
         std::string line;
-        for (const std::string& field : product.fields)
+        for (const std::string& field : rows[r])
             line += (line.empty() ? "" : "\t") + field;
-        records += line + "\r";
+        records += line + lineEnd;
     }
     return "$.writeln('data script run');\n"
            "app.scriptArgs.set('HeaderData', " +
@@ -77,4 +82,56 @@ TEST(CatalogueScriptBaseTest, TheDataScriptRunsOnceForEachFetchAndOncePerRefresh
     EXPECT_NE(said.find("refresh: 0 items changed"), std::string::npos) << said;
     // The pass fetches 40 keys (and the field names) from one run.
     EXPECT_EQ(Runs(said), 1u) << said;
+}
+
+// What a script delivers is read as a file base's lines are: CR LF ends a line (a line of only
+// LF is blank), a key of nothing but NUL characters is no key, a key with one is told whole, the
+// records of a repeated key are listed up to ten, and data of blank lines holds no record.
+TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
+{
+    using Edit = std::function<void(Rows&)>;
+    const struct
+    {
+        const char* what;
+        Edit edit;
+        std::string lineEnd;
+        std::vector<std::string> lines; // of the summary; the first "" when the build is refused
+    } cases[] = {
+        {"CR LF line ends and a blank line",
+         [](Rows& rows) { rows.insert(rows.begin() + 21, std::vector<std::string>{""}); },
+         "\r\n",
+         {"pages: 10, items: 240, records: 40, barcodes: 40"}},
+        {"NUL keys",
+         [](Rows& rows)
+         {
+             rows[1][0] = std::string(1, '\0');
+             for (std::size_t r = 2; r <= 13; ++r)
+                 rows[r][0] = std::string("KX\0X", 4);
+         },
+         "\r",
+         {"pages: 7, items: 168, records: 28, barcodes: 28",
+          "1 record without a key skipped (no card): record 1",
+          "1 duplicate key, a card for its first record only: KX\\0X (records 2, 3, 4, 5, 6, 7, "
+          "8, 9, 10, 11, and 2 more)"}},
+        {"100,000 blank lines",
+         [](Rows& rows) { rows.resize(1); rows.resize(100001, std::vector<std::string>{""}); },
+         "\r",
+         {"", "The data of the base setting \"Catalogue\" holds no record."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rows rows = SampleRows();
+        c.edit(rows);
+        kxco::test::TempFolder scripts;
+        scripts.Write("data.jsx", DataScript(rows, c.lineEnd));
+        CatalogueBuild build({{"SelectedConnection", "Custom"},
+                              {"ScriptPath", scripts.Text("") + "/"},
+                              {"PreScriptFile", "data.jsx"}});
+        std::string said;
+        const bool refused = c.lines[0].empty();
+        EXPECT_EQ(build.Build(&said), refused ? 1 : 0) << said;
+        for (std::size_t i = refused ? 1 : 0; i < c.lines.size(); ++i)
+            EXPECT_NE(said.find(c.lines[i]), std::string::npos) << c.lines[i] << "\n" << said;
+    }
 }
