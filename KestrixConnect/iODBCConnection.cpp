@@ -102,9 +102,8 @@ bool IsMariaDBDriver(SQLHENV env, const std::u16string& dataSource)
     // The driver's attributes: "Driver=/usr/lib/.../libmaodbc.so\0...\0\0".
     SQLWCHAR name[512], attributes[2048];
     SQLSMALLINT nameLength = 0, attributesLength = 0;
-    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
-         Succeeded(SQLDriversW(env, direction, name, 512, &nameLength, attributes, 2048,
-                               &attributesLength));
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST; Succeeded(SQLDriversW(
+             env, direction, name, 512, &nameLength, attributes, 2048, &attributesLength));
          direction = SQL_FETCH_NEXT)
     {
         if (LowerASCII(reinterpret_cast<char16_t*>(name)) != driver)

@@ -48,8 +48,7 @@ inline std::string ProblemLine(const std::string& one, const std::string& many,
 
 // "1, 2 and 5"; more than `named` as "1, 2, 3, and 7 more" (named 3).
 template <typename Number>
-std::string JoinedNumbers(const std::vector<Number>& numbers,
-                          std::size_t named = std::string::npos)
+std::string JoinedNumbers(const std::vector<Number>& numbers, std::size_t named = std::string::npos)
 {
     std::string text;
     for (std::size_t i = 0; i < numbers.size() && i < named; ++i)

@@ -549,10 +549,9 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
     KXCOODBC::SetODBCLimits({std::chrono::seconds(1), std::chrono::seconds(1)});
     auto start = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
-    const std::string why =
-        WhyBaseUnreadableODBC(PMString("u"), PMString("p"), PMString("kxsilent"),
-                              PMString("products"))
-            .GetUTF8String();
+    const std::string why = WhyBaseUnreadableODBC(PMString("u"), PMString("p"),
+                                                  PMString("kxsilent"), PMString("products"))
+                                .GetUTF8String();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(why.starts_with("Cannot connect to the ODBC data source \"kxsilent\" (SQLSTATE "

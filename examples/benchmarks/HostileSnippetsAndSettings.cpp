@@ -90,8 +90,7 @@ void LargeSnippets(const fs::path& folder)
         for (const std::string node : {"<a b=\"1\"/>", "<!---->", "<?a?>", "<![CDATA[]]>"})
         {
             WriteSmallNodes(snippet, design, node,
-                            import.megabytes == 0 ? 4000000 * node.size()
-                                                  : import.megabytes << 20);
+                            import.megabytes == 0 ? 4000000 * node.size() : import.megabytes << 20);
             const std::string what = node + ", " + import.what;
             PrintRun(what.c_str(),
                      Pagehost(folder, {script.string(), snippet.string()}, import.limits),

@@ -114,7 +114,11 @@ TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
           "1 duplicate key, a card for its first record only: KX\\0X (records 2, 3, 4, 5, 6, 7, "
           "8, 9, 10, 11, and 2 more)"}},
         {"100,000 blank lines",
-         [](Rows& rows) { rows.resize(1); rows.resize(100001, std::vector<std::string>{""}); },
+         [](Rows& rows)
+         {
+             rows.resize(1);
+             rows.resize(100001, std::vector<std::string>{""});
+         },
          "\r",
          {"", "The data of the base setting \"Catalogue\" holds no record."}},
     };

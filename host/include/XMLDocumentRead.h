@@ -101,8 +101,8 @@ inline void WatchEveryCallback(xmlSAXHandler& sax)
                               attributeCount, defaultedCount, attributes);
         WatchTime(context);
     };
-    sax.endElementNs = [](void* context, const xmlChar* name, const xmlChar* prefix,
-                          const xmlChar* uri)
+    sax.endElementNs =
+        [](void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri)
     {
         xmlSAX2EndElementNs(context, name, prefix, uri);
         WatchTime(context);

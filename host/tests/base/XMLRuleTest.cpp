@@ -214,10 +214,12 @@ TEST(XMLRule, CommentsCDATAAndProcessingInstructionsAreCountedAsNodes)
         std::string problem;
     } cases[] = {
         {"<r><!--<a/>--><?p <a/>?><![CDATA[<a/>]]></r>", {1, 0, 3}, ""},
-        {"<r>\n<!---->\n<!---->\n<?p?>\n<!---->\n</r>", {1, 0, 4},
+        {"<r>\n<!---->\n<!---->\n<?p?>\n<!---->\n</r>",
+         {1, 0, 4},
          "has more than 4 elements, comments, CDATA sections and processing instructions (the "
          "next at line 5), more than such a test may hold"},
-        {"<r><a/><b/><c/>\n<d/></r>", {5, 0, 0},
+        {"<r><a/><b/><c/>\n<d/></r>",
+         {5, 0, 0},
          "has more than 4 elements (the next at line 2), more than such a test may hold"},
     };
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
 // A snippet that a script imports is read within the script's limits: the tree libxml2 would
-// build (elements, comments, CDATA sections, processing instructions) counts against its memory (a file whose tree would not fit is refused before the
-// parse), and the parse ends with its time.
+// build (elements, comments, CDATA sections, processing instructions) counts against its memory (a
+// file whose tree would not fit is refused before the parse), and the parse ends with its time.
 
 #include "ScriptStopAllowance.h"
 #include "ScriptTestHost.h"

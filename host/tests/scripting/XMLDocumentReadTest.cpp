@@ -23,11 +23,7 @@ const struct
     const char* markup;
     std::size_t nodes; // of the tree, each
 } kNodes[] = {
-    {"<a/>", 1},
-    {"<!---->", 1},
-    {"<?a?>", 1},
-    {"<![CDATA[x]]>", 1},
-    {"x<!---->", 2},
+    {"<a/>", 1}, {"<!---->", 1}, {"<?a?>", 1}, {"<![CDATA[x]]>", 1}, {"x<!---->", 2},
 };
 
 // 20,000 nodes of one kind: the memory asked for is that of the nodes, and a caller who must stop
