@@ -311,7 +311,8 @@ int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField)
 
 bool IsNoKey(std::u16string_view key)
 {
-    return key.size() > kMaxKeyUnits || key.find_first_not_of(u' ') == std::u16string_view::npos;
+    return key.size() > kMaxKeyUnits ||
+           key.find_first_not_of(std::u16string_view(u" \0", 2)) == std::u16string_view::npos;
 }
 
 bool IsBlankLine(std::u16string_view line)

@@ -89,7 +89,8 @@ inline constexpr std::size_t kMaxKeyUnits = 1024;
 // KeyColumn: the position (from 1) of keyField among the TAB-separated names of the header
 // line, 0 when it has none (an empty name included).
 int KeyColumn(std::u16string_view headerLine, std::u16string_view keyField);
-// Whether a key value holds nothing but spaces, or more than kMaxKeyUnits units.
+// Whether a key value holds nothing but spaces and NUL characters (what a C string of it reads
+// as blank), or more than kMaxKeyUnits units.
 bool IsNoKey(std::u16string_view key);
 // Whether a line holds nothing but spaces and TABs: a blank line, no line of the data at all.
 bool IsBlankLine(std::u16string_view line);

@@ -30,6 +30,23 @@ std::vector<std::u16string_view> RecordLines(const std::u16string& data)
     return lines;
 }
 
+// The script's data with each CR LF as CR: a line that ends so ends at its CR, as a file base's
+// does (no LF starts the next line's key; a line of only LF is blank). A lone LF stays, a line
+// break inside a value.
+std::u16string LinesEndedByCR(std::u16string data)
+{
+    std::size_t kept = 0;
+    char16_t previous = 0;
+    for (const char16_t c : data)
+    {
+        if (!(c == u'\n' && previous == kCR))
+            data[kept++] = c;
+        previous = c;
+    }
+    data.resize(kept);
+    return data;
+}
+
 bool IsGrouping(const PMString& field)
 {
     return !field.empty() && field != PMString("None");
@@ -135,7 +152,7 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     const PMString productionData = failed ? PMString() : arguments->Get("ProductionData");
     arguments->Restore();
     header.Append(headerData);
-    data.Append(productionData);
+    data = WideString(LinesEndedByCR(productionData.GetUTF16String()));
     if (runs != nullptr)
         runs->Keep(scriptPath, dataQuery, groupField, groupContents, header, data);
     return 0;

@@ -66,7 +66,83 @@ void KeepDriverManagerLoaded()
     (void)kept;
 }
 
+ODBCLimits limits;
+
+std::u16string LowerASCII(std::u16string text)
+{
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    return text;
+}
+
+// The driver of a data source as the driver manager lists it: its name ("MariaDB") or the
+// library's path that the data source names; empty when the data source is not listed.
+std::u16string DriverOf(SQLHENV env, const std::u16string& dataSource)
+{
+    SQLWCHAR name[SQL_MAX_DSN_LENGTH + 1], driver[512];
+    SQLSMALLINT nameLength = 0, driverLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+         Succeeded(SQLDataSourcesW(env, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength,
+                                   driver, 512, &driverLength));
+         direction = SQL_FETCH_NEXT)
+        if (LowerASCII(reinterpret_cast<char16_t*>(name)) == LowerASCII(dataSource))
+            return reinterpret_cast<char16_t*>(driver);
+    return {};
+}
+
+// Whether the data source's driver is MariaDB's (libmaodbc), by its library's file name.
+bool IsMariaDBDriver(SQLHENV env, const std::u16string& dataSource)
+{
+    const std::u16string driver = LowerASCII(DriverOf(env, dataSource));
+    if (driver.empty())
+        return false;
+    if (driver.find(u"maodbc") != std::u16string::npos)
+        return true;
+    // The driver's attributes: "Driver=/usr/lib/.../libmaodbc.so\0...\0\0".
+    SQLWCHAR name[512], attributes[2048];
+    SQLSMALLINT nameLength = 0, attributesLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST; Succeeded(SQLDriversW(
+             env, direction, name, 512, &nameLength, attributes, 2048, &attributesLength));
+         direction = SQL_FETCH_NEXT)
+    {
+        if (LowerASCII(reinterpret_cast<char16_t*>(name)) != driver)
+            continue;
+        const auto* at = reinterpret_cast<const char16_t*>(attributes);
+        const auto* end = at + std::clamp<SQLSMALLINT>(attributesLength, 0, 2047);
+        for (; at < end && *at != 0; at += std::char_traits<char16_t>::length(at) + 1)
+        {
+            const std::u16string attribute = LowerASCII(at);
+            if (attribute.starts_with(u"driver=") &&
+                attribute.find(u"maodbc") != std::u16string::npos)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// The connection string's part that bounds MariaDB's driver (ODBCLimits).
+std::u16string MariaDBTimeouts(const ODBCLimits& limits)
+{
+    const std::string connect = std::to_string(limits.connect.count()),
+                      answer = std::to_string(limits.answer.count());
+    const std::string text =
+        "CONN_TIMEOUT=" + connect + ";READ_TIMEOUT=" + answer + ";WRITE_TIMEOUT=" + answer + ";";
+    return std::u16string(text.begin(), text.end());
+}
+
 } // namespace
+
+void SetODBCLimits(const ODBCLimits& newLimits)
+{
+    limits = newLimits;
+}
+
+ODBCLimits GetODBCLimits()
+{
+    return limits;
+}
 
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
 {
@@ -102,7 +178,12 @@ Connection::Connection(const PMString& user, const PMString& password, const PMS
         m_dbc = SQL_NULL_HDBC;
         return;
     }
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+    const ODBCLimits bounds = limits;
+    // Drivers that do not take them leave them unset: their results do not matter.
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(bounds.connect.count())), 0);
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(bounds.answer.count())), 0);
     // Only a name for the driver manager's records: its result does not matter.
     std::u16string applicationName = kApplicationName;
     SQLSetConnectAttrW(m_dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
@@ -115,6 +196,8 @@ Connection::Connection(const PMString& user, const PMString& password, const PMS
     }
     std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
                              ConnectionValue(user) + u";PWD=" + ConnectionValue(password) + u";";
+    if (IsMariaDBDriver(m_env, dataSource.GetUTF16String()))
+        connect += MariaDBTimeouts(bounds);
     const SQLRETURN result =
         SQLDriverConnectW(m_dbc, nullptr, W(connect), SQLSMALLINT(connect.size()), nullptr, 0,
                           nullptr, SQL_DRIVER_NOPROMPT);

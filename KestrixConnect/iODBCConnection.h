@@ -9,6 +9,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,19 @@ std::string UTF8(const std::u16string& text);
 // A data source name as the driver manager accepts it: at most 32 characters, none of the
 // connection string grammar's ("[]{}(),;?*=!@"), nor a backslash.
 bool IsDataSourceName(const std::u16string& name);
+
+// The times every connection waits at most, as the MySQL back end's: for the server to be
+// reached and to greet (a server that accepts and never answers fails the connection with the
+// driver's "Lost connection ..."), and for each answer of a statement. Drivers that take
+// them: SQL_ATTR_LOGIN_TIMEOUT and SQL_ATTR_CONNECTION_TIMEOUT; MariaDB's only from the
+// connection string (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT), which it is given there.
+struct ODBCLimits
+{
+    std::chrono::seconds connect{10};
+    std::chrono::seconds answer{120};
+};
+void SetODBCLimits(const ODBCLimits& limits);
+ODBCLimits GetODBCLimits();
 
 // One connection for one operation, freed when it goes. Diagnostics are left out on a worker
 // thread (KXCOWorkerThread.h).

@@ -162,7 +162,7 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
     {
         std::vector<std::size_t> numbers{firstRow[key]};
         numbers.insert(numbers.end(), rowsOfKey[key].begin(), rowsOfKey[key].end());
-        duplicates.push_back(key + " (records " + JoinedNumbers(numbers) + ")");
+        duplicates.push_back(key + " (records " + JoinedNumbers(numbers, kNamedCases) + ")");
     }
     m_recordLines.push_back(ProblemLine("duplicate key, a card for its first record only",
                                         "duplicate keys, a card for the first record of each only",
@@ -367,6 +367,9 @@ std::vector<std::string> DataProblems::Lines() const
     }
     if (!m_cancelLine.empty())
         lines.push_back(m_cancelLine);
+    // Keys and values may hold NUL characters, which would end a line where it is written.
+    for (std::string& line : lines)
+        line = WithNulShown(line);
     return lines;
 }
 

@@ -30,15 +30,6 @@ std::pair<std::string, std::string> BarcodeOf(IKxBarsRemote* bars, const UIDRef&
     return {settings.substr(0, settings.find(';')), settings.substr(settings.rfind(';') + 1)};
 }
 
-// The text with each NUL character written "\0".
-std::string WithNulShown(const std::string& text)
-{
-    std::string shown;
-    for (const char c : text)
-        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    return shown;
-}
-
 // An image folder that does not exist (made absolute from the current folder), or empty when
 // the folder setting exists or is a file-name prefix in an existing folder. A setting without
 // its final "/" that starts the name of nothing in its folder names a folder too.

@@ -14,6 +14,15 @@ namespace kxmain
 // A line names at most this many cases of one kind ("..., and 3 more").
 inline constexpr std::size_t kNamedCases = 10;
 
+// The text with each NUL character written "\0": a line of the report is not cut at one.
+inline std::string WithNulShown(const std::string& text)
+{
+    std::string shown;
+    for (const char c : text)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
 inline std::string ProblemText(const WideString& text)
 {
     return PMString(text).GetUTF8String();
@@ -37,16 +46,18 @@ inline std::string ProblemLine(const std::string& one, const std::string& many,
     return line;
 }
 
-// "1, 2 and 5".
+// "1, 2 and 5"; more than `named` as "1, 2, 3, and 7 more" (named 3).
 template <typename Number>
-std::string JoinedNumbers(const std::vector<Number>& numbers)
+std::string JoinedNumbers(const std::vector<Number>& numbers, std::size_t named = std::string::npos)
 {
     std::string text;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
+    for (std::size_t i = 0; i < numbers.size() && i < named; ++i)
         text += (i == 0                    ? ""
                  : i + 1 == numbers.size() ? " and "
                                            : ", ") +
                 std::to_string(numbers[i]);
+    if (numbers.size() > named)
+        text += ", and " + std::to_string(numbers.size() - named) + " more";
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
@@ -215,7 +216,16 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
         if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag);
             !problem.empty())
             return problem;
-    if (CountUnicodeItems(data, u'\r') == 0)
+    // Blank lines (a script base's "\r\r\r") are no records, as a file base leaves them out.
+    const std::u16string_view lines = data.GetUTF16String();
+    bool holdsRecord = false;
+    for (std::size_t start = 0; start < lines.size() && !holdsRecord;)
+    {
+        const std::size_t end = std::min(lines.find(u'\r', start), lines.size());
+        holdsRecord = !DorvelTable::IsBlankLine(lines.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!holdsRecord)
     {
         // The setting's DataQuery stands in the place of every query of the data.
         if (!DataQuery.empty())

@@ -3,7 +3,16 @@
 #include "SQLFixture.h"
 
 #include "IKXCOBaseCheck.h"
+#include "iODBCConnecter.h"
+#include "iODBCConnection.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 #include <functional>
 
 using namespace kxco::test;
@@ -21,6 +30,41 @@ private:
     std::unique_ptr<MariaDBServer> m_server;
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+// A TCP listener on 127.0.0.1 that takes connections (the system completes them) and never
+// answers.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size), 0);
+        EXPECT_EQ(::listen(m_socket, 8), 0);
+        EXPECT_EQ(::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size), 0);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int Port() const { return m_port; }
+    // The connections made to it since the last call.
+    int Connections() const
+    {
+        int count = 0;
+        for (int call; (call = ::accept(m_socket, nullptr, nullptr)) >= 0; ++count)
+            ::close(call);
+        return count;
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
 
 const char* const kPen = "Pen \xF0\x9F\x98\x80";
 const char* const kDataSources[] = {"kxmaria", "kxsqlite"};
@@ -490,4 +534,43 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
                                       columns),
               1);
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// A server that accepts the connection and never answers (the driver waits for its greeting):
+// the connection ends at the connector's time, as the MySQL back end's does, and the failure is
+// told once with the data source and the driver's cause.
+TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
+{
+    const SilentServer silent;
+    std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+        << "\n[kxsilent]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << silent.Port()
+        << "\nDatabase=kxtest\n";
+    const KXCOODBC::ODBCLimits saved = KXCOODBC::GetODBCLimits();
+    KXCOODBC::SetODBCLimits({std::chrono::seconds(1), std::chrono::seconds(1)});
+    auto start = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    const std::string why = WhyBaseUnreadableODBC(PMString("u"), PMString("p"),
+                                                  PMString("kxsilent"), PMString("products"))
+                                .GetUTF8String();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(why.starts_with("Cannot connect to the ODBC data source \"kxsilent\" (SQLSTATE "
+                                "08S01: [ma-") &&
+                why.find("handshake: reading initial communication packet") != std::string::npos)
+        << why;
+    EXPECT_EQ(silent.Connections(), 1);
+
+    KXCOODBC::SetODBCLimits(saved);
+
+    // An operation of the plug-in on the same base, at the plug-in's own time (10 s, as the
+    // MySQL back end's): one alert, the driver's cause on standard error.
+    start = std::chrono::steady_clock::now();
+    WideString columns;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Remote()->GetColumnList(ODBC("kxsilent", "products"), WideString(), columns), 1);
+    const std::string diagnostics = testing::internal::GetCapturedStderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    EXPECT_NE(diagnostics.find("SQLSTATE=08S01"), std::string::npos) << diagnostics;
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
+    EXPECT_EQ(silent.Connections(), 1);
 }

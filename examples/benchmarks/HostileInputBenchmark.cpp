@@ -196,9 +196,8 @@ const char* StopReason(const std::string& said)
 // 200 MB, the larger size no slower to stop than the smaller.
 void HostileScriptBenchmark()
 {
-    const fs::path folder = fs::temp_directory_path() / "hostile-script-benchmark";
-    fs::remove_all(folder);
-    if (!Prepare(folder))
+    const fs::path folder = NewRunFolder("hostile-script-benchmark");
+    if (folder.empty() || !Prepare(folder))
     {
         std::fprintf(stderr, "the item design could not be made\n");
         return;
@@ -495,9 +494,8 @@ int main(int argc, char** argv)
     const bool settingsOnly = argc > 1 && std::string(argv[1]) == "--settings-only";
     const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
     const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
-    const fs::path folder = fs::temp_directory_path() / "hostile-input-benchmark";
-    fs::remove_all(folder);
-    if (!Prepare(folder))
+    const fs::path folder = NewRunFolder("hostile-input-benchmark");
+    if (folder.empty() || !Prepare(folder))
     {
         std::fprintf(stderr, "the item design could not be made\n");
         return 1;

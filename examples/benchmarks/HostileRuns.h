@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,14 @@ using Clock = std::chrono::steady_clock;
 inline const std::string kSourceDir = KX_SOURCE_DIR;
 inline const std::string kCatalogueDir = kSourceDir + "/examples/catalogue";
 inline const std::string kImages = KX_CATALOGUE_IMAGES;
+
+// A new folder of this run's own under the temporary folder ("NAME-XXXXXX"): two runs side by
+// side never remove each other's files. Empty when it cannot be made.
+inline fs::path NewRunFolder(const std::string& name)
+{
+    std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data()) == nullptr ? fs::path() : fs::path(pattern);
+}
 
 inline std::string ReadAll(const fs::path& path)
 {

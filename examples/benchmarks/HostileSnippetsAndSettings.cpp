@@ -1,12 +1,14 @@
 // Two blocks of HostileInputBenchmark, each pagehost process run as the demo runs it.
 //
 // Large snippets within the script's limits (`--snippets-only` runs it alone): a snippet of
-// small elements (<a b="1"/>) of 30 and 120 MB imported under --script-timeout 2 (and the 30 MB
-// one with 4 GB of script memory, so that its parse runs into the time limit), and an item
-// design with a million and two million items as the build's design under --script-timeout 5.
+// small nodes of each kind (elements <a b="1"/>, comments <!---->, processing instructions <?a?>,
+// CDATA sections <![CDATA[]]>) of 100 MB under --script-timeout 2 and of 250 MB under
+// --script-timeout 60, and of four million nodes with 4 GB of script memory under
+// --script-timeout 2, so that its parse runs into the time limit; and an item design with a
+// million and two million items as the build's design under --script-timeout 5.
 // Targets: each refused or stopped within a second of its time limit; refused before the parse
-// (more elements than a snippet may hold, or a tree larger than the script's memory) at a peak
-// of a few times the file.
+// (more nodes than a snippet may hold, or a tree larger than the script's memory) at a peak of a
+// few times the file; each kind of node about as an element.
 //
 // Many base settings (`--settings-only` runs it alone): the build of the design with an item
 // script on its name frame (40 runs, each checked against the script folders of every base
@@ -37,11 +39,11 @@ fs::path ImportScript(const fs::path& folder)
     return script;
 }
 
-// A snippet whose <Document> holds about `bytes` of <a b="1"/> before the sound design's own
+// A snippet whose <Document> holds about `bytes` of `element` before the sound design's own
 // elements.
-void WriteSmallElements(const fs::path& file, const std::string& design, std::size_t bytes)
+void WriteSmallNodes(const fs::path& file, const std::string& design, const std::string& element,
+                     std::size_t bytes)
 {
-    const std::string element = "<a b=\"1\"/>";
     std::string text = design;
     const std::size_t at = text.find('>', text.find("<Document ")) + 1;
     std::string filler;
@@ -76,21 +78,24 @@ void LargeSnippets(const fs::path& folder)
     const fs::path script = ImportScript(folder);
     const struct
     {
-        std::size_t megabytes;
+        std::size_t megabytes; // 0: four million nodes
         std::vector<std::string> limits;
         const char* what;
     } imports[] = {
-        {30, {"--script-timeout", "2"}, "<a b=\"1\"/>, 30 MB, limit 2 s"},
-        {120, {"--script-timeout", "2"}, "<a b=\"1\"/>, 120 MB, limit 2 s"},
-        {30, {"--script-timeout", "2", "--script-memory", "4096"},
-         "<a b=\"1\"/>, 30 MB, limit 2 s, 4 GB"},
+        {100, {"--script-timeout", "2"}, "100 MB, limit 2 s"},
+        {250, {"--script-timeout", "60"}, "250 MB, limit 60 s"},
+        {0, {"--script-timeout", "2", "--script-memory", "4096"}, "4 million, limit 2 s, 4 GB"},
     };
     for (const auto& import : imports)
-    {
-        WriteSmallElements(snippet, design, import.megabytes << 20);
-        PrintRun(import.what, Pagehost(folder, {script.string(), snippet.string()}, import.limits),
-                 Megabytes(snippet));
-    }
+        for (const std::string node : {"<a b=\"1\"/>", "<!---->", "<?a?>", "<![CDATA[]]>"})
+        {
+            WriteSmallNodes(snippet, design, node,
+                            import.megabytes == 0 ? 4000000 * node.size() : import.megabytes << 20);
+            const std::string what = node + ", " + import.what;
+            PrintRun(what.c_str(),
+                     Pagehost(folder, {script.string(), snippet.string()}, import.limits),
+                     Megabytes(snippet));
+        }
     fs::copy_file(kCatalogueDir + "/products.txt", folder / "products.txt",
                   fs::copy_options::overwrite_existing);
     for (std::size_t items : {1000000, 2000000})

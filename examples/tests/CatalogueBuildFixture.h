@@ -208,6 +208,10 @@ inline std::string Literal(const std::string& text)
             literal += "\\t";
         else if (c == '\r')
             literal += "\\r";
+        else if (c == '\n')
+            literal += "\\n";
+        else if (c == '\0')
+            literal += "\\x00";
         else
             literal += c;
     }
@@ -215,8 +219,9 @@ inline std::string Literal(const std::string& text)
 }
 
 // A script base's data script that says each run on standard output and delivers the rows (row
-// 0 the field names), then runs `after`.
-inline std::string DataScript(const Rows& rows = SampleRows(), const std::string& after = "")
+// 0 the field names), each record ended by `lineEnd`, then runs `after`.
+inline std::string DataScript(const Rows& rows = SampleRows(), const std::string& after = "",
+                              const std::string& lineEnd = "\r")
 {
     std::string header, records;
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -224,7 +229,7 @@ inline std::string DataScript(const Rows& rows = SampleRows(), const std::string
         std::string line;
         for (const std::string& field : rows[r])
             line += (line.empty() ? "" : "\t") + field;
-        (r == 0 ? header : records) += r == 0 ? line : line + "\r";
+        (r == 0 ? header : records) += r == 0 ? line : line + lineEnd;
     }
     return "$.writeln('data script run');\n"
            "app.scriptArgs.set('HeaderData', " +

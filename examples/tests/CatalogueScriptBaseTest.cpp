@@ -57,3 +57,59 @@ TEST(CatalogueScriptBaseTest, TheDataScriptRunsOnceForEachFetchAndOncePerRefresh
         << said;
     EXPECT_EQ(said, "data script run\npass 1: 1\ndata script run\npass 2: 1\n");
 }
+
+// What a script delivers is read as a file base's lines are: CR LF ends a line (a line of only
+// LF is blank), a key of nothing but NUL characters is no key, a key with one is told whole, the
+// records of a repeated key are listed up to ten, and data of blank lines holds no record.
+TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
+{
+    using Edit = std::function<void(Rows&)>;
+    const struct
+    {
+        const char* what;
+        Edit edit;
+        std::string lineEnd;
+        std::vector<std::string> lines; // of the summary; the first "" when the build is refused
+    } cases[] = {
+        {"CR LF line ends and a blank line",
+         [](Rows& rows) { rows.insert(rows.begin() + 21, std::vector<std::string>{""}); },
+         "\r\n",
+         {"pages: 10, items: 240, records: 40, barcodes: 40"}},
+        {"NUL keys",
+         [](Rows& rows)
+         {
+             rows[1][0] = std::string(1, '\0');
+             for (std::size_t r = 2; r <= 13; ++r)
+                 rows[r][0] = std::string("KX\0X", 4);
+         },
+         "\r",
+         {"pages: 7, items: 168, records: 28, barcodes: 28",
+          "1 record without a key skipped (no card): record 1",
+          "1 duplicate key, a card for its first record only: KX\\0X (records 2, 3, 4, 5, 6, 7, "
+          "8, 9, 10, 11, and 2 more)"}},
+        {"100,000 blank lines",
+         [](Rows& rows)
+         {
+             rows.resize(1);
+             rows.resize(100001, std::vector<std::string>{""});
+         },
+         "\r",
+         {"", "The data of the base setting \"Catalogue\" holds no record."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rows rows = SampleRows();
+        c.edit(rows);
+        kxco::test::TempFolder scripts;
+        scripts.Write("data.jsx", DataScript(rows, "", c.lineEnd));
+        CatalogueBuild build({{"SelectedConnection", "Custom"},
+                              {"ScriptPath", scripts.Text("") + "/"},
+                              {"PreScriptFile", "data.jsx"}});
+        std::string said;
+        const bool refused = c.lines[0].empty();
+        EXPECT_EQ(build.Build(&said), refused ? 1 : 0) << said;
+        for (std::size_t i = refused ? 1 : 0; i < c.lines.size(); ++i)
+            EXPECT_NE(said.find(c.lines[i]), std::string::npos) << c.lines[i] << "\n" << said;
+    }
+}

@@ -69,28 +69,66 @@ struct ParserDeleter
 struct ParseWatch
 {
     const std::function<bool()>* mustStop = nullptr;
-    std::size_t elements = 0;
+    std::size_t callbacks = 0;
     bool stopped = false;
 };
 
-// Elements the parser builds between two looks at the caller's time.
-inline constexpr std::size_t kElementsBetweenStopChecks = 4096;
+// Nodes the parser builds (callbacks of any kind) between two looks at the caller's time.
+inline constexpr std::size_t kCallbacksBetweenStopChecks = 4096;
 
-// libxml2's own start of an element, then now and then the caller's time.
-inline void StartElementWithinTime(void* context, const xmlChar* name, const xmlChar* prefix,
-                                   const xmlChar* uri, int namespaceCount,
-                                   const xmlChar** namespaces, int attributeCount,
-                                   int defaultedCount, const xmlChar** attributes)
+// Now and then, after one of libxml2's own callbacks, the caller's time.
+inline void WatchTime(void* context)
 {
     auto* parser = static_cast<xmlParserCtxt*>(context);
-    xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount,
-                          defaultedCount, attributes);
     auto* watch = static_cast<ParseWatch*>(parser->_private);
-    if (++watch->elements % kElementsBetweenStopChecks == 0 && (*watch->mustStop)())
+    if (++watch->callbacks % kCallbacksBetweenStopChecks == 0 && (*watch->mustStop)())
     {
         watch->stopped = true;
         xmlStopParser(parser);
     }
+}
+
+// libxml2's callbacks that build the tree, each followed by WatchTime: whatever a file holds
+// (elements, text, comments, CDATA sections, processing instructions), its parse looks at the
+// time every few thousand nodes.
+inline void WatchEveryCallback(xmlSAXHandler& sax)
+{
+    sax.startElementNs = [](void* context, const xmlChar* name, const xmlChar* prefix,
+                            const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                            int attributeCount, int defaultedCount, const xmlChar** attributes)
+    {
+        xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces,
+                              attributeCount, defaultedCount, attributes);
+        WatchTime(context);
+    };
+    sax.endElementNs =
+        [](void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri)
+    {
+        xmlSAX2EndElementNs(context, name, prefix, uri);
+        WatchTime(context);
+    };
+    sax.characters = [](void* context, const xmlChar* text, int length)
+    {
+        xmlSAX2Characters(context, text, length);
+        WatchTime(context);
+    };
+    if (sax.ignorableWhitespace == xmlSAX2Characters) // blanks kept as text
+        sax.ignorableWhitespace = sax.characters;
+    sax.cdataBlock = [](void* context, const xmlChar* text, int length)
+    {
+        xmlSAX2CDataBlock(context, text, length);
+        WatchTime(context);
+    };
+    sax.comment = [](void* context, const xmlChar* text)
+    {
+        xmlSAX2Comment(context, text);
+        WatchTime(context);
+    };
+    sax.processingInstruction = [](void* context, const xmlChar* target, const xmlChar* data)
+    {
+        xmlSAX2ProcessingInstruction(context, target, data);
+        WatchTime(context);
+    };
 }
 
 } // namespace detail
@@ -99,25 +137,27 @@ inline void StartElementWithinTime(void* context, const xmlChar* name, const xml
 struct DocumentLimits
 {
     RuleLimits rule;
-    // Asked, before the parse, whether the tree may take about this many bytes (the file's
-    // counts at some 256 bytes an element and 240 an attribute, and twice the file: its bytes
-    // and the text the tree copies); false refuses the file.
+    // Asked, before the parse, whether the tree may take about this many bytes
+    // (EstimatedTreeBytes); false refuses the file.
     std::function<bool(std::size_t bytes)> mayHold;
-    // Asked every few thousand elements parsed; true ends the parse and refuses the file.
+    // Asked every few thousand nodes parsed; true ends the parse and refuses the file.
     std::function<bool()> mustStop;
 };
 
 // The bytes the tree of a document with these counts takes, about (libxml2 2.9 measured: 128
-// bytes an element, 240 an attribute with its value, 128 a text node, mostly one an element).
+// bytes an element, 240 an attribute with its value, 128 a text node, mostly one an element;
+// 130 to 165 a comment, CDATA section or processing instruction, and as much again for the text
+// beside it), and twice the file: its bytes and the text the tree copies.
 inline std::size_t EstimatedTreeBytes(const MarkupCounts& counts, std::size_t fileBytes)
 {
-    return counts.elements * 256 + counts.attributes * 240 + 2 * fileBytes;
+    return counts.elements * 256 + counts.attributes * 240 + counts.otherNodes * 320 +
+           2 * fileBytes;
 }
 
-// The document in `bytes` (as ReadDocument below) within a caller's limits: the elements capped, the tree's memory asked for
-// before the parse ("needs about 700 MB to be read, more than it may take now"), the parse
-// ended when the caller must stop, looked at every few thousand elements ("was not read to its
-// end: its reading was stopped").
+// The document in `bytes` (as ReadDocument below) within a caller's limits: the nodes capped,
+// the tree's memory asked for before the parse ("needs about 700 MB to be read, more than it may
+// take now"), the parse ended when the caller must stop, looked at every few thousand nodes of
+// any kind ("was not read to its end: its reading was stopped").
 inline Document ReadDocument(std::string_view bytes, std::string& error,
                              const DocumentLimits& limits)
 {
@@ -141,7 +181,7 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         return nullptr;
     }
     xmlResetLastError();
-    // As xmlReadMemory, with the start of each element watched.
+    // As xmlReadMemory, with every node watched.
     std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
         xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
     if (parser == nullptr || parser->sax == nullptr)
@@ -155,7 +195,7 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
     {
         watch.mustStop = &limits.mustStop;
         parser->_private = &watch;
-        parser->sax->startElementNs = detail::StartElementWithinTime;
+        detail::WatchEveryCallback(*parser->sax);
     }
     xmlParseDocument(parser.get());
     if (watch.stopped)

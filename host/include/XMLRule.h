@@ -10,9 +10,10 @@
 //   ancestors'): no file of the suite's comes near, and libxml2 compares each attribute with
 //   every other of its element and looks a prefix up among the declarations in scope one by one,
 //   so that many of them make parsing quadratic.
-// - a reader that knows how much its files hold may cap the number of elements (RuleLimits): a
-//   file with more is refused before libxml2 builds a tree of them (some 128 bytes an element
-//   and 240 an attribute, 30 to 40 times a file of small elements).
+// - a reader that knows how much its files hold may cap the number of nodes (RuleLimits:
+//   elements, comments, CDATA sections and processing instructions): a file with more is
+//   refused before libxml2 builds a tree of them (some 128 bytes an element or a comment and 240
+//   an attribute, 30 to 40 times a file of small elements).
 //
 // Readers call RuleProblem on the text they are about to parse (or RuleProblemInBytes on the
 // bytes they hand to libxml2, which must then be parsed without XML_PARSE_NOENT,
@@ -39,17 +40,20 @@ inline constexpr std::size_t kMaxNamespacesInScope = 1024;
 // What a reader's files may hold beyond the rule itself.
 struct RuleLimits
 {
-    // Elements (start tags) a file may have; more are refused.
+    // Nodes a file may have (start tags, comments, CDATA sections and processing instructions
+    // together); more are refused.
     std::size_t maxElements = std::string_view::npos;
     // Who holds no more, in the refusal ("more than a snippet may hold").
     const char* holder = "such a file";
 };
 
-// What the check counted of the markup it read: start tags, and the attributes of them.
+// What the check counted of the markup it read: start tags, the attributes of them, and the
+// other nodes of the tree (comments, CDATA sections and processing instructions).
 struct MarkupCounts
 {
     std::size_t elements = 0;
     std::size_t attributes = 0;
+    std::size_t otherNodes = 0;
 };
 
 namespace detail
@@ -161,13 +165,16 @@ struct Finding
         Entity,     // at: "<!ENTITY"
         Attributes, // at: the element's "<"
         Namespaces, // at: the element's "<"
-        Elements,   // at: the "<" of the first element past RuleLimits::maxElements
+        Elements,   // at: the "<" of the first node past RuleLimits::maxElements
     } kind = Kind::None;
     std::size_t at = kNone;
+    // Elements: whether the node past the cap is one (else a comment, CDATA section or
+    // processing instruction).
+    bool pastIsElement = true;
 };
 
 // Reads the markup of an XML text as a parser does, as far as the rule needs: comments, CDATA
-// sections and processing instructions are skipped whole, literals in the document type
+// sections and processing instructions are counted and skipped whole, literals in the document type
 // declaration and attribute values whole (an attribute value holds no "<" in well-formed XML:
 // a tag is never read past the next "<"), and start and end tags counted for the namespaces in
 // scope. Text that is not well-formed is read on as far as it can be; the parser refuses it.
@@ -188,11 +195,11 @@ public:
         {
             std::size_t next = kNone;
             if (HoldsAt(_text, at, "<!--"))
-                next = After(at + 4, "-->");
+                next = OtherNode(at, 4, "-->");
             else if (HoldsAt(_text, at, "<![CDATA["))
-                next = After(at + 9, "]]>");
+                next = OtherNode(at, 9, "]]>");
             else if (HoldsAt(_text, at, "<?"))
-                next = After(at + 2, "?>");
+                next = OtherNode(at, 2, "?>");
             else if (HoldsAt(_text, at, "<!ENTITY"))
                 return {Finding::Kind::Entity, at};
             else if (HoldsAt(_text, at, "<!DOCTYPE"))
@@ -216,6 +223,28 @@ private:
     {
         const std::size_t at = FindText(_text, end, from);
         return at == kNone ? kNone : at + end.size();
+    }
+
+    // A comment, CDATA section or processing instruction at `at` (its opening `open` units
+    // long): a node of the tree as an element is, counted against the same cap.
+    std::size_t OtherNode(std::size_t at, std::size_t open, std::string_view end)
+    {
+        ++_counts.otherNodes;
+        if (!CountNode(at))
+        {
+            _finding.pastIsElement = false;
+            return at + 1;
+        }
+        return After(at + open, end);
+    }
+
+    // Whether the node at `at` is within the cap; past it, the finding.
+    bool CountNode(std::size_t at)
+    {
+        if (_counts.elements + _counts.otherNodes <= _maxElements)
+            return true;
+        _finding = {Finding::Kind::Elements, at};
+        return false;
     }
 
     // From just after "<!DOCTYPE" to just after its ">"; declarations in its internal subset
@@ -285,11 +314,9 @@ private:
     // declarations.
     std::size_t StartTag(std::size_t at)
     {
-        if (++_counts.elements > _maxElements)
-        {
-            _finding = {Finding::Kind::Elements, at};
+        ++_counts.elements;
+        if (!CountNode(at))
             return at + 1;
-        }
         std::size_t attributes = 0, namespaces = 0, i = at + 1;
         // The element's name first: the loop counts only names followed by "=".
         while (i < _text.size() && !IsNameEnd(_text[i]))
@@ -439,8 +466,12 @@ std::string Sentence(const Units& text, const Finding& finding, const RuleLimits
         return "gives the element \"" + NameAt(text, at + 1) + "\"" + where + " more than " +
                Grouped(kMaxAttributes) + " attributes, and no element may have more";
     if (finding.kind == Finding::Kind::Elements)
-        return "has more than " + Grouped(limits.maxElements) + " elements (the next at line " +
-               std::to_string(line) + "), more than " + limits.holder + " may hold";
+        return "has more than " + Grouped(limits.maxElements) +
+               (finding.pastIsElement
+                    ? " elements"
+                    : " elements, comments, CDATA sections and processing instructions") +
+               " (the next at line " + std::to_string(line) + "), more than " + limits.holder +
+               " may hold";
     if (finding.kind == Finding::Kind::Namespaces)
         return "declares more than " + Grouped(kMaxNamespacesInScope) +
                " namespaces for the element \"" + NameAt(text, at + 1) + "\"" + where +

@@ -27,8 +27,8 @@ namespace {
 
 // Version of the snippet format that this host writes and reads.
 constexpr std::string_view kSnippetVersion = "1";
-// Elements the reader walks between two looks at the calling script's limits.
-constexpr std::size_t kElementsBetweenLimitChecks = 4096;
+// Nodes the reader walks between two looks at the calling script's limits.
+constexpr std::size_t kNodesBetweenLimitChecks = 4096;
 
 // XMP: the packet's namespaces and the thumbnail's elements (XMP Specification Part 2, the
 // xmpGImg thumbnail structure).
@@ -263,11 +263,11 @@ Snippet ReadDocument(const xmlNode* root)
     std::vector<const xmlNode*> itemNodes;
     std::size_t walked = 0;
     for (const xmlNode* node = root->children; node != nullptr; node = node->next) {
+        // A script that imports a large snippet stops at its limit here too, whatever its nodes.
+        if (++walked % kNodesBetweenLimitChecks == 0 && ScriptRunMustStop())
+            throw SnippetStopped{};
         if (node->type != XML_ELEMENT_NODE)
             continue;
-        // A script that imports a large snippet stops at its limit here too.
-        if (++walked % kElementsBetweenLimitChecks == 0 && ScriptRunMustStop())
-            throw SnippetStopped{};
         if (Named(node, "Item")) {
             snippet.items.push_back(Self(node));
             itemNodes.push_back(node);

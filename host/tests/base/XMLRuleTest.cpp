@@ -202,4 +202,33 @@ TEST(XMLRule, EncodingsThatNoFileUsesAreRefused)
     EXPECT_EQ(kx::xml::RuleProblemInBytes("\x4C\x6F\xA7\x94"), "is in EBCDIC, which is not read");
 }
 
+// Every node of the tree counts against a reader's cap, comments, CDATA sections and processing
+// instructions as elements do; markup inside them is no node.
+TEST(XMLRule, CommentsCDATAAndProcessingInstructionsAreCountedAsNodes)
+{
+    const kx::xml::RuleLimits limits{4, "such a test"};
+    const struct
+    {
+        const char* text;
+        kx::xml::MarkupCounts counts;
+        std::string problem;
+    } cases[] = {
+        {"<r><!--<a/>--><?p <a/>?><![CDATA[<a/>]]></r>", {1, 0, 3}, ""},
+        {"<r>\n<!---->\n<!---->\n<?p?>\n<!---->\n</r>",
+         {1, 0, 4},
+         "has more than 4 elements, comments, CDATA sections and processing instructions (the "
+         "next at line 5), more than such a test may hold"},
+        {"<r><a/><b/><c/>\n<d/></r>",
+         {5, 0, 0},
+         "has more than 4 elements (the next at line 2), more than such a test may hold"},
+    };
+    for (const auto& c : cases)
+    {
+        kx::xml::MarkupCounts counts;
+        EXPECT_EQ(kx::xml::RuleProblemInBytes(c.text, limits, &counts), c.problem) << c.text;
+        EXPECT_EQ(counts.elements, c.counts.elements) << c.text;
+        EXPECT_EQ(counts.otherNodes, c.counts.otherNodes) << c.text;
+    }
+}
+
 } // namespace

@@ -220,6 +220,10 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
          replaced(xml, "<Item ", Repeated("<a/>", kMaxSnippetElements) + "<Item "),
          "the snippet has more than 4,194,304 elements (the next at line 3), more than a snippet "
          "may hold"},
+        {"more comments than a snippet may hold",
+         replaced(xml, "<Item ", Repeated("<!---->", kMaxSnippetElements) + "<Item "),
+         "the snippet has more than 4,194,304 elements, comments, CDATA sections and processing "
+         "instructions (the next at line 3), more than a snippet may hold"},
     };
     InterfacePtr<IImportPreview> preview(Preview());
     ASSERT_NE(preview, nullptr);

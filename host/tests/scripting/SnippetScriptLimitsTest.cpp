@@ -1,6 +1,6 @@
 // A snippet that a script imports is read within the script's limits: the tree libxml2 would
-// build counts against its memory (a file whose tree would not fit is refused before the
-// parse), and the parse ends with its time.
+// build (elements, comments, CDATA sections, processing instructions) counts against its memory (a
+// file whose tree would not fit is refused before the parse), and the parse ends with its time.
 
 #include "ScriptStopAllowance.h"
 #include "ScriptTestHost.h"
@@ -65,26 +65,47 @@ protected:
     kx::test::ScriptTestHost m_host;
 };
 
-// 300,000 small elements in 3 MB: some 150 MB of tree, more than a script of 64 MB may hold.
+// Nodes of every kind the tree holds: each counts against the memory and the time as an
+// element does.
+const struct NodeKind
+{
+    const char* markup;
+    std::size_t countTooLarge; // a tree of some 100 MB and more
+} kNodeKinds[] = {
+    {"<a b=\"1\"/>", 300000},
+    {"<!---->", 600000},
+    {"<?a?>", 600000},
+    {"<![CDATA[]]>", 600000},
+};
+
+// More than a script of 64 MB may hold: refused before the parse.
 TEST_F(SnippetScriptLimitsTest, ATreeLargerThanTheScriptsMemoryIsRefusedBeforeTheParse)
 {
-    const std::string path = SnippetWith("<a b=\"1\"/>", 300000);
-    EXPECT_EQ(Run(Import(path), 60s, 64 << 20),
-              "Error: the script needed more than 64 MB of memory and was stopped");
-    // Within the memory, the same snippet places its rectangle.
-    EXPECT_EQ(Run(Import(path), 60s, std::size_t(1) << 30), "done: 1");
+    for (const NodeKind& kind : kNodeKinds)
+    {
+        SCOPED_TRACE(kind.markup);
+        const std::string path = SnippetWith(kind.markup, kind.countTooLarge);
+        EXPECT_EQ(Run(Import(path), 60s, 64 << 20),
+                  "Error: the script needed more than 64 MB of memory and was stopped");
+        // Within the memory, the same snippet places its rectangle.
+        EXPECT_EQ(Run(Import(path), 60s, std::size_t(1) << 30), "done: 1");
+    }
 }
 
-// Four million small elements, whose whole parse takes seconds: it ends with the script's time.
+// Four million small nodes, whose whole parse takes seconds: it ends with the script's time.
 TEST_F(SnippetScriptLimitsTest, TheParseEndsWithTheScriptsTime)
 {
-    const std::string path = SnippetWith("<a b=\"1\"/>", 4000000);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Run(Import(path), 200ms, std::size_t(4) << 30),
-              "Error: the script ran longer than 200 ms and was stopped");
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, 200ms + kx::test::kScriptStopAllowance)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    for (const NodeKind& kind : kNodeKinds)
+    {
+        SCOPED_TRACE(kind.markup);
+        const std::string path = SnippetWith(kind.markup, 4000000);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Run(Import(path), 200ms, std::size_t(4) << 30),
+                  "Error: the script ran longer than 200 ms and was stopped");
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, 200ms + kx::test::kScriptStopAllowance)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    }
 }
 
 } // namespace

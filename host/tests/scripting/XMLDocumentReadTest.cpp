@@ -1,0 +1,62 @@
+// A document read within a caller's limits: every kind of node the tree holds counts in the
+// memory asked for before the parse and in the looks at the caller's time during it.
+#include "XMLDocumentRead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
+const struct
+{
+    const char* markup;
+    std::size_t nodes; // of the tree, each
+} kNodes[] = {
+    {"<a/>", 1}, {"<!---->", 1}, {"<?a?>", 1}, {"<![CDATA[x]]>", 1}, {"x<!---->", 2},
+};
+
+// 20,000 nodes of one kind: the memory asked for is that of the nodes, and a caller who must stop
+// at once is asked within a few thousand of them, whatever their kind.
+TEST(XMLDocumentRead, EveryKindOfNodeCountsInTheMemoryAndTheTime)
+{
+    constexpr std::size_t kCount = 20000;
+    for (const auto& node : kNodes)
+    {
+        SCOPED_TRACE(node.markup);
+        const std::string text = "<r>" + Repeated(node.markup, kCount) + "</r>";
+        std::size_t asked = 0, looks = 0;
+        kx::xml::DocumentLimits limits;
+        limits.mayHold = [&](std::size_t bytes)
+        {
+            asked = bytes;
+            return true;
+        };
+        limits.mustStop = [&]
+        {
+            ++looks;
+            return true;
+        };
+        std::string error;
+        EXPECT_EQ(kx::xml::ReadDocument(text, error, limits), nullptr);
+        EXPECT_EQ(error, "was not read to its end: its reading was stopped");
+        EXPECT_EQ(looks, 1u);
+        // libxml2 takes some 130 bytes a node; the estimate is no less.
+        EXPECT_GE(asked, kCount * node.nodes * 130) << asked;
+
+        limits.mustStop = [] { return false; };
+        EXPECT_NE(kx::xml::ReadDocument(text, error, limits), nullptr);
+    }
+}
+
+} // namespace
