@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-int32 RunPrePostScript(PMString scriptPath, PMString arguments)
+int32 RunPrePostScript(PMString scriptPath, PMString arguments, PMString* failure)
 {
     IDFile file;
     FileUtils::PMStringToIDFile(scriptPath, file);
@@ -56,7 +56,18 @@ int32 RunPrePostScript(PMString scriptPath, PMString arguments)
     scriptArguments->Set("scriptArguments", arguments);
     RunScriptParams params(runner);
     params.SetShowErrorAlert(kFalse);
-    return runner->RunFile(file, params);
+    const ErrorCode result = runner->RunFile(file, params);
+    if (failure != nullptr)
+    {
+        *failure = params.GetErrorMessage();
+        if (params.GetErrorLine() > 0)
+        {
+            failure->Append(" (line ");
+            failure->AppendNumber(params.GetErrorLine());
+            failure->Append(")");
+        }
+    }
+    return result;
 }
 
 int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,

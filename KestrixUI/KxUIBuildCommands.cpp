@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelFileCheck.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
@@ -204,6 +205,34 @@ bool FileExists(const PMString& path)
     return std::filesystem::is_regular_file(std::filesystem::path(path.GetUTF8String()), error);
 }
 
+// The file of the chosen page design (its page file, else its catalogue file) or item design.
+PMString ChosenDesignFile(bool pageChosen)
+{
+    PMString path;
+    if (pageChosen)
+    {
+        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+        if (!FileExists(path))
+            GetFullItemName(path, DesignPath, PopPageSelection, "Cat");
+    }
+    else
+        GetFullItemName(path, DesignPath, PopItemSelection, "Item");
+    return path;
+}
+
+// Tells, in the words the example's driver refuses a build with, why the chosen design's file
+// cannot be read; false when it can. A design that went away after it was chosen would
+// otherwise be tried for every record.
+bool TellUnreadableDesign(bool pageChosen, const PMString& path)
+{
+    const std::string why = DorvelTable::WhyFileCannotBeOpened(
+        pageChosen ? "The page design" : "The item design", path);
+    if (why.empty())
+        return false;
+    CAlert::InformationAlert(PMString(why));
+    return true;
+}
+
 // The story of the first selected item when it is a text frame. False when the first selected
 // item is no text frame; true with story nil when nothing is selected.
 bool StoryOfFirstSelectedFrame(InterfacePtr<ITextModel>& story)
@@ -329,22 +358,19 @@ void RunCreateCatalogue()
         return;
     if (StillInFront(held, "nothing was built") == nullptr)
         return;
-    if (engineInstalled && TellUnreadableBases({DatabaseSettings()}))
+    // A refused build leaves no preview of its design behind, as the engine's refusals do not.
+    const PMString path = ChosenDesignFile(pageChosen);
+    if (engineInstalled && (TellUnreadableDesign(pageChosen, path) ||
+                            TellUnreadableBases({DatabaseSettings()})))
+    {
+        DeletePreviewCmd();
         return;
+    }
     DeletePreviewCmd();
-    PMString path;
     if (pageChosen)
-    {
-        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
-        if (!FileExists(path))
-            GetFullItemName(path, DesignPath, PopPageSelection, "Cat");
         CreateCat(path);
-    }
     else
-    {
-        GetFullItemName(path, DesignPath, PopItemSelection, "Item");
         CreateCatWithGrid(path, rows, columns, horizontalGap, verticalGap, columnFirst);
-    }
     ResetDesignChoices();
 }
 

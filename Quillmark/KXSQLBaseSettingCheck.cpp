@@ -1,6 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
@@ -215,13 +216,30 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
         if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag);
             !problem.empty())
             return problem;
-    if (CountUnicodeItems(data, u'\r') == 0)
+    return NoRecordProblem(SettingSubject(name), header, data, BaseIDField, DataQuery);
+}
+
+PMString NoRecordProblem(const std::string& subject, const WideString& header,
+                         const WideString& data, const PMString& idField, const PMString& query)
+{
+    // "The base setting ..." inside a sentence.
+    std::string setting = subject;
+    if (!setting.empty())
+        setting.front() = 't';
+    // Without a key column every line that is not blank counts.
+    const std::size_t lines = DorvelTable::RecordLineCount(data.GetUTF16String(), 0);
+    if (lines == 0)
     {
         // The setting's DataQuery stands in the place of every query of the data.
-        if (!DataQuery.empty())
-            return PMString("The DataQuery " + Quoted(DataQuery) + " of the base setting " +
-                            Quoted(name) + " matches no record of its data.");
-        return PMString("The data of the base setting " + Quoted(name) + " holds no record.");
+        if (!query.empty())
+            return PMString("The DataQuery " + Quoted(query) + " of " + setting +
+                            " matches no record of its data.");
+        return PMString("The data of " + setting + " holds no record.");
     }
-    return PMString();
+    const int keyColumn = GetIndexOfHeaderField(header, WideString(idField));
+    if (keyColumn < 1 || DorvelTable::RecordLineCount(data.GetUTF16String(), keyColumn) > 0)
+        return PMString();
+    return PMString("No record of " + setting + " has a key: its DataID field " +
+                    Quoted(idField) + " is empty on every line (" + std::to_string(lines) +
+                    (lines == 1 ? " line)." : " lines)."));
 }
