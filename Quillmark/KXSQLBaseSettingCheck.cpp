@@ -148,7 +148,8 @@ PMString MissingFieldProblem(const std::string& subject, const WideString& heade
     if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
         sentence += ": the data's field names stand in quotes, which are part of each name "
                     "(its field " +
-                    Quoted(nearest) + ").";
+                    kx::Excerpt(PMString(WideString(std::u16string(nearest))).GetUTF8String()) +
+                    ").";
     else if (!nearest.empty())
         sentence += ": did you mean " + Quoted(nearest) + "?";
     else

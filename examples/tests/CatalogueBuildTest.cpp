@@ -183,7 +183,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/quoted.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" names the field \"ID\" as its DataID, which its data "
          "does not have: the data's field names stand in quotes, which are part of each name (its "
-         "field \"\"ID\"\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
+         "field \"ID\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
          "\"\"Price\"\", \"\"EAN\"\", \"\"Image\"\" and \"\"Group\"\"."},
         {"missing design",
          {},
