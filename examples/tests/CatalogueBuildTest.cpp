@@ -829,3 +829,13 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
 }
+
+// A file base given to the build is read instead of the setting's data source, also for a
+// setting of an ODBC data source.
+TEST(CatalogueBuildTest, AFileBaseGivenIsReadInsteadOfAnODBCSettingsSource)
+{
+    CatalogueBuild build({{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxnone"}});
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("records: 40"), std::string::npos) << said;
+}

@@ -87,8 +87,12 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
+    // The file given is read instead of the setting's data source, whatever its connection.
     if (!request.fileBase.empty())
+    {
         FileBase = request.fileBase;
+        SelectedConnection = "File";
+    }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
     if (const std::string why =
