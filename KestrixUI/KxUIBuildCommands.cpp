@@ -212,8 +212,12 @@ PMString ChosenDesignFile(bool pageChosen)
     if (pageChosen)
     {
         GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+        PMString catalogue;
         if (!FileExists(path))
-            GetFullItemName(path, DesignPath, PopPageSelection, "Cat");
+            GetFullItemName(catalogue, DesignPath, PopPageSelection, "Cat");
+        // Neither file there: the page file is the one named.
+        if (FileExists(catalogue))
+            path = catalogue;
     }
     else
         GetFullItemName(path, DesignPath, PopItemSelection, "Item");

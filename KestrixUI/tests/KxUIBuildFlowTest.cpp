@@ -359,6 +359,7 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
 TEST_F(KxUIBuildFlowTest, ADesignRemovedAfterItWasChosenIsRefusedOnceNamingItsFile)
 {
     WriteBytes(designs + "Shelf.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    InterfacePtr<IKxUIMain>(CreateObject2<IKxUIMain>(kKxUIMainBoss))->RedrawPalette();
     const struct
     {
         WidgetID list;
@@ -380,6 +381,7 @@ TEST_F(KxUIBuildFlowTest, ADesignRemovedAfterItWasChosenIsRefusedOnceNamingItsFi
             "app.ui.panel(0xAFE00).chooseEntry(" + list + ", '" + c.entry + "');\n",
             kx::ScriptRunOptions());
         ASSERT_EQ(chosen.result, kSuccess) << chosen.errorMessage.GetUTF8String();
+        ASSERT_EQ(chosen.value.GetUTF8String(), "true");
         const std::string saved = ReadBytes(c.file);
         fs::remove(c.file);
         const kx::ScriptOutcome created = kx::RunJavaScript(
