@@ -215,9 +215,12 @@ PMString ChosenDesignFile(bool pageChosen)
         PMString catalogue;
         if (!FileExists(path))
             GetFullItemName(catalogue, DesignPath, PopPageSelection, "Cat");
-        // Neither file there: the page file is the one named.
         if (FileExists(catalogue))
             path = catalogue;
+        // Neither file there: the entry as the list shows it ("Shelf.dkp") names the file.
+        else if (const std::string entry = PopPageSelection.GetUTF8String();
+                 !FileExists(path) && (entry.ends_with(".dkp") || entry.ends_with(".dkc")))
+            path = DesignPath + PopPageSelection;
     }
     else
         GetFullItemName(path, DesignPath, PopItemSelection, "Item");
