@@ -3,6 +3,7 @@
 #include "DorvelFileBytes.h"
 #include "DorvelTableText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -60,7 +61,16 @@ std::string WhyNoTextTable(const PMString& path)
     const auto size = std::filesystem::file_size(path.GetUTF8String(), failed);
     const bool marked = first.starts_with("\xEF\xBB\xBF") || first.starts_with("\xFF\xFE") ||
                         first.starts_with("\xFE\xFF");
+    // Text may hold a stray control byte (a NUL in a value); binary data holds them throughout.
+    const auto controls = std::count_if(first.begin(), first.end(),
+                                        [](char c)
+                                        {
+                                            const auto byte = static_cast<unsigned char>(c);
+                                            return byte < 0x20 && byte != '\t' && byte != '\n' &&
+                                                   byte != '\r' && byte != '\v' && byte != '\f';
+                                        });
     if (kind.empty() && !marked && first.find('\0') != std::string::npos &&
+        std::size_t(controls) * 32 > first.size() &&
         DorvelFileBytes::GuessUTF16(first, failed ? first.size() : std::size_t(size)) == nullptr)
         kind = "binary bytes, no text";
     if (kind.empty())

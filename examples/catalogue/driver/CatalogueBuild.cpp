@@ -87,11 +87,14 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
-    // The file given is read instead of the setting's data source, whatever its connection.
+    // The file given is read instead of the setting's data source, whatever its connection (a
+    // connection type that is not known is still told).
     if (!request.fileBase.empty())
     {
         FileBase = request.fileBase;
-        SelectedConnection = "File";
+        for (const char* source : {"mySQL", "ODBC", "Custom"})
+            if (SelectedConnection == PMString(source))
+                SelectedConnection = "File";
     }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
