@@ -87,12 +87,12 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
-    // The file given is read instead of the setting's data source, whatever its connection (a
-    // connection type that is not known is still told).
+    // The file given is read instead of the setting's server or data source (a script base's
+    // data script, and a connection type that is not known, are still told).
     if (!request.fileBase.empty())
     {
         FileBase = request.fileBase;
-        for (const char* source : {"mySQL", "ODBC", "Custom"})
+        for (const char* source : {"mySQL", "ODBC"})
             if (SelectedConnection == PMString(source))
                 SelectedConnection = "File";
     }
