@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelDialogHandlers.h"
 #include "DorvelFileCheck.h"
 #include "DorvelFilenameHandlers.h"
@@ -295,9 +296,18 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
     const int page = document != nullptr ? GetActivePageNumber(document) : 0;
     if (page == 0)
         return {};
-    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+    InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+    if (engine == nullptr)
+        return {};
+    const int32 status =
         engine->CreateCatalogWithGrid(document, 1, rows, columns, horizontalGap, verticalGap,
                                       itemDesign, page, columnFirst, log, 100.0, 100.0, settings);
+    // Stopped before the last record (above 1, IKxMainRemote.h): when the host refused the
+    // design, its reason follows the linked-record plug-in's "Import Failure", as the example's
+    // build tells it.
+    if (status > 1)
+        if (const std::string why = DesignRefusalSentence(itemDesign); !why.empty())
+            CAlert::InformationAlert(PMString(why));
     return {};
 }
 

@@ -200,3 +200,22 @@ TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
     }
 }
 
+
+// A listed item design that is no design: after the linked-record plug-in's "Import Failure",
+// the palette tells the example build's sentence, once for the preview and once for the create.
+TEST(CataloguePaletteTest, ADesignThatIsNoDesignIsToldAsTheExamplesBuildTellsIt)
+{
+    PaletteBuild build;
+    const std::string design = build.folder.Text("designs") + "/product.idms";
+    build.folder.Write("designs/product.idms", "Name\tPrice\rChair\t12\r");
+    const std::string told = "alert:\nImport Failure\nalert:\nThe file \"" + design +
+                             "\" is not an item design: it is not XML.\n";
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
+    EXPECT_TRUE(said.starts_with(told + told + "create: true\n")) << said;
+
+    EXPECT_EQ(build.Build(&said, {"Catalogue", design, build.FileBase(), build.Pdf()}), 1) << said;
+    EXPECT_NE(said.find("The file \"" + design + "\" is not an item design: it is not XML."),
+              std::string::npos)
+        << said;
+}

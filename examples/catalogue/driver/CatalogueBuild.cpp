@@ -2,6 +2,7 @@
 
 #include "BuildLog.h"
 #include "CatalogueCheck.h"
+#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DorvelFileCheck.h"
 #include "DorvelUniCode.h"
@@ -9,7 +10,6 @@
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
-#include "ISnippetExport.h"
 #include "InterfacePtr.h"
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
@@ -19,8 +19,6 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace
 {
@@ -56,28 +54,6 @@ std::string EngineReason(const BuildLog& log)
 {
     const std::string errors = log.Errors();
     return errors.empty() ? std::string() : " (" + errors + ")";
-}
-
-// Why the host refused the last snippet that the build tried to place (the linked-record
-// plug-in's alert only says "Import Failure"), as a sentence; empty when the last import was
-// made. A file that holds no snippet at all is named as no item design.
-std::string PlacementReason(const PMString& design)
-{
-    Utils<ISnippetImport> import;
-    const std::string why = import ? import->GetLastErrorMessage().GetUTF8String() : std::string();
-    if (why.empty())
-        return why;
-    // The host's reasons for a file that is no snippet, and what the file is then.
-    static constexpr std::pair<std::string_view, std::string_view> kNoDesign[] = {
-        {"the snippet file is empty", "it is empty"},
-        {"the file is a saved document", "it is a saved document"},
-        {"the snippet is not well-formed XML", "it is not XML"},
-    };
-    for (const auto& [reason, kind] : kNoDesign)
-        if (why.starts_with(reason))
-            return "The file " + Quoted(design) + " is not an item design: " + std::string(kind) +
-                   ".";
-    return "The item design " + Quoted(design) + " could not be placed: " + why + ".";
 }
 
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
@@ -146,7 +122,7 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
                                  ".");
     if (status != 0)
     {
-        if (const std::string placement = PlacementReason(request.design); !placement.empty())
+        if (const std::string placement = DesignRefusalSentence(request.design); !placement.empty())
             return Refuse(error, placement);
         return Refuse(error,
                       "The build engine stopped before the last record" + EngineReason(log) + ".");
