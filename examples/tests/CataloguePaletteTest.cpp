@@ -219,3 +219,24 @@ TEST(CataloguePaletteTest, ADesignThatIsNoDesignIsToldAsTheExamplesBuildTellsIt)
               std::string::npos)
         << said;
 }
+
+// Records that left the data: the update leaves their items as they are and names them by their
+// pages and keys.
+TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
+{
+    PaletteBuild build;
+    const std::string document = build.folder.Text("palette.indd");
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "save:" + document}), 0) << errors;
+    ASSERT_EQ(said, "create: true\nitems: 245, linked: 200\n") << errors;
+
+    Rows rows = SampleRows();
+    rows.erase(rows.begin() + 1, rows.begin() + 3); // KX001 and KX002
+    WriteFileBase(build.FileBase(), rows);
+    ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
+    const std::string gone =
+        "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
+    EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + gone +
+                        "\nupdate: true\nitems: 245, linked: 200\n");
+    EXPECT_EQ(errors, "KestrixMain: " + gone + "\n");
+}
