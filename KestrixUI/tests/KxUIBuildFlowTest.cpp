@@ -344,6 +344,16 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
         }
     }
 
+    // A refused create leaves no preview of its design behind.
+    useBase("kxnone", "products");
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table", "[Name]"}));
+    kx::ClearRecordedAlerts();
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{cases[0].sentence});
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+    useBase("kxshop", "products");
+
     // The update reads the base the items were built from, which went bad since.
     kx::ClearRecordedAlerts();
     WriteBytes(shop, "Code\tName\rR1\tSofa\rR2\tDesk\r");
