@@ -91,7 +91,7 @@ if (typeof doc.buildCatalogue !== 'function')
         'CatalogueDriver, which is not loaded: add --plugins ' +
         'build/examples/catalogue/Plug-Ins to the pagehost command line.';
 var records = causeOnly(function () {
-    return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+    return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase, pdf);
 });
 var built = Date.now();
 app.ui.setAlertResponder(null);

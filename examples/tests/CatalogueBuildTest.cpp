@@ -839,3 +839,19 @@ TEST(CatalogueBuildTest, AFileBaseGivenIsReadInsteadOfAnODBCSettingsSource)
     ASSERT_EQ(build.Build(&said), 0) << said;
     EXPECT_NE(said.find("records: 40"), std::string::npos) << said;
 }
+
+// The PDF's folder is looked at before the build: nothing is built for a PDF that could not be
+// written.
+TEST(CatalogueBuildTest, APdfFolderThatIsNoneIsToldBeforeTheBuild)
+{
+    CatalogueBuild build;
+    const std::string folder = build.folder.Text("none");
+    std::string said;
+    EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), build.FileBase(), folder + "/c.pdf"}), 1)
+        << said;
+    EXPECT_NE(said.find("The PDF cannot be written: \"" + folder + "\" is not a folder."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
+}
+

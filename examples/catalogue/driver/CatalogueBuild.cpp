@@ -56,6 +56,17 @@ std::string EngineReason(const BuildLog& log)
     return errors.empty() ? std::string() : " (" + errors + ")";
 }
 
+// Why no PDF can be written at path: its folder is not one; empty when it is.
+std::string PdfFolderProblem(const PMString& path)
+{
+    const std::filesystem::path file(path.GetUTF8String());
+    std::error_code failed;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (std::filesystem::is_directory(folder, failed))
+        return std::string();
+    return "The PDF cannot be written: " + Quoted(PMString(folder.string())) + " is not a folder.";
+}
+
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
                        PMString& error)
@@ -99,6 +110,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     records = 0;
     if (request.rows < 1 || request.columns < 1)
         return Refuse(error, "A catalogue grid needs at least one row and one column.");
+    // Told before a build that could not be written out.
+    if (!request.pdf.empty())
+        if (const std::string problem = PdfFolderProblem(request.pdf); !problem.empty())
+            return Refuse(error, problem);
     PMString settings;
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
@@ -136,12 +151,10 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
     InterfacePtr<IKxIOInputOutput> output(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
     if (output == nullptr)
         return Refuse(error, "The document output KestrixIO is not installed.");
+    if (const std::string problem = PdfFolderProblem(path); !problem.empty())
+        return Refuse(error, problem);
     const std::filesystem::path file(path.GetUTF8String());
     std::error_code failed;
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    if (!std::filesystem::is_directory(folder, failed))
-        return Refuse(error, "The PDF cannot be written: " + Quoted(PMString(folder.string())) +
-                                 " is not a folder.");
     const BuildLog log;
     if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) == 0)
         return true;
