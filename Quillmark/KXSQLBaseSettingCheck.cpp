@@ -1,7 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
 #include "DorvelFieldNames.h"
-#include "DorvelRecordKeys.h"
+#include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
@@ -227,8 +227,20 @@ PMString NoRecordProblem(const std::string& subject, const WideString& header,
     std::string setting = subject;
     if (!setting.empty())
         setting.front() = 't';
-    // Without a key column every line that is not blank counts.
-    const std::size_t lines = DorvelTable::RecordLineCount(data.GetUTF16String(), 0);
+    // Read up to the first line with a key (or, without a key column, the first line).
+    const int keyColumn = GetIndexOfHeaderField(header, WideString(idField));
+    const std::u16string_view text = data.GetUTF16String();
+    std::size_t lines = 0;
+    for (std::size_t start = 0, cr; (cr = text.find(u'\r', start)) != std::u16string_view::npos;
+         start = cr + 1)
+    {
+        const std::u16string_view line = text.substr(start, cr - start);
+        if (DorvelTable::IsBlankLine(line))
+            continue;
+        ++lines;
+        if (keyColumn < 1 || !DorvelTable::HasNoKey(line, keyColumn))
+            return PMString();
+    }
     if (lines == 0)
     {
         // The setting's DataQuery stands in the place of every query of the data.
@@ -237,9 +249,6 @@ PMString NoRecordProblem(const std::string& subject, const WideString& header,
                             " matches no record of its data.");
         return PMString("The data of " + setting + " holds no record.");
     }
-    const int keyColumn = GetIndexOfHeaderField(header, WideString(idField));
-    if (keyColumn < 1 || DorvelTable::RecordLineCount(data.GetUTF16String(), keyColumn) > 0)
-        return PMString();
     return PMString("No record of " + setting + " has a key: its DataID field " +
                     Quoted(idField) + " is empty on every line (" + std::to_string(lines) +
                     (lines == 1 ? " line)." : " lines)."));
