@@ -62,8 +62,6 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         kxmain::FetchBuildData(data, header, databaseSettings, wordStyling, keepPlaces);
     if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
         return kBuildRefused;
-    if (kxmain::RefusedForNoRecord(logPath))
-        return kBuildRefused;
 
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");

@@ -124,7 +124,8 @@ bool RefusedForNoRecord(const PMString& logPath)
     BuildReport* report = BuildReport::Current();
     if (report == nullptr || report->noRecord.empty())
         return false;
-    DorvelLogFile(logPath, "Error:" + report->noRecord);
+    // The log keeps the loops' own entry for a build without records.
+    DorvelLogFile(logPath, "Error:MainLoop No Text");
     report->refusal = report->noRecord;
     return true;
 }

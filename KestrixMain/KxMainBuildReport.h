@@ -71,8 +71,8 @@ bool RefusedForKeyField(const WideString& header, const PMString& settings,
                         const PMString& logPath);
 
 // Refuses a build whose data as fetched holds no record (NoRecordProblem: none at all, or no line
-// with a key in the key field's column): the sentence goes to the log as an "Error:" entry and
-// is told as the report's only line. False when the build may go on or no report lives.
+// with a key in the key field's column): the log has "Error:MainLoop No Text" and the sentence is
+// told as the report's only line. False when the build may go on or no report lives.
 bool RefusedForNoRecord(const PMString& logPath);
 
 // A build script that was not run, with the reason; false when no report lives.

@@ -130,8 +130,6 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
         return kBuildRefused;
-    if (kxmain::RefusedForNoRecord(logPath))
-        return kBuildRefused;
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (!settings.preScript.empty() && settings.connectionType != PMString("Custom") && !scripted)
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");

@@ -229,8 +229,6 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
         return kBuildRefused;
-    if (kxmain::RefusedForNoRecord(logPath))
-        return kBuildRefused;
     SearchReplaceUnicode(header, WideString(u"\r"), WideString(u"\t"));
     if (settings.connectionType != PMString("Custom"))
         kxmain::RunScriptSetting(settings.preScript, settings, "pre-script");
