@@ -16,6 +16,8 @@
 #include "KxMainLabels.h"
 #include "Utils.h"
 
+#include <string>
+
 namespace
 {
 
@@ -60,12 +62,10 @@ int32 RunPrePostScript(PMString scriptPath, PMString arguments, PMString* failur
     if (failure != nullptr)
     {
         *failure = params.GetErrorMessage();
-        if (params.GetErrorLine() > 0)
-        {
-            failure->Append(" (line ");
-            failure->AppendNumber(params.GetErrorLine());
-            failure->Append(")");
-        }
+        const std::string line = " (line " + std::to_string(params.GetErrorLine()) + ")";
+        // A syntax error's message names its line already.
+        if (params.GetErrorLine() > 0 && !failure->GetUTF8String().ends_with(line))
+            failure->Append(PMString(line));
     }
     return result;
 }

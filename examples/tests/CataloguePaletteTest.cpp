@@ -139,7 +139,7 @@ TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
 {
     Rows keyless = SampleRows();
     for (std::size_t r = 1; r < keyless.size(); ++r)
-        keyless[r][0] = "";
+        keyless[r][0] = " ";
     const struct
     {
         const char* what;

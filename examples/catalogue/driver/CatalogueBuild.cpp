@@ -110,14 +110,14 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     records = 0;
     if (request.rows < 1 || request.columns < 1)
         return Refuse(error, "A catalogue grid needs at least one row and one column.");
-    // Told before a build that could not be written out.
-    if (!request.pdf.empty())
-        if (const std::string problem = PdfFolderProblem(request.pdf); !problem.empty())
-            return Refuse(error, problem);
     PMString settings;
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
+    // Told before a build that could not be written out.
+    if (!request.pdf.empty())
+        if (const std::string problem = PdfFolderProblem(request.pdf); !problem.empty())
+            return Refuse(error, problem);
     // The build places a card for the lines that are records only (DorvelRecordKeys.h).
     const int32 recordCount = static_cast<int32>(DorvelTable::RecordLineCount(
         base.data.GetUTF16String(), GetIndexOfHeaderField(base.header, WideString(base.idField))));
