@@ -830,14 +830,20 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
     }
 }
 
-// A file base given to the build is read instead of the setting's data source, also for a
-// setting of an ODBC data source.
-TEST(CatalogueBuildTest, AFileBaseGivenIsReadInsteadOfAnODBCSettingsSource)
+// A setting of an ODBC data source reads its records there, not from a file base given to the
+// build, and the build says so rather than leave it unsaid.
+TEST(CatalogueBuildTest, AFileBaseGivenToAnODBCSettingIsSaidNotToBeRead)
 {
     CatalogueBuild build({{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxnone"}});
     std::string said;
-    ASSERT_EQ(build.Build(&said), 0) << said;
-    EXPECT_NE(said.find("records: 40"), std::string::npos) << said;
+    EXPECT_EQ(build.Build(&said), 1) << said;
+    EXPECT_NE(said.find("CatalogueDriver: the base setting \"Catalogue\" reads its records "
+                        "through its ODBC connection; the file base \"" +
+                        build.FileBase() + "\" given is not read.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Cannot connect to the ODBC data source \"kxnone\""), std::string::npos)
+        << said;
 }
 
 // The PDF's folder is looked at before the build: nothing is built for a PDF that could not be

@@ -17,6 +17,7 @@
 #include "TextExcerpt.h"
 #include "Utils.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -74,14 +75,16 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
-    // The file given is read instead of the setting's server or data source (a script base's
-    // data script, and a connection type that is not known, are still told).
     if (!request.fileBase.empty())
     {
         FileBase = request.fileBase;
-        for (const char* source : {"mySQL", "ODBC"})
-            if (SelectedConnection == PMString(source))
-                SelectedConnection = "File";
+        // A setting of a server or a data source reads its records there: said, not left silent.
+        if (SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC"))
+            std::fprintf(stderr,
+                         "CatalogueDriver: the base setting %s reads its records through its %s "
+                         "connection; the file base %s given is not read.\n",
+                         Quoted(request.baseSetting).c_str(), SelectedConnection.GetUTF8String().c_str(),
+                         Quoted(request.fileBase).c_str());
     }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
