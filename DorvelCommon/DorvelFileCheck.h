@@ -18,4 +18,11 @@ namespace DorvelTable
 // without waiting and closed again.
 std::string WhyFileCannotBeOpened(std::string_view subject, const PMString& path);
 
+// Why the file at path, which can be opened, holds no text table: " is not a text file base: it
+// is a PDF document." (a ZIP archive such as a spreadsheet, an Office document, or binary bytes:
+// a NUL and more than one control byte in 32 in its first 4,096 bytes, which are no UTF-16
+// text), to follow the quoted path. Empty when its beginning reads as text (a byte-order mark,
+// or no such sign).
+std::string WhyNoTextTable(const PMString& path);
+
 } // namespace DorvelTable

@@ -51,6 +51,9 @@ PMString WhyFileBaseUnreadable(const PMString& path)
         return PMString(fileBase + " is empty.");
     if (check == DorvelTable::TableFileCheck::TooLarge)
         return PMString(fileBase + DorvelTable::TableFileRefusal(check) + ".");
+    // Read as text, such a file would be a header of control bytes that names no DataID.
+    if (const std::string why = DorvelTable::WhyNoTextTable(path); !why.empty())
+        return PMString(fileBase + why);
     if (check == DorvelTable::TableFileCheck::Readable && FirstLineIsBlank(path))
         // The reader takes line 1 for the field names, whatever it holds.
         return PMString("Line 1 of the file base " + Quoted(path) +

@@ -41,8 +41,9 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
 
 // Runs the script (from a trusted script folder only) with the argument "scriptArguments";
 // the caller's script arguments are restored afterwards. The run's result (IScriptRunner.h):
-// kSuccess also when the script was not run.
-int32 RunPrePostScript(PMString scriptPath, PMString arguments);
+// kSuccess also when the script was not run. failure, when given, = why a run failed (the
+// script's error and its line).
+int32 RunPrePostScript(PMString scriptPath, PMString arguments, PMString* failure = nullptr);
 // Runs the placement script (trusted folder only) with "HeaderData" and "ProductionData"; each
 // text is replaced by the non-empty value the script leaves ("PositionData": the positions).
 int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,

@@ -108,6 +108,8 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     kxmain::FetchBuildData(data, header, databaseSettings, wordStyling);
     if (kxmain::RefusedForKeyField(header, databaseSettings, logPath))
         return kBuildRefused;
+    if (kxmain::RefusedForNoRecord(logPath))
+        return kBuildRefused;
     if (!logPath.empty() && logPath == settings.designFolder + "DEBUGLogCreateCatGrid.txt")
     {
         PMString entry(header);

@@ -16,6 +16,8 @@
 #include "KxMainLabels.h"
 #include "Utils.h"
 
+#include <string>
+
 namespace
 {
 
@@ -38,7 +40,7 @@ private:
 
 } // namespace
 
-int32 RunPrePostScript(PMString scriptPath, PMString arguments)
+int32 RunPrePostScript(PMString scriptPath, PMString arguments, PMString* failure)
 {
     IDFile file;
     FileUtils::PMStringToIDFile(scriptPath, file);
@@ -56,7 +58,16 @@ int32 RunPrePostScript(PMString scriptPath, PMString arguments)
     scriptArguments->Set("scriptArguments", arguments);
     RunScriptParams params(runner);
     params.SetShowErrorAlert(kFalse);
-    return runner->RunFile(file, params);
+    const ErrorCode result = runner->RunFile(file, params);
+    if (failure != nullptr)
+    {
+        *failure = params.GetErrorMessage();
+        const std::string line = " (line " + std::to_string(params.GetErrorLine()) + ")";
+        // A syntax error's message names its line already.
+        if (params.GetErrorLine() > 0 && !failure->GetUTF8String().ends_with(line))
+            failure->Append(PMString(line));
+    }
+    return result;
 }
 
 int32 GetCustomPositionPlacementFromScript(PMString scriptPath, WideString& header,

@@ -129,7 +129,9 @@ void RunScriptSetting(const PMString& setting, const BuildSettings& settings, co
     RangeProgressBar running(PMString("Running the ") + PMString(role) + PMString(" \"") + path +
                                  PMString("\""),
                              0, 1);
-    NoteScriptRun(role, path, RunPrePostScript(file, arguments));
+    PMString failure;
+    const ErrorCode result = RunPrePostScript(file, arguments, &failure);
+    NoteScriptRun(role, path, result, failure);
     running.Abort();
 }
 

@@ -106,8 +106,28 @@ BuildReport::~BuildReport()
 
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings)
 {
-    if (BuildReport* report = BuildReport::Current())
-        report->problems.NoteData(header, data, settings);
+    BuildReport* report = BuildReport::Current();
+    if (report == nullptr)
+        return;
+    report->problems.NoteData(header, data, settings);
+    const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16);
+    if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query).empty())
+        return;
+    // The base setting is looked for only to name it.
+    report->noRecord =
+        NoRecordProblem(SettingSubject(BaseSettingNameOf(settings, kBuildProduct)), header, data,
+                        idField, query);
+}
+
+bool RefusedForNoRecord(const PMString& logPath)
+{
+    BuildReport* report = BuildReport::Current();
+    if (report == nullptr || report->noRecord.empty())
+        return false;
+    // The log keeps the loops' own entry for a build without records.
+    DorvelLogFile(logPath, "Error:MainLoop No Text");
+    report->refusal = report->noRecord;
+    return true;
 }
 
 PMString KeyFieldRefusal(const WideString& header, const PMString& settings)
@@ -141,10 +161,11 @@ bool NoteScriptNotRun(const std::string& reason)
     return report != nullptr;
 }
 
-void NoteScriptRun(const char* role, const PMString& path, ErrorCode result)
+void NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
+                   const PMString& failure)
 {
     if (BuildReport* report = BuildReport::Current())
-        report->problems.NoteScriptRun(role, path, result);
+        report->problems.NoteScriptRun(role, path, result, failure);
 }
 
 void NotePage(IDocument* document, int32 page)

@@ -36,6 +36,7 @@ public:
 
     DataProblems problems;
     PMString refusal; // the sentence of a refused build: told alone
+    PMString noRecord; // why the data as fetched holds no record to build from
     int32 cards = 0;  // cards placed
     int32 currentPage = 0;
     std::set<int32> visitedPages;
@@ -69,10 +70,16 @@ PMString KeyFieldRefusal(const WideString& header, const PMString& settings);
 bool RefusedForKeyField(const WideString& header, const PMString& settings,
                         const PMString& logPath);
 
+// Refuses a build whose data as fetched holds no record (NoRecordProblem: none at all, or no line
+// with a key in the key field's column): the log has "Error:MainLoop No Text" and the sentence is
+// told as the report's only line. False when the build may go on or no report lives.
+bool RefusedForNoRecord(const PMString& logPath);
+
 // A build script that was not run, with the reason; false when no report lives.
 bool NoteScriptNotRun(const std::string& reason);
-// A build script that ran with result (IScriptRunner.h).
-void NoteScriptRun(const char* role, const PMString& path, ErrorCode result);
+// A build script that ran with result (IScriptRunner.h) and failure, its error when it failed.
+void NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
+                   const PMString& failure);
 
 // The build goes to page `page` (from 1): the first time, whether the page holds linked items
 // already (an earlier build's cards).

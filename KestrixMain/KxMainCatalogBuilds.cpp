@@ -68,6 +68,8 @@ int32 MainCalcLoop(IDocument* document, int32 showProgress, int32 page, PMString
     kxmain::FetchBuildData(data, input.header, databaseSettings, wordStyling);
     if (kxmain::RefusedForKeyField(input.header, databaseSettings, logPath))
         return kBuildRefused;
+    if (kxmain::RefusedForNoRecord(logPath))
+        return kBuildRefused;
     const bool debugFiles = ExtractImageNameFromPath(logPath) == PMString("DEBUGLogCalc.txt");
     if (debugFiles)
         DorvelLogFile(settings.designFolder + "DEBUGDataCalc.txt", PMString(data));

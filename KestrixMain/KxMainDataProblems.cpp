@@ -12,6 +12,7 @@
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -264,13 +265,17 @@ void DataProblems::NoteScriptsOfSettings(const PMString& settings)
     }
 }
 
-void DataProblems::NoteScriptRun(const char* role, const PMString& path, ErrorCode result)
+void DataProblems::NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
+                                 const PMString& failure)
 {
     const std::string script = std::string("the ") + role + " \"" + path.GetUTF8String() + "\"";
     if (result == kScriptTimedOutError)
         m_scriptLines.push_back(script + " was stopped when its time limit was up");
     else if (result == kScriptOutOfMemoryError)
         m_scriptLines.push_back(script + " was stopped when it needed more memory than its limit");
+    else if (result == kScriptRuntimeError || result == kScriptSyntaxError)
+        // The build went on without what the script would have done.
+        m_scriptLines.push_back(script + " failed: " + kx::Excerpt(failure.GetUTF8String()));
 }
 
 void DataProblems::NoteCardOutsideCell(const PMString& design, const PMRect& card,

@@ -63,8 +63,10 @@ public:
     // (a "Custom" base runs no pre-script).
     void NoteScriptsOfSettings(const PMString& settings);
     // A build script (role "pre-script" or "post-script", path as the setting gives it) whose run
-    // ended with result: one stopped at its time or memory limit is told.
-    void NoteScriptRun(const char* role, const PMString& path, ErrorCode result);
+    // ended with result: one stopped at its time or memory limit is told, and one that threw or
+    // did not compile, with failure (its error and line).
+    void NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
+                       const PMString& failure);
 
     // A card whose bounds leave its cell (the first one of the build is told).
     void NoteCardOutsideCell(const PMString& design, const PMRect& card, const PMRect& cell);

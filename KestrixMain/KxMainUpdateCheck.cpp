@@ -5,6 +5,7 @@
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IKXCORecordSession.h"
 #include "IKXCORemote.h"
 #include "ISpreadList.h"
 #include "KXCOID.h"
@@ -29,7 +30,27 @@ struct ItemsOfBase
 {
     std::vector<UID> all;
     std::vector<UID> withoutKey;
+    std::vector<PMString> keys;                          // each once, as first met
+    std::map<std::u16string, std::vector<UID>> itemsOfKey;
 };
+
+// The keys of base whose record the data no longer holds, with their items.
+void RecordsGone(IKXCORecordSession& session, const PMString& settings, const ItemsOfBase& base,
+                 std::vector<std::string>& keys, std::vector<UID>& items)
+{
+    std::vector<WideString> answers;
+    session.GetSpecificRecords(settings, base.keys,
+                               ReadWordStyling(myGetLine(settings, ';', 13)), answers);
+    for (std::size_t k = 0; k < base.keys.size() && k < answers.size(); ++k)
+    {
+        if (!answers[k].empty())
+            continue;
+        keys.push_back(base.keys[k].GetUTF8String());
+        const std::vector<UID>& ofKey =
+            base.itemsOfKey.at(std::u16string(base.keys[k].GetUTF16String()));
+        items.insert(items.end(), ofKey.begin(), ofKey.end());
+    }
+}
 
 // The page (from 1) of each page item and of the items inside it; items on no page are not in it.
 std::map<uint32, int32> PagesOfItems(IDataBase* dataBase)
@@ -98,8 +119,19 @@ std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& i
             order.push_back(base->first);
         base->second.all.push_back(items.At(i));
         if (key.empty())
+        {
             base->second.withoutKey.push_back(items.At(i));
+            continue;
+        }
+        auto [ofKey, newKey] =
+            base->second.itemsOfKey.try_emplace(std::u16string(key.GetUTF16String()));
+        if (newKey)
+            base->second.keys.push_back(key);
+        ofKey->second.push_back(items.At(i));
     }
+    // One session for the records of every base, as the refresh fetches them.
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     std::map<uint32, int32> pageOf;
     bool pagesKnown = false;
     auto onPages = [&](const std::vector<UID>& unlinked)
@@ -117,11 +149,22 @@ std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& i
         connector->GetColumnList(settings, ReadWordStyling(myGetLine(settings, ';', 13)), header);
         if (const PMString problem = KeyFieldRefusal(header, settings); !problem.empty())
             lines.push_back(onPages(base.all) + ": " + problem.GetUTF8String());
-        else if (!base.withoutKey.empty())
-            lines.push_back(onPages(base.withoutKey) +
-                            (base.withoutKey.size() == 1 ? " holds" : " hold") +
-                            " no record key, so no record can be found for " +
-                            (base.withoutKey.size() == 1 ? "it" : "them"));
+        else
+        {
+            if (!base.withoutKey.empty())
+                lines.push_back(onPages(base.withoutKey) +
+                                (base.withoutKey.size() == 1 ? " holds" : " hold") +
+                                " no record key, so no record can be found for " +
+                                (base.withoutKey.size() == 1 ? "it" : "them"));
+            std::vector<std::string> goneKeys;
+            std::vector<UID> goneItems;
+            if (session != nullptr && !header.empty())
+                RecordsGone(*session, settings, base, goneKeys, goneItems);
+            if (!goneKeys.empty())
+                lines.push_back(onPages(goneItems) + ": " +
+                                ProblemLine("record is no longer in the data",
+                                            "records are no longer in the data", goneKeys));
+        }
     }
     return lines;
 }

@@ -22,8 +22,9 @@ inline constexpr const char* kUpdateReportHead =
 
 // One line per cause: items (the linked items the update goes over, groups replaced by their
 // members), their settings with each file base replaced by fileBase when fileBaseChosen, as the
-// update takes them. Empty when every item can be linked, or its base cannot be read at all
-// (which the base check tells).
+// update takes them: a DataID field the data lacks, items without a key, and keys whose record the
+// data no longer holds (asked in one record session). Empty when every item can be linked, or
+// its base cannot be read at all (which the base check tells).
 std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& items,
                                            bool fileBaseChosen, const PMString& fileBase);
 // Tells the lines: one alert (kUpdateReportHead, a line each after a CR) and standard error;

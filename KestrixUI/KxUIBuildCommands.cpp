@@ -3,7 +3,9 @@
 #include "CAlert.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelFileCheck.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelHeldDocument.h"
 #include "DorvelLayoutHandlers.h"
@@ -205,6 +207,41 @@ bool FileExists(const PMString& path)
     return std::filesystem::is_regular_file(std::filesystem::path(path.GetUTF8String()), error);
 }
 
+// The file of the chosen page design (its page file, else its catalogue file) or item design.
+PMString ChosenDesignFile(bool pageChosen)
+{
+    PMString path;
+    if (pageChosen)
+    {
+        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
+        PMString catalogue;
+        if (!FileExists(path))
+            GetFullItemName(catalogue, DesignPath, PopPageSelection, "Cat");
+        if (FileExists(catalogue))
+            path = catalogue;
+        // Neither file there: the entry as the list shows it ("Shelf.dkp") names the file.
+        else if (const std::string entry = PopPageSelection.GetUTF8String();
+                 !FileExists(path) && (entry.ends_with(".dkp") || entry.ends_with(".dkc")))
+            path = DesignPath + PopPageSelection;
+    }
+    else
+        GetFullItemName(path, DesignPath, PopItemSelection, "Item");
+    return path;
+}
+
+// Tells, in the words the example's driver refuses a build with, why the chosen design's file
+// cannot be read; false when it can. A design that went away after it was chosen would
+// otherwise be tried for every record.
+bool TellUnreadableDesign(bool pageChosen, const PMString& path)
+{
+    const std::string why = DorvelTable::WhyFileCannotBeOpened(
+        pageChosen ? "The page design" : "The item design", path);
+    if (why.empty())
+        return false;
+    CAlert::InformationAlert(PMString(why));
+    return true;
+}
+
 // The story of the first selected item when it is a text frame. False when the first selected
 // item is no text frame; true with story nil when nothing is selected.
 bool StoryOfFirstSelectedFrame(InterfacePtr<ITextModel>& story)
@@ -260,9 +297,18 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
     const int page = document != nullptr ? GetActivePageNumber(document) : 0;
     if (page == 0)
         return {};
-    if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
+    InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
+    if (engine == nullptr)
+        return {};
+    const int32 status =
         engine->CreateCatalogWithGrid(document, 1, rows, columns, horizontalGap, verticalGap,
                                       itemDesign, page, columnFirst, log, 100.0, 100.0, settings);
+    // Stopped before the last record (above 1, IKxMainRemote.h): when the host refused the
+    // design, its reason follows the linked-record plug-in's "Import Failure", as the example's
+    // build tells it.
+    if (status > 1)
+        if (const std::string why = DesignRefusalSentence(itemDesign); !why.empty())
+            CAlert::InformationAlert(PMString(why));
     return {};
 }
 
@@ -339,22 +385,19 @@ void RunCreateCatalogue()
         return;
     if (StillInFront(held, "nothing was built") == nullptr)
         return;
-    if (engineInstalled && TellUnreadableBases({DatabaseSettings()}))
+    // A refused build leaves no preview of its design behind, as the engine's refusals do not.
+    const PMString path = ChosenDesignFile(pageChosen);
+    if (engineInstalled && (TellUnreadableDesign(pageChosen, path) ||
+                            TellUnreadableBases({DatabaseSettings()})))
+    {
+        DeletePreviewCmd();
         return;
+    }
     DeletePreviewCmd();
-    PMString path;
     if (pageChosen)
-    {
-        GetFullItemName(path, DesignPath, PopPageSelection, "Page");
-        if (!FileExists(path))
-            GetFullItemName(path, DesignPath, PopPageSelection, "Cat");
         CreateCat(path);
-    }
     else
-    {
-        GetFullItemName(path, DesignPath, PopItemSelection, "Item");
         CreateCatWithGrid(path, rows, columns, horizontalGap, verticalGap, columnFirst);
-    }
     ResetDesignChoices();
 }
 

@@ -1,6 +1,7 @@
 #include "KxUIBuiltRemote.h"
 
 #include "CAlert.h"
+#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
 #include "DorvelFileHandlers.h"
@@ -122,6 +123,10 @@ PMString CreateItemPreviewCmd(PMString itemDesign)
         return {};
     UIDList placed(::GetDataBase(document));
     remote->RemoteImportToElement(parent, path, placed, left, top, 1);
+    // After the linked-record plug-in's "Import Failure", the reason, as a build tells it.
+    if (placed.IsEmpty())
+        if (const std::string why = DesignRefusalSentence(path); !why.empty())
+            CAlert::InformationAlert(PMString(why));
     for (int32 i = 0; i < placed.Length(); ++i)
     {
         InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();

@@ -148,7 +148,8 @@ PMString MissingFieldProblem(const std::string& subject, const WideString& heade
     if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
         sentence += ": the data's field names stand in quotes, which are part of each name "
                     "(its field " +
-                    Quoted(nearest) + ").";
+                    kx::Excerpt(PMString(WideString(std::u16string(nearest))).GetUTF8String()) +
+                    ").";
     else if (!nearest.empty())
         sentence += ": did you mean " + Quoted(nearest) + "?";
     else
@@ -216,22 +217,40 @@ PMString BaseDataProblem(const PMString& name, const WideString& header, const W
         if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag);
             !problem.empty())
             return problem;
-    // Blank lines (a script base's "\r\r\r") are no records, as a file base leaves them out.
-    const std::u16string_view lines = data.GetUTF16String();
-    bool holdsRecord = false;
-    for (std::size_t start = 0; start < lines.size() && !holdsRecord;)
+    return NoRecordProblem(SettingSubject(name), header, data, BaseIDField, DataQuery);
+}
+
+PMString NoRecordProblem(const std::string& subject, const WideString& header,
+                         const WideString& data, const PMString& idField, const PMString& query)
+{
+    // "The base setting ..." inside a sentence.
+    std::string setting = subject;
+    if (!setting.empty())
+        setting.front() = 't';
+    // Read up to the first line with a key (or, without a key column, the first line).
+    const int keyColumn = GetIndexOfHeaderField(header, WideString(idField));
+    const std::u16string_view text = data.GetUTF16String();
+    std::size_t lines = 0;
+    // A script base's last line may lack its CR.
+    for (std::size_t start = 0, cr; start < text.size(); start = cr + 1)
     {
-        const std::size_t end = std::min(lines.find(u'\r', start), lines.size());
-        holdsRecord = !DorvelTable::IsBlankLine(lines.substr(start, end - start));
-        start = end + 1;
+        cr = std::min(text.find(u'\r', start), text.size());
+        const std::u16string_view line = text.substr(start, cr - start);
+        if (DorvelTable::IsBlankLine(line))
+            continue;
+        ++lines;
+        if (keyColumn < 1 || !DorvelTable::HasNoKey(line, keyColumn))
+            return PMString();
     }
-    if (!holdsRecord)
+    if (lines == 0)
     {
         // The setting's DataQuery stands in the place of every query of the data.
-        if (!DataQuery.empty())
-            return PMString("The DataQuery " + Quoted(DataQuery) + " of the base setting " +
-                            Quoted(name) + " matches no record of its data.");
-        return PMString("The data of the base setting " + Quoted(name) + " holds no record.");
+        if (!query.empty())
+            return PMString("The DataQuery " + Quoted(query) + " of " + setting +
+                            " matches no record of its data.");
+        return PMString("The data of " + setting + " holds no record.");
     }
-    return PMString();
+    return PMString("No record of " + setting + " has a key: its DataID field " +
+                    Quoted(idField) + " is empty on every line (" + std::to_string(lines) +
+                    (lines == 1 ? " line)." : " lines)."));
 }

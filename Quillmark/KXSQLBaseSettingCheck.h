@@ -21,6 +21,12 @@ PMString LoadBaseSetting(const PMString& name, const PMString& product);
 // data lacks is told with the first fields the data has, the nearest of them, and whether they
 // stand in quotes; data without a record with the setting's DataQuery, when it has one.
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data);
+// Why data (result text) of the setting `subject` names (SettingSubject) holds nothing to build
+// from: no line that is not blank (with the DataQuery that matched none, when there is one), or
+// no line with a key in the idField column, which is told naming it. Empty when a line is a
+// record, or when the header lacks idField (KeyFieldProblem tells that).
+PMString NoRecordProblem(const std::string& subject, const WideString& header,
+                         const WideString& data, const PMString& idField, const PMString& query);
 
 // The first fields of a header text as a sentence ends (each between open and close: "\"ID\",
 // \"Name\" and \"Price\""), for a line that tells a field the data lacks.

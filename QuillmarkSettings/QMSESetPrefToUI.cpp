@@ -142,6 +142,20 @@ PMString FileBaseProblem()
     return check->WhyUnreadable(settings);
 }
 
+// The base check's sentence for a setting of a server, data source or data script once it names
+// its table (its script); empty before, and for a file base (FileBaseProblem).
+static PMString SourceProblem(Kind kind, const PMString& settings)
+{
+    const bool named = kind == Kind::MySQL    ? !BaseName.empty() && !BaseTable.empty()
+                       : kind == Kind::ODBC   ? !ODBCBase.empty() && !BaseTable.empty()
+                       : kind == Kind::Custom ? !PreScriptFile.empty()
+                                              : false;
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    if (!named || check == nullptr)
+        return PMString();
+    return check->WhyUnreadable(settings);
+}
+
 void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync, SourceLists lists)
 {
     WideString wordStyling;
@@ -236,20 +250,26 @@ void SetPrefToUI(IPanelControlData* panel, PMString name, bool sync, SourceLists
             bool connected = true;
             if (!IPNumber.empty() && !PortNumber.empty() && sql)
                 connected = connector->GetDatabaseList(settings, databases) == 0;
+            // Why the base cannot be read, in the palette's words, once; the lists that would
+            // fail again (each with its alert) are not asked.
+            const PMString problem =
+                lists == SourceLists::Ask && connected ? SourceProblem(kind, settings) : PMString();
             if (!connected)
                 databases.clear();
             else
             {
                 if ((sql && !BaseName.empty()) || kind == Kind::ODBC)
                     connector->GetTableList(settings, tables);
-                if (!sqlOrODBC || !BaseTable.empty())
+                if (problem.empty() && (!sqlOrODBC || !BaseTable.empty()))
                     connector->GetColumnList(settings, wordStyling, header);
-                if (kind == Kind::Custom)
+                if (problem.empty() && kind == Kind::Custom)
                 {
                     WideString data;
                     GetData(data, header, PMString(), settings, wordStyling);
                 }
             }
+            if (!problem.empty())
+                ShowProblem(problem);
         }
     }
     const PMString headerText(header);

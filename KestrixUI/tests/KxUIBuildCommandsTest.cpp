@@ -111,6 +111,7 @@ TEST_F(KxUIBuildCommandsTest, WithoutADesignTheAlertAndNothingElse)
 TEST_F(KxUIBuildCommandsTest, APageDesignBuildsFromItsPageFileElseItsCatalogueFile)
 {
     WriteBytes(folder.Path("designs/P.dkp"), "x");
+    WriteBytes(folder.Path("designs/Q.dkc"), "x"); // a design whose file is missing is refused
     Choose(0xAFE18, "P");
     Choose(0xAFE02, "I"); // the page design wins
     RunCreateCatalogue();
@@ -348,6 +349,7 @@ TEST_F(KxUIBuildCommandsTest, APromptedFileBaseIsAskedEachRunAndRestored)
     ImagePath = "PROMPT";
     const std::string run1 = folder.Path("run1.tsv").string();
     WriteBytes(run1, "Code\tName\rR1\tChair\r");
+    WriteBytes(folder.Path("designs/P.dkp"), "x");
     std::vector<std::optional<std::string>> answers = {run1, "/img/", std::nullopt};
     size_t asked = 0;
     kx::ScopedChooserResponder answer([&](const kx::ChooserRecord&)

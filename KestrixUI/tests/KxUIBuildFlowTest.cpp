@@ -344,6 +344,16 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
         }
     }
 
+    // A refused create leaves no preview of its design behind.
+    useBase("kxnone", "products");
+    ASSERT_TRUE(kx::ui::ChooseEntry(panel, kKxUIItemDesignWidgetID, PMString("Box.inds")));
+    ASSERT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table", "[Name]"}));
+    kx::ClearRecordedAlerts();
+    ASSERT_TRUE(kx::ui::Click(panel, kKxUICreateButtonWidgetID));
+    EXPECT_EQ(Alerts(), std::vector<std::string>{cases[0].sentence});
+    EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+    useBase("kxshop", "products");
+
     // The update reads the base the items were built from, which went bad since.
     kx::ClearRecordedAlerts();
     WriteBytes(shop, "Code\tName\rR1\tSofa\rR2\tDesk\r");
@@ -352,6 +362,49 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
                             "The table \"products\" of the ODBC data source \"kxshop\" cannot be "
                             "read (SQLSTATE HY000: [SQLite]file is not a database (26))."});
     EXPECT_EQ(FrameTexts(), (std::vector<std::string>{"Chair", "Table"}));
+}
+
+// A design whose file went away after it was chosen is refused by create once, naming the file,
+// as the example's driver refuses it: nothing is placed and its preview goes.
+TEST_F(KxUIBuildFlowTest, ADesignRemovedAfterItWasChosenIsRefusedOnceNamingItsFile)
+{
+    WriteBytes(designs + "Shelf.dkp", "Box\t0\t0\t160\t40\t1\t\r");
+    InterfacePtr<IKxUIMain>(CreateObject2<IKxUIMain>(kKxUIMainBoss))->RedrawPalette();
+    const struct
+    {
+        WidgetID list;
+        const char* entry;
+        std::string file;
+        std::string sentence;
+    } cases[] = {
+        {kKxUIItemDesignWidgetID, "Box.inds", designs + "Box.inds",
+         "The item design \"" + designs + "Box.inds\" does not exist."},
+        {kKxUIPageDesignWidgetID, "Shelf.dkp", designs + "Shelf.dkp",
+         "The page design \"" + designs + "Shelf.dkp\" does not exist."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        const std::string list = std::to_string(c.list.Get());
+        const kx::ScriptOutcome chosen = kx::RunJavaScript(
+            "app.ui.setAlertResponder(function (message) { return 1; });\n"
+            "app.ui.panel(0xAFE00).chooseEntry(" + list + ", '" + c.entry + "');\n",
+            kx::ScriptRunOptions());
+        ASSERT_EQ(chosen.result, kSuccess) << chosen.errorMessage.GetUTF8String();
+        ASSERT_EQ(chosen.value.GetUTF8String(), "true");
+        const std::string saved = ReadBytes(c.file);
+        fs::remove(c.file);
+        const kx::ScriptOutcome created = kx::RunJavaScript(
+            "var alerts = [];\n"
+            "app.ui.setAlertResponder(function (message) { alerts.push(message); return 1; });\n"
+            "app.ui.panel(0xAFE00).click(0xAFE1B);\n"
+            "alerts.join('|');\n",
+            kx::ScriptRunOptions());
+        ASSERT_EQ(created.result, kSuccess) << created.errorMessage.GetUTF8String();
+        EXPECT_EQ(created.value.GetUTF8String(), c.sentence);
+        EXPECT_EQ(FrameTexts(), std::vector<std::string>{});
+        WriteBytes(c.file, saved);
+    }
 }
 
 // A click on a row of the report the palette made shows the item's spread and selects it alone.

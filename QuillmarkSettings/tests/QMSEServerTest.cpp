@@ -359,4 +359,60 @@ TEST_F(QMSEServerTest, TheDialogSaysWhatIsWrong)
     }
 }
 
+// The lists of a base that cannot be read tell why, once, in the words of the palette's base
+// check; the connector's own alert for a data source it cannot connect to stays.
+TEST_F(QMSEServerTest, TheListsTellWhyABaseCannotBeReadOnce)
+{
+    std::string noise(3000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    folder.Write("noise.txt", noise);
+    const std::string port = std::to_string(server->Port());
+    const std::string script = folder.Text("scripts") + "/missing.jsx";
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> values;
+        std::vector<std::string> alerts; // each compared up to its length
+    } cases[] = {
+        {"ODBC table typo",
+         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxsqlite"}, {"Datatable", "productz"}},
+         {"The table \"productz\" of the ODBC data source \"kxsqlite\" cannot be read (SQLSTATE "
+          "HY000: [SQLite]no such table: productz (1))."}},
+        {"ODBC data source missing",
+         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxnone"}, {"Datatable", "products"}},
+         {"Unable to connect to the data source!",
+          "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: "}},
+        {"MySQL database that does not exist",
+         {{"SelectedConnection", "mySQL"},
+          {"IPNumber", "127.0.0.1"},
+          {"PortNumber", port},
+          {"User", MariaDBServer::kUser},
+          {"Password", "pa&apos;ss}w{rd"},
+          {"Database", "qmse_none"},
+          {"Datatable", "items"}},
+         {"Unknown database \"qmse_none\""}},
+        {"random bytes as file base",
+         {{"SelectedConnection", "File"}, {"FileBase", folder.Text("noise.txt")}},
+         {"The file base \"" + folder.Text("noise.txt") +
+          "\" is not a text file base: it is binary bytes, no text."}},
+        {"missing data script",
+         {{"SelectedConnection", "Custom"},
+          {"ScriptPath", folder.Text("scripts") + "/"},
+          {"PreScriptFile", script}},
+         {"The data script \"" + script + "\" does not exist."}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WritePrefs(kSuiteFile, Header("S", "kFalse") + FreshRecord("S", c.values));
+        kx::ClearRecordedAlerts();
+        ShowDialog("Kestrix Suite", [](IDialog& dialog) { PressCancel(dialog); });
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), c.alerts.size()) << testing::PrintToString(alerts);
+        for (std::size_t i = 0; i < alerts.size(); ++i)
+            EXPECT_EQ(alerts[i].substr(0, c.alerts[i].size()), c.alerts[i]);
+    }
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 //   pagehost --plugins build/Plug-Ins --plugins build/examples/catalogue/Plug-Ins \
 //       run examples/catalogue/build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]
 // The base setting comes from "Dorvel Kestrix Prefs.xml" in the preference folder; FILE-BASE,
-// when not empty, is read instead of the setting's file base. The build engine places the item
+// when not empty, is read instead of the setting's file base (a setting of a server or an ODBC
+// data source reads its records there, and says so on standard error). The build engine places the item
 // design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
 // doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
 // After the summary come the data problems the build did not stop for (blank records, duplicate
@@ -91,7 +92,7 @@ if (typeof doc.buildCatalogue !== 'function')
         'CatalogueDriver, which is not loaded: add --plugins ' +
         'build/examples/catalogue/Plug-Ins to the pagehost command line.';
 var records = causeOnly(function () {
-    return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase);
+    return doc.buildCatalogue(baseSetting, design, kRows, kColumns, fileBase, pdf);
 });
 var built = Date.now();
 app.ui.setAlertResponder(null);

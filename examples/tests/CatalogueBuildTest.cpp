@@ -183,7 +183,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/quoted.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The base setting \"Catalogue\" names the field \"ID\" as its DataID, which its data "
          "does not have: the data's field names stand in quotes, which are part of each name (its "
-         "field \"\"ID\"\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
+         "field \"ID\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
          "\"\"Price\"\", \"\"EAN\"\", \"\"Image\"\" and \"\"Group\"\"."},
         {"missing design",
          {},
@@ -829,3 +829,35 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
 }
+
+// A setting of an ODBC data source reads its records there, not from a file base given to the
+// build, and the build says so rather than leave it unsaid.
+TEST(CatalogueBuildTest, AFileBaseGivenToAnODBCSettingIsSaidNotToBeRead)
+{
+    CatalogueBuild build({{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxnone"}});
+    std::string said;
+    EXPECT_EQ(build.Build(&said), 1) << said;
+    EXPECT_NE(said.find("CatalogueDriver: the base setting \"Catalogue\" reads its records "
+                        "through its ODBC connection; the file base \"" +
+                        build.FileBase() + "\" given is not read.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Cannot connect to the ODBC data source \"kxnone\""), std::string::npos)
+        << said;
+}
+
+// The PDF's folder is looked at before the build: nothing is built for a PDF that could not be
+// written.
+TEST(CatalogueBuildTest, APdfFolderThatIsNoneIsToldBeforeTheBuild)
+{
+    CatalogueBuild build;
+    const std::string folder = build.folder.Text("none");
+    std::string said;
+    EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), build.FileBase(), folder + "/c.pdf"}), 1)
+        << said;
+    EXPECT_NE(said.find("The PDF cannot be written: \"" + folder + "\" is not a folder."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
+}
+

@@ -131,3 +131,112 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
                         "\nupdate: true\nitems: 245, linked: 200\n");
     EXPECT_EQ(errors, "KestrixMain: " + unlinked + "\n");
 }
+
+// What the example's build refuses a base with, or names in its summary, the palette's create
+// tells in the same sentence: a file base with its field names and no record, a DataID field
+// empty on every line, a spreadsheet or a PDF given as the file base, a pre-script that throws.
+TEST(CataloguePaletteTest, ThePaletteTellsWhatTheExamplesBuildTells)
+{
+    Rows keyless = SampleRows();
+    for (std::size_t r = 1; r < keyless.size(); ++r)
+        keyless[r][0] = " ";
+    const struct
+    {
+        const char* what;
+        std::string bytes; // the file base; empty: the sample's rows
+        Rows rows;
+        std::map<std::string, std::string> settings;
+        std::string sentence; // "{}": the file base's path
+        bool refused;
+    } cases[] = {
+        {"field names and no record", "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n", {},
+         {}, "The data of the base setting \"Catalogue\" holds no record.", true},
+        {"DataID empty on every line", "", keyless, {},
+         "No record of the base setting \"Catalogue\" has a key: its DataID field \"ID\" is "
+         "empty on every line (40 lines).",
+         true},
+        {"spreadsheet", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types].xml", {},
+         {},
+         "The file base \"{}\" is not a text file base: it is a ZIP archive (as an .xlsx or .ods "
+         "spreadsheet is). A file base is a table saved as text (TAB-, comma- or "
+         "semicolon-separated, or XML).",
+         true},
+        {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", {}, {},
+         "The file base \"{}\" is not a text file base: it is a PDF document. A file base is a "
+         "table saved as text (TAB-, comma- or semicolon-separated, or XML).",
+         true},
+        {"pre-script that throws", "", SampleRows(),
+         {{"PreScriptFile", "pre.jsx"}},
+         "the pre-script \"pre.jsx\" failed: Error: no stock file (line 2)", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, std::string> settings = c.settings;
+        kxco::test::TempFolder scripts;
+        scripts.Write("pre.jsx", "var stock = null;\nthrow new Error('no stock file');\n");
+        if (!settings.empty())
+            settings.emplace("ScriptPath", scripts.Text("") + "/");
+        PaletteBuild build(settings);
+        if (c.rows.empty())
+            build.folder.Write("products.txt", c.bytes);
+        else
+            WriteFileBase(build.FileBase(), c.rows);
+        std::string sentence = c.sentence;
+        if (const std::size_t at = sentence.find("{}"); at != std::string::npos)
+            sentence.replace(at, 2, build.FileBase());
+
+        std::string said, errors;
+        ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
+        const std::string alert = c.refused ? sentence
+                                            : "The catalogue was built with these problems:\n" +
+                                                  sentence;
+        EXPECT_TRUE(said.starts_with("alert:\n" + alert + "\ncreate: true\n")) << said;
+        EXPECT_EQ(said.find("alert:", 1), std::string::npos) << "once: " << said;
+
+        EXPECT_EQ(build.Build(&said), c.refused ? 1 : 0) << said;
+        EXPECT_NE(said.find(c.refused ? sentence : " s)\n" + sentence + "\n"), std::string::npos)
+            << said;
+    }
+}
+
+
+// A listed item design that is no design: after the linked-record plug-in's "Import Failure",
+// the palette tells the example build's sentence, once for the preview and once for the create.
+TEST(CataloguePaletteTest, ADesignThatIsNoDesignIsToldAsTheExamplesBuildTellsIt)
+{
+    PaletteBuild build;
+    const std::string design = build.folder.Text("designs") + "/product.idms";
+    build.folder.Write("designs/product.idms", "Name\tPrice\rChair\t12\r");
+    const std::string told = "alert:\nImport Failure\nalert:\nThe file \"" + design +
+                             "\" is not an item design: it is not XML.\n";
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
+    EXPECT_TRUE(said.starts_with(told + told + "create: true\n")) << said;
+
+    EXPECT_EQ(build.Build(&said, {"Catalogue", design, build.FileBase(), build.Pdf()}), 1) << said;
+    EXPECT_NE(said.find("The file \"" + design + "\" is not an item design: it is not XML."),
+              std::string::npos)
+        << said;
+}
+
+// Records that left the data: the update leaves their items as they are and names them by their
+// pages and keys.
+TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
+{
+    PaletteBuild build;
+    const std::string document = build.folder.Text("palette.indd");
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "save:" + document}), 0) << errors;
+    ASSERT_EQ(said, "create: true\nitems: 245, linked: 200\n") << errors;
+
+    Rows rows = SampleRows();
+    rows.erase(rows.begin() + 1, rows.begin() + 3); // KX001 and KX002
+    WriteFileBase(build.FileBase(), rows);
+    ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
+    const std::string gone =
+        "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
+    EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + gone +
+                        "\nupdate: true\nitems: 245, linked: 200\n");
+    EXPECT_EQ(errors, "KestrixMain: " + gone + "\n");
+}

@@ -29,7 +29,11 @@ TEST(CatalogueScriptFailureTest, AFailingSuiteScriptIsToldWithFileMessageAndLine
          {"pre.jsx: SyntaxError: parse error (line 2)",
           "post.jsx: ReferenceError: identifier 'noSuchFunction' undefined (line 3)"},
          {"running: pre-script \"{}pre.jsx\"\n", "running: post-script \"{}post.jsx\"\n",
-          "pages: 10, items: 240, records: 40, barcodes: 40"}},
+          "pages: 10, items: 240, records: 40, barcodes: 40",
+          // Named in the summary too, as the build went on without them.
+          " s)\nthe pre-script \"{}pre.jsx\" failed: SyntaxError: parse error (line 2)\nthe "
+          "post-script \"{}post.jsx\" failed: ReferenceError: identifier 'noSuchFunction' "
+          "undefined (line 3)\n"}},
         // A script base's data script is its setting's pre-script file; the build is refused
         // with the script and its error.
         {"script base",

@@ -2,6 +2,7 @@
 
 #include "BuildLog.h"
 #include "CatalogueCheck.h"
+#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DorvelFileCheck.h"
 #include "DorvelUniCode.h"
@@ -9,7 +10,6 @@
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
-#include "ISnippetExport.h"
 #include "InterfacePtr.h"
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
@@ -17,10 +17,9 @@
 #include "TextExcerpt.h"
 #include "Utils.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
-#include <utility>
 
 namespace
 {
@@ -58,26 +57,15 @@ std::string EngineReason(const BuildLog& log)
     return errors.empty() ? std::string() : " (" + errors + ")";
 }
 
-// Why the host refused the last snippet that the build tried to place (the linked-record
-// plug-in's alert only says "Import Failure"), as a sentence; empty when the last import was
-// made. A file that holds no snippet at all is named as no item design.
-std::string PlacementReason(const PMString& design)
+// Why no PDF can be written at path: its folder is not one; empty when it is.
+std::string PdfFolderProblem(const PMString& path)
 {
-    Utils<ISnippetImport> import;
-    const std::string why = import ? import->GetLastErrorMessage().GetUTF8String() : std::string();
-    if (why.empty())
-        return why;
-    // The host's reasons for a file that is no snippet, and what the file is then.
-    static constexpr std::pair<std::string_view, std::string_view> kNoDesign[] = {
-        {"the snippet file is empty", "it is empty"},
-        {"the file is a saved document", "it is a saved document"},
-        {"the snippet is not well-formed XML", "it is not XML"},
-    };
-    for (const auto& [reason, kind] : kNoDesign)
-        if (why.starts_with(reason))
-            return "The file " + Quoted(design) + " is not an item design: " + std::string(kind) +
-                   ".";
-    return "The item design " + Quoted(design) + " could not be placed: " + why + ".";
+    const std::filesystem::path file(path.GetUTF8String());
+    std::error_code failed;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (std::filesystem::is_directory(folder, failed))
+        return std::string();
+    return "The PDF cannot be written: " + Quoted(PMString(folder.string())) + " is not a folder.";
 }
 
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
@@ -88,7 +76,16 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     if (!error.empty())
         return false;
     if (!request.fileBase.empty())
+    {
         FileBase = request.fileBase;
+        // A setting of a server or a data source reads its records there: said, not left silent.
+        if (SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC"))
+            std::fprintf(stderr,
+                         "CatalogueDriver: the base setting %s reads its records through its %s "
+                         "connection; the file base %s given is not read.\n",
+                         Quoted(request.baseSetting).c_str(), SelectedConnection.GetUTF8String().c_str(),
+                         Quoted(request.fileBase).c_str());
+    }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
     if (const std::string why =
@@ -120,6 +117,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
     CatalogueData base;
     if (!ReadCatalogueBase(request, settings, base, error))
         return false;
+    // Told before a build that could not be written out.
+    if (!request.pdf.empty())
+        if (const std::string problem = PdfFolderProblem(request.pdf); !problem.empty())
+            return Refuse(error, problem);
     // The build places a card for the lines that are records only (DorvelRecordKeys.h).
     const int32 recordCount = static_cast<int32>(DorvelTable::RecordLineCount(
         base.data.GetUTF16String(), GetIndexOfHeaderField(base.header, WideString(base.idField))));
@@ -139,7 +140,7 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
                                  ".");
     if (status != 0)
     {
-        if (const std::string placement = PlacementReason(request.design); !placement.empty())
+        if (const std::string placement = DesignRefusalSentence(request.design); !placement.empty())
             return Refuse(error, placement);
         return Refuse(error,
                       "The build engine stopped before the last record" + EngineReason(log) + ".");
@@ -153,12 +154,10 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
     InterfacePtr<IKxIOInputOutput> output(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
     if (output == nullptr)
         return Refuse(error, "The document output KestrixIO is not installed.");
+    if (const std::string problem = PdfFolderProblem(path); !problem.empty())
+        return Refuse(error, problem);
     const std::filesystem::path file(path.GetUTF8String());
     std::error_code failed;
-    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
-    if (!std::filesystem::is_directory(folder, failed))
-        return Refuse(error, "The PDF cannot be written: " + Quoted(PMString(folder.string())) +
-                                 " is not a folder.");
     const BuildLog log;
     if (output->ExportAsPDF(document, path, "[High Quality Print]", "ALL", false, log.Path()) == 0)
         return true;

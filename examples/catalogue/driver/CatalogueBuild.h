@@ -17,6 +17,7 @@ struct CatalogueRequest
     int32 rows = 4;
     int32 columns = 1;
     PMString fileBase; // when not empty, read instead of the setting's file base
+    PMString pdf;      // when not empty, the PDF the build is for: its folder is checked first
 };
 
 // Builds the catalogue into the document from its first page; records = the records placed.

@@ -18,6 +18,7 @@ inline constexpr ScriptID kDesignParameter = ScriptIDFromCode("CDds");
 inline constexpr ScriptID kRowsParameter = ScriptIDFromCode("CDrw");
 inline constexpr ScriptID kColumnsParameter = ScriptIDFromCode("CDcl");
 inline constexpr ScriptID kFileBaseParameter = ScriptIDFromCode("CDfb");
+inline constexpr ScriptID kPdfParameter = ScriptIDFromCode("CDpf");
 // doc.checkCatalogue(baseSetting, design[, fileBase]): the data problems of the catalogue built
 // from them, one line each ("" when none).
 inline constexpr ScriptID kCheckCatalogueMethod = ScriptIDFromCode("CDck");

@@ -93,7 +93,8 @@ private:
             return kFailure;
         CatalogueRequest request;
         for (ErrorCode read : {ReadBase(data, request), Count(data, kRowsParameter, request.rows),
-                               Count(data, kColumnsParameter, request.columns)})
+                               Count(data, kColumnsParameter, request.columns),
+                               OptionalText(data, kPdfParameter, request.pdf)})
             if (read != kSuccess)
                 return read;
         int32 records = 0;

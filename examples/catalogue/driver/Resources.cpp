@@ -27,6 +27,7 @@ constexpr ScriptParameterDescription kBuildParameters[] = {
     {kRowsParameter, "rows"},
     {kColumnsParameter, "columns"},
     {kFileBaseParameter, "fileBase", kPath},
+    {kPdfParameter, "pdf", kPath},
 };
 constexpr ScriptParameterDescription kCheckParameters[] = {
     {kBaseSettingParameter, "baseSetting", kName},
