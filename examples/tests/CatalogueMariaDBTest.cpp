@@ -4,6 +4,8 @@
 #include "CatalogueBuildFixture.h"
 #include "MariaDBServer.h"
 
+#include <cstring>
+
 using namespace catalogue::test;
 using kxco::test::MariaDBServer;
 
@@ -280,5 +282,62 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
         EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::is_empty(build.folder.Path("out"))) << c.what;
+    }
+}
+
+// Two base settings name the same server, user, database and table with different passwords:
+// a build uses the password of the setting it names, whichever is selected, and a refusal names
+// the setting whose password the server refused. The document keeps no password.
+TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const auto settingsFile = [&](const std::string& selected)
+    {
+        std::map<std::string, std::string> values = ServerSetting();
+        const std::string right = SettingsFile(values);
+        values["Password"] = "old";
+        const std::string wrong = SettingsFile(values);
+        const auto record = [](const std::string& file, const std::string& name)
+        {
+            const std::size_t start = file.find("<BaseSettings>");
+            const std::size_t end = file.find("</BaseSettings>") + std::strlen("</BaseSettings>");
+            std::string text = file.substr(start, end - start);
+            const std::string catalogue = "<BaseSettingName>Catalogue</BaseSettingName>";
+            text.replace(text.find(catalogue), catalogue.size(),
+                         "<BaseSettingName>" + name + "</BaseSettingName>");
+            return text;
+        };
+        std::string file = right.substr(0, right.find("<BaseSettings>")) + record(wrong, "OldPw") +
+                           record(right, "ShopMaria");
+        const std::string catalogue = "<SelectedBase>Catalogue</SelectedBase>";
+        file.replace(file.find(catalogue), catalogue.size(),
+                     "<SelectedBase>" + selected + "</SelectedBase>");
+        return file;
+    };
+    for (const std::string selected : {"OldPw", "ShopMaria"})
+    {
+        CatalogueBuild build;
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", settingsFile(selected));
+        EXPECT_EQ(build.Build(&said, {"ShopMaria", Design(), "", build.Pdf(), build.Document()}), 0)
+            << selected << ": " << said;
+        EXPECT_NE(said.find("records: 40"), std::string::npos) << selected << ": " << said;
+        // The document stores its texts in UTF-16: the settings, not the password.
+        const auto utf16 = [](const std::string& text)
+        {
+            std::string wide;
+            for (char c : text)
+                wide += std::string{c, '\0'};
+            return wide;
+        };
+        const std::string document = build.folder.Read("out/catalogue.indd");
+        EXPECT_NE(document.find(utf16(MariaDBServer::kDatabase)), std::string::npos);
+        EXPECT_EQ(document.find(utf16(MariaDBServer::kPassword)), std::string::npos);
+        EXPECT_EQ(build.Build(&said, {"OldPw", Design(), "", build.Pdf(), build.Document()}), 1)
+            << selected << ": " << said;
+        EXPECT_NE(said.find("(using password: YES)). The password is that of the base setting "
+                            "\"OldPw\"."),
+                  std::string::npos)
+            << selected << ": " << said;
     }
 }
