@@ -341,3 +341,30 @@ TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
             << selected << ": " << said;
     }
 }
+
+// The palette menu's "Write Linked Text Back" on a catalogue built from the server, once the
+// user's setting holds a password the server refuses: the back end's alert once, then one
+// sentence naming the setting, the cause and the values not written (the pictures and barcodes,
+// which could not be compared with their records).
+TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::map<std::string, std::string> refused = ServerSetting();
+    refused["Password"] = "wrong";
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(refused));
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx",
+                        {"product.idms", "open:" + build.Document(), "writeback"}, &said, &errors),
+              0)
+        << errors;
+    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    EXPECT_EQ(said.substr(0, said.find("writeback: true\n")),
+              "alert:\nNOT CONNECTED TO BASE\nalert:\n80 values were not written back to the base "
+              "setting \"Catalogue\": Access denied for user \"kx\" by " + at +
+                  " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
+        << said << errors;
+}
