@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <mysql.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -524,8 +526,9 @@ protected:
         return s.Text();
     }
 
-    // The items, linked with settings; the pass runs over the whole document.
-    UIDRef LinkedDocument(const std::string& settings)
+    // The items, linked with settings; the pass runs over the whole document. Unedited: the
+    // text frames alone, as merged.
+    UIDRef LinkedDocument(const std::string& settings, bool edited = true)
     {
         const UIDRef document = NewDocument();
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
@@ -538,8 +541,11 @@ protected:
                               WideString(std::string(key) + "\rLamp\rbright\r5\r"), key,
                               settings.c_str(), doc);
             SetKXSQLData(frame, "kKXSQLDefaultStringKey", key, settings.c_str(), "", "", "stamp");
-            Insert(text, 1, u"X"); // "LXamp": the value edited in place
+            if (edited)
+                Insert(text, 1, u"X"); // "LXamp": the value edited in place
         }
+        if (!edited)
+            return document;
         const char* source = std::getenv("KX_SOURCE_DIR");
         fs::create_directories(folder.Path("images"));
         fs::copy_file(fs::path(source != nullptr ? source : ".") /
@@ -646,6 +652,49 @@ TEST_F(KXSQLWriteBackUnreachableTest, AServerThatNeverAnswersIsWaitedForOnce)
          "NOT CONNECTED TO BASE",
          [&] { return "the MySQL server at 127.0.0.1:" + std::to_string(silent.Port()); }});
     EXPECT_EQ(silent.Connections(), 1);
+}
+
+// The server's count of connections made so far (asked over a connection of its own).
+long ServerConnections(const MariaDBServer& server)
+{
+    MYSQL* handle = mysql_init(nullptr);
+    long count = -1;
+    if (mysql_real_connect(handle, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                           MariaDBServer::kDatabase, unsigned(server.Port()), nullptr, 0) != nullptr &&
+        mysql_query(handle, "SHOW GLOBAL STATUS LIKE 'Connections'") == 0)
+        if (MYSQL_RES* result = mysql_store_result(handle))
+        {
+            if (MYSQL_ROW row = mysql_fetch_row(result))
+                count = std::atol(row[1]);
+            mysql_free_result(result);
+        }
+    mysql_close(handle);
+    return count;
+}
+
+// The date stamps of a pass are read over the pass's one connection, not over new ones per item:
+// the check of the source and the pass's connection are all a pass of three items makes.
+TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection)
+{
+    WriteProjectSettings();
+    const std::string settings = Linked(server->Port());
+    const UIDRef document = LinkedDocument(settings, false);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const long before = ServerConnections(*server);
+    kx::ClearRecordedAlerts();
+    Remote()->ExportTextAllFrames(doc.get());
+    const long after = ServerConnections(*server);
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+    EXPECT_EQ(after - before, 3) << "the source's check, the pass's connection, the count's own";
+    UIDList items(document.GetDataBase());
+    GetUpdatePageItemList(document.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 3);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, stored, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, stored, objectSettings, buildOrder, dateStamp);
+        EXPECT_EQ(dateStamp.GetUTF8String(), key == PMString("W1") ? "Lamp" : "Desk");
+    }
 }
 
 } // namespace
