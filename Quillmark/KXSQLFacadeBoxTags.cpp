@@ -8,6 +8,7 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
 namespace
@@ -50,12 +51,20 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     RemoveEmptyValueMarks(text);
     if (text == ShownTagValue(tag.GetValue()))
         return;
+    // In a write-back pass, a source that cannot be read is reached once: the value is counted.
+    KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
+    const PMString settings = tag.GetTable();
+    if (pass != nullptr && !pass->Reachable(settings))
+    {
+        pass->NotWritten(settings);
+        return;
+    }
     PMString server, user, password, database, table, idField, extension, imageFolder,
         connection, odbcSource, fileBase, wordStyling, groupField, groupContents, query,
         scriptFolder, preScript, postScript, designFolder, listField, dateField;
     int32 port = 0;
     // The password of the setting the tag was made from, as its record was read.
-    GetDatabaseSettingsFromPersist(FillPasswordFromProjectSettings(tag.GetTable()), server, port,
+    GetDatabaseSettingsFromPersist(FillPasswordFromProjectSettings(settings), server, port,
                                    user, password, database, table, idField, extension, imageFolder,
                                    connection, odbcSource, fileBase, wordStyling, groupField,
                                    groupContents, query, scriptFolder, preScript, postScript,
@@ -65,6 +74,8 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
         UpdateBaseFieldWithInfo(text, field, tag.GetKey(), server, port, user, password,
                                 database, table, idField, connection, odbcSource, fileBase);
     WriteBackStatuses().push_back(KXSQLWriteBackStatus{field, tag.GetKey(), status});
+    if (status != 0 && pass != nullptr)
+        pass->WriteRefused(settings);
 }
 
 void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,

@@ -11,6 +11,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLWriteBackPass.h"
 
 #include <functional>
 
@@ -54,10 +55,22 @@ bool ReadLinkedField(const UIDRef& item, bool allowPlacementGroup, LinkedField& 
 void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString* refused,
                     const std::function<bool(const WideString&)>& sameAs = {})
 {
+    // In a pass, a source that cannot be read is reached once: its values are counted, not sent;
+    // a comparison fetch that fails is that first attempt.
+    KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
     WideString record, header;
     // Asked afresh (not from a pass's file-base table): the value must be the stored one.
-    GetSpecificRecordWithDBInfo(record, header, linked.key, "Quillmark write-back", linked.settings,
-                                WideString());
+    if (pass != nullptr)
+    {
+        if (!pass->Fetch(linked.settings, linked.key, record, header))
+        {
+            pass->NotWritten(linked.settings);
+            return;
+        }
+    }
+    else
+        GetSpecificRecordWithDBInfo(record, header, linked.key, "Quillmark write-back",
+                                    linked.settings, WideString());
     if (record.IsEmpty())
         return;
     const WideString field(linked.field);
@@ -84,6 +97,8 @@ void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString
         refused->Append(linked.field);
         refused->Append(PlatformChar(0x0D));
     }
+    if (status != 0 && pass != nullptr)
+        pass->WriteRefused(linked.settings);
 }
 
 } // namespace

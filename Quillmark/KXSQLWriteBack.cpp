@@ -11,6 +11,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
 namespace
@@ -38,13 +39,15 @@ void WriteBackItem(IDocument* document, const UIDRef& item, const PMString& carr
             WriteBackTaggedText(path, key, settings, refused);
 }
 
-// The date stamp follows the record's date field (value 22 of the settings).
-void RefreshDateStamp(const UIDRef& item)
+// The date stamp follows the record's date field (value 22 of the settings), read over the
+// pass's connection; a source the pass does not reach leaves it as it is.
+void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass)
 {
     PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
     WideString record, header;
-    GetSpecificRecordWithDBInfo(record, header, key, "Quillmark write-back", settings, WideString());
+    if (!pass.Fetch(settings, key, record, header))
+        return;
     WideString date("[");
     date.Append(WideString(myGetLine(settings, ';', 22)));
     date.Append(WideString("]"));
@@ -57,6 +60,7 @@ void RefreshDateStamp(const UIDRef& item)
 void UpdateBaseFromList(IDocument* document, UIDList items)
 {
     PMString refused;
+    KXSQLWriteBackPass pass;
     for (int32 i = 0; i < items.Length(); ++i)
     {
         const UIDRef item = items.GetRef(i);
@@ -68,8 +72,17 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         // An unlinked item is not this pass's business: its data string stays as it is.
         if (key.IsEmpty() || settings.IsEmpty())
             continue;
+        // An item of a source the pass does not reach is still walked, so that its values are
+        // counted; nothing is sent.
         WriteBackItem(document, item, carried, key, settings, refused);
-        RefreshDateStamp(item);
+        RefreshDateStamp(item, pass);
+    }
+    if (const std::vector<std::string> sentences = pass.Sentences(); !sentences.empty())
+    {
+        std::string message;
+        for (const std::string& sentence : sentences)
+            message += (message.empty() ? "" : "\r") + sentence;
+        CAlert::InformationAlert(PMString(message));
     }
     if (!refused.IsEmpty())
     {

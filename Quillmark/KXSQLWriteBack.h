@@ -9,8 +9,9 @@ class IDocument;
 class ITextModel;
 
 // Writes back every linked item of the list (unlinked items and items the host cannot reach
-// are passed over, the pass goes on). When the data source refused writes, one alert after the
-// pass lists the fields.
+// are passed over, the pass goes on). A data source that cannot be reached is reached once
+// (KXSQLWriteBackPass) and told in one alert after the pass; when the data source refused
+// writes, one alert after the pass lists the fields.
 void UpdateBaseFromList(IDocument* document, UIDList items);
 // Every linked item of the document (groups by their members).
 void ExportTextAllFrames(IDocument* document);

@@ -14,7 +14,16 @@
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
+#include "LoopbackPort.h"
 #include "MariaDBServer.h"
+
+#include <functional>
+
+#include <mysql.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kxsql::test;
 using kxco::test::MariaDBServer;
@@ -437,6 +446,255 @@ TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
             lists.push_back(alert);
     ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
     EXPECT_NE(lists[0].find("Name"), std::string::npos) << lists[0];
+}
+
+} // namespace
+
+namespace
+{
+
+// A loopback listener that takes connections and never says a word (a server that hangs):
+// the kernel completes each connection; Connections() counts those made so far.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(m_socket, 64) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        for (int taken : m_taken)
+            ::close(taken);
+        ::close(m_socket);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int Port() const { return m_port; }
+    int Connections()
+    {
+        for (int taken; (taken = ::accept(m_socket, nullptr, nullptr)) >= 0;)
+            m_taken.push_back(taken);
+        return int(m_taken.size());
+    }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::vector<int> m_taken;
+};
+
+// A document of linked items whose source cannot be reached: three text frames merged from
+// records of qm_edit with their value edited, and an image frame whose name the record must be
+// compared with. The write-back pass (as the palette's "Write Linked Text Back" runs it) shows
+// the back end's alert once and ends with one sentence naming the source, the cause and the four
+// values not written; nothing reaches the data source.
+class KXSQLWriteBackUnreachableTest : public KXSQLServerTest
+{
+protected:
+    struct Case
+    {
+        const char* name;
+        std::function<std::string()> settings; // made when the case runs
+        const char* backEndAlert;               // nullptr: the back end has none
+        std::function<std::string()> cause;     // a part of the sentence that names the cause
+    };
+
+    // The settings as the items store them: the password comes from the project settings.
+    std::string Linked(int port) const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(port);
+        s[3] = MariaDBServer::kUser;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = "qm_edit";
+        s[7] = "Code";
+        s[8] = "png";
+        s[9] = folder.Text("images") + "/";
+        s[10] = "mySQL";
+        s[22] = "Name";
+        return s.Text();
+    }
+
+    // The items, linked with settings; the pass runs over the whole document. Unedited: the
+    // text frames alone, as merged.
+    UIDRef LinkedDocument(const std::string& settings, bool edited = true)
+    {
+        const UIDRef document = NewDocument();
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        for (const char* key : {"W1", "W2", "W1"})
+        {
+            const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 220), IPathUtils::kTextFrame);
+            InterfacePtr<ITextModel> text = Story(frame);
+            Insert(text, 0, u"[Name]");
+            handleTextToModel(text, WideString("Code\rName\rNote\rPrice\rLOOP\rLINECOUNTER\r"),
+                              WideString(std::string(key) + "\rLamp\rbright\r5\r"), key,
+                              settings.c_str(), doc);
+            SetKXSQLData(frame, "kKXSQLDefaultStringKey", key, settings.c_str(), "", "", "stamp");
+            if (edited)
+                Insert(text, 1, u"X"); // "LXamp": the value edited in place
+        }
+        if (!edited)
+            return document;
+        const char* source = std::getenv("KX_SOURCE_DIR");
+        fs::create_directories(folder.Path("images"));
+        fs::copy_file(fs::path(source != nullptr ? source : ".") /
+                          "host/tests/document/images/rgb-40x30.png",
+                      folder.Path("images/other.png"), fs::copy_options::overwrite_existing);
+        const UIDRef image = NewFrame(document, PMRect(100, 300, 200, 350));
+        SetKXSQLData(image, "[Name]", "W2", settings.c_str(), "", "", "stamp");
+        UIDRef graphic;
+        ImportIntoPageItemInFrame(doc.get(), image, graphic, folder.Text("images/other.png").c_str());
+        return document;
+    }
+
+    void Run(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string settings = c.settings();
+        const UIDRef document = LinkedDocument(settings);
+        kx::ClearRecordedAlerts();
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        Remote()->ExportTextAllFrames(doc.get());
+
+        const std::vector<std::string> alerts = Alerts();
+        std::size_t backEnd = 0, sentences = 0;
+        for (const std::string& alert : alerts)
+        {
+            backEnd += c.backEndAlert != nullptr && alert == c.backEndAlert;
+            if (alert.starts_with("4 values were not written back"))
+            {
+                ++sentences;
+                EXPECT_NE(alert.find(c.cause()), std::string::npos) << alert;
+                EXPECT_EQ(alert.find('\r'), std::string::npos) << "one sentence: " << alert;
+            }
+        }
+        EXPECT_EQ(backEnd, c.backEndAlert != nullptr ? 1u : 0u) << testing::PrintToString(alerts);
+        EXPECT_EQ(sentences, 1u) << testing::PrintToString(alerts);
+        EXPECT_EQ(alerts.size(), backEnd + sentences) << testing::PrintToString(alerts);
+        EXPECT_EQ(Fetch(Settings("qm_edit", MariaDBServer::kPassword), "W1"),
+                  "W1\rLamp\rbright\r5\r");
+        EXPECT_EQ(Fetch(Settings("qm_edit", MariaDBServer::kPassword), "W2"),
+                  "W2\rDesk\roak\r9\r");
+    }
+};
+
+TEST_F(KXSQLWriteBackUnreachableTest, EachSourceThatCannotBeReachedIsToldOnceWithItsCause)
+{
+    // The server's own setting holds a password it refuses.
+    std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+        << "\xEF\xBB\xBF<?xml>\r<SelectedBase>OldPw</SelectedBase>\r<BaseSettings>\r"
+           "<BaseSettingName>OldPw</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
+           "<PortNumber>" << server->Port() << "</PortNumber><User>kx</User>"
+           "<Password>old</Password><Database>kxtest</Database>"
+           "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    const int nothingListens = kx::test::UnusedLoopbackPort();
+    const std::string gone = folder.Text("moved away/items.txt");
+    const Case cases[] = {
+        {"refused password", [&] { return Linked(server->Port()); }, "NOT CONNECTED TO BASE",
+         [&]
+         {
+             return "written back to the base setting \"OldPw\": Access denied for user \"kx\" "
+                    "by the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+         }},
+        {"server down", [&] { return Linked(nothingListens); },
+         "NOT CONNECTED TO BASE",
+         [&] { return "Cannot reach the MySQL server at 127.0.0.1:" + std::to_string(nothingListens); }},
+        {"file base gone",
+         [&]
+         {
+             SettingsValues s;
+             s[7] = "Code";
+             s[8] = "png";
+             s[9] = folder.Text("images") + "/";
+             s[10] = "File";
+             s[12] = gone;
+             return s.Text();
+         },
+         nullptr, [&] { return "The file base \"" + gone + "\" does not exist."; }},
+        {"ODBC data source gone",
+         [&]
+         {
+             SettingsValues s;
+             s[3] = MariaDBServer::kUser;
+             s[6] = "qm_edit";
+             s[7] = "Code";
+             s[8] = "png";
+             s[9] = folder.Text("images") + "/";
+             s[10] = "ODBC";
+             s[11] = "kxgone";
+             return s.Text();
+         },
+         "Unable to connect to the data source!",
+         [] { return std::string("Cannot connect to the ODBC data source \"kxgone\""); }},
+    };
+    for (const Case& c : cases)
+        Run(c);
+}
+
+// A server that takes the connection and never answers holds the pass for one wait: one
+// connection is made for the whole pass, none per item or for the date stamps.
+TEST_F(KXSQLWriteBackUnreachableTest, AServerThatNeverAnswersIsWaitedForOnce)
+{
+    SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    Run({"never answers", [&] { return Linked(silent.Port()); },
+         "NOT CONNECTED TO BASE",
+         [&] { return "the MySQL server at 127.0.0.1:" + std::to_string(silent.Port()); }});
+    EXPECT_EQ(silent.Connections(), 1);
+}
+
+// The server's count of connections made so far (asked over a connection of its own).
+long ServerConnections(const MariaDBServer& server)
+{
+    MYSQL* handle = mysql_init(nullptr);
+    long count = -1;
+    if (mysql_real_connect(handle, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                           MariaDBServer::kDatabase, unsigned(server.Port()), nullptr, 0) != nullptr &&
+        mysql_query(handle, "SHOW GLOBAL STATUS LIKE 'Connections'") == 0)
+        if (MYSQL_RES* result = mysql_store_result(handle))
+        {
+            if (MYSQL_ROW row = mysql_fetch_row(result))
+                count = std::atol(row[1]);
+            mysql_free_result(result);
+        }
+    mysql_close(handle);
+    return count;
+}
+
+// The date stamps of a pass are read over the pass's one connection, not over new ones per item:
+// the check of the source and the pass's connection are all a pass of three items makes.
+TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection)
+{
+    WriteProjectSettings();
+    const std::string settings = Linked(server->Port());
+    const UIDRef document = LinkedDocument(settings, false);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    const long before = ServerConnections(*server);
+    kx::ClearRecordedAlerts();
+    Remote()->ExportTextAllFrames(doc.get());
+    const long after = ServerConnections(*server);
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+    EXPECT_EQ(after - before, 3) << "the source's check, the pass's connection, the count's own";
+    UIDList items(document.GetDataBase());
+    GetUpdatePageItemList(document.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 3);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        PMString carried, key, stored, objectSettings, buildOrder, dateStamp;
+        GetKXSQLData(items.GetRef(i), carried, key, stored, objectSettings, buildOrder, dateStamp);
+        EXPECT_EQ(dateStamp.GetUTF8String(), key == PMString("W1") ? "Lamp" : "Desk");
+    }
 }
 
 } // namespace

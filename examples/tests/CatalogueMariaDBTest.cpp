@@ -4,6 +4,8 @@
 #include "CatalogueBuildFixture.h"
 #include "MariaDBServer.h"
 
+#include <cstring>
+
 using namespace catalogue::test;
 using kxco::test::MariaDBServer;
 
@@ -281,4 +283,88 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::is_empty(build.folder.Path("out"))) << c.what;
     }
+}
+
+// Two base settings name the same server, user, database and table with different passwords:
+// a build uses the password of the setting it names, whichever is selected, and a refusal names
+// the setting whose password the server refused. The document keeps no password.
+TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const auto settingsFile = [&](const std::string& selected)
+    {
+        std::map<std::string, std::string> values = ServerSetting();
+        const std::string right = SettingsFile(values);
+        values["Password"] = "old";
+        const std::string wrong = SettingsFile(values);
+        const auto record = [](const std::string& file, const std::string& name)
+        {
+            const std::size_t start = file.find("<BaseSettings>");
+            const std::size_t end = file.find("</BaseSettings>") + std::strlen("</BaseSettings>");
+            std::string text = file.substr(start, end - start);
+            const std::string catalogue = "<BaseSettingName>Catalogue</BaseSettingName>";
+            text.replace(text.find(catalogue), catalogue.size(),
+                         "<BaseSettingName>" + name + "</BaseSettingName>");
+            return text;
+        };
+        std::string file = right.substr(0, right.find("<BaseSettings>")) + record(wrong, "OldPw") +
+                           record(right, "ShopMaria");
+        const std::string catalogue = "<SelectedBase>Catalogue</SelectedBase>";
+        file.replace(file.find(catalogue), catalogue.size(),
+                     "<SelectedBase>" + selected + "</SelectedBase>");
+        return file;
+    };
+    for (const std::string selected : {"OldPw", "ShopMaria"})
+    {
+        CatalogueBuild build;
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", settingsFile(selected));
+        EXPECT_EQ(build.Build(&said, {"ShopMaria", Design(), "", build.Pdf(), build.Document()}), 0)
+            << selected << ": " << said;
+        EXPECT_NE(said.find("records: 40"), std::string::npos) << selected << ": " << said;
+        // The document stores its texts in UTF-16: the settings, not the password.
+        const auto utf16 = [](const std::string& text)
+        {
+            std::string wide;
+            for (char c : text)
+                wide += std::string{c, '\0'};
+            return wide;
+        };
+        const std::string document = build.folder.Read("out/catalogue.indd");
+        EXPECT_NE(document.find(utf16(MariaDBServer::kDatabase)), std::string::npos);
+        EXPECT_EQ(document.find(utf16(MariaDBServer::kPassword)), std::string::npos);
+        EXPECT_EQ(build.Build(&said, {"OldPw", Design(), "", build.Pdf(), build.Document()}), 1)
+            << selected << ": " << said;
+        EXPECT_NE(said.find("(using password: YES)). The password is that of the base setting "
+                            "\"OldPw\"."),
+                  std::string::npos)
+            << selected << ": " << said;
+    }
+}
+
+// The palette menu's "Write Linked Text Back" on a catalogue built from the server, once the
+// user's setting holds a password the server refuses: the back end's alert once, then one
+// sentence naming the setting, the cause and the values not written (the pictures and barcodes,
+// which could not be compared with their records).
+TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::map<std::string, std::string> refused = ServerSetting();
+    refused["Password"] = "wrong";
+    build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(refused));
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx",
+                        {"product.idms", "open:" + build.Document(), "writeback"}, &said, &errors),
+              0)
+        << errors;
+    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    EXPECT_EQ(said.substr(0, said.find("writeback: true\n")),
+              "alert:\nNOT CONNECTED TO BASE\nalert:\n80 values were not written back to the base "
+              "setting \"Catalogue\": Access denied for user \"kx\" by " + at +
+                  " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
+        << said << errors;
 }

@@ -5,6 +5,8 @@
 #include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DorvelFileCheck.h"
+#include "DorvelProjectPassword.h"
+#include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "DorvelRecordKeys.h"
 #include "IKXCOBaseCheck.h"
@@ -51,6 +53,22 @@ void MakeAbsolute(PMString& path)
         path = PMString((current / text).string());
 }
 
+// A base that cannot be read names the setting whose password the connection used (settings
+// with the named setting's own, else the one the project settings lend).
+std::string UnreadableBase(const PMString& why, const PMString& settings, const PMString& named)
+{
+    const PMString type = myGetLine(settings, ';', 10);
+    if (type != PMString("mySQL") && type != PMString("ODBC"))
+        return why.GetUTF8String();
+    const PMString lender = myGetLine(settings, ';', 4).empty()
+                                ? ChooseProjectPassword(settings).setting
+                                : named;
+    if (lender.empty())
+        return why.GetUTF8String();
+    return why.GetUTF8String() + " The password is that of the base setting " + Quoted(lender) +
+           ".";
+}
+
 std::string EngineReason(const BuildLog& log)
 {
     const std::string errors = log.Errors();
@@ -92,12 +110,14 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
             DorvelTable::WhyFileCannotBeOpened("The item design", request.design);
         !why.empty())
         return Refuse(error, why);
-    CreateDBInfo(settings);
+    // The build connects with the password of the setting it names, not of another setting of
+    // the same connection; the items keep their settings without it (SetKXSQLData).
+    CreateConnectionDBInfo(settings);
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
     if (const PMString why = check->WhyUnreadable(settings); !why.empty())
-        return Refuse(error, why.GetUTF8String());
+        return Refuse(error, UnreadableBase(why, settings, request.baseSetting));
 
     base.idField = BaseIDField;
     GetData(base.data, base.header, PMString(), settings, WideString());

@@ -2,7 +2,8 @@
 //   palette.jsx DESIGN-NAME BUTTON... [save:DOC.indd] [open:DOC.indd]
 // open:DOC.indd opens a document instead of a new one (before the buttons); each BUTTON
 // ("create": the item design on a grid of four rows of one column; "update"; "calculate": the
-// calculation "Non-Breaking-Vertical") is clicked in turn; save:DOC.indd saves the document
+// calculation "Non-Breaking-Vertical"; "writeback": the palette menu's "Write Linked Text Back")
+// is clicked in turn; save:DOC.indd saves the document
 // after them. Each alert is written as "alert:" and its lines, then how many page items the
 // document holds and how many of them are linked to a base (settings stored in the data
 // string's fourth field; the palette's design preview is not linked).
@@ -39,6 +40,8 @@ for (var b = 0; b < buttons.length; ++b) {
         clicked = palette.click(kCreate);
     } else if (buttons[b] === 'update') {
         clicked = palette.click(kUpdate);
+    } else if (buttons[b] === 'writeback') {
+        clicked = app.ui.runAction(0xAFE1F);
     } else if (buttons[b] === 'calculate') {
         palette.click(kCalcMode);
         palette.chooseEntry(kCalcTypes, 'Non-Breaking-Vertical');
