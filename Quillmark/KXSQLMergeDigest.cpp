@@ -44,13 +44,14 @@ public:
     {
         int16 version = m_digest.has_value() && m_digest->wholeRecord ? 1 : 2;
         stream->XferInt16(version);
-        bool16 has = m_digest.has_value();
+        const bool held = m_digest.has_value();
+        bool16 has = held;
         stream->XferBool(has);
-        int64 first = has ? int64(m_digest->digest.first) : 0;
-        int64 second = has ? int64(m_digest->digest.second) : 0;
+        int64 first = held ? int64(m_digest->digest.first) : 0;
+        int64 second = held ? int64(m_digest->digest.second) : 0;
         stream->XferInt64(first);
         stream->XferInt64(second);
-        std::vector<WideString> fields = has ? m_digest->tableFields : std::vector<WideString>();
+        std::vector<WideString> fields = held ? m_digest->tableFields : std::vector<WideString>();
         if (version >= 2)
         {
             int32 count = int32(fields.size());
