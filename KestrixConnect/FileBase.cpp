@@ -141,6 +141,34 @@ std::u16string EveryLineNotBlank(DorvelTable::TableText& table)
     return units;
 }
 
+// The same answer as EveryLineNotBlank, copied: the table's text stays for its header.
+std::u16string EveryLineNotBlankCopied(const DorvelTable::TableText& table)
+{
+    std::u16string answer;
+    for (std::size_t i = 1; i < table.LineCount(); ++i)
+        if (const std::u16string_view line = table.Line(i); !DorvelTable::IsBlankLine(line))
+        {
+            answer += line;
+            answer += kTab;
+            answer += kCR;
+        }
+    return answer;
+}
+
+// HeaderText of the table's header line, made of the table's own text; the table is released.
+WideString HeaderTextInPlace(DorvelTable::TableText& table)
+{
+    const std::u16string_view headerLine = table.Header();
+    const std::size_t start = std::size_t(headerLine.data() - table.Text().data());
+    const std::size_t length = headerLine.size();
+    std::u16string units = table.TakeUnits();
+    units.resize(start + length);
+    units.erase(0, start);
+    std::replace(units.begin(), units.end(), kTab, kCR);
+    ShrinkKept(units);
+    return WideString(std::move(units));
+}
+
 void SwitchLineStyle(std::u16string& style)
 {
     style = style == u"<pstyle:LineLight>" ? u"<pstyle:LineDark>" : u"<pstyle:LineLight>";
@@ -226,24 +254,29 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
     return 0;
 }
 
-int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
-                               const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling, const PMString& keyField)
+namespace
 {
-    DorvelTable::TableText table;
-    ReadTable(path, table);
+
+// The grouped loop's answer from table; keepText: the table's text is left as it is (for its
+// header), else it is taken or released.
+void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, WideString& out,
+                      const PMString& groupField, const PMString& groupContents,
+                      const WideString& wordStyling, const PMString& keyField, bool keepText)
+{
     const std::u16string_view headerLine = table.Header();
     const bool grouping = !groupField.empty() && groupField != PMString("None");
     if (!grouping && condition.empty() && wordStyling.empty() && out.empty() &&
         table.LineCount() > 1)
     {
-        // Every line as it stands: the answer is made of the table's own text.
-        out = WideString(EveryLineNotBlank(table));
-        return 0;
+        // Every line as it stands: the answer is made of the table's own text, or copied.
+        out = WideString(keepText ? EveryLineNotBlankCopied(table) : EveryLineNotBlank(table));
+        return;
     }
     // A grouping field that the header lacks groups nothing (no column stands in for it).
     const int g = grouping ? RealFieldIndex(headerLine, kTab, groupField.GetUTF16String()) : -1;
-    const WideString headerText = HeaderText(headerLine);
+    // Only a condition and word styling read the header's names.
+    const WideString headerText =
+        condition.empty() && wordStyling.empty() ? WideString() : HeaderText(headerLine);
     const LineCondition where(WideString(condition), headerText);
     const GroupContents contents(groupContents, headerLine);
 
@@ -310,7 +343,8 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
         previous = value;
         count = 0;
     }
-    table.Release();
+    if (!keepText)
+        table.Release();
     if (grouping && g > 0)
     {
         answer += kTab;
@@ -318,5 +352,37 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
     }
     ShrinkKept(answer);
     out = WideString(std::move(answer));
+}
+
+} // namespace
+
+int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
+                               const PMString& groupField, const PMString& groupContents,
+                               const WideString& wordStyling, const PMString& keyField)
+{
+    DorvelTable::TableText table;
+    ReadTable(path, table);
+    GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
+                     false);
+    return 0;
+}
+
+int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
+                                   WideString& header, WideString& out,
+                                   const PMString& groupField, const PMString& groupContents,
+                                   const WideString& wordStyling, const PMString& keyField)
+{
+    DorvelTable::TableText table;
+    ReadTable(path, table);
+    // The larger of the header line and the lines after it is made of the table's own text,
+    // the other copied: a header of many fields is held once, not beside a copy of itself.
+    const std::size_t headerUnits = table.Header().size();
+    const bool headerInPlace = headerUnits > table.Text().size() - headerUnits;
+    if (!headerInPlace)
+        header = HeaderText(table.Header());
+    GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
+                     headerInPlace);
+    if (headerInPlace)
+        header = HeaderTextInPlace(table);
     return 0;
 }

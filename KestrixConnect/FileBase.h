@@ -34,6 +34,11 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling, const PMString& keyField);
+// fetchColumnListFile and fetchRecordGroupLoopFile from one read of the file.
+int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
+                                   WideString& header, WideString& out,
+                                   const PMString& groupField, const PMString& groupContents,
+                                   const WideString& wordStyling, const PMString& keyField);
 // Sets field of every record whose keyField is keyValue (CR, TAB and LF of value as "<br>",
 // "<tb>", "<sr>"): only the bytes of that field change, in the file's own encoding, quoting and
 // line ends. 0 when the file was written; 1 with an information alert when the field, the key

@@ -61,4 +61,9 @@ public:
     // settings' grouping field.
     virtual void GetGroupDataLoop(PMString settings, WideString wordStyling, WideString& answer,
                                   PMString query) = 0;
+    // GetColumnList into header, then GetGroupDataLoop into answer; a file base is read once for
+    // both, so that its header and its records come from the same text.
+    virtual void GetColumnsAndGroupDataLoop(PMString settings, WideString wordStyling,
+                                            WideString& header, WideString& answer,
+                                            PMString query) = 0;
 };

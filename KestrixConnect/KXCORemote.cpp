@@ -63,13 +63,7 @@ public:
             const UseCustomScriptRuns shared(m_scriptRuns);
             status = fetchColumnListCustom(settings, s.DataScript(), answer);
         }
-        WideString added;
-        AppendHeaderFromWordStyling(wordStyling, added);
-        // The word-styling names start a line of their own after a last name without CR.
-        if (!added.empty() && !answer.empty() &&
-            answer.GetUTF16String().back() != u'\r')
-            answer.Append("\r");
-        answer.Append(added);
+        AppendWordStylingNames(wordStyling, answer);
         return status;
     }
 
@@ -201,7 +195,35 @@ public:
         }
     }
 
+    void GetColumnsAndGroupDataLoop(PMString settings, WideString wordStyling, WideString& header,
+                                    WideString& answer, PMString query) override
+    {
+        const Settings s(settings);
+        if (s.Type() != kFile)
+        {
+            GetColumnList(settings, wordStyling, header);
+            GetGroupDataLoop(settings, wordStyling, answer, query);
+            return;
+        }
+        if (!s[16].empty())
+            query = s[16];
+        fetchColumnsAndGroupLoopFile(s[12], query, header, answer, s[14], s[15], wordStyling,
+                                     s[7]);
+        AppendWordStylingNames(wordStyling, header);
+    }
+
 private:
+    // The output fields of the word styling after the column list in header.
+    static void AppendWordStylingNames(const WideString& wordStyling, WideString& header)
+    {
+        WideString added;
+        AppendHeaderFromWordStyling(wordStyling, added);
+        // The word-styling names start a line of their own after a last name without CR.
+        if (!added.empty() && !header.empty() && header.GetUTF16String().back() != u'\r')
+            header.Append("\r");
+        header.Append(added);
+    }
+
     CustomScriptRuns m_scriptRuns;
 };
 

@@ -7,8 +7,24 @@
 #include "IPMUnknown.h"
 #include "KXSQLCurrentItems.h"
 #include "KXSQLID.h"
+#include "WideString.h"
 
 #include <optional>
+#include <vector>
+
+// The digest of a merge and the names of the fields that the tables it made read (their cells
+// stand outside the story that the digest reads). A digest kept by a document saved before the
+// names were kept covers, for a story holding a table or an inline design, every field of the
+// record in the header's order (wholeRecord): it is compared in that form until the item is
+// merged again.
+struct KXSQLStoredMergeDigest
+{
+    KXSQLRecordDigest digest;
+    std::vector<WideString> tableFields;
+    bool wholeRecord = false;
+
+    bool operator==(const KXSQLStoredMergeDigest&) const = default;
+};
 
 class IKXSQLMergeDigest : public IPMUnknown
 {
@@ -17,6 +33,6 @@ public:
 
     // An equal digest changes nothing; otherwise the item is dirtied first (so undo takes the
     // digest back with the merge). nullopt forgets it.
-    virtual void Set(const std::optional<KXSQLRecordDigest>& digest) = 0;
-    virtual std::optional<KXSQLRecordDigest> Get() const = 0;
+    virtual void Set(const std::optional<KXSQLStoredMergeDigest>& digest) = 0;
+    virtual std::optional<KXSQLStoredMergeDigest> Get() const = 0;
 };

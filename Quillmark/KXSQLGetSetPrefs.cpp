@@ -13,7 +13,6 @@
 #include "TextExcerpt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,18 +23,9 @@
 namespace
 {
 
-// Numbers the headers that fetches give out, so that a caller holding one knows it unchanged
-// (passes may fetch off the main thread too).
-std::uint64_t NextHeaderGeneration()
-{
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
 struct LoadedFileBase
 {
-    WideString header;
-    std::uint64_t headerGeneration = NextHeaderGeneration();
+    KXSQLSharedHeader header;
     std::unique_ptr<KXSQLFileBaseTable> table;
     // The column of the ID field asked for last, found once.
     bool keyColumnFound = false;
@@ -130,8 +120,9 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
     if (InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss)); remote == nullptr)
         return nullptr;
     LoadedFileBase loaded;
-    WideString data;
-    ReadFileBase(settings, wordStyling, data, loaded.header);
+    WideString data, header;
+    ReadFileBase(settings, wordStyling, data, header);
+    loaded.header = std::make_shared<const WideString>(std::move(header));
     loaded.table = std::make_unique<KXSQLFileBaseTable>(std::move(data));
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
 }
@@ -265,33 +256,10 @@ bool IsFileBase(const PMString& settings)
     return myGetLine(settings, ';', 10) == file;
 }
 
-// Gives header the header of `generation`, unless the caller holds it already (its number in
-// *held); nothing held: always.
-void GiveHeader(WideString& header, const WideString& given, std::uint64_t generation,
-                std::uint64_t* held)
-{
-    if (held != nullptr && *held == generation)
-        return;
-    header = given;
-    if (held != nullptr)
-        *held = generation;
-}
-
-// A source that gives no header: a caller that holds one is left with none (one without a number
-// keeps what it passed, as a fetch without connector does).
-void GiveNoHeader(WideString& header, std::uint64_t* held)
-{
-    if (held == nullptr)
-        return;
-    header = WideString();
-    *held = 0;
-}
-
 // GetSpecificRecordWithDBInfo for a file base: a pass asks for one key after another with the
-// same settings, which are read once.
-void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
-                    const PMString& settings, const WideString& wordStyling,
-                    std::uint64_t* heldHeader = nullptr)
+// same settings, which are read once. The header of the table; nil without connector.
+KXSQLSharedHeader FileBaseRecord(WideString& record, const PMString& key,
+                                 const PMString& settings, const WideString& wordStyling)
 {
     LastFileBase& last = LastFetch();
     if (last.loaded == nullptr || last.settings != settings)
@@ -301,9 +269,9 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
         LoadedFileBase* loaded = last.loaded;
         if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
         {
-            loaded->keyColumn = FindIndexInLineHeader(loaded->header, idField);
+            loaded->keyColumn = FindIndexInLineHeader(*loaded->header, idField);
             loaded->keyFieldNamed =
-                DorvelCore::ItemPosition(std::u16string_view(loaded->header.GetUTF16String()),
+                DorvelCore::ItemPosition(std::u16string_view(loaded->header->GetUTF16String()),
                                          u'\r', std::u16string_view(idField.GetUTF16String())) >=
                 1;
             loaded->keyField = idField;
@@ -312,11 +280,8 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
     }
     LoadedFileBase* loaded = last.loaded;
     if (loaded == nullptr)
-    {
-        GiveNoHeader(header, heldHeader);
-        return;
-    }
-    GiveHeader(header, loaded->header, loaded->headerGeneration, heldHeader);
+        return nullptr;
+    const KXSQLSharedHeader header = loaded->header;
     std::size_t records = 0;
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
@@ -326,6 +291,7 @@ void FileBaseRecord(WideString& record, WideString& header, const PMString& key,
         KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
+    return header;
 }
 
 } // namespace
@@ -335,7 +301,8 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
 {
     if (KeepsTables(product) && IsFileBase(settings))
     {
-        FileBaseRecord(record, header, key, settings, wordStyling);
+        if (const KXSQLSharedHeader shared = FileBaseRecord(record, key, settings, wordStyling))
+            header = *shared;
         return;
     }
     const PMString type = myGetLine(settings, ';', 10);
@@ -386,9 +353,9 @@ IKXCORecordSession* KXSQLPassFetch::Session()
     return m_session.get();
 }
 
-void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMString& key,
+void KXSQLPassFetch::Fetch(WideString& record, KXSQLSharedHeader& header, const PMString& key,
                            const PMString& product, const PMString& settings,
-                           const WideString& wordStyling, std::uint64_t* heldHeader)
+                           const WideString& wordStyling)
 {
     // Items of one source follow each other: what it is is read once.
     if (!m_tableKnown || settings != m_tableSettings || product != m_tableProduct)
@@ -400,19 +367,19 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
     }
     if (m_table && m_workerSession != nullptr)
     {
-        GiveNoHeader(header, heldHeader);
+        header = nullptr;
         return;
     }
     if (m_table)
     {
-        FileBaseRecord(record, header, key, settings, wordStyling, heldHeader);
+        header = FileBaseRecord(record, key, settings, wordStyling);
         m_known = false;
         return;
     }
     IKXCORecordSession* session = Session();
     if (session == nullptr)
     {
-        GiveNoHeader(header, heldHeader);
+        header = nullptr;
         return;
     }
     if (!m_known || settings != m_settings || wordStyling != m_wordStyling)
@@ -422,13 +389,13 @@ void KXSQLPassFetch::Fetch(WideString& record, WideString& header, const PMStrin
         m_wordStyling = wordStyling;
         m_connection = m_workerSession != nullptr ? settings : WithProjectPassword(settings);
         m_fetched.clear();
-        m_header = WideString();
-        session->GetColumnList(m_connection, wordStyling, m_header);
-        m_header.Append(myGetLine(settings, ';', 10) == PMString("mySQL") ? "LOOP\rLINECOUNTER\r"
-                                                                          : "\rLOOP\rLINECOUNTER\r");
-        m_headerGeneration = NextHeaderGeneration();
+        WideString columns;
+        session->GetColumnList(m_connection, wordStyling, columns);
+        columns.Append(myGetLine(settings, ';', 10) == PMString("mySQL") ? "LOOP\rLINECOUNTER\r"
+                                                                         : "\rLOOP\rLINECOUNTER\r");
+        m_header = std::make_shared<const WideString>(std::move(columns));
     }
-    GiveHeader(header, m_header, m_headerGeneration, heldHeader);
+    header = m_header;
     if (auto found = m_fetched.find(key.GetUTF16String()); found != m_fetched.end())
     {
         record = found->second;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -92,6 +93,9 @@ public:
     static bool Open();
 };
 
+// A header as fetches give it out, shared and never changed.
+using KXSQLSharedHeader = std::shared_ptr<const WideString>;
+
 // The fetches of one update pass: for a source other than a file base table the first fetch
 // with a settings text reads the column list and the project password once; each later key
 // with the same settings and word styling fetches its record alone, or, given upcoming keys, with
@@ -132,12 +136,12 @@ public:
     using UpcomingKeys = std::function<std::vector<PMString>(const PMString& settings)>;
     void SetUpcomingKeys(UpcomingKeys upcoming) { m_upcoming = std::move(upcoming); }
 
-    // As GetSpecificRecordWithDBInfo. With heldHeader, the number of the header the caller
-    // holds in header (0: none): header is written only when the source's header is another
-    // one, whose number goes there (0 for an empty header), so that a pass copies a header once.
-    void Fetch(WideString& record, WideString& header, const PMString& key,
-               const PMString& product, const PMString& settings, const WideString& wordStyling,
-               std::uint64_t* heldHeader = nullptr);
+    // As GetSpecificRecordWithDBInfo, the header shared with the source (its file base's table,
+    // or the column list read for the settings): the same object while the source gives the
+    // same header, so that no pass copies a header (one of millions of fields is megabytes);
+    // nil for a source that gives none.
+    void Fetch(WideString& record, KXSQLSharedHeader& header, const PMString& key,
+               const PMString& product, const PMString& settings, const WideString& wordStyling);
 
 private:
     IKXCORecordSession* Session();
@@ -148,8 +152,7 @@ private:
     bool m_known = false;
     PMString m_settings;
     WideString m_wordStyling;
-    WideString m_header;
-    std::uint64_t m_headerGeneration = 0;
+    KXSQLSharedHeader m_header;
     PMString m_connection; // the settings with the password filled in
     UpcomingKeys m_upcoming;
     std::map<std::u16string, WideString> m_fetched; // records of m_settings fetched ahead

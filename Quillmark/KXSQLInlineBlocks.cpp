@@ -17,6 +17,7 @@
 #include "KXSQLConvertToHeaderFooterRow.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLInlineGraphics.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLTextItems.h"
@@ -139,7 +140,9 @@ int32 ConvertBlockToTable(ITextModel* story, int32 p, int32 close, const std::u1
     KXSQLFacadeUtils::ReplaceText(story, close, 7, kEmptyValueMark);
     KXSQLFacadeUtils::ReplaceText(story, p, int32(a) + 7, kEmptyValueMark);
     const int32 body = int32(content.size() - a - 1);
-    const BlockTags tags = ReadBlockTags(story, p + 1, p + 1 + body, nullptr);
+    std::u16string bodyTemplate = content.substr(a + 1);
+    const BlockTags tags = ReadBlockTags(story, p + 1, p + 1 + body, &bodyTemplate);
+    KXSQLTableFieldsRead::NoteTemplate(bodyTemplate);
     const PMString mark(kEmptyValueMark);
     ApplyTag(story, p, 1, tags, openField, mark);
     ApplyTag(story, p + body + 1, 1, tags, PMString("</KXTB>"), mark);

@@ -162,11 +162,13 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     // is part of the merge digest.
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
-    if (const std::optional<KXSQLRecordDigest> remembered = StoredMergeDigest(item))
+    if (const std::optional<KXSQLStoredMergeDigest> remembered = StoredMergeDigest(item))
     {
         bool anchors = false;
-        if (*remembered != MergeDigestOf(frameStory, pathStory, header, record, key, settings,
-                                         *types, &anchors))
+        if (remembered->digest !=
+            MergeDigestOf(frameStory, pathStory, header, record, key, settings,
+                          remembered->wholeRecord ? nullptr : &remembered->tableFields, *types,
+                          &anchors))
             return false;
         return !anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                             AnchoredItemsShowRecord(pathStory, header, record, key, settings));

@@ -18,42 +18,64 @@
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 class KXSQLMergeDigestPersist : public CPMUnknown<IKXSQLMergeDigest>
 {
 public:
     using CPMUnknown::CPMUnknown;
 
-    void Set(const std::optional<KXSQLRecordDigest>& digest) override
+    void Set(const std::optional<KXSQLStoredMergeDigest>& digest) override
     {
         if (digest == m_digest)
             return;
         PreDirty();
         m_digest = digest;
     }
-    std::optional<KXSQLRecordDigest> Get() const override { return m_digest; }
+    std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
 
-    // Stream: int16 1, a byte telling whether a digest follows, its two halves (eight bytes
-    // each).
+    // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
+    // bytes each); version 2 then the int32 count of table fields and each name. Version 1
+    // (written before the table fields were kept, and still for a whole-record digest) ends
+    // after the halves.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = 1;
+        int16 version = m_digest.has_value() && m_digest->wholeRecord ? 1 : 2;
         stream->XferInt16(version);
-        bool16 has = m_digest.has_value();
+        const bool held = m_digest.has_value();
+        bool16 has = held;
         stream->XferBool(has);
-        int64 first = has ? int64(m_digest->first) : 0;
-        int64 second = has ? int64(m_digest->second) : 0;
+        int64 first = held ? int64(m_digest->digest.first) : 0;
+        int64 second = held ? int64(m_digest->digest.second) : 0;
         stream->XferInt64(first);
         stream->XferInt64(second);
-        if (stream->IsReading())
-            m_digest = has ? std::optional<KXSQLRecordDigest>(KXSQLRecordDigest{
-                                 std::uint64_t(first), std::uint64_t(second)})
-                           : std::nullopt;
+        std::vector<WideString> fields = held ? m_digest->tableFields : std::vector<WideString>();
+        if (version >= 2)
+        {
+            int32 count = int32(fields.size());
+            stream->XferInt32(count);
+            if (stream->IsReading())
+                fields.resize(std::size_t(std::clamp<int32>(count, 0, kMaxStoredTableFields)));
+            for (WideString& field : fields)
+                stream->XferString(field);
+        }
+        if (!stream->IsReading())
+            return;
+        if (!has || stream->GetStreamState() != kStreamStateGood)
+        {
+            m_digest.reset();
+            return;
+        }
+        m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
+                                          std::move(fields), version < 2};
     }
 
 private:
-    std::optional<KXSQLRecordDigest> m_digest;
+    // A broken document's count is not trusted beyond what any table of a story names.
+    static constexpr int32 kMaxStoredTableFields = 1 << 16;
+    std::optional<KXSQLStoredMergeDigest> m_digest;
 };
 
 CREATE_PERSIST_PMINTERFACE(KXSQLMergeDigestPersist, kKXSQLMergeDigestPersistImpl)
@@ -186,25 +208,47 @@ void AppendWholeRecord(std::u16string& out, const WideString& header, const Wide
     }
 }
 
-// The record's values that a merge of the template the skeleton describes reads: each field in
-// brackets (the merge takes any text between "[" and the next "]" as a field name), or every
-// field when a table or an inline design is made (their cells and designs are not in it).
-void AppendValues(std::u16string& out, const std::u16string& skeleton, const RecordLookup& fields)
+// Calls named(name) for each field in brackets in the text, in order: the merge takes any text
+// between "[" and the next "]" as a field name.
+template <class Named> void ForEachBracketedName(const std::u16string& text, Named named)
 {
-    if (skeleton.find(u"<KXTB") != std::u16string::npos ||
-        skeleton.find(u"<KXIM") != std::u16string::npos)
+    for (std::size_t open = text.find(u'['); open != std::u16string::npos;
+         open = text.find(u'[', open + 1))
+    {
+        const std::size_t close = text.find(u']', open + 1);
+        if (close == std::u16string::npos)
+            break;
+        named(text.substr(open + 1, close - open - 1));
+    }
+}
+
+// The record's values that a merge of the template the skeleton describes reads, each by its
+// name: each field in brackets, then each field that the tables made by the merge read (their
+// cells are not in the skeleton). Without tableFields, a skeleton holding a table or an inline
+// design takes every field in the header's order, as digests stored before the tables' fields
+// were kept did.
+void AppendValues(std::u16string& out, const std::u16string& skeleton, const RecordLookup& fields,
+                  const std::vector<WideString>* tableFields)
+{
+    if (tableFields == nullptr && (skeleton.find(u"<KXTB") != std::u16string::npos ||
+                                   skeleton.find(u"<KXIM") != std::u16string::npos))
     {
         AppendWholeRecord(out, fields.Header(), fields.Record());
         return;
     }
-    for (std::size_t open = skeleton.find(u'['); open != std::u16string::npos;
-         open = skeleton.find(u'[', open + 1))
-    {
-        const std::size_t close = skeleton.find(u']', open + 1);
-        if (close == std::u16string::npos)
-            break;
-        AppendValue(out, skeleton.substr(open + 1, close - open - 1), fields);
-    }
+    ForEachBracketedName(skeleton,
+                         [&](const std::u16string& name) { AppendValue(out, name, fields); });
+    if (tableFields == nullptr || tableFields->empty())
+        return;
+    out += kAnchoredStart;
+    for (const WideString& name : *tableFields)
+        AppendValue(out, name.GetUTF16String(), fields);
+}
+
+KXSQLTableFieldsRead*& InnermostTableFieldsRead()
+{
+    static KXSQLTableFieldsRead* innermost = nullptr;
+    return innermost;
 }
 
 } // namespace
@@ -212,6 +256,7 @@ void AppendValues(std::u16string& out, const std::u16string& skeleton, const Rec
 std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
                                                const WideString& header, const WideString& record,
                                                const PMString& key, const PMString& settings,
+                                               const std::vector<WideString>* tableFields,
                                                IPageItemTypeUtils& types, bool* anchors)
 {
     if (frameStory == nullptr && pathStory == nullptr)
@@ -227,7 +272,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextMode
         *anchors = skeleton.find(kAnchorCharacter) != std::u16string::npos;
     const RecordLookup fields(header, record);
     std::u16string values;
-    AppendValues(values, skeleton, fields);
+    AppendValues(values, skeleton, fields, tableFields);
     // The items of a pass share their settings: their parts are taken once.
     static PMString lastSettings;
     static std::u16string dateField, withoutPassword;
@@ -249,31 +294,63 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextMode
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
+                                               const std::vector<WideString>& tableFields,
                                                IPageItemTypeUtils* types)
 {
     if (types == nullptr || item.GetDataBase() == nullptr)
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
-    return MergeDigestOf(frameStory, pathStory, header, record, key, settings, *types, nullptr);
+    return MergeDigestOf(frameStory, pathStory, header, record, key, settings, &tableFields,
+                         *types, nullptr);
 }
 
-std::optional<KXSQLRecordDigest> StoredMergeDigest(const UIDRef& item)
+std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item)
 {
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
     return stored != nullptr ? stored->Get() : std::nullopt;
 }
 
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
-                   const PMString& key, const PMString& settings)
+                   const PMString& key, const PMString& settings,
+                   const KXSQLTableFieldsRead& tableFields)
 {
     IDataBase* db = item.GetDataBase();
     if (db == nullptr || item.GetUID() == kInvalidUID || db->GetClass(item.GetUID()) == kInvalidClass)
         return;
     Utils<IPageItemTypeUtils> types;
     const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(item, header, record, key, settings, types);
+        MergeDigestOf(item, header, record, key, settings, tableFields.Names(), types);
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
     if (digest && stored != nullptr)
-        stored->Set(digest);
+        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields.Names(), false});
+}
+
+KXSQLTableFieldsRead::KXSQLTableFieldsRead() : m_outer(InnermostTableFieldsRead())
+{
+    InnermostTableFieldsRead() = this;
+}
+
+KXSQLTableFieldsRead::~KXSQLTableFieldsRead()
+{
+    InnermostTableFieldsRead() = m_outer;
+    // A table made inside a merge nested in another (an inline design's) is read by the outer
+    // item's story too.
+    if (m_outer != nullptr)
+        for (const WideString& name : m_names)
+            m_outer->Add(name);
+}
+
+void KXSQLTableFieldsRead::Add(const WideString& name)
+{
+    if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
+        m_names.push_back(name);
+}
+
+void KXSQLTableFieldsRead::NoteTemplate(const std::u16string& templ)
+{
+    KXSQLTableFieldsRead* innermost = InnermostTableFieldsRead();
+    if (innermost == nullptr)
+        return;
+    ForEachBracketedName(templ, [&](const std::u16string& name) { innermost->Add(WideString(name)); });
 }

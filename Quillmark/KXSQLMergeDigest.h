@@ -6,38 +6,71 @@
 // frames anchored in them, also inside anchored groups): every untagged character, and of each
 // run of one data tag its Field, Key and Value but not its text, so typing inside a merged value
 // (where the typed text takes the value's tag) leaves it as it was; then the record's value of
-// every field named in brackets anywhere in that (and of every field when a table or an inline
-// design is made from the text), the date field's value, the key and the settings without
-// password. An unchanged digest therefore means: the same template (which the restore takes
-// from exactly those parts) merged with the same values.
+// every field named in brackets anywhere in that and of every field that the tables made by the
+// merge name in their cells (which stand outside the story), each looked up by its name, the
+// date field's value, the key and the settings without password. An unchanged digest therefore
+// means: the same template (which the restore takes from exactly those parts) merged with the
+// same values; the order of the header's fields does not count, nor a field nothing reads.
 #pragma once
 
+#include "IKXSQLMergeDigest.h"
 #include "KXSQLCurrentItems.h"
 #include "PMString.h"
 #include "UIDRef.h"
 #include "WideString.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class IPageItemTypeUtils;
 
 class ITextModel;
 
+// The fields that the tables made by the merges in its lifetime name in their cells (the block's
+// text, as the merge read it: "[Name]" and the sources of blocks in it), each once in the order
+// met: an update pass holds one while it merges an item, and gives it to RememberMerge.
+// Instances nest; one that ends hands its names on to the one it was made in (a table of an
+// inline design is read by the story the design is anchored in).
+class KXSQLTableFieldsRead
+{
+public:
+    KXSQLTableFieldsRead();
+    ~KXSQLTableFieldsRead();
+    KXSQLTableFieldsRead(const KXSQLTableFieldsRead&) = delete;
+    KXSQLTableFieldsRead& operator=(const KXSQLTableFieldsRead&) = delete;
+
+    // Called by the merge for each table it makes, with the template of the table's body.
+    static void NoteTemplate(const std::u16string& templ);
+    const std::vector<WideString>& Names() const { return m_names; }
+
+private:
+    void Add(const WideString& name);
+
+    KXSQLTableFieldsRead* m_outer;
+    std::vector<WideString> m_names;
+};
+
 // The digest of the item's frame story and path story (either may be nil; nullopt when both
-// are). anchors, when given, tells whether either story anchors items.
+// are). tableFields are the fields its tables read (KXSQLTableFieldsRead); nil for the form of a
+// digest stored before they were kept (KXSQLStoredMergeDigest::wholeRecord). anchors, when
+// given, tells whether either story anchors items.
 std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
                                                const WideString& header, const WideString& record,
                                                const PMString& key, const PMString& settings,
+                                               const std::vector<WideString>* tableFields,
                                                IPageItemTypeUtils& types, bool* anchors);
 // nullopt for an item without a text story (barcodes, image frames, buttons).
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
+                                               const std::vector<WideString>& tableFields,
                                                IPageItemTypeUtils* types);
 // The digest stored with the item by its last merge; nullopt when there is none (an item never
 // merged by an update pass, or saved before the digest was kept).
-std::optional<KXSQLRecordDigest> StoredMergeDigest(const UIDRef& item);
-// Stores the digest of the item as it now stands (called by every pass after it merged the
-// item); nothing for a deleted item or one without a text story.
+std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item);
+// Stores the digest of the item as it now stands with the fields its tables read (called by
+// every pass after it merged the item); nothing for a deleted item or one without a text story.
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
-                   const PMString& key, const PMString& settings);
+                   const PMString& key, const PMString& settings,
+                   const KXSQLTableFieldsRead& tableFields);

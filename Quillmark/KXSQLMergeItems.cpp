@@ -43,6 +43,7 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
         if (hierarchy == nullptr)
             continue;
         const UIDRef layer(item.GetDataBase(), hierarchy->GetLayerUID());
+        const KXSQLTableFieldsRead tableFields;
         if (listDB->GetClass(item.GetUID()) == kPushButtonItemBoss)
             UpdateButtonItem(item, header, record, key, settings, false, false, PMString(),
                              product);
@@ -80,7 +81,7 @@ void MergeItemsInPlace(IDocument* document, UIDList& items, const WideString& he
                 handleTextToModel(story, header, record, key, settings, document);
         ApplyObjectSettings(listDB, item, header, record, shifts.data(), i, 1, settings);
         if (ObjectStillExists(item))
-            RememberMerge(item, header, record, key, settings);
+            RememberMerge(item, header, record, key, settings, tableFields);
     }
 }
 

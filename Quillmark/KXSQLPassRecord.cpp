@@ -5,6 +5,7 @@
 #include "DorvelUniCode.h"
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -53,22 +54,31 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
         wordStylingPath = stylingPath;
     }
     record = WideString();
-    const std::uint64_t heldHeader = m_headerGeneration;
-    source.Fetch(record, header, itemKey, product, itemSettings, wordStyling,
-                 &m_headerGeneration);
-    if (m_headerGeneration != heldHeader || m_headerGeneration == 0)
+    const KXSQLSharedHeader held = header.m_shared;
+    source.Fetch(record, header.m_shared, itemKey, product, itemSettings, wordStyling);
+    if (header.m_shared != held || header.m_shared == nullptr)
     {
         m_headerDigest.reset();
         m_fieldPositions.clear();
     }
-    for (const WideString& field : EmptyOverlongValues(header, record))
+    for (const WideString& field : EmptyOverlongValues(header.Text(), record))
         TellOverlongValue(itemKey, field);
 }
 
 const KXSQLDigestHead& KXSQLPassRecord::HeaderDigest()
 {
-    if (!m_headerDigest)
-        m_headerDigest = DigestHeadOf(header.GetUTF16String());
+    if (m_headerDigest)
+        return *m_headerDigest;
+    // The passes of one refresh (the check of a changed file base's records, then the pass
+    // over the items it found) share the file base's header: its part is taken once.
+    thread_local std::weak_ptr<const WideString> lastHeader;
+    thread_local KXSQLDigestHead lastDigest;
+    if (header.m_shared == nullptr || header.m_shared != lastHeader.lock())
+    {
+        lastDigest = DigestHeadOf(header.GetUTF16String());
+        lastHeader = header.m_shared;
+    }
+    m_headerDigest = lastDigest;
     return *m_headerDigest;
 }
 
@@ -81,7 +91,7 @@ WideString KXSQLPassRecord::FieldValue(const WideString& name)
         WideString merged("[");
         merged.Append(name);
         merged.Append("]");
-        MergeContentToString(merged, header, record);
+        MergeContentToString(merged, header.Text(), record);
         return merged;
     }
     auto found = m_fieldPositions.find(units);
@@ -100,11 +110,11 @@ WideString KXSQLPassRecord::FieldValue(const WideString& name)
 bool KXSQLPassRecord::NoColumns() const
 {
     static const WideString noColumnHeader("\rLOOP\rLINECOUNTER\r");
-    return header == noColumnHeader;
+    return header.Text() == noColumnHeader;
 }
 
 bool KXSQLPassRecord::Unreadable() const
 {
     static const WideString mySQLNoColumnHeader("LOOP\rLINECOUNTER\r");
-    return header.empty() || NoColumns() || header == mySQLNoColumnHeader;
+    return header.Text().empty() || NoColumns() || header.Text() == mySQLNoColumnHeader;
 }

@@ -17,13 +17,33 @@ using KXSQLWordStylings = std::map<std::u16string, WideString>;
 // One record per (settings, key): consecutive items of the same record share one fetch, and an
 // item over another connection never gets the record of the item before it. The word-styling
 // file (value 13 of the settings) is read again only when another one is named. The header is
-// copied, and its part of the record digests taken, only when the source gives another one.
+// shared with the source, and its part of the record digests taken only when the source gives
+// another one.
 struct KXSQLPassRecord
 {
+    // The header as the source gave it (empty when it gave none), read where a header is read.
+    class Header
+    {
+    public:
+        operator const WideString&() const { return m_shared ? *m_shared : Empty(); }
+        const WideString& Text() const { return *this; }
+        int32 NumUTF16TextChars() const { return Text().NumUTF16TextChars(); }
+        const std::u16string& GetUTF16String() const { return Text().GetUTF16String(); }
+
+    private:
+        friend struct KXSQLPassRecord;
+        static const WideString& Empty()
+        {
+            static const WideString empty;
+            return empty;
+        }
+        KXSQLSharedHeader m_shared;
+    };
+
     PMString settings;
     PMString key;
     bool fetched = false;
-    WideString header;
+    Header header;
     WideString record;
     PMString wordStylingPath;
     WideString wordStyling;
@@ -52,7 +72,6 @@ struct KXSQLPassRecord
     WideString FieldValue(const WideString& name);
 
 private:
-    std::uint64_t m_headerGeneration = 0; // of the header held (KXSQLPassFetch::Fetch)
     std::optional<KXSQLDigestHead> m_headerDigest;
     std::map<std::u16string, int32> m_fieldPositions; // in the header held; 0: none
 };

@@ -11,8 +11,7 @@ void GetData(WideString& data, WideString& header, const PMString& query,
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)
         return;
-    remote->GetColumnList(settings, wordStyling, header);
-    remote->GetGroupDataLoop(settings, wordStyling, data, query);
+    remote->GetColumnsAndGroupDataLoop(settings, wordStyling, header, data, query);
     const PMString type = myGetLine(settings, ';', 10);
     const PMString groupField = myGetLine(settings, ';', 14);
     // A "mySQL" column list ends every name with CR; the others leave the last name open.

@@ -195,6 +195,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (summary != nullptr)
             summary->itemsChanged = true;
 
+        const KXSQLTableFieldsRead tableFields;
         if (db->GetClass(item.GetUID()) == kPushButtonItemBoss)
             UpdateButtonItem(item, pass.header, pass.record, key, settings, false,
                              fileBaseChosen, fileBase, product);
@@ -228,7 +229,7 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
         if (!ObjectStillExists(item))
             continue;
-        RememberMerge(item, pass.header, pass.record, key, settings);
+        RememberMerge(item, pass.header, pass.record, key, settings, tableFields);
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         if (summary != nullptr)
             summary->notCurrent.push_back(item.GetUID());

@@ -49,6 +49,7 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
         UIDRef item = items.GetRef(i);
         UIDRef parent;
         GetParentRef(item, parent);
+        const KXSQLTableFieldsRead tableFields;
         if (IsBarCode(item))
         {
             const UIDRef old = item;
@@ -85,7 +86,7 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
         }
         ApplyObjectSettings(db, item, header, record, shifts.data(), i, 1, settings);
         if (ObjectStillExists(item))
-            RememberMerge(item, header, record, key, settings);
+            RememberMerge(item, header, record, key, settings, tableFields);
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

@@ -321,6 +321,53 @@ TEST_F(FileBase, GroupedLoopFillsTheContentsTemplateOfEachRecord)
                           "<br><pstyle:LineLight>Cup () \t x\t2");
 }
 
+// The header and the grouped loop of one read are those of the two calls, whichever part of the
+// file is the larger (a header of many fields is the file's own text, the records copied).
+TEST_F(FileBase, ColumnsAndGroupedLoopOfOneReadAreThoseOfTheTwoCalls)
+{
+    std::string manyFields = "ID\tName\tGroup";
+    for (int n = 0; n < 2000; ++n)
+        manyFields += "\tField" + std::to_string(n);
+    folder.Write("tab.txt", kTabTable);
+    folder.Write("fields.txt", manyFields + "\n\n1\tPen\tA\n \t\n2\tCup\tA\n3\tInk\tB");
+    folder.Write("header.txt", manyFields + "\n");
+    folder.Write("rows.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROW><ID>1</ID>"
+                             "<Name>Pen &amp; Ink</Name><Group>A</Group></ROW>\n");
+    const WideString styling("<?xml version=\"1.0\"?><Process><OutputField>Upper</OutputField>"
+                             "<InputField>Name</InputField><ProcessType>Upper</ProcessType>"
+                             "</Process>");
+    const struct
+    {
+        const char* group;
+        const char* contents;
+        const char* query;
+        const char* condition;
+        bool styled;
+    } loops[] = {
+        {"", "", "", "", false},
+        {"Group", "[Name]", "", "", false},
+        {"None", "", "", "where Name = 'Cup'", false},
+        {"", "", "ink", "pen", false},
+        {"", "", "", "", true},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    for (const char* file : {"tab.txt", "fields.txt", "header.txt", "rows.xml", "missing.txt"})
+        for (const auto& loop : loops)
+        {
+            const std::string settings = Settings(file, loop.group, loop.contents, loop.query);
+            const WideString wordStyling = loop.styled ? styling : WideString();
+            WideString header, data, oneHeader, oneData;
+            remote->GetColumnList(settings.c_str(), wordStyling, header);
+            remote->GetGroupDataLoop(settings.c_str(), wordStyling, data, loop.condition);
+            remote->GetColumnsAndGroupDataLoop(settings.c_str(), wordStyling, oneHeader, oneData,
+                                               loop.condition);
+            EXPECT_EQ(U8(oneHeader), U8(header)) << file << " " << loop.group << loop.condition;
+            EXPECT_EQ(U8(oneData), U8(data)) << file << " " << loop.group << loop.condition;
+            EXPECT_FALSE(U8(header).empty() && std::string(file) != "missing.txt") << file;
+        }
+}
+
 // A line without a key (blank, spaces, empty fields, an XML record without the key element) is
 // no record in any form: the loops leave it out, no key finds it, no update writes to it; the
 // records around it are read and updated as if it were not there. The ungrouped loop, the data

@@ -11,6 +11,7 @@
 #include "IKXSQLRemote.h"
 #include "IKxBarsRemote.h"
 #include "ISession.h"
+#include "ITableModel.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "PagehostRun.h"
@@ -435,6 +436,69 @@ TEST_F(KXSQLRefreshSettlesTest, EveryKindOfTemplateSettlesWhenItsRecordIsUnchang
         remove->SetItemList(UIDList(item));
         ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
     }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// A header that changes no value a card reads (fields in another order, a field nothing reads
+// added or removed) merges no card holding a table or an inline design: no undo step, the
+// document unmodified, the table the same, a value typed into the design's block kept; a changed
+// value read merges them.
+TEST_F(KXSQLRefreshSettlesTest, AHeaderChangeReadingNoOtherValueLeavesTablesAndInlineDesigns)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\tStock\rA\tApple\t1\t5");
+    const UIDRef card = NewFrame(document, PMRect(0, 0, 100, 40), IPathUtils::kTextFrame);
+    Insert(Story(card), 0, u"[Name] card");
+    fs::create_directories(folder.Path("Designs"));
+    ExportToFile(UIDList(card), folder.Text("Designs/card.idms").c_str(), false);
+    ASSERT_EQ(DeletePageItem(card), kSuccess);
+    const UIDRef tableCard = LinkedFrame(
+        u"<KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">[Name]\t[Price]</KXTB> pie",
+        "A", 0);
+    const UIDRef designCard = LinkedFrame(
+        u"Card: <KXIM><Design>card.idms</Design><Header>Label</Header><Data>[Price]</Data></KXIM>",
+        "A", 1);
+    Idle();
+    InterfacePtr<ITextModel> tableStory = Story(tableCard), designStory = Story(designCard);
+    const auto table = [&]
+    {
+        InterfacePtr<ITableModel> model(Utils<ITableUtils>()->GetTableModel(
+                                            tableStory, TextIndex(TextOf(tableStory).find(u'\u0016'))),
+                                        UseDefaultIID());
+        return model;
+    };
+    ASSERT_NE(table(), nullptr);
+    const UID tableUID = ::GetUID(table().get());
+    ASSERT_EQ(U8(table()->GetCellText(0, 1).GetUTF16String()), "1");
+    TypeAt(designStory, TextIndex(TextOf(designStory).find(u"<Data>")) + 6, u"X");
+    Idle();
+    const std::u16string typed = TextOf(designStory);
+    ASSERT_NE(typed.find(u"<Data>X1</Data>"), std::u16string::npos) << U8(typed);
+    SavedBytes();
+    const int32 steps = UndoSteps();
+    const char* const headerChanges[] = {
+        "Code\tPrice\tStock\tName\rA\t1\t5\tApple",
+        "Code\tPrice\tStock\tName\tColour\rA\t1\t5\tApple\tred",
+        "Code\tName\tPrice\rA\tApple\t1",
+    };
+    for (const char* file : headerChanges)
+    {
+        SCOPED_TRACE(file);
+        folder.Write("items.txt", file);
+        Idle();
+        EXPECT_EQ(UndoSteps(), steps) << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+        EXPECT_FALSE(Modified());
+        ASSERT_NE(table(), nullptr);
+        EXPECT_EQ(::GetUID(table().get()), tableUID);
+        EXPECT_EQ(U8(TextOf(designStory)), U8(typed));
+    }
+
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t2");
+    Idle();
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    ASSERT_NE(table(), nullptr);
+    EXPECT_EQ(U8(table()->GetCellText(0, 1).GetUTF16String()), "2");
+    EXPECT_NE(TextOf(designStory).find(u"2</Data>"), std::u16string::npos)
+        << U8(TextOf(designStory));
     EXPECT_TRUE(Alerts().empty());
 }
 

@@ -94,7 +94,8 @@ TEST_F(KXSQLServerRefreshTest, KeysFetchedTogetherGetTheRecordsEachGetsAlone)
         fetch.SetUpcomingKeys([&](const PMString&) { return keys; });
         for (const PMString& key : keys)
         {
-            WideString together, header, alone;
+            WideString together, alone;
+            KXSQLSharedHeader header;
             fetch.Fetch(together, header, key, "Quillmark", c.settings.c_str(), WideString());
             remote->GetSpecificRecord(c.settings.c_str(), key, WideString(), alone);
             EXPECT_EQ(together.GetUTF8String(), alone.GetUTF8String())

@@ -2,12 +2,16 @@
 #include "KXSQLTextMergeFixture.h"
 
 #include "DorvelUniCode.h"
+#include "IDocument.h"
+#include "IKXSQLMergeDigest.h"
 #include "IObjectStyles.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextAttributes.h"
 #include "ITextStyles.h"
 #include "KXSQLMergeDigest.h"
+#include "KXSQLItemIsCurrent.h"
 #include "KXSQLTextMerge.h"
+#include "KXSQLUpdate.h"
 
 using namespace kxsql::test;
 
@@ -230,7 +234,7 @@ TEST_F(KXSQLTextMergeTest, FieldsTakeTheFirstEntryOfExactlyTheirName)
 
     Utils<IPageItemTypeUtils> types;
     const auto digest = [&](std::u16string changed)
-    { return MergeDigestOf(frame, header, WideString(u"7\r" + changed), "7", kSettings, types); };
+    { return MergeDigestOf(frame, header, WideString(u"7\r" + changed), "7", kSettings, {}, types); };
     const auto replaced = [&](const std::u16string& from, const std::u16string& to)
     {
         std::u16string changed = values;
@@ -264,6 +268,71 @@ TEST_F(KXSQLTextMergeTest, AStoryWithoutFieldsIsLeftAlone)
     Merge();
     Restore();
     EXPECT_EQ(Image(document), plain);
+}
+
+// A table's cells stand outside the story: its digest reads the fields they name, by name, so a
+// header in another order, or with a field that nothing reads added or removed, leaves the item
+// current, and a changed value of a cell does not. A digest stored before the tables' fields
+// were kept (every field in the header's order) matches while the header stays as it was, and
+// is saved and read back in that form.
+TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatches)
+{
+    const WideString header(u"ID\rName\rPrice\rStock\r"), record(u"7\rApple\r1\r5\r");
+    SetText(u"<KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">[Name]\t"
+            u"<KXIF>'[Flag]'=='y','new','old'</KXIF></KXTB> pie");
+    MergeItemsInList(Doc(), UIDList(frame), header, record, "7", kSettings, WideString(),
+                     "Quillmark");
+    ASSERT_EQ(U8(Text()), U8(u"\uFEFF\u0016\uFEFF pie"));
+    Utils<IPageItemTypeUtils> types;
+    const auto shows = [&](const std::u16string& fields, const std::u16string& values)
+    {
+        return ItemShowsRecord(frame, WideString(fields), WideString(values), "7", kSettings, "",
+                               "", types);
+    };
+    struct Case
+    {
+        std::u16string header;
+        std::u16string record;
+        bool current;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u"ID\rName\rPrice\rStock\r", u"7\rApple\r1\r5\r", true, "as merged"},
+        {u"ID\rStock\rName\rPrice\r", u"7\r5\rApple\r1\r", true, "fields in another order"},
+        {u"ID\rName\rPrice\rStock\rColour\r", u"7\rApple\r1\r5\rred\r", true, "a field added"},
+        {u"ID\rName\r", u"7\rApple\r", true, "unread fields removed"},
+        {u"ID\rName\rPrice\rStock\r", u"7\rPear\r1\r5\r", false, "a cell's value changed"},
+        {u"ID\rName\rFlag\r", u"7\rApple\ry\r", false, "a field a cell's block reads added"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shows(c.header, c.record), c.current) << c.what;
+
+    InterfacePtr<IKXSQLMergeDigest> stored(frame, UseDefaultIID());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->Get().has_value());
+    EXPECT_EQ(stored->Get()->tableFields,
+              (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
+    const std::optional<KXSQLRecordDigest> whole =
+        MergeDigestOf(story, nullptr, header, record, "7", kSettings, nullptr, *types, nullptr);
+    ASSERT_TRUE(whole.has_value());
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true};
+    stored->Set(earlier);
+    EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
+    EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
+
+    const UID frameUID = frame.GetUID();
+    stored.reset();
+    story.reset();
+    const fs::path file = folder.Path("earlier.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+    frame = UIDRef(document.GetDataBase(), frameUID);
+    story = Story(frame);
+    InterfacePtr<IKXSQLMergeDigest> read(frame, UseDefaultIID());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get(), std::optional<KXSQLStoredMergeDigest>(earlier));
+    EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest, read again";
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 // one more process, the document's first pass and, after one record of the file changed, the
 // pass that shows it. It prints seconds and peak memory beyond the clean sample's run, per MB
 // of file, and the growth from the small to the large size. Targets: time and memory grow
-// linearly (at most 1.25 times the growth of the file), the memory beyond the clean run is at
-// most 3 times the file, and the pass after one changed record takes at most half the build.
+// linearly (at most 1.25 times the growth of the file; the pass after one changed record at most
+// 1.15 times), the memory beyond the clean run (the passes' process too) is at most 3 times the
+// file, and the pass after one changed record takes at most 5% of the build.
 #include "HostileRuns.h"
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -149,6 +151,7 @@ struct FileBaseRun
     // In one more process: the document's first pass and, after one record changed, the pass
     // that shows it (milliseconds as the script measured them; -1: none came).
     long fullPass = -1, changedPass = -1;
+    long passesPeakMegabytes = 0; // of that process
 };
 
 // Pretty much what the demo does to its copy: the name of KX007 (in a TAB or an XML table).
@@ -194,6 +197,7 @@ void PassAfterOneChangedRecord(const fs::path& folder, const fs::path& fileBase,
         ::usleep(10000);
     ChangeOneRecord(fileBase);
     const Run passes = WaitPagehost(started);
+    run.passesPeakMegabytes = passes.peakMegabytes;
     const std::size_t at = passes.said.find("passes: ");
     if (at != std::string::npos)
         std::sscanf(passes.said.c_str() + at, "passes: %ld %ld", &run.fullPass, &run.changedPass);
@@ -244,9 +248,10 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
     std::printf("\nhostile file bases: build.jsx (document saved), then refresh.jsx; seconds and "
                 "peak memory beyond the clean sample's run (build %.2f s, %ld MB; refresh %.2f s, "
                 "%ld MB); then, in one more process, the first pass and the pass after one changed "
-                "record (clean: %ld and %ld ms)\n",
+                "record (clean: %ld and %ld ms, %ld MB)\n",
                 clean.build.seconds, clean.build.peakMegabytes, clean.refresh.seconds,
-                clean.refresh.peakMegabytes, clean.fullPass, clean.changedPass);
+                clean.refresh.peakMegabytes, clean.fullPass, clean.changedPass,
+                clean.passesPeakMegabytes);
     const struct
     {
         const char* what;
@@ -274,13 +279,15 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
             const FileBaseRun& r = runs[s];
             const long buildBeyond = beyond(r.build.peakMegabytes, clean.build.peakMegabytes);
             const long refreshBeyond = beyond(r.refresh.peakMegabytes, clean.refresh.peakMegabytes);
+            const long passesBeyond = beyond(r.passesPeakMegabytes, clean.passesPeakMegabytes);
             std::printf(
                 "%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
-                "+%5ld MB (%.1fx); passes %ld ms, after one changed record %ld ms; %s\n",
+                "+%5ld MB (%.1fx); passes %ld ms, after one changed record %ld ms, +%5ld MB "
+                "(%.1fx); %s\n",
                 kind.what, r.megabytes, r.build.seconds, buildBeyond,
                 double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
-                double(refreshBeyond) / r.megabytes, r.fullPass, r.changedPass,
-                BuildOutcome(r.build).c_str());
+                double(refreshBeyond) / r.megabytes, r.fullPass, r.changedPass, passesBeyond,
+                double(passesBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
             fs::remove(file);
         }
         // Whole runs, the fixed cost of a process included: linear work grows by at most the
@@ -294,21 +301,24 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
         const double refreshTime = ratio(runs[1].refresh.seconds, runs[0].refresh.seconds);
         const double changedPassTime =
             ratio(double(runs[1].changedPass), double(runs[0].changedPass));
-        // The pass after one changed record reads the file again and merges one record: a part
-        // of what the build (a process of its own) takes.
-        const bool changedPassSmall =
-            runs[1].changedPass >= 0 && runs[1].changedPass <= 500 * runs[1].build.seconds;
+        // The pass after one changed record reads the file again and merges one record: a small
+        // part of what the build (a process of its own) takes, at either size.
+        const bool changedPassSmall = std::all_of(
+            std::begin(runs), std::end(runs), [](const FileBaseRun& r)
+            { return r.changedPass >= 0 && r.changedPass <= 50 * r.build.seconds; });
         const double worstMemory =
-            std::max(double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
-                     double(beyond(runs[1].refresh.peakMegabytes, clean.refresh.peakMegabytes))) /
+            std::max({double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
+                      double(beyond(runs[1].refresh.peakMegabytes, clean.refresh.peakMegabytes)),
+                      double(beyond(runs[1].passesPeakMegabytes, clean.passesPeakMegabytes))}) /
             runs[1].megabytes;
         const bool linear = buildTime <= growth * 1.25 && refreshTime <= growth * 1.25 &&
-                            changedPassTime <= growth * 1.25 && buildMemory <= growth * 1.25;
+                            changedPassTime <= growth * 1.15 && buildMemory <= growth * 1.25;
         std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f; "
-                    "changed pass x%.1f; linear (at most x%.1f): %s; memory at most 3x the file: "
-                    "%s (%.1fx); the changed pass at most half the build: %s\n",
+                    "changed pass x%.1f; linear (at most x%.1f, the changed pass x%.1f): %s; "
+                    "memory at most 3x the file: %s (%.1fx); the changed pass at most 5%% of the "
+                    "build: %s\n",
                     kind.what, growth, buildTime, buildMemory, refreshTime, changedPassTime,
-                    growth * 1.25, linear ? "met" : "NOT MET",
+                    growth * 1.25, growth * 1.15, linear ? "met" : "NOT MET",
                     worstMemory <= 3.0 ? "met" : "NOT MET", worstMemory,
                     changedPassSmall ? "met" : "NOT MET");
     }
