@@ -103,7 +103,9 @@ bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, Wi
         return false;
     if (!m_fetch)
         m_fetch.emplace();
-    m_fetch->Fetch(record, header, key, kProduct, settings, WideString());
+    KXSQLSharedHeader shared;
+    m_fetch->Fetch(record, shared, key, kProduct, settings, WideString());
+    header = shared ? *shared : WideString();
     if (!HoldsNoField(header))
         return true;
     NotReached(source, PMString(), true);
