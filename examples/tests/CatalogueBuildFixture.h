@@ -20,15 +20,15 @@ inline const std::string kPagehost = KX_PAGEHOST;
 // a terminal (script(1)'s), else to a pipe. Under the leak checker, fontconfig's configuration
 // (kept for the life of the process) is the one leak allowed. The output holds standard error
 // too, unless `errors` is given to take it apart; hostOptions go before "run"
-// ("--script-timeout 1").
+// ("--script-timeout 1"); currentFolder, when given, is the folder it runs from instead.
 inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
                      const std::vector<std::string>& arguments, std::string* output,
                      std::string* errors = nullptr, const std::string& hostOptions = "",
-                     bool onTerminal = false)
+                     bool onTerminal = false, const std::string& currentFolder = "")
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
     std::string line =
-        "cd " + Quoted(kSourceDir) +
+        "cd " + Quoted(currentFolder.empty() ? kSourceDir : currentFolder) +
         " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
         " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
         Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +

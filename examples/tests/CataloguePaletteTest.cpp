@@ -45,6 +45,43 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// The six data lines of a page design placed by position: a record, a blank line, a record, a
+// repeated key, a line without a key, a record (the sample's fields, keys K1 to K3).
+Rows SixLines()
+{
+    auto row = [](const std::string& key, const std::string& name)
+    { return std::vector<std::string>{key, name, "", "1.00", "", "", "Office"}; };
+    return {Header(),         row("K1", "One"),    {""},
+            row("K2", "Two"), row("K1", "Dup"), row("", "NoKey"), row("K3", "Three")};
+}
+
+// Creates the catalogue of the page design "six.dkc" (one item line a page, six pages) with the
+// palette and writes which record's key each page's items carry ("-" for none).
+const char* const kPageDesignCreate = R"(var doc = app.documents.add();
+app.ui.openLayoutWindow(doc);
+app.ui.showPanel(0xAFE00);
+var palette = app.ui.panel(0xAFE00);
+app.ui.setAlertResponder(function (message) {
+    $.writeln('alert:\n' + message.split('\r').join('\n'));
+    return 1;
+});
+palette.click(0xAFE13);
+palette.chooseEntry(0xAFE18, 'six.dkc');
+$.writeln('create: ' + palette.click(0xAFE1B));
+var places = [];
+for (var p = 0; p < doc.pages.length; ++p) {
+    var items = doc.pages[p].allPageItems, key = '-';
+    for (var n = 0; n < items.length; ++n) {
+        try {
+            key = items[n].kxsqlData.split('***DelPart***')[1] || key;
+        } catch (unlinked) {
+        }
+    }
+    places.push(key);
+}
+$.writeln('places: ' + places.join(' '));
+)";
+
 } // namespace
 
 // Every item would get an empty record key, which no update finds again: the create and the
@@ -130,4 +167,48 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsItCannotLink)
     EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + unlinked +
                         "\nupdate: true\nitems: 245, linked: 200\n");
     EXPECT_EQ(errors, "KestrixMain: " + unlinked + "\n");
+}
+
+// The pre-defined build places records by their line's position: a blank line keeps its place
+// empty as a repeated key and a line without a key do, so each record stands where its line
+// does. From a file base and from a script base's data script, through the palette's create.
+TEST(CataloguePaletteTest, ABlankDataLineKeepsItsPlaceInAPageDesign)
+{
+    for (const bool scriptBase : {false, true})
+    {
+        SCOPED_TRACE(scriptBase ? "script base" : "file base");
+        kxco::test::TempFolder scripts;
+        std::map<std::string, std::string> values;
+        if (scriptBase)
+        {
+            std::string header, records;
+            for (const std::string& name : Header())
+                header += (header.empty() ? "" : "\\t") + name;
+            const Rows rows = SixLines();
+            for (std::size_t r = 1; r < rows.size(); ++r)
+            {
+                std::string line;
+                for (const std::string& field : rows[r])
+                    line += (line.empty() ? "" : "\\t") + field;
+                records += line + "\\r";
+            }
+            scripts.Write("data.jsx", "app.scriptArgs.set('HeaderData', '" + header +
+                                          "');\napp.scriptArgs.set('ProductionData', '" +
+                                          records + "');\n");
+            values = {{"SelectedConnection", "Custom"},
+                      {"ScriptPath", scripts.Text("") + "/"},
+                      {"PreScriptFile", "data.jsx"}};
+        }
+        PaletteBuild build(values);
+        WriteFileBase(build.FileBase(), SixLines());
+        std::string lines;
+        for (int n = 0; n < 6; ++n)
+            lines += "product.idms\t0\t0\t\t\t1\r";
+        build.folder.Write("designs/six.dkc", lines + "-1***");
+        build.folder.Write("create.jsx", kPageDesignCreate);
+        std::string said, errors;
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("create.jsx"), {}, &said, &errors), 0)
+            << errors;
+        EXPECT_TRUE(said.ends_with("create: true\nplaces: K1 - K2 - - K3\n")) << said;
+    }
 }

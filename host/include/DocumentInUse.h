@@ -8,8 +8,9 @@
 //
 // While a DocumentInUse of a document lives, IDocFileHandler::CanClose answers kFalse for it and
 // IDocumentCommands::Close refuses it (kFailure, the document stays open), as they do for every
-// document while a command or a command sequence is being processed: a script, an alert or a
-// progress responder, or the user, cannot delete the database under a call that holds it. The
+// document while a command is being processed, and for one that an open command sequence has
+// changed: a script, an alert or a progress responder, or the user, cannot delete the database
+// under a call that holds it. The
 // host holds a document so while it saves it and while a plug-in's script method or property
 // works on one of its objects. Marks nest; a nil database is marked by nothing.
 //

@@ -129,11 +129,13 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     return root;
 }
 
-// Whether a command or sequence, or a call that holds the document (DocumentInUse), works on it:
-// closing it would delete the database under them.
+// Whether a command, a call that holds the document (DocumentInUse) or an open command sequence
+// that has changed it works on it: closing it would delete the database under them. Between the
+// commands of a sequence (a build's post-script) a document it has not changed may close.
 bool InUse(const IDataBase* dataBase)
 {
-    return CmdUtils::IsProcessing() || DocumentInUse::IsInUse(dataBase);
+    return CommandIsRunning() || DocumentInUse::IsInUse(dataBase) ||
+           UndoRecorder::Instance().HoldsChangesOf(static_cast<const DocumentDataBase*>(dataBase));
 }
 
 // Whether an allocation failed while it lived, also one that the code it called caught: an object
