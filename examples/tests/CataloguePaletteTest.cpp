@@ -46,13 +46,13 @@ std::string Lines(const std::vector<std::string>& lines)
 }
 
 // The six data lines of a page design placed by position: a record, a blank line, a record, a
-// repeated key, a line without a key, a record (the sample's fields, keys K1 to K3).
+// repeated key, a line without a key (a space), a record (the sample's fields, keys K1 to K3).
 Rows SixLines()
 {
     auto row = [](const std::string& key, const std::string& name)
     { return std::vector<std::string>{key, name, "", "1.00", "", "", "Office"}; };
     return {Header(),         row("K1", "One"),    {""},
-            row("K2", "Two"), row("K1", "Dup"), row("", "NoKey"), row("K3", "Three")};
+            row("K2", "Two"), row("K1", "Dup"), row(" ", "NoKey"), row("K3", "Three")};
 }
 
 // Creates the catalogue of the page design "six.dkc" (one item line a page, six pages) with the

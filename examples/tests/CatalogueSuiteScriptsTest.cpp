@@ -350,6 +350,7 @@ TEST(CatalogueItemScriptTest, ABareNameRunsFromTheScriptFolderFromAnyCurrentFold
 {
     const SuiteScriptFolder folder(Kind::Item);
     folder.WriteScript("$.writeln('item script ran');\n");
+    std::filesystem::create_directories(folder.folder.Path("here"));
     folder.folder.Write("here/item.jsx", "$.writeln('the current folder\\'s item.jsx ran');\n");
     folder.folder.Write("main.jsx", "var doc = app.documents.add();\n"
                                     "$.writeln('main: ' + doc.buildCatalogue('Catalogue', "
