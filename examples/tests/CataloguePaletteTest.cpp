@@ -55,33 +55,6 @@ Rows SixLines()
             row("K2", "Two"), row("K1", "Dup"), row(" ", "NoKey"), row("K3", "Three")};
 }
 
-// Creates the catalogue of the page design "six.dkc" (one item line a page, six pages) with the
-// palette and writes which record's key each page's items carry ("-" for none).
-const char* const kPageDesignCreate = R"(var doc = app.documents.add();
-app.ui.openLayoutWindow(doc);
-app.ui.showPanel(0xAFE00);
-var palette = app.ui.panel(0xAFE00);
-app.ui.setAlertResponder(function (message) {
-    $.writeln('alert:\n' + message.split('\r').join('\n'));
-    return 1;
-});
-palette.click(0xAFE13);
-palette.chooseEntry(0xAFE18, 'six.dkc');
-$.writeln('create: ' + palette.click(0xAFE1B));
-var places = [];
-for (var p = 0; p < doc.pages.length; ++p) {
-    var items = doc.pages[p].allPageItems, key = '-';
-    for (var n = 0; n < items.length; ++n) {
-        try {
-            key = items[n].kxsqlData.split('***DelPart***')[1] || key;
-        } catch (unlinked) {
-        }
-    }
-    places.push(key);
-}
-$.writeln('places: ' + places.join(' '));
-)";
-
 } // namespace
 
 // Every item would get an empty record key, which no update finds again: the create and the
@@ -205,10 +178,15 @@ TEST(CataloguePaletteTest, ABlankDataLineKeepsItsPlaceInAPageDesign)
         for (int n = 0; n < 6; ++n)
             lines += "product.idms\t0\t0\t\t\t1\r";
         build.folder.Write("designs/six.dkc", lines + "-1***");
-        build.folder.Write("create.jsx", kPageDesignCreate);
         std::string said, errors;
-        ASSERT_EQ(RunScript(build.folder, build.folder.Text("create.jsx"), {}, &said, &errors), 0)
-            << errors;
-        EXPECT_TRUE(said.ends_with("create: true\nplaces: K1 - K2 - - K3\n")) << said;
+        ASSERT_EQ(build.Palette(&said, &errors, {"page:six.dkc", "create", "places"}), 0) << errors;
+        EXPECT_NE(said.find("create: true\nplaces: K1 - K2 - - K3\n"), std::string::npos) << said;
+        // The report names the blank line and the line without a key alike.
+        if (!scriptBase)
+        {
+            EXPECT_NE(said.find("2 lines without a key skipped (no card): lines 3, 6\n"),
+                      std::string::npos)
+                << said;
+        }
     }
 }
