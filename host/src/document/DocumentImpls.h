@@ -19,10 +19,10 @@ const std::vector<ImplementationFactory>& StyleFactories();
 const std::vector<ImplementationFactory>& CommandFactories();
 const std::vector<ImplementationFactory>& DocumentFactories();
 
-// The document object of a database, with a reference; nil for nil.
 // Whether a command is being processed (its Do or DoNotify runs), not only a sequence open.
 bool CommandIsRunning();
 
+// The document object of a database, with a reference; nil for nil.
 IDocument* QueryDocument(IDataBase* dataBase);
 // The document workspace of a database.
 UIDRef WorkspaceOf(IDataBase* dataBase);
