@@ -89,7 +89,7 @@ std::size_t LeaveOutNonRecordLines(WideString& data, int keyColumn, NonRecordLin
                         kept.append(text.substr(0, start));
                         changed = true;
                     }
-                    if (how == NonRecordLines::KeepTheirPlace && kind != LineKind::Blank)
+                    if (how == NonRecordLines::KeepTheirPlace)
                         kept += u'\r';
                 });
     if (!changed)

@@ -5,7 +5,7 @@
 // refresh finds the first record that holds that key. A line without a key (DorvelTableText.h)
 // links nothing, and a later line with the key of an earlier one could only be shown until the
 // first refresh: neither is a record of its own, a build places no card for it, and the summary
-// names it. A blank line (nothing but spaces and TABs) is no line of the data at all.
+// names it. A blank line (nothing but spaces and TABs) is no record either.
 #pragma once
 
 #include "WideString.h"
@@ -22,10 +22,9 @@ namespace DorvelTable
 // (IsNoKey) are not compared; text after the last CR is no line. None for keyColumn < 1.
 std::vector<std::size_t> RepeatedKeyLines(std::u16string_view data, int keyColumn);
 
-// How the lines that are no record leave the data: every one of them goes, or a line that holds
-// values (without a key, or with a repeated key) keeps its place as an empty line, for a build
-// that places records by their line's position (the pre-defined build leaves that place empty).
-// Blank lines always go.
+// How the lines that are no record leave the data: every one of them goes, or each (blank,
+// without a key, or with a repeated key) keeps its place as an empty line, for a build that
+// places records by their line's position (the pre-defined build leaves that place empty).
 enum class NonRecordLines
 {
     Dropped,

@@ -155,9 +155,8 @@ PMString ScriptFileOfSetting(const PMString& scriptFolder, const PMString& path)
     return failed ? PMString(file) : PMString((current / file).string());
 }
 
-std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder, const PMString& path)
+std::string ScriptFileNotRunReason(const PMString& file)
 {
-    const PMString file = ScriptFileOfSetting(scriptFolder, path);
     std::string why;
     if (SDKUtilities::FileExistsForRead(file) != kSuccess)
         why = "it is not found at \"" + file.GetUTF8String() + "\"";
@@ -174,6 +173,12 @@ std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder, c
         if (runner == nullptr || !runner->CanRunScript(script))
             why = "the host has no script runner for \"" + file.GetUTF8String() + "\"";
     }
+    return why;
+}
+
+std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder, const PMString& path)
+{
+    const std::string why = ScriptFileNotRunReason(ScriptFileOfSetting(scriptFolder, path));
     return why.empty() ? why
                        : std::string("the ") + role + " \"" + path.GetUTF8String() +
                              "\" was not run: " + why;

@@ -34,3 +34,7 @@ PMString ScriptFileOfSetting(const PMString& scriptFolder, const PMString& path)
 // (...)", or "... the host has no script runner for its kind".
 std::string ScriptNotRunReason(const char* role, const PMString& scriptFolder,
                                const PMString& path);
+// Why the script file, a path as it stands, does not run: the reason of ScriptNotRunReason
+// ("it is not found at ...", "... is not in a trusted script folder (...)", "the host has no
+// script runner for ..."), empty when it runs. A relative path is never trusted.
+std::string ScriptFileNotRunReason(const PMString& file);

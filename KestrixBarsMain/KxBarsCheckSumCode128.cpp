@@ -247,9 +247,9 @@ std::string BuildSetCValues(std::string_view data, const std::vector<Item>& item
     return {};
 }
 
-// Automatic sets: digit pairs go to set C, control bytes and FNC1 to set A, the grave accent,
-// lower case and DEL to set B, everything else stays in the current set A or B (B from none
-// or C).
+// Automatic sets: digit pairs go to set C, control bytes and FNC1 to FNC3 to set A, FNC4, the
+// grave accent, lower case and DEL to set B, everything else stays in the current set A or B
+// (B from none or C).
 void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& values)
 {
     enum class Current
@@ -286,12 +286,10 @@ void BuildAutomaticValues(const std::vector<Item>& items, std::vector<int>& valu
         }
         if (item.kind == ItemKind::Function)
         {
-            // FNC1 is taken in set A, which stays current after it; FNC2 to FNC4 in the
-            // current set A or B (B from none or C).
-            if (item.code == 1)
-                switchTo(Current::A);
-            else if (current == Current::None || current == Current::C)
-                switchTo(Current::B);
+            // Function characters are looked up by name in value order: FNC3 (96), FNC2 (97)
+            // and FNC1 (102) are taken in set A, FNC4 in set B, whose entry (100) comes before
+            // set A's (101). That set stays current after it.
+            switchTo(item.code == 4 ? Current::B : Current::A);
             values.push_back(FunctionValue(item, setOf()));
             ++i;
             continue;

@@ -106,52 +106,50 @@ void ShrinkKept(std::u16string& answer)
         answer.shrink_to_fit();
 }
 
-// The answer of a loop that takes every line that is not blank as it stands, each ended by TAB
-// and CR, made of the table's own text: the lines kept move up over the ones left out, then down
-// to make room for their TABs. Memory beyond the text is a position a line kept.
-std::u16string EveryLineNotBlank(DorvelTable::TableText& table)
+// Where the line after the header starts in the table's text (after the header's CR).
+std::size_t FirstLineAfterHeader(const DorvelTable::TableText& table)
 {
-    std::vector<std::pair<std::size_t, std::size_t>> kept; // start and length in the text
-    const std::u16string_view text = table.Text();
-    for (std::size_t i = 1; i < table.LineCount(); ++i)
-        if (const std::u16string_view line = table.Line(i); !DorvelTable::IsBlankLine(line))
-            kept.emplace_back(std::size_t(line.data() - text.data()), line.size());
+    const std::u16string_view header = table.Header();
+    if (header.data() == nullptr)
+        return 0;
+    return std::size_t(header.data() - table.Text().data()) + header.size() + 1;
+}
+
+// The answer of a loop that takes every line after the header as it stands, blank lines too
+// (a build that places records by position keeps their places), each ended by TAB and CR, made
+// of the table's own text: the lines move down to make room for their TABs.
+std::u16string EveryLine(DorvelTable::TableText& table)
+{
+    const std::size_t firstLine = FirstLineAfterHeader(table);
     std::u16string units = table.TakeUnits();
-    std::size_t at = 0;
-    for (auto& [start, length] : kept)
+    units.erase(0, std::min(firstLine, units.size()));
+    if (!units.empty() && units.back() != kCR)
+        units += kCR;
+    const std::size_t text = units.size();
+    units.resize(text + std::size_t(std::count(units.begin(), units.end(), kCR)));
+    for (std::size_t from = text, to = units.size(); from > 0;)
     {
-        std::copy(units.begin() + std::ptrdiff_t(start),
-                  units.begin() + std::ptrdiff_t(start + length),
-                  units.begin() + std::ptrdiff_t(at));
-        start = at;
-        at += length + 1;
+        const char16_t unit = units[--from];
+        units[--to] = unit;
+        if (unit == kCR)
+            units[--to] = kTab;
     }
-    units.resize(at + kept.size());
     ShrinkKept(units);
-    for (std::size_t j = kept.size(); j-- > 0;)
-    {
-        const auto [start, length] = kept[j];
-        const std::size_t to = start + j; // one TAB more for each line before
-        units[to + length + 1] = kCR;
-        units[to + length] = kTab;
-        std::copy_backward(units.begin() + std::ptrdiff_t(start),
-                           units.begin() + std::ptrdiff_t(start + length),
-                           units.begin() + std::ptrdiff_t(to + length));
-    }
     return units;
 }
 
-// The same answer as EveryLineNotBlank, copied: the table's text stays for its header.
-std::u16string EveryLineNotBlankCopied(const DorvelTable::TableText& table)
+// The same answer as EveryLine, copied: the table's text stays for its header.
+std::u16string EveryLineCopied(const DorvelTable::TableText& table)
 {
+    const std::u16string_view text = table.Text();
     std::u16string answer;
-    for (std::size_t i = 1; i < table.LineCount(); ++i)
-        if (const std::u16string_view line = table.Line(i); !DorvelTable::IsBlankLine(line))
-        {
-            answer += line;
-            answer += kTab;
-            answer += kCR;
-        }
+    for (std::size_t start = FirstLineAfterHeader(table), end; start < text.size(); start = end + 1)
+    {
+        end = std::min(text.find(kCR, start), text.size());
+        answer += text.substr(start, end - start);
+        answer += kTab;
+        answer += kCR;
+    }
     return answer;
 }
 
@@ -269,7 +267,7 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
         table.LineCount() > 1)
     {
         // Every line as it stands: the answer is made of the table's own text, or copied.
-        out = WideString(keepText ? EveryLineNotBlankCopied(table) : EveryLineNotBlank(table));
+        out = WideString(keepText ? EveryLineCopied(table) : EveryLine(table));
         return;
     }
     // A grouping field that the header lacks groups nothing (no column stands in for it).
@@ -288,14 +286,16 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
     std::u16string style = u"<pstyle:LineLight>";
     std::u16string row;
     int32 count = 0;
-    // A group is made of records; ungrouped, a line without a key is left to the build
-    // (DorvelRecordKeys.h), which keeps its place where records are placed by position.
-    const int k = grouping && g >= 0 ? DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String())
-                                     : 0;
-    for (std::size_t i = 1; i < table.LineCount(); ++i)
+    // A group is made of records; ungrouped, a line without a key, blank lines too, is left to
+    // the build (DorvelRecordKeys.h), which keeps its place where records are placed by position.
+    const bool grouped = grouping && g >= 0;
+    const int k = grouped ? DorvelTable::KeyColumn(headerLine, keyField.GetUTF16String()) : 0;
+    const std::u16string_view text = table.Text();
+    for (std::size_t start = headerLine.size() + 1, end; start < text.size(); start = end + 1)
     {
-        const std::u16string_view line = table.Line(i);
-        if (DorvelTable::HasNoKey(line, k))
+        end = std::min(text.find(kCR, start), text.size());
+        const std::u16string_view line = text.substr(start, end - start);
+        if (grouped && DorvelTable::HasNoKey(line, k))
             continue;
         if (wordStyling.empty() && (!grouping || g < 0) && where.Matches(line))
         {

@@ -27,10 +27,10 @@ int32 fetchSpecificRecordFile(const PMString& path, const PMString& keyField,
 // blank line or a row of empty fields is no record.
 int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideString& out,
                           const PMString& keyField);
-// The grouped loop (the data of GetData, which every build reads) answers every line that is
-// not blank (DorvelTable::IsBlankLine): which lines are records is the reader's rule
-// (DorvelRecordKeys.h), and a build that places records by position keeps the place of a line
-// without a key. Grouped lines are made of the lines that have a key only.
+// The grouped loop (the data of GetData, which every build reads) answers every line, blank
+// ones too: which lines are records is the reader's rule (DorvelRecordKeys.h), and a build that
+// places records by position keeps the place of a line that is none. Grouped lines are made of
+// the lines that have a key only.
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling, const PMString& keyField);

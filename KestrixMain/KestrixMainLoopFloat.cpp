@@ -47,8 +47,8 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
         DorvelReadFileFast(catalogueFile, catalogueText);
     const WideString wordStyling = kxmain::ReadWordStyling(settings.wordStylingFile);
 
-    // Records are placed by their line's position: a line that is no record (without a key, or
-    // with a key an earlier line holds) keeps its place, which stays empty.
+    // Records are placed by their line's position: a line that is no record (blank, without a
+    // key, or with a key an earlier line holds) keeps its place, which stays empty.
     constexpr auto keepPlaces = DorvelTable::NonRecordLines::KeepTheirPlace;
     WideString header;
     if (!data.empty())
@@ -131,8 +131,9 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
             }
             else if (recordIndex < records.size() && records[recordIndex].empty())
             {
-                DorvelLogFile(logPath, "Note:Record place left empty (no key, or a repeated key):" +
-                                           NumberText(static_cast<int32>(recordIndex) + 1));
+                DorvelLogFile(logPath,
+                              "Note:Record place left empty (blank, no key, or a repeated key):" +
+                                  NumberText(static_cast<int32>(recordIndex) + 1));
                 ++recordIndex;
                 pendingThreading.clear();
             }

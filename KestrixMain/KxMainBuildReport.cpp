@@ -1,11 +1,13 @@
 #include "KxMainBuildReport.h"
 
 #include "CAlert.h"
+#include "CreateObject.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IKXSQLRemote.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
 #include "KXSQLBaseSettingCheck.h"
@@ -72,6 +74,41 @@ UIDList ItemsOnPage(IDataBase* dataBase, int32 page)
     return items;
 }
 
+ItemScriptNotes::ItemScriptNotes()
+{
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    if (remote == nullptr)
+        return;
+    remote->BeginItemScriptNotes();
+    m_open = true;
+}
+
+ItemScriptNotes::~ItemScriptNotes()
+{
+    if (!m_open)
+        return;
+    InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
+    PMString dropped;
+    if (remote != nullptr)
+        remote->EndItemScriptNotes(dropped);
+}
+
+std::vector<std::string> ItemScriptNotes::Take()
+{
+    InterfacePtr<IKXSQLRemote> remote(m_open ? CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss)
+                                             : nullptr);
+    m_open = false;
+    PMString notRun;
+    if (remote != nullptr)
+        remote->EndItemScriptNotes(notRun);
+    std::vector<std::string> lines;
+    const std::string text = notRun.GetUTF8String();
+    for (std::size_t start = 0, cr; (cr = text.find('\r', start)) != std::string::npos;
+         start = cr + 1)
+        lines.push_back(text.substr(start, cr - start));
+    return lines;
+}
+
 BuildReport*& BuildReport::Innermost()
 {
     static BuildReport* innermost = nullptr;
@@ -88,6 +125,8 @@ BuildReport::~BuildReport()
             Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
             return;
         }
+        for (const std::string& line : itemScripts.Take())
+            problems.NoteScriptNotRun(line);
         for (const int32 page : pagesWithEarlierCards)
             if (pagesWithCards.contains(page))
                 problems.NotePageWithEarlierCards(page);

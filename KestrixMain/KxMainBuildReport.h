@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class IDocument;
 
@@ -24,6 +25,22 @@ namespace kxmain
 
 // The first line of the alert; a line per kind follows, each after a CR.
 inline constexpr const char* kBuildReportHead = "The catalogue was built with these problems:";
+
+// While it lives, the item scripts that the merges (Quillmark's) do not run are kept for the
+// report instead of being told on standard error at once.
+class ItemScriptNotes
+{
+public:
+    ItemScriptNotes();
+    ~ItemScriptNotes();
+    ItemScriptNotes(const ItemScriptNotes&) = delete;
+    ItemScriptNotes& operator=(const ItemScriptNotes&) = delete;
+    // Why each item script kept was not run; the notes end.
+    std::vector<std::string> Take();
+
+private:
+    bool m_open = false;
+};
 
 class BuildReport : public KXSQLInnermostScope<BuildReport>
 {
@@ -43,6 +60,7 @@ public:
     std::set<int32> pagesWithEarlierCards; // visited pages that held linked items before
     std::set<int32> pagesWithCards;        // pages this build placed cards on
     std::set<std::string> designsRead;     // designs whose merge fields were looked at
+    ItemScriptNotes itemScripts;
 
 private:
     friend KXSQLInnermostScope<BuildReport>;

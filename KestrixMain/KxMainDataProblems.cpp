@@ -124,7 +124,8 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
 {
     const std::vector<std::u16string_view> rows = DataRows(data);
     std::vector<std::string> blank;
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    // A file base's blank lines are told by their line in the file with its lines without a key.
+    for (std::size_t r = 0; r < rows.size() && m_fileBase.empty(); ++r)
         if (DorvelTable::HasNoKey(rows[r], 0))
             blank.push_back("record " + std::to_string(r + 1));
     if (!blank.empty())

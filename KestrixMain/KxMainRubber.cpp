@@ -14,7 +14,6 @@
 #include "IKXSQLRemote.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
-#include "ITextModelCmds.h"
 #include "ITextTarget.h"
 #include "KXSQLLayoutFitting.h"
 #include "KxMainPreviewFrames.h"
@@ -103,7 +102,6 @@ public:
             if (group == nullptr || CmdUtils::ProcessCommand(group) != kSuccess ||
                 group->GetItemList()->IsEmpty())
             {
-                RemoveBreaks(anchorAt);
                 CAlert::InformationAlert("GroupCmd failed");
                 return false;
             }
@@ -121,7 +119,6 @@ public:
             line += " / WorkAreaHeight:";
             line.AppendNumber(area.height, -1, kFalse, kFalse);
             DorvelLogFile(logPath, line);
-            RemoveBreaks(anchorAt);
             CAlert::InformationAlert("Objects bigger than the inline frame\rTry to make the design "
                                      "smaller than the working area");
             progress.Abort();
@@ -158,16 +155,6 @@ public:
     }
 
 private:
-    // A refused record leaves the story as it found it: its two CRs go again.
-    void RemoveBreaks(int32 at)
-    {
-        InterfacePtr<ITextModelCmds> edits(m_story, UseDefaultIID());
-        if (edits == nullptr || at + 2 >= m_story->TotalLength())
-            return;
-        InterfacePtr<ICommand> remove(edits->DeleteCmd(at, 2));
-        CmdUtils::ProcessCommand(remove);
-    }
-
     InterfacePtr<ITextModel> m_story;
     UIDRef m_lastFrame;
     int32 m_count = 1;

@@ -96,4 +96,11 @@ public:
                                                                   UIDList items,
                                                                   PMString settings,
                                                                   int32 mode) = 0;
+    // 29: from now until the matching EndItemScriptNotes, the item scripts that do not run are
+    // kept for the caller instead of being told on standard error. Calls nest.
+    virtual void BeginItemScriptNotes() = 0;
+    // 30: ends the innermost BeginItemScriptNotes; notRun = why each item script since then was
+    // not run ("the item script \"item.jsx\" was not run: it is not found at ..."), each once,
+    // each ended by CR.
+    virtual void EndItemScriptNotes(PMString& notRun) = 0;
 };

@@ -15,17 +15,20 @@ constexpr char16_t kTab = u'\t';
 KXSQLFileBaseTable::KXSQLFileBaseTable(WideString data) : m_data(std::move(data))
 {
     m_text = m_data.GetUTF16String();
-    const std::u16string_view firstLine = m_text.substr(0, m_text.find(kCR));
-    m_columns = 1 + static_cast<int32>(std::count(firstLine.begin(), firstLine.end(), kTab));
     for (std::size_t start = 0; start < m_text.size();)
     {
         std::size_t end = m_text.find(kCR, start);
         if (end == std::u16string_view::npos)
             end = m_text.size();
+        const std::u16string_view line = m_text.substr(start, end - start);
+        if (m_columns == 0 && !DorvelTable::IsBlankLine(line))
+            m_columns = 1 + static_cast<int32>(std::count(line.begin(), line.end(), kTab));
         if (end > start)
             m_lineStarts.push_back(static_cast<uint32_t>(start));
         start = end + 1;
     }
+    if (m_columns == 0)
+        m_columns = 1;
 }
 
 std::u16string_view KXSQLFileBaseTable::CellText(const Cell& cell) const

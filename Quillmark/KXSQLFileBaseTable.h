@@ -16,7 +16,7 @@ class KXSQLFileBaseTable
 {
 public:
     // data: result text (records separated by CR, fields by TAB), taken over. The column count
-    // is the number of TABs in the first line plus 1; blank lines are no rows.
+    // is the number of TABs in the first line that is not blank plus 1; blank lines are no rows.
     explicit KXSQLFileBaseTable(WideString data);
     KXSQLFileBaseTable(const KXSQLFileBaseTable&) = delete;
     KXSQLFileBaseTable& operator=(const KXSQLFileBaseTable&) = delete;

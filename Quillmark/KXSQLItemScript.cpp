@@ -15,6 +15,10 @@
 #include "SDKUtilities.h"
 #include "Utils.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -24,6 +28,7 @@ constexpr int32 kUnknownPosition = 31999;
 
 struct KeptScript
 {
+    PMString name;
     PMString path;
     UIDRef item;
     PMString arguments;
@@ -37,6 +42,41 @@ bool ScriptItemStillExists(const UIDRef& item)
     IDataBase* dataBase = item.GetDataBase();
     return dataBase == nullptr || (dataBase->IsValidUID(item.GetUID()) &&
                                    dataBase->GetClass(item.GetUID()) != kInvalidClass);
+}
+
+// Why item scripts were not run, kept for the callers of BeginItemScriptNotes (innermost last):
+// each sentence once, the first kMaxNotedScripts of them and how many more.
+constexpr std::size_t kMaxNotedScripts = 20;
+struct ItemScriptNotes
+{
+    std::vector<std::string> lines;
+    std::size_t more = 0;
+};
+std::vector<ItemScriptNotes> openNotes;
+// Sentences told on standard error while no one keeps them: each once (a refresh pass merges the
+// same item again and again), at most this many.
+constexpr std::size_t kMaxToldScripts = 1000;
+std::set<std::string> toldScripts;
+
+void NoteItemScriptNotRun(const PMString& name, const PMString& path)
+{
+    std::string why = ScriptFileNotRunReason(path);
+    if (why.empty())
+        why = "the host did not run \"" + path.GetUTF8String() + "\"";
+    const std::string line = "the item script \"" + name.GetUTF8String() + "\" was not run: " + why;
+    if (!openNotes.empty())
+    {
+        ItemScriptNotes& notes = openNotes.back();
+        if (std::find(notes.lines.begin(), notes.lines.end(), line) != notes.lines.end())
+            return;
+        if (notes.lines.size() < kMaxNotedScripts)
+            notes.lines.push_back(line);
+        else
+            ++notes.more;
+        return;
+    }
+    if (toldScripts.size() < kMaxToldScripts && toldScripts.insert(line).second)
+        std::fprintf(stderr, "Quillmark: %s.\n", line.c_str());
 }
 
 // Restores the caller's script arguments on every path out of a run.
@@ -71,14 +111,38 @@ DeferredItemScripts::~DeferredItemScripts()
     kept.swap(deferredScripts);
     for (const KeptScript& script : kept)
         if (ScriptItemStillExists(script.item))
-            RunDorvelScript(script.path, script.item, script.arguments);
+            RunItemScript(script.name, script.path, script.item, script.arguments);
+}
+
+void BeginItemScriptNotes()
+{
+    openNotes.emplace_back();
+}
+
+std::string EndItemScriptNotes()
+{
+    if (openNotes.empty())
+        return {};
+    const ItemScriptNotes notes = std::move(openNotes.back());
+    openNotes.pop_back();
+    std::string text;
+    for (const std::string& line : notes.lines)
+        text += line + "\r";
+    if (notes.more > 0)
+        text += "and " + std::to_string(notes.more) + " more item scripts were not run\r";
+    return text;
 }
 
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
 {
+    return RunItemScript(scriptPath, scriptPath, item, arguments);
+}
+
+int32 RunItemScript(const PMString& name, PMString scriptPath, UIDRef item, PMString arguments)
+{
     if (deferredScriptsDepth > 0)
     {
-        deferredScripts.push_back(KeptScript{scriptPath, item, arguments});
+        deferredScripts.push_back(KeptScript{name, scriptPath, item, arguments});
         return 0;
     }
     int32 document = kUnknownPosition, spread = kUnknownPosition, page = kUnknownPosition,
@@ -92,11 +156,17 @@ int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments)
     Utils<IScriptUtils> scripts;
     Utils<IScriptArgs> args;
     if (!scripts || !args || !FileUtils::PMStringToIDFile(scriptPath, file))
+    {
+        NoteItemScriptNotRun(name, scriptPath);
         return 0;
+    }
     InterfacePtr<IScriptRunner> runner(scripts->QueryScriptRunner(file));
     // Scripts named by documents run only from the user's own script folders.
     if (runner == nullptr || !runner->CanRunScript(file) || !IsTrustedScript(scriptPath))
+    {
+        NoteItemScriptNotRun(name, scriptPath);
         return 0;
+    }
     const SavedScriptArgs saved(args);
     args->Set("ItemID", decimal);
     args->Set("ItemIDHex", hexadecimal);
@@ -142,11 +212,14 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
     }
     PMString name, nameArguments;
     HandleScriptName(reference, name, nameArguments);
-    if (!name.IsEmpty() && SDKUtilities::FileExistsForRead(name) == kSuccess)
-        RunDorvelScript(name, item, nameArguments);
+    // A name that opens as it stands runs only as a trusted script; one that is none (a bare
+    // file name found in the current folder, say) is taken in the script folder instead.
+    if (!name.IsEmpty() && SDKUtilities::FileExistsForRead(name) == kSuccess &&
+        IsTrustedScript(name))
+        RunItemScript(name, name, item, nameArguments);
     else // a record value may name a script in a subfolder: it runs when it resolves inside a
          // trusted script folder
-        RunDorvelScript(path, item, arguments);
+        RunItemScript(name.IsEmpty() ? path : name, path, item, arguments);
 }
 
 void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,

@@ -8,10 +8,21 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <string>
+
 // Runs the script for the item when the host has a runner for it and the file lies in a
 // trusted script folder; the caller's script arguments are kept. Always 0. While a
 // DeferredItemScripts lives, the run is kept for its end instead.
 int32 RunDorvelScript(PMString scriptPath, UIDRef item, PMString arguments);
+// The same, the script named `name` where it is told that it was not run: a script that does
+// not run (not found, not trusted, no runner) is noted for the innermost BeginItemScriptNotes,
+// else told on standard error ("Quillmark: the item script \"item.jsx\" was not run: ..."),
+// each sentence once.
+int32 RunItemScript(const PMString& name, PMString scriptPath, UIDRef item, PMString arguments);
+// While notes are open (they nest), item scripts not run are kept for the caller, who tells
+// them; EndItemScriptNotes ends the innermost and answers its sentences, each CR-ended.
+void BeginItemScriptNotes();
+std::string EndItemScriptNotes();
 
 // Item scripts asked for while an instance lives run when the outermost instance ends, in the
 // order they were asked for, for the items that still exist. A merge that puts marks of its own

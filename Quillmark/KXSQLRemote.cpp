@@ -8,6 +8,7 @@
 #include "KXSQLChangeToInline.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLIdleTask.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLSettingsChange.h"
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
@@ -164,6 +165,28 @@ public:
                                                           PMString settings, int32 mode) override
     {
         ChangeDatabaseSettingToNewDatabaseSettings(document, items, settings, mode);
+    }
+    // Nothing leaves the plug-in: notes that find no memory are dropped.
+    void BeginItemScriptNotes() override
+    {
+        try
+        {
+            ::BeginItemScriptNotes();
+        }
+        catch (...)
+        {
+        }
+    }
+    void EndItemScriptNotes(PMString& notRun) override
+    {
+        try
+        {
+            notRun = PMString(::EndItemScriptNotes());
+        }
+        catch (...)
+        {
+            notRun = PMString();
+        }
     }
 };
 

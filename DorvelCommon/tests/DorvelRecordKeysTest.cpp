@@ -10,8 +10,8 @@
 
 using namespace DorvelTable;
 
-// One rule for the lines of every data source: a line without a key or with a key an earlier
-// line holds is no record, and keeps its place only where a build asks for it; a blank line goes.
+// One rule for the lines of every data source: a blank line, a line without a key or with a key
+// an earlier line holds is no record, and keeps its place only where a build asks for it.
 TEST(DorvelRecordKeys, LinesThatAreNoRecordGoOrKeepTheirPlace)
 {
     const std::u16string longKey(kMaxKeyUnits + 1, u'K');
@@ -34,11 +34,11 @@ TEST(DorvelRecordKeys, LinesThatAreNoRecordGoOrKeepTheirPlace)
         {"keys differ by case", u"a\t1\rA\t2\r", 1, {}, u"a\t1\rA\t2\r", u"a\t1\rA\t2\r", 2},
         {"lines without a key", u"\t1\r\t2\r \t3\rA\t4\r", 1, {}, u"A\t4\r", u"\r\r\rA\t4\r", 1},
         {"a key too long", longKey + u"\t1\rB\t2\r", 1, {}, u"B\t2\r", u"\rB\t2\r", 1},
-        {"blank lines take no place", u"A\t1\r\r \t \t\rB\t2\r\t\r", 1, {}, u"A\t1\rB\t2\r",
-         u"A\t1\rB\t2\r", 2},
+        {"blank lines keep their place", u"A\t1\r\r \t \t\rB\t2\r\t\r", 1, {}, u"A\t1\rB\t2\r",
+         u"A\t1\r\r\rB\t2\r\r", 2},
         {"text after the last CR is kept", u"A\t1\rA\t2\rA\t3", 1, {1}, u"A\t1\rA\t3",
          u"A\t1\r\rA\t3", 1},
-        {"no key column", u"A\t1\rA\t2\r\t\r", 0, {}, u"A\t1\rA\t2\r", u"A\t1\rA\t2\r", 2},
+        {"no key column", u"A\t1\rA\t2\r\t\r", 0, {}, u"A\t1\rA\t2\r", u"A\t1\rA\t2\r\r", 2},
     };
     for (const auto& c : cases)
     {

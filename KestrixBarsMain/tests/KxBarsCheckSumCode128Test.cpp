@@ -72,8 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValuesCase{S::Automatic, "FNC1AB", {103, 102, 33, 34}, 64},
         ValuesCase{S::Automatic, "AB FNC1CD", {104, 33, 34, 0, 101, 102, 35, 36}, 36},
         ValuesCase{S::Automatic, "12FNC134", {105, 12, 101, 102, 99, 34}, 58},
-        ValuesCase{S::Automatic, "12FNC2", {105, 12, 100, 97}, 93},
         ValuesCase{S::Automatic, "aFNC4", {104, 65, 100}, 60},
+        // FNC2 and FNC3 are taken in set A, FNC4 in set B (its value 100 in B comes before 101
+        // in A), each with START or a code change before it.
+        ValuesCase{S::Automatic, "FNC2AB", {103, 97, 33, 34}, 59},
+        ValuesCase{S::Automatic, "abFNC2", {104, 65, 66, 101, 97}, 65},
+        ValuesCase{S::Automatic, "abFNC3", {104, 65, 66, 101, 96}, 61},
+        ValuesCase{S::Automatic, "12FNC2", {105, 12, 101, 97}, 95},
+        ValuesCase{S::Automatic, "12FNC3", {105, 12, 101, 96}, 92},
+        ValuesCase{S::Automatic, "\x01" "AFNC4", {103, 65, 33, 100, 100}, 7},
         // A backslash is a backslash.
         ValuesCase{S::Automatic, "\\", {104, 60}, 61},
         ValuesCase{S::Automatic, "\\F1", {104, 60, 38, 17}, 85},

@@ -230,7 +230,15 @@ const std::vector<PeerCase> CODE128{
     PeerCase{"AutoWords", [] { return Code128(S::Automatic, "CRATE HTML DELTA"); },
              Compare::Modules, 20, "CRATE HTML DELTA", "", "CODE-128:CRATE HTML DELTA"},
     PeerCase{"AutoBackslash", [] { return Code128(S::Automatic, "C:\\F1\\x"); },
-             Compare::None, 0, "", "", "CODE-128:C:\\F1\\x"}};
+             Compare::None, 0, "", "", "CODE-128:C:\\F1\\x"},
+    // FNC2 and FNC3 taken in set A, FNC4 in set B, each after a code change: zbar reads the
+    // text around them (it passes the function characters over).
+    PeerCase{"AutoFnc2InSetA", [] { return Code128(S::Automatic, "abFNC2cd"); }, Compare::None, 0,
+             "", "", "CODE-128:abcd"},
+    PeerCase{"AutoFnc3InSetA", [] { return Code128(S::Automatic, "12FNC3AB"); }, Compare::None, 0,
+             "", "", "CODE-128:12AB"},
+    PeerCase{"AutoFnc4InSetB", [] { return Code128(S::Automatic, "\x01" "AFNC4B"); }, Compare::None,
+             0, "", "", "CODE-128:\x01" "AB"}};
 
 // zint's rows for the symbologies it shares with us; zbar's reading where it has a decoder
 // (not for Code 11, Code 2 of 5, MSI/Plessey, Pharmacode and PostNet).

@@ -371,7 +371,7 @@ TEST_F(FileBase, ColumnsAndGroupedLoopOfOneReadAreThoseOfTheTwoCalls)
 // A line without a key (blank, spaces, empty fields, an XML record without the key element) is
 // no record in any form: the loops leave it out, no key finds it, no update writes to it; the
 // records around it are read and updated as if it were not there. The ungrouped loop, the data
-// the builds read, leaves out only blank lines: the builds' own rule takes the others out or
+// the builds read, answers every line, blank ones too: the builds' own rule takes them out or
 // keeps their place (DorvelRecordKeys.h).
 TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
 {
@@ -380,20 +380,21 @@ TEST_F(FileBase, LinesWithoutAKeyAreNoRecords)
         const char* file;
         std::string text;
         const char* loop;  // the record loop: every line with a key
-        const char* every; // the ungrouped loop: every line that is not blank, TAB for its CR
+        const char* every; // the ungrouped loop: every line, TAB for its CR
     } cases[] = {
         {"tab.txt", "ID\tName\n\n1\tPen\n\n\n  \t\n\tnameless\n2\tCup\n\n", "1\tPen\r2\tCup\r",
-         "1\tPen\t\r\tnameless\t\r2\tCup\t\r"},
+         "\t\r1\tPen\t\r\t\r\t\r  \t\t\r\tnameless\t\r2\tCup\t\r\t\r"},
         {"crlf.txt", "ID\tName\r\n1\tPen\r\n\r\n2\tCup\r\n\r\n", "1\tPen\r2\tCup\r",
-         "1\tPen\t\r2\tCup\t\r"},
-        {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r", "1\tPen\t\r2\tCup\t\r"},
+         "1\tPen\t\r\t\r2\tCup\t\r\t\r"},
+        {"nocr.txt", "ID\tName\n\t\n1\tPen\n\n2\tCup", "1\tPen\r2\tCup\r",
+         "\t\t\r1\tPen\t\r\t\r2\tCup\t\r"},
         {"comma.csv", "ID,Name\n,\n1,Pen\n\"\",nameless\n,,\n2,Cup\n", "1\tPen\r2\tCup\r",
-         "1\tPen\t\r\tnameless\t\r2\tCup\t\r"},
+         "\t\t\r1\tPen\t\r\tnameless\t\r\t\t\t\r2\tCup\t\r"},
         {"rows.xml",
          "<?xml version=\"1.0\"?>\n<ROW><ID>1</ID><Name>Pen</Name></ROW>\n<ROW/>\n"
          "<ROW><Name>nameless</Name></ROW>\n<ROW><ID> </ID></ROW>\n\n"
          "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n",
-         "1\tPen\t\r2\tCup\t\r", "1\tPen\t\t\r\tnameless\t\t\r2\tCup\t\t\r"},
+         "1\tPen\t\r2\tCup\t\r", "1\tPen\t\t\r\t\r\tnameless\t\t\r \t\t\t\r2\tCup\t\t\r"},
     };
     InterfacePtr<IKXCORemote> remote = Remote();
     for (const auto& c : cases)

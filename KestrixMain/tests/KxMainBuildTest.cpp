@@ -97,13 +97,18 @@ TEST_F(KxMainBuildTest, PagesFollowTheLineCountsOfTheirFirstLines)
 }
 
 // More design lines than records: a line beyond the data's end gets an empty record, so its text
-// shows nothing (no mark of an empty value, which stands in for a value of a record).
+// shows nothing (no mark of an empty value, which stands in for a value of a record). The blank
+// line's place stays empty.
 TEST_F(KxMainBuildTest, ALineBeyondTheDataShowsAnEmptyRecord)
 {
     folder.Write("base.txt", "Code\tName\rR1\tA\rR2\tB\r\rR3\tC\r");
     const UIDRef document = NewDocument();
-    EXPECT_EQ(Build(document, "Box\t0\t0\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r", 1, "", ""),
+    EXPECT_EQ(Build(document,
+                    "Box\t0\t0\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\rBox\t0\t200\r", 1,
+                    "", ""),
               0);
+    EXPECT_EQ(Placements(document),
+              (std::vector<Placed>{{1, 0, 0}, {1, 0, 50}, {1, 0, 150}, {1, 0, 200}}));
     std::vector<std::string> texts;
     for (const UIDRef& item : ItemsOf(document))
         texts.push_back(StoryText(item));
@@ -111,14 +116,15 @@ TEST_F(KxMainBuildTest, ALineBeyondTheDataShowsAnEmptyRecord)
 }
 
 // Records are placed by their line's position: the place of a line that is no record (a key an
-// earlier line holds, or values without a key) stays empty and the records after it keep their
-// places; a blank line takes no place. From the file base through a catalogue file, and from data
-// the build is given.
+// earlier line holds, values without a key, a blank line) stays empty and the records after it
+// keep their places. From the file base through a catalogue file, and from data the build is
+// given.
 TEST_F(KxMainBuildTest, ALineThatIsNoRecordKeepsItsPlaceEmpty)
 {
     const std::string data = "Code\tName\rKX001\tA\rKX001\tA again\r \t \r\tno key\rKX003\tC\r";
     folder.Write("base.txt", data);
-    const std::string places = "Box\t0\t0\t\t\t4\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\r";
+    const std::string places =
+        "Box\t0\t0\t\t\t5\rBox\t0\t50\rBox\t0\t100\rBox\t0\t150\rBox\t0\t200\r";
     folder.Write("cat.dkc", places + "-1***");
     for (const bool fromFile : {true, false})
     {
@@ -128,7 +134,7 @@ TEST_F(KxMainBuildTest, ALineThatIsNoRecordKeepsItsPlaceEmpty)
                                                    1, LogPath(), 100, 100, Settings().c_str())
                            : Build(document, places, 1, "", data),
                   0);
-        EXPECT_EQ(Placements(document), (std::vector<Placed>{{1, 0, 0}, {1, 0, 150}}));
+        EXPECT_EQ(Placements(document), (std::vector<Placed>{{1, 0, 0}, {1, 0, 200}}));
         std::vector<std::string> texts;
         for (const UIDRef& item : ItemsOf(document))
             texts.push_back(StoryText(item));

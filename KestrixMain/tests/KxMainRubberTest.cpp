@@ -150,10 +150,11 @@ TEST_F(KxMainRubberTest, InlineItemsBiggerThanTheMarginBoxStopTheBuild)
                             "than the working area",
                             kReportHead + kNameNotInData + "[Code] and [Item]"}));
     EXPECT_EQ(LogText().find("Rubberband:Group bigger than the inline frame:BoxWidth:"), 0u);
-    // The refused record's two CRs are gone again: the story is as it was made.
+    // The refused record's two CRs stay in the story; its item stays on the page, not anchored.
     const std::vector<UIDRef> items = ItemsOf(document);
-    ASSERT_FALSE(items.empty());
-    EXPECT_EQ(StoryText(items.front()), "");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(StoryText(items.front()), "\r\r");
+    EXPECT_TRUE(Anchors(items.front()).empty());
 }
 
 TEST_F(KxMainRubberTest, InlineBreakTextsStartTheirItemsInTheNextColumnOrOnTheNextPage)

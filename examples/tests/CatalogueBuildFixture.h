@@ -16,16 +16,17 @@ namespace catalogue::test
 inline const std::string kPagehost = KX_PAGEHOST;
 
 // The shell command that runs a script in pagehost with the suite's and the example's plug-ins
-// and the user folder `userFolder`, from the repository's root as the demo does. Under the leak
-// checker, fontconfig's configuration (kept for the life of the process) is the one leak
-// allowed; hostOptions go before "run" ("--script-timeout 1").
+// and the user folder `userFolder`, from the repository's root as the demo does (or from
+// currentFolder, when given). Under the leak checker, fontconfig's configuration (kept for the
+// life of the process) is the one leak allowed; hostOptions go before "run" ("--script-timeout 1").
 inline std::string ScriptCommand(const kxco::test::TempFolder& folder, const std::string& script,
                                  const std::vector<std::string>& arguments,
-                                 const std::string& hostOptions = "")
+                                 const std::string& hostOptions = "",
+                                 const std::string& currentFolder = "")
 {
     folder.Write("lsan.supp", "leak:libfontconfig\n");
     std::string line =
-        "cd " + Quoted(kSourceDir) +
+        "cd " + Quoted(currentFolder.empty() ? kSourceDir : currentFolder) +
         " && LSAN_OPTIONS=print_suppressions=0:suppressions=" + Quoted(folder.Text("lsan.supp")) +
         " " + Quoted(kPagehost) + " --user-folder " + Quoted(folder.Text("user")) + " --plugins " +
         Quoted(KX_SUITE_PLUGINS) + " --plugins " + Quoted(KX_CATALOGUE_PLUGINS) +
@@ -40,9 +41,9 @@ inline std::string ScriptCommand(const kxco::test::TempFolder& folder, const std
 inline int RunScript(const kxco::test::TempFolder& folder, const std::string& script,
                      const std::vector<std::string>& arguments, std::string* output,
                      std::string* errors = nullptr, const std::string& hostOptions = "",
-                     bool onTerminal = false)
+                     bool onTerminal = false, const std::string& currentFolder = "")
 {
-    const std::string line = ScriptCommand(folder, script, arguments, hostOptions);
+    const std::string line = ScriptCommand(folder, script, arguments, hostOptions, currentFolder);
     if (onTerminal)
         return RunTool("script -qec " + Quoted(line) + " /dev/null", output);
     if (errors == nullptr)

@@ -45,6 +45,16 @@ std::string Lines(const std::vector<std::string>& lines)
     return text;
 }
 
+// The six data lines of a page design placed by position: a record, a blank line, a record, a
+// repeated key, a line without a key (a space), a record (the sample's fields, keys K1 to K3).
+Rows SixLines()
+{
+    auto row = [](const std::string& key, const std::string& name)
+    { return std::vector<std::string>{key, name, "", "1.00", "", "", "Office"}; };
+    return {Header(),         row("K1", "One"),    {""},
+            row("K2", "Two"), row("K1", "Dup"), row(" ", "NoKey"), row("K3", "Three")};
+}
+
 } // namespace
 
 // Every item would get an empty record key, which no update finds again: the create and the
@@ -239,4 +249,53 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
     EXPECT_EQ(said, "alert:\nThe update could not link these items to a record:\n" + gone +
                         "\nupdate: true\nitems: 245, linked: 200\n");
     EXPECT_EQ(errors, "KestrixMain: " + gone + "\n");
+}
+
+// The pre-defined build places records by their line's position: a blank line keeps its place
+// empty as a repeated key and a line without a key do, so each record stands where its line
+// does. From a file base and from a script base's data script, through the palette's create.
+TEST(CataloguePaletteTest, ABlankDataLineKeepsItsPlaceInAPageDesign)
+{
+    for (const bool scriptBase : {false, true})
+    {
+        SCOPED_TRACE(scriptBase ? "script base" : "file base");
+        kxco::test::TempFolder scripts;
+        std::map<std::string, std::string> values;
+        if (scriptBase)
+        {
+            std::string header, records;
+            for (const std::string& name : Header())
+                header += (header.empty() ? "" : "\\t") + name;
+            const Rows rows = SixLines();
+            for (std::size_t r = 1; r < rows.size(); ++r)
+            {
+                std::string line;
+                for (const std::string& field : rows[r])
+                    line += (line.empty() ? "" : "\\t") + field;
+                records += line + "\\r";
+            }
+            scripts.Write("data.jsx", "app.scriptArgs.set('HeaderData', '" + header +
+                                          "');\napp.scriptArgs.set('ProductionData', '" +
+                                          records + "');\n");
+            values = {{"SelectedConnection", "Custom"},
+                      {"ScriptPath", scripts.Text("") + "/"},
+                      {"PreScriptFile", "data.jsx"}};
+        }
+        PaletteBuild build(values);
+        WriteFileBase(build.FileBase(), SixLines());
+        std::string lines;
+        for (int n = 0; n < 6; ++n)
+            lines += "product.idms\t0\t0\t\t\t1\r";
+        build.folder.Write("designs/six.dkc", lines + "-1***");
+        std::string said, errors;
+        ASSERT_EQ(build.Palette(&said, &errors, {"page:six.dkc", "create", "places"}), 0) << errors;
+        EXPECT_NE(said.find("create: true\nplaces: K1 - K2 - - K3\n"), std::string::npos) << said;
+        // The report names the blank line and the line without a key alike.
+        if (!scriptBase)
+        {
+            EXPECT_NE(said.find("2 lines without a key skipped (no card): lines 3, 6\n"),
+                      std::string::npos)
+                << said;
+        }
+    }
 }

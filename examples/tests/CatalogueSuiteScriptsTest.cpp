@@ -346,6 +346,90 @@ INSTANTIATE_TEST_SUITE_P(SuiteScripts, CatalogueMadeDocumentTest,
                          [](const ::testing::TestParamInfo<MadeDocumentCase>& info)
                          { return std::string(info.param.name); });
 
+// A post-script closes a document it made and one the build did not touch; closing the document
+// being built is refused with an error it catches, and the build ends as one undo step.
+TEST(CataloguePostScriptTest, ClosesOtherDocumentsButNotTheOneBeingBuilt)
+{
+    const SuiteScriptFolder folder(Kind::Post);
+    folder.WriteScript(R"(var helper = app.documents.add();
+helper.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});
+var names = ['other', 'built', 'helper'];
+var docs = [app.documents[0], app.documents[1], helper];
+for (var i = 0; i < docs.length; ++i) {
+    try {
+        docs[i].close();
+        $.writeln(names[i] + ': closed');
+    } catch (e) {
+        $.writeln(names[i] + ': ' + e.message);
+    }
+}
+)");
+    std::string said;
+    ASSERT_EQ(folder.Run(R"(var other = app.documents.add();
+other.pages[0].textFrames.add({geometricBounds: [0, 0, 20, 100]}).contents = 'other';
+var doc = app.documents.add();
+$.writeln('main: ' + doc.buildCatalogue('Catalogue', arguments[0], 4, 1));
+$.writeln('left: ' + app.documents.length + ', steps: ' + doc.undoStepCount + ', items: ' +
+          (doc.allPageItems.length > 0));
+doc.close();
+)",
+                         {folder.DesignFile()}, said),
+              0)
+        << said;
+    EXPECT_NE(said.find("other: closed\nbuilt: the document could not be closed: a command or a "
+                        "call of the host is working on it; close it once that has returned\n"
+                        "helper: closed\nmain: 2\nleft: 1, steps: 1, items: true\n"),
+              std::string::npos)
+        << said;
+}
+
+// An item script named by a bare file name runs from the setting's script folder whatever the
+// current folder holds: a file of that name there, which is no trusted script, is passed over.
+// One that is not run is named in the build's report and on standard error.
+TEST(CatalogueItemScriptTest, ABareNameRunsFromTheScriptFolderFromAnyCurrentFolder)
+{
+    const SuiteScriptFolder folder(Kind::Item);
+    folder.WriteScript("$.writeln('item script ran');\n");
+    std::filesystem::create_directories(folder.folder.Path("here"));
+    folder.folder.Write("here/item.jsx", "$.writeln('the current folder\\'s item.jsx ran');\n");
+    folder.folder.Write("main.jsx", "var doc = app.documents.add();\n"
+                                    "$.writeln('main: ' + doc.buildCatalogue('Catalogue', "
+                                    "arguments[0], 4, 1));\n"
+                                    "doc.close();\n");
+    auto runs = [](const std::string& said)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = said.find("item script ran\n"); at != std::string::npos;
+             at = said.find("item script ran\n", at + 1))
+            ++count;
+        return count;
+    };
+    for (const std::string& current : {folder.folder.Text(""), folder.folder.Text("here")})
+    {
+        SCOPED_TRACE("from " + current);
+        std::string said, errors;
+        ASSERT_EQ(RunScript(folder.folder, folder.folder.Text("main.jsx"), {folder.DesignFile()},
+                            &said, &errors, "", false, current),
+                  0)
+            << said << errors;
+        // Once for each of the two products.
+        EXPECT_EQ(runs(said), 2u) << said;
+        EXPECT_EQ(said.find("current folder"), std::string::npos) << said;
+        EXPECT_EQ(errors, "") << errors;
+    }
+
+    std::filesystem::remove(folder.ScriptFile());
+    std::string said, errors;
+    ASSERT_EQ(RunScript(folder.folder, folder.folder.Text("main.jsx"), {folder.DesignFile()},
+                        &said, &errors, "", false, folder.folder.Text("here")),
+              0)
+        << said << errors;
+    EXPECT_EQ(runs(said), 0u) << said;
+    const std::string notRun = "the item script \"item.jsx\" was not run: it is not found at \"" +
+                               folder.ScriptFile() + "\"";
+    EXPECT_NE(errors.find("KestrixMain: " + notRun + "\n"), std::string::npos) << errors;
+}
+
 // ---- Script arguments -----------------------------------------------------------------------
 
 struct ArgumentsCase

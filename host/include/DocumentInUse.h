@@ -9,7 +9,10 @@
 // While a DocumentInUse of a document lives, IDocFileHandler::CanClose answers kFalse for it and
 // IDocumentCommands::Close refuses it (kFailure, the document stays open), as they do for every
 // document while a command or a command sequence is being processed: a script, an alert or a
-// progress responder, or the user, cannot delete the database under a call that holds it. The
+// progress responder, or the user, cannot delete the database under a call that holds it. One
+// exception: a script file the host runs between the commands of open sequences (a build's
+// post-script, marked by a ScriptRun) may close a document that those sequences have not changed
+// and no call holds. The
 // host holds a document so while it saves it and while a plug-in's script method or property
 // works on one of its objects. Marks nest; a nil database is marked by nothing.
 //
@@ -75,6 +78,17 @@ public:
 
     private:
         bool m_marked;
+    };
+
+    // A script file being run (the script engine, around each run). Begun while command sequences
+    // are open and no command runs, it may close, at that depth and not from a responder, the
+    // documents the sequences have not changed. Marks nest.
+    class ScriptRun {
+    public:
+        ScriptRun();
+        ~ScriptRun();
+        ScriptRun(const ScriptRun&) = delete;
+        ScriptRun& operator=(const ScriptRun&) = delete;
     };
 
     // Whether a marked Responding lives: no document may be changed now.

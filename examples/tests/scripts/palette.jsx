@@ -1,20 +1,26 @@
 // The catalogue palette worked as an operator works it, on the base setting the palette shows:
-//   palette.jsx DESIGN-NAME BUTTON... [save:DOC.indd] [open:DOC.indd]
-// open:DOC.indd opens a document instead of a new one (before the buttons); each BUTTON
+//   palette.jsx DESIGN-NAME BUTTON... [save:DOC.indd] [open:DOC.indd] [page:PAGE-DESIGN] [places]
+// open:DOC.indd opens a document instead of a new one (before the buttons); page:PAGE-DESIGN
+// chooses a page design too, which "create" then builds; each BUTTON
 // ("create": the item design on a grid of four rows of one column; "update"; "calculate": the
 // calculation "Non-Breaking-Vertical"; "writeback": the palette menu's "Write Linked Text Back")
 // is clicked in turn; save:DOC.indd saves the document
-// after them. Each alert is written as "alert:" and its lines, then how many page items the
+// after them; places writes then which record key each page's items carry ("-" for none).
+// Each alert is written as "alert:" and its lines, then how many page items the
 // document holds and how many of them are linked to a base (settings stored in the data
 // string's fourth field; the palette's design preview is not linked).
 var doc = null;
 var buttons = [];
-var saveAs = '';
+var saveAs = '', pageDesign = '', places = false;
 for (var i = 1; i < arguments.length; ++i) {
     if (arguments[i].indexOf('open:') === 0)
         doc = app.open(arguments[i].substring(5));
     else if (arguments[i].indexOf('save:') === 0)
         saveAs = arguments[i].substring(5);
+    else if (arguments[i].indexOf('page:') === 0)
+        pageDesign = arguments[i].substring(5);
+    else if (arguments[i] === 'places')
+        places = true;
     else
         buttons.push(arguments[i]);
 }
@@ -28,7 +34,7 @@ app.ui.setAlertResponder(function (message) {
     return 1;
 });
 var kCreate = 0xAFE1B, kUpdate = 0xAFE2B, kCalculate = 0xAFE2C;
-var kItemDesigns = 0xAFE02, kRows = 0xAFE06, kColumns = 0xAFE05;
+var kItemDesigns = 0xAFE02, kPageDesigns = 0xAFE18, kRows = 0xAFE06, kColumns = 0xAFE05;
 var kCalcMode = 0xAFE14, kBasicMode = 0xAFE13, kCalcTypes = 0xAFEA4;
 for (var b = 0; b < buttons.length; ++b) {
     var clicked = false;
@@ -37,6 +43,8 @@ for (var b = 0; b < buttons.length; ++b) {
         palette.chooseEntry(kItemDesigns, arguments[0]);
         palette.typeText(kRows, '4');
         palette.typeText(kColumns, '1');
+        if (pageDesign)
+            palette.chooseEntry(kPageDesigns, pageDesign);
         clicked = palette.click(kCreate);
     } else if (buttons[b] === 'update') {
         clicked = palette.click(kUpdate);
@@ -51,6 +59,20 @@ for (var b = 0; b < buttons.length; ++b) {
 }
 if (saveAs)
     doc.save(saveAs);
+if (places) {
+    var keys = [];
+    for (var p = 0; p < doc.pages.length; ++p) {
+        var onPage = doc.pages[p].allPageItems, key = '-';
+        for (var k = 0; k < onPage.length; ++k) {
+            try {
+                key = onPage[k].kxsqlData.split('***DelPart***')[1] || key;
+            } catch (unlinked) {
+            }
+        }
+        keys.push(key);
+    }
+    $.writeln('places: ' + keys.join(' '));
+}
 var items = doc.allPageItems, linked = 0;
 for (var n = 0; n < items.length; ++n) {
     try {

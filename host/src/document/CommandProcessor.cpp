@@ -18,6 +18,22 @@ namespace kx {
 
 namespace {
 
+// Commands whose Do or DoNotify runs now (a command may process others inside it).
+int& RunningCommands()
+{
+    static int running = 0;
+    return running;
+}
+
+} // namespace
+
+bool CommandIsRunning()
+{
+    return RunningCommands() > 0;
+}
+
+namespace {
+
 class CommandSequence : public CPMUnknown<ICommandSequence> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -120,7 +136,9 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command)
     // The command stays alive while it runs, whatever its caller does.
     InterfacePtr<ICommand> hold(command, IID_ICOMMAND);
     recorder.Begin();
+    ++kx::RunningCommands();
     const ErrorCode result = command->DoCommand();
+    --kx::RunningCommands();
     if (result != kSuccess)
         recorder.Rollback();
     else

@@ -19,6 +19,9 @@ const std::vector<ImplementationFactory>& StyleFactories();
 const std::vector<ImplementationFactory>& CommandFactories();
 const std::vector<ImplementationFactory>& DocumentFactories();
 
+// Whether a command is being processed (its Do or DoNotify runs), not only a sequence open.
+bool CommandIsRunning();
+
 // The document object of a database, with a reference; nil for nil.
 IDocument* QueryDocument(IDataBase* dataBase);
 // The document workspace of a database.

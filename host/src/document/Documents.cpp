@@ -29,6 +29,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace kx {
 
@@ -151,11 +152,29 @@ UID MakeDocument(DocumentDataBase& dataBase, int32 pagesPerSpread, const PMRect*
     return root;
 }
 
+// The depth of open commands and sequences at which each live DocumentInUse::ScriptRun began;
+// -1 for one begun where it may close nothing (no sequence open, or inside a command).
+std::vector<int>& ScriptRunDepths()
+{
+    static std::vector<int> depths;
+    return depths;
+}
+
 // Whether a command or sequence, or a call that holds the document (DocumentInUse), works on it:
-// closing it would delete the database under them.
+// closing it would delete the database under them. A script file run between the commands of
+// open sequences (a build's post-script) may close a document they have not changed.
 bool InUse(const IDataBase* dataBase)
 {
-    return CmdUtils::IsProcessing() || DocumentInUse::IsInUse(dataBase);
+    if (DocumentInUse::IsInUse(dataBase))
+        return true;
+    if (!CmdUtils::IsProcessing())
+        return false;
+    const UndoRecorder& recorder = UndoRecorder::Instance();
+    const bool scriptBetweenCommands = !ScriptRunDepths().empty() &&
+                                       ScriptRunDepths().back() == recorder.Depth() &&
+                                       !CommandIsRunning() && !DocumentInUse::IsResponding();
+    return !scriptBetweenCommands ||
+           recorder.HoldsChangesOf(static_cast<const DocumentDataBase*>(dataBase));
 }
 
 // Whether an allocation failed while it lived, also one that the code it called caught: an object
@@ -639,6 +658,18 @@ DocumentInUse::~DocumentInUse()
 bool DocumentInUse::IsInUse(const IDataBase* dataBase)
 {
     return dataBase != nullptr && kx::UseMarks().count(dataBase) > 0;
+}
+
+DocumentInUse::ScriptRun::ScriptRun()
+{
+    kx::ScriptRunDepths().push_back(CmdUtils::IsProcessing() && !kx::CommandIsRunning()
+                                        ? kx::UndoRecorder::Instance().Depth()
+                                        : -1);
+}
+
+DocumentInUse::ScriptRun::~ScriptRun()
+{
+    kx::ScriptRunDepths().pop_back();
 }
 
 bool DocumentInUse::HostIsWorking()

@@ -230,6 +230,13 @@ void UndoRecorder::WillCreate(DocumentDataBase* dataBase, UID uid, uint32 nextUI
     level.before[dataBase].try_emplace(uid, Image{});
 }
 
+bool UndoRecorder::HoldsChangesOf(const DocumentDataBase* dataBase) const
+{
+    auto* key = const_cast<DocumentDataBase*>(dataBase);
+    return std::any_of(m_levels.begin(), m_levels.end(),
+                       [key](const Level& level) { return level.before.count(key) > 0; });
+}
+
 void UndoRecorder::NoteNewDataBase(DocumentDataBase* dataBase)
 {
     if (!m_levels.empty())

@@ -46,6 +46,9 @@ public:
     // Ends the innermost level, restoring every object it changed.
     void Rollback();
     int Depth() const { return static_cast<int>(m_levels.size()); }
+    // Whether an open level holds earlier images of the database: a command or sequence still
+    // open has changed it, and rolling back would need it.
+    bool HoldsChangesOf(const DocumentDataBase* dataBase) const;
 
     void WillChange(DocumentDataBase* dataBase, UID uid);
     void WillChangePart(DocumentDataBase* dataBase, UID uid, ImplementationID implementation);

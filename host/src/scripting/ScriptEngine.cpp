@@ -7,6 +7,7 @@
 #include "scripting/ScriptStrings.h"
 #include "scripting/ScriptWatchdog.h"
 
+#include "DocumentInUse.h"
 #include "IScriptRunner.h"
 
 #include <algorithm>
@@ -230,6 +231,7 @@ ScriptOutcome Run(std::string_view source, const ScriptRunOptions& options)
     run.objects.properties = DeclaredScriptProperties();
     run.objects.methods = DeclaredScriptMethods();
     CurrentRunScope scope(run);
+    const DocumentInUse::ScriptRun closesBetweenCommands;
     if (duk_safe_call(ctx, InstallGlobals, const_cast<ScriptRunOptions*>(&options), 0, 1) != DUK_EXEC_SUCCESS) {
         outcome.result = kScriptRuntimeError;
         ReadError(ctx, run.limits, outcome);

@@ -34,6 +34,35 @@ TEST_F(DocumentCloseTest, CannotCloseWhileACommandSequenceWorks)
     m_document = UIDRef();
 }
 
+// A script file run between the commands of an open sequence (a build's post-script) closes a
+// document the sequence has not changed; the one it changed stays open, as does every document
+// for its responders and once the run has ended.
+TEST_F(DocumentCloseTest, AScriptRunBetweenASequencesCommandsClosesWhatTheSequenceLeftAlone)
+{
+    UIDRef untouched, other;
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(untouched), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->New(other), kSuccess);
+    InterfacePtr<IDocFileHandler> handler(Utils<IDocumentUtils>()->QueryDocFileHandler(m_document));
+    ASSERT_NE(handler, nullptr);
+    ICommandSequence* build = CmdUtils::BeginCommandSequence();
+    ASSERT_NE(build, nullptr);
+    ASSERT_NE(AddGuide(true, 20).GetDataBase(), nullptr);
+    EXPECT_FALSE(handler->CanClose(untouched));
+    {
+        const DocumentInUse::ScriptRun postScript;
+        EXPECT_FALSE(handler->CanClose(m_document));
+        EXPECT_TRUE(handler->CanClose(other));
+        {
+            const DocumentInUse::Responding responding;
+            EXPECT_FALSE(handler->CanClose(other));
+        }
+        EXPECT_EQ(Utils<IDocumentCommands>()->Close(untouched), kSuccess);
+    }
+    EXPECT_FALSE(handler->CanClose(other));
+    EXPECT_EQ(CmdUtils::EndCommandSequence(build), kSuccess);
+    EXPECT_EQ(Utils<IDocumentCommands>()->Close(other), kSuccess);
+}
+
 TEST_F(DocumentCloseTest, CannotCloseWhileACallHoldsIt)
 {
     UIDRef other;
