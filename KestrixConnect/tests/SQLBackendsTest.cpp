@@ -3,13 +3,9 @@
 #include "SQLFixture.h"
 
 #include "IKXCOBaseCheck.h"
+#include "SilentListener.h"
 #include "iODBCConnecter.h"
 #include "iODBCConnection.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -30,41 +26,6 @@ private:
     std::unique_ptr<MariaDBServer> m_server;
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
-
-// A TCP listener on 127.0.0.1 that takes connections (the system completes them) and never
-// answers.
-class SilentServer
-{
-public:
-    SilentServer()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size), 0);
-        EXPECT_EQ(::listen(m_socket, 8), 0);
-        EXPECT_EQ(::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size), 0);
-        m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(m_socket); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    int Port() const { return m_port; }
-    // The connections made to it since the last call.
-    int Connections() const
-    {
-        int count = 0;
-        for (int call; (call = ::accept(m_socket, nullptr, nullptr)) >= 0; ++count)
-            ::close(call);
-        return count;
-    }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 const char* const kPen = "Pen \xF0\x9F\x98\x80";
 const char* const kDataSources[] = {"kxmaria", "kxsqlite"};
@@ -541,7 +502,7 @@ TEST_F(SQLBase, TablesQualifiedByTheirDatabaseOrSchema)
 // told once with the data source and the driver's cause.
 TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
 {
-    const SilentServer silent;
+    kx::test::SilentListener silent;
     std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
         << "\n[kxsilent]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << silent.Port()
         << "\nDatabase=kxtest\n";

@@ -16,14 +16,13 @@
 #include "KXSQLSharedUtils.h"
 #include "LoopbackPort.h"
 #include "MariaDBServer.h"
+#include "SilentListener.h"
 
 #include <functional>
 
 #include <mysql.h>
 
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 using namespace kxsql::test;
 using kxco::test::MariaDBServer;
@@ -453,46 +452,6 @@ TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
 namespace
 {
 
-// A loopback listener that takes connections and never says a word (a server that hangs):
-// the kernel completes each connection; Connections() counts those made so far.
-class SilentListener
-{
-public:
-    SilentListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(m_socket, 64) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentListener()
-    {
-        for (int taken : m_taken)
-            ::close(taken);
-        ::close(m_socket);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int Port() const { return m_port; }
-    int Connections()
-    {
-        for (int taken; (taken = ::accept(m_socket, nullptr, nullptr)) >= 0;)
-            m_taken.push_back(taken);
-        return int(m_taken.size());
-    }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-    std::vector<int> m_taken;
-};
-
 // A document of linked items whose source cannot be reached: three text frames merged from
 // records of qm_edit with their value edited, and an image frame whose name the record must be
 // compared with. The write-back pass (as the palette's "Write Linked Text Back" runs it) shows
@@ -646,7 +605,7 @@ TEST_F(KXSQLWriteBackUnreachableTest, EachSourceThatCannotBeReachedIsToldOnceWit
 // connection is made for the whole pass, none per item or for the date stamps.
 TEST_F(KXSQLWriteBackUnreachableTest, AServerThatNeverAnswersIsWaitedForOnce)
 {
-    SilentListener silent;
+    kx::test::SilentListener silent;
     ASSERT_NE(silent.Port(), 0);
     Run({"never answers", [&] { return Linked(silent.Port()); },
          "NOT CONNECTED TO BASE",
