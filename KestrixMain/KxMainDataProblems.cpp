@@ -214,8 +214,7 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
                                             "records without a key skipped (no card)", keyless));
     // A file base's repeated keys are told by their line in the file too (FileLines).
     if (m_fileBase.empty())
-        if (std::string line = RepeatedKeysLine(data, rows, keyColumn, 1, "records");
-            !line.empty())
+        if (std::string line = RepeatedKeysLine(data, rows, keyColumn, 1, "records"); !line.empty())
             m_recordLines.push_back(std::move(line));
 }
 
@@ -351,11 +350,11 @@ void DataProblems::NotePageWithEarlierCards(int32 page)
 
 void DataProblems::NoteCancelled(int32 recordsDone, int32 records, int32 cards)
 {
-    m_cancelLine = recordsDone == 0 ? "the build was cancelled before the first of its " +
-                                          std::to_string(records) + " records"
-                                    : "the build was cancelled after " +
-                                          std::to_string(recordsDone) + " of its " +
-                                          std::to_string(records) + " records";
+    m_cancelLine = recordsDone == 0
+                       ? "the build was cancelled before the first of its " +
+                             std::to_string(records) + " records"
+                       : "the build was cancelled after " + std::to_string(recordsDone) +
+                             " of its " + std::to_string(records) + " records";
     if (cards == 0)
         m_cancelLine += ", before its first card";
     else if (cards == 1)

@@ -315,8 +315,7 @@ bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers,
         }
         job.Keep();
         Alert("The upload stopped: " + notDelivered +
-              " to the job server. The job's files are kept in " +
-              Quoted(job.Path()) + ".");
+              " to the job server. The job's files are kept in " + Quoted(job.Path()) + ".");
         return false;
     }
     return true;
