@@ -94,7 +94,7 @@ int32 MainLoopFloat(IDocument* document, int32 flag, PMString catalogueFile,
     {
         if (progress.WasCancelled())
         {
-            kxmain::NoteCancelled(static_cast<int32>(recordIndex) + 1,
+            kxmain::NoteCancelled(static_cast<int32>(recordIndex),
                                   static_cast<int32>(records.size()));
             result = kBuildCancelled;
             break;

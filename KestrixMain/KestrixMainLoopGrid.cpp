@@ -164,7 +164,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
     {
         if (progress.WasCancelled())
         {
-            kxmain::NoteCancelled(k + 1, recordCount);
+            kxmain::NoteCancelled(k, recordCount);
             result = kBuildCancelled;
             break;
         }
@@ -212,7 +212,7 @@ int32 MainLoop(IDocument* document, int32 flag, int32 rows, int32 columns, PMRea
         {
             if (progress.WasCancelled())
             {
-                kxmain::NoteCancelled(std::min(k + 2, recordCount), recordCount);
+                kxmain::NoteCancelled(k + 1, recordCount);
                 result = kBuildCancelled;
                 break;
             }

@@ -217,10 +217,10 @@ void NotePage(IDocument* document, int32 page)
         report->pagesWithEarlierCards.insert(page);
 }
 
-void NoteCancelled(int32 record, int32 records)
+void NoteCancelled(int32 recordsDone, int32 records)
 {
     if (BuildReport* report = BuildReport::Current())
-        report->problems.NoteCancelled(record, records, report->cards);
+        report->problems.NoteCancelled(recordsDone, records, report->cards);
 }
 
 void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design)

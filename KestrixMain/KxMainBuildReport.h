@@ -103,8 +103,8 @@ void NoteScriptRun(const char* role, const PMString& path, ErrorCode result,
 // already (an earlier build's cards).
 void NotePage(IDocument* document, int32 page);
 
-// The build was cancelled before record `record` (from 1) of `records`.
-void NoteCancelled(int32 record, int32 records);
+// The build was cancelled after `recordsDone` of its `records` records.
+void NoteCancelled(int32 recordsDone, int32 records);
 
 // A grid build's card in its cell: a card whose bounds leave the cell is told once.
 void NoteCardInCell(const UIDList& card, const PMRect& cell, const PMString& design);

@@ -160,7 +160,7 @@ int32 MainLoopCoords(IDocument* document, int32 showProgress, int32 page, PMStri
     {
         if (progress.WasCancelled())
         {
-            kxmain::NoteCancelled(i + 1, count);
+            kxmain::NoteCancelled(i, count);
             result = kBuildCancelled;
             break;
         }

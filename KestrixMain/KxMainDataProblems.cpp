@@ -60,6 +60,42 @@ std::string Value(std::u16string_view row, std::size_t index)
     return ProblemText(DorvelTable::TableField(row, int(index + 1)));
 }
 
+// The repeated keys of data (CR-ended lines, rows its DataRows), each with the numbers of the
+// lines that hold it, first the one that placed the card: row r is `what` number
+// r + firstNumber. Empty when no key repeats.
+std::string RepeatedKeysLine(std::u16string_view data, const std::vector<std::u16string_view>& rows,
+                             int keyColumn, std::size_t firstNumber, const char* what)
+{
+    const std::size_t keyIndex = std::size_t(keyColumn - 1);
+    std::map<std::string, std::vector<std::size_t>> rowsOfKey; // the repeated keys' lines
+    std::vector<std::string> keyOrder;
+    for (const std::size_t r : DorvelTable::RepeatedKeyLines(data, keyColumn))
+    {
+        const std::string key = Value(rows[r], keyIndex);
+        auto& numbers = rowsOfKey[key];
+        if (numbers.empty())
+            keyOrder.push_back(key);
+        numbers.push_back(r + firstNumber);
+    }
+    if (keyOrder.empty())
+        return std::string();
+    // The first line of each repeated key: the first line, not blank, that holds it.
+    std::map<std::string, std::size_t> firstRow;
+    for (std::size_t r = 0; r < rows.size() && firstRow.size() < rowsOfKey.size(); ++r)
+        if (!DorvelTable::HasNoKey(rows[r], 0))
+            if (const std::string key = Value(rows[r], keyIndex); rowsOfKey.contains(key))
+                firstRow.try_emplace(key, r + firstNumber);
+    std::vector<std::string> duplicates;
+    for (const std::string& key : keyOrder)
+    {
+        std::vector<std::size_t> numbers{firstRow[key]};
+        numbers.insert(numbers.end(), rowsOfKey[key].begin(), rowsOfKey[key].end());
+        duplicates.push_back(key + " (" + what + " " + JoinedNumbers(numbers, kNamedCases) + ")");
+    }
+    return ProblemLine("duplicate key, a card for its first record only",
+                       "duplicate keys, a card for the first record of each only", duplicates);
+}
+
 // "lines 10, 26, 44" / "line 7", and how many more there are.
 std::string LineNumbersText(const DorvelTable::LineNumbers& lines)
 {
@@ -95,6 +131,42 @@ std::string Points(PMReal value)
     char text[32];
     std::snprintf(text, sizeof text, rounded == std::floor(rounded) ? "%.0f" : "%.1f", rounded);
     return text;
+}
+
+// The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
+// which the connector reads by), told apart by why.
+std::string KeylessLines(const DorvelTable::TableText& table, const PMString& idField)
+{
+    const DorvelTable::KeylessLines keyless =
+        DorvelTable::FindKeylessLines(table, idField.GetUTF16String(), kNamedCases);
+    std::string lines;
+    if (keyless.noKey.count > 0)
+        lines += std::to_string(keyless.noKey.count) +
+                 (keyless.noKey.count == 1 ? " line without a key skipped (no card): "
+                                           : " lines without a key skipped (no card): ") +
+                 LineNumbersText(keyless.noKey);
+    if (keyless.longKey.count > 0)
+        lines += (lines.empty() ? "" : "\n") + std::to_string(keyless.longKey.count) +
+                 (keyless.longKey.count == 1 ? " line with a key" : " lines with a key") +
+                 " longer than " + GroupedNumber(DorvelTable::kMaxKeyUnits) +
+                 " characters skipped (no card): " + LineNumbersText(keyless.longKey);
+    return lines;
+}
+
+// A file base's repeated keys by their lines in the file, numbered as its lines without a key
+// are (the header line 1).
+std::string RepeatedKeyFileLines(const DorvelTable::TableText& table, const PMString& idField)
+{
+    const int keyColumn = DorvelTable::KeyColumn(table.Header(), idField.GetUTF16String());
+    const std::u16string_view text = table.Text();
+    const std::size_t headerEnd = text.find(u'\r');
+    if (keyColumn < 1 || headerEnd == std::u16string_view::npos)
+        return std::string();
+    std::u16string_view lines = text.substr(headerEnd + 1);
+    std::u16string withLastEnd; // a last line without its CR is a record line too
+    if (!lines.empty() && lines.back() != u'\r')
+        lines = withLastEnd.assign(lines).append(1, u'\r');
+    return RepeatedKeysLine(lines, DataRows(lines), keyColumn, 2, "lines");
 }
 
 } // namespace
@@ -141,34 +213,10 @@ void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
     if (!keyless.empty())
         m_recordLines.push_back(ProblemLine("record without a key skipped (no card)",
                                             "records without a key skipped (no card)", keyless));
-    std::map<std::string, std::vector<std::size_t>> rowsOfKey; // the repeated keys' records
-    std::vector<std::string> keyOrder;
-    for (const std::size_t r : DorvelTable::RepeatedKeyLines(data, keyColumn))
-    {
-        const std::string key = Value(rows[r], keyIndex);
-        auto& numbers = rowsOfKey[key];
-        if (numbers.empty())
-            keyOrder.push_back(key);
-        numbers.push_back(r + 1);
-    }
-    if (keyOrder.empty())
-        return;
-    // The first record of each repeated key: the first line, not blank, that holds it.
-    std::map<std::string, std::size_t> firstRow;
-    for (std::size_t r = 0; r < rows.size() && firstRow.size() < rowsOfKey.size(); ++r)
-        if (!DorvelTable::HasNoKey(rows[r], 0))
-            if (const std::string key = Value(rows[r], keyIndex); rowsOfKey.contains(key))
-                firstRow.try_emplace(key, r + 1);
-    std::vector<std::string> duplicates;
-    for (const std::string& key : keyOrder)
-    {
-        std::vector<std::size_t> numbers{firstRow[key]};
-        numbers.insert(numbers.end(), rowsOfKey[key].begin(), rowsOfKey[key].end());
-        duplicates.push_back(key + " (records " + JoinedNumbers(numbers, kNamedCases) + ")");
-    }
-    m_recordLines.push_back(ProblemLine("duplicate key, a card for its first record only",
-                                        "duplicate keys, a card for the first record of each only",
-                                        duplicates));
+    // A file base's repeated keys are told by their line in the file too (FileLines).
+    if (m_fileBase.empty())
+        if (std::string line = RepeatedKeysLine(data, rows, keyColumn, 1, "records"); !line.empty())
+            m_recordLines.push_back(std::move(line));
 }
 
 // Values too long to merge, which the build left empty ("Description of KX005"), and for a file
@@ -301,10 +349,13 @@ void DataProblems::NotePageWithEarlierCards(int32 page)
         m_earlierPages.push_back(page);
 }
 
-void DataProblems::NoteCancelled(int32 record, int32 records, int32 cards)
+void DataProblems::NoteCancelled(int32 recordsDone, int32 records, int32 cards)
 {
-    m_cancelLine = "the build was cancelled at record " + std::to_string(record) + " of " +
-                   std::to_string(records);
+    m_cancelLine = recordsDone == 0
+                       ? "the build was cancelled before the first of its " +
+                             std::to_string(records) + " records"
+                       : "the build was cancelled after " + std::to_string(recordsDone) +
+                             " of its " + std::to_string(records) + " records";
     if (cards == 0)
         m_cancelLine += ", before its first card";
     else if (cards == 1)
@@ -314,40 +365,23 @@ void DataProblems::NoteCancelled(int32 record, int32 records, int32 cards)
             ": its " + std::to_string(cards) + " cards stay on the pages, and undo removes them";
 }
 
-// The lines of a file base that the build skipped: no key, so no record (DorvelTable's rule,
-// which the connector reads by), told apart by why.
-std::string DataProblems::KeylessLines() const
-{
-    if (m_fileBase.empty())
-        return std::string();
-    DorvelTable::TableText table;
-    if (table.Read(m_fileBase) != DorvelTable::ReadStatus::Read)
-        return std::string();
-    const DorvelTable::KeylessLines keyless =
-        DorvelTable::FindKeylessLines(table, m_idField.GetUTF16String(), kNamedCases);
-    std::string lines;
-    if (keyless.noKey.count > 0)
-        lines += std::to_string(keyless.noKey.count) +
-                 (keyless.noKey.count == 1 ? " line without a key skipped (no card): "
-                                           : " lines without a key skipped (no card): ") +
-                 LineNumbersText(keyless.noKey);
-    if (keyless.longKey.count > 0)
-        lines += (lines.empty() ? "" : "\n") + std::to_string(keyless.longKey.count) +
-                 (keyless.longKey.count == 1 ? " line with a key" : " lines with a key") +
-                 " longer than " + GroupedNumber(DorvelTable::kMaxKeyUnits) +
-                 " characters skipped (no card): " + LineNumbersText(keyless.longKey);
-    return lines;
-}
-
 std::vector<std::string> DataProblems::Lines() const
 {
     std::vector<std::string> lines = m_scriptLines;
-    if (const std::string keyless = KeylessLines(); !keyless.empty())
-        for (std::size_t start = 0, end; start <= keyless.size(); start = end + 1)
+    std::string fileRepeatedKeys;
+    DorvelTable::TableText table;
+    if (!m_fileBase.empty() && table.Read(m_fileBase) == DorvelTable::ReadStatus::Read)
+    {
+        const std::string keyless = KeylessLines(table, m_idField);
+        for (std::size_t start = 0, end; !keyless.empty() && start <= keyless.size();
+             start = end + 1)
         {
             end = std::min(keyless.find('\n', start), keyless.size());
             lines.push_back(keyless.substr(start, end - start));
         }
+        fileRepeatedKeys = RepeatedKeyFileLines(table, m_idField);
+        table.Release();
+    }
     if (!m_unknownFields.empty())
         lines.push_back(ProblemLine("merge field not in the data", "merge fields not in the data",
                                     m_unknownFields) +
@@ -356,6 +390,8 @@ std::vector<std::string> DataProblems::Lines() const
                                        : "") +
                         "; the data's fields: " + FieldsOfHeader(m_header, "[", "]"));
     lines.insert(lines.end(), m_recordLines.begin(), m_recordLines.end());
+    if (!fileRepeatedKeys.empty())
+        lines.push_back(fileRepeatedKeys);
     lines.insert(lines.end(), m_valueLines.begin(), m_valueLines.end());
     ItemLines(lines);
     if (!m_cardLine.empty())

@@ -40,7 +40,8 @@ public:
     // by TAB; repeated keys still in it) and the build's database settings string: blank records,
     // repeated keys, values too long to merge, and for a file base the fields whose values stand
     // in quotes. The header and key field are kept for the checks below; a file base's lines
-    // without a key are read from the file when the lines are asked for. Only the first data
+    // without a key and its repeated keys are read from the file when the lines are asked for,
+    // and numbered by their line in it. Only the first data
     // noted counts.
     void NoteData(const WideString& header, const WideString& data, const PMString& settings);
     bool HasData() const { return m_hasData; }
@@ -72,9 +73,9 @@ public:
     void NoteCardOutsideCell(const PMString& design, const PMRect& card, const PMRect& cell);
     // A page that held linked items of an earlier build before this build placed its cards.
     void NotePageWithEarlierCards(int32 page);
-    // The build was cancelled before its record `record` (from 1) of `records`, with `cards`
-    // cards placed.
-    void NoteCancelled(int32 record, int32 records, int32 cards);
+    // The build was cancelled after `recordsDone` of its `records` records, with `cards` cards
+    // placed. Told by the records done, as the progress counts them from 0.
+    void NoteCancelled(int32 recordsDone, int32 records, int32 cards);
 
     // One line per kind, in a fixed order; empty when there is nothing to tell.
     std::vector<std::string> Lines() const;
@@ -82,7 +83,6 @@ public:
 private:
     void CheckRecords(std::u16string_view data, std::size_t keyIndex);
     void CheckValues(std::u16string_view data, std::size_t keyIndex, bool fileBase);
-    std::string KeylessLines() const;
     // The lines of the cards' pictures and barcodes (KxMainItemProblems.cpp).
     void ItemLines(std::vector<std::string>& lines) const;
 

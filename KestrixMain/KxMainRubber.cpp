@@ -237,7 +237,7 @@ int32 MainLoopRubber(IDocument* document, int32 showProgress, int32 page, PMStri
     {
         if (progress.WasCancelled())
         {
-            kxmain::NoteCancelled(r + 1, count);
+            kxmain::NoteCancelled(r, count);
             result = kBuildCancelled;
             break;
         }

@@ -302,20 +302,20 @@ bool SendAll(const DialogValues& values, const std::vector<Transfer>& transfers,
                 DeleteFile(t.localFile);
             continue;
         }
-        std::string names;
+        std::string notDelivered;
         for (std::size_t j = i; j < transfers.size(); ++j)
-            names += (j > i ? ", " : "") + Quoted(transfers[j].remoteName);
+            notDelivered += (j > i ? ", " : "") + Quoted(transfers[j].remoteName);
+        notDelivered += i + 1 == transfers.size() ? " was not delivered" : " were not delivered";
         if (i == 0 && sent == Sent::NoConnection)
         {
             Alert("The upload did not start: no connection to the job server " +
                   Quoted(values.workspaceHttp) + " on port " + Quoted(values.workspacePort) +
-                  " was made, so " + names + " were not delivered. Nothing of the job is kept.");
+                  " was made, so " + notDelivered + ". Nothing of the job is kept.");
             return false;
         }
         job.Keep();
-        Alert("The upload stopped: " + names +
-              " were not delivered to the job server. The job's files are kept in " +
-              Quoted(job.Path()) + ".");
+        Alert("The upload stopped: " + notDelivered +
+              " to the job server. The job's files are kept in " + Quoted(job.Path()) + ".");
         return false;
     }
     return true;

@@ -394,7 +394,7 @@ TEST_F(KxMainBuildTest, ACancelKeepsWhatWasBuiltAndStillRunsTheEndSteps)
     EXPECT_EQ(Placements(document).size(), 2u);
     EXPECT_EQ(Alerts(), (std::vector<std::string>{
                             "post", "The catalogue was built with these problems:\rthe build was "
-                                    "cancelled at record 3 of 3: its 2 cards stay on the pages, "
+                                    "cancelled after 2 of its 3 records: its 2 cards stay on the pages, "
                                     "and undo removes them"}));
 }
 

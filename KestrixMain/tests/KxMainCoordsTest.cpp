@@ -131,7 +131,7 @@ TEST_F(KxMainCoordsTest, ACancelKeepsThePlacedItemsAndSkipsThePostScript)
     EXPECT_EQ(Alerts(), (std::vector<std::string>{
                             "The catalogue was built with these problems:\r1 merge field not in "
                             "the data: [Name]; the data's fields: [Code], [Item], [Page], [X] and "
-                            "[Y]\rthe build was cancelled at record 3 of 3: its 2 cards stay on "
+                            "[Y]\rthe build was cancelled after 2 of its 3 records: its 2 cards stay on "
                             "the pages, and undo removes them"}));
 }
 

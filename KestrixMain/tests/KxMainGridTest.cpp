@@ -74,26 +74,45 @@ TEST_F(KxMainGridTest, AFullLastPageAddsNoPageAndOneByOnePlacesARecordAPage)
         EXPECT_EQ(CellsOf(single, page, 1, 1), (Cells{{0, 0}}));
 }
 
+// The progress counts records from 0; the cancel tells the records done, the last one too.
 TEST_F(KxMainGridTest, TheProgressTellsEachRecordAndACancelStillLabelsAndRunsThePostScript)
 {
     TrustScripts();
     folder.Write("scripts/post.jsx", "alert('post');");
-    std::vector<std::string> texts;
-    kx::ScopedProgressResponder cancel([&texts](const kx::ProgressRecord& p) {
-        texts.push_back(p.taskText);
-        return p.position >= 2;
-    });
-    const UIDRef document = NewDocument();
-    EXPECT_EQ(Grid(document, 5, 2, 2, true, 1, Settings("", folder.Text("scripts/post.jsx"))), 2);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Creating Item 0 of 5"), texts.end());
-    const std::vector<UIDRef> items = ItemsOf(document);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(LabelOf(items.back()), (Label{"", 60, 12, 1}));
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{
-                            "post", "The catalogue was built with these problems:\rthe build was "
-                                    "cancelled at record 4 of 5: its 3 cards stay on the pages, "
-                                    "and undo removes them"}));
+    const struct
+    {
+        int32 records;
+        const char* cancelLine;
+    } cases[] = {
+        {5, "the build was cancelled after 3 of its 5 records: its 3 cards stay on the pages, "
+            "and undo removes them"},
+        {3, "the build was cancelled after 3 of its 3 records: its 3 cards stay on the pages, "
+            "and undo removes them"},
+    };
+    for (const auto& c : cases)
+    {
+        kx::ClearRecordedAlerts();
+        std::vector<std::string> texts;
+        kx::ScopedProgressResponder cancel([&texts](const kx::ProgressRecord& p) {
+            texts.push_back(p.taskText);
+            return p.position >= 2;
+        });
+        const UIDRef document = NewDocument();
+        EXPECT_EQ(Grid(document, c.records, 2, 2, true, 1,
+                       Settings("", folder.Text("scripts/post.jsx"))),
+                  2);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            "Creating Item 0 of " + std::to_string(c.records)),
+                  texts.end());
+        const std::vector<UIDRef> items = ItemsOf(document);
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(LabelOf(items.back()), (Label{"", 60, 12, 1}));
+        EXPECT_EQ(Alerts(), (std::vector<std::string>{
+                                "post", std::string("The catalogue was built with these "
+                                                    "problems:\r") +
+                                            c.cancelLine}));
+    }
 }
 
 // Every data source leaves out the same lines: a blank line and a line without a key place no

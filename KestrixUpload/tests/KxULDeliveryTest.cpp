@@ -206,6 +206,35 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFilesOnc
     }
 }
 
+// A job of one file (no template, no script) that could not be sent names it in the singular.
+TEST_F(UploadDelivery, AJobOfOneFileNotDeliveredIsToldInTheSingular)
+{
+    fs::remove(folder.Path("scripts/run.jsx"));
+    folder.MakeFolders("lister");
+    kx::test::JobServer lister(folder.Path("lister"));
+    const int port = kx::test::UnusedLoopbackPort();
+    WritePrefs(SettingsText("", "Http", "", "/", false));
+    RunUpload(
+        [&](IDialog& dialog)
+        {
+            IControlView* panel = dialog.GetDialogPanel();
+            kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                             PMString(std::to_string(lister.Port())));
+            kx::ui::Click(panel, kKxULRefreshWidgetID);
+            kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
+            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
+            kx::ui::PressOK(dialog);
+        });
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back(), "The upload did not start: no connection to the job server "
+                             "\"http://127.0.0.1/jobs.php\" on port \"" +
+                                 std::to_string(port) +
+                                 "\" was made, so \"Card.inds\" was not delivered. Nothing of "
+                                 "the job is kept.");
+}
+
 TEST_F(UploadDelivery, FileModeCopiesTheSnippetAndPageInfoIntoTheJobsFolder)
 {
     for (const char* path :

@@ -48,7 +48,9 @@ function endProgressLine() {
     shown = -1;
 }
 
-function barcodeCount(items) {
+// The barcodes drawn: the barcode items, less those the build's report names as refused by the
+// barcode engine (left empty).
+function barcodeCount(items, problems) {
     var count = 0;
     for (var i = 0; i < items.length; ++i) {
         try {
@@ -57,7 +59,12 @@ function barcodeCount(items) {
         } catch (notABarcode) {
         }
     }
-    return count;
+    for (var p = 0; p < problems.length; ++p) {
+        var refused = /^(\d+) barcodes? refused by the barcode engine, left empty/.exec(problems[p]);
+        if (refused)
+            count -= Number(refused[1]);
+    }
+    return Math.max(count, 0);
 }
 
 function seconds(from, to) {
@@ -109,7 +116,7 @@ if (documentFile) {
 var items = doc.allPageItems;
 $.writeln('catalogue: ' + pdf);
 $.writeln('pages: ' + doc.pages.length + ', items: ' + items.length + ', records: ' + records +
-          ', barcodes: ' + barcodeCount(items) + ', time: ' + seconds(started, exported) +
+          ', barcodes: ' + barcodeCount(items, problems) + ', time: ' + seconds(started, exported) +
           ' s (build ' + seconds(started, built) + ' s, export ' + seconds(built, exported) + ' s)');
 // What the build placed but could not fill as the data asked, one line each.
 if (problems.length)

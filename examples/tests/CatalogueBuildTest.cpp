@@ -375,7 +375,14 @@ TEST(CatalogueBuildTest, DataProblemsAreNamedInTheSummary)
         std::map<std::string, std::string> settings = {}; // of the base setting
     } cases[] = {
         {"duplicate key", [](auto& rows) { rows[40][0] = "KX005"; },
-         "1 duplicate key, a card for its first record only: KX005 (records 5 and 40)"},
+         "1 duplicate key, a card for its first record only: KX005 (lines 6 and 41)"},
+        {"duplicate key after a line without a key",
+         [](auto& rows)
+         {
+             rows[2][0] = " ";
+             rows[40][0] = "KX005";
+         },
+         "1 duplicate key, a card for its first record only: KX005 (lines 6 and 41)"},
         {"key longer than the limit", [](auto& rows) { rows[7][0] = std::string(1025, 'K'); },
          "1 line with a key longer than 1,024 characters skipped (no card): line 8"},
         {"wrong check digit", [](auto& rows) { rows[3][4] = "4006381330214"; },
@@ -450,8 +457,8 @@ TEST(CatalogueBuildTest, ALineRepeatingAKeyPlacesNoCardAndTheRefreshAgrees)
     ASSERT_EQ(build.Build(&said), 0) << said;
     EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 40"), std::string::npos)
         << said;
-    EXPECT_NE(said.find("\n1 duplicate key, a card for its first record only: KX005 (records 5 "
-                        "and 41)\n"),
+    EXPECT_NE(said.find("\n1 duplicate key, a card for its first record only: KX005 (lines 6 "
+                        "and 42)\n"),
               std::string::npos)
         << said;
     for (int page = 1; page <= PageCount(build.Pdf()); ++page)

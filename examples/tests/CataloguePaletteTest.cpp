@@ -97,7 +97,7 @@ TEST(CataloguePaletteTest, TheOtherProblemsAreToldInOneAlertAsTheSummaryTellsThe
         "2 lines without a key skipped (no card): lines 43, 44",
         "1 merge field not in the data: [Description] (did you mean [Descripton]?); the data's "
         "fields: [ID], [Name], [Descripton], [Price], [EAN], [Image] and [Group]",
-        "1 duplicate key, a card for its first record only: KX005 (records 5 and 41)",
+        "1 duplicate key, a card for its first record only: KX005 (lines 6 and 42)",
         "1 field whose values stand in quotes, which are part of each value (a TAB-separated "
         "file base has no text qualifiers): [Name]",
         "the image folder /nonexistent-kx-images/ does not exist: 40 pictures missing",

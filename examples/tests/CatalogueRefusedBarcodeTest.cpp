@@ -101,7 +101,8 @@ TEST(CatalogueRefusedBarcodeTest, ABuiltCardWithARefusedEanCarriesNoOtherProduct
         WriteFileBase(build.FileBase(), rows);
         std::string said;
         ASSERT_EQ(build.Build(&said), 0) << said;
-        EXPECT_NE(said.find("pages: 10, items: 240, records: 40"), std::string::npos) << said;
+        EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 39,"), std::string::npos)
+            << said;
         EXPECT_NE(said.find("\n2 lines without a key skipped (no card): lines 4, 43\n"),
                   std::string::npos)
             << said;
