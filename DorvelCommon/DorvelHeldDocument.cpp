@@ -29,20 +29,25 @@ DorvelHeldDocument::DorvelHeldDocument(const UIDList& items)
             InterfacePtr<IDocument>(UIDRef(dataBase, dataBase->GetRootUID()), UseDefaultIID()));
 }
 
-IDocument* DorvelHeldDocument::Get() const
+IDocument* OpenDocumentOf(const IDataBase* taken, uint64 stamp)
 {
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
                                                               : nullptr);
     InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
-    if (m_dataBase == nullptr || documents == nullptr)
+    if (taken == nullptr || documents == nullptr)
         return nullptr;
     for (int32 i = 0; i < documents->GetDocCount(); ++i)
         if (IDocument* document = documents->GetNthDoc(i);
             document != nullptr &&
-            IsSameDataBase(document->GetDocumentDataBase(), m_dataBase, m_stamp))
+            IsSameDataBase(document->GetDocumentDataBase(), taken, stamp))
             return document;
     return nullptr;
+}
+
+IDocument* DorvelHeldDocument::Get() const
+{
+    return OpenDocumentOf(m_dataBase, m_stamp);
 }
 
 UIDList DorvelHeldDocument::LiveItems(const UIDList& items) const

@@ -45,6 +45,8 @@ private:
 // (GetChangeStamp) was `stamp`, however much it changed since: false for another database made
 // at the same address since. `taken` is not read.
 bool IsSameDataBase(const IDataBase* live, const IDataBase* taken, uint64 stamp);
+// The open document whose database is `taken` (as IsSameDataBase has it); nil when none is.
+IDocument* OpenDocumentOf(const IDataBase* taken, uint64 stamp);
 
 // "There is no document open to PURPOSE.": what a command that needs a document tells the user
 // when none is open.

@@ -363,6 +363,33 @@ int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal col
     return drawn;
 }
 
+void DeleteOwnedGuidesOutside(const IDocument* keep, DorvelOwnedGuides& owned)
+{
+    IDocument* holder = OpenDocumentOf(owned.dataBase, owned.stamp);
+    if (holder == nullptr)
+    {
+        owned = DorvelOwnedGuides{};
+        return;
+    }
+    if (holder == keep)
+        return;
+    IDataBase* dataBase = ::GetDataBase(holder);
+    UIDList guides(dataBase);
+    // An undo may have taken some away.
+    for (const uint32 guide : owned.guides)
+        if (dataBase->IsValidUID(UID(guide)))
+            guides.Append(UID(guide));
+    owned = DorvelOwnedGuides{};
+    if (guides.IsEmpty())
+        return;
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Delete Grid Guides");
+    DeletePageItems(guides);
+    if (sequence != nullptr)
+        CmdUtils::EndCommandSequence(sequence);
+}
+
 void CreateSingleGuide(UIDRef parent, int horizontal, PMReal position, UID page)
 {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewGuideCmdBoss));

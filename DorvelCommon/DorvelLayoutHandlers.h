@@ -55,6 +55,9 @@ struct DorvelOwnedGuides
 // and holds the guides drawn now besides those drawn before. Linear in the guides.
 int ReplaceOwnedGuidesCmd(IDocument* document, int rows, int columns, PMReal columnGutter,
                           PMReal rowGutter, DorvelOwnedGuides& owned);
+// Deletes the caller's own guides (`owned`) from their document, as one undo step, when that
+// document is open and is not `keep`; `owned` then names no document.
+void DeleteOwnedGuidesOutside(const IDocument* keep, DorvelOwnedGuides& owned);
 // One ruler guide under `parent` (a spread layer): horizontal (1) at y or vertical (0) at x, in
 // spread coordinates, belonging to `page`.
 void CreateSingleGuide(UIDRef parent, int horizontal, PMReal position, UID page);

@@ -10,6 +10,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "KxMainID.h"
+#include "KxMainPreviewFrames.h"
 #include "Utils.h"
 
 namespace
@@ -76,7 +77,8 @@ void InsertPersistentDataOneObject(const UIDRef& item, PMString label)
         return;
     }
     data->Set(label, kLabelWidth, kLabelSize, kLabelVisible);
-    CmdUtils::ProcessCommand(command);
+    if (CmdUtils::ProcessCommand(command) == kSuccess && IsPreviewItemLabel(label))
+        NotePreviewPlaced(item);
 }
 
 void ShowBuiltOrderPersist(UIDList items)

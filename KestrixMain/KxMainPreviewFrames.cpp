@@ -2,6 +2,7 @@
 
 #include "CmdUtils.h"
 #include "DorvelDialogHandlers.h"
+#include "DorvelHeldDocument.h"
 #include "DorvelStyleHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "FileUtils.h"
@@ -21,6 +22,8 @@
 #include "Utils.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 #include "DorvelLayoutHandlers.h"
 
 namespace
@@ -95,21 +98,23 @@ bool ReplaceFrameText(const UIDRef& frame, const PMString& text)
     return true;
 }
 
-void DeletePreviewObjectCmd()
+namespace
 {
-    Utils<ILayoutUIUtils> layout;
-    IDocument* document = layout != nullptr ? layout->GetFrontDocument() : nullptr;
-    InterfacePtr<ILayoutControlData> view(layout != nullptr ? layout->QueryFrontLayoutData()
-                                                            : nullptr);
-    if (document == nullptr || view == nullptr)
+
+// The document that received the last preview item: a preview is deleted from it though another
+// document has come to the front since.
+std::optional<DorvelHeldDocument>& PreviewHolder()
+{
+    static std::optional<DorvelHeldDocument> holder;
+    return holder;
+}
+
+void DeletePreviewsOnSpread(const UIDRef& spreadRef)
+{
+    InterfacePtr<ISpread> spread(spreadRef, UseDefaultIID());
+    IDataBase* dataBase = spreadRef.GetDataBase();
+    if (spread == nullptr || dataBase == nullptr)
         return;
-    InterfacePtr<ISpread> spread(view->GetSpreadRef(), UseDefaultIID());
-    if (spread == nullptr)
-        return;
-    IDataBase* dataBase = view->GetSpreadRef().GetDataBase();
-    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
-    if (sequence != nullptr)
-        sequence->SetName("Delete Previews");
     for (int32 page = 0; page < spread->GetNumPages(); ++page)
     {
         UIDList items(dataBase);
@@ -125,8 +130,49 @@ void DeletePreviewObjectCmd()
                 DeletePageItems(UIDList(item));
         }
     }
+}
+
+// One undo step in the document of the spreads.
+void DeletePreviewsOnSpreads(const std::vector<UIDRef>& spreads)
+{
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Delete Previews");
+    for (const UIDRef& spread : spreads)
+        DeletePreviewsOnSpread(spread);
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);
+}
+
+} // namespace
+
+void NotePreviewPlaced(const UIDRef& item)
+{
+    if (item.GetDataBase() != nullptr)
+        PreviewHolder().emplace(UIDList(item));
+}
+
+void DeletePreviewObjectCmd()
+{
+    Utils<ILayoutUIUtils> layout;
+    IDocument* front = layout != nullptr ? layout->GetFrontDocument() : nullptr;
+    InterfacePtr<ILayoutControlData> view(layout != nullptr ? layout->QueryFrontLayoutData()
+                                                            : nullptr);
+    if (front != nullptr && view != nullptr)
+        DeletePreviewsOnSpreads({view->GetSpreadRef()});
+    IDocument* holder = PreviewHolder() ? PreviewHolder()->Get() : nullptr;
+    if (holder == front)
+        return;
+    // Its preview may be on any of its spreads: the view it was placed in has gone to the back.
+    PreviewHolder().reset();
+    InterfacePtr<ISpreadList> spreadList(holder, UseDefaultIID());
+    if (spreadList == nullptr)
+        return;
+    IDataBase* dataBase = ::GetDataBase(holder);
+    std::vector<UIDRef> spreads;
+    for (int32 i = 0; i < spreadList->GetSpreadCount(); ++i)
+        spreads.emplace_back(dataBase, spreadList->GetNthSpreadUID(i));
+    DeletePreviewsOnSpreads(spreads);
 }
 
 void InsertSelectedFramesWithText(PMString itemName, UIDList frames)

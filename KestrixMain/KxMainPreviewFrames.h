@@ -8,8 +8,11 @@
 
 class IDocument;
 
-// Deletes the preview items on the pages of the front view's spread (one undo step).
+// Deletes the preview items on the pages of the front view's spread, and those of the document
+// that received the last preview item when it is no longer in front (one undo step each).
 void DeletePreviewObjectCmd();
+// Notes the document of an item just labelled as a preview.
+void NotePreviewPlaced(const UIDRef& item);
 // Colours the preview frames of the list for the item name and writes it into them ("Ad" asks
 // for an image file per frame); one undo step.
 void InsertSelectedFramesWithText(PMString itemName, UIDList frames);

@@ -20,6 +20,7 @@
 #include "KxUIGlobals.h"
 #include "KxUIGridFields.h"
 #include "KxUIPalView.h"
+#include "KxUIWidgetFunctions.h"
 #include "Utils.h"
 
 #include <filesystem>
@@ -92,6 +93,8 @@ void DeletePreviewCmd()
 {
     if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
         engine->DeletePreview();
+    // The grid drawn with a preview in another document is that preview's.
+    DeletePaletteGuidesOutsideFront();
 }
 
 // Whether a build or the refresh pass works on the document: a script of it chose a design. A

@@ -189,10 +189,21 @@ void DoDialog(int32 rsrcID, uint32)
         dialog->Open();
 }
 
+namespace
+{
+// Only the guides the palette drew are replaced; the user's own guides stay.
+DorvelOwnedGuides paletteGuides;
+} // namespace
+
+void DeletePaletteGuidesOutsideFront()
+{
+    DeleteOwnedGuidesOutside(GetFrontDocument(), paletteGuides);
+}
+
 void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal verticalGap)
 {
-    // Only the guides the palette drew are replaced; the user's own guides stay.
-    static DorvelOwnedGuides paletteGuides;
+    // The grid of the document in front replaces the one drawn in another document.
+    DeletePaletteGuidesOutsideFront();
     IDocument* document = GetFrontDocument();
     // Not while a build or the refresh pass works on it (a script of it set the grid): the
     // build would take the guides for part of its cards.

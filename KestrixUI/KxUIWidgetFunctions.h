@@ -56,3 +56,5 @@ void DoDialog(int32 rsrcID, uint32 unused = 0);
 // Guides of a rows x columns grid over the margin area of the front document's active page. The
 // guides drawn by the previous call are replaced; other guides stay.
 void CreateGuides(int32 rows, int32 columns, PMReal horizontalGap, PMReal verticalGap);
+// Deletes the guides the palette drew in a document that is no longer in front.
+void DeletePaletteGuidesOutsideFront();

@@ -3,6 +3,7 @@
 // sentences: a DataID the data lacks refuses the create and the calculation before anything is
 // built; the other problems come in one alert after the build, which lists each kind as the
 // example's summary does; the update names the items it cannot link to a record.
+// A create in another document than the one the design was chosen in leaves no preview behind.
 #include "CatalogueBuildFixture.h"
 
 using namespace catalogue::test;
@@ -298,4 +299,17 @@ TEST(CataloguePaletteTest, ABlankDataLineKeepsItsPlaceInAPageDesign)
                 << said;
         }
     }
+}
+
+// The design chosen (its preview placed, the grid drawn) in one document and create pressed with
+// another in front: the first keeps neither the preview nor the palette's guides; the other is
+// built.
+TEST(CataloguePaletteTest, ACreateInAnotherDocumentTakesThePreviewAndGuidesAway)
+{
+    PaletteBuild build;
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"choose", "second", "press"}), 0) << errors;
+    EXPECT_EQ(said, "choose: true\nsecond: true\npress: true\nitems: 0, linked: 0, guides: 0\n"
+                    "items: 240, linked: 200, guides: 0\n")
+        << errors;
 }

@@ -4,12 +4,14 @@
 // chooses a page design too, which "create" then builds; each BUTTON
 // ("create": the item design on a grid of four rows of one column; "update"; "calculate": the
 // calculation "Non-Breaking-Vertical"; "writeback": the palette menu's "Write Linked Text Back")
-// is clicked in turn; save:DOC.indd saves the document
+// is clicked in turn; "choose" makes the choices of "create" without clicking it, "press" clicks
+// create alone, "second" brings a new document to the front; save:DOC.indd saves the document
 // after them; places writes then which record key each page's items carry ("-" for none).
 // Each alert is written as "alert:" and its lines, then how many page items the
 // document holds and how many of them are linked to a base (settings stored in the data
-// string's fourth field; the palette's design preview is not linked).
-var doc = null;
+// string's fourth field; the palette's design preview is not linked); with "second", with
+// how many of them are guides, and the same of the second document after it.
+var doc = null, second = null;
 var buttons = [];
 var saveAs = '', pageDesign = '', places = false;
 for (var i = 1; i < arguments.length; ++i) {
@@ -38,14 +40,20 @@ var kItemDesigns = 0xAFE02, kPageDesigns = 0xAFE18, kRows = 0xAFE06, kColumns = 
 var kCalcMode = 0xAFE14, kBasicMode = 0xAFE13, kCalcTypes = 0xAFEA4;
 for (var b = 0; b < buttons.length; ++b) {
     var clicked = false;
-    if (buttons[b] === 'create') {
+    if (buttons[b] === 'create' || buttons[b] === 'choose') {
         palette.click(kBasicMode);
         palette.chooseEntry(kItemDesigns, arguments[0]);
         palette.typeText(kRows, '4');
         palette.typeText(kColumns, '1');
         if (pageDesign)
             palette.chooseEntry(kPageDesigns, pageDesign);
+        clicked = buttons[b] === 'create' ? palette.click(kCreate) : true;
+    } else if (buttons[b] === 'press') {
         clicked = palette.click(kCreate);
+    } else if (buttons[b] === 'second') {
+        second = app.documents.add();
+        app.ui.openLayoutWindow(second);
+        clicked = true;
     } else if (buttons[b] === 'update') {
         clicked = palette.click(kUpdate);
     } else if (buttons[b] === 'writeback') {
@@ -73,11 +81,19 @@ if (places) {
     }
     $.writeln('places: ' + keys.join(' '));
 }
-var items = doc.allPageItems, linked = 0;
-for (var n = 0; n < items.length; ++n) {
-    try {
-        linked += items[n].kxsqlData.split('***DelPart***')[3] ? 1 : 0;
-    } catch (unlinked) {
+function tellItems(document) {
+    var items = document.allPageItems, linked = 0, guides = 0;
+    for (var n = 0; n < items.length; ++n) {
+        if (items[n].kind === 'Guide')
+            ++guides;
+        try {
+            linked += items[n].kxsqlData.split('***DelPart***')[3] ? 1 : 0;
+        } catch (unlinked) {
+        }
     }
+    $.writeln('items: ' + items.length + ', linked: ' + linked +
+              (second ? ', guides: ' + guides : ''));
 }
-$.writeln('items: ' + items.length + ', linked: ' + linked);
+tellItems(doc);
+if (second)
+    tellItems(second);
