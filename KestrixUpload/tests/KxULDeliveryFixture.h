@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KxULPlugInFixture.h"
+#include "ui/Choosers.h"
 
 #include <sys/wait.h>
 
@@ -37,6 +38,25 @@ inline int RunTool(const std::string& command, std::string* output = nullptr)
 class UploadDelivery : public UploadPlugInTest
 {
 protected:
+    // The dialog in Http mode: the groups listed by a job server on listerPort, "GroupA" chosen,
+    // then uploadPort typed as the port and OK pressed (a job sent where no server may answer).
+    static void UploadToPortAfterListingGroups(int listerPort, int uploadPort)
+    {
+        RunUpload(
+            [&](IDialog& dialog)
+            {
+                IControlView* panel = dialog.GetDialogPanel();
+                kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                                 PMString(std::to_string(listerPort)));
+                kx::ui::Click(panel, kKxULRefreshWidgetID);
+                kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
+                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
+                                 PMString(std::to_string(uploadPort)));
+                kx::ui::PressOK(dialog);
+            });
+    }
+
     // Every request the server recorded, in order; the POSTs only when asked.
     std::vector<Received> Requests(const std::string& serverFolder, bool postsOnly) const
     {

@@ -171,18 +171,7 @@ TEST_F(UploadDelivery, AFailedTransferStopsTheJobWithOneAlertAndKeepsItsFilesOnc
                 std::make_unique<kx::test::JobServer>(folder.Path(serverFolder), c.serverOptions);
         const int port = server ? server->Port() : kx::test::UnusedLoopbackPort();
         WritePrefs(SettingsText("", "Http", "", "/", true));
-        RunUpload(
-            [&](IDialog& dialog)
-            {
-                IControlView* panel = dialog.GetDialogPanel();
-                kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
-                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
-                                 PMString(std::to_string(lister.Port())));
-                kx::ui::Click(panel, kKxULRefreshWidgetID);
-                kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
-                kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
-                kx::ui::PressOK(dialog);
-            });
+        UploadToPortAfterListingGroups(lister.Port(), port);
         EXPECT_EQ(Requests(serverFolder, true).size(), c.postsReceived)
             << "no transfer after the failure";
         const std::vector<std::string> alerts = Alerts();
@@ -214,18 +203,7 @@ TEST_F(UploadDelivery, AJobOfOneFileNotDeliveredIsToldInTheSingular)
     kx::test::JobServer lister(folder.Path("lister"));
     const int port = kx::test::UnusedLoopbackPort();
     WritePrefs(SettingsText("", "Http", "", "/", false));
-    RunUpload(
-        [&](IDialog& dialog)
-        {
-            IControlView* panel = dialog.GetDialogPanel();
-            kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
-            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID,
-                             PMString(std::to_string(lister.Port())));
-            kx::ui::Click(panel, kKxULRefreshWidgetID);
-            kx::ui::ChooseEntry(panel, kKxULClientGroupWidgetID, PMString("GroupA"));
-            kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, PMString(std::to_string(port)));
-            kx::ui::PressOK(dialog);
-        });
+    UploadToPortAfterListingGroups(lister.Port(), port);
     const std::vector<std::string> alerts = Alerts();
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back(), "The upload did not start: no connection to the job server "
