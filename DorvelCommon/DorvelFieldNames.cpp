@@ -1,5 +1,6 @@
 #include "DorvelFieldNames.h"
 
+#include "TextExcerpt.h"
 #include "WideString.h"
 
 #include <algorithm>
@@ -129,6 +130,27 @@ std::string ListedNames(const std::vector<std::u16string_view>& names, std::stri
     if (names.size() > shown)
         text += ", and " + std::to_string(names.size() - shown) + " more";
     return text;
+}
+
+std::string LackedFieldEnding(const std::vector<std::u16string_view>& fields,
+                              std::u16string_view wanted, std::size_t listed)
+{
+    const std::u16string_view nearest = NearestName(fields, wanted);
+    auto excerpt = [](std::u16string_view name)
+    { return kx::Excerpt(WideString(std::u16string(name)).GetUTF8String()); };
+    std::string ending;
+    if (StandsInQuotes(nearest) && !StandsInQuotes(wanted))
+        ending = ": the data's field names stand in quotes, which are part of each name (its "
+                 "field " +
+                 excerpt(nearest) + ").";
+    else if (!nearest.empty())
+        ending = ": did you mean \"" + excerpt(nearest) + "\"?";
+    else
+        ending = ".";
+    if (fields.empty())
+        return ending;
+    return ending + (fields.size() == 1 ? " Its field is " : " Its fields are ") +
+           ListedNames(fields, "\"", "\"", listed) + ".";
 }
 
 } // namespace DorvelFieldNames

@@ -30,4 +30,12 @@ std::u16string_view NearestName(const std::vector<std::u16string_view>& names,
 std::string ListedNames(const std::vector<std::u16string_view>& names, std::string_view open,
                         std::string_view close, std::size_t listed);
 
+// The end of a sentence that tells a field `wanted` which the data lacks, after its "..., which
+// its data does not have": ": did you mean "Name"?" (or, where the data's names stand in quotes
+// and wanted does not, that they do, naming the nearest), else "."; then " Its fields are "
+// and the first `listed` of fields in quotes, with a full stop. Long names are cut as a refusal
+// quotes a value (TextExcerpt.h).
+std::string LackedFieldEnding(const std::vector<std::u16string_view>& fields,
+                              std::u16string_view wanted, std::size_t listed = 10);
+
 } // namespace DorvelFieldNames

@@ -1,10 +1,13 @@
 // Why a MySQL base cannot be read, as the client library reports it (DorvelSQL.h).
 #include "DorvelSQL.h"
 #include "DorvelSQLConnection.h"
+#include "DorvelSQLStatements.h"
+#include "KXCOSearch.h"
 
 #include <errmsg.h>
 #include <mysqld_error.h>
 
+#include <memory>
 #include <string>
 
 using DorvelSQL::Connection;
@@ -80,4 +83,30 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
                         " cannot be read (" + connection.Error() + ").");
     }
     return PMString();
+}
+
+PMString WhyDataQueryRefusedSQL(const PMString& host, int32 port, const PMString& user,
+                                const PMString& password, const PMString& database,
+                                const PMString& table, const PMString& query)
+{
+    const std::string queryText = query.GetUTF8String();
+    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText);
+    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
+        return PMString();
+    Connection connection(host, port, user, password, &database);
+    if (!connection.IsOpen())
+        return PMString();
+    // The statement of the grouped loop, as the server reads it: prepared, never run.
+    const std::string sql =
+        kind == KXCOSearch::SearchKind::Statement
+            ? queryText
+            : "SELECT * FROM " + DorvelSQL::QuoteTable(table.GetUTF8String()) + " " + queryText;
+    const std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> statement(
+        mysql_stmt_init(connection.Handle()), &mysql_stmt_close);
+    if (statement == nullptr || mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) == 0)
+        return PMString();
+    return PMString("is refused by " + ServerText(host, port) + " (error " +
+                    std::to_string(mysql_stmt_errno(statement.get())) + ", SQLSTATE " +
+                    mysql_stmt_sqlstate(statement.get()) + ": " +
+                    mysql_stmt_error(statement.get()) + ").");
 }

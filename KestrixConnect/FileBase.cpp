@@ -374,6 +374,15 @@ int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& conditi
 {
     DorvelTable::TableText table;
     ReadTable(path, table);
+    // A condition the file base refuses reads nothing, as a file that cannot be read: the
+    // caller's base check tells why (IKXCOBaseCheck.h).
+    if (!condition.empty() &&
+        LineCondition(WideString(condition), HeaderText(table.Header())).Refused())
+    {
+        header.clear();
+        out.clear();
+        return 0;
+    }
     // The larger of the header line and the lines after it is made of the table's own text,
     // the other copied: a header of many fields is held once, not beside a copy of itself.
     const std::size_t headerUnits = table.Header().size();

@@ -34,7 +34,9 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling, const PMString& keyField);
-// fetchColumnListFile and fetchRecordGroupLoopFile from one read of the file.
+// fetchColumnListFile and fetchRecordGroupLoopFile from one read of the file; a condition that
+// the file base refuses (LineCondition in FileBaseSearch.h) gives neither field names nor lines,
+// as a file that cannot be read does.
 int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
                                    WideString& header, WideString& out,
                                    const PMString& groupField, const PMString& groupContents,
@@ -49,8 +51,8 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
                                   const PMString& keyField, const PMString& keyValue,
                                   const PMString& path);
 
-// Splits "where field operator 'value'" (condition begins with the word) into its parts
-// (appended to the outputs).
+// Splits "where field = 'value'" or "where field like 'value'" into its parts (appended to the
+// outputs); a condition of another form appends nothing (ReadFileCondition, FileBaseSearch.h).
 void FindFieldAndValueFromWhere(WideString& op, WideString& field, WideString& value,
                                 const WideString& condition);
 // Whether line (TAB-separated values) satisfies condition, case-insensitively (see

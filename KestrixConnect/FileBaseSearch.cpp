@@ -2,8 +2,10 @@
 
 #include "FileBase.h"
 
+#include "DorvelFieldNames.h"
 #include "DorvelTableText.h"
 #include "DorvelTextCore.h"
+#include "TextExcerpt.h"
 
 #include <algorithm>
 
@@ -37,19 +39,135 @@ bool IsWordChar(char16_t c)
            (c >= u'A' && c <= u'Z');
 }
 
-// Where the whole word "where" starts in a lower-case text; npos when it is only part of a
-// word ("elsewhere") or absent.
+char16_t FoldedASCII(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 0x20) : c;
+}
+
+// Whether text at `at` holds the lower-case ASCII word, in any letter case.
+bool HoldsWordAt(std::u16string_view text, std::size_t at, std::u16string_view word)
+{
+    if (at + word.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (FoldedASCII(text[at + i]) != word[i])
+            return false;
+    const bool before = at == 0 || !IsWordChar(text[at - 1]);
+    const bool after = at + word.size() == text.size() || !IsWordChar(text[at + word.size()]);
+    return before && after;
+}
+
+// Where the whole word "where" (any letter case) starts; npos when it is only part of a word
+// ("elsewhere") or absent.
 std::size_t WhereWord(std::u16string_view text)
 {
-    for (std::size_t at = text.find(u"where"); at != std::u16string_view::npos;
-         at = text.find(u"where", at + 1))
-    {
-        const bool before = at == 0 || !IsWordChar(text[at - 1]);
-        const bool after = at + 5 == text.size() || !IsWordChar(text[at + 5]);
-        if (before && after)
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (HoldsWordAt(text, at, u"where"))
             return at;
-    }
     return std::u16string_view::npos;
+}
+
+std::string UTF8(std::u16string_view text)
+{
+    return WideString(std::u16string(text)).GetUTF8String();
+}
+
+// A piece of the condition as a refusal quotes it.
+std::string QuotedPiece(std::u16string_view text)
+{
+    return "\"" + kx::Excerpt(UTF8(text), 60) + "\"";
+}
+
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Characters that end a field name and make up an operator written as a sign.
+bool IsOperatorSign(char16_t c)
+{
+    return c == u'=' || c == u'<' || c == u'>' || c == u'!';
+}
+
+bool IsASCIILetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Reads the comparison after "where" (at: just after the word) into condition.
+void ReadComparison(std::u16string_view text, std::size_t at, FileCondition& condition)
+{
+    auto refuse = [&condition](std::string why)
+    {
+        condition.kind = FileCondition::Kind::Refused;
+        condition.refusal = std::move(why);
+    };
+    auto skipSpaces = [&text](std::size_t from)
+    {
+        while (from < text.size() && IsSpace(text[from]))
+            ++from;
+        return from;
+    };
+    at = skipSpaces(at);
+    const std::size_t fieldStart = at;
+    while (at < text.size() && !IsSpace(text[at]) && !IsOperatorSign(text[at]) && text[at] != u'\'')
+        ++at;
+    const std::u16string_view field = text.substr(fieldStart, at - fieldStart);
+    if (field.empty())
+        return refuse("no field follows its WHERE");
+    at = skipSpaces(at);
+    const std::size_t opStart = at;
+    if (at < text.size() && IsOperatorSign(text[at]))
+        while (at < text.size() && IsOperatorSign(text[at]))
+            ++at;
+    else
+    {
+        while (at < text.size() && IsASCIILetter(text[at]))
+            ++at;
+        // "NOT LIKE" is told as one operator.
+        if (const std::size_t next = skipSpaces(at);
+            HoldsWordAt(text, opStart, u"not") && HoldsWordAt(text, next, u"like"))
+            at = next + 4;
+    }
+    const std::u16string_view op = text.substr(opStart, at - opStart);
+    if (op.empty())
+        return refuse("no operator follows its field " + QuotedPiece(field));
+    if (op != u"=" && !HoldsWordAt(text, opStart, u"like"))
+        return refuse("its operator " + QuotedPiece(op) + " is neither \"=\" nor \"LIKE\"");
+    at = skipSpaces(at);
+    if (at == text.size())
+        return refuse("no value follows its operator");
+    if (text[at] != u'\'')
+        return refuse("its value is not between single quotes");
+    std::u16string value;
+    bool closed = false;
+    for (++at; at < text.size(); ++at)
+    {
+        if (text[at] != u'\'')
+            value += text[at];
+        else if (at + 1 < text.size() && text[at + 1] == u'\'')
+            value += text[at++]; // a quote inside the value is written twice
+        else
+        {
+            closed = true;
+            ++at;
+            break;
+        }
+    }
+    if (!closed)
+        return refuse("its value has no closing quote");
+    at = skipSpaces(at);
+    if (at < text.size())
+    {
+        const std::u16string_view rest = text.substr(at);
+        if (HoldsWordAt(text, at, u"and") || HoldsWordAt(text, at, u"or"))
+            return refuse("it holds more than one comparison (" + QuotedPiece(rest) + ")");
+        return refuse("text follows its value (" + QuotedPiece(rest) + ")");
+    }
+    condition.kind = FileCondition::Kind::Comparison;
+    condition.field.assign(field);
+    condition.op.assign(op);
+    condition.text = std::move(value);
 }
 
 bool ValueMatches(std::u16string_view cell, std::u16string_view value)
@@ -73,31 +191,77 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
     return DorvelCore::ItemPosition(headerLine, separator, name);
 }
 
+FileCondition ReadFileCondition(std::u16string_view condition)
+{
+    FileCondition read;
+    if (condition.empty())
+        return read;
+    const std::size_t where = WhereWord(condition);
+    if (where == std::u16string_view::npos)
+    {
+        read.kind = FileCondition::Kind::Contains;
+        read.text.assign(condition);
+        return read;
+    }
+    const std::u16string_view before = condition.substr(0, where);
+    if (!std::all_of(before.begin(), before.end(), IsSpace))
+    {
+        read.kind = FileCondition::Kind::Refused;
+        read.refusal = "text stands before its WHERE (" + QuotedPiece(before) + ")";
+        return read;
+    }
+    ReadComparison(condition, where + 5, read);
+    return read;
+}
+
+std::string FileConditionProblem(std::u16string_view condition, std::u16string_view headerText,
+                                 const char* base)
+{
+    const FileCondition read = ReadFileCondition(condition);
+    if (read.kind == FileCondition::Kind::Refused)
+        return std::string("is not a condition a ") + base + " can read: " + read.refusal + ". A " +
+               base +
+               " takes one comparison after WHERE, field = 'value' or field LIKE 'value' (\"%\" "
+               "a wildcard at either end of the value, letter case ignored), or a text without "
+               "the word WHERE, looked for in every field.";
+    if (read.kind != FileCondition::Kind::Comparison)
+        return std::string();
+    // Field names compare without letter case, as the lines do.
+    std::u16string lowHeader, lowField;
+    LowerInto(headerText, lowHeader);
+    std::replace(lowHeader.begin(), lowHeader.end(), u'\t', u'\r');
+    LowerInto(read.field, lowField);
+    if (RealFieldIndex(lowHeader, u'\r', lowField) > 0)
+        return std::string();
+    return "names the field \"" + kx::Excerpt(UTF8(read.field)) +
+           "\", which its data does not have" +
+           DorvelFieldNames::LackedFieldEnding(DorvelFieldNames::HeaderNames(headerText),
+                                               read.field);
+}
+
 LineCondition::LineCondition(const WideString& condition, const WideString& headerText)
 {
-    if (condition.empty())
-        return;
-    std::u16string lowCondition;
-    LowerInto(condition.GetUTF16String(), lowCondition);
-    const std::size_t where = WhereWord(lowCondition);
-    if (where == std::u16string::npos)
+    const FileCondition read = ReadFileCondition(condition.GetUTF16String());
+    switch (read.kind)
     {
+    case FileCondition::Kind::Every:
+        return;
+    case FileCondition::Kind::Contains:
         _kind = Kind::Contains;
-        _text = std::move(lowCondition);
+        LowerInto(read.text, _text);
         return;
-    }
-    WideString op, field, value;
-    FindFieldAndValueFromWhere(op, field, value, WideString(lowCondition.substr(where)));
-    if (field.empty())
-    {
+    case FileCondition::Kind::Refused:
         _kind = Kind::Nothing;
         return;
+    case FileCondition::Kind::Comparison:
+        break;
     }
-    std::u16string lowHeader;
+    std::u16string lowHeader, lowField;
     LowerInto(headerText.GetUTF16String(), lowHeader);
-    _kind = Kind::Field;
-    _field = RealFieldIndex(lowHeader, u'\r', field.GetUTF16String());
-    _text = value.GetUTF16String();
+    LowerInto(read.field, lowField);
+    _field = RealFieldIndex(lowHeader, u'\r', lowField);
+    _kind = _field > 0 ? Kind::Field : Kind::Nothing;
+    LowerInto(read.text, _text);
 }
 
 bool LineCondition::Matches(std::u16string_view line) const
@@ -114,8 +278,7 @@ bool LineCondition::Matches(std::u16string_view line) const
     case Kind::Field:
         // Lower case never makes or takes a TAB, so the field of the lower-case line is the
         // lower case of the field.
-        LowerInto(_field > 0 ? DorvelTable::TableField(line, _field) : std::u16string_view(),
-                  _lower);
+        LowerInto(DorvelTable::TableField(line, _field), _lower);
         return ValueMatches(_lower, _text);
     }
     return false;
@@ -124,31 +287,12 @@ bool LineCondition::Matches(std::u16string_view line) const
 void FindFieldAndValueFromWhere(WideString& op, WideString& field, WideString& value,
                                 const WideString& condition)
 {
-    const std::u16string& text = condition.GetUTF16String();
-    auto skipSpaces = [&](std::size_t at)
-    {
-        while (at < text.size() && text[at] == u' ')
-            ++at;
-        return at;
-    };
-    auto word = [&](std::size_t& at)
-    {
-        std::size_t end = std::min(text.find(u' ', at), text.size());
-        std::u16string part = text.substr(at, end - at);
-        at = end;
-        return part;
-    };
-    std::size_t at = std::min(text.find(u' ', std::min<std::size_t>(5, text.size())), text.size());
-    at = skipSpaces(at);
-    field.Append(WideString(word(at)));
-    at = skipSpaces(at);
-    op.Append(WideString(word(at)));
-    if (at < text.size())
-        ++at;
-    if (at < text.size() && text[at] == u'\'')
-        ++at;
-    std::size_t end = std::min(text.find(u'\'', at), text.size());
-    value.Append(WideString(text.substr(at, end - at)));
+    const FileCondition read = ReadFileCondition(condition.GetUTF16String());
+    if (read.kind != FileCondition::Kind::Comparison)
+        return;
+    op.Append(WideString(read.op));
+    field.Append(WideString(read.field));
+    value.Append(WideString(read.text));
 }
 
 bool SearchIncludedInLine(const WideString& line, const WideString& condition,

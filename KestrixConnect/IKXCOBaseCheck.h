@@ -19,7 +19,15 @@ public:
     // reached, refuses the user or has no such database or table, an ODBC data source that
     // cannot be connected to or whose table cannot be read (with the driver's diagnostic), a
     // script base whose data script is missing, outside the trusted script folders (naming
-    // them), fails or returns no field names (the script is run once). An empty password is taken from the user's project settings, as the
-    // operations take it. No alert is shown.
+    // them), fails or returns no field names (the script is run once). An empty password is
+    // taken from the user's project settings, as the operations take it. No alert is shown.
     virtual PMString WhyUnreadable(PMString settings) = 0;
+    // WhyUnreadable, then why the base cannot read the settings' data query (value 16), for a
+    // caller that reads the records it selects (a build, a refresh of file-base tables): a
+    // condition of a file or script base in another form than the one they take, or of a field
+    // the data lacks (with the nearest field); a condition or statement that the MySQL server or
+    // the ODBC driver refuses (prepared, not run), with its error. The sentence names the base
+    // setting `setting` ("The DataQuery "Q" of the base setting "S" ..."), or, when it is empty,
+    // the base ("... of the file base "P" ...", "... of the table "T" ...").
+    virtual PMString WhyUnreadableWithQuery(PMString settings, PMString setting) = 0;
 };

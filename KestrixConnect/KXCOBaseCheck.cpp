@@ -5,12 +5,16 @@
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
 #include "DorvelTrustedScripts.h"
+#include "FileBaseSearch.h"
 #include "IKXCOBaseCheck.h"
 #include "ImplementationFactory.h"
 #include "KXCOSettings.h"
+#include "TextExcerpt.h"
 #include "iODBCConnecter.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace
@@ -21,22 +25,50 @@ std::string Quoted(const PMString& text)
     return "\"" + text.GetUTF8String() + "\"";
 }
 
-// Whether line 1 of a file base holds nothing but spaces and TABs, as the reader decodes the
-// file's first 64 KB (a header line is far shorter).
-bool FirstLineIsBlank(const PMString& path)
+// The header line of a file base as the reader decodes its first 64 KB (a header line is far
+// shorter); whole: those were all of the file. nullopt for a file without text.
+std::optional<std::u16string> FirstLine(const PMString& path, bool& whole)
 {
     constexpr std::size_t kFirstBytes = 65536;
     std::ifstream file(path.GetUTF8String(), std::ios::binary);
-    std::string bytes(kFirstBytes, '\0');
+    std::string bytes(kFirstBytes + 1, '\0');
     file.read(bytes.data(), std::streamsize(bytes.size()));
     bytes.resize(std::size_t(file.gcount()));
+    whole = bytes.size() <= kFirstBytes;
+    bytes.resize(std::min(bytes.size(), kFirstBytes));
     DorvelTable::TableText table;
-    return table.Decode(bytes) && !table.Text().empty() &&
-           DorvelTable::IsBlankLine(table.Header());
+    if (!table.Decode(bytes) || table.Text().empty())
+        return std::nullopt;
+    return std::u16string(table.Header());
 }
 
-// One sentence per cause, as the reader finds it before reading.
-PMString WhyFileBaseUnreadable(const PMString& path)
+// Why the file base cannot read the data query: its header as the first bytes give it, or, for a
+// field it seems to lack, as the whole file gives it (a header line longer than those bytes).
+std::string FileBaseQueryProblem(const PMString& path, const PMString& query,
+                                 std::u16string_view firstLine, bool whole)
+{
+    std::string problem = FileConditionProblem(query.GetUTF16String(), firstLine, "file base");
+    if (problem.empty() || whole ||
+        ReadFileCondition(query.GetUTF16String()).kind != FileCondition::Kind::Comparison)
+        return problem;
+    DorvelTable::TableText table;
+    if (table.Read(path) != DorvelTable::ReadStatus::Read)
+        return problem;
+    return FileConditionProblem(query.GetUTF16String(), table.Header(), "file base");
+}
+
+// The sentence of a data query that the base cannot read: subject names the base setting or the
+// base, predicate the cause.
+PMString DataQuerySentence(const PMString& query, const std::string& subject,
+                           const std::string& predicate)
+{
+    return PMString("The DataQuery \"" + kx::Excerpt(query.GetUTF8String()) + "\" of " + subject +
+                    " " + predicate);
+}
+
+// One sentence per cause, as the reader finds it before reading; then whether it can read the
+// data query. setting: the base setting's name, or empty.
+PMString WhyFileBaseUnreadable(const PMString& path, const PMString& query, const PMString& setting)
 {
     if (path.empty())
         return PMString("No file base is set.");
@@ -54,15 +86,28 @@ PMString WhyFileBaseUnreadable(const PMString& path)
     // Read as text, such a file would be a header of control bytes that names no DataID.
     if (const std::string why = DorvelTable::WhyNoTextTable(path); !why.empty())
         return PMString(fileBase + why);
-    if (check == DorvelTable::TableFileCheck::Readable && FirstLineIsBlank(path))
+    if (check != DorvelTable::TableFileCheck::Readable)
+        return PMString();
+    bool whole = false;
+    const std::optional<std::u16string> firstLine = FirstLine(path, whole);
+    if (firstLine && DorvelTable::IsBlankLine(*firstLine))
         // The reader takes line 1 for the field names, whatever it holds.
         return PMString("Line 1 of the file base " + Quoted(path) +
                         " is blank: the field names must be its first line.");
+    if (const std::string problem =
+            FileBaseQueryProblem(path, query, firstLine.value_or(std::u16string()), whole);
+        !problem.empty())
+        return DataQuerySentence(query,
+                                 setting.empty() ? "the file base " + Quoted(path)
+                                                 : "the base setting " + Quoted(setting),
+                                 problem);
     return PMString();
 }
 
-// The data script of a script base, run as the column list runs it.
-PMString WhyScriptBaseUnreadable(const KXCOSettings& s)
+// The data script of a script base, run as the column list runs it; then whether the base can
+// read the data query. setting: the base setting's name, or empty.
+PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
+                                 const PMString& setting)
 {
     if (s[19].empty())
         return PMString("No data script is set for the script base.");
@@ -81,7 +126,34 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s)
         return PMString(script + " failed: " + failure.GetUTF8String() + ".");
     if (header.empty())
         return PMString(script + " returned no field names.");
+    if (const std::string problem =
+            FileConditionProblem(query.GetUTF16String(), header.GetUTF16String(), "script base");
+        !problem.empty())
+        return DataQuerySentence(query,
+                                 setting.empty() ? "the script base " + Quoted(path)
+                                                 : "the base setting " + Quoted(setting),
+                                 problem);
     return PMString();
+}
+
+// Why a MySQL or ODBC base cannot read the data query: the server's or driver's refusal.
+PMString WhyServerRefusesQuery(const KXCOSettings& s, const PMString& query,
+                               const PMString& setting)
+{
+    if (query.empty())
+        return PMString();
+    const bool mySQL = s.Type() == kKXCOTypeMySQL;
+    const PMString refusal =
+        mySQL ? WhyDataQueryRefusedSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query)
+              : WhyDataQueryRefusedODBC(s[3], s[4], s[11], s[6], query);
+    if (refusal.empty())
+        return PMString();
+    const std::string table = "the table " + Quoted(s[6]);
+    return DataQuerySentence(query,
+                             !setting.empty() ? "the base setting " + Quoted(setting)
+                             : mySQL          ? table + " of the database " + Quoted(s[5])
+                                              : table,
+                             refusal.GetUTF8String());
 }
 
 } // namespace
@@ -93,19 +165,34 @@ public:
 
     PMString WhyUnreadable(PMString settings) override
     {
-        const KXCOSettings s(settings);
+        return Why(KXCOSettings(settings), false, PMString());
+    }
+
+    PMString WhyUnreadableWithQuery(PMString settings, PMString setting) override
+    {
+        return Why(KXCOSettings(settings), true, setting);
+    }
+
+private:
+    // query: whether the data query is looked at too, named by setting (when not empty).
+    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting)
+    {
+        const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile)
-            return WhyFileBaseUnreadable(s[12]);
-        if (s.Type() == kKXCOTypeMySQL)
-            return WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6]);
-        if (s.Type() == kKXCOTypeODBC)
-            return WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6]);
+            return WhyFileBaseUnreadable(s[12], dataQuery, setting);
         if (s.Type() == kKXCOTypeCustom)
-            return WhyScriptBaseUnreadable(s);
-        return PMString("The connection type " + Quoted(s.Type()) +
-                        " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
-                        Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
-                        Quoted(kKXCOTypeCustom) + ".");
+            return WhyScriptBaseUnreadable(s, dataQuery, setting);
+        PMString why;
+        if (s.Type() == kKXCOTypeMySQL)
+            why = WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6]);
+        else if (s.Type() == kKXCOTypeODBC)
+            why = WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6]);
+        else
+            return PMString("The connection type " + Quoted(s.Type()) +
+                            " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
+                            Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
+                            Quoted(kKXCOTypeCustom) + ".");
+        return why.empty() ? WhyServerRefusesQuery(s, dataQuery, setting) : why;
     }
 };
 

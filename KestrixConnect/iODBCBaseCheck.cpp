@@ -2,6 +2,7 @@
 // (iODBCConnecter.h).
 #include "iODBCConnecter.h"
 
+#include "KXCOSearch.h"
 #include "iODBCConnection.h"
 
 #include <string>
@@ -50,5 +51,28 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
         return PMString("The table " + Quoted(table) + " is not on the table list of " + source +
                         ".");
     return PMString("The table " + Quoted(table) + " of " + source + " cannot be read" +
+                    Diagnostic(connection) + ".");
+}
+
+PMString WhyDataQueryRefusedODBC(const PMString& user, const PMString& password,
+                                 const PMString& dataSource, const PMString& table,
+                                 const PMString& query)
+{
+    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(query.GetUTF8String());
+    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
+        return PMString();
+    Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return PMString();
+    connection.ForgetDiagnostic();
+    // The statement of the grouped loop, as the driver reads it.
+    const std::u16string sql = kind == KXCOSearch::SearchKind::Statement
+                                   ? query.GetUTF16String()
+                                   : u"SELECT * FROM " +
+                                         connection.QuoteTable(table.GetUTF16String()) + u" " +
+                                         query.GetUTF16String();
+    if (connection.Prepare(sql))
+        return PMString();
+    return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
                     Diagnostic(connection) + ".");
 }

@@ -329,6 +329,14 @@ bool Connection::SelectNothingFrom(const std::u16string& table)
     return false;
 }
 
+bool Connection::Prepare(std::u16string sql)
+{
+    if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))))
+        return Fail("SQLPrepare");
+    SQLFreeStmt(m_stmt, SQL_CLOSE);
+    return true;
+}
+
 std::u16string Connection::QuoteTable(const std::u16string& name)
 {
     return QuoteTableName(name, QuoteCharacter(),

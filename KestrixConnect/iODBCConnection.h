@@ -95,6 +95,10 @@ public:
     // when the driver refuses it.
     bool SelectNothingFrom(const std::u16string& table);
 
+    // Whether the driver takes sql: prepared, not run (a driver that prepares on the client
+    // takes what its server would refuse); false with diagnostics written when it refuses it.
+    bool Prepare(std::u16string sql);
+
     // A table name, qualified or not: each part between dots one identifier, a part that
     // stands in the driver's identifier quotes already as it is.
     std::u16string QuoteTable(const std::u16string& name);

@@ -7,6 +7,7 @@
 #include "DorvelUniCode.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IKXCOBaseCheck.h"
 #include "IKXSQLRemote.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
@@ -153,9 +154,15 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
     if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query).empty())
         return;
     // The base setting is looked for only to name it.
-    report->noRecord =
-        NoRecordProblem(SettingSubject(BaseSettingNameOf(settings, kBuildProduct)), header, data,
-                        idField, query);
+    const PMString name = BaseSettingNameOf(settings, kBuildProduct);
+    // A data query that the base did not read (refused by the server, a condition a file base
+    // cannot read) is told as such, not as one that matched no record.
+    if (!query.empty())
+        if (InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+            check != nullptr)
+            report->noRecord = check->WhyUnreadableWithQuery(settings, name);
+    if (report->noRecord.empty())
+        report->noRecord = NoRecordProblem(SettingSubject(name), header, data, idField, query);
 }
 
 bool RefusedForNoRecord(const PMString& logPath)
@@ -179,9 +186,21 @@ PMString KeyFieldRefusal(const WideString& header, const PMString& settings)
                            idField);
 }
 
+PMString ListFieldRefusal(const WideString& header, const PMString& settings)
+{
+    const PMString listField = myGetLine(settings, ';', 21);
+    if (MissingFieldProblem(std::string(), header, listField, "DataList").empty())
+        return PMString();
+    // The base setting is looked for only to name it.
+    return MissingFieldProblem(SettingSubject(BaseSettingNameOf(settings, kBuildProduct)), header,
+                               listField, "DataList");
+}
+
 bool RefusedForKeyField(const WideString& header, const PMString& settings, const PMString& logPath)
 {
-    const PMString refusal = KeyFieldRefusal(header, settings);
+    PMString refusal = KeyFieldRefusal(header, settings);
+    if (refusal.empty())
+        refusal = ListFieldRefusal(header, settings);
     if (refusal.empty())
         return false;
     DorvelLogFile(logPath, "Error:" + refusal);

@@ -81,16 +81,24 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
 // are, when one is. Empty when the data has the key field.
 PMString KeyFieldRefusal(const WideString& header, const PMString& settings);
 
+// Why a build from data with this header cannot list its records by the settings' list field
+// (value 21, the DataList): the header has field names but not that one (MissingFieldProblem,
+// naming the base setting as KeyFieldRefusal does). Empty when it has it or none is set.
+PMString ListFieldRefusal(const WideString& header, const PMString& settings);
+
 // Refuses a build whose data has field names but not the settings' key field (value 7), or whose
-// settings name none: the sentence (KeyFieldProblem, naming the base setting of the product's
-// project settings file that the settings are) goes to the log as an "Error:" entry and is told
-// as the report's only line, or at once when no report lives. False when the build may go on.
+// settings name none, or not their list field (ListFieldRefusal): the sentence (KeyFieldProblem,
+// naming the base setting of the product's project settings file that the settings are) goes to
+// the log as an "Error:" entry and is told as the report's only line, or at once when no report
+// lives. False when the build may go on.
 bool RefusedForKeyField(const WideString& header, const PMString& settings,
                         const PMString& logPath);
 
 // Refuses a build whose data as fetched holds no record (NoRecordProblem: none at all, or no line
-// with a key in the key field's column): the log has "Error:MainLoop No Text" and the sentence is
-// told as the report's only line. False when the build may go on or no report lives.
+// with a key in the key field's column; a data query that the base could not read is told with
+// the connector's base check instead, IKXCOBaseCheck::WhyUnreadableWithQuery): the log has
+// "Error:MainLoop No Text" and the sentence is told as the report's only line. False when the
+// build may go on or no report lives.
 bool RefusedForNoRecord(const PMString& logPath);
 
 // A build script that was not run, with the reason; false when no report lives.

@@ -134,16 +134,17 @@ IDocument* StillInFront(const DorvelHeldDocument& held, const char* outcome)
 }
 
 // Tells why the bases cannot be read, in one alert with a line per base, with the sentences of
-// the connector's base check (those with which the example's driver refuses a build). False,
-// and nothing told, when every base can be read or the connector is not installed.
-bool TellUnreadableBases(const std::vector<PMString>& bases)
+// the connector's base check (those with which the example's driver refuses a build); setting:
+// the base setting the bases are, named by the sentence of a data query, or empty. False, and
+// nothing told, when every base can be read or the connector is not installed.
+bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& setting = PMString())
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return false;
     PMString told;
     for (const PMString& settings : bases)
-        if (const PMString why = check->WhyUnreadable(settings); !why.empty())
+        if (const PMString why = check->WhyUnreadableWithQuery(settings, setting); !why.empty())
         {
             if (!told.empty())
                 told.Append(PMString("\r"));
@@ -388,7 +389,7 @@ void RunCreateCatalogue()
     // A refused build leaves no preview of its design behind, as the engine's refusals do not.
     const PMString path = ChosenDesignFile(pageChosen);
     if (engineInstalled && (TellUnreadableDesign(pageChosen, path) ||
-                            TellUnreadableBases({DatabaseSettings()})))
+                            TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
     {
         DeletePreviewCmd();
         return;
@@ -451,7 +452,7 @@ void RunCalculation()
         return;
     const PMString settings = DatabaseSettings();
     InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
-    if (engine != nullptr && TellUnreadableBases({settings}))
+    if (engine != nullptr && TellUnreadableBases({settings}, SelectedSettings))
         return;
     InterfacePtr<ITextModel> story;
     if ((calcType == "Measure Placement" || calcType == "Measure Placement-Inline") &&

@@ -142,21 +142,9 @@ PMString MissingFieldProblem(const std::string& subject, const WideString& heade
     if (field.empty() || fields.empty() ||
         std::find(fields.begin(), fields.end(), wanted) != fields.end())
         return PMString();
-    std::string sentence = subject + " names the field " + Quoted(field) + " as its " + tag +
-                           ", which its data does not have";
-    const std::u16string_view nearest = DorvelFieldNames::NearestName(fields, wanted);
-    if (DorvelFieldNames::StandsInQuotes(nearest) && !DorvelFieldNames::StandsInQuotes(wanted))
-        sentence += ": the data's field names stand in quotes, which are part of each name "
-                    "(its field " +
-                    kx::Excerpt(PMString(WideString(std::u16string(nearest))).GetUTF8String()) +
-                    ").";
-    else if (!nearest.empty())
-        sentence += ": did you mean " + Quoted(nearest) + "?";
-    else
-        sentence += ".";
-    sentence += (fields.size() == 1 ? " Its field is " : " Its fields are ") +
-                FieldsOfHeader(header, "\"", "\"") + ".";
-    return PMString(sentence);
+    return PMString(subject + " names the field " + Quoted(field) + " as its " + tag +
+                    ", which its data does not have" +
+                    DorvelFieldNames::LackedFieldEnding(fields, wanted, kListedNames));
 }
 
 PMString KeyFieldProblem(const std::string& subject, const WideString& header,

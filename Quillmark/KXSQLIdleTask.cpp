@@ -116,7 +116,7 @@ PMString WhyBaseUnreadable(const PMString& settings)
     InterfacePtr<IKXCOBaseCheck> check(
         why.empty() ? CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss) : nullptr);
     if (check != nullptr)
-        why = check->WhyUnreadable(settings);
+        why = check->WhyUnreadableWithQuery(settings, PMString());
     if (why.empty())
         why = PMString(BaseOfSettings(settings) + " delivered no field names.");
     return why;

@@ -116,7 +116,8 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     if (check == nullptr)
         return Refuse(error, "The data-source connector KestrixConnect is not installed.");
-    if (const PMString why = check->WhyUnreadable(settings); !why.empty())
+    if (const PMString why = check->WhyUnreadableWithQuery(settings, request.baseSetting);
+        !why.empty())
         return Refuse(error, UnreadableBase(why, settings, request.baseSetting));
 
     base.idField = BaseIDField;
