@@ -2,6 +2,7 @@
 // through the connector's interface.
 #include "SQLFixture.h"
 
+#include "DorvelTextHandlers.h"
 #include "IKXCOBaseCheck.h"
 #include "SilentListener.h"
 #include "iODBCConnecter.h"
@@ -417,6 +418,78 @@ TEST_F(SQLBase, WhyAnODBCBaseCannotBeReadCarriesTheDriversDiagnostic)
         {
             EXPECT_EQ(why, "");
         }
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+}
+
+// A data query the server or the driver refuses is told with its words, naming the base setting
+// and the query; one it takes (or one that is no SQL of the user's) is no refusal, also where it
+// selects no row: the build tells that as a query that matched no record.
+TEST_F(SQLBase, ADataQueryTheServerOrDriverRefusesIsToldWithItsWords)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    const std::string mySQL = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    const struct
+    {
+        std::string settings;
+        std::string
+            sentence; // its beginning, after "The DataQuery "Q" of the base setting "Shop" "
+        const char* ending = "";
+    } cases[] = {
+        // "Group" is a reserved word of SQL.
+        {MySQL("products", "ID", "", "", "Name", "WHERE Group = 'A'"),
+         "is refused by " + mySQL +
+             " (error 1064, SQLSTATE 42000: You have an error in your SQL "
+             "syntax;",
+         "near 'Group = 'A'' at line 1)."},
+        {MySQL("products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
+         "is refused by " + mySQL + " (error 1054, SQLSTATE 42S22: Unknown column 'Nmae' in '",
+         "')."},
+        {MySQL("products", "ID", "", "", "Name", "SELECT Nmae FROM products"),
+         "is refused by " + mySQL + " (error 1054, SQLSTATE 42S22: Unknown column 'Nmae' in '",
+         "')."},
+        {MySQL("products", "ID", "", "", "Name", "WHERE `Grp` = 'Z'"), ""},
+        {MySQL("products", "ID", "", "", "Name", "SELECT * FROM products WHERE ID > 100"), ""},
+        {MySQL("products", "ID", "", "", "Name", "Group = 'A'"), ""}, // a text looked for
+        {ODBC("kxsqlite", "products", "ID", "", "", "Name", "WHERE Group = 'A'"),
+         "is refused by the ODBC data source \"kxsqlite\" (SQLSTATE HY000: [SQLite]near "
+         "\"Group\": syntax error (1)).",
+         ""},
+        {ODBC("kxsqlite", "products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
+         "is refused by the ODBC data source \"kxsqlite\" (SQLSTATE HY000: [SQLite]no such "
+         "column: Nmae (1)).",
+         ""},
+        {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE Group = 'A'"),
+         "is refused by the ODBC data source \"kxmaria\" (SQLSTATE 42000: [ma-",
+         "near 'Group = 'A'' at line 1)."},
+        {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE Nmae = 'Pad'"),
+         "is refused by the ODBC data source \"kxmaria\" (SQLSTATE 42S22: [ma-", "')."},
+        {ODBC("kxsqlite", "products", "ID", "", "", "Name", "WHERE Grp = 'Z'"), ""},
+        {ODBC("kxmaria", "products", "ID", "", "", "Name", "WHERE `Grp` = 'Z'"), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        const PMString settings(c.settings.c_str());
+        testing::internal::CaptureStderr();
+        const std::string why = check->WhyUnreadableWithQuery(settings, "Shop").GetUTF8String();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(check->WhyUnreadable(settings).GetUTF8String(), "");
+        if (c.sentence.empty())
+        {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        const std::string query = myGetLine(settings, ';', 16).GetUTF8String();
+        const std::string start =
+            "The DataQuery \"" + query + "\" of the base setting \"Shop\" " + c.sentence;
+        EXPECT_TRUE(why.starts_with(start) && why.ends_with(c.ending)) << why;
+        // Without the name, the base is named.
+        EXPECT_NE(check->WhyUnreadableWithQuery(settings, "")
+                      .GetUTF8String()
+                      .find("The DataQuery \"" + query + "\" of the table \"products\""),
+                  std::string::npos);
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

@@ -150,6 +150,12 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         return std::map<std::string, std::string>{
             {"SelectedConnection", "ODBC"}, {"ODBCBase", dataSource}, {"Datatable", table}};
     };
+    const auto odbcQuery = [&odbc](const char* dataSource, const char* table, const char* query)
+    {
+        std::map<std::string, std::string> settings = odbc(dataSource, table);
+        settings["DataQuery"] = query;
+        return settings;
+    };
     const std::string noDesign = "is not an item design: ";
     const struct
     {
@@ -268,6 +274,33 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The DataQuery \"no such product\" of the base setting \"Catalogue\" matches no record "
          "of its data."},
+        // A condition of a file base names a field of its header, in one comparison.
+        {"DataQuery of a field the file base lacks",
+         {{"DataQuery", "WHERE Gruop = 'Office'"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"WHERE Gruop = 'Office'\" of the base setting \"Catalogue\" names the "
+         "field \"Gruop\", which its data does not have: did you mean \"Group\"? Its fields are "
+         "\"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", \"Image\" and \"Group\"."},
+        {"DataQuery a file base cannot read as written",
+         {{"DataQuery", "WHERE Price > '50'"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"WHERE Price > '50'\" of the base setting \"Catalogue\" is not a "
+         "condition a file base can read: its operator \">\" is neither \"=\" nor \"LIKE\". A "
+         "file base takes one comparison after WHERE, field = 'value' or field LIKE 'value' (\"%\" "
+         "a wildcard at either end of the value, letter case ignored), or a text without the word "
+         "WHERE, looked for in every field."},
+        // The driver's words, not "matches no record".
+        {"DataQuery the ODBC driver refuses",
+         odbcQuery("kxshop", "products", "WHERE Group = 'Office'"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"WHERE Group = 'Office'\" of the base setting \"Catalogue\" is refused "
+         "by the ODBC data source \"kxshop\" (SQLSTATE HY000: [SQLite]near \"Group\": syntax "
+         "error (1))."},
+        {"DataQuery the ODBC data source runs and finds nothing in",
+         odbcQuery("kxshop", "products", "WHERE Name = 'Pencil'"),
+         {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"WHERE Name = 'Pencil'\" of the base setting \"Catalogue\" matches no "
+         "record of its data."},
         {"ODBC data source that does not exist",
          odbc("kxnone", "products"),
          {"Catalogue", "DESIGN", "", "{}/out/c.pdf", "{}/out/c.indd"},

@@ -285,6 +285,48 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
     }
 }
 
+// README's DataQuery on the server: "Group" is a reserved word of SQL, a field that SQL wants in
+// back quotes. What the server refuses is told in its words, naming the setting and the query;
+// "matches no record" only for a query that ran and found none.
+TEST_F(CatalogueMariaDB, ADataQueryIsBuiltOrToldInTheServersWords)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
+    const struct
+    {
+        const char* query;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"WHERE `Group` = 'Office'", 0, "records: 10, barcodes: 10"},
+        {"WHERE Group = 'Office'", 1,
+         "The DataQuery \"WHERE Group = 'Office'\" of the base setting \"Catalogue\" is refused "
+         "by " +
+             at + " (error 1064, SQLSTATE 42000: You have an error in your SQL syntax;"},
+        {"WHERE Grup = 'Office'", 1,
+         "The DataQuery \"WHERE Grup = 'Office'\" of the base setting \"Catalogue\" is refused "
+         "by " +
+             at + " (error 1054, SQLSTATE 42S22: Unknown column 'Grup' in '"},
+        {"WHERE `Group` = 'Toys'", 1,
+         "The DataQuery \"WHERE `Group` = 'Toys'\" of the base setting \"Catalogue\" matches "
+         "no record of its data."},
+    };
+    for (const auto& c : cases)
+    {
+        std::map<std::string, std::string> settings = ServerSetting();
+        settings["DataQuery"] = c.query;
+        CatalogueBuild build(settings);
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
+                  c.status)
+            << c.query << ": " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.query << ": " << said;
+        EXPECT_EQ(said.find("matches no record") != std::string::npos,
+                  c.said.find("matches no record") != std::string::npos)
+            << c.query << ": " << said;
+    }
+}
+
 // Two base settings name the same server, user, database and table with different passwords:
 // a build uses the password of the setting it names, whichever is selected, and a refusal names
 // the setting whose password the server refused. The document keeps no password.

@@ -77,6 +77,46 @@ TEST(CataloguePaletteTest, ADataIDTheDataLacksIsRefusedOnEveryRoad)
     EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
 }
 
+// A DataList the data lacks, and a DataQuery the file base cannot read as written or that names
+// a field the data lacks: the palette's create and calculation refuse them in the example build's
+// sentence before anything is built, as the example's build does.
+TEST(CataloguePaletteTest, AFieldOrDataQueryTheDataLacksIsRefusedOnEveryRoad)
+{
+    const struct
+    {
+        std::map<std::string, std::string> settings;
+        std::string sentence;
+    } cases[] = {
+        {{{"DataList", "Nmae"}},
+         "The base setting \"Catalogue\" names the field \"Nmae\" as its DataList, which its data "
+         "does not have: did you mean \"Name\"? Its fields are " +
+             kFields + "."},
+        {{{"DataQuery", "WHERE Gruop='Office'"}},
+         "The DataQuery \"WHERE Gruop='Office'\" of the base setting \"Catalogue\" names the field "
+         "\"Gruop\", which its data does not have: did you mean \"Group\"? Its fields are " +
+             kFields + "."},
+        {{{"DataQuery", "WHERE Group <> 'Office'"}},
+         "The DataQuery \"WHERE Group <> 'Office'\" of the base setting \"Catalogue\" is not a "
+         "condition a file base can read: its operator \"<>\" is neither \"=\" nor \"LIKE\". A "
+         "file base takes one comparison after WHERE, field = 'value' or field LIKE 'value' (\"%\" "
+         "a wildcard at either end of the value, letter case ignored), or a text without the word "
+         "WHERE, looked for in every field."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sentence);
+        PaletteBuild build(c.settings);
+        std::string said, errors;
+        ASSERT_EQ(build.Palette(&said, &errors, {"create", "calculate"}), 0) << errors;
+        EXPECT_EQ(said, "alert:\n" + c.sentence + "\ncreate: true\nalert:\n" + c.sentence +
+                            "\ncalculate: true\nitems: 5, linked: 0\n");
+
+        EXPECT_EQ(build.Build(&said), 1);
+        EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+    }
+}
+
 // A merge field the data lacks, an image folder that does not exist, a repeated key, lines
 // without a key and values in quotes: the palette builds what the data gives and tells each in
 // one alert, the example's summary the same lines.

@@ -207,3 +207,37 @@ TEST(CatalogueRefreshToldTest, ItemsOfABaseThatCannotBeReadAreNotCountedAsUnchan
         << refresh.out;
     EXPECT_NE(refresh.out.find(kNotCompared), std::string::npos) << refresh.out;
 }
+
+// A DataQuery the file base can no longer read (its field was renamed after the build) leaves the
+// items as they were and is named once a pass, with the field the data now has, as the build
+// names it; its records are not each told as gone.
+TEST(CatalogueRefreshToldTest, ADataQueryTheFileBaseCannotReadAnyMoreIsNamedOnce)
+{
+    CatalogueBuild build(
+        std::map<std::string, std::string>{{"DataQuery", "WHERE Group = 'Office'"}});
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    ASSERT_NE(said.find("records: 10,"), std::string::npos) << said;
+    Rows rows = SampleRows();
+    rows[0][6] = "Gruop";
+    WriteFileBase(build.FileBase(), rows);
+    const std::string told =
+        "The DataQuery \"WHERE Group = 'Office'\" of the file base \"" + build.FileBase() +
+        "\" names the field \"Group\", which its data does not have: did you mean \"Gruop\"? Its "
+        "fields are \"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", \"Image\" and "
+        "\"Gruop\".";
+
+    const Said passes = RefreshPasses(build);
+    ASSERT_EQ(passes.exitCode, 0) << passes.err;
+    EXPECT_EQ(passes.out.substr(passes.out.rfind("texts")), "texts kept, undo steps: 0\n")
+        << passes.out;
+    const std::size_t named = LinesHolding(passes.err, kLeftAsTheyWere + told);
+    EXPECT_GE(named, 1u) << passes.err;
+    EXPECT_LE(named, std::size_t(kPasses)) << passes.err;
+    EXPECT_EQ(LinesHolding(passes.err, "is held by no record"), 0u) << passes.err;
+
+    const Said refresh = RefreshJsx(build);
+    ASSERT_EQ(refresh.exitCode, 0) << refresh.err;
+    EXPECT_NE(refresh.out.find("not compared: 50 items: " + told), std::string::npos)
+        << refresh.out;
+}
