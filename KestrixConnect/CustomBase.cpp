@@ -30,9 +30,9 @@ std::vector<std::u16string_view> RecordLines(const std::u16string& data)
     return lines;
 }
 
-// The script's data with each CR LF as CR: a line that ends so ends at its CR, as a file base's
-// does (no LF starts the next line's key; a line of only LF is blank). A lone LF stays, a line
-// break inside a value.
+// The script's data with each CR LF and each lone LF as CR: its lines end as a file base's do
+// (no LF starts the next line's key; a line of only a line end is blank). A line break inside a
+// value is written "<br>" or "<sr>", as in every record text.
 std::u16string LinesEndedByCR(std::u16string data)
 {
     std::size_t kept = 0;
@@ -40,7 +40,7 @@ std::u16string LinesEndedByCR(std::u16string data)
     for (const char16_t c : data)
     {
         if (!(c == u'\n' && previous == kCR))
-            data[kept++] = c;
+            data[kept++] = c == u'\n' ? kCR : c;
         previous = c;
     }
     data.resize(kept);

@@ -134,7 +134,7 @@ std::string SettingSubject(const PMString& name)
 }
 
 PMString MissingFieldProblem(const std::string& subject, const WideString& header,
-                             const PMString& field, const char* tag)
+                             const PMString& field, const char* tag, const std::string& data)
 {
     const std::vector<std::u16string_view> fields =
         DorvelFieldNames::HeaderNames(header.GetUTF16String());
@@ -142,8 +142,8 @@ PMString MissingFieldProblem(const std::string& subject, const WideString& heade
     if (field.empty() || fields.empty() ||
         std::find(fields.begin(), fields.end(), wanted) != fields.end())
         return PMString();
-    return PMString(subject + " names the field " + Quoted(field) + " as its " + tag +
-                    ", which its data does not have" +
+    return PMString(subject + " names the field " + Quoted(field) + " as its " + tag + ", which " +
+                    data + " does not have" +
                     DorvelFieldNames::LackedFieldEnding(fields, wanted, kListedNames));
 }
 
@@ -192,20 +192,32 @@ PMString BaseSettingNameOf(const PMString& settings, const PMString& product)
     return PMString();
 }
 
-PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data)
+PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data,
+                         const PMString& givenFileBase)
 {
+    const std::string given =
+        givenFileBase.empty() ? std::string() : "the file base " + Quoted(givenFileBase) + " given";
+    // "The file base "P" given for the base setting "S"", or "The base setting "S"".
+    std::string subject = SettingSubject(name);
+    if (!given.empty())
+    {
+        subject.front() = 't';
+        subject = "The" + given.substr(3) + " for " + subject;
+    }
     const std::vector<std::u16string_view> fields =
         DorvelFieldNames::HeaderNames(header.GetUTF16String());
     if (fields.empty())
-        return PMString("The data source of the base setting " + Quoted(name) +
-                        " delivers no field names: it cannot be read.");
+        return PMString(
+            (given.empty() ? "The data source of the base setting " + Quoted(name) : subject) +
+            " delivers no field names: it cannot be read.");
     const std::pair<const char*, const PMString*> keys[] = {{"DataID", &BaseIDField},
                                                             {"DataList", &BaseListField}};
     for (const auto& [tag, value] : keys)
-        if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag);
+        if (PMString problem = MissingFieldProblem(SettingSubject(name), header, *value, tag,
+                                                   given.empty() ? "its data" : given);
             !problem.empty())
             return problem;
-    return NoRecordProblem(SettingSubject(name), header, data, BaseIDField, DataQuery);
+    return NoRecordProblem(subject, header, data, BaseIDField, DataQuery);
 }
 
 PMString NoRecordProblem(const std::string& subject, const WideString& header,

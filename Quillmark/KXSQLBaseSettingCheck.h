@@ -20,7 +20,11 @@ PMString LoadBaseSetting(const PMString& name, const PMString& product);
 // among them the setting's DataID and DataList fields, and a record; else why not. A field the
 // data lacks is told with the first fields the data has, the nearest of them, and whether they
 // stand in quotes; data without a record with the setting's DataQuery, when it has one.
-PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data);
+// givenFileBase: a file base read in place of the setting's own (a run's choice), which the
+// sentences then name as the data ("The data of the file base "P" given for the base setting
+// "S" holds no record."); empty when the setting's own data was read.
+PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data,
+                         const PMString& givenFileBase = PMString());
 // Why data (result text) of the setting `subject` names (SettingSubject) holds nothing to build
 // from: no line that is not blank (with the DataQuery that matched none, when there is one), or
 // no line with a key in the idField column, which is told naming it. Empty when a line is a
@@ -40,9 +44,10 @@ std::string SettingSubject(const PMString& name);
 // "DataList"): the field the data lacks, with the data's first fields, the nearest of them and
 // whether they stand in quotes. Empty when the header has the field, when `field` is empty, or
 // when the header has no field names at all (a base that cannot be read has a sentence of its
-// own).
+// own). data: what the sentence calls the data ("its data").
 PMString MissingFieldProblem(const std::string& subject, const WideString& header,
-                             const PMString& field, const char* tag);
+                             const PMString& field, const char* tag,
+                             const std::string& data = "its data");
 // The same for the key field (value 7 of the settings); an empty one is told as a setting that
 // names no DataID field. Every item of a build without a key field gets an empty record key,
 // which no update can find again.

@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
+#include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
@@ -23,6 +24,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <set>
@@ -42,6 +44,31 @@ constexpr int32 kProgressItems = 2000;
 PMString DateStampOf(const PMString& settings, KXSQLPassRecord& pass)
 {
     return PMString(pass.FieldValue(WideString(myGetLine(settings, ';', 22))));
+}
+
+// The alert of a source without field names is "File is empty: " whatever the source: one that
+// is no file is named after it on standard error, the headless host's log.
+void TellSourceIsNoFile(const PMString& settings)
+{
+    const auto value = [&settings](int32 n)
+    { return "\"" + myGetLine(settings, ';', n).GetUTF8String() + "\""; };
+    const PMString type = myGetLine(settings, ';', 10);
+    std::string source;
+    if (type == PMString("ODBC"))
+        source = "the ODBC data source " + value(11);
+    else if (type == PMString("Custom"))
+        source = "the script base of the data script \"" +
+                 ScriptFileOfSetting(myGetLine(settings, ';', 18), myGetLine(settings, ';', 19))
+                     .GetUTF8String() +
+                 "\"";
+    else if (type == PMString("mySQL"))
+        source = "the MySQL database " + value(5);
+    else
+        return;
+    std::fprintf(stderr,
+                 "Quillmark: the alert \"File is empty: \" is said of %s, which is no file: it "
+                 "gave no field names.\n",
+                 source.c_str());
 }
 
 std::uint64_t& ItemsExamined()
@@ -165,6 +192,8 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             if (!unreadableChoice && fileBaseChosen)
                 alert.Append(fileBase);
             CAlert::InformationAlert(alert);
+            if (!unreadableChoice)
+                TellSourceIsNoFile(settings);
             emptySources.push_back(settings);
             if (summary != nullptr)
                 summary->unreadableSources.push_back(settings);

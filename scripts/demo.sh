@@ -46,9 +46,17 @@ fi
 cp "$example/products.txt" "$out/products.txt"
 pagehost=("$build/bin/pagehost" --user-folder "$out/user"
           --plugins "$build/Plug-Ins" --plugins "$build/$example/Plug-Ins")
+# A base setting on a database server (KX_DEMO_SETTINGS) reads its records there: the build is
+# given the copy of the file base only when the setting reads a file base.
+connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' \
+    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml" | head -n 1)
+fileBase=
+if [[ $connection == File ]]; then
+    fileBase="$(cd "$out" && pwd)/products.txt"
+fi
 
 "${pagehost[@]}" run "$example/make-design.jsx" "$design"
-"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$(cd "$out" && pwd)/products.txt" \
+"${pagehost[@]}" run "$example/build.jsx" Catalogue "$design" "$fileBase" \
     "$out/catalogue.pdf" "$out/catalogue.indd"
 pdftoppm -png -r 60 -f 1 -l 2 "$out/catalogue.pdf" "$out/catalogue-page"
 echo "previews: $(ls "$out"/catalogue-page-*.png | tr '\n' ' ')"
@@ -59,8 +67,6 @@ echo "changing KX007 in $out/products.txt: name \"Ink Bottle XL\", EAN 400638199
 awk 'BEGIN { FS = OFS = "\t" } $1 == "KX007" { $2 = "Ink Bottle XL"; $5 = "4006381999908" } { print }' \
     "$example/products.txt" > "$out/products.txt"
 # A base setting on a database server (KX_DEMO_SETTINGS) does not read that file.
-connection=$(sed -n 's|.*<SelectedConnection>\(.*\)</SelectedConnection>.*|\1|p' \
-    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml" | head -n 1)
 if [[ $connection != File ]]; then
     echo "demo: the base setting \"Catalogue\" reads its records through its $connection connection," \
          "not from $out/products.txt: the refresh finds nothing changed (change KX007 in the" \

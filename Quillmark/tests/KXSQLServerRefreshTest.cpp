@@ -160,9 +160,16 @@ TEST_F(KXSQLServerRefreshTest, AnODBCSourceWithoutColumnsIsReportedOnceAndOnlyIt
     items.Append(LinkedFrame(document, 2, "2", noColumns).GetUID());
     items.Append(LinkedFrame(document, 3, "B", Settings()).GetUID());
     const std::string skippedData = RawData(items.GetRef(2));
+    testing::internal::CaptureStderr();
     UpdateItemsInList(doc.get(), items, false, PMString(), "Quillmark");
+    const std::string log = testing::internal::GetCapturedStderr();
     const std::vector<std::string> alerts = Alerts();
     EXPECT_EQ(std::count(alerts.begin(), alerts.end(), "File is empty: "), 1);
+    // The alert's words, kept, are followed by what the source is: no file.
+    EXPECT_NE(log.find("Quillmark: the alert \"File is empty: \" is said of the ODBC data source "
+                       "\"kxsqlite\", which is no file: it gave no field names.\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(TextOf(items.GetRef(0)), "[Name]");
     EXPECT_EQ(TextOf(items.GetRef(1)), "Ink");
     EXPECT_EQ(TextOf(items.GetRef(2)), "[Name]");

@@ -3,8 +3,8 @@
 //       run examples/catalogue/build.jsx BASE-SETTING DESIGN.idms FILE-BASE OUT.pdf [OUT.indd]
 // The base setting comes from "Dorvel Kestrix Prefs.xml" in the preference folder; FILE-BASE,
 // when not empty, is read instead of the setting's file base (a setting of a server or an ODBC
-// data source reads its records there, and says so on standard error). The build engine places the item
-// design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
+// data source reads its records there, and the summary says so). The build engine places the
+// item design once per record, four to a page; the pages go to OUT.pdf, the document to OUT.indd.
 // doc.buildCatalogue and doc.exportCatalogue come from the example's plug-in CatalogueDriver.
 // After the summary come the data problems the build did not stop for (blank records, duplicate
 // keys, merge fields the data lacks, missing pictures, refused barcodes...), as the build engine
@@ -82,13 +82,14 @@ function causeOnly(call) {
 }
 
 // The build engine's alert after the build lists the data problems it went on with, a line each
-// after its first line: kept for the summary. Other alerts are left to the host (standard error).
+// after its first line, and the catalogue driver's after it what it did not read: kept for the
+// summary. Other alerts are left to the host (standard error).
 var kProblemsHead = 'The catalogue was built with these problems:';
 var problems = [];
 app.ui.setAlertResponder(function (message) {
     if (message.indexOf(kProblemsHead) !== 0)
         return -1;
-    problems = message.split('\r').slice(1);
+    problems = problems.concat(message.split('\r').slice(1));
     return 1;
 });
 

@@ -174,21 +174,24 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"absent field",
          {{"DataID", "Code"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which its data "
-         "does not have. Its fields are \"ID\", \"Name\", \"Description\", \"Price\", \"EAN\", "
+         "The base setting \"Catalogue\" names the field \"Code\" as its DataID, which the file "
+         "base \"{}/products.txt\" given does not have. Its fields are \"ID\", \"Name\", "
+         "\"Description\", \"Price\", \"EAN\", "
          "\"Image\" and \"Group\"."},
         {"misspelt field",
          {{"DataList", "Nmae"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The base setting \"Catalogue\" names the field \"Nmae\" as its DataList, which its data "
-         "does not have: did you mean \"Name\"? Its fields are \"ID\", \"Name\", \"Description\", "
+         "The base setting \"Catalogue\" names the field \"Nmae\" as its DataList, which the file "
+         "base \"{}/products.txt\" given does not have: did you mean \"Name\"? Its fields are "
+         "\"ID\", \"Name\", \"Description\", "
          "\"Price\", \"EAN\", \"Image\" and \"Group\"."},
         // A TAB-separated file base keeps the quotes of its first line as part of each name.
         {"field names in quotes",
          {},
          {"Catalogue", "DESIGN", "{}/quoted.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The base setting \"Catalogue\" names the field \"ID\" as its DataID, which its data "
-         "does not have: the data's field names stand in quotes, which are part of each name (its "
+         "The base setting \"Catalogue\" names the field \"ID\" as its DataID, which the file "
+         "base \"{}/quoted.txt\" given does not have: the data's field names stand in quotes, "
+         "which are part of each name (its "
          "field \"ID\"). Its fields are \"\"ID\"\", \"\"Name\"\", \"\"Description\"\", "
          "\"\"Price\"\", \"\"EAN\"\", \"\"Image\"\" and \"\"Group\"\"."},
         {"missing design",
@@ -268,12 +271,18 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
         {"header-only file base",
          {},
          {"Catalogue", "DESIGN", "{}/header.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The data of the base setting \"Catalogue\" holds no record."},
+         "The data of the file base \"{}/header.txt\" given for the base setting \"Catalogue\" "
+         "holds no record."},
+        {"file base given without a key",
+         {},
+         {"Catalogue", "DESIGN", "{}/keyless.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "No record of the file base \"{}/keyless.txt\" given for the base setting \"Catalogue\" "
+         "has a key: its DataID field \"ID\" is empty on every line (2 lines)."},
         {"DataQuery that matches nothing",
          {{"DataQuery", "no such product"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
-         "The DataQuery \"no such product\" of the base setting \"Catalogue\" matches no record "
-         "of its data."},
+         "The DataQuery \"no such product\" of the file base \"{}/products.txt\" given for the "
+         "base setting \"Catalogue\" matches no record of its data."},
         // A condition of a file base names a field of its header, in one comparison.
         {"DataQuery of a field the file base lacks",
          {{"DataQuery", "WHERE Gruop = 'Office'"}},
@@ -357,6 +366,7 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
             build.folder.Write(settings, build.folder.Read(settings).substr(0, c.settingsCutAt));
         }
         build.folder.Write("header.txt", "ID\tName\tDescription\tPrice\tEAN\tImage\tGroup\n");
+        build.folder.Write("keyless.txt", "ID\tName\n \tPen\n\tCup\n");
         build.folder.Write("quoted.txt", "\"ID\"\t\"Name\"\t\"Description\"\t\"Price\"\t\"EAN\"\t"
                                          "\"Image\"\t\"Group\"\nKX001\tPencil\t\t1.00\t\t\t\n");
         if (c.noSettingsFile)
@@ -871,19 +881,42 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
 }
 
 // A setting of an ODBC data source reads its records there, not from a file base given to the
-// build, and the build says so rather than leave it unsaid.
+// build: the build says so in its summary, after the problems of the build engine's report.
 TEST(CatalogueBuildTest, AFileBaseGivenToAnODBCSettingIsSaidNotToBeRead)
 {
-    CatalogueBuild build({{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxnone"}});
+    CatalogueBuild build(
+        {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxshop"}, {"Datatable", "products"}});
+    std::string rows;
+    for (const Product& product : Products())
+    {
+        std::string values;
+        for (const std::string& field : product.fields)
+        {
+            std::string quoted = field;
+            for (std::size_t at = quoted.find('\''); at != std::string::npos;
+                 at = quoted.find('\'', at + 2))
+                quoted.insert(at, 1, '\'');
+            values += (values.empty() ? "'" : ", '") + quoted + "'";
+        }
+        rows += "INSERT INTO products VALUES (" + values + ");";
+    }
+    ASSERT_EQ(kx::test::RunSQLite(build.folder.Path("shop.db"),
+                                  "CREATE TABLE products (ID TEXT, Name TEXT, Description TEXT, "
+                                  "Price TEXT, EAN TEXT, Image TEXT, \"Group\" TEXT);" +
+                                      rows),
+              "");
+    kx::test::WriteSQLiteODBCConfig(build.folder.Path(""),
+                                    {{"kxshop", build.folder.Path("shop.db")}});
+    // A product in the file base that the build is given, which it does not read.
+    build.folder.Write("products.txt", "ID\tName\nKX999\tNot read\n");
     std::string said;
-    EXPECT_EQ(build.Build(&said), 1) << said;
-    EXPECT_NE(said.find("CatalogueDriver: the base setting \"Catalogue\" reads its records "
-                        "through its ODBC connection; the file base \"" +
-                        build.FileBase() + "\" given is not read.\n"),
-              std::string::npos)
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("records: 40, barcodes: 40"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with(" s)\nThe base setting \"Catalogue\" reads its records through "
+                               "its ODBC connection; the file base \"" +
+                               build.FileBase() + "\" given is not read.\n"))
         << said;
-    EXPECT_NE(said.find("Cannot connect to the ODBC data source \"kxnone\""), std::string::npos)
-        << said;
+    EXPECT_EQ(said.find("CatalogueDriver:"), std::string::npos) << said;
 }
 
 // The PDF's folder is looked at before the build: nothing is built for a PDF that could not be

@@ -281,6 +281,11 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
             << c.what;
         EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
+        // The setting whose password was used is named for a refused password only.
+        EXPECT_EQ(said.find("The password is that of the base setting \"Catalogue\".") !=
+                      std::string::npos,
+                  std::string(c.what) == "wrong password")
+            << c.what << ": " << said;
         EXPECT_TRUE(std::filesystem::is_empty(build.folder.Path("out"))) << c.what;
     }
 }

@@ -139,8 +139,16 @@ TEST(CatalogueRefreshToldTest, ADataScriptNoLongerTrustedIsNamedAtMostOnceAPass)
                               build.folder.Text("trusted") + "/\".\n"),
               std::string::npos)
         << passes.err;
-    // The alert of a source without columns stays, once a pass.
-    EXPECT_LE(LinesHolding(passes.err, "File is empty: "), std::size_t(kPasses)) << passes.err;
+    // The alert of a source without columns stays, once a pass, and says of what.
+    const std::size_t alerts = LinesHolding(passes.err, "information alert: File is empty: ");
+    EXPECT_LE(alerts, std::size_t(kPasses)) << passes.err;
+    EXPECT_EQ(LinesHolding(passes.err, "Quillmark: the alert \"File is empty: \" is said of the "
+                                       "script base of the data script \"" +
+                                           scripts.Text("") +
+                                           "/data.jsx\", which is no file: "
+                                           "it gave no field names."),
+              alerts)
+        << passes.err;
 }
 
 TEST(CatalogueRefreshToldTest, ABlankFirstLineIsNamedByTheBuildAndTheRefresh)

@@ -58,9 +58,10 @@ TEST(CatalogueScriptBaseTest, TheDataScriptRunsOnceForEachFetchAndOncePerRefresh
     EXPECT_EQ(said, "data script run\npass 1: 1\ndata script run\npass 2: 1\n");
 }
 
-// What a script delivers is read as a file base's lines are: CR LF ends a line (a line of only
-// LF is blank), a key of nothing but NUL characters is no key, a key with one is told whole, the
-// records of a repeated key are listed up to ten, and data of blank lines holds no record.
+// What a script delivers is read as a file base's lines are: CR LF and LF alone end a line as CR
+// does (a line of only LF is blank), a key of nothing but NUL characters is no key, a key with one
+// is told whole, the records of a repeated key are listed up to ten, and data of blank lines holds
+// no record.
 TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
 {
     using Edit = std::function<void(Rows&)>;
@@ -75,6 +76,7 @@ TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
          [](Rows& rows) { rows.insert(rows.begin() + 21, std::vector<std::string>{""}); },
          "\r\n",
          {"pages: 10, items: 240, records: 40, barcodes: 40"}},
+        {"LF line ends", [](Rows&) {}, "\n", {"pages: 10, items: 240, records: 40, barcodes: 40"}},
         {"NUL keys",
          [](Rows& rows)
          {

@@ -20,6 +20,10 @@ expect_in() { # expect_in TEXT WHAT
     [[ $1 == *"$2"* ]] || fail "expected \"$2\" in:
 $1"
 }
+expect_not_in() { # expect_not_in TEXT WHAT
+    [[ $1 != *"$2"* ]] || fail "did not expect \"$2\" in:
+$1"
+}
 cd "$root"
 
 started=$(examples/mariadb.sh start)
@@ -40,6 +44,8 @@ $demo"
 expect_in "$demo" "records: 40, barcodes: 40"
 # The demo changes its copy of the file base, which the server's setting does not read: it says so.
 expect_in "$demo" 'reads its records through its mySQL connection, not from'
+# The demo gives the build no file base to read for it, so none is said not to be read.
+expect_not_in "$demo" 'given is not read'
 expect_in "$demo" "refresh: 0 items changed"
 [[ -s $KX_BUILD_DIR/demo/catalogue.pdf ]] || fail "no catalogue.pdf"
 # The demo's settings came from the server's file, with the password only in its own copy.

@@ -1,14 +1,15 @@
 #include "CatalogueBuild.h"
 
 #include "BuildLog.h"
+#include "CAlert.h"
 #include "CatalogueCheck.h"
-#include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelFileCheck.h"
 #include "DorvelProjectPassword.h"
+#include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
-#include "DorvelRecordKeys.h"
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
@@ -16,10 +17,10 @@
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
+#include "KxMainBuildReport.h"
 #include "TextExcerpt.h"
 #include "Utils.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -53,12 +54,24 @@ void MakeAbsolute(PMString& path)
         path = PMString((current / text).string());
 }
 
-// A base that cannot be read names the setting whose password the connection used (settings
-// with the named setting's own, else the one the project settings lend).
+// Whether the connector's sentence tells a login the server or the driver refused for its
+// password: the user's access denied by the MySQL server (not to a database), no password given,
+// or ODBC's SQLSTATE 28000 (invalid authorization).
+bool IsPasswordCause(const std::string& why)
+{
+    return why.starts_with("No password is given for user ") ||
+           (why.starts_with("Access denied for user ") &&
+            why.find("\" by the MySQL server at ") != std::string::npos) ||
+           why.find("(SQLSTATE 28000: ") != std::string::npos;
+}
+
+// A base that cannot be read for its password names the setting whose password the connection
+// used (settings with the named setting's own, else the one the project settings lend).
 std::string UnreadableBase(const PMString& why, const PMString& settings, const PMString& named)
 {
     const PMString type = myGetLine(settings, ';', 10);
-    if (type != PMString("mySQL") && type != PMString("ODBC"))
+    if ((type != PMString("mySQL") && type != PMString("ODBC")) ||
+        !IsPasswordCause(why.GetUTF8String()))
         return why.GetUTF8String();
     const PMString lender = myGetLine(settings, ';', 4).empty()
                                 ? ChooseProjectPassword(settings).setting
@@ -87,22 +100,24 @@ std::string PdfFolderProblem(const PMString& path)
 }
 
 // Loads the base setting and reads its data; false with error = the reason it cannot be used.
+// unread: the sentence that a file base given is not read (a setting of a server or of an ODBC
+// data source reads its records there), or empty.
 bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, CatalogueData& base,
-                       PMString& error)
+                       PMString& error, std::string& unread)
 {
     error = LoadBaseSetting(request.baseSetting, kProduct);
     if (!error.empty())
         return false;
+    PMString ownFileBase = FileBase;
+    MakeAbsolute(ownFileBase);
     if (!request.fileBase.empty())
     {
         FileBase = request.fileBase;
-        // A setting of a server or a data source reads its records there: said, not left silent.
         if (SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC"))
-            std::fprintf(stderr,
-                         "CatalogueDriver: the base setting %s reads its records through its %s "
-                         "connection; the file base %s given is not read.\n",
-                         Quoted(request.baseSetting).c_str(), SelectedConnection.GetUTF8String().c_str(),
-                         Quoted(request.fileBase).c_str());
+            unread = "The base setting " + Quoted(request.baseSetting) +
+                     " reads its records through its " + SelectedConnection.GetUTF8String() +
+                     " connection; the file base " + Quoted(request.fileBase) +
+                     " given is not read.";
     }
     for (PMString* path : {&FileBase, &ImagePath, &DesignPath, &WordStylingFile, &ScriptPath})
         MakeAbsolute(*path);
@@ -122,7 +137,12 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
 
     base.idField = BaseIDField;
     GetData(base.data, base.header, PMString(), settings, WideString());
-    error = BaseDataProblem(request.baseSetting, base.header, base.data);
+    // The data of another file base given for the run is named as that file's, not the
+    // setting's.
+    const bool fileBaseGiven = !request.fileBase.empty() &&
+                               SelectedConnection == PMString("File") && FileBase != ownFileBase;
+    error = BaseDataProblem(request.baseSetting, base.header, base.data,
+                            fileBaseGiven ? FileBase : PMString());
     return error.empty();
 }
 
@@ -136,7 +156,8 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
         return Refuse(error, "A catalogue grid needs at least one row and one column.");
     PMString settings;
     CatalogueData base;
-    if (!ReadCatalogueBase(request, settings, base, error))
+    std::string unread;
+    if (!ReadCatalogueBase(request, settings, base, error, unread))
         return false;
     // Told before a build that could not be written out.
     if (!request.pdf.empty())
@@ -167,6 +188,10 @@ bool BuildCatalogue(IDocument* document, const CatalogueRequest& request, int32&
                       "The build engine stopped before the last record" + EngineReason(log) + ".");
     }
     records = recordCount;
+    // Told as the build engine tells the problems a build went on with, after them: the summary
+    // of a build script lists it with theirs.
+    if (!unread.empty())
+        CAlert::InformationAlert(PMString(std::string(kxmain::kBuildReportHead) + "\r" + unread));
     return true;
 }
 
@@ -200,9 +225,12 @@ bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
 {
     PMString settings;
     CatalogueData base;
-    if (!ReadCatalogueBase(request, settings, base, error))
+    std::string unread;
+    if (!ReadCatalogueBase(request, settings, base, error, unread))
         return false;
     base.settings = settings;
     problems = CatalogueProblems(document, base, request.design);
+    if (!unread.empty())
+        problems.push_back(unread);
     return true;
 }
