@@ -129,3 +129,23 @@ TEST(CatalogueProgressTest, OnATerminalAProgressLineIsShownWhileItsStepRuns)
     ASSERT_TRUE(running && done) << said;
     EXPECT_GT(*done - *running, std::chrono::milliseconds(1000)) << said;
 }
+
+// On a terminal a line on standard error starts a line of its own: the build's progress line,
+// left open to be rewritten, is ended before the build engine's report of a missing picture.
+TEST(CatalogueProgressTest, OnATerminalAProgressLineEndsBeforeALineOnStandardError)
+{
+    CatalogueBuild build;
+    Rows rows = SampleRows();
+    rows[5][5] = "p05.png";
+    WriteFileBase(build.FileBase(), rows);
+    std::filesystem::create_directories(build.folder.Path("out"));
+    std::string said;
+    ASSERT_EQ(RunScript(build.folder, kCatalogueDir + "/build.jsx",
+                        {"Catalogue", Design(), build.FileBase(), build.Pdf(), build.Document()},
+                        &said, nullptr, "", true),
+              0)
+        << said;
+    const std::size_t report = said.find("KestrixMain: 1 picture missing");
+    ASSERT_NE(report, std::string::npos) << said;
+    EXPECT_EQ(said.substr(report - 28, 28), "\rbuilding: record 40 of 40\r\n") << said;
+}

@@ -7,6 +7,7 @@
 
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptObjects.h"
+#include "scripting/ScriptOutput.h"
 #include "scripting/ScriptStrings.h"
 
 #include <algorithm>
@@ -51,17 +52,13 @@ constexpr NativeMethod kAppMethods[] = {
 
 duk_ret_t Write(duk_context* ctx)
 {
-    std::fputs(JoinArguments(ctx).GetUTF8String().c_str(), stdout);
-    // Text without a line end (a progress line rewritten with "\r") would wait in a terminal's
-    // line buffer until the next line end.
-    std::fflush(stdout);
+    WriteScriptOutput(JoinArguments(ctx).GetUTF8String(), false);
     return 0;
 }
 
 duk_ret_t WriteLine(duk_context* ctx)
 {
-    std::fputs(JoinArguments(ctx).GetUTF8String().c_str(), stdout);
-    std::fputc('\n', stdout);
+    WriteScriptOutput(JoinArguments(ctx).GetUTF8String(), true);
     return 0;
 }
 
