@@ -844,9 +844,8 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0,
          nullptr},
         {"declared entity used in a value", withValue("DataList", "&Name;"), 0,
-         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which its "
-         "data "
-         "does not have."},
+         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which the "
+         "file base \"{}/products.txt\" given does not have."},
         {"file of 100 MB", settings, std::size_t(100) << 20,
          "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "
          "is not read."},
