@@ -170,6 +170,18 @@ void ReadComparison(std::u16string_view text, std::size_t at, FileCondition& con
     condition.text = std::move(value);
 }
 
+// The position (from 1) of a condition's field among the names of headerText (CR or TAB
+// between them), compared without letter case as the values are; -1 when it has none.
+int FieldOfCondition(std::u16string_view headerText, std::u16string_view field)
+{
+    std::u16string lowHeader, lowField;
+    LowerInto(headerText, lowHeader);
+    std::replace(lowHeader.begin(), lowHeader.end(), u'\t', u'\r');
+    LowerInto(field, lowField);
+    return DorvelCore::ItemPosition(std::u16string_view(lowHeader), u'\r',
+                                    std::u16string_view(lowField));
+}
+
 bool ValueMatches(std::u16string_view cell, std::u16string_view value)
 {
     const bool starts = !value.empty() && value.front() == u'%';
@@ -226,12 +238,7 @@ std::string FileConditionProblem(std::u16string_view condition, std::u16string_v
                "the word WHERE, looked for in every field.";
     if (read.kind != FileCondition::Kind::Comparison)
         return std::string();
-    // Field names compare without letter case, as the lines do.
-    std::u16string lowHeader, lowField;
-    LowerInto(headerText, lowHeader);
-    std::replace(lowHeader.begin(), lowHeader.end(), u'\t', u'\r');
-    LowerInto(read.field, lowField);
-    if (RealFieldIndex(lowHeader, u'\r', lowField) > 0)
+    if (FieldOfCondition(headerText, read.field) > 0)
         return std::string();
     return "names the field \"" + kx::Excerpt(UTF8(read.field)) +
            "\", which its data does not have" +
@@ -256,10 +263,7 @@ LineCondition::LineCondition(const WideString& condition, const WideString& head
     case FileCondition::Kind::Comparison:
         break;
     }
-    std::u16string lowHeader, lowField;
-    LowerInto(headerText.GetUTF16String(), lowHeader);
-    LowerInto(read.field, lowField);
-    _field = RealFieldIndex(lowHeader, u'\r', lowField);
+    _field = FieldOfCondition(headerText.GetUTF16String(), read.field);
     _kind = _field > 0 ? Kind::Field : Kind::Nothing;
     LowerInto(read.text, _text);
 }
