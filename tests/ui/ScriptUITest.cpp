@@ -34,6 +34,16 @@ protected:
         options.name = "ui.jsx";
         return RunJavaScript(source, options);
     }
+    // A text frame holding the text on the first layer of the document's first spread.
+    void AddTextFrame(const PMRect& bounds, const char* text)
+    {
+        InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+        InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+        Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), bounds, WideString(text));
+    }
 };
 
 TEST_F(ScriptUITest, AMenuChoiceOpensTheDialogWhichTheScriptFillsAndConfirms)
@@ -160,13 +170,7 @@ TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
 {
     NewDocumentInWindow();
     AddRectangle(PMRect(10, 10, 110, 60));
-    InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
-    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), PMRect(10, 100, 300, 200),
-                                         WideString("0123456789abcdefghij"));
+    AddTextFrame(PMRect(10, 100, 300, 200), "0123456789abcdefghij");
 
     const ScriptOutcome outcome = Run(R"(
         var items = app.activeDocument.allPageItems;
@@ -198,13 +202,7 @@ TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
 TEST_F(ScriptUITest, AScriptTypesIntoTheTextSelection)
 {
     NewDocumentInWindow();
-    InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
-    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), PMRect(10, 100, 300, 200),
-                                         WideString("Notebook A5, 96 pages"));
+    AddTextFrame(PMRect(10, 100, 300, 200), "Notebook A5, 96 pages");
 
     const ScriptOutcome outcome = Run(R"(
         var doc = app.activeDocument, frame = doc.allPageItems[0];
