@@ -19,6 +19,7 @@
 #include "KXSQLObjectSettings.h"
 #include "KXSQLPassRecord.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUnchangedMerge.h"
 #include "KXSQLUpdateSteps.h"
 #include "ProgressBar.h"
 #include "Utils.h"
@@ -221,6 +222,14 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
                             typeUtils))
             continue;
+        // A text item whose merge may leave it as it stands is merged in a sequence of its own,
+        // taken back when it does (KXSQLUnchangedMerge.h).
+        const std::optional<KXSQLShownBeforeMerge> shown =
+            storedDate == dateStamp ? KXSQLShownBeforeMerge::Take(item, pass.header, pass.record,
+                                                                  key, settings, typeUtils)
+                                    : std::nullopt;
+        KXSQLItemMergeSequence itemMerge(shown.has_value());
+        const bool changedBefore = summary != nullptr && summary->itemsChanged;
         if (summary != nullptr)
             summary->itemsChanged = true;
 
@@ -255,6 +264,13 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (hasTextOnPath(item))
             RestoreAndMergeStory(GetTextModelFromTOP(item), pass.header, pass.record, key,
                                  settings, false, product, document);
+        if (shown && shown->ShownAgain(item, pass.header, pass.record, key, settings, typeUtils) &&
+            itemMerge.TakeBack())
+        {
+            if (summary != nullptr)
+                summary->itemsChanged = changedBefore;
+            continue;
+        }
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
         if (!ObjectStillExists(item))
             continue;

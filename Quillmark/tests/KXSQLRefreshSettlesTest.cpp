@@ -333,6 +333,59 @@ TEST_F(KXSQLRefreshSettlesTest, AnItemScriptDeletingTheFrameBeingMergedLeavesThe
     }
 }
 
+// An edit that leaves nothing for the merge to change (fixed text typed, the story's text
+// replaced by text without merge fields, as a script's `contents` replaces it) gets no undo step
+// from the refresh and leaves a saved document unmodified, however often the refresh looks at
+// it again; a replacement holding a merge field is merged (one step) and then settles.
+TEST_F(KXSQLRefreshSettlesTest, ARefreshThatChangesNothingMakesNoUndoStep)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1.50");
+    struct Case
+    {
+        const char* what;
+        TextIndex at;        // typed at, or -1: the whole text replaced
+        std::u16string text; // what is typed or replaces the text
+        const char* shown;   // the text once refreshed
+        int32 refreshSteps;  // the undo steps the refreshes make
+    };
+    const Case cases[] = {
+        {"fixed text typed", 18, u"X", "Apple costs 1.50 EXUR", 0},
+        {"value typed", 2, u"X", "ApXple costs 1.50 EUR", 0},
+        {"replaced by fixed text", -1, u"Pear, 2 EUR", "Pear, 2 EUR", 0},
+        {"replaced by a merge field", -1, u"Only [Name]", "Only Apple", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const UIDRef frame = LinkedFrame(u"[Name] costs [Price] EUR", "A", 0);
+        Idle();
+        ASSERT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+        InterfacePtr<ITextModelCmds> cmds(Story(frame), UseDefaultIID());
+        if (c.at >= 0)
+        {
+            TypeAt(Story(frame), c.at, c.text);
+        }
+        else
+        {
+            const int32 length = Story(frame)->TotalLength() - 1;
+            ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(
+                          cmds->ReplaceCmd(0, length, std::make_shared<WideString>(c.text))),
+                      kSuccess);
+        }
+        SavedBytes();
+        const int32 steps = UndoSteps();
+        for (int pass = 0; pass < 3; ++pass)
+            Idle();
+        EXPECT_EQ(U8(TextOf(Story(frame))), c.shown);
+        EXPECT_EQ(UndoSteps(), steps + c.refreshSteps)
+            << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+        EXPECT_EQ(Modified(), c.refreshSteps > 0);
+        ExpectSettled();
+        ASSERT_EQ(DeletePageItem(frame), kSuccess);
+        Idle();
+    }
+}
+
 // A typed value stays while the record changes other values, and goes with its own; a relinked
 // item shows its new record.
 TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)

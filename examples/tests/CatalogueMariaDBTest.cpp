@@ -415,3 +415,36 @@ TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
                   " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
         << said << errors;
 }
+
+// A name typed into a catalogue built from the server, as a user types it (app.ui), stays
+// through the refresh and the palette menu's "Write Linked Text Back" writes it into the
+// table: that record's Name is the typed one, every other value as it was.
+TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx",
+                        {build.Document(), "Notebook A5", "10", "11", "4"}, &said, &errors),
+              0)
+        << said << errors;
+    EXPECT_EQ(said.substr(0, said.find("written back: ")),
+              "typed: true\nedited: Notebook A4 (undo steps: 1, modified: true)\n"
+              "refreshed: Notebook A4 (undo steps: 1, modified: false)\nwriteback: true\n")
+        << errors;
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    const std::string settings = MySQLSettings("products");
+    for (Product product : Products())
+    {
+        if (product.Key() == "KX001")
+            product.fields[1] = "Notebook A4";
+        WideString record;
+        EXPECT_EQ(
+            remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
+        EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
+    }
+}

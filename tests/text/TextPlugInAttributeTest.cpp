@@ -1,18 +1,21 @@
 // A plug-in's text attribute class on a run: the host asks its report (description, composition,
-// continuation), and the run survives save and open, also in a host without the plug-in.
+// continuation), the run survives save and open, also in a host without the plug-in, and text
+// typed into the text selection takes the attributes a person sees there.
 
 #include "CmdUtils.h"
 #include "CreateObject.h"
+#include "IAttrReport.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "ILayerList.h"
+#include "ISelectionManager.h"
 #include "ISpreadList.h"
-#include "IAttrReport.h"
 #include "ITextAdornment.h"
 #include "ITextAttributes.h"
 #include "ITextFrameData.h"
 #include "ITextModelCmds.h"
 #include "ITextStrand.h"
+#include "ITextTarget.h"
 #include "TestTextAttr.h"
 #include "Utils.h"
 #include "document/DocumentDataBase.h"
@@ -22,6 +25,7 @@
 #include "render/PageRenderer.h"
 #include "text/StoryAccess.h"
 #include "text/TextFrameModel.h"
+#include "ui/UIDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,78 @@ TEST_F(TextPlugInAttributeTest, ReportIsAskedAndTheRunSurvivesSaveAndOpen)
     ASSERT_EQ(CmdUtils::ProcessCommand(typed), kSuccess);
     story.reset();
     Utils<IDocumentCommands>()->Close(opened);
+}
+
+// Typing into the text selection as a person types: at an insertion point the text takes the
+// attributes of the character before it (at a run's end only those whose report continues);
+// over selected text, every attribute of the first selected character, also one that a replace
+// leaves behind. Each call is one undo step "Typing"; the insertion point follows the text.
+TEST_F(TextPlugInAttributeTest, TypedTextTakesTheAttributesOfWhereItIsTyped)
+{
+    Host host(HostOptions{{KX_TEST_TEXTATTR_DIR}, {}});
+    ASSERT_TRUE(host.Loader().Problems().empty());
+    struct Case
+    {
+        TextIndex start, end; // the selection in "stop Price 12.50 each"
+        const char* typed;
+        const char* text; // the story after typing
+        const char* tags; // the tag of each typed character ("" for an empty text)
+    };
+    const Case cases[] = {
+        {13, 13, "7", "stop Price 127.50 each", "price"}, // inside the run
+        {16, 16, "0", "stop Price 12.500 each", "price"}, // at its end: continued
+        {4, 4, "s", "stops Price 12.50 each", "-"},       // at the end of "stop": refused
+        {11, 16, "9.99", "stop Price 9.99 each", "price price price price"}, // over the run
+        {12, 14, "X", "stop Price 1X50 each", "price"},                      // over part of it
+        {9, 13, "X", "stop PricX.50 each", "-"}, // from untagged text into it
+        {11, 13, "", "stop Price .50 each", ""}, // nothing typed: deleted
+        {0, 0, "", "stop Price 12.50 each", ""}, // nothing at all
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\" at [" + std::to_string(c.start) +
+                     ", " + std::to_string(c.end) + ")");
+        UIDRef document;
+        ASSERT_EQ(Utils<IDocumentCommands>()->New(document), kSuccess);
+        InterfacePtr<IDocument> doc(document, UseDefaultIID());
+        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
+            FirstLayer(document), PMRect(0, 0, 200, 100), WideString("stop Price 12.50 each"));
+        InterfacePtr<ITextModel> story(Utils<ITextUtils>()->QueryTextModel(frame));
+        ASSERT_EQ(ApplyTag(story, 0, 4, "stop"), kSuccess);
+        ASSERT_EQ(ApplyTag(story, 11, 5, "price"), kSuccess);
+        const int32 steps = CmdUtils::UndoStepCount(doc);
+        ISelectionManager* selection = Utils<ISelectionUtils>()->GetActiveSelection();
+        selection->SelectTextRange(::GetUIDRef(story), c.start, c.end);
+        EXPECT_TRUE(ui::TypeIntoTextSelection(PMString(c.typed)));
+        WideString text;
+        story->CopyRange(0, story->TotalLength() - 1, text);
+        EXPECT_EQ(PMString(text).GetUTF8String(), c.text);
+        std::string tags;
+        const int32 typed = int32(std::string(c.typed).size());
+        for (TextIndex at = c.start; at < c.start + typed; ++at)
+            tags += (tags.empty() ? "" : " ") + TagAt(story, at);
+        EXPECT_EQ(tags, c.tags);
+        InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
+        InterfacePtr<ITextTarget> target(concrete, UseDefaultIID());
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->GetRange(), RangeData(c.start + typed, c.start + typed));
+        const bool changed = typed > 0 || c.end > c.start;
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), steps + (changed ? 1 : 0));
+        if (changed)
+        {
+            EXPECT_EQ(CmdUtils::UndoStepName(doc), PMString("Typing"));
+            ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+            text = WideString();
+            story->CopyRange(0, story->TotalLength() - 1, text);
+            EXPECT_EQ(PMString(text).GetUTF8String(), "stop Price 12.50 each");
+            EXPECT_EQ(TagAt(story, 11), "price");
+        }
+        selection->DeselectAll();
+        story.reset();
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+    }
+    // Without a text selection nothing is typed.
+    EXPECT_FALSE(ui::TypeIntoTextSelection(PMString("x")));
 }
 
 // The plug-in's adornment draws its green box behind "12.50" on the screen raster, where the

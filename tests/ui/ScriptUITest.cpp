@@ -34,6 +34,16 @@ protected:
         options.name = "ui.jsx";
         return RunJavaScript(source, options);
     }
+    // A text frame holding the text on the first layer of the document's first spread.
+    void AddTextFrame(const PMRect& bounds, const char* text)
+    {
+        InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
+        InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
+        InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
+        InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
+        InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
+        Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), bounds, WideString(text));
+    }
 };
 
 TEST_F(ScriptUITest, AMenuChoiceOpensTheDialogWhichTheScriptFillsAndConfirms)
@@ -160,13 +170,7 @@ TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
 {
     NewDocumentInWindow();
     AddRectangle(PMRect(10, 10, 110, 60));
-    InterfacePtr<ISpreadList> spreads(m_document, UseDefaultIID());
-    InterfacePtr<ISpread> spread(spreads->QueryNthSpread(0));
-    InterfacePtr<ILayerList> layers(m_document, UseDefaultIID());
-    InterfacePtr<IDocumentLayer> layer(layers->QueryLayer(0));
-    InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
-    Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer), PMRect(10, 100, 300, 200),
-                                         WideString("0123456789abcdefghij"));
+    AddTextFrame(PMRect(10, 100, 300, 200), "0123456789abcdefghij");
 
     const ScriptOutcome outcome = Run(R"(
         var items = app.activeDocument.allPageItems;
@@ -190,6 +194,33 @@ TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetRange().Start(), 10);
     EXPECT_EQ(target->GetRange().Length(), 5);
+}
+
+// Typing goes into the text selection as a person types: over the selected characters, then at
+// the insertion point after them; each call one undo step. Nothing is typed without a text
+// selection; a text is required.
+TEST_F(ScriptUITest, AScriptTypesIntoTheTextSelection)
+{
+    NewDocumentInWindow();
+    AddTextFrame(PMRect(10, 100, 300, 200), "Notebook A5, 96 pages");
+
+    const ScriptOutcome outcome = Run(R"(
+        var doc = app.activeDocument, frame = doc.allPageItems[0];
+        var out = [];
+        app.ui.selectText(frame, 10, 11);
+        out.push(app.ui.typeText('4'), app.ui.typeText(' ruled'), frame.contents);
+        app.ui.selectText(frame, 17, 27);
+        out.push(app.ui.typeText(''), frame.contents);
+        out.push(doc.undo(), doc.undo(), frame.contents);
+        app.ui.deselectAll();
+        out.push(app.ui.typeText('x'), frame.contents);
+        try { app.ui.typeText(4); } catch (e) { out.push(String(e)); }
+        out.join("|");
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(outcome.value, "true|true|Notebook A4 ruled, 96 pages|true|Notebook A4 ruled|"
+                             "true|true|Notebook A4, 96 pages|false|Notebook A4, 96 pages|"
+                             "Error: typeText takes a text");
 }
 
 TEST_F(ScriptUITest, BadArgumentsAreScriptErrors)

@@ -631,6 +631,17 @@ duk_ret_t SelectText(duk_context* ctx)
     return 0;
 }
 
+// typeText(text): types the text into the text selection as a person types (over the selected
+// characters, or at the insertion point, which then follows it); false without a text selection.
+duk_ret_t TypeIntoTextSelection(duk_context* ctx)
+{
+    RefuseChangesWhileResponding();
+    if (!duk_is_string(ctx, 0))
+        throw std::runtime_error("typeText takes a text");
+    duk_push_boolean(ctx, ui::TypeIntoTextSelection(TextArgument(ctx, 0)));
+    return 1;
+}
+
 // The object a drag starts from or ends on: "layout" (the front layout view) or
 // {panel: palette widget ID, widget: widget ID below it (the palette itself when left out)}.
 InterfacePtr<IPMUnknown> DragEnd(duk_context* ctx, duk_idx_t index)
@@ -697,6 +708,7 @@ constexpr NativeMethod kUIMethods[] = {
     {"setModifierKeys", Native<SetModifierKeys>, 1},
     {"select", Native<Select>, 1},
     {"selectText", Native<SelectText>, 3},
+    {"typeText", Native<TypeIntoTextSelection>, 1},
     {"deselectAll", Native<DeselectAll>, 0},
     {"selection", Native<Selection>, 0},
     {"openLayoutWindow", Native<OpenLayoutWindow>, 1},

@@ -160,7 +160,7 @@ protected:
             const CharRun& first = story->Data().CharRuns()[story->Data().CharRunIndex(edit.position)];
             attributes.style = first.style;
             for (const AttrImage& image : first.overrides)
-                if (ReportSays(image, &IAttrReport::SurvivesReplace))
+                if (edit.typed || ReportSays(image, &IAttrReport::SurvivesReplace))
                     attributes.overrides.push_back(image);
         } else {
             attributes = InheritedAttributes(story->Data(), edit.position);
@@ -171,7 +171,7 @@ protected:
         DeleteOwnedItems(::GetDataBase(story), removed);
         story->Changed(edit.position, edit.length, int32(units.size()));
     }
-    PMString* CreateName() override { return new PMString("Replace"); }
+    PMString* CreateName() override { return new PMString(Data().typed ? "Typing" : "Replace"); }
 };
 
 // Range checks shared by the attribute and style commands: characters need a range inside the

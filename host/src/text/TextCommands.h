@@ -18,6 +18,10 @@ struct TextEdit {
     bool removeAllOverrides = false;
     bool insertLock = false;
     bool attributeLock = false;
+    // Typed by the user (replace): text typed over a selection takes every attribute of the
+    // first selected character, as the user sees it there (a program's replace keeps only those
+    // whose report survives a replace).
+    bool typed = false;
 };
 
 class ITextEditCmdData : public IPMUnknown {

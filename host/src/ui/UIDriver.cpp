@@ -1,5 +1,6 @@
 #include "ui/UIDriver.h"
 
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
@@ -13,16 +14,22 @@
 #include "IDynamicMenu.h"
 #include "IMenuManager.h"
 #include "IPanelMgr.h"
+#include "ISelectionManager.h"
 #include "ISession.h"
 #include "IStringListControlData.h"
 #include "ITextControlData.h"
+#include "ITextModel.h"
+#include "ITextTarget.h"
 #include "ITreeViewController.h"
 #include "ITreeViewMgr.h"
 #include "ITriStateControlData.h"
 #include "IWidgetParent.h"
+#include "Utils.h"
+#include "text/TextCommands.h"
 #include "ui/DragDrop.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace kx
 {
@@ -293,6 +300,33 @@ bool IsChecked(const IPMUnknown* root, const WidgetID& widgetId)
         return state->IsSelected();
     InterfacePtr<IBooleanControlData> onOff(widget, IID_IBOOLEANCONTROLDATA);
     return onOff != nullptr && onOff->GetBool();
+}
+
+bool TypeIntoTextSelection(const PMString& text)
+{
+    Utils<ISelectionUtils> utils;
+    ISelectionManager* selection = utils ? utils->GetActiveSelection() : nullptr;
+    if (selection == nullptr || !selection->HasTextSelection())
+        return false;
+    InterfacePtr<IPMUnknown> concrete(selection->QueryConcreteSelection(0));
+    InterfacePtr<ITextTarget> target(concrete, UseDefaultIID());
+    InterfacePtr<ITextModel> story(target != nullptr ? target->QueryTextModel() : nullptr);
+    if (story == nullptr)
+        return false;
+    const RangeData range = target->GetRange();
+    TextEdit edit;
+    edit.position = range.Start();
+    edit.length = range.Length();
+    edit.text = std::make_shared<WideString>(text);
+    edit.typed = true;
+    const int32 typed = int32(edit.text->GetUTF16String().size());
+    if (typed == 0 && edit.length == 0)
+        return true;
+    InterfacePtr<ICommand> typing(MakeTextCommand(kReplaceTextCmdBoss, story, edit));
+    if (CmdUtils::ProcessCommand(typing) != kSuccess)
+        return false;
+    selection->SelectTextRange(::GetUIDRef(story), range.Start() + typed, range.Start() + typed);
+    return true;
 }
 
 bool PressOK(IDialog& dialog)

@@ -80,6 +80,16 @@ bool SelectRows(const IPMUnknown* root, const WidgetID& treeWidgetId,
 PMString GetText(const IPMUnknown* root, const WidgetID& widgetId);
 bool IsChecked(const IPMUnknown* root, const WidgetID& widgetId);
 
+// ---- Text selection ----------------------------------------------------------------------------
+
+// Types the text into the active text selection as a person at the keyboard: over selected
+// characters (which it replaces, taking every attribute of the first of them) or at the insertion
+// point (taking the attributes of the character before it; at a run's end those whose report
+// continues, IAttrReport::AutomaticContinuation). One undo step, "Typing"; the insertion point
+// then follows the typed text. An empty text deletes the selected characters. False when there
+// is no text selection or the story refuses the edit (locked, a command running in a responder).
+bool TypeIntoTextSelection(const PMString& text);
+
 // ---- Dialogs -----------------------------------------------------------------------------------
 
 bool PressOK(IDialog& dialog);

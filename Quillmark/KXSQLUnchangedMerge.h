@@ -1,0 +1,59 @@
+// A merge that leaves a linked text item as it stood. The refresh merges an item again when the
+// digest of its template and record changed; an edit of text no merge reads (fixed text typed,
+// the story's values replaced by plain text) changes the template and nothing the merge would
+// show. Such a merge is taken back (its own command sequence rolled back), so that a refresh
+// that changes nothing makes no undo step and leaves the document unmodified; the item keeps the
+// digest of its last real merge and is merged, and taken back, again when it is next looked at
+// (after an edit of it, a change of its record, the document opened).
+#pragma once
+
+#include "KXSQLCurrentItems.h"
+#include "PMString.h"
+#include "UIDRef.h"
+#include "WideString.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class ICommandSequence;
+class IPageItemTypeUtils;
+
+// What a linked text frame shows before a merge, in the terms of the merge digest: the digest of
+// its stories with the record, and their text (typed values included).
+class KXSQLShownBeforeMerge
+{
+public:
+    // nullopt when the merge may change more than these show: an item that is no text frame, or
+    // whose stories anchor items (barcodes, pictures, designs, each merged on its own) or hold a
+    // table (whose cells stand outside the story).
+    static std::optional<KXSQLShownBeforeMerge> Take(const UIDRef& item, const WideString& header,
+                                                     const WideString& record, const PMString& key,
+                                                     const PMString& settings,
+                                                     IPageItemTypeUtils* types);
+    // Whether the item, merged since, shows what it showed (the same record given).
+    bool ShownAgain(const UIDRef& item, const WideString& header, const WideString& record,
+                    const PMString& key, const PMString& settings, IPageItemTypeUtils* types) const;
+
+private:
+    KXSQLRecordDigest m_digest;
+    std::vector<WideString> m_tableFields;
+    std::vector<std::u16string> m_texts;
+};
+
+// The merge of one item as a command sequence of its own, inside the pass's: ended when the
+// instance ends, unless taken back. Nothing when not begun (`begin` false).
+class KXSQLItemMergeSequence
+{
+public:
+    explicit KXSQLItemMergeSequence(bool begin);
+    ~KXSQLItemMergeSequence();
+    KXSQLItemMergeSequence(const KXSQLItemMergeSequence&) = delete;
+    KXSQLItemMergeSequence& operator=(const KXSQLItemMergeSequence&) = delete;
+    // Rolls the merge back; false (and nothing rolled back) when no sequence was begun or a
+    // command of the merge failed, whose failure the pass's sequence then answers for.
+    bool TakeBack();
+
+private:
+    ICommandSequence* m_sequence = nullptr;
+};

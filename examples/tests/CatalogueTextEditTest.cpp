@@ -1,0 +1,150 @@
+// A linked text of the demo's catalogue edited as a user edits it: typed into through app.ui, the
+// idle refresh keeps the typed value and the palette menu's "Write Linked Text Back" writes it
+// into the file base; a frame's text replaced by a script (`contents`) is fixed text, which the
+// refresh leaves alone (merging the fields it names) and the write-back does not write. A
+// refresh that changes nothing makes no undo step and leaves the saved document unmodified.
+#include "CatalogueBuildFixture.h"
+
+using namespace catalogue::test;
+
+namespace
+{
+
+const std::string kEditText = std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx";
+
+// The sample's file base as it stands.
+std::string Sample()
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The sample's file base with the value of one record's field replaced.
+std::string SampleWith(const std::string& key, std::size_t field, const std::string& value)
+{
+    std::string text = Sample();
+    const std::size_t line = text.find("\n" + key + "\t");
+    if (line == std::string::npos)
+    {
+        ADD_FAILURE() << "no record " << key;
+        return text;
+    }
+    std::size_t start = line + 1;
+    for (std::size_t n = 0; n < field; ++n)
+        start = text.find('\t', start) + 1;
+    const std::size_t end = text.find_first_of("\t\n", start);
+    return text.replace(start, end - start, value);
+}
+
+// The demo's catalogue built once; each edit starts from the built document and the sample's
+// file base.
+class CatalogueTextEdit : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string said;
+        ASSERT_EQ(build.Build(&said), 0) << said;
+        std::filesystem::copy_file(build.Document(), build.folder.Path("built.indd"));
+    }
+    void Restart()
+    {
+        std::filesystem::copy_file(build.folder.Path("built.indd"), build.Document(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kCatalogueDir + "/products.txt", build.FileBase(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // edit-text.jsx on the built document; standard error apart.
+    std::string Edit(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all{build.Document()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::string said, errors;
+        EXPECT_EQ(RunScript(build.folder, kEditText, all, &said, &errors), 0) << said << errors;
+        return said;
+    }
+
+    CatalogueBuild build;
+};
+
+} // namespace
+
+// Typed inside a value, over the whole of it and at its end: the refresh keeps the typed text
+// (no undo step, the saved document unmodified), the write-back answers true with no alert and
+// the file base holds the typed value, every other byte as it was; the refresh then shows the
+// base's value.
+TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFileBase)
+{
+    struct Case
+    {
+        const char* shown; // the Name the frame shows
+        const char* start;
+        const char* end;
+        const char* typed;
+        const char* key;
+        const char* edited; // the Name after typing
+    };
+    const Case cases[] = {
+        {"Notebook A5", "10", "11", "4", "KX001", "Notebook A4"},
+        {"Fountain Pen", "0", "12", "Ink Pen", "KX002", "Ink Pen"},
+        {"Desk Lamp", "9", "9", " LED", "KX003", "Desk Lamp LED"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edited);
+        Restart();
+        const std::string said = Edit({c.shown, c.start, c.end, c.typed});
+        const std::string edited = c.edited;
+        EXPECT_EQ(said.substr(0, said.find("written back: ")),
+                  "typed: true\nedited: " + edited +
+                      " (undo steps: 1, modified: true)\nrefreshed: " + edited +
+                      " (undo steps: 1, modified: false)\nwriteback: true\n");
+        for (const char* step : {"written back: ", "refreshed: "})
+        {
+            const std::string shown = step + edited + " (";
+            EXPECT_EQ(said.compare(said.rfind(step), shown.size(), shown), 0) << said;
+        }
+        EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith(c.key, 1, c.edited))
+            << build.folder.Read("products.txt").substr(0, 400);
+    }
+}
+
+// A frame's text replaced by a script is the frame's text from then on: without merge fields the
+// refresh leaves it as it is without an undo step (also once the document is opened again), with
+// one it merges the record into it; the write-back writes nothing of it. Fixed text typed into
+// a linked frame gets no undo step from the refresh either.
+TEST_F(CatalogueTextEdit, ReplacedTextIsFixedTextThatTheRefreshLeavesAlone)
+{
+    struct Case
+    {
+        std::vector<std::string> edit; // edit-text.jsx's arguments after the document
+        const char* refreshed;         // its line after the first refresh
+        const char* reopened;          // refresh.jsx's last line on the saved document
+    };
+    const Case cases[] = {
+        {{"Fountain Pen", "0", "0", "Fountain pen, steel nib", "contents"},
+         "refreshed: Fountain pen, steel nib (undo steps: 1, modified: false)",
+         "refresh: 0 items changed, 200 unchanged; undo steps: 0"},
+        {{"Stapler", "0", "0", "[Name] (25 sheets)", "contents"},
+         "refreshed: Stapler (25 sheets) (undo steps: 2, modified: true)",
+         "refresh: 1 item changed, 199 unchanged; undo steps: 1"},
+        {{"39.13 EUR", "6", "9", "\xE2\x82\xAC"},
+         "refreshed: 39.13 \xE2\x82\xAC (undo steps: 1, modified: false)",
+         "refresh: 0 items changed, 200 unchanged; undo steps: 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit[3]);
+        Restart();
+        const std::string said = Edit(c.edit);
+        EXPECT_NE(said.find(std::string(c.refreshed) + "\nwriteback: true\nwritten back:"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("alert:"), std::string::npos) << said;
+        EXPECT_TRUE(build.folder.Read("products.txt") == Sample())
+            << build.folder.Read("products.txt").substr(0, 400);
+        std::string refreshed;
+        ASSERT_EQ(build.Refresh(&refreshed), 0) << refreshed;
+        EXPECT_NE(refreshed.find(std::string(c.reopened) + "\n"), std::string::npos) << refreshed;
+    }
+}
