@@ -180,7 +180,7 @@ public:
         {
             const EngineHold hold(document, logPath);
             if (hold.Refused())
-                return 0;
+                return kBuildRefused;
             IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
             if (dataBase == nullptr)
                 return 0;
