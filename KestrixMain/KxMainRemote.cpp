@@ -176,7 +176,7 @@ public:
     int32 UpdateCatalog(IDocument* document, PMString logPath, PMString, bool fileBaseChosen,
                         PMString fileBase) override
     {
-        std::vector<std::string> unlinked;
+        kxmain::UpdateReport report;
         {
             const EngineHold hold(document, logPath);
             if (hold.Refused())
@@ -191,10 +191,10 @@ public:
             if (remote == nullptr)
                 return 0;
             // Read before the update, which may replace items (a barcode drawn again).
-            unlinked = kxmain::UnlinkedItemLines(document, items, fileBaseChosen, fileBase);
+            report = kxmain::CheckUpdate(document, items, fileBaseChosen, fileBase);
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
         }
-        kxmain::TellUnlinkedItems(unlinked);
+        kxmain::TellUpdateReport(report);
         return 0;
     }
 
