@@ -176,8 +176,8 @@ std::string lookup_host(const std::string& host, std::string& why)
 }
 
 // A connected non-blocking socket, or an invalid one after an alert naming the address (and a
-// line on standard error with the cause). Connecting ends at the connect limit or at the request's deadline, whichever comes
-// first.
+// line on standard error with the cause). Connecting ends at the connect limit or at the request's
+// deadline, whichever comes first.
 Socket connect_w_to(const std::string& host, int port, Clock::time_point deadline)
 {
     std::string why;

@@ -12,9 +12,9 @@
 #include "KXCOID.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
-#include "KxMainProblemText.h"
 #include "KestrixMainLoopSupport.h"
 #include "KxMainBuildReport.h"
+#include "KxMainProblemText.h"
 
 #include <cstdio>
 #include <map>
@@ -68,8 +68,8 @@ std::vector<std::string> RecordsWithoutCard(const PMString& settings, const Item
     for (const std::u16string_view line : RecordLineViews(data))
     {
         // As the build merges "[DataID]" into the key it stores.
-        std::u16string key = DorvelCore::DecodeRecordValueUnits(
-            DorvelCore::ItemView(line, u'\t', keyColumn));
+        std::u16string key =
+            DorvelCore::DecodeRecordValueUnits(DorvelCore::ItemView(line, u'\t', keyColumn));
         if (!base.itemsOfKey.contains(key))
             keys.push_back(PMString(WideString(std::move(key))).GetUTF8String());
     }

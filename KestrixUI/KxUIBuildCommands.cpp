@@ -316,8 +316,9 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
 // scripts): the build engine refuses the update.
 static void TellUpdateRefused()
 {
-    CAlert::InformationAlert("The catalogue was not updated: the document is being built or updated "
-                             "already; update it once that has returned.");
+    CAlert::InformationAlert(
+        "The catalogue was not updated: the document is being built or updated "
+        "already; update it once that has returned.");
 }
 
 PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)

@@ -193,8 +193,8 @@ void KXSQLRepeatedKeys::NoteFound(const PMString& key, const PMString& fileBase)
     KXSQLRepeatedKeys* noting = Innermost();
     // Most documents have no gone key: a pass reads each item's record without a look-up.
     if (noting != nullptr && noting->m_gone != nullptr && !noting->m_gone->empty())
-        noting->m_gone->erase({std::u16string(fileBase.GetUTF16String()),
-                               std::u16string(key.GetUTF16String())});
+        noting->m_gone->erase(
+            {std::u16string(fileBase.GetUTF16String()), std::u16string(key.GetUTF16String())});
 }
 
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()

@@ -203,8 +203,8 @@ TEST_F(HttpFaults, TricklingServerEndsAtTheDeadline)
     LoopbackServer server(Trickle);
     const WideString answer = List(server);
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout (127.0.0.1:" +
-                                                 std::to_string(server.Port()) + ")"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Timeout (127.0.0.1:" + std::to_string(server.Port()) + ")"});
     EXPECT_LT(elapsed, kBound);
 }
 
@@ -220,8 +220,8 @@ TEST_F(HttpFaults, TricklingUploadAnswerEndsAtTheDeadline)
         runHTTPclient("http://127.0.0.1/up.php", server.Port(), folder.Text("f.txt").c_str(), "A",
                       "f.txt");
         EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
-        EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout (127.0.0.1:" +
-                                                     std::to_string(server.Port()) + ")"});
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "Timeout (127.0.0.1:" + std::to_string(server.Port()) + ")"});
     }
 }
 

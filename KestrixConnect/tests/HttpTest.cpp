@@ -181,8 +181,8 @@ TEST_F(Http, FailuresAreReported)
               "KestrixConnect: no connection to the job server at 127.0.0.1:" +
                   std::to_string(refused) + " (Connection refused).\n");
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Error in connection (127.0.0.1:" +
-                                                 std::to_string(refused) + ")"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Error in connection (127.0.0.1:" + std::to_string(refused) + ")"});
 
     // A host name that cannot be looked up (past the 99 characters a name may have).
     kx::ClearRecordedAlerts();
@@ -260,7 +260,7 @@ TEST_F(Http, ServerThatNeverAnswersTimesOut)
         std::chrono::steady_clock::now() - start);
     SetHttpLimits(saved);
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout (127.0.0.1:" +
-                                                 std::to_string(silent.Port()) + ")"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Timeout (127.0.0.1:" + std::to_string(silent.Port()) + ")"});
     EXPECT_LT(seconds.count(), 5);
 }

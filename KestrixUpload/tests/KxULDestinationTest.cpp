@@ -287,7 +287,8 @@ TEST_F(UploadDestination, APortThatCannotBeUsedIsToldOnceForWhatWasTyped)
                 {
                     IControlView* panel = dialog.GetDialogPanel();
                     kx::ui::Click(panel, kKxULConnectHttpWidgetID);
-                    kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID, "http://127.0.0.1/jobs.php");
+                    kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID,
+                                     "http://127.0.0.1/jobs.php");
                     kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, "8O80");
                     c.steps(panel);
                     kx::ui::PressOK(dialog);

@@ -274,8 +274,7 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
         std::string told; // the alert's lines
         std::string logged;
     } cases[] = {
-        {"three added", 3, false,
-         noCardHead + "\n3 records without a card: KX101, KX102, KX103",
+        {"three added", 3, false, noCardHead + "\n3 records without a card: KX101, KX102, KX103",
          "3 records without a card: KX101, KX102, KX103"},
         {"twelve added, two removed", 12, true,
          "The update could not link these items to a record:\n" + gone + "\n" + noCardHead +

@@ -294,14 +294,16 @@ TEST(CataloguePaletteInsideBuildTest, CreateOnTheDocumentBeingBuiltIsToldAndLeav
 // refresh pass refreshes: refused with create's sentence, and the items stay as they are.
 TEST(CataloguePaletteInsideBuildTest, UpdateOnTheDocumentBeingBuiltOrRefreshedIsTold)
 {
-    const std::string clickUpdate = "$.writeln('update: ' + app.ui.panel(0xAFE00).click(0xAFE2B));\n";
+    const std::string clickUpdate =
+        "$.writeln('update: ' + app.ui.panel(0xAFE00).click(0xAFE2B));\n";
     const std::string showPalette = "app.ui.showPanel(0xAFE00);\n"
                                     "app.ui.setAlertResponder(function (message) {\n"
                                     "    $.writeln('alert: ' + message);\n"
                                     "    return 1;\n"
                                     "});\n";
-    const std::string refused = "alert: The catalogue was not updated: the document is being built or "
-                                "updated already; update it once that has returned.\n";
+    const std::string refused =
+        "alert: The catalogue was not updated: the document is being built or "
+        "updated already; update it once that has returned.\n";
     for (const bool refresh : {false, true})
     {
         SCOPED_TRACE(refresh ? "refresh pass" : "build");
@@ -312,7 +314,8 @@ TEST(CataloguePaletteInsideBuildTest, UpdateOnTheDocumentBeingBuiltOrRefreshedIs
         ASSERT_EQ(folder.Run("var doc = app.documents.add();\n"
                              "app.ui.openLayoutWindow(doc);\n" +
                                  showPalette +
-                                 "$.writeln('records: ' + doc.buildCatalogue('Catalogue', arguments[0], 4, 1));\n"
+                                 "$.writeln('records: ' + doc.buildCatalogue('Catalogue', "
+                                 "arguments[0], 4, 1));\n"
                                  "doc.save(arguments[1]);\n",
                              {folder.DesignFile(), document}, said),
                   0)
@@ -328,7 +331,8 @@ TEST(CataloguePaletteInsideBuildTest, UpdateOnTheDocumentBeingBuiltOrRefreshedIs
                                      "app.runIdleTasks(12000);\n"
                                      "var texts = '';\n"
                                      "for (var i = 0; i < doc.allPageItems.length; ++i)\n"
-                                     "    if (doc.allPageItems[i].kind === 'TextFrame') texts += doc.allPageItems[i].contents;\n"
+                                     "    if (doc.allPageItems[i].kind === 'TextFrame') texts += "
+                                     "doc.allPageItems[i].contents;\n"
                                      "$.writeln('refreshed: ' + (texts.indexOf('A6') >= 0));\n",
                                  {document}, said),
                       0)

@@ -114,7 +114,8 @@ IDataBase* FrontWindowDataBase()
 // document keeps the selection its window had (or that was made in it while behind), which
 // becomes the active one when its window comes to the front. With no window open, the selection
 // is that of the document last selected in.
-class SelectionManager : public CPMUnknown<ISelectionManager>, public WindowSelections {
+class SelectionManager : public CPMUnknown<ISelectionManager>, public WindowSelections
+{
 public:
     using CPMUnknown::CPMUnknown;
 
@@ -122,7 +123,8 @@ public:
     {
         IDataBase* dataBase = items.GetDataBase();
         Held chosen{dataBase != nullptr ? Kind::Layout : Kind::None, Living(items), {}, {}};
-        if (IsBehind(dataBase)) {
+        if (IsBehind(dataBase))
+        {
             m_behind[dataBase] = std::move(chosen);
             return;
         }
@@ -139,7 +141,8 @@ public:
             return;
         }
         Held chosen{Kind::Text, UIDList(story.GetDataBase()), story, RangeData(start, end)};
-        if (IsBehind(story.GetDataBase())) {
+        if (IsBehind(story.GetDataBase()))
+        {
             m_behind[story.GetDataBase()] = std::move(chosen);
             return;
         }
@@ -164,7 +167,10 @@ public:
         return m_shown.kind == Kind::Layout && target != nullptr && !target->GetUIDList().IsEmpty();
     }
     bool16 HasTextSelection() const override { return m_shown.kind == Kind::Text; }
-    IDataBase* GetDataBase() const override { return m_shown.kind == Kind::None ? nullptr : m_dataBase; }
+    IDataBase* GetDataBase() const override
+    {
+        return m_shown.kind == Kind::None ? nullptr : m_dataBase;
+    }
 
     int32 GetConcreteSelectionCount() const override { return m_shown.kind == Kind::None ? 0 : 1; }
     IPMUnknown* QueryConcreteSelection(int32 index) const override
@@ -201,7 +207,8 @@ public:
         if (m_dataBase != nullptr && m_shown.kind != Kind::None)
             m_behind[m_dataBase] = std::move(m_shown);
         m_shown = Held{};
-        if (auto kept = m_behind.find(front); kept != m_behind.end()) {
+        if (auto kept = m_behind.find(front); kept != m_behind.end())
+        {
             m_shown = std::move(kept->second);
             m_behind.erase(kept);
         }
@@ -215,7 +222,8 @@ private:
     enum class Kind { None, Layout, Text };
 
     // What one document's selection holds.
-    struct Held {
+    struct Held
+    {
         Kind kind = Kind::None;
         UIDList items;
         UIDRef story;
@@ -233,8 +241,10 @@ private:
     void Show()
     {
         if (LayoutSelectionData* layout = Layout())
-            layout->SetItems(m_shown.kind == Kind::Layout ? Living(m_shown.items) : UIDList(m_dataBase));
-        if (ITextTarget* text = Text()) {
+            layout->SetItems(m_shown.kind == Kind::Layout ? Living(m_shown.items)
+                                                          : UIDList(m_dataBase));
+        if (ITextTarget* text = Text())
+        {
             if (m_shown.kind == Kind::Text)
                 text->SetTextFocus(m_shown.story, m_shown.range, 1);
             else
@@ -333,7 +343,8 @@ void ForgetSelectionIn(const IDataBase* dataBase)
 
 void ShowSelectionOfFrontWindow()
 {
-    InterfacePtr<ISelectionUtils> utils(static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(IID_ISELECTIONUTILS)));
+    InterfacePtr<ISelectionUtils> utils(
+        static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(IID_ISELECTIONUTILS)));
     ISelectionManager* active = utils != nullptr ? utils->GetActiveSelection() : nullptr;
     if (auto* windows = dynamic_cast<WindowSelections*>(active))
         windows->ShowFrontWindow();

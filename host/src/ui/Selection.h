@@ -13,7 +13,8 @@ public:
 };
 
 // The active selection follows the front layout window (ISelectionManager has it).
-class WindowSelections {
+class WindowSelections
+{
 public:
     virtual ~WindowSelections() = default;
     // The front window's document's selection becomes the active one; observers are told when

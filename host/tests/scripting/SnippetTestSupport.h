@@ -191,9 +191,9 @@ protected:
     static std::string ImagePath()
     {
         const char* source = std::getenv("KX_SOURCE_DIR");
-        const std::filesystem::path tests = source != nullptr
-                                                ? std::filesystem::path(source) / "host/tests"
-                                                : std::filesystem::path(__FILE__).parent_path().parent_path();
+        const std::filesystem::path tests =
+            source != nullptr ? std::filesystem::path(source) / "host/tests"
+                              : std::filesystem::path(__FILE__).parent_path().parent_path();
         return (tests / "document/images/rgb-40x30.png").string();
     }
 
