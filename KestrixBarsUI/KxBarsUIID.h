@@ -53,3 +53,5 @@ inline constexpr WidgetID kKxBarsUIAddOn5WidgetID{0x86F39};
 inline constexpr WidgetID kKxBarsUICreateGroupWidgetID{0x86F3A};
 inline constexpr WidgetID kKxBarsUIOptionsGroupWidgetID{0x86F3B};
 inline constexpr WidgetID kKxBarsUIAddOnGroupWidgetID{0x86F3C};
+// The line under the digits field that says how many digits a symbology takes.
+inline constexpr WidgetID kKxBarsUIDigitsHintWidgetID{0x86F3D};

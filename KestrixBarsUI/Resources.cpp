@@ -34,6 +34,10 @@ constexpr AddInDescription kAddIns[] = {
     {kTextSelectionBoss, kConcreteSelectionAddIns},
 };
 
+constexpr const char* kDigitsHint =
+    "Type the digits without the check digit: EAN-13 12, UPC-A 11, EAN-8 7, UPC-E 6. A barcode "
+    "drawn from 13 digits (a catalogue's) shows them all when selected.";
+
 constexpr auto kSymbologies = kSymbologyList;
 static_assert(kSymbologies.size() == 24);
 
@@ -54,6 +58,11 @@ constexpr WidgetDescription kCreateWidgets[] = {
      .widgetID = kKxBarsUICreateButtonWidgetID,
      .frame = {210, 40, 300, 60},
      .text = "Create"},
+    // The count shows every character typed; the check digit is never typed.
+    {.widgetClass = kStaticTextWidgetBoss,
+     .widgetID = kKxBarsUIDigitsHintWidgetID,
+     .frame = {10, 65, 300, 95},
+     .text = kDigitsHint},
 };
 
 constexpr WidgetDescription kAddOnWidgets[] = {
@@ -103,19 +112,19 @@ constexpr WidgetDescription kOptionWidgets[] = {
 constexpr WidgetDescription kDialogWidgets[] = {
     {.widgetClass = kGenericPanelWidgetBoss,
      .widgetID = kKxBarsUICreateGroupWidgetID,
-     .frame = {10, 10, 320, 80},
+     .frame = {10, 10, 320, 110},
      .children = kCreateWidgets},
     {.widgetClass = kGenericPanelWidgetBoss,
      .widgetID = kKxBarsUIOptionsGroupWidgetID,
-     .frame = {10, 90, 320, 210},
+     .frame = {10, 120, 320, 240},
      .children = kOptionWidgets},
     {.widgetClass = kButtonWidgetBoss,
      .widgetID = kOKButtonWidgetID,
-     .frame = {160, 220, 230, 240},
+     .frame = {160, 250, 230, 270},
      .text = "OK"},
     {.widgetClass = kButtonWidgetBoss,
      .widgetID = kCancelButton_WidgetID,
-     .frame = {240, 220, 310, 240},
+     .frame = {240, 250, 310, 270},
      .text = "Cancel"},
 };
 
@@ -125,7 +134,7 @@ constexpr ViewResource kViews[] = {
     {kKxBarsUIDialogRsrcID,
      {.widgetClass = kKxBarsUIDialogBoss,
       .widgetID = kKxBarsUIDialogWidgetID,
-      .frame = {0, 0, 330, 250},
+      .frame = {0, 0, 330, 280},
       .text = "BarCodes",
       .children = kDialogWidgets,
       .observers = kDialogObservers}},

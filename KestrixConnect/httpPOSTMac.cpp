@@ -132,12 +132,23 @@ bool WaitReady(int fd, short events, Clock::time_point deadline)
     }
 }
 
-// Standard error names the job server a connection could not reach, and why: the alerts of
-// a failed connection name neither host nor port.
+// The job server's address as its alerts and standard error name it: host:port.
+std::string JobServerAddress(const std::string& host, int port)
+{
+    return Printable(host) + ":" + std::to_string(port);
+}
+
+// An alert of the system's own words with the address they concern: "Timeout (host:port)".
+void AlertAt(const char* words, const std::string& address)
+{
+    Alert(std::string(words) + " (" + address + ")");
+}
+
+// Standard error names the job server a connection could not reach, and why.
 void LogNoConnection(const std::string& host, int port, const std::string& why)
 {
-    std::fprintf(stderr, "KestrixConnect: no connection to the job server at %s:%d (%s).\n",
-                 Printable(host).c_str(), port, why.c_str());
+    std::fprintf(stderr, "KestrixConnect: no connection to the job server at %s (%s).\n",
+                 JobServerAddress(host, port).c_str(), why.c_str());
 }
 
 // The first IPv4 address of host as dotted text; empty (with an alert, and why) when it has none.
@@ -164,16 +175,16 @@ std::string lookup_host(const std::string& host, std::string& why)
     return text;
 }
 
-// A connected non-blocking socket, or an invalid one after an alert (and a line on standard
-// error). Connecting ends at the connect limit or at the request's deadline, whichever comes
-// first.
+// A connected non-blocking socket, or an invalid one after an alert naming the address (and a
+// line on standard error with the cause). Connecting ends at the connect limit or at the request's
+// deadline, whichever comes first.
 Socket connect_w_to(const std::string& host, int port, Clock::time_point deadline)
 {
     std::string why;
     const auto fail = [&](const char* alert, const std::string& reason)
     {
         LogNoConnection(host, port, reason);
-        Alert(alert);
+        AlertAt(alert, JobServerAddress(host, port));
         return Socket();
     };
     const std::string address = lookup_host(host, why);
@@ -200,8 +211,10 @@ Socket connect_w_to(const std::string& host, int port, Clock::time_point deadlin
     return socket;
 }
 
-// Sends every byte before the deadline; false (with an alert) when it cannot.
-bool send_packet(const Socket& socket, std::string_view data, Clock::time_point deadline)
+// Sends every byte before the deadline; false (with an alert) when it cannot. address: the job
+// server's, as a time-out names it.
+bool send_packet(const Socket& socket, std::string_view data, Clock::time_point deadline,
+                 const std::string& address)
 {
     while (!data.empty())
     {
@@ -217,7 +230,7 @@ bool send_packet(const Socket& socket, std::string_view data, Clock::time_point 
         {
             if (WaitReady(socket.Get(), POLLOUT, deadline))
                 continue;
-            Alert("Timeout");
+            AlertAt("Timeout", address);
             return false;
         }
         Alert("Connection closed by host");
@@ -417,7 +430,7 @@ WideString BytesToText(std::string_view bytes)
 // close) within limit bytes and checks it: a status line of a 2xx status and the whole body.
 // body = the body, decoded when chunked; false after an alert that says what was wrong.
 bool ReadWholeAnswer(const Socket& socket, Clock::time_point deadline, std::size_t limit,
-                     std::string& body)
+                     std::string& body, const std::string& address)
 {
     // The answer is complete once the body has the length the headers announce.
     AnswerHead head;
@@ -437,7 +450,7 @@ bool ReadWholeAnswer(const Socket& socket, Clock::time_point deadline, std::size
     switch (recieve_packet(socket, received, deadline, limit, complete))
     {
     case Received::TimedOut:
-        Alert("Timeout");
+        AlertAt("Timeout", address);
         return false;
     case Received::TooLarge:
         Alert("The job server's answer is larger than " + std::to_string(limit) + " bytes.");
@@ -530,11 +543,12 @@ void FetchList(const PMString& url, int port, WideString& answer)
         target.insert(0, "/"); // no path, or a query right after the host
     const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + hostText + ":" +
                                 std::to_string(port) + "\r\nConnection: Close\r\n\r\n";
+    const std::string address = JobServerAddress(hostText, port);
     const Socket socket = connect_w_to(hostText, port, deadline);
-    if (!socket.IsValid() || !send_packet(socket, request, deadline))
+    if (!socket.IsValid() || !send_packet(socket, request, deadline, address))
         return;
     std::string body;
-    if (ReadWholeAnswer(socket, deadline, limits.maxListBytes, body))
+    if (ReadWholeAnswer(socket, deadline, limits.maxListBytes, body, address))
         answer = BytesToText(body);
 }
 
@@ -616,10 +630,11 @@ Uploaded Upload(const PMString& url, int port, const PMString& localFile,
                                 "\r\n" + "Content-Length: " + std::to_string(bodyLength) + "\r\n" +
                                 "Connection: Keep-Alive\r\n" + "Cache-Control: no-cache\r\n\r\n";
 
+    const std::string address = JobServerAddress(hostText, port);
     const Socket socket = connect_w_to(hostText, port, deadline);
     if (!socket.IsValid())
         return Uploaded::NotConnected;
-    if (!send_packet(socket, headers + bodyStart, deadline))
+    if (!send_packet(socket, headers + bodyStart, deadline, address))
         return Uploaded::Failed;
     std::string piece(kUploadPiece, '\0');
     std::string base64(4 * (kUploadPiece / 3), '\0');
@@ -632,18 +647,19 @@ Uploaded Upload(const PMString& url, int port, const PMString& localFile,
             return Uploaded::Failed;
         }
         const auto encoded = CyoEncode::Base64Encode(base64.data(), piece.data(), want);
-        if (!send_packet(socket, std::string_view(base64.data(), encoded), deadline))
+        if (!send_packet(socket, std::string_view(base64.data(), encoded), deadline, address))
             return Uploaded::Failed;
         left -= want;
     }
-    if (!send_packet(socket, bodyEnd, deadline))
+    if (!send_packet(socket, bodyEnd, deadline, address))
         return Uploaded::Failed;
 
     // A 2xx status announces success only when the whole answer came: one cut short may stand
     // for a job the server did not finish taking.
     std::string body;
-    return ReadWholeAnswer(socket, deadline, kUploadAnswerLimit, body) ? Uploaded::Delivered
-                                                                       : Uploaded::Failed;
+    return ReadWholeAnswer(socket, deadline, kUploadAnswerLimit, body, address)
+               ? Uploaded::Delivered
+               : Uploaded::Failed;
 }
 
 } // namespace

@@ -73,7 +73,8 @@ public:
                                       PMString calcStyle, PMString logPath,
                                       PMReal horizontalScale, PMReal verticalScale,
                                       PMString databaseSettings) = 0;
-    // 18: refreshes the document's linked items through the linked-record plug-in; 0.
+    // 18: refreshes the document's linked items through the linked-record plug-in; 0, or 1 when
+    // refused (a build or update of this engine, or the refresh pass, holds the document).
     virtual int32 UpdateCatalog(IDocument* document, PMString unused1, PMString unused2,
                                 bool fileBaseChosen, PMString fileBase) = 0;
     // 19, 20: do nothing.

@@ -39,16 +39,20 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings)
     return settings;
 }
 
-void LeaveOutNonRecords(WideString& data, const WideString& header,
-                        const PMString& databaseSettings, DorvelTable::NonRecordLines how)
+int32 KeyColumn(const WideString& header, const PMString& databaseSettings)
 {
     // The gateway's header ends each name with CR; data a build is given has a TAB-separated
     // header line.
     std::u16string names(header.GetUTF16String());
     std::replace(names.begin(), names.end(), u'\t', u'\r');
-    const int32 keyColumn = GetIndexOfHeaderField(WideString(std::move(names)),
-                                                  WideString(myGetLine(databaseSettings, ';', 7)));
-    DorvelTable::LeaveOutNonRecordLines(data, keyColumn, how);
+    return GetIndexOfHeaderField(WideString(std::move(names)),
+                                 WideString(myGetLine(databaseSettings, ';', 7)));
+}
+
+void LeaveOutNonRecords(WideString& data, const WideString& header,
+                        const PMString& databaseSettings, DorvelTable::NonRecordLines how)
+{
+    DorvelTable::LeaveOutNonRecordLines(data, KeyColumn(header, databaseSettings), how);
 }
 
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,

@@ -37,6 +37,9 @@ BuildSettings ReadBuildSettings(const PMString& databaseSettings);
 // value 7 of the settings, looked up in the header's names, separated by CR or TAB): blank lines,
 // lines without a key and lines whose key an earlier line holds. One card per key, the card that
 // the refresh keeps current, from every data source.
+// The column (from 1) of the key field, value 7 of the settings, in a header whose names are
+// separated by CR or TAB; below 1 when the header lacks it.
+int32 KeyColumn(const WideString& header, const PMString& databaseSettings);
 void LeaveOutNonRecords(WideString& data, const WideString& header,
                         const PMString& databaseSettings,
                         DorvelTable::NonRecordLines how = DorvelTable::NonRecordLines::Dropped);

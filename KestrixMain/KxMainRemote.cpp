@@ -176,11 +176,11 @@ public:
     int32 UpdateCatalog(IDocument* document, PMString logPath, PMString, bool fileBaseChosen,
                         PMString fileBase) override
     {
-        std::vector<std::string> unlinked;
+        kxmain::UpdateReport report;
         {
             const EngineHold hold(document, logPath);
             if (hold.Refused())
-                return 0;
+                return kBuildRefused;
             IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
             if (dataBase == nullptr)
                 return 0;
@@ -191,10 +191,10 @@ public:
             if (remote == nullptr)
                 return 0;
             // Read before the update, which may replace items (a barcode drawn again).
-            unlinked = kxmain::UnlinkedItemLines(document, items, fileBaseChosen, fileBase);
+            report = kxmain::CheckUpdate(document, items, fileBaseChosen, fileBase);
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
         }
-        kxmain::TellUnlinkedItems(unlinked);
+        kxmain::TellUpdateReport(report);
         return 0;
     }
 

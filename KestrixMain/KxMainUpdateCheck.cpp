@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CreateObject.h"
+#include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
@@ -9,10 +10,11 @@
 #include "IKXCORemote.h"
 #include "ISpreadList.h"
 #include "KXCOID.h"
+#include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
-#include "KxMainProblemText.h"
 #include "KestrixMainLoopSupport.h"
 #include "KxMainBuildReport.h"
+#include "KxMainProblemText.h"
 
 #include <cstdio>
 #include <map>
@@ -50,6 +52,28 @@ void RecordsGone(IKXCORecordSession& session, const PMString& settings, const It
             base.itemsOfKey.at(std::u16string(base.keys[k].GetUTF16String()));
         items.insert(items.end(), ofKey.begin(), ofKey.end());
     }
+}
+
+// The keys of the records a build would place from the data of settings that none of the
+// base's items holds, in the data's order.
+std::vector<std::string> RecordsWithoutCard(const PMString& settings, const ItemsOfBase& base)
+{
+    WideString data, header;
+    GetData(data, header, PMString(), settings, ReadWordStyling(myGetLine(settings, ';', 13)));
+    LeaveOutNonRecords(data, header, settings);
+    const int32 keyColumn = KeyColumn(header, settings);
+    std::vector<std::string> keys;
+    if (keyColumn < 1)
+        return keys;
+    for (const std::u16string_view line : RecordLineViews(data))
+    {
+        // As the build merges "[DataID]" into the key it stores.
+        std::u16string key =
+            DorvelCore::DecodeRecordValueUnits(DorvelCore::ItemView(line, u'\t', keyColumn));
+        if (!base.itemsOfKey.contains(key))
+            keys.push_back(PMString(WideString(std::move(key))).GetUTF8String());
+    }
+    return keys;
 }
 
 // The page (from 1) of each page item and of the items inside it; items on no page are not in it.
@@ -95,14 +119,15 @@ std::string ItemsOnPages(const std::vector<UID>& items, const std::map<uint32, i
 
 } // namespace
 
-std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& items,
-                                           bool fileBaseChosen, const PMString& fileBase)
+UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBaseChosen,
+                         const PMString& fileBase)
 {
-    std::vector<std::string> lines;
+    UpdateReport report;
+    std::vector<std::string>& lines = report.unlinked;
     IDataBase* dataBase = document != nullptr ? document->GetDocumentDataBase() : nullptr;
     InterfacePtr<IKXCORemote> connector(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (dataBase == nullptr || connector == nullptr)
-        return lines;
+        return report;
     std::map<std::u16string, ItemsOfBase> bases;
     std::vector<std::u16string> order;
     for (int32 i = 0; i < items.Length(); ++i)
@@ -164,22 +189,34 @@ std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& i
                 lines.push_back(onPages(goneItems) + ": " +
                                 ProblemLine("record is no longer in the data",
                                             "records are no longer in the data", goneKeys));
+            if (header.empty())
+                continue;
+            if (const std::vector<std::string> newKeys = RecordsWithoutCard(settings, base);
+                !newKeys.empty())
+                report.withoutCard.push_back(
+                    ProblemLine("record without a card", "records without a card", newKeys));
         }
     }
-    return lines;
+    return report;
 }
 
-void TellUnlinkedItems(const std::vector<std::string>& lines)
+void TellUpdateReport(const UpdateReport& report)
 {
-    if (lines.empty())
-        return;
-    std::string alert = kUpdateReportHead;
-    for (const std::string& line : lines)
+    std::string alert;
+    for (const auto& [head, lines] : {std::pair{kUpdateReportHead, &report.unlinked},
+                                      std::pair{kNoCardReportHead, &report.withoutCard}})
     {
-        std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
-        alert += "\r" + line;
+        if (lines->empty())
+            continue;
+        alert += (alert.empty() ? "" : "\r") + std::string(head);
+        for (const std::string& line : *lines)
+        {
+            std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+            alert += "\r" + line;
+        }
     }
-    CAlert::InformationAlert(PMString(alert));
+    if (!alert.empty())
+        CAlert::InformationAlert(PMString(alert));
 }
 
 } // namespace kxmain

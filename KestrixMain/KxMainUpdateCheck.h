@@ -1,8 +1,9 @@
-// The update's word on the linked items it cannot link to a record. The update refreshes each
-// item from the settings stored in it: items whose settings name a key field (DataID) their
-// data lacks, or that hold no record key, find no record whatever the data holds. Those are
-// told once after the update, in one alert with a line per base (and on standard error),
-// named by the pages they stand on.
+// The update's word on the linked items it cannot link to a record, and on the records it gives
+// no card. The update refreshes each item from the settings stored in it: items whose settings
+// name a key field (DataID) their data lacks, or that hold no record key, find no record
+// whatever the data holds; records that joined the data since the build have no item to show
+// them. Both are told once after the update, in one alert with a line per base (and on standard
+// error): the items named by the pages they stand on, the records by their keys.
 #pragma once
 
 #include "PMString.h"
@@ -16,19 +17,31 @@ class IDocument;
 namespace kxmain
 {
 
-// The first line of the alert; a line per cause follows, each after a CR.
+// The first line of each part of the alert; a line per cause follows, each after a CR.
 inline constexpr const char* kUpdateReportHead =
     "The update could not link these items to a record:";
+inline constexpr const char* kNoCardReportHead =
+    "The update keeps the cards the document holds; these records of the data have none (a "
+    "build places them):";
 
-// One line per cause: items (the linked items the update goes over, groups replaced by their
+struct UpdateReport
+{
+    // One line per cause: a DataID field the data lacks, items without a key, keys whose record
+    // the data no longer holds.
+    std::vector<std::string> unlinked;
+    // One line per base: how many records of its data no item holds, and the first keys.
+    std::vector<std::string> withoutCard;
+};
+
+// What the update will tell of items (the linked items it goes over, groups replaced by their
 // members), their settings with each file base replaced by fileBase when fileBaseChosen, as the
-// update takes them: a DataID field the data lacks, items without a key, and keys whose record the
-// data no longer holds (asked in one record session). Empty when every item can be linked, or
-// its base cannot be read at all (which the base check tells).
-std::vector<std::string> UnlinkedItemLines(IDocument* document, const UIDList& items,
-                                           bool fileBaseChosen, const PMString& fileBase);
-// Tells the lines: one alert (kUpdateReportHead, a line each after a CR) and standard error;
-// nothing for none.
-void TellUnlinkedItems(const std::vector<std::string>& lines);
+// update takes them (the records asked in one record session, the data of each base read as a
+// build reads it). Empty when every item can be linked and every record has a card, or a base
+// cannot be read at all (which the base check tells).
+UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBaseChosen,
+                         const PMString& fileBase);
+// Tells the report: one alert (each part's head and its lines after a CR) and standard error,
+// a line each; nothing when it is empty.
+void TellUpdateReport(const UpdateReport& report);
 
 } // namespace kxmain

@@ -313,6 +313,15 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
     return {};
 }
 
+// A build or the refresh pass works on the document (the update was clicked from one of their
+// scripts): the build engine refuses the update.
+static void TellUpdateRefused()
+{
+    CAlert::InformationAlert(
+        "The catalogue was not updated: the document is being built or updated "
+        "already; update it once that has returned.");
+}
+
 PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
 {
     const PMString log = DebugLogPath("DEBUGLogUpdate.txt");
@@ -334,7 +343,8 @@ PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
     if (named == nullptr)
         return {};
     if (InterfacePtr<IKxMainRemote> engine = QueryBuildEngine())
-        engine->UpdateCatalog(document, log, named->GetName(), chosenForThisRun, fileBase);
+        if (engine->UpdateCatalog(document, log, named->GetName(), chosenForThisRun, fileBase) != 0)
+            TellUpdateRefused();
     return {};
 }
 
@@ -408,6 +418,12 @@ void RunUpdateCatalogue()
     if (document == nullptr)
     {
         CAlert::InformationAlert(NoDocumentSentence("update its linked items"));
+        return;
+    }
+    // Told before a file base is asked for, as the create tells it.
+    if (DocumentUpdating::IsUpdating(::GetDataBase(document)))
+    {
+        TellUpdateRefused();
         return;
     }
     const DorvelHeldDocument held(document);

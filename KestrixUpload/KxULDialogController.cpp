@@ -97,6 +97,7 @@ public:
         CDialogController::InitializeDialogFields(context);
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         ClearMergeFieldTable();
+        ForgetToldJobServerProblem();
         SetPrefsToPalette(panel.get(), ReadUploadSettings(UploadSettingsPath()));
 
         InterfacePtr<IKxUIMain> palette(CreateObject2<IKxUIMain>(kKxUIMainBoss));
@@ -142,15 +143,12 @@ public:
                 return WidgetOfSetting(key);
             }
             // Refused while the dialog is open, so the job data typed is not lost.
-            if (values.connectType == PMString("Http"))
-                if (const PMString problem =
-                        JobServerProblem(values.workspaceHttp, values.workspacePort);
-                    !problem.empty())
-                {
-                    CAlert::InformationAlert(problem);
-                    return JobServerPort(values.workspacePort) == 0 ? kKxULWorkspacePortWidgetID
-                                                                    : kKxULWorkspaceHttpWidgetID;
-                }
+            // Told once for the values typed: OK after a refresh that told it only keeps the
+            // dialog open on the field.
+            if (values.connectType == PMString("Http") &&
+                TellJobServerProblem(values.workspaceHttp, values.workspacePort))
+                return JobServerPort(values.workspacePort) == 0 ? kKxULWorkspacePortWidgetID
+                                                                : kKxULWorkspaceHttpWidgetID;
             if (values.connectType != PMString("Http"))
                 if (const PMString problem = WorkspaceFolderProblem(values.workspaceFile);
                     !problem.empty())

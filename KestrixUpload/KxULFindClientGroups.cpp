@@ -1,5 +1,7 @@
 #include "KxULFindClientGroups.h"
 
+#include "CAlert.h"
+
 #include "CreateObject.h"
 #include "DorvelFileHandlers.h"
 #include "ErrorUtils.h"
@@ -82,6 +84,26 @@ PMString JobServerProblem(const PMString& address, const PMString& port)
                         "\" holds a query (\"?\"): type the address without it; the upload adds "
                         "its own.");
     return PMString();
+}
+
+namespace
+{
+// The sentence TellJobServerProblem alerted last since the dialog opened.
+PMString toldJobServerProblem;
+} // namespace
+
+bool TellJobServerProblem(const PMString& address, const PMString& port)
+{
+    const PMString problem = JobServerProblem(address, port);
+    if (!problem.empty() && problem != toldJobServerProblem)
+        CAlert::InformationAlert(problem);
+    toldJobServerProblem = problem;
+    return !problem.empty();
+}
+
+void ForgetToldJobServerProblem()
+{
+    toldJobServerProblem = PMString();
 }
 
 Sent SendFilesHttp(const PMString& address, const PMString& port, const PMString& query,

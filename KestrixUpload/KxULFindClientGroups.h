@@ -19,6 +19,12 @@ int JobServerPort(const PMString& port);
 // refuses them: a port that is no whole number from 1 to 65535, an address holding a query
 // (the upload adds its own).
 PMString JobServerProblem(const PMString& address, const PMString& port);
+// Whether JobServerProblem refuses address and port; its sentence is alerted once for the
+// values typed while the dialog is open: listing the groups (at opening, by the refresh button,
+// for another group) and OK meet the same values, which the person was told of already.
+bool TellJobServerProblem(const PMString& address, const PMString& port);
+// The dialog opens: a problem is told anew.
+void ForgetToldJobServerProblem();
 
 // How a file posted to the job server went.
 enum class Sent

@@ -143,13 +143,8 @@ void SetPrefsToPalette(IPanelControlData* panel, const UploadSettings& settings)
     {
         SetTriState(panel, kKxULConnectTypeWidgetID, false, kFalse);
         SetTriState(panel, kKxULConnectHttpWidgetID, true, kFalse);
-        const PMString problem =
-            settings.workspaceHttp.empty()
-                ? PMString()
-                : JobServerProblem(settings.workspaceHttp, settings.workspacePort);
-        if (!problem.empty())
-            CAlert::InformationAlert(problem);
-        else if (!settings.workspaceHttp.empty())
+        if (!settings.workspaceHttp.empty() &&
+            !TellJobServerProblem(settings.workspaceHttp, settings.workspacePort))
         {
             FindClientGroupsFoldersHttp(groups, settings.workspaceHttp, settings.workspacePort,
                                         GroupListQuery(settings.userName, settings.userPassword));

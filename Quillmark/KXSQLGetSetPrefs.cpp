@@ -169,17 +169,32 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
         noting->m_lines.push_back(line);
 }
 
+std::string KXSQLRepeatedKeys::GoneLine(const PMString& key, const PMString& fileBase)
+{
+    return "the key \"" + kx::Excerpt(key.GetUTF8String()) +
+           "\" is held by no record of the file base \"" + kx::Excerpt(fileBase.GetUTF8String()) +
+           "\" any more (its line was removed or lost its key)";
+}
+
 void KXSQLRepeatedKeys::NoteGone(const PMString& key, const PMString& fileBase)
 {
     KXSQLRepeatedKeys* noting = Innermost();
     if (noting == nullptr)
         return;
-    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) +
-                             "\" is held by no record of the file base \"" +
-                             kx::Excerpt(fileBase.GetUTF8String()) +
-                             "\" any more (its line was removed or lost its key)";
+    if (noting->m_gone != nullptr)
+        noting->m_gone->emplace(fileBase.GetUTF16String(), key.GetUTF16String());
+    const std::string line = GoneLine(key, fileBase);
     if (noting->m_noted.insert(line).second)
         noting->m_goneLines.push_back(line);
+}
+
+void KXSQLRepeatedKeys::NoteFound(const PMString& key, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    // Most documents have no gone key: a pass reads each item's record without a look-up.
+    if (noting != nullptr && noting->m_gone != nullptr && !noting->m_gone->empty())
+        noting->m_gone->erase(
+            {std::u16string(fileBase.GetUTF16String()), std::u16string(key.GetUTF16String())});
 }
 
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()
@@ -286,7 +301,9 @@ KXSQLSharedHeader FileBaseRecord(WideString& record, const PMString& key,
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
         KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
-    else if (records == 0 && !key.empty() && loaded->keyFieldNamed)
+    if (records > 0)
+        KXSQLRepeatedKeys::NoteFound(key, myGetLine(settings, ';', 12));
+    else if (!key.empty() && loaded->keyFieldNamed)
         // A file that could not be read is told as such, not by its keys.
         KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())

@@ -13,8 +13,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
@@ -31,10 +33,15 @@ void GetSpecificRecordWithDBInfo(WideString& record, WideString& header, PMStrin
 // While one lives, the file-base fetches of GetSpecificRecordWithDBInfo note each key that more
 // than one record of the file holds (the fetch takes the first, as the build placed a card for
 // the first only: DorvelRecordKeys.h), so that the refresh names them.
+// The keys of a document's linked items that no record of their file base held when a pass last
+// read them, as (file base, key).
+using KXSQLGoneKeys = std::set<std::pair<std::u16string, std::u16string>>;
+
 class KXSQLRepeatedKeys : public KXSQLInnermostScope<KXSQLRepeatedKeys>
 {
 public:
-    KXSQLRepeatedKeys() = default;
+    // gone, when given, is kept current: a key found gone is added, one found again taken out.
+    explicit KXSQLRepeatedKeys(KXSQLGoneKeys* gone = nullptr) : m_gone(gone) {}
     // One line per key, in the order met: "the key "KX005" is held by 2 records of the file
     // base "/data/products.txt"".
     const std::vector<std::string>& Lines() const { return m_lines; }
@@ -44,11 +51,16 @@ public:
     // "/data/products.txt" any more (its line was removed or lost its key)".
     const std::vector<std::string>& GoneLines() const { return m_goneLines; }
     static void NoteGone(const PMString& key, const PMString& fileBase);
+    // A key that a record of the file base holds.
+    static void NoteFound(const PMString& key, const PMString& fileBase);
+    // The line of a gone key (excerpts of both).
+    static std::string GoneLine(const PMString& key, const PMString& fileBase);
 
 private:
     friend KXSQLInnermostScope<KXSQLRepeatedKeys>;
     static KXSQLRepeatedKeys*& Innermost();
 
+    KXSQLGoneKeys* m_gone;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_goneLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.

@@ -54,6 +54,8 @@ struct CurrentDocument
     std::vector<UID> notCurrent;
     // The bases (settings) that the latest pass to look at them could not read, with why.
     std::map<std::u16string, PMString> notRead;
+    // The keys of its items that no record of their file base held when a pass last read them.
+    KXSQLGoneKeys goneKeys;
 };
 
 std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
@@ -271,7 +273,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
         }
         {
             // Every record of a changed file base's items is read: its repeated keys are met.
-            const KXSQLRepeatedKeys repeatedKeys;
+            const KXSQLRepeatedKeys repeatedKeys(&current->second.goneKeys);
             AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
                                                                *changedBases, "Quillmark",
                                                                &unreadableSources));
@@ -299,7 +301,8 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     {
         const KXSQLRefusedPictures refusedPictures;
         const KXSQLRefusedBarcodes refusedBarcodes;
-        const KXSQLRepeatedKeys repeatedKeys;
+        // The document is remembered from here on (a closing document is held by the pass).
+        const KXSQLRepeatedKeys repeatedKeys(&CurrentDocuments()[dataBase].goneKeys);
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
         LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
         LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
@@ -430,11 +433,21 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
     }
 }
 
-PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings)
+PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings,
+                              const PMString& key)
 {
     const auto document = CurrentDocuments().find(dataBase);
     if (document == CurrentDocuments().end())
         return PMString();
-    const auto base = document->second.notRead.find(settings.GetUTF16String());
-    return base == document->second.notRead.end() ? PMString() : base->second;
+    if (const auto base = document->second.notRead.find(settings.GetUTF16String());
+        base != document->second.notRead.end())
+        return base->second;
+    const PMString fileBase = myGetLine(settings, ';', 12);
+    if (myGetLine(settings, ';', 10) != PMString("File") ||
+        !document->second.goneKeys.contains(
+            {std::u16string(fileBase.GetUTF16String()), std::u16string(key.GetUTF16String())}))
+        return PMString();
+    std::string why = KXSQLRepeatedKeys::GoneLine(key, fileBase) + ".";
+    why[0] = 'T';
+    return PMString(why);
 }

@@ -22,6 +22,7 @@ enum class KXSQLRecordFetch
 // are unattended when it runs as an idle task.
 void RefreshOpenDocuments(KXSQLRecordFetch fetch = KXSQLRecordFetch::kWait);
 // Why the latest refresh pass of the document that looked at the base of these settings (an
-// item's, as stored) could not read it, as it told on standard error; empty when it read it, or
-// none looked at it yet.
-PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings);
+// item's, as stored) could not read it, or, for a file base, found no record of key (the item's)
+// in it, as it told on standard error; empty when it read that record, or none looked at it yet.
+PMString WhyRefreshDidNotRead(const IDataBase* dataBase, const PMString& settings,
+                              const PMString& key);

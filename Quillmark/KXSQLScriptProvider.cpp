@@ -34,7 +34,7 @@ public:
             ScriptData answer;
             answer.SetPMString(settings.empty()
                                    ? PMString()
-                                   : WhyRefreshDidNotRead(item.GetDataBase(), settings));
+                                   : WhyRefreshDidNotRead(item.GetDataBase(), settings, key));
             return data->AppendReturnData(script, propID, answer);
         }
         return CScriptProvider::AccessProperty(propID, data, script);

@@ -16,7 +16,25 @@
 #include "TextExcerpt.h"
 #include "Utils.h"
 
+#include <array>
 #include <string>
+
+namespace
+{
+
+// What a relink mode moves of each item's settings (the linked-record plug-in's modes 1 to 4;
+// mode 0 moves the whole setting), told under the question.
+constexpr std::array<const char*, 5> kModeMoves = {
+    "",
+    "Shift is held: only their connection moves (server, port, user, database, table, ID field, "
+    "connection type, ODBC data source, file base, data query and pre-script).",
+    "Option is held: only their grouping moves (grouping field and group contents).",
+    "Command is held: only their word-styling file, design and script folders, pre-script and "
+    "post-script move.",
+    "Command and Shift are held: only their word-styling file and date field move.",
+};
+
+} // namespace
 
 int32 RelinkModeFromKeys()
 {
@@ -67,8 +85,10 @@ void RelinkFrontDocument(IPanelControlData* panel)
     InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
     if (remote == nullptr)
         return;
-    const std::string question = "Move the " + std::to_string(linked) + " linked items of \"" +
-                                 documentName + "\" to the settings shown?";
+    std::string question = "Move the " + std::to_string(linked) + " linked items of \"" +
+                           documentName + "\" to the settings shown?";
+    if (const std::string moves = kModeMoves.at(std::size_t(mode)); !moves.empty())
+        question += "\r" + moves;
     const DorvelHeldDocument held(document);
     if (CAlert::ModalAlert(PMString(question), "Yes", "No", "", 1, 2) == 2)
         return;

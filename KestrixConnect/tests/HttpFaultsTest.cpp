@@ -203,7 +203,8 @@ TEST_F(HttpFaults, TricklingServerEndsAtTheDeadline)
     LoopbackServer server(Trickle);
     const WideString answer = List(server);
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Timeout (127.0.0.1:" + std::to_string(server.Port()) + ")"});
     EXPECT_LT(elapsed, kBound);
 }
 
@@ -211,20 +212,16 @@ TEST_F(HttpFaults, TricklingUploadAnswerEndsAtTheDeadline)
 {
     folder.Write("f.txt", "x");
     // An answer that has not ended by the deadline is no delivery, its status line in or not.
-    const struct
-    {
-        void (*answer)(LoopbackServer&, int);
-        std::vector<std::string> alerts;
-    } cases[] = {{TrickleStatusLine, {"Timeout"}}, {Trickle, {"Timeout"}}};
-    for (const auto& c : cases)
+    for (void (*answer)(LoopbackServer&, int) : {TrickleStatusLine, Trickle})
     {
         kx::ClearRecordedAlerts();
-        LoopbackServer server(c.answer);
+        LoopbackServer server(answer);
         const auto start = std::chrono::steady_clock::now();
         runHTTPclient("http://127.0.0.1/up.php", server.Port(), folder.Text("f.txt").c_str(), "A",
                       "f.txt");
         EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
-        EXPECT_EQ(Alerts(), c.alerts);
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                "Timeout (127.0.0.1:" + std::to_string(server.Port()) + ")"});
     }
 }
 

@@ -179,10 +179,10 @@ TEST_F(Http, FailuresAreReported)
     Remote()->GetUsingHttpPost("http://127.0.0.1/list.php", refused, answer);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "KestrixConnect: no connection to the job server at 127.0.0.1:" +
-                  std::to_string(refused) + " (Connection refused).\n")
-        << "the alert names neither host nor port";
+                  std::to_string(refused) + " (Connection refused).\n");
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Error in connection"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Error in connection (127.0.0.1:" + std::to_string(refused) + ")"});
 
     // A host name that cannot be looked up (past the 99 characters a name may have).
     kx::ClearRecordedAlerts();
@@ -193,7 +193,8 @@ TEST_F(Http, FailuresAreReported)
               "KestrixConnect: no connection to the job server at " + longHost +
                   ":8080 (the host name could not be looked up: it is longer than 99 "
                   "characters).\n");
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{"CouldNotLookUpHostName", "Error in connection"}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"CouldNotLookUpHostName",
+                                                  "Error in connection (" + longHost + ":8080)"}));
 
     kx::ClearRecordedAlerts();
     kx::test::JobServer refusing(folder.Path("server"), {"--post-status", "500 Internal Server Error"});
@@ -259,6 +260,7 @@ TEST_F(Http, ServerThatNeverAnswersTimesOut)
         std::chrono::steady_clock::now() - start);
     SetHttpLimits(saved);
     EXPECT_EQ(U8(answer), "kept");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"Timeout"});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "Timeout (127.0.0.1:" + std::to_string(silent.Port()) + ")"});
     EXPECT_LT(seconds.count(), 5);
 }

@@ -1,6 +1,7 @@
 // The remote interface as other plug-ins reach it: CreateObject(0x7C20C, 0x7C203).
 #include "KxMainFixture.h"
 
+#include "DocumentInUse.h"
 #include "IKxMainPrefs.h"
 #include "IWorkspace.h"
 
@@ -53,6 +54,16 @@ TEST_F(KxMainRemoteTest, UpdateCatalogAnswersZeroAndLeavesAnUnlinkedDocument)
     EXPECT_EQ(Main()->UpdateCatalog(Doc(document), "log", "layer", false, ""), 0);
     EXPECT_EQ(Main()->UpdateCatalog(Doc(document), "other", "", true, "x.txt"), 0);
     EXPECT_EQ(Image(document), before);
+}
+
+// Asked while the refresh pass (or a build) holds the document, from one of its scripts.
+TEST_F(KxMainRemoteTest, UpdateCatalogOfAHeldDocumentIsRefused)
+{
+    const UIDRef document = NewDocument();
+    const DocumentUpdating refreshing(document.GetDataBase());
+    EXPECT_EQ(Main()->UpdateCatalog(Doc(document), LogPath(), "", false, ""), 1);
+    EXPECT_NE(LogText().find("Error:the document is being built or updated already"),
+              std::string::npos);
 }
 
 TEST_F(KxMainRemoteTest, CalculationWithoutTypeAsksForOneUnlessThePaletteCalls)

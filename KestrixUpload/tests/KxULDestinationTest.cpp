@@ -243,6 +243,66 @@ TEST_F(UploadDestination, HttpFieldsThatCannotNameTheJobAreRefusedBeforeSending)
     }
 }
 
+// A port the upload cannot use is told once for what was typed: listing the groups again (the
+// refresh button, another group) and OK meet the same port, and OK still keeps the dialog open.
+// Another port typed, or the dialog opened again, is told anew.
+TEST_F(UploadDestination, APortThatCannotBeUsedIsToldOnceForWhatWasTyped)
+{
+    folder.MakeFolders("server");
+    kx::test::JobServer server(folder.Path("server"));
+    ASSERT_NE(server.Port(), 0);
+    const std::string told = " must be a whole number from 1 to 65535.";
+    const std::string bad = "The port of the job server \"8O80\"" + told;
+    const struct
+    {
+        const char* name;
+        std::function<void(IControlView*)> steps; // after the address and port 8O80 are typed
+        std::vector<std::string> alerts;
+    } cases[] = {
+        {"refresh", [](IControlView* panel) { kx::ui::Click(panel, kKxULRefreshWidgetID); }, {bad}},
+        {"refresh twice",
+         [](IControlView* panel)
+         {
+             kx::ui::Click(panel, kKxULRefreshWidgetID);
+             kx::ui::Click(panel, kKxULRefreshWidgetID);
+         },
+         {bad}},
+        {"another port",
+         [](IControlView* panel)
+         {
+             kx::ui::Click(panel, kKxULRefreshWidgetID);
+             kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, "0");
+         },
+         {bad, "The port of the job server \"0\"" + told}},
+        {"OK only", [](IControlView*) {}, {bad}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kx::ClearRecordedAlerts();
+        std::vector<bool> openAfterOK;
+        for (int attempt = 0; attempt < 2; ++attempt)
+            RunUpload(
+                [&](IDialog& dialog)
+                {
+                    IControlView* panel = dialog.GetDialogPanel();
+                    kx::ui::Click(panel, kKxULConnectHttpWidgetID);
+                    kx::ui::TypeText(panel, kKxULWorkspaceHttpWidgetID,
+                                     "http://127.0.0.1/jobs.php");
+                    kx::ui::TypeText(panel, kKxULWorkspacePortWidgetID, "8O80");
+                    c.steps(panel);
+                    kx::ui::PressOK(dialog);
+                    openAfterOK.push_back(dialog.IsOpen() != kFalse);
+                    kx::ui::PressCancel(dialog);
+                });
+        std::vector<std::string> twice = c.alerts;
+        twice.insert(twice.end(), c.alerts.begin(), c.alerts.end());
+        EXPECT_EQ(Alerts(), twice) << "each opening is an attempt of its own";
+        EXPECT_EQ(openAfterOK, (std::vector<bool>{true, true}));
+        EXPECT_EQ(Requests("server", true).size(), 0u) << "nothing posted";
+    }
+}
+
 // A job server that answers 200 but ends the answer before its announced length may not have
 // taken the file whole: the upload stops there, as at any failed transfer.
 TEST_F(UploadDestination, AnAnswerCutShortIsNoDelivery)

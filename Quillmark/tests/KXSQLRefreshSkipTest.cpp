@@ -143,6 +143,42 @@ TEST_F(KXSQLRefreshSkipTest, ARepeatedKeyOfAChangedFileBaseIsNamed)
     EXPECT_EQ(Shown(), "Apple Banana Apple");
 }
 
+// A key that its changed file base no longer holds is told for its items (the script property
+// kxsqlNotRead answers it) until a pass finds its record again; the other items read theirs.
+TEST_F(KXSQLRefreshSkipTest, AKeyGoneFromItsFileBaseIsToldUntilItsRecordComesBack)
+{
+    const auto why = [&](const char* key)
+    {
+        return WhyRefreshDidNotRead(document.GetDataBase(), PMString(settings.c_str()), key)
+            .GetUTF8String();
+    };
+    const std::string gone = "The key \"B\" is held by no record of the file base \"" +
+                             folder.Text("items.txt") +
+                             "\" any more (its line was removed or lost its key).";
+    const struct
+    {
+        const char* what;
+        const char* file;
+        std::string whyB;
+    } steps[] = {
+        {"B gone", "Code\tName\rA\tApple\rC\tCherry", gone},
+        {"still gone, A changed", "Code\tName\rA\tApricot\rC\tCherry", gone},
+        {"B back", "Code\tName\rA\tApricot\rB\tBlueberry", ""},
+    };
+    EXPECT_EQ(why("B"), "");
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        folder.Write("items.txt", step.file);
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(why("B"), step.whyB);
+        EXPECT_EQ(why("A"), "");
+    }
+    EXPECT_EQ(Shown(), "Apricot Blueberry Apricot");
+}
+
 TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)
 {
     // The second frame linked to another record: the refresh finds it and merges that record.

@@ -109,16 +109,26 @@ TEST_F(QMSERelinkTest, ModifierKeysChooseWhichValuesTheLinkedItemsTake)
     {
         uint32 keys;
         int mode;
+        std::string moves; // the question's line on what moves; empty: the whole setting
     };
+    const std::string connection =
+        "Shift is held: only their connection moves (server, port, user, database, table, ID "
+        "field, connection type, ODBC data source, file base, data query and pre-script).";
+    const std::string grouping =
+        "Option is held: only their grouping moves (grouping field and group contents).";
+    const std::string styling = "Command is held: only their word-styling file, design and "
+                                "script folders, pre-script and post-script move.";
+    const std::string stylingAndDate =
+        "Command and Shift are held: only their word-styling file and date field move.";
     const Case cases[] = {
-        {kx::kNoModifierKeys, 0},
-        {kx::kShiftKey, 1},
-        {kx::kOptionAltKey, 2},
-        {kx::kShiftKey | kx::kOptionAltKey, 2},
-        {kx::kCommandKey, 3},
-        {kx::kCommandKey | kx::kOptionAltKey, 3},
-        {kx::kCommandKey | kx::kShiftKey, 4},
-        {kx::kCommandKey | kx::kShiftKey | kx::kOptionAltKey, 4},
+        {kx::kNoModifierKeys, 0, ""},
+        {kx::kShiftKey, 1, connection},
+        {kx::kOptionAltKey, 2, grouping},
+        {kx::kShiftKey | kx::kOptionAltKey, 2, grouping},
+        {kx::kCommandKey, 3, styling},
+        {kx::kCommandKey | kx::kOptionAltKey, 3, styling},
+        {kx::kCommandKey | kx::kShiftKey, 4, stylingAndDate},
+        {kx::kCommandKey | kx::kShiftKey | kx::kOptionAltKey, 4, stylingAndDate},
     };
     for (const Case& c : cases)
     {
@@ -130,7 +140,11 @@ TEST_F(QMSERelinkTest, ModifierKeysChooseWhichValuesTheLinkedItemsTake)
             ClickRelink();
         }
         ASSERT_FALSE(kx::RecordedAlerts().empty());
-        EXPECT_NE(kx::RecordedAlerts().back().message.find("2 linked items"), std::string::npos);
+        const std::string question = kx::RecordedAlerts().back().message;
+        EXPECT_TRUE(question.starts_with("Move the 2 linked items of \"")) << question;
+        EXPECT_TRUE(question.ends_with("\" to the settings shown?" +
+                                       (c.moves.empty() ? "" : "\r" + c.moves)))
+            << question;
         for (const UIDRef& item : items)
         {
             const std::vector<std::string> v = Values(Stored(item));

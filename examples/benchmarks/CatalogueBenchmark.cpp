@@ -11,6 +11,8 @@
 // Targets: within 3 times the floor at every size; linear growth: between two sizes pagehost's
 // time grows at most 1.1 times as much as the floor's in the same round (the floor is linear by
 // construction, and a machine that slows between the sizes of a round slows both).
+#include "HostileRuns.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -505,11 +507,18 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {1000, 4000, 10000};
 
-    const fs::path folder = fs::temp_directory_path() / "catalogue-benchmark";
-    fs::remove_all(folder);
+    // A folder of this run's own: another run side by side keeps its files.
+    const fs::path folder = hostile::NewRunFolder("catalogue-benchmark");
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "no folder could be made under %s\n",
+                     fs::temp_directory_path().c_str());
+        return 1;
+    }
     if (!Prepare(folder))
     {
         std::fprintf(stderr, "the item design could not be made\n");
+        fs::remove_all(folder);
         return 1;
     }
     std::vector<fs::path> bases;

@@ -3,8 +3,8 @@
 //       run examples/catalogue/refresh.jsx CATALOGUE.indd [OUT.pdf]
 // Each changed item is listed with its record key and its text or barcode digits before and
 // after, then how many of the linked items stayed as they were, how many the refresh could not
-// compare with their records (their base could not be read: each cause on a line of its own) and
-// the undo steps the refresh made. The document is saved when anything changed, and then written again as OUT.pdf when it
+// compare with their records (their base could not be read, or their record left their file base:
+// each cause on a line of its own) and the undo steps the refresh made. The document is saved when anything changed, and then written again as OUT.pdf when it
 // is given, so that the change can be seen. Opening, refreshing and saving a large catalogue
 // show their progress on one line each, as the build does.
 if (arguments.length < 1)
@@ -133,12 +133,24 @@ for (var newId in after) {
     $.writeln('changed: record ' + after[newId].key + ': "' + (old ? old.state.shown : '') +
               '" -> "' + after[newId].state.shown + '"');
 }
-for (var cause in notRead)
+// The refresh names a record gone from a file base by its key; every other cause is its base's.
+var unreadBase = false, recordGone = false;
+for (var cause in notRead) {
     $.writeln('not compared: ' + notRead[cause] + (notRead[cause] === 1 ? ' item' : ' items') +
               ': ' + cause);
+    if (cause.indexOf('The key "') === 0)
+        recordGone = true;
+    else
+        unreadBase = true;
+}
+var whyNotCompared = [];
+if (unreadBase)
+    whyNotCompared.push('their base could not be read');
+if (recordGone)
+    whyNotCompared.push('their record is no longer in their file base');
 $.writeln('refresh: ' + changed + (changed === 1 ? ' item' : ' items') + ' changed, ' +
           unchanged + ' unchanged' +
-          (notCompared ? ', ' + notCompared + ' not compared (their base could not be read)' : '') +
+          (notCompared ? ', ' + notCompared + ' not compared (' + whyNotCompared.join(' or ') + ')' : '') +
           '; undo steps: ' + (doc.undoStepCount - stepsBefore));
 if (changed > 0) {
     doc.save();

@@ -292,6 +292,56 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
     EXPECT_EQ(errors, "KestrixMain: " + gone + "\n");
 }
 
+// Records that joined the data since the build get no card from the update: it names how many
+// and which, with the items whose record left the data when there are such.
+TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
+{
+    PaletteBuild build;
+    const std::string document = build.folder.Text("palette.indd");
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "save:" + document}), 0) << errors;
+    ASSERT_EQ(said, "create: true\nitems: 245, linked: 200\n") << errors;
+
+    const std::string noCardHead = "The update keeps the cards the document holds; these records "
+                                   "of the data have none (a build places them):";
+    const std::string gone =
+        "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
+    const struct
+    {
+        const char* name;
+        int added;
+        bool removeTwo;
+        std::string told; // the alert's lines
+        std::string logged;
+    } cases[] = {
+        {"three added", 3, false, noCardHead + "\n3 records without a card: KX101, KX102, KX103",
+         "3 records without a card: KX101, KX102, KX103"},
+        {"twelve added, two removed", 12, true,
+         "The update could not link these items to a record:\n" + gone + "\n" + noCardHead +
+             "\n12 records without a card: KX101, KX102, KX103, KX104, KX105, KX106, KX107, "
+             "KX108, KX109, KX110, and 2 more",
+         gone + "\nKestrixMain: 12 records without a card: KX101, KX102, KX103, KX104, KX105, "
+                "KX106, KX107, KX108, KX109, KX110, and 2 more"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Rows rows = SampleRows();
+        for (int i = 1; i <= c.added; ++i)
+        {
+            std::vector<std::string> row = rows[1];
+            row[0] = "KX" + std::to_string(100 + i);
+            rows.push_back(row);
+        }
+        if (c.removeTwo)
+            rows.erase(rows.begin() + 1, rows.begin() + 3); // KX001 and KX002
+        WriteFileBase(build.FileBase(), rows);
+        ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
+        EXPECT_EQ(said, "alert:\n" + c.told + "\nupdate: true\nitems: 245, linked: 200\n");
+        EXPECT_EQ(errors, "KestrixMain: " + c.logged + "\n");
+    }
+}
+
 // The pre-defined build places records by their line's position: a blank line keeps its place
 // empty as a repeated key and a line without a key do, so each record stands where its line
 // does. From a file base and from a script base's data script, through the palette's create.

@@ -249,3 +249,40 @@ TEST(CatalogueRefreshToldTest, ADataQueryTheFileBaseCannotReadAnyMoreIsNamedOnce
     EXPECT_NE(refresh.out.find("not compared: 50 items: " + told), std::string::npos)
         << refresh.out;
 }
+
+// Items whose record left the file base (its line removed, or its key lost) are left as they
+// were: refresh.jsx counts them as not compared, with the refresh's sentence, not as unchanged.
+TEST(CatalogueRefreshToldTest, ItemsOfARecordGoneFromTheFileBaseAreNotCountedAsUnchanged)
+{
+    const struct
+    {
+        const char* name;
+        bool lineRemoved;
+    } cases[] = {{"line removed", true}, {"key lost", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CatalogueBuild build;
+        std::string said;
+        ASSERT_EQ(build.Build(&said), 0) << said;
+        Rows rows = SampleRows();
+        if (c.lineRemoved)
+            rows.erase(rows.begin() + 7); // KX007
+        else
+            rows = WithProduct(rows, "KX007", 0, "");
+        WriteFileBase(build.FileBase(), rows);
+
+        const Said refresh = RefreshJsx(build);
+        ASSERT_EQ(refresh.exitCode, 0) << refresh.err;
+        EXPECT_NE(refresh.out.find("not compared: 5 items: The key \"KX007\" is held by no record "
+                                   "of the file base \"" +
+                                   build.FileBase() +
+                                   "\" any more (its line was removed or lost its key).\n"),
+                  std::string::npos)
+            << refresh.out;
+        EXPECT_NE(refresh.out.find("refresh: 0 items changed, 195 unchanged, 5 not compared (their "
+                                   "record is no longer in their file base); undo steps: 0\n"),
+                  std::string::npos)
+            << refresh.out;
+    }
+}

@@ -290,6 +290,63 @@ TEST(CataloguePaletteInsideBuildTest, CreateOnTheDocumentBeingBuiltIsToldAndLeav
     EXPECT_NE(said.find(plain.substr(items)), std::string::npos) << said;
 }
 
+// The palette's update, clicked from an item script on the document a build builds or the
+// refresh pass refreshes: refused with create's sentence, and the items stay as they are.
+TEST(CataloguePaletteInsideBuildTest, UpdateOnTheDocumentBeingBuiltOrRefreshedIsTold)
+{
+    const std::string clickUpdate =
+        "$.writeln('update: ' + app.ui.panel(0xAFE00).click(0xAFE2B));\n";
+    const std::string showPalette = "app.ui.showPanel(0xAFE00);\n"
+                                    "app.ui.setAlertResponder(function (message) {\n"
+                                    "    $.writeln('alert: ' + message);\n"
+                                    "    return 1;\n"
+                                    "});\n";
+    const std::string refused =
+        "alert: The catalogue was not updated: the document is being built or "
+        "updated already; update it once that has returned.\n";
+    for (const bool refresh : {false, true})
+    {
+        SCOPED_TRACE(refresh ? "refresh pass" : "build");
+        const SuiteScriptFolder folder(Kind::Item);
+        const std::string document = folder.folder.Text("catalogue.indd");
+        folder.WriteScript(refresh ? "" : clickUpdate);
+        std::string said;
+        ASSERT_EQ(folder.Run("var doc = app.documents.add();\n"
+                             "app.ui.openLayoutWindow(doc);\n" +
+                                 showPalette +
+                                 "$.writeln('records: ' + doc.buildCatalogue('Catalogue', "
+                                 "arguments[0], 4, 1));\n"
+                                 "doc.save(arguments[1]);\n",
+                             {folder.DesignFile(), document}, said),
+                  0)
+            << said;
+        if (refresh)
+        {
+            // A changed record: the refresh pass merges its items again and runs the item script.
+            std::string products = TwoProducts();
+            products.replace(products.find("Notebook A5"), 11, "Notebook A6");
+            folder.folder.Write("products.txt", products);
+            folder.WriteScript(clickUpdate);
+            ASSERT_EQ(folder.Run("var doc = app.open(arguments[0], true);\n" + showPalette +
+                                     "app.runIdleTasks(12000);\n"
+                                     "var texts = '';\n"
+                                     "for (var i = 0; i < doc.allPageItems.length; ++i)\n"
+                                     "    if (doc.allPageItems[i].kind === 'TextFrame') texts += "
+                                     "doc.allPageItems[i].contents;\n"
+                                     "$.writeln('refreshed: ' + (texts.indexOf('A6') >= 0));\n",
+                                 {document}, said),
+                      0)
+                << said;
+            EXPECT_NE(said.find("refreshed: true\n"), std::string::npos) << said;
+        }
+        else
+        {
+            EXPECT_NE(said.find("records: 2\n"), std::string::npos) << said;
+        }
+        EXPECT_NE(said.find(refused + "update: true\n"), std::string::npos) << said;
+    }
+}
+
 // ---- Documents made inside a build or a refresh pass ---------------------------------------
 
 struct MadeDocumentCase

@@ -166,6 +166,57 @@ TEST_F(ScriptUITest, PalettesAndTheSelectionFromAScript)
     EXPECT_FALSE(Utils<ISelectionUtils>()->GetActiveSelection()->HasLayoutSelection());
 }
 
+// Each layout window keeps its own selection; the front window's is the active one, which the
+// palette hears of whenever the front window changes.
+TEST_F(ScriptUITest, TheActiveSelectionIsTheFrontWindowsSelection)
+{
+    const ScriptOutcome outcome = Run(R"(
+        var a = app.documents.add();
+        app.ui.openLayoutWindow(a);
+        var boxA = a.pages[0].rectangles.add({geometricBounds: [10, 10, 60, 110]});
+        var frameA = a.pages[0].textFrames.add({geometricBounds: [100, 10, 200, 300]});
+        frameA.contents = 'Hello catalogue';
+        var b = app.documents.add();
+        app.ui.openLayoutWindow(b);
+        var boxB = b.pages[0].rectangles.add({geometricBounds: [10, 200, 60, 300]});
+        app.ui.showPanel(0xF1200);
+        var palette = app.ui.panel(0xF1200);
+        function seen() {
+            var selected = app.ui.selection(), names = [];
+            for (var i = 0; i < selected.length; ++i)
+                names.push(selected[i].geometricBounds[1] === 10 ? 'boxA' : 'boxB');
+            return (names.join(',') || 'none') + ' [' + palette.getText(0xF1208) + ']';
+        }
+        var steps = [
+            ['select in A', function () { app.ui.openLayoutWindow(a); app.ui.select([boxA]); }],
+            ['B to front', function () { app.ui.openLayoutWindow(b); }],
+            ['select in B', function () { app.ui.select([boxB]); }],
+            ['A to front', function () { app.ui.openLayoutWindow(a); }],
+            ['select in B behind', function () { app.ui.deselectAll(); app.ui.select([boxB]); }],
+            ['text in A', function () { app.ui.selectText(frameA, 0, 5); }],
+            ['B to front', function () { app.ui.openLayoutWindow(b); }],
+            ['A to front', function () { app.ui.openLayoutWindow(a); }],
+            ['A closed', function () { a.close(); }],
+        ];
+        var out = [];
+        for (var s = 0; s < steps.length; ++s) {
+            steps[s][1]();
+            out.push(steps[s][0] + ': ' + seen());
+        }
+        out.join('\n');
+    )");
+    ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GrabCString();
+    EXPECT_EQ(std::string(outcome.value.GrabCString()), "select in A: boxA [1 items]\n"
+                                                        "B to front: none []\n"
+                                                        "select in B: boxB [1 items]\n"
+                                                        "A to front: boxA [1 items]\n"
+                                                        "select in B behind: none []\n"
+                                                        "text in A: none [text 0-5]\n"
+                                                        "B to front: boxB [1 items]\n"
+                                                        "A to front: none [text 0-5]\n"
+                                                        "A closed: boxB [1 items]");
+}
+
 TEST_F(ScriptUITest, AScriptSelectsATextRangeOfAFrame)
 {
     NewDocumentInWindow();

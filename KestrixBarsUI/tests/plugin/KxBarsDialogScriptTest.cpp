@@ -98,4 +98,16 @@ TEST_F(KxBarsDialogScriptTest, ReplacingAnItemThatIsNoBarcodeKeepsTheOptionsShow
     }
 }
 
+// The dialog acts on the front window's selection: a rectangle selected in a document behind
+// is neither replaced nor the reason the front document gets no barcode.
+TEST_F(KxBarsDialogScriptTest, TheDialogWorksOnTheFrontDocumentsSelection)
+{
+    const kx::test::CommandResult run = RunScript("front-document.jsx");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "B in front: 0 selected\n"
+                       "A: SplineItem; B: EAN 400638133393\n"
+                       "A in front: 1 selected\n"
+                       "A: EAN 978386680192; B: EAN 400638133393\n");
+}
+
 } // namespace

@@ -343,6 +343,7 @@ public:
                 ForgetSelectionIn(it->dataBase.get());
                 std::unique_ptr<DocumentDataBase> closing = std::move(it->dataBase);
                 documents.erase(it);
+                ShowSelectionOfFrontWindow();
                 return kSuccess;
             }
         }
@@ -566,14 +567,20 @@ public:
                 moved.hasWindow = true;
                 documents.erase(it);
                 documents.push_back(std::move(moved));
+                ShowSelectionOfFrontWindow();
                 return;
             }
         }
     }
     void CloseLayoutWindows(IDocument* document) override
     {
-        if (OpenDocument* open = Find(::GetDataBase(document)))
-            open->hasWindow = false;
+        OpenDocument* open = Find(::GetDataBase(document));
+        if (open == nullptr || !open->hasWindow)
+            return;
+        // The selection belonged to the window.
+        open->hasWindow = false;
+        ForgetSelectionIn(open->dataBase.get());
+        ShowSelectionOfFrontWindow();
     }
     PMPoint GlobalToPasteboard(const IPMUnknown*, const PMPoint& globalPoint) override { return globalPoint; }
 };

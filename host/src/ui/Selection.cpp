@@ -6,6 +6,8 @@
 #include "CPMUnknown.h"
 #include "CreateObject.h"
 #include "IDataBase.h"
+#include "IDocument.h"
+#include "ILayoutControlData.h"
 #include "ISelectionManager.h"
 #include "ISubject.h"
 #include "ITextModel.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace kx {
 
@@ -99,16 +102,35 @@ private:
     RangeData m_range;
 };
 
-class SelectionManager : public CPMUnknown<ISelectionManager> {
+// The front layout window's document; nil when no document has a window.
+IDataBase* FrontWindowDataBase()
+{
+    Utils<ILayoutUIUtils> layout;
+    IDocument* front = layout ? layout->GetFrontDocument() : nullptr;
+    return front != nullptr ? ::GetDataBase(front) : nullptr;
+}
+
+// The active selection is the selection of the front layout window's document. Each other
+// document keeps the selection its window had (or that was made in it while behind), which
+// becomes the active one when its window comes to the front. With no window open, the selection
+// is that of the document last selected in.
+class SelectionManager : public CPMUnknown<ISelectionManager>, public WindowSelections
+{
 public:
     using CPMUnknown::CPMUnknown;
 
     void SelectPageItems(const UIDList& items) override
     {
-        m_kind = items.GetDataBase() != nullptr ? Kind::Layout : Kind::None;
-        m_dataBase = items.GetDataBase();
-        if (LayoutSelectionData* layout = Layout())
-            layout->SetItems(Living(items));
+        IDataBase* dataBase = items.GetDataBase();
+        Held chosen{dataBase != nullptr ? Kind::Layout : Kind::None, Living(items), {}, {}};
+        if (IsBehind(dataBase))
+        {
+            m_behind[dataBase] = std::move(chosen);
+            return;
+        }
+        m_dataBase = dataBase;
+        m_shown = std::move(chosen);
+        Show();
         Tell(ISelectionMessage::kSelectionChanged);
     }
 
@@ -118,12 +140,15 @@ public:
             DeselectAll();
             return;
         }
-        m_kind = Kind::Text;
+        Held chosen{Kind::Text, UIDList(story.GetDataBase()), story, RangeData(start, end)};
+        if (IsBehind(story.GetDataBase()))
+        {
+            m_behind[story.GetDataBase()] = std::move(chosen);
+            return;
+        }
         m_dataBase = story.GetDataBase();
-        if (ITextTarget* text = Text())
-            text->SetTextFocus(story, RangeData(start, end), 1);
-        if (LayoutSelectionData* layout = Layout())
-            layout->SetItems(UIDList(m_dataBase));
+        m_shown = std::move(chosen);
+        Show();
         Tell(ISelectionMessage::kSelectionChanged);
     }
 
@@ -131,26 +156,28 @@ public:
     {
         if (!HasLayoutSelection() && !HasTextSelection())
             return;
-        m_kind = Kind::Layout;
-        if (LayoutSelectionData* layout = Layout())
-            layout->SetItems(UIDList(m_dataBase));
+        m_shown = Held{Kind::Layout, UIDList(m_dataBase), {}, {}};
+        Show();
         Tell(ISelectionMessage::kSelectionChanged);
     }
 
     bool16 HasLayoutSelection() const override
     {
         InterfacePtr<ILayoutTarget> target(m_layout, IID_ILAYOUTTARGET);
-        return m_kind == Kind::Layout && target != nullptr && !target->GetUIDList().IsEmpty();
+        return m_shown.kind == Kind::Layout && target != nullptr && !target->GetUIDList().IsEmpty();
     }
-    bool16 HasTextSelection() const override { return m_kind == Kind::Text; }
-    IDataBase* GetDataBase() const override { return m_kind == Kind::None ? nullptr : m_dataBase; }
+    bool16 HasTextSelection() const override { return m_shown.kind == Kind::Text; }
+    IDataBase* GetDataBase() const override
+    {
+        return m_shown.kind == Kind::None ? nullptr : m_dataBase;
+    }
 
-    int32 GetConcreteSelectionCount() const override { return m_kind == Kind::None ? 0 : 1; }
+    int32 GetConcreteSelectionCount() const override { return m_shown.kind == Kind::None ? 0 : 1; }
     IPMUnknown* QueryConcreteSelection(int32 index) const override
     {
-        if (index != 0 || m_kind == Kind::None)
+        if (index != 0 || m_shown.kind == Kind::None)
             return nullptr;
-        IPMUnknown* concrete = m_kind == Kind::Layout ? m_layout.get() : m_text.get();
+        IPMUnknown* concrete = m_shown.kind == Kind::Layout ? m_layout.get() : m_text.get();
         if (concrete != nullptr)
             concrete->AddRef();
         return concrete;
@@ -158,21 +185,72 @@ public:
 
     void ForgetDataBase(const IDataBase* dataBase) override
     {
-        if (dataBase == nullptr || dataBase != m_dataBase)
+        if (dataBase == nullptr)
             return;
-        const bool hadSelection = m_kind != Kind::None;
-        m_kind = Kind::None;
+        m_behind.erase(dataBase);
+        if (dataBase != m_dataBase)
+            return;
+        const bool hadSelection = m_shown.kind != Kind::None;
         m_dataBase = nullptr;
-        if (LayoutSelectionData* layout = Layout())
-            layout->SetItems(UIDList());
-        if (ITextTarget* text = Text())
-            text->ClearTextFocus();
+        m_shown = Held{};
+        Show();
         if (hadSelection)
+            Tell(ISelectionMessage::kSelectionChanged);
+    }
+
+    void ShowFrontWindow() override
+    {
+        IDataBase* front = FrontWindowDataBase();
+        if (front == nullptr || front == m_dataBase)
+            return;
+        const bool hadSelection = HasLayoutSelection() || HasTextSelection();
+        if (m_dataBase != nullptr && m_shown.kind != Kind::None)
+            m_behind[m_dataBase] = std::move(m_shown);
+        m_shown = Held{};
+        if (auto kept = m_behind.find(front); kept != m_behind.end())
+        {
+            m_shown = std::move(kept->second);
+            m_behind.erase(kept);
+        }
+        m_dataBase = front;
+        Show();
+        if (hadSelection || HasLayoutSelection() || HasTextSelection())
             Tell(ISelectionMessage::kSelectionChanged);
     }
 
 private:
     enum class Kind { None, Layout, Text };
+
+    // What one document's selection holds.
+    struct Held
+    {
+        Kind kind = Kind::None;
+        UIDList items;
+        UIDRef story;
+        RangeData range;
+    };
+
+    // A selection made in a document other than the front window's stays that document's.
+    static bool IsBehind(IDataBase* dataBase)
+    {
+        IDataBase* front = FrontWindowDataBase();
+        return dataBase != nullptr && front != nullptr && dataBase != front;
+    }
+
+    // The concrete selections take what the front document's selection holds.
+    void Show()
+    {
+        if (LayoutSelectionData* layout = Layout())
+            layout->SetItems(m_shown.kind == Kind::Layout ? Living(m_shown.items)
+                                                          : UIDList(m_dataBase));
+        if (ITextTarget* text = Text())
+        {
+            if (m_shown.kind == Kind::Text)
+                text->SetTextFocus(m_shown.story, m_shown.range, 1);
+            else
+                text->ClearTextFocus();
+        }
+    }
 
     LayoutSelectionData* Layout()
     {
@@ -200,8 +278,9 @@ private:
             IID_ISELECTIONMANAGER, &message);
     }
 
-    Kind m_kind = Kind::None;
-    IDataBase* m_dataBase = nullptr;
+    IDataBase* m_dataBase = nullptr; // the document whose selection is shown
+    Held m_shown;
+    std::map<const IDataBase*, Held> m_behind; // the selections of the other documents
     InterfacePtr<IPMUnknown> m_layout;
     InterfacePtr<IPMUnknown> m_text;
 };
@@ -260,6 +339,15 @@ void ForgetSelectionIn(const IDataBase* dataBase)
     if (utils != nullptr)
         if (ISelectionManager* active = utils->GetActiveSelection())
             active->ForgetDataBase(dataBase);
+}
+
+void ShowSelectionOfFrontWindow()
+{
+    InterfacePtr<ISelectionUtils> utils(
+        static_cast<ISelectionUtils*>(UtilsBoss::QueryUtils(IID_ISELECTIONUTILS)));
+    ISelectionManager* active = utils != nullptr ? utils->GetActiveSelection() : nullptr;
+    if (auto* windows = dynamic_cast<WindowSelections*>(active))
+        windows->ShowFrontWindow();
 }
 
 } // namespace kx

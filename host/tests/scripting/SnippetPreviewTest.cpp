@@ -57,7 +57,7 @@ TEST_F(SnippetPreviewTest, TakesSnippetsOnlyAndLeavesTheStreamWhereItWas)
     InterfacePtr<IImportProvider> provider(SnippetProvider(), UseDefaultIID());
     ASSERT_NE(provider, nullptr);
     const std::filesystem::path snippet = ExportRectangle("design.inds");
-    const std::filesystem::path png = std::filesystem::path(std::getenv("KX_SOURCE_DIR")) / "host/tests/document/images/rgb-40x30.png";
+    const std::filesystem::path png = ImagePath();
     const std::filesystem::path other = Folder() / "other.xml";
     Write(other, "<?xml version=\"1.0\"?>\n<Documents><xmpGImg:image>AAAA</xmpGImg:image></Documents>\n");
     const std::filesystem::path empty = Folder() / "empty.idms";

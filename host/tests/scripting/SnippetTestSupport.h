@@ -186,10 +186,15 @@ protected:
             return UIDRef();
         return place->GetItemList()->GetRef(0);
     }
+    // The picture of the source tree: KX_SOURCE_DIR's, which CTest sets, else the one beside this
+    // header (the test program run on its own).
     static std::string ImagePath()
     {
         const char* source = std::getenv("KX_SOURCE_DIR");
-        return std::string(source != nullptr ? source : ".") + "/host/tests/document/images/rgb-40x30.png";
+        const std::filesystem::path tests =
+            source != nullptr ? std::filesystem::path(source) / "host/tests"
+                              : std::filesystem::path(__FILE__).parent_path().parent_path();
+        return (tests / "document/images/rgb-40x30.png").string();
     }
 
     static void SetFill(const UIDRef& item, const char* swatchName)
