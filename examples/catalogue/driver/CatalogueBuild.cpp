@@ -2,13 +2,14 @@
 
 #include "BuildLog.h"
 #include "CatalogueCheck.h"
-#include "DorvelDesignRefusal.h"
+#include "CmdUtils.h"
 #include "CreateObject.h"
+#include "DorvelDesignRefusal.h"
 #include "DorvelFileCheck.h"
 #include "DorvelProjectPassword.h"
+#include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
-#include "DorvelRecordKeys.h"
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
@@ -16,6 +17,7 @@
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
+#include "KxIOPageSetupCheck.h"
 #include "TextExcerpt.h"
 #include "Utils.h"
 
@@ -192,6 +194,33 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
                                  pictures + ".");
     return Refuse(error, "The PDF " + Quoted(path) + " could not be written" + EngineReason(log) +
                              ".");
+}
+
+bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& error)
+{
+    InterfacePtr<IKxIOInputOutput> output(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+    if (output == nullptr)
+        return Refuse(error, "The document output KestrixIO is not installed.");
+    PMString problem = kxio::PageSizeProblem(request.width, request.height);
+    if (problem.empty())
+        problem = kxio::MarginsProblem(request.left, request.top, request.right, request.bottom,
+                                       request.width, request.height);
+    if (!problem.empty())
+        return Refuse(error, "The pages were not sized: " + problem.GetUTF8String() + ".");
+    // What the host refuses after all (its alert names the step) is taken back whole.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return Refuse(error, "The pages were not sized: the host is busy with the document.");
+    sequence->SetName("Page Size and Margins");
+    UIDRef ref = ::GetUIDRef(document);
+    if (output->ModifyPageAndMarginsDoc(ref, request.left, request.top, request.right,
+                                        request.bottom, request.height, request.width) == 0 &&
+        CmdUtils::EndCommandSequence(sequence) == kSuccess)
+        return true;
+    CmdUtils::AbortCommandSequence(sequence);
+    return Refuse(error, "The pages were not sized: the host refused the size or the margins "
+                         "(the margins are set first, so they must also fit the pages as they "
+                         "are); nothing was changed.");
 }
 
 bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
