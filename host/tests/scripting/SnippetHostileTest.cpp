@@ -125,16 +125,23 @@ protected:
     {
         return InterfacePtr<IImportPreview>(SnippetProvider(), UseDefaultIID());
     }
+
+    // The snippet of one rectangle of `source` (`frame`), as the export writes it.
+    std::string SoundSnippet(SnippetDocument& source, UIDRef& frame)
+    {
+        frame =
+            Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
+        const std::filesystem::path sound = Folder() / "sound.idms";
+        EXPECT_EQ(Export(UIDList(frame), sound), kSuccess);
+        return ReadFile(sound);
+    }
 };
 
 TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
 {
     SnippetDocument source;
-    const UIDRef frame =
-        Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
-    const std::filesystem::path sound = Folder() / "sound.idms";
-    ASSERT_EQ(Export(UIDList(frame), sound), kSuccess);
-    const std::string xml = ReadFile(sound);
+    UIDRef frame;
+    const std::string xml = SoundSnippet(source, frame);
     auto replaced = [&](std::string text, const std::string& from, const std::string& to)
     {
         const std::size_t at = text.find(from);
@@ -277,11 +284,8 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
 TEST_F(SnippetHostileTest, TheDeclarationIsNotCountedAgainstTheSnippetsNodes)
 {
     SnippetDocument source;
-    const UIDRef frame =
-        Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
-    const std::filesystem::path sound = Folder() / "sound.idms";
-    ASSERT_EQ(Export(UIDList(frame), sound), kSuccess);
-    std::string xml = ReadFile(sound);
+    UIDRef frame;
+    std::string xml = SoundSnippet(source, frame);
     ASSERT_TRUE(xml.starts_with("<?xml version=")) << xml.substr(0, 40);
     // The nodes of its tree as libxml2 builds it.
     std::string error;
