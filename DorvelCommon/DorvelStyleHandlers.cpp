@@ -189,12 +189,14 @@ void SetObjectStyle(IDocument* document, UIDRef item, PMString name)
     InterfacePtr<IWorkspace> workspace = WorkspaceOf(document);
     if (ObjectStylesOf(workspace) == nullptr)
         return;
-    // An empty name stands for no style, like "None": no style of that name is made.
-    if (name.empty() || name == PMString("None"))
+    // An empty name is what GetBasicElementStyle reads from an item without a style: no style
+    // is made or applied for it (a nameless style would be made for every such item).
+    if (name.empty())
         return;
     UID style = kInvalidUID;
     GetObjectStyleUID(workspace, style, name, ::GetDataBase(workspace));
-    if (style == kInvalidUID) {
+    if (style == kInvalidUID && name != PMString("None"))
+    {
         CreateObjectStyle(name, workspace, ::GetDataBase(workspace));
         GetObjectStyleUID(workspace, style, name, ::GetDataBase(workspace));
     }

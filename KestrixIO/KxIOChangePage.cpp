@@ -7,37 +7,18 @@
 #include "IPageSetupCmdData.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
-
-#include <cmath>
+#include "KxIOPageSetupCheck.h"
 
 namespace
 {
 
-bool Finite(const PMRect& rect)
-{
-    return std::isfinite(rect.Left()) && std::isfinite(rect.Top()) && std::isfinite(rect.Right()) &&
-           std::isfinite(rect.Bottom());
-}
-
-// A page size the host can lay out: finite and not empty.
-bool UsableSize(PMReal height, PMReal width)
-{
-    return std::isfinite(height) && std::isfinite(width) && height > 0 && width > 0;
-}
-
-// Margins (left, top, right, bottom) that leave some page area on a page of that size.
-bool MarginsLeaveArea(const PMRect& margins, PMReal height, PMReal width)
-{
-    return Finite(margins) && margins.Left() >= 0 && margins.Top() >= 0 && margins.Right() >= 0 &&
-           margins.Bottom() >= 0 && margins.Left() + margins.Right() < width &&
-           margins.Top() + margins.Bottom() < height;
-}
-
-// Shows the alert when the command is refused beforehand or fails; 0 or 1.
+// Shows the alert when the command is refused beforehand or fails; 0 or 1. A failed command
+// has undone its own work; the steps after it still run, and those that succeed are kept.
 int32 Process(ICommand* command, bool acceptable, const char* alert)
 {
     if (acceptable && command != nullptr && CmdUtils::ProcessCommand(command) == kSuccess)
         return 0;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     CAlert::InformationAlert(PMString(alert));
     return 1;
 }
@@ -59,10 +40,22 @@ int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin
     const PMRect margins(margin1, margin2, margin3, margin4);
     // Judged against the new size, which the last step sets: margins that would leave no page
     // area are refused, whatever the page measures now.
-    const bool sizeUsable = UsableSize(height, width);
-    const bool marginsUsable =
-        MarginsLeaveArea(margins, sizeUsable ? height : PMReal(0), sizeUsable ? width : 0);
+    const bool sizeUsable = kxio::PageSizeProblem(width, height).empty();
+    const bool marginsUsable = kxio::MarginsProblem(margins.Left(), margins.Top(), margins.Right(),
+                                                    margins.Bottom(), width, height)
+                                   .empty();
 
+    // The three steps are one undo step.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return 1;
+    sequence->SetName("Page Size and Margins");
+    // Inside a caller's sequence that failed already nothing runs, and its failure stays.
+    if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+    {
+        CmdUtils::EndCommandSequence(sequence);
+        return 1;
+    }
     int32 status = 0;
     InterfacePtr<ICommand> marginPrefs(CmdUtils::CreateCommand(kSetMarginPrefsCmdBoss));
     InterfacePtr<IMarginPrefsCmdData> prefsData(marginPrefs, IID_IMARGINPREFSCMDDATA);
@@ -87,5 +80,6 @@ int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin
         sizeData->SetPageSizeCmdData(pageSize, document);
     status |=
         Process(sizeData != nullptr ? setSize.get() : nullptr, sizeUsable, "Error: setPageSizeCmd");
+    CmdUtils::EndCommandSequence(sequence);
     return status;
 }

@@ -54,9 +54,10 @@ int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& 
         SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
         itemKey = key;
     }
-    // Linked to another record than the one given: its texts stay.
-    if (itemKey != key)
-        return 0;
+    // Linked to another record than the one given: every merge field of its texts is emptied
+    // (the templates stay, for its own record).
+    const WideString noRecord;
+    const WideString& values = itemKey != key ? noRecord : record;
     IDataBase* db = item.GetDataBase();
     InterfacePtr<IButtonStateList> states(item, UseDefaultIID());
     Utils<IButtonTextUtils> texts;
@@ -73,9 +74,10 @@ int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& 
         if (state == nullptr)
             break;
         const PMString current = state->GetText();
-        const PMString merged = Merged(TemplateOf(states.get(), templateKey, current), header, record);
-        if (merged != current)
-            state->SetText(merged);
+        const PMString text =
+            Merged(TemplateOf(states.get(), templateKey, current), header, values);
+        if (text != current)
+            state->SetText(text);
     }
 
     InterfacePtr<IGraphicStyleDescriptor> attributes(item, UseDefaultIID());
@@ -85,9 +87,10 @@ int32 UpdateButtonItem(UIDRef item, const WideString& header, const WideString& 
                                                std::pair{kButtonNameTextKey, kNameTemplateKey}})
     {
         const PMString current = texts->GetButtonText(attributes.get(), textKey);
-        const PMString merged = Merged(TemplateOf(attributes.get(), templateKey, current), header, record);
-        if (merged != current)
-            texts->SetButtonText(attributes.get(), textKey, merged);
+        const PMString text =
+            Merged(TemplateOf(attributes.get(), templateKey, current), header, values);
+        if (text != current)
+            texts->SetButtonText(attributes.get(), textKey, text);
     }
     return 0;
 }

@@ -154,6 +154,21 @@ TEST_F(DorvelStyleHandlers, NoneAndEmptyStyleNamesCreateNothing)
     EXPECT_EQ(applied->GetAppliedStyle(), out);
 }
 
+// "None" is never made, but a style of that name that the document holds is applied like any.
+TEST_F(DorvelStyleHandlers, AStyleNamedNoneIsAppliedWhereTheDocumentHasOne)
+{
+    const UIDRef frame = NewFrame(IPathUtils::kGraphicFrame);
+    CreateObjectStyle("None", Workspace(), m_ref.GetDataBase());
+    UID none = kInvalidUID;
+    GetObjectStyleUID(Workspace(), none, "None", m_ref.GetDataBase());
+    ASSERT_NE(none, kInvalidUID);
+    const int32 styles = ObjectStyleCount();
+    SetObjectStyle(m_document, frame, "None");
+    EXPECT_EQ(ObjectStyleCount(), styles);
+    InterfacePtr<IAppliedObjectStyle> applied(frame, UseDefaultIID());
+    EXPECT_EQ(applied->GetAppliedStyle(), none);
+}
+
 TEST_F(DorvelStyleHandlers, StrokeWeightTheHostRefusesShowsTheAlert)
 {
     const UIDRef frame = NewFrame(IPathUtils::kGraphicFrame);

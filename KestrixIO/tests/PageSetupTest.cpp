@@ -141,6 +141,58 @@ TEST_F(KxIOPageSetupTest, ValuesThatLeaveNoPageAreaAreRefusedWithTheCommandsAler
     }
 }
 
+// The three steps are one undo step, also when one of them fails (here the host's margin commands,
+// which judge margins by the page as it is, before the last step sizes it): the steps that
+// succeeded are kept, and one undo takes them all back.
+TEST_F(KxIOPageSetupTest, TheThreeStepsAreOneUndoStep)
+{
+    const struct
+    {
+        const char* name;
+        PMReal margin1, margin2, margin3, margin4, height, width;
+        std::vector<std::string> alerts;
+        PMRect marginsAfter; // empty: unchanged
+    } cases[] = {
+        {"A4", 36, 36, 36, 36, 841.89, 595.28, {}, PMRect(36, 36, 36, 36)},
+        {"margins that fit only the new page",
+         400,
+         36,
+         400,
+         36,
+         1000,
+         1000,
+         {"Error: setMarginPrefsCmd", "Error: setPageMarginsCmd"},
+         PMRect()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        kx::ClearRecordedAlerts();
+        UIDRef document = NewDocument(1);
+        const InterfacePtr<IDocument> held = DocumentOf(document);
+        IDocument* doc = held.get();
+        const int32 stepsBefore = CmdUtils::UndoStepCount(doc);
+        const PMRect marginsBefore = PageMargins(PageRef(document, 1));
+        const PMRect preferredBefore = PreferredMargins(document);
+        InterfacePtr<IGeometry> page(PageRef(document, 1), UseDefaultIID());
+        const PMRect sizeBefore = page->GetPathBoundingBox();
+        EXPECT_EQ(Service()->ModifyPageAndMarginsDoc(document, c.margin1, c.margin2, c.margin3,
+                                                     c.margin4, c.height, c.width),
+                  c.alerts.empty() ? 0 : 1);
+        EXPECT_EQ(AlertTexts(), c.alerts);
+        EXPECT_EQ(page->GetPathBoundingBox(), PMRect(0, 0, c.width, c.height));
+        EXPECT_EQ(PageMargins(PageRef(document, 1)),
+                  c.marginsAfter.IsEmpty() ? marginsBefore : c.marginsAfter);
+        EXPECT_EQ(CmdUtils::UndoStepCount(doc), stepsBefore + 1);
+        EXPECT_EQ(CmdUtils::UndoStepName(doc).GetUTF8String(), "Page Size and Margins");
+
+        ASSERT_TRUE(CmdUtils::UndoLastStep(doc));
+        EXPECT_EQ(page->GetPathBoundingBox(), sizeBefore);
+        EXPECT_EQ(PageMargins(PageRef(document, 1)), marginsBefore);
+        EXPECT_EQ(PreferredMargins(document), preferredBefore);
+    }
+}
+
 TEST_F(KxIOPageSetupTest, WithoutADocumentNothingHappens)
 {
     UIDRef none;

@@ -63,16 +63,47 @@ TEST_F(KXSQLButtonItemTest, EveryRecordMergesIntoTheTemplates)
     EXPECT_EQ(Texts(button), (std::vector<std::string>{"Buy Table", "", "Table button", "Plain"}));
 }
 
-TEST_F(KXSQLButtonItemTest, SameRecordOrAnotherRecordsButtonChangesNothing)
+// A button given a record whose key differs from the one it holds (another record's) shows every
+// merge field of its texts empty, its data string untouched; its templates stay, so its own
+// record fills them again. The same record again writes nothing.
+TEST_F(KXSQLButtonItemTest, AnotherRecordsKeyEmptiesEveryMergeFieldTheSameRecordChangesNothing)
 {
+    const struct
+    {
+        const char* name;
+        const char* record;
+        const char* key;
+        std::vector<std::string> texts;
+        bool written;
+    } steps[] = {
+        {"its record", "Chair\r12\r", "7", {"Buy Chair", "Dear", "Chair button", "Plain"}, true},
+        {"its record again",
+         "Chair\r12\r",
+         "7",
+         {"Buy Chair", "Dear", "Chair button", "Plain"},
+         false},
+        {"another record", "Table\r8\r", "8", {"Buy ", "", " button", "Plain"}, true},
+        {"another record again", "Table\r8\r", "8", {"Buy ", "", " button", "Plain"}, false},
+        {"its record once more",
+         "Chair\r12\r",
+         "7",
+         {"Buy Chair", "Dear", "Chair button", "Plain"},
+         true},
+    };
     const UIDRef button = Button();
-    Update(button, "Chair\r12\r");
-    const std::vector<uint8> merged = Image(document);
-    Update(button, "Chair\r12\r");
-    EXPECT_EQ(Image(document), merged);
-    Update(button, "Table\r8\r", "8");
-    EXPECT_EQ(Image(document), merged);
-    EXPECT_EQ(Texts(button)[0], "Buy Chair");
+    std::vector<uint8> stored = Image(document);
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        Update(button, step.record, step.key);
+        EXPECT_EQ(Texts(button), step.texts);
+        const std::vector<uint8> now = Image(document);
+        EXPECT_EQ(now != stored, step.written);
+        stored = now;
+        PMString carried, key, settings, objectSettings, order, date;
+        GetKXSQLData(button, carried, key, settings, objectSettings, order, date);
+        EXPECT_EQ(key, PMString("7"));
+    }
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 // small nodes of each kind (elements <a b="1"/>, comments <!---->, processing instructions <?a?>,
 // CDATA sections <![CDATA[]]>) of 100 MB under --script-timeout 2 and of 250 MB under
 // --script-timeout 60, and of four million nodes with 4 GB of script memory under
-// --script-timeout 2, so that its parse runs into the time limit; and an item design with a
-// million and two million items as the build's design under --script-timeout 5.
+// --script-timeout 2, so that its parse runs into the time limit; a snippet of exactly as many
+// nodes as a snippet may hold after its XML declaration, with 4 GB under --script-timeout 120,
+// and one whose text is 20 million character references; and an item design with a million and
+// two million items as the build's design under --script-timeout 5.
 // Targets: each refused or stopped within a second of its time limit; refused before the parse
 // (more nodes than a snippet may hold, or a tree larger than the script's memory) at a peak of a
-// few times the file; each kind of node about as an element.
+// few times the file; each kind of node about as an element; the snippet at the node cap read,
+// the text past libxml2's 10,000,000 bytes refused with that limit.
 //
 // Many base settings (`--settings-only` runs it alone): the build of the design with an item
 // script on its name frame (40 runs, each checked against the script folders of every base
@@ -17,6 +20,7 @@
 // the 40 item scripts within 0.5 s whatever the settings (the settings file is read once, not
 // once a script run).
 #include "HostileRuns.h"
+#include "XMLRule.h"
 
 #include <cstdio>
 #include <string>
@@ -26,6 +30,9 @@ namespace hostile
 
 namespace
 {
+
+// The nodes a snippet may hold (host/src/scripting/Snippet.h, kMaxSnippetElements).
+constexpr std::size_t kMaxSnippetNodes = std::size_t(4) << 20;
 
 // The import script: places the snippet on a new document's first page.
 fs::path ImportScript(const fs::path& folder)
@@ -96,6 +103,24 @@ void LargeSnippets(const fs::path& folder)
                      Pagehost(folder, {script.string(), snippet.string()}, import.limits),
                      Megabytes(snippet));
         }
+    // At the snippet reader's limits: exactly as many nodes as a snippet may hold after its XML
+    // declaration (read), and a text of 20 million character references, twice the longest text
+    // libxml2 takes (refused with that limit).
+    kx::xml::MarkupCounts counts;
+    kx::xml::RuleProblemInBytes(design, {}, &counts);
+    WriteSmallNodes(snippet, design, "<a/>",
+                    4 * (kMaxSnippetNodes - counts.elements - counts.otherNodes));
+    PrintRun("4,194,304 nodes and the declaration, limit 120 s, 4 GB",
+             Pagehost(folder, {script.string(), snippet.string()},
+                      {"--script-timeout", "120", "--script-memory", "4096"}),
+             Megabytes(snippet));
+    std::string references = "<a>";
+    for (std::size_t i = 0; i < 20000000; ++i)
+        references += "&#65;";
+    WriteSmallNodes(snippet, design, references + "</a>", references.size() + 4);
+    PrintRun("a text of 20 million character references, limit 60 s",
+             Pagehost(folder, {script.string(), snippet.string()}, {"--script-timeout", "60"}),
+             Megabytes(snippet));
     fs::copy_file(kCatalogueDir + "/products.txt", folder / "products.txt",
                   fs::copy_options::overwrite_existing);
     for (std::size_t items : {1000000, 2000000})

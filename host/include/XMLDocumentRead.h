@@ -33,10 +33,38 @@ using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
 namespace detail
 {
 
+// What libxml2 reported during one parse, beyond its last error.
+struct ParseReport
+{
+    // The line of a text longer than libxml2 takes (XML_MAX_TEXT_LENGTH bytes); 0 when none.
+    int hugeTextLine = 0;
+};
+
+// The report of the parse running on this thread, if any.
+inline thread_local ParseReport* tRunningReport = nullptr;
+
+// libxml2's errors, taken instead of printed: the one that names a limit is noted. libxml2
+// reports a text past its limit as "huge text node" and then goes on to report only that the
+// document did not end where it stopped.
+inline void NoteError(void*, xmlErrorPtr reported)
+{
+    if (tRunningReport != nullptr && reported != nullptr && reported->message != nullptr &&
+        tRunningReport->hugeTextLine == 0 &&
+        std::string_view(reported->message).find("huge text node") != std::string_view::npos)
+        tRunningReport->hugeTextLine = std::max(reported->line, 1);
+}
+
 // The document libxml2 gave, or nothing and the reason when it reported an error (namespace
 // prefixes that are not declared leave a sound document, as before namespaces).
-inline Document Checked(Document doc, bool wellFormed, std::string& error)
+inline Document Checked(Document doc, bool wellFormed, const ParseReport& report,
+                        std::string& error)
 {
+    if (report.hugeTextLine > 0)
+    {
+        error = "has a text of more than " + Grouped(XML_MAX_TEXT_LENGTH) + " bytes (line " +
+                std::to_string(report.hugeTextLine) + "), more than the XML reader takes";
+        return nullptr;
+    }
     const xmlError* last = xmlGetLastError();
     if (doc != nullptr && wellFormed &&
         (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
@@ -190,6 +218,21 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         return nullptr;
     }
     xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
+    // Every error to the report, none printed (XML_PARSE_NOERROR leaves libxml2's channel for
+    // validity errors, which it also reports a text past its limit on).
+    parser->sax->serror = detail::NoteError;
+    parser->vctxt.error = nullptr;
+    parser->vctxt.warning = nullptr;
+    detail::ParseReport report;
+    struct Running
+    {
+        detail::ParseReport* before;
+        explicit Running(detail::ParseReport& now) : before(detail::tRunningReport)
+        {
+            detail::tRunningReport = &now;
+        }
+        ~Running() { detail::tRunningReport = before; }
+    };
     detail::ParseWatch watch;
     if (limits.mustStop)
     {
@@ -197,7 +240,10 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         parser->_private = &watch;
         detail::WatchEveryCallback(*parser->sax);
     }
-    xmlParseDocument(parser.get());
+    {
+        const Running running(report);
+        xmlParseDocument(parser.get());
+    }
     if (watch.stopped)
     {
         error = "was not read to its end: its reading was stopped";
@@ -206,7 +252,7 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
     const bool wellFormed = parser->wellFormed != 0;
     Document doc(parser->myDoc);
     parser->myDoc = nullptr;
-    return detail::Checked(std::move(doc), wellFormed, error);
+    return detail::Checked(std::move(doc), wellFormed, report, error);
 }
 
 // The document in `bytes`; nothing when it is refused or not well-formed, and in `error` the

@@ -11,9 +11,10 @@
 //   every other of its element and looks a prefix up among the declarations in scope one by one,
 //   so that many of them make parsing quadratic.
 // - a reader that knows how much its files hold may cap the number of nodes (RuleLimits:
-//   elements, comments, CDATA sections and processing instructions): a file with more is
-//   refused before libxml2 builds a tree of them (some 128 bytes an element or a comment and 240
-//   an attribute, 30 to 40 times a file of small elements).
+//   elements, comments, CDATA sections and processing instructions; the XML declaration is no
+//   node of the tree): a file with more is refused before libxml2 builds a tree of them (some
+//   128 bytes an element or a comment and 240 an attribute, 30 to 40 times a file of small
+//   elements).
 //
 // Readers call RuleProblem on the text they are about to parse (or RuleProblemInBytes on the
 // bytes they hand to libxml2, which must then be parsed without XML_PARSE_NOENT,
@@ -196,6 +197,8 @@ public:
             std::size_t next = kNone;
             if (HoldsAt(_text, at, "<!--"))
                 next = OtherNode(at, 4, "-->");
+            else if (IsDeclaration(at))
+                next = After(at + 5, "?>"); // no node of the tree
             else if (HoldsAt(_text, at, "<![CDATA["))
                 next = OtherNode(at, 9, "]]>");
             else if (HoldsAt(_text, at, "<?"))
@@ -223,6 +226,18 @@ private:
     {
         const std::size_t at = FindText(_text, end, from);
         return at == kNone ? kNone : at + end.size();
+    }
+
+    // Whether the XML declaration ("<?xml" and white space) stands at `at`: it may only open the
+    // text, after a byte-order mark where there is one (U+FEFF, or EF BB BF in 8-bit text).
+    bool IsDeclaration(std::size_t at) const
+    {
+        if (at > 3 || !HoldsAt(_text, at, "<?xml") || at + 5 >= _text.size() ||
+            !IsSpace(_text[at + 5]))
+            return false;
+        if (at == 1)
+            return _text[0] == 0xFEFF;
+        return at == 0 || (at == 3 && Units::kBytes && HoldsAt(_text, 0, "\xEF\xBB\xBF"));
     }
 
     // A comment, CDATA section or processing instruction at `at` (its opening `open` units

@@ -87,12 +87,25 @@ TEST_F(ScriptPropertyTest, UnusableValueIsRefusedWithTheProvidersError)
     EXPECT_EQ(caught.value, PMString("Missing or invalid required parameter 'testData'"));
 }
 
-TEST_F(ScriptPropertyTest, ReadOnlyPropertyIgnoresWritesAndStrictModeThrows)
+// A write to a read-only property throws, in strict code and not, and the value stays.
+TEST_F(ScriptPropertyTest, ReadOnlyPropertyRefusesWritesWithAnError)
 {
-    const kx::ScriptOutcome sloppy = Run("item.testClass = 5; item.testClass");
-    EXPECT_EQ(sloppy.value, PMString(std::to_string(kTestScriptItemBoss.Get())));
-    const kx::ScriptOutcome strict = Run("'use strict'; item.testClass = 5;");
-    EXPECT_EQ(strict.result, kScriptRuntimeError);
+    for (const char* mode : {"", "'use strict';\n"})
+    {
+        SCOPED_TRACE(mode);
+        const std::string catching =
+            std::string(mode) +
+            "var said;\ntry { item.testClass = 5; } catch (e) { said = e.message; }\n"
+            "said + '|' + item.testClass";
+        const kx::ScriptOutcome caught = Run(catching.c_str());
+        ASSERT_EQ(caught.result, kSuccess) << caught.errorMessage.GetUTF8String();
+        EXPECT_EQ(caught.value, PMString("testClass: the property is read only|" +
+                                         std::to_string(kTestScriptItemBoss.Get())));
+        const std::string writing = std::string(mode) + "item.testClass = 5;";
+        const kx::ScriptOutcome uncaught = Run(writing.c_str());
+        EXPECT_EQ(uncaught.result, kScriptRuntimeError);
+        EXPECT_EQ(uncaught.errorMessage, PMString("Error: testClass: the property is read only"));
+    }
 }
 
 TEST_F(ScriptPropertyTest, MethodIsCalledWithItsParametersAndAnswers)

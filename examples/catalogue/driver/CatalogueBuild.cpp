@@ -3,6 +3,7 @@
 #include "BuildLog.h"
 #include "CAlert.h"
 #include "CatalogueCheck.h"
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "DorvelDesignRefusal.h"
 #include "DorvelFileCheck.h"
@@ -18,6 +19,7 @@
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
 #include "KxMainBuildReport.h"
+#include "KxIOPageSetupCheck.h"
 #include "TextExcerpt.h"
 #include "Utils.h"
 
@@ -218,6 +220,33 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
                                  pictures + ".");
     return Refuse(error, "The PDF " + Quoted(path) + " could not be written" + EngineReason(log) +
                              ".");
+}
+
+bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& error)
+{
+    InterfacePtr<IKxIOInputOutput> output(CreateObject2<IKxIOInputOutput>(kKxIOInputOutputBoss));
+    if (output == nullptr)
+        return Refuse(error, "The document output KestrixIO is not installed.");
+    PMString problem = kxio::PageSizeProblem(request.width, request.height);
+    if (problem.empty())
+        problem = kxio::MarginsProblem(request.left, request.top, request.right, request.bottom,
+                                       request.width, request.height);
+    if (!problem.empty())
+        return Refuse(error, "The pages were not sized: " + problem.GetUTF8String() + ".");
+    // What the host refuses after all (its alert names the step) is taken back whole.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        return Refuse(error, "The pages were not sized: the host is busy with the document.");
+    sequence->SetName("Page Size and Margins");
+    UIDRef ref = ::GetUIDRef(document);
+    if (output->ModifyPageAndMarginsDoc(ref, request.left, request.top, request.right,
+                                        request.bottom, request.height, request.width) == 0 &&
+        CmdUtils::EndCommandSequence(sequence) == kSuccess)
+        return true;
+    CmdUtils::AbortCommandSequence(sequence);
+    return Refuse(error, "The pages were not sized: the host refused the size or the margins "
+                         "(the margins are set first, so they must also fit the pages as they "
+                         "are); nothing was changed.");
 }
 
 bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,

@@ -3,6 +3,7 @@
 // (IKxMainRemote) and the document output write the pages as PDF (IKxIOInputOutput).
 #pragma once
 
+#include "PMReal.h"
 #include "PMString.h"
 
 #include <string>
@@ -32,3 +33,14 @@ bool CheckCatalogue(IDocument* document, const CatalogueRequest& request,
 
 // Writes every page of the document to one PDF file at path; false with error = the reason.
 bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& error);
+
+// A page size and margins, in points.
+struct PageSizeRequest
+{
+    PMReal width = 0, height = 0;
+    PMReal top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Gives the document's pages the size, and its margin preferences and first page the margins,
+// through the document output as one undo step; false with error = the reason, nothing changed.
+bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& error);

@@ -25,5 +25,14 @@ inline constexpr ScriptID kCheckCatalogueMethod = ScriptIDFromCode("CDck");
 // doc.exportCatalogue(path): writes the document's pages to one PDF file.
 inline constexpr ScriptID kExportCatalogueMethod = ScriptIDFromCode("CDex");
 inline constexpr ScriptID kPathParameter = ScriptIDFromCode("CDpt");
+// doc.setPageSize(width, height, top, left, bottom, right): the page size and the margins, in
+// points, through the document output.
+inline constexpr ScriptID kSetPageSizeMethod = ScriptIDFromCode("CDps");
+inline constexpr ScriptID kWidthParameter = ScriptIDFromCode("CDwd");
+inline constexpr ScriptID kHeightParameter = ScriptIDFromCode("CDht");
+inline constexpr ScriptID kTopParameter = ScriptIDFromCode("CDtp");
+inline constexpr ScriptID kLeftParameter = ScriptIDFromCode("CDlf");
+inline constexpr ScriptID kBottomParameter = ScriptIDFromCode("CDbt");
+inline constexpr ScriptID kRightParameter = ScriptIDFromCode("CDrt");
 // doc.undoStepCount: the steps on the document's undo stack.
 inline constexpr ScriptID kUndoStepCountProperty = ScriptIDFromCode("CDun");

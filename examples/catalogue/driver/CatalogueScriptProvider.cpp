@@ -1,6 +1,6 @@
 // The methods and the property that the sample catalogue's build script calls on documents:
-// buildCatalogue, checkCatalogue, exportCatalogue and undoStepCount. A refusal answers its
-// sentence, which the script sees as the error it throws.
+// buildCatalogue, checkCatalogue, exportCatalogue, setPageSize and undoStepCount. A refusal answers
+// its sentence, which the script sees as the error it throws.
 #include "CatalogueBuild.h"
 #include "CatalogueDriverID.h"
 #include "CmdUtils.h"
@@ -28,6 +28,8 @@ public:
             return CheckMethod(data, script);
         if (methodID == kExportCatalogueMethod)
             return ExportMethod(data, script);
+        if (methodID == kSetPageSizeMethod)
+            return PageSizeMethod(data, script);
         return CScriptProvider::HandleMethod(methodID, data, script);
     }
 
@@ -65,6 +67,14 @@ private:
     {
         ScriptData value;
         if (data->ExtractRequestData(id, value) != kSuccess || value.GetInt32(out) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
+        return kSuccess;
+    }
+
+    static ErrorCode Points(IScriptRequestData* data, ScriptID id, PMReal& out)
+    {
+        ScriptData value;
+        if (data->ExtractRequestData(id, value) != kSuccess || value.GetPMReal(out) != kSuccess)
             return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
         return kSuccess;
     }
@@ -136,6 +146,26 @@ private:
             return read;
         PMString error;
         if (!ExportCataloguePDF(document, path, error))
+            return Refused(data, error);
+        return kSuccess;
+    }
+
+    static ErrorCode PageSizeMethod(IScriptRequestData* data, IScript* script)
+    {
+        InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
+        if (document == nullptr)
+            return kFailure;
+        PageSizeRequest request;
+        for (ErrorCode read :
+             {Points(data, kWidthParameter, request.width),
+              Points(data, kHeightParameter, request.height),
+              Points(data, kTopParameter, request.top), Points(data, kLeftParameter, request.left),
+              Points(data, kBottomParameter, request.bottom),
+              Points(data, kRightParameter, request.right)})
+            if (read != kSuccess)
+                return read;
+        PMString error;
+        if (!SetPageSize(document, request, error))
             return Refused(data, error);
         return kSuccess;
     }

@@ -35,6 +35,10 @@ constexpr ScriptParameterDescription kCheckParameters[] = {
     {kFileBaseParameter, "fileBase", kPath},
 };
 constexpr ScriptParameterDescription kExportParameters[] = {{kPathParameter, "path", kPath}};
+constexpr ScriptParameterDescription kPageSizeParameters[] = {
+    {kWidthParameter, "width"}, {kHeightParameter, "height"}, {kTopParameter, "top"},
+    {kLeftParameter, "left"},   {kBottomParameter, "bottom"}, {kRightParameter, "right"},
+};
 // method, script name, provider class, object class, parameters
 constexpr ScriptMethodDescription kScriptMethods[] = {
     {kBuildCatalogueMethod, "buildCatalogue", kCatalogueScriptProviderBoss, kDocBoss,
@@ -43,6 +47,8 @@ constexpr ScriptMethodDescription kScriptMethods[] = {
      kCheckParameters},
     {kExportCatalogueMethod, "exportCatalogue", kCatalogueScriptProviderBoss, kDocBoss,
      kExportParameters},
+    {kSetPageSizeMethod, "setPageSize", kCatalogueScriptProviderBoss, kDocBoss,
+     kPageSizeParameters},
 };
 
 } // namespace

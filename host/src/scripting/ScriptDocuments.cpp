@@ -487,7 +487,7 @@ struct Accessor {
     const char* name;
     duk_c_function getter;
     int magic = 0;
-    duk_c_function setter = nullptr; // a read-only property without one
+    duk_c_function setter = nullptr; // a read-only property without one: setting it throws
 };
 
 constexpr Accessor kDocumentAccessors[] = {
@@ -529,11 +529,12 @@ void DefineAccessors(duk_context* ctx, duk_idx_t target, const Accessor (&access
         duk_push_string(ctx, accessor.name);
         duk_push_c_function(ctx, accessor.getter, 0);
         duk_set_magic(ctx, -1, accessor.magic);
-        duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
-        if (accessor.setter != nullptr) {
+        const duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER |
+                                 DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
+        if (accessor.setter != nullptr)
             duk_push_c_function(ctx, accessor.setter, 1);
-            flags |= DUK_DEFPROP_HAVE_SETTER;
-        }
+        else
+            PushReadOnlySetter(ctx);
         duk_def_prop(ctx, target, flags);
     }
 }

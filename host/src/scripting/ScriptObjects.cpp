@@ -55,7 +55,30 @@ const ScriptPropertyDescription& PropertyOfCall(duk_context* ctx)
     return run->properties[static_cast<std::size_t>(index)];
 }
 
+// The setter of a property that cannot be set: Duktape hands it the value and the key.
+duk_ret_t RefuseToSet(duk_context* ctx)
+{
+    const char* key = duk_get_string(ctx, 1);
+    throw std::runtime_error(std::string(key != nullptr ? key : "the property") +
+                             ": the property is read only");
+}
+
 } // namespace
+
+void PushReadOnlySetter(duk_context* ctx)
+{
+    // One function serves every read-only property, made once a heap.
+    static constexpr const char* kKey = DUK_HIDDEN_SYMBOL("readOnlySetter");
+    duk_push_heap_stash(ctx);
+    if (!duk_get_prop_string(ctx, -1, kKey))
+    {
+        duk_pop(ctx);
+        duk_push_c_function(ctx, Native<RefuseToSet>, 2);
+        duk_dup_top(ctx);
+        duk_put_prop_string(ctx, -3, kKey);
+    }
+    duk_remove(ctx, -2);
+}
 
 void RefuseChangesWhileResponding()
 {
@@ -131,11 +154,16 @@ void DefineDeclaredProperties(duk_context* ctx, duk_idx_t target, ClassID object
             continue;
         const std::string name(property.name);
         duk_push_lstring(ctx, name.data(), name.size());
-        duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
+        const duk_uint_t flags = DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER |
+                                 DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE;
         duk_push_c_function(ctx, Native<GetDeclaredProperty>, 0);
         duk_set_magic(ctx, -1, static_cast<duk_int_t>(i));
-        if (!property.readOnly) {
-            flags |= DUK_DEFPROP_HAVE_SETTER;
+        if (property.readOnly)
+        {
+            PushReadOnlySetter(ctx);
+        }
+        else
+        {
             duk_push_c_function(ctx, Native<PutDeclaredProperty>, 1);
             duk_set_magic(ctx, -1, static_cast<duk_int_t>(i));
         }

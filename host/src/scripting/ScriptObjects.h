@@ -81,6 +81,10 @@ UIDRef GetDocumentObjectRef(duk_context* ctx, duk_idx_t index);
 // document, runs a plug-in's method, sets a plug-in's property or runs the idle tasks.
 void RefuseChangesWhileResponding();
 
+// Pushes the setter of a property that cannot be set: assigning it throws "NAME: the property
+// is read only", in strict code and not, rather than being ignored.
+void PushReadOnlySetter(duk_context* ctx);
+
 // Adds the properties that the host's document model gives objects of `objectClass` (defined
 // with the document model) to the object at `target`.
 void DefineDocumentProperties(duk_context* ctx, duk_idx_t target, ClassID objectClass);

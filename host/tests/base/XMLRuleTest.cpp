@@ -231,4 +231,36 @@ TEST(XMLRule, CommentsCDATAAndProcessingInstructionsAreCountedAsNodes)
     }
 }
 
+// The XML declaration is no node of the tree: a file of exactly the cap's nodes after it is read,
+// whatever its encoding; a processing instruction, also one named like it, counts.
+TEST(XMLRule, TheXMLDeclarationIsNoNode)
+{
+    const kx::xml::RuleLimits limits{3, "such a test"};
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::string tooMany =
+        "has more than 3 elements (the next at line 2), more than such a test may hold";
+    const std::string tooManyNodes = "has more than 3 elements, comments, CDATA sections and "
+                                     "processing instructions (the next at line 2), more than "
+                                     "such a test may hold";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string problem;
+    } cases[] = {
+        {"declaration and three elements", declaration + "<r><a/><b/></r>", ""},
+        {"declaration and four elements", declaration + "<r><a/><b/><c/></r>", tooMany},
+        {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" + declaration + "<r><a/><b/></r>", ""},
+        {"UTF-16LE with its mark",
+         Utf16(std::u16string(u"<?xml version=\"1.0\"?>\n<r><a/><b/></r>"), false, true), ""},
+        {"UTF-16BE without a mark",
+         Utf16(std::u16string(u"<?xml version=\"1.0\"?>\n<r><a/><b/></r>"), true, false), ""},
+        {"a processing instruction after it", declaration + "<r><a/><b/><?p?></r>", tooManyNodes},
+        {"a processing instruction named like it", "<?xml-stylesheet href=\"s\"?>\n<r><a/><b/></r>",
+         tooMany},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kx::xml::RuleProblemInBytes(c.bytes, limits), c.problem) << c.name;
+}
+
 } // namespace

@@ -167,6 +167,43 @@ TEST_F(ScriptDocumentsTest, ObjectsOfAClosedDocumentAndBadCallsAreReported)
         "0,gone");
 }
 
+// A property that cannot be set throws when a script assigns it, in strict code and not, and
+// keeps its value (a page's bounds are no way to size it).
+TEST_F(ScriptDocumentsTest, APropertyThatCannotBeSetThrowsAndKeepsItsValue)
+{
+    const struct
+    {
+        const char* object;
+        const char* property;
+    } cases[] = {
+        {"doc", "name"},          {"doc", "modified"},        {"doc", "pages"},
+        {"doc.spreads[0]", "id"}, {"doc.pages[0]", "bounds"}, {"item", "geometricBounds"},
+        {"item", "kind"},         {"app", "activeDocument"},  {"app", "documents"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const char* mode : {"", "'use strict';\n"})
+        {
+            const std::string target = std::string(c.object) + "." + c.property;
+            SCOPED_TRACE(mode + target);
+            EXPECT_EQ(
+                Run(std::string("(function () {\n") + mode +
+                    "var doc = app.documents.add();\n"
+                    "var item = doc.pages[0].rectangles.add({geometricBounds: [0, 0, 10, 10]});\n"
+                    "function seen(v) {\n"
+                    "    return v !== null && typeof v === 'object' ? v.length + ' ' + v.id + ' ' "
+                    "+ v.name : '' + v;\n"
+                    "}\n"
+                    "var before = seen(" +
+                    target + ");\ntry {\n    " + target +
+                    " = [0, 0, 100, 100];\n    return 'set';\n"
+                    "} catch (e) {\n    return e.message + ' | ' + (seen(" +
+                    target + ") === before);\n}\n})()"),
+                c.property + std::string(": the property is read only | true"));
+        }
+    }
+}
+
 // A progress responder that closes the document while it is saved is refused with an error it
 // can catch; the save goes on, and the document closes once it has returned.
 TEST_F(ScriptDocumentsTest, ClosingADocumentWhileItIsSavedIsRefused)

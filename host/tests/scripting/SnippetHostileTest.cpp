@@ -7,6 +7,7 @@
 
 #include "EntityBomb.h"
 
+#include "XMLDocumentRead.h"
 #include "scripting/Snippet.h"
 
 #include <arpa/inet.h>
@@ -14,6 +15,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace kx::test
 {
@@ -122,16 +125,23 @@ protected:
     {
         return InterfacePtr<IImportPreview>(SnippetProvider(), UseDefaultIID());
     }
+
+    // The snippet of one rectangle of `source` (`frame`), as the export writes it.
+    std::string SoundSnippet(SnippetDocument& source, UIDRef& frame)
+    {
+        frame =
+            Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
+        const std::filesystem::path sound = Folder() / "sound.idms";
+        EXPECT_EQ(Export(UIDList(frame), sound), kSuccess);
+        return ReadFile(sound);
+    }
 };
 
 TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
 {
     SnippetDocument source;
-    const UIDRef frame =
-        Utils<IPathUtils>()->CreateRectangleSpline(source.Layer(0), PMRect(50, 50, 250, 150));
-    const std::filesystem::path sound = Folder() / "sound.idms";
-    ASSERT_EQ(Export(UIDList(frame), sound), kSuccess);
-    const std::string xml = ReadFile(sound);
+    UIDRef frame;
+    const std::string xml = SoundSnippet(source, frame);
     auto replaced = [&](std::string text, const std::string& from, const std::string& to)
     {
         const std::size_t at = text.find(from);
@@ -224,6 +234,12 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
          replaced(xml, "<Item ", Repeated("<!---->", kMaxSnippetElements) + "<Item "),
          "the snippet has more than 4,194,304 elements, comments, CDATA sections and processing "
          "instructions (the next at line 3), more than a snippet may hold"},
+        // libxml2 takes 10,000,000 bytes of text at most; it reports a longer one as the end
+        // of the document not found.
+        {"a text longer than the XML reader takes",
+         replaced(xml, "<Item ", "<a>" + std::string(9999999, 'a') + "&#66;&#67;</a><Item "),
+         "the snippet has a text of more than 10,000,000 bytes (line 3), more than the XML reader "
+         "takes"},
     };
     InterfacePtr<IImportPreview> preview(Preview());
     ASSERT_NE(preview, nullptr);
@@ -261,6 +277,38 @@ TEST_F(SnippetHostileTest, HostileSnippetsAreRefusedWithTheirReasonOrRead)
         }
     }
     EXPECT_FALSE(listener.WasCalled());
+}
+
+// Every snippet the host writes opens with the XML declaration, which is no node of the tree: a
+// snippet of exactly as many nodes as a snippet may hold keeps the rule, one more does not.
+TEST_F(SnippetHostileTest, TheDeclarationIsNotCountedAgainstTheSnippetsNodes)
+{
+    SnippetDocument source;
+    UIDRef frame;
+    std::string xml = SoundSnippet(source, frame);
+    ASSERT_TRUE(xml.starts_with("<?xml version=")) << xml.substr(0, 40);
+    // The nodes of its tree as libxml2 builds it.
+    std::string error;
+    const xml::Document tree = xml::ReadDocument(xml, error);
+    ASSERT_NE(tree, nullptr) << error;
+    std::size_t nodes = 0;
+    const std::function<void(const xmlNode*)> count = [&](const xmlNode* node)
+    {
+        for (; node != nullptr; node = node->next)
+        {
+            nodes += node->type == XML_ELEMENT_NODE || node->type == XML_COMMENT_NODE ||
+                     node->type == XML_PI_NODE || node->type == XML_CDATA_SECTION_NODE;
+            count(node->children);
+        }
+    };
+    count(tree->children);
+    const std::size_t item = xml.find("<Item ");
+    ASSERT_NE(item, std::string::npos);
+    xml.insert(item, Repeated("<a/>", kMaxSnippetElements - nodes));
+    EXPECT_EQ(xml::RuleProblemInBytes(xml, kSnippetRuleLimits), "");
+    xml.insert(item, "<a/>");
+    const std::string problem = xml::RuleProblemInBytes(xml, kSnippetRuleLimits);
+    EXPECT_TRUE(problem.starts_with("has more than 4,194,304 elements")) << problem;
 }
 
 TEST_F(SnippetHostileTest, ASnippetAboveTheLimitIsRefusedBeforeItIsRead)

@@ -59,4 +59,31 @@ TEST(XMLDocumentRead, EveryKindOfNodeCountsInTheMemoryAndTheTime)
     }
 }
 
+// libxml2 takes a text of at most 10,000,000 bytes; one longer (as character references and
+// the characters before them add up to) is refused with that limit, and libxml2 prints nothing.
+TEST(XMLDocumentRead, ATextLongerThanTheReaderTakesIsRefusedWithTheLimit)
+{
+    const struct
+    {
+        std::size_t bytes;
+        std::string error; // empty: read
+    } cases[] = {
+        {10000000, ""},
+        {10000001, "has a text of more than 10,000,000 bytes (line 2), more than the XML reader "
+                   "takes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        const std::string text =
+            "<?xml version=\"1.0\"?>\n<r>" + std::string(c.bytes - 1, 'a') + "&#66;</r>\n";
+        std::string error;
+        testing::internal::CaptureStderr();
+        const kx::xml::Document doc = kx::xml::ReadDocument(text, error);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(doc != nullptr, c.error.empty());
+    }
+}
+
 } // namespace

@@ -1,0 +1,107 @@
+// A script sizes a document's pages and margins through the document output (setPageSize): one
+// undo step, the pages a build adds take the size, and the document reopened in a new pagehost
+// keeps it; what cannot be set is refused with its reason and changes nothing.
+#include "CatalogueBuildFixture.h"
+
+namespace page_size_test
+{
+namespace
+{
+
+using namespace catalogue::test;
+
+const std::string kLetter = "0 -306 792 306";
+const std::string kHostRefused =
+    "The pages were not sized: the host refused the size or the margins (the margins are set "
+    "first, so they must also fit the pages as they are); nothing was changed.";
+
+TEST(CataloguePageSizeTest, ASizeAndMarginsAreSetInOneStepOrRefusedWithTheirReason)
+{
+    const struct
+    {
+        const char* name;
+        const char* arguments; // of setPageSize
+        std::string said;      // what was thrown, or "set"
+        std::string bounds;    // of the first page afterwards
+    } cases[] = {
+        {"A4", "595.28, 841.89, 36, 36, 36, 36", "set", "0 -297.64 841.89 297.64"},
+        {"no width", "0, 841.89, 36, 36, 36, 36",
+         "The pages were not sized: a page's width and height must be numbers above 0 (0 x "
+         "841.89 pt given).",
+         kLetter},
+        {"a negative margin", "595.28, 841.89, -1, 36, 36, 36",
+         "The pages were not sized: the margins (top -1, left 36, bottom 36, right 36 pt) must be "
+         "0 or more and leave room on a page of 595.28 x 841.89 pt.",
+         kLetter},
+        {"margins wider than the new page", "300, 400, 10, 150, 10, 150",
+         "The pages were not sized: the margins (top 10, left 150, bottom 10, right 150 pt) must "
+         "be 0 or more and leave room on a page of 300 x 400 pt.",
+         kLetter},
+        // The margins come first, and the pages as they are cannot hold them.
+        {"margins only the new page holds", "2000, 3000, 36, 400, 36, 400", kHostRefused, kLetter},
+        {"a margin missing", "595.28, 841.89, 36, 36, 36",
+         "Missing or invalid required parameter 'right'", kLetter},
+        {"a size as text", "'A4', 841.89, 36, 36, 36, 36",
+         "Missing or invalid required parameter 'width'", kLetter},
+    };
+    std::string script = "var cases = [];\n";
+    for (const auto& c : cases)
+        script +=
+            std::string("cases.push(function (doc) { doc.setPageSize(") + c.arguments + "); });\n";
+    script += "for (var i = 0; i < cases.length; ++i) {\n"
+              "    var doc = app.documents.add();\n"
+              "    var said = 'set';\n"
+              "    try { cases[i](doc); } catch (refused) { said = refused.message; }\n"
+              "    $.writeln(said + ' | ' + doc.pages[0].bounds.join(' ') + ' | ' +\n"
+              "              doc.undoStepCount);\n"
+              "    doc.close();\n"
+              "}\n";
+    kxco::test::TempFolder folder;
+    folder.Write("sizes.jsx", script);
+    std::string said, errors;
+    ASSERT_EQ(RunScript(folder, folder.Text("sizes.jsx"), {}, &said, &errors), 0) << said << errors;
+    std::istringstream lines(said);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, c.said + " | " + c.bounds + " | " + (c.said == "set" ? "1" : "0"));
+    }
+    // Only the host's own refusal is alerted, by the step it refused.
+    EXPECT_EQ(errors, "pagehost: information alert: Error: setMarginPrefsCmd\n"
+                      "pagehost: information alert: Error: setPageMarginsCmd\n");
+}
+
+TEST(CataloguePageSizeTest, ABuildOnA4PagesIsReopenedOnA4Pages)
+{
+    CatalogueBuild build;
+    build.folder.Write("a4.jsx", "var doc = app.documents.add();\n"
+                                 "doc.setPageSize(595.28, 841.89, 30, 20, 30, 20);\n"
+                                 "doc.buildCatalogue('Catalogue', arguments[0], 4, 1, "
+                                 "arguments[1]);\n"
+                                 "doc.save(arguments[2]);\n");
+    build.folder.Write("open.jsx", "var doc = app.open(arguments[0]);\n"
+                                   "var sizes = {};\n"
+                                   "for (var i = 0; i < doc.pages.length; ++i) {\n"
+                                   "    var b = doc.pages[i].bounds;\n"
+                                   "    sizes[(b[3] - b[1]) + ' x ' + Math.round((b[2] - b[0]) "
+                                   "* 100) / 100] = true;\n"
+                                   "}\n"
+                                   "var all = [];\n"
+                                   "for (var size in sizes) all.push(size);\n"
+                                   "$.writeln(doc.pages.length + ' pages: ' + all.join(', '));\n");
+    std::string said;
+    ASSERT_EQ(RunScript(build.folder, build.folder.Text("a4.jsx"),
+                        {Design(), build.FileBase(), build.folder.Text("a4.indd")}, &said),
+              0)
+        << said;
+    ASSERT_EQ(RunScript(build.folder, build.folder.Text("open.jsx"), {build.folder.Text("a4.indd")},
+                        &said),
+              0)
+        << said;
+    EXPECT_EQ(said, "10 pages: 595.28 x 841.89\n");
+}
+
+} // namespace
+} // namespace page_size_test
