@@ -18,8 +18,8 @@
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedPrefs.h"
-#include "KxMainBuildReport.h"
 #include "KxIOPageSetupCheck.h"
+#include "KxMainBuildReport.h"
 #include "TextExcerpt.h"
 #include "Utils.h"
 
