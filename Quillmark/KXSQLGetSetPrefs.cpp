@@ -169,17 +169,41 @@ void KXSQLRepeatedKeys::Note(const PMString& key, std::size_t records, const PMS
         noting->m_lines.push_back(line);
 }
 
+std::string KXSQLRepeatedKeys::GoneLine(const PMString& key, const PMString& fileBase)
+{
+    return "the key \"" + kx::Excerpt(key.GetUTF8String()) +
+           "\" is held by no record of the file base \"" + kx::Excerpt(fileBase.GetUTF8String()) +
+           "\" any more (its line was removed or lost its key)";
+}
+
 void KXSQLRepeatedKeys::NoteGone(const PMString& key, const PMString& fileBase)
 {
     KXSQLRepeatedKeys* noting = Innermost();
     if (noting == nullptr)
         return;
-    const std::string line = "the key \"" + kx::Excerpt(key.GetUTF8String()) +
-                             "\" is held by no record of the file base \"" +
-                             kx::Excerpt(fileBase.GetUTF8String()) +
-                             "\" any more (its line was removed or lost its key)";
+    const std::string line = GoneLine(key, fileBase);
     if (noting->m_noted.insert(line).second)
+    {
         noting->m_goneLines.push_back(line);
+        noting->m_goneKeys.push_back(key);
+    }
+}
+
+bool KXSQLRepeatedKeys::Watching(const PMString& key)
+{
+    const KXSQLRepeatedKeys* noting = Innermost();
+    return noting != nullptr && noting->m_watched.contains(key.GetUTF16String());
+}
+
+void KXSQLRepeatedKeys::NoteFound(const PMString& key, const PMString& fileBase)
+{
+    KXSQLRepeatedKeys* noting = Innermost();
+    if (noting == nullptr || !noting->m_watched.contains(key.GetUTF16String()))
+        return;
+    std::string line = GoneLine(key, fileBase);
+    if (std::find(noting->m_backLines.begin(), noting->m_backLines.end(), line) ==
+        noting->m_backLines.end())
+        noting->m_backLines.push_back(std::move(line));
 }
 
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()
@@ -286,7 +310,13 @@ KXSQLSharedHeader FileBaseRecord(WideString& record, const PMString& key,
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
         KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
-    else if (records == 0 && !key.empty() && loaded->keyFieldNamed)
+    if (records >= 1)
+    {
+        // A key named gone before is back: it is named again when it leaves again.
+        if (KXSQLRepeatedKeys::Watching(key))
+            KXSQLRepeatedKeys::NoteFound(key, myGetLine(settings, ';', 12));
+    }
+    else if (!key.empty() && loaded->keyFieldNamed)
         // A file that could not be read is told as such, not by its keys.
         KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
     if (!KXSQLFileBasePass::Open())

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,14 +44,26 @@ public:
     // the build), one line per key: "the key "KX007" is held by no record of the file base
     // "/data/products.txt" any more (its line was removed or lost its key)".
     const std::vector<std::string>& GoneLines() const { return m_goneLines; }
+    // The key of each of GoneLines, in their order.
+    const std::vector<PMString>& GoneKeys() const { return m_goneKeys; }
     static void NoteGone(const PMString& key, const PMString& fileBase);
+    // Keys named gone before: each that a fetch finds again has its gone line (as GoneLines
+    // words it) among BackLines, so that the refresh names it again when it leaves again.
+    void WatchForReturn(std::set<std::u16string> keys) { m_watched = std::move(keys); }
+    const std::vector<std::string>& BackLines() const { return m_backLines; }
+    static bool Watching(const PMString& key);
+    static void NoteFound(const PMString& key, const PMString& fileBase);
 
 private:
     friend KXSQLInnermostScope<KXSQLRepeatedKeys>;
     static KXSQLRepeatedKeys*& Innermost();
+    static std::string GoneLine(const PMString& key, const PMString& fileBase);
 
     std::vector<std::string> m_lines;
     std::vector<std::string> m_goneLines;
+    std::vector<PMString> m_goneKeys;
+    std::set<std::u16string> m_watched;
+    std::vector<std::string> m_backLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
 };

@@ -160,19 +160,33 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
             std::fprintf(stderr, "Quillmark: the refresh placed no picture: %s.\n", line.c_str());
 }
 
+// The keys named as held by no record, per open document: a pass looks out for their return.
+std::map<const IDataBase*, std::set<std::u16string>>& GoneKeysNamed()
+{
+    static std::map<const IDataBase*, std::set<std::u16string>> named;
+    return named;
+}
+
 // Keys that more than one record of a file base holds, of the items the pass read: the items
 // show the first record (the build placed a card for it alone); and keys that no record holds
 // any more: the items stay as they were. Each is named once while its document is open, as the
-// refused pictures are.
-void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
+// refused pictures are; a key that came back is named again when it leaves again.
+void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named,
+                     std::set<std::u16string>& goneKeys)
 {
     for (const std::string& line : repeated.Lines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
-    for (const std::string& line : repeated.GoneLines())
+    for (const std::string& line : repeated.BackLines())
+        named.erase(line);
+    for (std::size_t gone = 0; gone < repeated.GoneLines().size(); ++gone)
+    {
+        const std::string& line = repeated.GoneLines()[gone];
+        goneKeys.insert(repeated.GoneKeys()[gone].GetUTF16String());
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh leaves its items as they were.\n",
                          line.c_str());
+    }
 }
 
 // Each connection whose password one of several project settings lent, named once while the
@@ -271,11 +285,12 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
         }
         {
             // Every record of a changed file base's items is read: its repeated keys are met.
-            const KXSQLRepeatedKeys repeatedKeys;
+            KXSQLRepeatedKeys repeatedKeys;
+            repeatedKeys.WatchForReturn(GoneKeysNamed()[dataBase]);
             AppendItems(items, FileBaseItemsWithChangedRecords(current->second.fileBaseItems,
                                                                *changedBases, "Quillmark",
                                                                &unreadableSources));
-            LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
+            LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase], GoneKeysNamed()[dataBase]);
         }
         LogUnreadableBases(unreadableSources, unreadable, current->second.notRead);
         AppendItems(items, current->second.notCurrent);
@@ -299,10 +314,11 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     {
         const KXSQLRefusedPictures refusedPictures;
         const KXSQLRefusedBarcodes refusedBarcodes;
-        const KXSQLRepeatedKeys repeatedKeys;
+        KXSQLRepeatedKeys repeatedKeys;
+        repeatedKeys.WatchForReturn(GoneKeysNamed()[dataBase]);
         UpdateItemsInList(document, items, false, PMString(), "Quillmark", &summary);
         LogRefusedPictures(refusedPictures, NamedRefusals()[dataBase]);
-        LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase]);
+        LogRepeatedKeys(repeatedKeys, NamedRefusals()[dataBase], GoneKeysNamed()[dataBase]);
         LogRefusedBarcodes(refusedBarcodes.List());
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
@@ -414,12 +430,13 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
-    std::erase_if(NamedRefusals(),
-                  [&openDataBases](const auto& entry)
-                  {
-                      return std::find(openDataBases.begin(), openDataBases.end(), entry.first) ==
-                             openDataBases.end();
-                  });
+    const auto closed = [&openDataBases](const auto& entry)
+    {
+        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) ==
+               openDataBases.end();
+    };
+    std::erase_if(NamedRefusals(), closed);
+    std::erase_if(GoneKeysNamed(), closed);
     KeepRecordFetchesOf(openDataBases);
     std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "KXSQLChangeToInline.h"
 #include "KXSQLConvertToHeaderFooterRow.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLMergeDigest.h"
@@ -99,6 +100,7 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     if (placed.Length() == 0)
         return p + 1;
     const UIDRef first = placed.GetRef(0);
+    const UIDList topLevel(placed);
     releaseGroup(placed);
     if (!ObjectStillExists(first))
         return p + 1;
@@ -112,8 +114,9 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     ChangeToInline(::GetUIDRef(story), p, first);
     if (story->TotalLength() != before + 1)
         return p + 1;
-    // The anchor's tag has an empty Field: restoring the story removes the design with it, so
-    // every merge places exactly one design per block.
+    // The anchor's tag has an empty Field: restoring the story removes the design with it (and
+    // the items the design placed beside it), so every merge places exactly one design per block.
+    KeepItemsPlacedBeside(first, topLevel);
     WideString anchor;
     anchor.Append(UTF32TextChar(kTextChar_Inline));
     ApplyTag(story, p, 1, tags, PMString(), PMString(anchor));
