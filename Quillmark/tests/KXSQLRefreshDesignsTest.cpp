@@ -55,6 +55,8 @@ const std::vector<Card>& Cards()
          "Card: <KXIM><Design>scripted.idms</Design></KXIM>", ""},
         {"an inline design of three items", nullptr,
          "Card: <KXIM><Design>multi.idms</Design></KXIM>", ""},
+        {"a design holding that design", nullptr,
+         "Card: <KXIM><Design>nested.idms</Design></KXIM>", ""},
         {"a picture", "[Image]", nullptr, ""},
         {"a plain frame", nullptr, "[Name] plain", ""},
     };
@@ -150,7 +152,7 @@ protected:
 
     // The designs: scripted.idms, one text frame running the item script; multi.idms, a text
     // frame, a picture frame and another text frame, not grouped (the first is anchored, the
-    // others stand on the page beside the card).
+    // others stand on the page beside the card); nested.idms, a text frame holding multi.idms.
     void MakeDesigns()
     {
         fs::create_directories(folder.Path("designs"));
@@ -169,6 +171,9 @@ protected:
             NewFrame(scratch, PMRect(270, 40, 390, 70), IPathUtils::kTextFrame, 0, "[Price] each")
                 .GetUID());
         ExportToFile(multi, folder.Text("designs/multi.idms").c_str(), false);
+        const UIDRef nested = NewFrame(scratch, PMRect(400, 0, 520, 30), IPathUtils::kTextFrame,
+                                       0, "In <KXIM><Design>multi.idms</Design></KXIM>");
+        ExportToFile(UIDList(nested), folder.Text("designs/nested.idms").c_str(), false);
         Utils<IDocumentCommands>()->Close(scratch);
     }
 
