@@ -81,6 +81,8 @@ namespace
 
 // Designs in the items of designs: a broken document ends the descent here.
 constexpr int kMaximumDesignDepth = 32;
+// Groups in groups, up to the layer.
+constexpr int32 kMaximumClimb = 256;
 
 void AddPlacedBeside(const UIDRef& anchored, std::vector<UID>& out, std::set<UID>& met, int depth);
 
@@ -186,8 +188,9 @@ void DeleteItemsPlacedBeside(ITextModel* story, int32 at)
     {
         bool inside = false;
         InterfacePtr<IHierarchy> item(db, uid, UseDefaultIID());
+        int32 climbed = 0; // a broken hierarchy ends the climb
         for (UID parent = item != nullptr ? item->GetParentUID() : kInvalidUID;
-             parent != kInvalidUID && !inside;)
+             parent != kInvalidUID && !inside && ++climbed <= kMaximumClimb;)
         {
             inside = std::find(placed.begin(), placed.end(), parent) != placed.end();
             InterfacePtr<IHierarchy> up(db, parent, UseDefaultIID());

@@ -8,9 +8,11 @@
 
 #include "CmdUtils.h"
 #include "DorvelTrustedScripts.h"
+#include "ICopyCmdData.h"
 #include "IDocument.h"
 #include "IKXSQLDesignItems.h"
 #include "IPageItemTypeUtils.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLInlineGraphics.h"
@@ -390,6 +392,46 @@ TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptGrowsNoFurthe
         SetValue(0, "Name", "Stool " + std::to_string(merge));
         Idle();
         EXPECT_EQ(PageOf(m_live, m_cards).items.size(), once) << "merge " << merge;
+    }
+}
+
+// A card duplicated with the items its design placed beside it: each card's merge takes away
+// only the items of its own placement (the copy's list names the original's items, which name
+// the original's anchored item), so neither takes the other's and the page grows no further.
+TEST_F(KXSQLRefreshDesignsTest, ADuplicatedCardTakesAwayOnlyItsOwnDesignsItems)
+{
+    BuildLive();
+    const UIDRef original = m_cards[2]; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[2].story), "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    UIDList copied(original);
+    for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(original)))
+        for (const UIDRef& beside : ItemsPlacedBeside(anchored))
+            copied.Append(beside.GetUID());
+    ASSERT_EQ(copied.Length(), 3);
+    InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateCmdBoss));
+    InterfacePtr<ICopyCmdData> data(duplicate, UseDefaultIID());
+    data->Set(duplicate, copied, UIDRef());
+    data->SetOffset(PMPoint(0, 400));
+    ASSERT_EQ(CmdUtils::ProcessCommand(duplicate), kSuccess);
+    const UIDRef copy = duplicate->GetItemList()->GetRef(0);
+    const std::size_t duplicated = PageOf(m_live, m_cards).items.size();
+
+    const auto besideOriginal = [&]
+    {
+        std::size_t count = 0;
+        for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(original)))
+            count += ItemsPlacedBeside(anchored).size();
+        return count;
+    };
+    for (int merge = 0; merge < 3; ++merge)
+    {
+        SCOPED_TRACE("merge " + std::to_string(merge));
+        SetValue(0, "Price", std::to_string(merge) + ".25");
+        Idle();
+        EXPECT_EQ(besideOriginal(), 2u);
+        EXPECT_EQ(Shown(copy), Shown(original));
+        // The copy's first merge leaves the copied items (the user's now); no merge adds more.
+        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), duplicated + 2);
     }
 }
 
