@@ -52,15 +52,17 @@ const std::vector<Card>& Cards()
 {
     static const std::vector<Card> cards = {
         {"a frame whose script reads what it does not show", nullptr, "[Name]",
-         ScriptSettings("[Code] [Price]")},
+         ScriptSettings("[Code] [Price] frame")},
         {"an inline design whose frame runs that script", nullptr,
          "Card: <KXIM><Design>scripted.idms</Design></KXIM>", ""},
         {"an inline design of three items", nullptr,
          "Card: <KXIM><Design>multi.idms</Design></KXIM>", ""},
-        {"a design holding that design", nullptr,
-         "Card: <KXIM><Design>nested.idms</Design></KXIM>", ""},
+        {"a design holding that design", nullptr, "Card: <KXIM><Design>nested.idms</Design></KXIM>",
+         ""},
         {"a picture", "[Image]", nullptr, ""},
         {"a plain frame", nullptr, "[Name] plain", ""},
+        {"a picture whose script reads the price", "[Image]", nullptr,
+         ScriptSettings("[Code] [Price] picture")},
     };
     return cards;
 }
@@ -298,15 +300,24 @@ TEST_F(KXSQLRefreshDesignsTest, EachChangeMergesTheCardsThatReadItAndShowsAsAFre
     const std::vector<Change> changes = {
         {"a price only the scripts and a design read",
          [&] { SetValue(0, "Price", "99.99"); },
-         {"ran K1 99.99"},
+         {"ran K1 99.99", "ran K1 99.99 frame", "ran K1 99.99 picture"},
          1},
-        {"a name", [&] { SetValue(1, "Name", "Desk"); }, {"ran K2 12.5"}, 1},
+        {"a name", [&] { SetValue(1, "Name", "Desk"); }, {"ran K2 12.5", "ran K2 12.5 frame"}, 1},
         {"a field nothing reads added", [&] { AddField("Note", "n"); }, {}, 0},
         {"the fields reordered", [&] { ReverseFields(); }, {}, 0},
-        {"a picture", [&] { SetValue(0, "Image", "B"); }, {}, 1},
-        {"the picture's field renamed away", [&] { RenameField("Image", "Picture"); }, {}, 1},
-        {"and back", [&] { RenameField("Picture", "Image"); }, {}, 1},
-        {"a price again", [&] { SetValue(0, "Price", "5"); }, {"ran K1 5"}, 1},
+        {"a picture", [&] { SetValue(0, "Image", "B"); }, {"ran K1 99.99 picture"}, 1},
+        {"the picture's field renamed away",
+         [&] { RenameField("Image", "Picture"); },
+         {"ran K1 99.99 picture", "ran K2 12.5 picture"},
+         1},
+        {"and back",
+         [&] { RenameField("Picture", "Image"); },
+         {"ran K1 99.99 picture", "ran K2 12.5 picture"},
+         1},
+        {"a price again",
+         [&] { SetValue(0, "Price", "5"); },
+         {"ran K1 5", "ran K1 5 frame", "ran K1 5 picture"},
+         1},
         {"a value nothing reads", [&] { SetValue(0, "Note", "m"); }, {}, 0},
     };
     BuildLive();
