@@ -86,11 +86,14 @@ void KXSQLCurrentItems::SetRecordOfLast(const KXSQLDigestHead& header, const Wid
 
 std::uint32_t KXSQLCurrentItems::FieldListIndex(const std::vector<WideString>& fields)
 {
+    // Each name after its length: a name may hold any character.
     std::u16string joined;
     for (const WideString& field : fields)
     {
-        joined += field.GetUTF16String();
-        joined += u'\r';
+        const std::u16string& name = field.GetUTF16String();
+        joined += char16_t(name.size() >> 16);
+        joined += char16_t(name.size() & 0xFFFF);
+        joined += name;
     }
     const auto [known, added] =
         m_fieldListIndex.try_emplace(std::move(joined), std::uint32_t(m_fieldLists.size()));
@@ -140,13 +143,13 @@ KXSQLRecordDigest KXSQLFieldDigests::Of(std::size_t list, const std::vector<Wide
         values[std::size_t(place)] = record.substr(from, end - from);
         from = end + 1;
     }
+    // Each value after a mark of whether the header names its field (a field it lacks is told
+    // apart from an empty one); values hold no CR.
     std::u16string digested;
     for (const int32 place : places)
     {
-        // The header lacks the field: told apart from an empty value.
-        if (place < 1)
-            digested += u'\x01';
-        else
+        digested += place < 1 ? u'-' : u'+';
+        if (place >= 1)
             digested += values[std::size_t(place)];
         digested += u'\r';
     }

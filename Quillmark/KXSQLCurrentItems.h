@@ -107,7 +107,7 @@ private:
     std::vector<PMString> m_settings;
     std::vector<KXSQLCurrentItem> m_items;
     std::vector<std::vector<WideString>> m_fieldLists;
-    std::unordered_map<std::u16string, std::uint32_t> m_fieldListIndex; // by the names joined
+    std::unordered_map<std::u16string, std::uint32_t> m_fieldListIndex; // by the names
     KXSQLFieldDigests m_fieldDigests;
 };
 
