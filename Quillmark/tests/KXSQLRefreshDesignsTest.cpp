@@ -7,7 +7,6 @@
 #include "QuillmarkFixture.h"
 
 #include "CmdUtils.h"
-#include "DorvelTrustedScripts.h"
 #include "ICopyCmdData.h"
 #include "IDocument.h"
 #include "IKXSQLDesignItems.h"
@@ -79,13 +78,8 @@ protected:
         fs::create_directories(folder.Path("images"));
         fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A.png"));
         fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B.png"));
-        fs::create_directories(folder.Path("scripts"));
+        TrustScriptsFolder();
         folder.Write("scripts/report.jsx", kReportScript);
-        fs::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
-        std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
-               "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
-            << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
         SettingsValues s;
         s[7] = "Code";
         s[8] = "png";
