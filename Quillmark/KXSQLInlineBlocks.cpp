@@ -99,14 +99,23 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     ImportToElement(target, path, placed, 0, 0, 0);
     if (placed.Length() == 0)
         return p + 1;
-    const UIDRef first = placed.GetRef(0);
-    const UIDList topLevel(placed);
+    UIDList topLevel(placed);
     releaseGroup(placed);
-    if (!ObjectStillExists(first))
+    if (!ObjectStillExists(topLevel.GetRef(0)))
         return p + 1;
     const UIDRef storyRef = ::GetUIDRef(story);
-    MergeItemsInList(document, placed, designHeader, designRecord, tags.key, settings,
-                     WideString(), PMString("Quillmark"));
+    const UIDList beforeMerge(placed);
+    MergeItemsInListInPlace(document, placed, designHeader, designRecord, tags.key, settings,
+                            PMString("Quillmark"));
+    // A barcode the merge rebuilt stands where the old one stood: the design's first item too.
+    for (int32 i = 0; i < placed.Length() && i < beforeMerge.Length(); ++i)
+        if (const int32 at = topLevel.Location(beforeMerge[i]);
+            at >= 0 && placed[i] != beforeMerge[i])
+        {
+            topLevel.Remove(at);
+            topLevel.Insert(placed[i], at);
+        }
+    const UIDRef first = topLevel.GetRef(0);
     // The design's item script may have deleted the design or the frame holding the story.
     if (!ObjectStillExists(storyRef) || !ObjectStillExists(first))
         return p + 1;

@@ -7,9 +7,11 @@
 #include "QuillmarkFixture.h"
 
 #include "CmdUtils.h"
+#include "DorvelTextHandlers.h"
 #include "ICopyCmdData.h"
 #include "IDocument.h"
 #include "IKXSQLDesignItems.h"
+#include "IKxBarsRemote.h"
 #include "IPageItemTypeUtils.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLIdleTask.h"
@@ -62,6 +64,8 @@ const std::vector<Card>& Cards()
         {"a plain frame", nullptr, "[Name] plain", ""},
         {"a picture whose script reads the price", "[Image]", nullptr,
          ScriptSettings("[Code] [Price] picture")},
+        {"a design of a barcode, a frame and a barcode", nullptr,
+         "Card: <KXIM><Design>codes.idms</Design></KXIM>", ""},
     };
     return cards;
 }
@@ -89,9 +93,17 @@ protected:
         s[17] = folder.Text("designs") + "/";
         s[18] = folder.Text("scripts") + "/";
         settings = s.Text();
-        m_header = {"Code", "Name", "Price", "Image"};
-        m_records = {{{"Code", "K1"}, {"Name", "Chair"}, {"Price", "81.91"}, {"Image", "A"}},
-                     {{"Code", "K2"}, {"Name", "Table"}, {"Price", "12.5"}, {"Image", "B"}}};
+        m_header = {"Code", "Name", "Price", "Image", "EAN"};
+        m_records = {{{"Code", "K1"},
+                      {"Name", "Chair"},
+                      {"Price", "81.91"},
+                      {"Image", "A"},
+                      {"EAN", "400638133393"}},
+                     {{"Code", "K2"},
+                      {"Name", "Table"},
+                      {"Price", "12.5"},
+                      {"Image", "B"},
+                      {"EAN", "978020137962"}}};
         WriteBase();
         MakeDesigns();
     }
@@ -172,7 +184,31 @@ protected:
         const UIDRef nested = NewFrame(scratch, PMRect(400, 0, 520, 30), IPathUtils::kTextFrame,
                                        0, "In <KXIM><Design>multi.idms</Design></KXIM>");
         ExportToFile(UIDList(nested), folder.Text("designs/nested.idms").c_str(), false);
+        // Barcodes showing other digits than any record's: each merge draws them anew.
+        UIDList codes(Barcode(scratch, PMRect(0, 100, 100, 140)));
+        codes.Append(
+            NewFrame(scratch, PMRect(0, 150, 120, 180), IPathUtils::kTextFrame, 0, "[Name] code")
+                .GetUID());
+        codes.Append(Barcode(scratch, PMRect(0, 190, 100, 230)).GetUID());
+        ExportToFile(codes, folder.Text("designs/codes.idms").c_str(), false);
         Utils<IDocumentCommands>()->Close(scratch);
+    }
+
+    static InterfacePtr<IKxBarsRemote> BarcodeEngine()
+    {
+        return InterfacePtr<IKxBarsRemote>(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    }
+    // An EAN-13 barcode of the design, its digits merged from the record's "EAN".
+    static UIDRef Barcode(const UIDRef& document, const PMRect& bounds)
+    {
+        UIDRef barcode;
+        UIDRef layer = SpreadLayer(document);
+        BarcodeEngine()->CreateBarCode(
+            "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;", "501234567890",
+            bounds.Left(), bounds.Top(), bounds.Right(), bounds.Bottom(), barcode, layer, 1, "");
+        SetKXSQLData(barcode, "[EAN]", "", "", "", "", "");
+        return barcode;
     }
 
     // A document of every card for every record, merged by one idle refresh (which refreshes the
@@ -212,6 +248,12 @@ protected:
     static std::string Shown(const UIDRef& item)
     {
         Utils<IPageItemTypeUtils> types;
+        if (IsBarCode(item))
+        {
+            PMString data;
+            BarcodeEngine()->GetPersistBarVarData(item, data);
+            return "barcode " + myGetLine(data, ';', 10).GetUTF8String();
+        }
         if (types->IsTextFrame(item))
         {
             ITextModel* story = GetTextModelFromFrame(item);
@@ -300,6 +342,7 @@ TEST_F(KXSQLRefreshDesignsTest, EachChangeMergesTheCardsThatReadItAndShowsAsAFre
         {"a field nothing reads added", [&] { AddField("Note", "n"); }, {}, 0},
         {"the fields reordered", [&] { ReverseFields(); }, {}, 0},
         {"a picture", [&] { SetValue(0, "Image", "B"); }, {"ran K1 99.99 picture"}, 1},
+        {"the digits of barcodes", [&] { SetValue(1, "EAN", "501234567890"); }, {}, 1},
         {"the picture's field renamed away",
          [&] { RenameField("Image", "Picture"); },
          {"ran K1 99.99 picture", "ran K2 12.5 picture"},
@@ -386,7 +429,7 @@ TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptGrowsNoFurthe
                     forgotten += int32(design->PlacedBeside().size());
                     design->SetPlacedBeside({});
                 }
-    ASSERT_EQ(forgotten, 4); // two items beside each of the two cards of multi.idms
+    ASSERT_EQ(forgotten, 8); // two items beside each card of multi.idms and codes.idms
     // Their cards (whose digests read their items no more) are merged once: the items placed
     // before stay, those the merge placed are kept with their design.
     Idle();
