@@ -1,5 +1,6 @@
 #include "KXSQLCurrentItems.h"
 
+#include "DorvelTextCore.h"
 #include "KXSQLPassRecord.h"
 
 #include <algorithm>
@@ -79,7 +80,80 @@ void KXSQLCurrentItems::SetRecordOfLast(const KXSQLDigestHead& header, const Wid
     if (m_items.empty() || m_items.size() > kMaxItemsWithRecord)
         return;
     m_items.back().fetched = true;
+    m_items.back().fields = 0;
     m_items.back().digest = DigestOfTexts(header, record.GetUTF16String());
+}
+
+std::uint32_t KXSQLCurrentItems::FieldListIndex(const std::vector<WideString>& fields)
+{
+    // Each name after its length: a name may hold any character.
+    std::u16string joined;
+    for (const WideString& field : fields)
+    {
+        const std::u16string& name = field.GetUTF16String();
+        joined += char16_t(name.size() >> 16);
+        joined += char16_t(name.size() & 0xFFFF);
+        joined += name;
+    }
+    const auto [known, added] =
+        m_fieldListIndex.try_emplace(std::move(joined), std::uint32_t(m_fieldLists.size()));
+    if (added)
+        m_fieldLists.push_back(fields);
+    return known->second;
+}
+
+void KXSQLCurrentItems::SetFieldsOfLast(const std::vector<WideString>& fields,
+                                        KXSQLPassRecord& pass)
+{
+    if (m_items.empty() || m_items.size() > kMaxItemsWithRecord || !m_items.back().fetched)
+        return;
+    KXSQLCurrentItem& item = m_items.back();
+    const std::uint32_t list = FieldListIndex(fields);
+    item.fields = list + 1;
+    item.digest = m_fieldDigests.Of(list, m_fieldLists[list], pass);
+}
+
+KXSQLRecordDigest KXSQLFieldDigests::Of(std::size_t list, const std::vector<WideString>& names,
+                                        KXSQLPassRecord& pass)
+{
+    const KXSQLDigestHead& header = pass.HeaderDigest();
+    if (!m_placed || !(header == m_header))
+    {
+        m_header = header;
+        m_placed = true;
+        m_places.clear();
+    }
+    if (m_places.size() <= list)
+        m_places.resize(list + 1);
+    std::vector<int32>& places = m_places[list];
+    const std::u16string_view headerText(pass.header.GetUTF16String());
+    if (places.empty())
+        for (const WideString& name : names)
+            places.push_back(DorvelCore::ItemPosition(headerText, u'\r',
+                                                      std::u16string_view(name.GetUTF16String())));
+    // One walk over the record gives the values at the places, in the list's order.
+    thread_local std::vector<std::u16string_view> values;
+    const int32 last = places.empty() ? 0 : *std::max_element(places.begin(), places.end());
+    values.assign(std::size_t(last) + 1, std::u16string_view());
+    const std::u16string_view record(pass.record.GetUTF16String());
+    std::size_t from = 0;
+    for (int32 place = 1; place <= last && from <= record.size(); ++place)
+    {
+        const std::size_t end = std::min(record.find(u'\r', from), record.size());
+        values[std::size_t(place)] = record.substr(from, end - from);
+        from = end + 1;
+    }
+    // Each value after a mark of whether the header names its field (a field it lacks is told
+    // apart from an empty one); values hold no CR.
+    std::u16string digested;
+    for (const int32 place : places)
+    {
+        digested += place < 1 ? u'-' : u'+';
+        if (place >= 1)
+            digested += values[std::size_t(place)];
+        digested += u'\r';
+    }
+    return DigestOfTexts(std::u16string_view(), digested);
 }
 
 void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
@@ -99,6 +173,7 @@ void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
         item.settings = SettingsIndex(rechecked.m_settings[now->settings]);
         item.key = now->key;
         item.fetched = now->fetched;
+        item.fields = FieldsOf(rechecked, *now);
         item.digest = now->digest;
     }
     for (const KXSQLCurrentItem& now : rechecked.m_items)
@@ -109,9 +184,16 @@ void KXSQLCurrentItems::Update(const KXSQLCurrentItems& rechecked)
         if (!m_items.back().key.empty())
         {
             m_items.back().fetched = now.fetched;
+            m_items.back().fields = FieldsOf(rechecked, now);
             m_items.back().digest = now.digest;
         }
     }
+}
+
+std::uint32_t KXSQLCurrentItems::FieldsOf(const KXSQLCurrentItems& other,
+                                          const KXSQLCurrentItem& item)
+{
+    return item.fields == 0 ? 0 : FieldListIndex(other.m_fieldLists[item.fields - 1]) + 1;
 }
 
 void KXSQLCurrentItems::Remove(const std::vector<UID>& uids)
@@ -127,6 +209,8 @@ std::vector<KXSQLRecordCheck> CheckRecords(const KXSQLCurrentItems& current,
                                            const std::atomic<bool>* cancelled)
 {
     const std::vector<KXSQLCurrentItem>& items = current.Items();
+    const std::vector<std::vector<WideString>>& lists = current.FieldLists();
+    KXSQLFieldDigests fieldDigests;
     std::vector<KXSQLRecordCheck> checks(items.size(), KXSQLRecordCheck::kNotChecked);
     std::size_t i = 0;
     pass.source.SetUpcomingKeys(
@@ -159,7 +243,9 @@ std::vector<KXSQLRecordCheck> CheckRecords(const KXSQLCurrentItems& current,
         else if (pass.Unreadable())
             checks[i] = KXSQLRecordCheck::kUnreadable;
         else if (pass.record.NumUTF16TextChars() != 0 &&
-                 !(DigestOfTexts(pass.HeaderDigest(), pass.record.GetUTF16String()) ==
+                 !((item.fields == 0
+                        ? DigestOfTexts(pass.HeaderDigest(), pass.record.GetUTF16String())
+                        : fieldDigests.Of(item.fields - 1, lists[item.fields - 1], pass)) ==
                    item.digest))
             checks[i] = KXSQLRecordCheck::kChanged;
         else

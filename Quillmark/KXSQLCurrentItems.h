@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Two independent 64-bit hashes of a fetched header and record.
@@ -27,6 +29,8 @@ struct KXSQLDigestHead
 {
     std::uint64_t fnv = 0;
     std::uint64_t murmur = 0;
+
+    bool operator==(const KXSQLDigestHead&) const = default;
 };
 KXSQLDigestHead DigestHeadOf(std::u16string_view first);
 // DigestOfTexts(first, second) with the first text's part taken before.
@@ -38,9 +42,31 @@ struct KXSQLCurrentItem
 {
     UID uid = kInvalidUID;
     std::uint32_t settings = 0; // index into KXSQLCurrentItems::Settings()
+    // 0: digest is of the header and the whole record; n: of the values of the fields of
+    // KXSQLCurrentItems::FieldLists()[n - 1], each found by its name.
+    std::uint32_t fields = 0;
     PMString key;
-    bool fetched = false;       // digest holds what the pass fetched for the item
+    bool fetched = false; // digest holds what the pass fetched for the item
     KXSQLRecordDigest digest;
+};
+
+struct KXSQLPassRecord;
+
+// The digest of the values of the fields a list names, each taken by its place in the pass's
+// header: the places are found once for each header and list, so the header's effect on the
+// items of a pass is known once, not item by item. A field the header lacks digests apart from
+// an empty one.
+class KXSQLFieldDigests
+{
+public:
+    // list: the list's index among the caller's lists, which names it while this one lives.
+    KXSQLRecordDigest Of(std::size_t list, const std::vector<WideString>& names,
+                         KXSQLPassRecord& pass);
+
+private:
+    KXSQLDigestHead m_header;
+    bool m_placed = false;
+    std::vector<std::vector<int32>> m_places; // per list, for m_header; empty: not found yet
 };
 
 // The linked database items of a pass in pass order, each settings text kept once. Past
@@ -56,6 +82,10 @@ public:
     // The record the item added last was fetched with (not for a source without columns), with
     // its header's part of the digest (KXSQLPassRecord::HeaderDigest).
     void SetRecordOfLast(const KXSQLDigestHead& header, const WideString& record);
+    // The same, by the values of the fields named, when the item's check read only those
+    // (KXSQLItemIsCurrent.h): a header that names them in another order, or others besides,
+    // leaves it as it is.
+    void SetFieldsOfLast(const std::vector<WideString>& fields, KXSQLPassRecord& pass);
     // Takes the settings, key and record of each rechecked item (matched by UID); an item not
     // known yet is added at the end.
     void Update(const KXSQLCurrentItems& rechecked);
@@ -65,12 +95,20 @@ public:
     bool empty() const { return m_items.empty(); }
     const std::vector<KXSQLCurrentItem>& Items() const { return m_items; }
     const std::vector<PMString>& Settings() const { return m_settings; }
+    // The lists of field names the items' digests read, each kept once.
+    const std::vector<std::vector<WideString>>& FieldLists() const { return m_fieldLists; }
 
 private:
     std::uint32_t SettingsIndex(const PMString& settings);
+    std::uint32_t FieldListIndex(const std::vector<WideString>& fields);
+    // The item's fields (of other's lists) as an index into this one's.
+    std::uint32_t FieldsOf(const KXSQLCurrentItems& other, const KXSQLCurrentItem& item);
 
     std::vector<PMString> m_settings;
     std::vector<KXSQLCurrentItem> m_items;
+    std::vector<std::vector<WideString>> m_fieldLists;
+    std::unordered_map<std::u16string, std::uint32_t> m_fieldListIndex; // by the names
+    KXSQLFieldDigests m_fieldDigests;
 };
 
 // The items whose record, fetched again (over one connection per database, keys in batches),
@@ -91,8 +129,6 @@ enum class KXSQLRecordCheck : std::uint8_t
     kNoColumns,  // its source delivered no column: the item's full check reports it
     kUnreadable, // its source delivered none at all: the item stays as it was
 };
-
-struct KXSQLPassRecord;
 
 // Checks the items that wanted marks (by index) through pass, fetching the items of
 // items.Settings()[n] with settings[n]; stops where *cancelled turns true.

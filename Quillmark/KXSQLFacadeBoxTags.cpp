@@ -4,6 +4,7 @@
 #include "IKXSQLDataTagTextAttr.h"
 #include "ITableModel.h"
 #include "ITextModel.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
@@ -95,6 +96,10 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
     // A range on the closing character alone holds no text of its own: nothing to restore.
     if (length <= 0)
         return;
+    // An inline design's anchor (an empty Field): the items its placement put beside the
+    // anchored one go with it.
+    if (length == 1 && units == u"\uFFFC" && tag.GetField().empty())
+        DeleteItemsPlacedBeside(story, range.Start());
     KXSQLFacadeUtils::DeleteText(story, range.Start(), length - (endsWithCR ? 1 : 0));
     KXSQLFacadeUtils::InsertText(story, range.Start(), WideString(tag.GetField()));
 }

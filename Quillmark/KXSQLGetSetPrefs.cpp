@@ -192,9 +192,15 @@ void KXSQLRepeatedKeys::NoteFound(const PMString& key, const PMString& fileBase)
 {
     KXSQLRepeatedKeys* noting = Innermost();
     // Most documents have no gone key: a pass reads each item's record without a look-up.
-    if (noting != nullptr && noting->m_gone != nullptr && !noting->m_gone->empty())
-        noting->m_gone->erase(
-            {std::u16string(fileBase.GetUTF16String()), std::u16string(key.GetUTF16String())});
+    if (noting == nullptr || noting->m_gone == nullptr || noting->m_gone->empty())
+        return;
+    if (noting->m_gone->erase({std::u16string(fileBase.GetUTF16String()),
+                               std::u16string(key.GetUTF16String())}) == 0)
+        return;
+    std::string line = GoneLine(key, fileBase);
+    if (std::find(noting->m_backLines.begin(), noting->m_backLines.end(), line) ==
+        noting->m_backLines.end())
+        noting->m_backLines.push_back(std::move(line));
 }
 
 KXSQLPasswordChoices*& KXSQLPasswordChoices::Innermost()

@@ -51,8 +51,11 @@ public:
     // "/data/products.txt" any more (its line was removed or lost its key)".
     const std::vector<std::string>& GoneLines() const { return m_goneLines; }
     static void NoteGone(const PMString& key, const PMString& fileBase);
-    // A key that a record of the file base holds.
+    // A key that a record of the file base holds: a key gone before is taken out of the gone
+    // keys given, and its gone line (as GoneLines words it) is among BackLines, so that the
+    // refresh names it again when it leaves again.
     static void NoteFound(const PMString& key, const PMString& fileBase);
+    const std::vector<std::string>& BackLines() const { return m_backLines; }
     // The line of a gone key (excerpts of both).
     static std::string GoneLine(const PMString& key, const PMString& fileBase);
 
@@ -63,6 +66,7 @@ private:
     KXSQLGoneKeys* m_gone;
     std::vector<std::string> m_lines;
     std::vector<std::string> m_goneLines;
+    std::vector<std::string> m_backLines;
     // The lines noted, for a constant-time test: a pass notes a line per item it reads.
     std::unordered_set<std::string> m_noted;
 };

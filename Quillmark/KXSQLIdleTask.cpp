@@ -165,12 +165,14 @@ void LogRefusedPictures(const KXSQLRefusedPictures& refused, std::set<std::strin
 // Keys that more than one record of a file base holds, of the items the pass read: the items
 // show the first record (the build placed a card for it alone); and keys that no record holds
 // any more: the items stay as they were. Each is named once while its document is open, as the
-// refused pictures are.
+// refused pictures are; a key that came back is named again when it leaves again.
 void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& named)
 {
     for (const std::string& line : repeated.Lines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh shows the first.\n", line.c_str());
+    for (const std::string& line : repeated.BackLines())
+        named.erase(line);
     for (const std::string& line : repeated.GoneLines())
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh leaves its items as they were.\n",
@@ -417,12 +419,12 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
                 open.insert(std::move(*found));
         }
     CurrentDocuments() = std::move(open);
-    std::erase_if(NamedRefusals(),
-                  [&openDataBases](const auto& entry)
-                  {
-                      return std::find(openDataBases.begin(), openDataBases.end(), entry.first) ==
-                             openDataBases.end();
-                  });
+    const auto closed = [&openDataBases](const auto& entry)
+    {
+        return std::find(openDataBases.begin(), openDataBases.end(), entry.first) ==
+               openDataBases.end();
+    };
+    std::erase_if(NamedRefusals(), closed);
     KeepRecordFetchesOf(openDataBases);
     std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)

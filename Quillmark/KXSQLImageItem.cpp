@@ -1,6 +1,7 @@
 #include "KXSQLImageItem.h"
 
 #include "CmdUtils.h"
+#include "DorvelTextCore.h"
 #include "DorvelUniCode.h"
 #include "FileUtils.h"
 #include "IDocument.h"
@@ -52,6 +53,25 @@ bool SameFile(const PMString& a, const PMString& b)
         return false;
     const auto canonicalB = std::filesystem::weakly_canonical(b.GetUTF8String(), error);
     return !error && canonicalA == canonicalB;
+}
+
+// Whether the template merges a field that the header does not name (its field was renamed
+// away or removed from the data): read as the merge reads it, each "[" to the next "]".
+bool NamesFieldTheHeaderLacks(const PMString& templ, const WideString& header)
+{
+    const std::u16string& text = templ.GetUTF16String();
+    const std::u16string_view names(header.GetUTF16String());
+    for (std::size_t open = text.find(u'['); open != std::u16string::npos;)
+    {
+        const std::size_t close = text.find(u']', open + 1);
+        if (close == std::u16string::npos)
+            return false;
+        const std::u16string_view name(text.data() + open + 1, close - open - 1);
+        if (DorvelCore::ItemPosition(names, u'\r', name) < 1)
+            return true;
+        open = text.find(u'[', close + 1);
+    }
+    return false;
 }
 
 bool HoldsGraphic(const UIDRef& frame)
@@ -295,6 +315,17 @@ ImagePlan PlanImageUpdate(const UIDRef& item, const WideString& header, const Wi
     if (hierarchy == nullptr)
         return plan;
 
+    // A field the data no longer has names no picture: the frame shows none, as a build from
+    // that data shows its design's empty frame (a missing file leaves the picture to the keep
+    // flag).
+    if (!IsContactSheet(mode) && header.NumUTF16TextChars() != 0 &&
+        NamesFieldTheHeaderLacks(carried, header))
+    {
+        plan.clears = HoldsGraphic(item);
+        plan.shows = !plan.clears;
+        plan.placesNothing = false;
+        return plan;
+    }
     WideString name(carried);
     MergeContentToString(name, header, record);
     HandleSpecialCodeInString(name, "KXIF");

@@ -15,6 +15,7 @@
 #include "InterfacePtr.h"
 #include "KXSQLChangeToInline.h"
 #include "KXSQLConvertToHeaderFooterRow.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLMergeDigest.h"
@@ -98,13 +99,23 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     ImportToElement(target, path, placed, 0, 0, 0);
     if (placed.Length() == 0)
         return p + 1;
-    const UIDRef first = placed.GetRef(0);
+    UIDList topLevel(placed);
     releaseGroup(placed);
-    if (!ObjectStillExists(first))
+    if (!ObjectStillExists(topLevel.GetRef(0)))
         return p + 1;
     const UIDRef storyRef = ::GetUIDRef(story);
-    MergeItemsInList(document, placed, designHeader, designRecord, tags.key, settings,
-                     WideString(), PMString("Quillmark"));
+    const UIDList beforeMerge(placed);
+    MergeItemsInListInPlace(document, placed, designHeader, designRecord, tags.key, settings,
+                            PMString("Quillmark"));
+    // A barcode the merge rebuilt stands where the old one stood: the design's first item too.
+    for (int32 i = 0; i < placed.Length() && i < beforeMerge.Length(); ++i)
+        if (const int32 at = topLevel.Location(beforeMerge[i]);
+            at >= 0 && placed[i] != beforeMerge[i])
+        {
+            topLevel.Remove(at);
+            topLevel.Insert(placed[i], at);
+        }
+    const UIDRef first = topLevel.GetRef(0);
     // The design's item script may have deleted the design or the frame holding the story.
     if (!ObjectStillExists(storyRef) || !ObjectStillExists(first))
         return p + 1;
@@ -112,8 +123,9 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     ChangeToInline(::GetUIDRef(story), p, first);
     if (story->TotalLength() != before + 1)
         return p + 1;
-    // The anchor's tag has an empty Field: restoring the story removes the design with it, so
-    // every merge places exactly one design per block.
+    // The anchor's tag has an empty Field: restoring the story removes the design with it (and
+    // the items the design placed beside it), so every merge places exactly one design per block.
+    KeepItemsPlacedBeside(first, topLevel);
     WideString anchor;
     anchor.Append(UTF32TextChar(kTextChar_Inline));
     ApplyTag(story, p, 1, tags, PMString(), PMString(anchor));

@@ -141,22 +141,56 @@ bool AnchoredItemsShowRecord(ITextModel* story, const WideString& header, const 
 
 } // namespace
 
-bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
-                     const PMString& key, const PMString& settings,
-                     const PMString& storedDateStamp, const PMString& dateStamp,
-                     IPageItemTypeUtils* types)
+namespace
 {
+
+// A barcode's or picture's own test passed: an item script its merge runs must see the same
+// values too (the digest its last merge stored; none for one without a script, or merged before).
+bool ScriptSeesSameValues(const UIDRef& item, const WideString& header, const WideString& record,
+                          const PMString& key, const PMString& settings, IPageItemTypeUtils* types,
+                          std::optional<std::vector<WideString>>* fieldsRead)
+{
+    std::optional<std::vector<WideString>> scriptFields;
+    const std::optional<KXSQLStoredMergeDigest> remembered = StoredMergeDigest(item);
+    const bool same = !remembered || types == nullptr ||
+                      remembered->digest == MergeDigestOf(item, nullptr, nullptr, header, record,
+                                                          key, settings, &remembered->tableFields,
+                                                          *types, nullptr, &scriptFields);
+    if (same && fieldsRead != nullptr)
+    {
+        PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
+        GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, stamp);
+        std::vector<WideString>& read = fieldsRead->emplace();
+        FieldsOfTemplate(carried, settings, read);
+        for (const WideString& name : scriptFields.value_or(std::vector<WideString>()))
+            if (std::find(read.begin(), read.end(), name) == read.end())
+                read.push_back(name);
+    }
+    return same;
+}
+
+} // namespace
+
+bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
+                     const PMString& key, const PMString& settings, const PMString& storedDateStamp,
+                     const PMString& dateStamp, IPageItemTypeUtils* types,
+                     std::optional<std::vector<WideString>>* fieldsRead)
+{
+    if (fieldsRead != nullptr)
+        fieldsRead->reset();
     if (item.GetDataBase() == nullptr ||
         item.GetDataBase()->GetClass(item.GetUID()) == kPushButtonItemBoss ||
         storedDateStamp == PMString(kKXSQLSettingsChangedStamp))
         return false;
     if (IsBarCode(item))
-        return storedDateStamp == dateStamp && BarcodeItemShowsRecord(item, header, record, key);
+        return storedDateStamp == dateStamp && BarcodeItemShowsRecord(item, header, record, key) &&
+               ScriptSeesSameValues(item, header, record, key, settings, types, fieldsRead);
     if (types == nullptr)
         return false;
     if (types->IsGraphicFrame(item))
         return storedDateStamp == dateStamp &&
-               ImageItemShowsRecord(item, header, record, key, settings);
+               ImageItemShowsRecord(item, header, record, key, settings) &&
+               ScriptSeesSameValues(item, header, record, key, settings, types, fieldsRead);
     // The date stamp of a text item is no reason to merge it again: typing at the end of a
     // value stamps the item to mark the edit (KXSQLDataTagReport), and the record's date value
     // is part of the merge digest.
@@ -165,13 +199,16 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
     if (const std::optional<KXSQLStoredMergeDigest> remembered = StoredMergeDigest(item))
     {
         bool anchors = false;
-        if (remembered->digest !=
-            MergeDigestOf(frameStory, pathStory, header, record, key, settings,
-                          remembered->wholeRecord ? nullptr : &remembered->tableFields, *types,
-                          &anchors))
-            return false;
-        return !anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
-                            AnchoredItemsShowRecord(pathStory, header, record, key, settings));
+        const bool current =
+            remembered->digest ==
+                MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
+                              remembered->wholeRecord ? nullptr : &remembered->tableFields, *types,
+                              &anchors, fieldsRead) &&
+            (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
+                          AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
+        if (!current && fieldsRead != nullptr)
+            fieldsRead->reset();
+        return current;
     }
     // Merged before digests were kept: the tags must hold the record's values.
     int32 tagCount = 0;

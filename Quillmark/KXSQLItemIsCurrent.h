@@ -6,6 +6,9 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <optional>
+#include <vector>
+
 class IPageItemTypeUtils;
 
 // The value a merge of the field "[name]" writes for the record, as its data tag keeps it.
@@ -20,9 +23,13 @@ WideString MergedFieldValue(const WideString& header, const WideString& record,
 // or special-code block left. The date stamp of a text item does not count (typing stamps it);
 // "***Changed***" always sends the item to the merge. A barcode is current when it shows the
 // record's digits, an image frame when it shows the record's file (each with the same date
-// stamp). Buttons are never current: their updater decides. settings are the item's settings
-// as the pass uses them; types the pass's type utilities.
+// stamp), and, when a merge stored a digest with it (it runs an item script), that digest is
+// the same. Buttons are never current: their updater decides. settings are the item's settings
+// as the pass uses them; types the pass's type utilities. fieldsRead, when given, receives for
+// an item found current the names of the fields whose values the test read (a record whose
+// values of those fields are the same leaves it current while the document is unchanged);
+// nullopt when it read the whole record, or the item is not current.
 bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
-                     const PMString& key, const PMString& settings,
-                     const PMString& storedDateStamp, const PMString& dateStamp,
-                     IPageItemTypeUtils* types);
+                     const PMString& key, const PMString& settings, const PMString& storedDateStamp,
+                     const PMString& dateStamp, IPageItemTypeUtils* types,
+                     std::optional<std::vector<WideString>>* fieldsRead = nullptr);

@@ -222,6 +222,45 @@ void RunItemScriptReference(const PMString& scriptFolder, const PMString& refere
         RunItemScript(name.IsEmpty() ? path : name, path, item, arguments);
 }
 
+bool ItemScriptOf(const UIDRef& item, PMString& reference, PMString& argumentTemplate)
+{
+    InterfacePtr<IKXSQLData> data(item.GetDataBase() != nullptr ? item : UIDRef(), UseDefaultIID());
+    if (data == nullptr)
+        return false;
+    // The object settings are the third stored field; their values each end with ";".
+    const std::u16string& stored = data->Get().GetUTF16String();
+    const std::u16string separator = PMString(kKXSQLFieldSeparator).GetUTF16String();
+    std::size_t from = 0;
+    for (int field = 1; field < 3 && from != std::u16string::npos; ++field)
+    {
+        from = stored.find(separator, from);
+        if (from != std::u16string::npos)
+            from += separator.size();
+    }
+    if (from == std::u16string::npos)
+        return false;
+    const std::size_t end = std::min(stored.find(separator, from), stored.size());
+    std::u16string_view values(stored.data() + from, end - from);
+    std::u16string_view value13, value14;
+    for (int n = 1; n <= 14; ++n)
+    {
+        const std::size_t semicolon = values.find(u';');
+        const std::u16string_view value = values.substr(0, semicolon);
+        if (n == 13)
+            value13 = value;
+        if (n == 14)
+            value14 = value;
+        if (semicolon == std::u16string_view::npos)
+            break;
+        values.remove_prefix(semicolon + 1);
+    }
+    if (value14.empty() || value14 == u"None")
+        return false;
+    reference = PMString(WideString(std::u16string(value14)));
+    argumentTemplate = PMString(WideString(std::u16string(value13)));
+    return true;
+}
+
 void ApplyInLineObjectScript(UIDRef item, const WideString& header, const WideString& record,
                              PMString settings)
 {

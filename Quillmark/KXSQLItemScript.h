@@ -35,6 +35,10 @@ public:
     DeferredItemScripts(const DeferredItemScripts&) = delete;
     DeferredItemScripts& operator=(const DeferredItemScripts&) = delete;
 };
+// The item script that the item's object settings run after each merge of it: its reference
+// (value 14) and argument template (value 13), as stored; false when they run none (value 14
+// empty or "None", or no object settings).
+bool ItemScriptOf(const UIDRef& item, PMString& reference, PMString& argumentTemplate);
 // For a frame anchored in text: fits it to its content, runs its item script (values 13, 14 of
 // its object settings, merged with the record) and deletes it when empty, as its object
 // settings ask.

@@ -7,6 +7,7 @@
 #include "HostIDs.h"
 #include "IDataBase.h"
 #include "IHierarchy.h"
+#include "IKXSQLData.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "IKXSQLMergeDigest.h"
 #include "IPMStream.h"
@@ -14,7 +15,9 @@
 #include "ITextModel.h"
 #include "ITextStrand.h"
 #include "ImplementationFactory.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
 
@@ -84,38 +87,112 @@ namespace
 {
 
 // Separators that no story text holds where they stand (control characters the merge neither
-// reads nor writes): a tag's parts, an anchored story's bounds.
+// reads nor writes): a tag's parts, an anchored story's bounds, an item script's templates, the
+// items a design placed beside the one it anchored.
 constexpr char16_t kTagStart = 0x01, kTagPart = 0x02, kTagEnd = 0x03;
 constexpr char16_t kAnchoredStart = 0x04, kAnchoredEnd = 0x05;
+constexpr char16_t kScriptStart = 0x06, kPlacedStart = 0x07, kPlacedEnd = 0x08;
 constexpr char16_t kAnchorCharacter = u'\uFFFC';
 // Anchored frames in anchored frames: a broken document ends the descent here.
 constexpr int kMaximumDepth = 32;
 
-void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& types, int depth);
-
-void AppendAnchoredItem(const UIDRef& item, std::u16string& out, IPageItemTypeUtils& types,
-                        int depth)
+// The skeleton of what a merge of an item produces, and what its own checks read (the
+// templates of anchored barcodes and pictures: KXSQLItemIsCurrent), whose fields the refresh
+// compares by name.
+struct MergeSkeleton
 {
-    if (types.IsTextFrame(item))
-    {
-        out += kAnchoredStart;
-        AppendStory(GetTextModelFromFrame(item), out, types, depth + 1);
-        out += kAnchoredEnd;
+    IPageItemTypeUtils& types;
+    std::u16string text;
+    std::u16string checkedApart;
+};
+
+// The item script's argument template and reference, which each merge of the item fills from
+// the record and runs; nothing for an item that runs none.
+void AppendItemScript(const UIDRef& item, std::u16string& out)
+{
+    PMString reference, argumentTemplate;
+    if (!ItemScriptOf(item, reference, argumentTemplate))
         return;
+    out += kScriptStart;
+    out += WideString(argumentTemplate).GetUTF16String();
+    out += kTagPart;
+    out += WideString(reference).GetUTF16String();
+    out += kTagEnd;
+}
+
+// The template of a barcode or picture frame (its carried text), merged by its updater.
+std::u16string CarriedTemplate(const UIDRef& item)
+{
+    InterfacePtr<IKXSQLData> data(item, UseDefaultIID());
+    if (data == nullptr)
+        return std::u16string();
+    const std::u16string& stored = data->Get().GetUTF16String();
+    const std::size_t end = stored.find(PMString(kKXSQLFieldSeparator).GetUTF16String());
+    return stored.substr(0, end);
+}
+
+void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth);
+
+void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, bool inGroup);
+
+// The items a design placed beside the item it anchored: its merge places them afresh.
+void AppendPlacedBeside(const UIDRef& item, MergeSkeleton& skeleton, int depth)
+{
+    const std::vector<UIDRef> placed = ItemsPlacedBeside(item);
+    if (placed.empty())
+        return;
+    skeleton.text += kPlacedStart;
+    for (const UIDRef& beside : placed)
+    {
+        if (!skeleton.types.IsTextFrame(beside) && !skeleton.types.IsGroup(beside))
+        {
+            skeleton.text += kTagStart;
+            skeleton.text += CarriedTemplate(beside);
+            skeleton.text += kTagEnd;
+        }
+        AppendAnchoredItem(beside, skeleton, depth + 1, true);
     }
-    if (!types.IsGroup(item))
-        return; // barcodes and image frames: their own checks (KXSQLItemIsCurrent)
-    InterfacePtr<IHierarchy> group(item, UseDefaultIID());
-    for (int32 i = 0; group != nullptr && i < group->GetChildCount(); ++i)
-        AppendAnchoredItem(UIDRef(item.GetDataBase(), group->GetChildUID(i)), out, types, depth);
+    skeleton.text += kPlacedEnd;
+}
+
+// An anchored item: a text frame's story and script, a group's members, the script of any other
+// item but a barcode anchored on its own (which runs none); barcodes and pictures have their own
+// checks, which read their templates.
+void AppendAnchoredItem(const UIDRef& item, MergeSkeleton& skeleton, int depth, bool inGroup)
+{
+    if (depth > kMaximumDepth)
+        return;
+    if (skeleton.types.IsTextFrame(item))
+    {
+        skeleton.text += kAnchoredStart;
+        AppendStory(GetTextModelFromFrame(item), skeleton, depth + 1);
+        skeleton.text += kAnchoredEnd;
+        AppendItemScript(item, skeleton.text);
+    }
+    else if (skeleton.types.IsGroup(item))
+    {
+        InterfacePtr<IHierarchy> group(item, UseDefaultIID());
+        for (int32 i = 0; group != nullptr && i < group->GetChildCount(); ++i)
+            AppendAnchoredItem(UIDRef(item.GetDataBase(), group->GetChildUID(i)), skeleton,
+                               depth + 1, true);
+    }
+    else
+    {
+        skeleton.checkedApart += CarriedTemplate(item);
+        skeleton.checkedApart += kTagEnd;
+        if (inGroup || !IsBarCode(item))
+            AppendItemScript(item, skeleton.text);
+    }
+    AppendPlacedBeside(item, skeleton, depth);
 }
 
 // The story's untagged text and, for each run of one tag, the tag without the run's text; then
 // the stories anchored in it, in story order.
-void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& types, int depth)
+void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
 {
     if (story == nullptr || depth > kMaximumDepth)
         return;
+    std::u16string& out = skeleton.text;
     InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
         story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
     const int32 end = story->TotalLength() - 1;
@@ -167,7 +244,7 @@ void AppendStory(ITextModel* story, std::u16string& out, IPageItemTypeUtils& typ
     if (text.find(kAnchorCharacter) == std::u16string::npos)
         return;
     for (const UIDRef& item : ItemsAnchoredIn(story))
-        AppendAnchoredItem(item, out, types, depth);
+        AppendAnchoredItem(item, skeleton, depth, false);
 }
 
 void AppendValue(std::u16string& out, const std::u16string& name, const RecordLookup& fields)
@@ -222,6 +299,21 @@ template <class Named> void ForEachBracketedName(const std::u16string& text, Nam
     }
 }
 
+// Whether a digest reads every field of the record: one stored before the tables' fields were
+// kept, of a skeleton holding a table or an inline design.
+bool ReadsWholeRecord(const std::u16string& skeleton, const std::vector<WideString>* tableFields)
+{
+    return tableFields == nullptr && (skeleton.find(u"<KXTB") != std::u16string::npos ||
+                                      skeleton.find(u"<KXIM") != std::u16string::npos);
+}
+
+void AddField(std::vector<WideString>& fields, const std::u16string& name)
+{
+    const WideString field(name);
+    if (std::find(fields.begin(), fields.end(), field) == fields.end())
+        fields.push_back(field);
+}
+
 // The record's values that a merge of the template the skeleton describes reads, each by its
 // name: each field in brackets, then each field that the tables made by the merge read (their
 // cells are not in the skeleton). Without tableFields, a skeleton holding a table or an inline
@@ -230,8 +322,7 @@ template <class Named> void ForEachBracketedName(const std::u16string& text, Nam
 void AppendValues(std::u16string& out, const std::u16string& skeleton, const RecordLookup& fields,
                   const std::vector<WideString>* tableFields)
 {
-    if (tableFields == nullptr && (skeleton.find(u"<KXTB") != std::u16string::npos ||
-                                   skeleton.find(u"<KXIM") != std::u16string::npos))
+    if (ReadsWholeRecord(skeleton, tableFields))
     {
         AppendWholeRecord(out, fields.Header(), fields.Record());
         return;
@@ -253,26 +344,33 @@ KXSQLTableFieldsRead*& InnermostTableFieldsRead()
 
 } // namespace
 
-std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
-                                               const WideString& header, const WideString& record,
-                                               const PMString& key, const PMString& settings,
+std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,
+                                               ITextModel* pathStory, const WideString& header,
+                                               const WideString& record, const PMString& key,
+                                               const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               IPageItemTypeUtils& types, bool* anchors)
+                                               IPageItemTypeUtils& types, bool* anchors,
+                                               std::optional<std::vector<WideString>>* fieldsRead)
 {
-    if (frameStory == nullptr && pathStory == nullptr)
-        return std::nullopt;
-    std::u16string skeleton;
+    if (fieldsRead != nullptr)
+        fieldsRead->reset();
+    MergeSkeleton skeleton{types, {}, {}};
     for (ITextModel* story : {frameStory, pathStory})
     {
-        skeleton += kAnchoredStart;
-        AppendStory(story, skeleton, types, 0);
-        skeleton += kAnchoredEnd;
+        if (frameStory == nullptr && pathStory == nullptr)
+            break;
+        skeleton.text += kAnchoredStart;
+        AppendStory(story, skeleton, 0);
+        skeleton.text += kAnchoredEnd;
     }
+    AppendItemScript(item, skeleton.text);
+    if (skeleton.text.empty())
+        return std::nullopt; // no story, no script
     if (anchors != nullptr)
-        *anchors = skeleton.find(kAnchorCharacter) != std::u16string::npos;
+        *anchors = skeleton.text.find(kAnchorCharacter) != std::u16string::npos;
     const RecordLookup fields(header, record);
     std::u16string values;
-    AppendValues(values, skeleton, fields, tableFields);
+    AppendValues(values, skeleton.text, fields, tableFields);
     // The items of a pass share their settings: their parts are taken once.
     static PMString lastSettings;
     static std::u16string dateField, withoutPassword;
@@ -284,11 +382,23 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextMode
     }
     if (!dateField.empty())
         AppendValue(values, dateField, fields);
-    skeleton += kTagStart;
-    skeleton += key.GetUTF16String();
-    skeleton += kTagPart;
-    skeleton += withoutPassword;
-    return DigestOfTexts(skeleton, values);
+    if (fieldsRead != nullptr && !ReadsWholeRecord(skeleton.text, tableFields))
+    {
+        std::vector<WideString>& read = fieldsRead->emplace();
+        const auto add = [&read](const std::u16string& name) { AddField(read, name); };
+        ForEachBracketedName(skeleton.text, add);
+        ForEachBracketedName(skeleton.checkedApart, add);
+        for (const WideString& name :
+             tableFields != nullptr ? *tableFields : std::vector<WideString>())
+            add(name.GetUTF16String());
+        if (!dateField.empty())
+            add(dateField);
+    }
+    skeleton.text += kTagStart;
+    skeleton.text += key.GetUTF16String();
+    skeleton.text += kTagPart;
+    skeleton.text += withoutPassword;
+    return DigestOfTexts(skeleton.text, values);
 }
 
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
@@ -301,8 +411,17 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
         return std::nullopt;
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
-    return MergeDigestOf(frameStory, pathStory, header, record, key, settings, &tableFields,
-                         *types, nullptr);
+    return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
+                         *types, nullptr, nullptr);
+}
+
+void FieldsOfTemplate(const PMString& templ, const PMString& settings,
+                      std::vector<WideString>& fieldsRead)
+{
+    const auto add = [&fieldsRead](const std::u16string& name) { AddField(fieldsRead, name); };
+    ForEachBracketedName(templ.GetUTF16String(), add);
+    if (const PMString dateField = myGetLine(settings, ';', 22); !dateField.empty())
+        add(dateField.GetUTF16String());
 }
 
 std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item)
@@ -322,8 +441,13 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, header, record, key, settings, tableFields.Names(), types);
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
-    if (digest && stored != nullptr)
+    if (stored == nullptr)
+        return;
+    // An item that no longer runs a script (its object settings changed) keeps no digest.
+    if (digest)
         stored->Set(KXSQLStoredMergeDigest{*digest, tableFields.Names(), false});
+    else
+        stored->Set(std::nullopt);
 }
 
 KXSQLTableFieldsRead::KXSQLTableFieldsRead() : m_outer(InnermostTableFieldsRead())

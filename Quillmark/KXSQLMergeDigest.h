@@ -1,16 +1,21 @@
-// The digest of what a merge of a linked text item's template with a record produces, so that
-// a refresh tells an unchanged item from the item and the record alone, whatever its template
-// holds (merge fields, special-code blocks, tables, inline designs, stray brackets).
+// The digest of what a merge of a linked item's template with a record produces, so that a
+// refresh tells an unchanged item from the item and the record alone, whatever its template
+// holds (merge fields, special-code blocks, tables, inline designs, stray brackets, item scripts).
 //
 // The digest covers, for each story of the item (its frame's, its path's, and those of the text
 // frames anchored in them, also inside anchored groups): every untagged character, and of each
 // run of one data tag its Field, Key and Value but not its text, so typing inside a merged value
-// (where the typed text takes the value's tag) leaves it as it was; then the record's value of
-// every field named in brackets anywhere in that and of every field that the tables made by the
-// merge name in their cells (which stand outside the story), each looked up by its name, the
-// date field's value, the key and the settings without password. An unchanged digest therefore
-// means: the same template (which the restore takes from exactly those parts) merged with the
-// same values; the order of the header's fields does not count, nor a field nothing reads.
+// (where the typed text takes the value's tag) leaves it as it was; the item scripts that the
+// merge runs (argument template and reference, object settings 13 and 14) of the item and of the
+// items anchored in it; of the items an inline design placed beside the one it anchored, their
+// stories, scripts and templates; then the record's value of every field named in brackets
+// anywhere in that and of every field that the tables made by the merge name in their cells
+// (which stand outside the story), each looked up by its name, the date field's value, the key
+// and the settings without password. An unchanged digest therefore means: the same template
+// (which the restore takes from exactly those parts) merged with the same values, the same
+// scripts run with the same arguments; the order of the header's fields does not count, nor a
+// field nothing reads. An item without script, anchored script or design items placed beside
+// digests as before they were covered.
 #pragma once
 
 #include "IKXSQLMergeDigest.h"
@@ -51,26 +56,36 @@ private:
     std::vector<WideString> m_names;
 };
 
-// The digest of the item's frame story and path story (either may be nil; nullopt when both
-// are). tableFields are the fields its tables read (KXSQLTableFieldsRead); nil for the form of a
-// digest stored before they were kept (KXSQLStoredMergeDigest::wholeRecord). anchors, when
-// given, tells whether either story anchors items.
-std::optional<KXSQLRecordDigest> MergeDigestOf(ITextModel* frameStory, ITextModel* pathStory,
-                                               const WideString& header, const WideString& record,
-                                               const PMString& key, const PMString& settings,
+// The digest of the merge of the item: of its frame story and path story (either may be nil) and
+// its own item script; nullopt for an item with neither. tableFields are the fields its tables
+// read (KXSQLTableFieldsRead); nil for the form of a digest stored before they were kept
+// (KXSQLStoredMergeDigest::wholeRecord). anchors, when given, tells whether either story anchors
+// items. fieldsRead, when given, receives the names of every field whose value the digest and
+// the checks of the anchored barcodes and pictures read (the date field's too), each once;
+// nullopt for a digest that reads the whole record.
+std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* frameStory,
+                                               ITextModel* pathStory, const WideString& header,
+                                               const WideString& record, const PMString& key,
+                                               const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               IPageItemTypeUtils& types, bool* anchors);
-// nullopt for an item without a text story (barcodes, image frames, buttons).
+                                               IPageItemTypeUtils& types, bool* anchors,
+                                               std::optional<std::vector<WideString>>* fieldsRead);
+// nullopt for an item without a text story or item script.
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>& tableFields,
                                                IPageItemTypeUtils* types);
+// Adds the fields named in brackets in the template (a barcode's or picture's carried text) and
+// the settings' date field to fieldsRead, each once.
+void FieldsOfTemplate(const PMString& templ, const PMString& settings,
+                      std::vector<WideString>& fieldsRead);
 // The digest stored with the item by its last merge; nullopt when there is none (an item never
 // merged by an update pass, or saved before the digest was kept).
 std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item);
 // Stores the digest of the item as it now stands with the fields its tables read (called by
-// every pass after it merged the item); nothing for a deleted item or one without a text story.
+// every pass after it merged the item); nothing for a deleted item or one without a text story
+// or item script.
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
                    const PMString& key, const PMString& settings,
                    const KXSQLTableFieldsRead& tableFields);

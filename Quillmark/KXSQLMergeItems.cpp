@@ -102,6 +102,13 @@ void MergeItemsInList(IDocument* document, UIDList items, const WideString& head
                       const WideString& record, PMString key, PMString settings, WideString,
                       PMString product)
 {
+    MergeItemsInListInPlace(document, items, header, record, key, settings, product);
+}
+
+void MergeItemsInListInPlace(IDocument* document, UIDList& items, const WideString& header,
+                             const WideString& record, const PMString& key,
+                             const PMString& settings, const PMString& product)
+{
     WideString limited;
     MergeItemsInPlace(document, items, header, MergeableRecord(header, record, limited), key,
                       settings, product);

@@ -5,13 +5,22 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 16> kKXSQLRegisteredImplementations = {
-    kKXSQLScriptProviderImpl,     kKXSQLDataImpl,
-    kKXSQLSetDataCmdImpl,         kKXSQLDataPersistImpl,
-    kKXSQLLblAdornmentImpl,       kKXSQLIdleTaskImpl,
-    kKXSQLStartupShutdownImpl,    kKXSQLDataTagReportImpl,
-    kKXSQLDataTagTextAttrImpl,    kKXSQLFacadeImpl,
-    kKXSQLRemoteImpl,             kKXSQLSetTagHilitedCmdImpl,
-    kKXSQLSetTagDisplayedCmdImpl, kKXSQLPrefsImpl,
-    kKXSQLDataTagTextAdornmentImpl, kKXSQLMergeDigestPersistImpl,
+inline constexpr std::array<ImplementationID, 17> kKXSQLRegisteredImplementations = {
+    kKXSQLScriptProviderImpl,
+    kKXSQLDataImpl,
+    kKXSQLSetDataCmdImpl,
+    kKXSQLDataPersistImpl,
+    kKXSQLLblAdornmentImpl,
+    kKXSQLIdleTaskImpl,
+    kKXSQLStartupShutdownImpl,
+    kKXSQLDataTagReportImpl,
+    kKXSQLDataTagTextAttrImpl,
+    kKXSQLFacadeImpl,
+    kKXSQLRemoteImpl,
+    kKXSQLSetTagHilitedCmdImpl,
+    kKXSQLSetTagDisplayedCmdImpl,
+    kKXSQLPrefsImpl,
+    kKXSQLDataTagTextAdornmentImpl,
+    kKXSQLMergeDigestPersistImpl,
+    kKXSQLDesignItemsPersistImpl,
 };

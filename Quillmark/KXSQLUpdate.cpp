@@ -219,9 +219,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass);
+        std::optional<std::vector<WideString>> fieldsRead;
         if (ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
-                            typeUtils))
+                            typeUtils, remembered != nullptr ? &fieldsRead : nullptr))
+        {
+            // Found current by the values of these fields: a header that names them otherwise,
+            // or names others besides, leaves it so.
+            if (remembered != nullptr && fieldsRead)
+                remembered->SetFieldsOfLast(*fieldsRead, pass);
             continue;
+        }
         // A text item whose merge may leave it as it stands is merged in a sequence of its own,
         // taken back when it does (KXSQLUnchangedMerge.h).
         const std::optional<KXSQLShownBeforeMerge> shown =

@@ -52,6 +52,11 @@ std::uint64_t KXSQLItemsExamined();
 void MergeItemsInList(IDocument* document, UIDList items, const WideString& header,
                       const WideString& record, PMString key, PMString settings,
                       WideString wordStyling, PMString product);
+// The same on the caller's list: a barcode its updater rebuilt takes the old one's place in it,
+// so that the list names the merged items afterwards.
+void MergeItemsInListInPlace(IDocument* document, UIDList& items, const WideString& header,
+                             const WideString& record, const PMString& key,
+                             const PMString& settings, const PMString& product);
 // Merges the record into freshly placed items (groups replaced by their members), then links
 // every item that still exists to it: key, settings and the record's date value in its data
 // string. threading = value 20 of each such item's object settings, each followed by CR.

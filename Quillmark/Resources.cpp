@@ -44,10 +44,12 @@ constexpr ClassDescription kClasses[] = {
     {kKXSQLLblAdornmentBoss, kInvalidClass, kLblAdornmentInterfaces, "kKXSQLLblAdornmentBoss"},
 };
 
-// Every page item carries its data string and the digest of its last merge; the session
-// carries the refresh task.
-constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl},
-                                              {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl}};
+// Every page item carries its data string, the digest of its last merge and the items an
+// inline design placed beside it; the session carries the refresh task.
+constexpr InterfaceEntry kPageItemAddIns[] = {
+    {IID_IKXSQLDATA, kKXSQLDataPersistImpl},
+    {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
+    {IID_IKXSQLDESIGNITEMS, kKXSQLDesignItemsPersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};

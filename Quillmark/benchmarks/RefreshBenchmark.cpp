@@ -2,13 +2,16 @@
 // on 100 pages, 20,000 items on 1,000 pages), from a file base and from a private MariaDB
 // server: nothing changed, the document untouched; nothing changed in the data but one edit made
 // in the document (a word typed into one frame that is not linked); one record changed (only
-// its items are rewritten) and 1,000 records changed, each with the pass after it. The
-// unchanged passes, untouched and after the edit, from either source, and the passes of one
-// record changed in the file base are set against the target: 50 ms of the main thread for 20,000
-// items; for MariaDB also the idle task's passes that fetch the records on a worker thread,
-// unchanged and after one edit in a linked story (the main thread's passes and the fetch's own
-// time). Prints its figures and a summary; run by hand (bin/KXSQLRefreshBenchmark [--no-mariadb]
-// [ITEMS...]), never a test.
+// its items are rewritten) and 1,000 records changed, each with the pass after it; the header
+// alone changed (a field no item reads added in front, the others in another order: an ALTER
+// TABLE on MariaDB), which merges nothing. The unchanged passes, untouched and after the edit,
+// from either source, and the passes of one record changed in the file base are set against the
+// target: 50 ms of the main thread for 20,000 items; the header-only pass against the pass of
+// one changed record at every size (target at most 3 times its time: the header's effect is
+// known once per pass, not item by item); for MariaDB also the idle task's passes that fetch the
+// records on a worker thread, unchanged and after one edit in a linked story (the main thread's
+// passes and the fetch's own time). Prints its figures and a summary; run by hand
+// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
 #include "ICommandData.h"
@@ -55,6 +58,8 @@ constexpr int kChangedRecords = 1000;
 constexpr double kTargetMs = 50;
 constexpr int kTargetItems = 20000;
 constexpr int kPasses = 5;
+// The header-only pass against the pass of one changed record.
+constexpr double kHeaderOnlyTargetRatio = 3;
 
 double Milliseconds(Clock::duration d)
 {
@@ -170,6 +175,9 @@ struct Source
     std::string settings;
     // Writes the records: those below changedUpTo get the round's changed name.
     std::function<void(int records, int changedUpTo, int round)> write;
+    // Changes the header alone: a field named for the round added in front of the others, which
+    // a file base writes in another order; the values stay.
+    std::function<void(int records, int round)> changeHeader;
     // A server's own log of the statements it ran from now on, and what it tells of them
     // (none for a file base).
     std::function<void()> startStatementLog;
@@ -333,6 +341,7 @@ void Measure(const Source& source, int items)
 
     // One record changed, then 1,000, each in several rounds: the pass that shows the change
     // (the frames it rewrote, its undo steps) and the pass after it.
+    double oneRecordPass = 0;
     for (const int changed : {1, std::min(kChangedRecords, items)})
     {
         std::vector<double> showing, after;
@@ -363,25 +372,67 @@ void Measure(const Source& source, int items)
                     *std::min_element(showing.begin(), showing.end()), rewritten, steps, kPasses,
                     static_cast<unsigned long long>(readShowing / kPasses), Median(after),
                     static_cast<unsigned long long>(readAfter / kPasses));
+        if (changed == 1)
+            oneRecordPass = Median(showing);
         if (changed == 1 && !source.statementLog) // a database's waiting pass fetches every row
         {
             AgainstTarget(source.name, items, "one record changed:", Median(showing));
             AgainstTarget(source.name, items, "the pass after one record changed:", Median(after));
         }
     }
+
+    // The header alone changed, in several rounds: no item is read, none rewritten.
+    std::vector<double> headerOnly;
+    std::uint64_t readHeaderOnly = 0;
+    int32 headerSteps = 0;
+    for (int round = 0; round < kPasses; ++round)
+    {
+        const int32 stepsBefore = CmdUtils::UndoStepCount(doc);
+        source.changeHeader(items, round);
+        const std::uint64_t examined = KXSQLItemsExamined();
+        headerOnly.push_back(IdleRefresh());
+        readHeaderOnly += KXSQLItemsExamined() - examined;
+        headerSteps += CmdUtils::UndoStepCount(doc) - stepsBefore;
+    }
+    const double ratio = oneRecordPass > 0 ? Median(headerOnly) / oneRecordPass : 0;
+    std::printf("  the header alone changed: median %.1f ms (best %.1f), %llu items read a pass,"
+                " %d undo steps in %d rounds; %.2f times the pass of one changed record\n",
+                Median(headerOnly), *std::min_element(headerOnly.begin(), headerOnly.end()),
+                static_cast<unsigned long long>(readHeaderOnly / kPasses), headerSteps, kPasses,
+                ratio);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%-9s %6d items, %-40s %7.1f ms  (%.2f x one changed record, target %.0f x: %s)",
+                  source.name, items, "the header alone changed:", Median(headerOnly), ratio,
+                  kHeaderOnlyTargetRatio, ratio <= kHeaderOnlyTargetRatio ? "met" : "NOT met");
+    summary.push_back(line);
     Utils<IDocumentCommands>()->Close(document);
 }
 
 Source FileBase(const fs::path& folder)
 {
     const fs::path base = folder / "items.txt";
-    return {"file base", ";;;;;;Code;;;File;;" + base.string() + ";;;;;;;;;;;",
+    return {"file base",
+            ";;;;;;Code;;;File;;" + base.string() + ";;;;;;;;;;;",
             [base](int records, int changedUpTo, int round)
             {
                 std::ofstream out(base, std::ios::binary);
                 out << "Code\tName\r";
                 for (int i = 0; i < records; ++i)
                     out << Key(i) << "\t" << Name(i, changedUpTo, round) << "\r";
+            },
+            [base](int records, int round)
+            {
+                // The names as the last round of changes left them.
+                const int changed = std::min(kChangedRecords, records);
+                std::ofstream out(base, std::ios::binary);
+                out << "Note" << round << (round % 2 ? "\tCode\tName\r" : "\tName\tCode\r");
+                for (int i = 0; i < records; ++i)
+                {
+                    const std::string name = Name(i, changed, changed * 100 + kPasses - 1);
+                    out << round << "\t"
+                        << (round % 2 ? Key(i) + "\t" + name : name + "\t" + Key(i)) << "\r";
+                }
             },
             {},
             {}};
@@ -424,6 +475,12 @@ Source MariaDB(kxco::test::MariaDBServer& server)
                                std::to_string(round) + " ', SUBSTRING(Code, 2))" +
                                " WHERE CAST(SUBSTRING(Code, 2) AS UNSIGNED) < " +
                                std::to_string(changedUpTo) + ";");
+            },
+            [&server](int, int round)
+            {
+                server.Execute("ALTER TABLE kxtest.qm_bench ADD COLUMN Note" +
+                               std::to_string(round) + " INT DEFAULT " + std::to_string(round) +
+                               " FIRST;");
             },
             // Every statement of the connections opened from now on, with the server's time.
             [&server]

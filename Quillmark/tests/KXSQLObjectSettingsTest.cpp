@@ -2,7 +2,6 @@
 // build-order numbers, and placing an image in its frame, on the loaded plug-in.
 #include "QuillmarkFixture.h"
 
-#include "DorvelTrustedScripts.h"
 #include "IAdornmentShape.h"
 #include "IGeometry.h"
 #include "IPlacedImages.h"
@@ -69,13 +68,8 @@ protected:
     // A script folder named in the user's own settings, and one that is not.
     void TrustScriptFolder()
     {
-        std::filesystem::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
-        std::filesystem::create_directories(folder.Path("scripts"));
+        TrustScriptsFolder();
         std::filesystem::create_directories(folder.Path("elsewhere"));
-        std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
-               "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
-            << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
     }
     // A script that reports its seven arguments in one alert.
     std::string ReportScript(const std::string& path)

@@ -4,6 +4,9 @@
 // by the idle task while records change, users type, items are relinked and other passes run.
 // The source of the records (a file base, a MariaDB table) is the test's.
 //
+// Besides the frames, the items standing on the pages (an inline design's items placed beside the
+// one it anchored) are counted against the fresh document's.
+//
 // What the user typed is part of what the fresh document must show: typed into a story's fixed
 // text, the fresh document is built from the template with that edit; typed into a merged value,
 // the fresh document gets the same text typed into the same value as long as the value's tag is
@@ -60,13 +63,15 @@ protected:
             u"<KXIF>'[Flag]'=='y','new','old'</KXIF> [Name]",
             u"Price <KXFM>'[Price]','#.###,##'</KXFM>",
             u"<KXBC>[Name]-[Code]</KXBC>",
-            u"<KXTB TableStyle=\"\" HeaderRow=\"false\" FooterRow=\"false\">[Name]\t[Price]\rx\ty</KXTB> after",
+            u"<KXTB TableStyle=\"\" HeaderRow=\"false\" "
+            u"FooterRow=\"false\">[Name]\t[Price]\rx\ty</KXTB> after",
             u"[Name] [ stray",
             u"[Lines]end [Name]",
             u"Card: <KXIM><Design>card.idms</Design></KXIM>",
-            u"[Name] with ",   // an anchored barcode and an anchored text frame follow
-            u"group [Name]",   // grouped with the next
+            u"[Name] with ", // an anchored barcode and an anchored text frame follow
+            u"group [Name]", // grouped with the next
             u"group [Price]",
+            u"Set: <KXIM><Design>set.idms</Design></KXIM>", // one anchored, one beside the card
         };
         return templates;
     }
@@ -142,6 +147,7 @@ protected:
     {
         std::vector<UIDRef> frames;
         UIDRef fresh = Build(frames, m_templates);
+        m_freshItems = ItemsOnPages(fresh);
         for (auto& [frame, edits] : m_edits)
             std::erase_if(edits,
                           [&](const ValueEdit& edit) { return !TypeAgain(frames[frame], edit); });
@@ -169,6 +175,8 @@ protected:
         }
         std::erase_if(m_afterMarker,
                       [&](const auto& entry) { return live[entry.first] == fresh[entry.first]; });
+        EXPECT_EQ(ItemsOnPages(m_live) - m_extra.size(), m_freshItems)
+            << when << ": items on the pages";
     }
 
     // Types `typed` into the frame's first merged value, at its start, middle or end (0, 1, 2).
@@ -340,10 +348,18 @@ protected:
         Idle();
         const std::vector<std::string> before = Shown();
         const int32 steps = UndoSteps();
+        const std::size_t items = ItemsOnPages(m_live);
         ChangeRecord(1, "Blueberry", "7.5", "y");
         Idle();
-        EXPECT_EQ(UndoSteps(), steps + 1);
+        // The document keeps its latest steps only: the one step undone takes the whole change
+        // back, the design's items placed anew with it.
+        EXPECT_EQ(UndoSteps(), std::min(steps + 1, CmdUtils::kMaxUndoSteps));
         const std::vector<std::string> after = Shown();
+        ASSERT_TRUE(CmdUtils::UndoLastStep(Live()));
+        EXPECT_EQ(Shown(), before);
+        EXPECT_EQ(ItemsOnPages(m_live), items);
+        ASSERT_TRUE(CmdUtils::RedoLastStep(Live()));
+        EXPECT_EQ(Shown(), after);
         for (std::size_t frame = 0; frame < after.size(); ++frame)
         {
             // Every frame of K2 shows its name or price except the table's ("after" and the
@@ -739,7 +755,22 @@ private:
                                                       IPathUtils::kTextFrame, 0, "[Name] card");
         fs::create_directories(this->folder.Path("Designs"));
         ExportToFile(UIDList(design), this->folder.Text("Designs/card.idms").c_str(), false);
+        // Two frames, not grouped: the first is anchored, the second stands beside the card.
+        UIDList set(Base::NewFrame(scratch, PMRect(0, 40, 120, 70), IPathUtils::kTextFrame, 0,
+                                   "[Name] set"));
+        set.Append(Base::NewFrame(scratch, PMRect(0, 80, 120, 110), IPathUtils::kTextFrame, 0,
+                                  "[Price] each")
+                       .GetUID());
+        ExportToFile(set, this->folder.Text("Designs/set.idms").c_str(), false);
         Utils<IDocumentCommands>()->Close(scratch);
+    }
+    // The page items of the document's spreads, each group counted as its members.
+    static std::size_t ItemsOnPages(const UIDRef& document)
+    {
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
+        releaseGroup(items);
+        return std::size_t(items.Length());
     }
 
     static void TakeOut(const UIDRef& item)
@@ -811,6 +842,7 @@ private:
     std::map<std::size_t, std::vector<ValueEdit>> m_edits;
     std::map<std::size_t, AfterMarker> m_afterMarker;
     std::vector<UIDRef> m_extra; // placed by the merge and replace passes, linked to K1
+    std::size_t m_freshItems = 0; // the items on the pages of the last fresh document
 };
 
 } // namespace kxsql::test

@@ -113,8 +113,21 @@ TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnl
         {"a record gone", "Code\tName\rB\tBlueberry\rC\tCherry", 0, "Apple Blueberry Apple", 0, 0},
         {"back changed", "Code\tName\rA\tApricot\rB\tBlueberry", 2, "Apricot Blueberry Apricot", 1,
          2},
-        {"a column added", "Code\tName\tPrice\rA\tApricot\t1\rB\tBlueberry\t2", 3,
+        // The header alone changed: no value the items read changed, none is read.
+        {"a column added", "Code\tName\tPrice\rA\tApricot\t1\rB\tBlueberry\t2", 0,
          "Apricot Blueberry Apricot", 0, 0},
+        {"the columns reordered", "Price\tName\tCode\r1\tApricot\tA\r2\tBlueberry\tB", 0,
+         "Apricot Blueberry Apricot", 0, 0},
+        {"a column nothing reads renamed", "Cost\tName\tCode\r1\tApricot\tA\r2\tBlueberry\tB", 0,
+         "Apricot Blueberry Apricot", 0, 0},
+        {"a column nothing reads removed", "Name\tCode\rApricot\tA\rBlueberry\tB", 0,
+         "Apricot Blueberry Apricot", 0, 0},
+        {"a value after a header change", "Code\tName\rA\tApricot\rB\tBilberry", 1,
+         "Apricot Bilberry Apricot", 1, 1},
+        // The field the items read renamed away: each of them shows it empty, as a build does.
+        {"the field read renamed away", "Code\tTitle\rA\tApricot\rB\tBilberry", 3,
+         "\uFEFF \uFEFF \uFEFF", 1, 3},
+        {"back", "Code\tName\rA\tApricot\rB\tBilberry", 3, "Apricot Bilberry Apricot", 1, 3},
     };
     for (const Change& change : changes)
     {
@@ -177,6 +190,33 @@ TEST_F(KXSQLRefreshSkipTest, AKeyGoneFromItsFileBaseIsToldUntilItsRecordComesBac
         EXPECT_EQ(why("A"), "");
     }
     EXPECT_EQ(Shown(), "Apricot Blueberry Apricot");
+}
+
+// A key that leaves the file base is named each time it leaves, also after it came back.
+TEST_F(KXSQLRefreshSkipTest, AKeyThatLeavesTheFileBaseIsNamedEachTimeItLeaves)
+{
+    const std::string gone = "Quillmark: the key \"B\" is held by no record of the file base \"" +
+                             folder.Text("items.txt") +
+                             "\" any more (its line was removed or lost its key): the refresh "
+                             "leaves its items as they were.\n";
+    for (int leaving = 0; leaving < 3; ++leaving)
+    {
+        SCOPED_TRACE("leaving " + std::to_string(leaving));
+        const std::string cherry = "\rC\tCherry " + std::to_string(leaving);
+        folder.Write("items.txt", "Code\tName\rA\tApple" + cherry);
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        RefreshOpenDocuments();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), gone);
+        EXPECT_EQ(Shown(), "Apple Banana Apple");
+        // Back: named no more while it stays.
+        folder.Write("items.txt", "Code\tName\rA\tApple\rB\tBanana" + cherry);
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        RefreshOpenDocuments();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(Shown(), "Apple Banana Apple");
+    }
 }
 
 TEST_F(KXSQLRefreshSkipTest, AnEditAndItsUndoHaveTheirItemChecked)

@@ -3,7 +3,6 @@
 #include "PagehostRun.h"
 #include "QuillmarkFixture.h"
 
-#include "DorvelTrustedScripts.h"
 #include "IKxBarsRemote.h"
 #include "KXSQLImageItem.h"
 #include "DorvelTextHandlers.h"
@@ -55,14 +54,9 @@ protected:
         fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/C3.png"));
         fs::copy_file(samples / "text.png", folder.Path("images/B2.png"));
         // An item script in a folder the user's settings trust: it reports each run.
-        fs::create_directories(folder.Path("scripts"));
-        folder.Write("scripts/report.jsx", "alert('item script: ' + app.scriptArgs.get('scriptArguments'));");
-        fs::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
-        folder.Write(fs::relative(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml",
-                                  folder.Path("")).string(),
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
-                     "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>" +
-                         folder.Text("scripts") + "/</ScriptPath>\r</BaseSettings>\r");
+        TrustScriptsFolder();
+        folder.Write("scripts/report.jsx",
+                     "alert('item script: ' + app.scriptArgs.get('scriptArguments'));");
         SettingsValues s;
         s[7] = "Code";
         s[8] = "png";

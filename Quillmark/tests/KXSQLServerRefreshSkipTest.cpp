@@ -130,9 +130,9 @@ TEST_F(KXSQLServerRefreshSkipTest, AnEditAndAChangedRowAreCheckedByOneWaitingPas
     EXPECT_EQ(Steps(), steps + 1);
 }
 
-// Changed columns that no item shows: the item is checked once, found current, and its new row
-// is the one compared with from then on.
-TEST_F(KXSQLServerRefreshSkipTest, ARowChangedInAColumnNoItemShowsIsCheckedOnceAndChangesNothing)
+// Changed columns that no item shows, and a column added: no value an item reads changed, so no
+// item is read, and the rows fetched are the ones compared with from then on.
+TEST_F(KXSQLServerRefreshSkipTest, ARowChangedInAColumnNoItemShowsReadsNoItem)
 {
     const UIDRef apple = LinkedFrame(document, 0, "A", SettingsOf("qm_refresh", "Code"));
     LinkedFrame(document, 1, "B", SettingsOf("qm_refresh", "Code"));
@@ -141,10 +141,17 @@ TEST_F(KXSQLServerRefreshSkipTest, ARowChangedInAColumnNoItemShowsIsCheckedOnceA
     const int32 steps = Steps();
     ASSERT_TRUE(server->Execute(
         "UPDATE kxtest.qm_refresh SET Changed = '2030-01-01 00:00:00' WHERE Code = 'A';"));
-    EXPECT_EQ(RefreshOnce().itemsRead, 1u);
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
+    ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_refresh ADD COLUMN Note VARCHAR(20)"
+                                " DEFAULT 'n' FIRST;"));
+    EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(RefreshOnce().itemsRead, 0u);
     EXPECT_EQ(TextOf(apple), "Apple");
     EXPECT_EQ(Steps(), steps);
+    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Apricot' WHERE Code = 'A';"));
+    EXPECT_EQ(RefreshOnce().itemsRead, 1u);
+    EXPECT_EQ(TextOf(apple), "Apricot");
+    EXPECT_EQ(Steps(), steps + 1);
 }
 
 // A key whose row is gone leaves its item as it was; back with the same values nothing is read,

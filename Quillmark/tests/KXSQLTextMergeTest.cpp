@@ -312,8 +312,8 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     ASSERT_TRUE(stored->Get().has_value());
     EXPECT_EQ(stored->Get()->tableFields,
               (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
-    const std::optional<KXSQLRecordDigest> whole =
-        MergeDigestOf(story, nullptr, header, record, "7", kSettings, nullptr, *types, nullptr);
+    const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
+        frame, story, nullptr, header, record, "7", kSettings, nullptr, *types, nullptr, nullptr);
     ASSERT_TRUE(whole.has_value());
     const KXSQLStoredMergeDigest earlier{*whole, {}, true};
     stored->Set(earlier);

@@ -4,20 +4,21 @@
 
 #include "CmdUtils.h"
 #include "ConnectorFixture.h"
+#include "CreateObject.h"
+#include "DorvelTrustedScripts.h"
 #include "IClassIDData.h"
 #include "ICommandData.h"
-#include "IInlineData.h"
-#include "ITextFrameData.h"
-#include "ITextModel.h"
-#include "ITextModelCmds.h"
-#include "CreateObject.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IInlineData.h"
 #include "IKXSQLData.h"
 #include "IKXSQLRemote.h"
 #include "ILayerList.h"
 #include "IPageItems.h"
 #include "ISpreadList.h"
+#include "ITextFrameData.h"
+#include "ITextModel.h"
+#include "ITextModelCmds.h"
 #include "InterfacePtr.h"
 #include "Utils.h"
 #include "document/DocumentDataBase.h"
@@ -172,6 +173,18 @@ protected:
         return insert->GetItemList()->GetRef(0);
     }
     static std::vector<UID> UIDs(const UIDList& list) { return {list.begin(), list.end()}; }
+
+    // The user's project settings with one base setting whose script folder is the test
+    // folder's "scripts" (made here): item scripts there are trusted.
+    void TrustScriptsFolder() const
+    {
+        fs::create_directories(folder.Path("scripts"));
+        fs::create_directories(TrustedScriptsPrefFolder().GetUTF8String());
+        std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>One</SelectedBase>\r"
+               "<BaseSettings>\r<BaseSettingName>One</BaseSettingName>\r<ScriptPath>"
+            << folder.Text("scripts") << "/</ScriptPath>\r</BaseSettings>\r";
+    }
 
     static std::vector<uint8> Image(const UIDRef& document)
     {

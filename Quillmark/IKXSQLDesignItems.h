@@ -1,0 +1,25 @@
+// IKXSQLDesignItems: the items an inline design ("<KXIM>") placed beside the one it anchored in
+// the story. A design of several items anchors its first; the others stand on the page. Every
+// page item carries the interface (KXSQLDesignItemsPersist, saved with the document): the
+// anchored item lists the others, and each of them names the anchored item, so that the merge
+// that puts a new design in place of the old takes the old one's items away too
+// (KXSQLDesignItems.h). Undone with the merge that set it.
+#pragma once
+
+#include "IPMUnknown.h"
+#include "KXSQLID.h"
+
+#include <vector>
+
+class IKXSQLDesignItems : public IPMUnknown
+{
+public:
+    static constexpr PMIID kDefaultIID = IID_IKXSQLDESIGNITEMS;
+
+    // On the item a design anchored: the items its placement put on the page beside it.
+    virtual void SetPlacedBeside(const std::vector<UID>& items) = 0;
+    virtual const std::vector<UID>& PlacedBeside() const = 0;
+    // On each of those: the anchored item; kInvalidUID for any other item.
+    virtual void SetPlacedWith(UID anchored) = 0;
+    virtual UID PlacedWith() const = 0;
+};

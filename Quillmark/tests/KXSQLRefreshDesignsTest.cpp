@@ -1,0 +1,486 @@
+// Cards whose merge reads more than the text of their story, refreshed by the idle task after
+// changes of their file base and compared with a document built fresh from the same file: a frame
+// whose item script reads fields its story does not show, inline designs whose frame runs such a
+// script and of several items, a picture frame whose field leaves the header. Compared: what each
+// card shows (its text and the items anchored in it, its picture), every item standing on the
+// page (so their count), and the item scripts the pass ran.
+#include "QuillmarkFixture.h"
+
+#include "CmdUtils.h"
+#include "DorvelTextHandlers.h"
+#include "ICopyCmdData.h"
+#include "IDocument.h"
+#include "IKXSQLDesignItems.h"
+#include "IKxBarsRemote.h"
+#include "IPageItemTypeUtils.h"
+#include "KXSQLDesignItems.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLImageItem.h"
+#include "KXSQLInlineGraphics.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLSnippetHandler.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+using namespace kxsql::test;
+
+namespace
+{
+
+// The item script of the cards: it tells the arguments it was given.
+constexpr const char* kReportScript = "alert('ran ' + app.scriptArgs.get('scriptArguments'));";
+
+// Object settings (28 values, each ended by ";") running report.jsx with these arguments.
+std::string ScriptSettings(const std::string& arguments)
+{
+    std::string settings;
+    for (int value = 1; value <= 28; ++value)
+        settings += (value == 13 ? arguments : value == 14 ? "report.jsx" : "") + std::string(";");
+    return settings;
+}
+
+struct Card
+{
+    const char* kind;
+    const char* carried; // the template of a picture frame; nil for a text frame
+    const char* story;
+    std::string objectSettings;
+};
+
+const std::vector<Card>& Cards()
+{
+    static const std::vector<Card> cards = {
+        {"a frame whose script reads what it does not show", nullptr, "[Name]",
+         ScriptSettings("[Code] [Price] frame")},
+        {"an inline design whose frame runs that script", nullptr,
+         "Card: <KXIM><Design>scripted.idms</Design></KXIM>", ""},
+        {"an inline design of three items", nullptr,
+         "Card: <KXIM><Design>multi.idms</Design></KXIM>", ""},
+        {"a design holding that design", nullptr, "Card: <KXIM><Design>nested.idms</Design></KXIM>",
+         ""},
+        {"a picture", "[Image]", nullptr, ""},
+        {"a plain frame", nullptr, "[Name] plain", ""},
+        {"a picture whose script reads the price", "[Image]", nullptr,
+         ScriptSettings("[Code] [Price] picture")},
+        {"a design of a barcode, a frame and a barcode", nullptr,
+         "Card: <KXIM><Design>codes.idms</Design></KXIM>", ""},
+    };
+    return cards;
+}
+
+class KXSQLRefreshDesignsTest : public QuillmarkTest
+{
+protected:
+    void SetUp() override
+    {
+        QuillmarkTest::SetUp();
+        const char* source = std::getenv("KX_SOURCE_DIR");
+        const fs::path samples =
+            fs::path(source != nullptr ? source : ".") / "host/tests/document/images";
+        fs::create_directories(folder.Path("images"));
+        fs::copy_file(samples / "rgb-40x30.png", folder.Path("images/A.png"));
+        fs::copy_file(samples / "photo-300x150-144dpi.png", folder.Path("images/B.png"));
+        TrustScriptsFolder();
+        folder.Write("scripts/report.jsx", kReportScript);
+        SettingsValues s;
+        s[7] = "Code";
+        s[8] = "png";
+        s[9] = folder.Text("images") + "/";
+        s[10] = "File";
+        s[12] = folder.Text("items.txt");
+        s[17] = folder.Text("designs") + "/";
+        s[18] = folder.Text("scripts") + "/";
+        settings = s.Text();
+        m_header = {"Code", "Name", "Price", "Image", "EAN"};
+        m_records = {{{"Code", "K1"},
+                      {"Name", "Chair"},
+                      {"Price", "81.91"},
+                      {"Image", "A"},
+                      {"EAN", "400638133393"}},
+                     {{"Code", "K2"},
+                      {"Name", "Table"},
+                      {"Price", "12.5"},
+                      {"Image", "B"},
+                      {"EAN", "978020137962"}}};
+        WriteBase();
+        MakeDesigns();
+    }
+    void TearDown() override
+    {
+        if (m_live.GetDataBase() != nullptr)
+            Utils<IDocumentCommands>()->Close(m_live);
+        QuillmarkTest::TearDown();
+    }
+
+    // The file base as the header and the records stand (a field a record lacks is empty).
+    void WriteBase() const
+    {
+        std::string text;
+        for (const std::string& field : m_header)
+            text += (text.empty() ? "" : "\t") + field;
+        for (const auto& record : m_records)
+        {
+            text += "\r";
+            for (std::size_t f = 0; f < m_header.size(); ++f)
+            {
+                const auto value = record.find(m_header[f]);
+                text += (f == 0 ? "" : "\t") + (value != record.end() ? value->second : "");
+            }
+        }
+        folder.Write("items.txt", text);
+    }
+    void SetValue(std::size_t record, const std::string& field, const std::string& value)
+    {
+        m_records[record][field] = value;
+        WriteBase();
+    }
+    void RenameField(const std::string& from, const std::string& to)
+    {
+        std::replace(m_header.begin(), m_header.end(), from, to);
+        for (auto& record : m_records)
+            if (const auto value = record.find(from); value != record.end())
+            {
+                record[to] = value->second;
+                record.erase(from);
+            }
+        WriteBase();
+    }
+    void AddField(const std::string& field, const std::string& value)
+    {
+        m_header.insert(m_header.begin() + 1, field);
+        for (auto& record : m_records)
+            record[field] = value;
+        WriteBase();
+    }
+    void ReverseFields()
+    {
+        std::reverse(m_header.begin(), m_header.end());
+        WriteBase();
+    }
+
+    // The designs: scripted.idms, one text frame running the item script; multi.idms, a text
+    // frame, a picture frame and another text frame, not grouped (the first is anchored, the
+    // others stand on the page beside the card); nested.idms, a text frame holding multi.idms.
+    void MakeDesigns()
+    {
+        fs::create_directories(folder.Path("designs"));
+        UIDRef scratch = NewDocument();
+        const UIDRef scripted =
+            NewFrame(scratch, PMRect(0, 0, 120, 30), IPathUtils::kTextFrame, 0, "[Name] card");
+        SetKXSQLData(scripted, "kKXSQLDefaultStringKey", "", "",
+                     ScriptSettings("[Code] [Price]").c_str(), "", "");
+        ExportToFile(UIDList(scripted), folder.Text("designs/scripted.idms").c_str(), false);
+        UIDList multi(
+            NewFrame(scratch, PMRect(200, 0, 320, 30), IPathUtils::kTextFrame, 0, "[Name] card"));
+        const UIDRef picture = NewFrame(scratch, PMRect(200, 40, 260, 80));
+        SetKXSQLData(picture, "[Image]", "", "", "", "", "");
+        multi.Append(picture.GetUID());
+        multi.Append(
+            NewFrame(scratch, PMRect(270, 40, 390, 70), IPathUtils::kTextFrame, 0, "[Price] each")
+                .GetUID());
+        ExportToFile(multi, folder.Text("designs/multi.idms").c_str(), false);
+        const UIDRef nested = NewFrame(scratch, PMRect(400, 0, 520, 30), IPathUtils::kTextFrame,
+                                       0, "In <KXIM><Design>multi.idms</Design></KXIM>");
+        ExportToFile(UIDList(nested), folder.Text("designs/nested.idms").c_str(), false);
+        // Barcodes showing other digits than any record's: each merge draws them anew.
+        UIDList codes(Barcode(scratch, PMRect(0, 100, 100, 140)));
+        codes.Append(
+            NewFrame(scratch, PMRect(0, 150, 120, 180), IPathUtils::kTextFrame, 0, "[Name] code")
+                .GetUID());
+        codes.Append(Barcode(scratch, PMRect(0, 190, 100, 230)).GetUID());
+        ExportToFile(codes, folder.Text("designs/codes.idms").c_str(), false);
+        Utils<IDocumentCommands>()->Close(scratch);
+    }
+
+    static InterfacePtr<IKxBarsRemote> BarcodeEngine()
+    {
+        return InterfacePtr<IKxBarsRemote>(
+            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
+    }
+    // An EAN-13 barcode of the design, its digits merged from the record's "EAN".
+    static UIDRef Barcode(const UIDRef& document, const PMRect& bounds)
+    {
+        UIDRef barcode;
+        UIDRef layer = SpreadLayer(document);
+        BarcodeEngine()->CreateBarCode(
+            "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;", "501234567890",
+            bounds.Left(), bounds.Top(), bounds.Right(), bounds.Bottom(), barcode, layer, 1, "");
+        SetKXSQLData(barcode, "[EAN]", "", "", "", "", "");
+        return barcode;
+    }
+
+    // A document of every card for every record, merged by one idle refresh (which refreshes the
+    // other open documents too). Answers the cards.
+    UIDRef Build(std::vector<UIDRef>& cards) const
+    {
+        UIDRef document = NewDocument();
+        cards.clear();
+        for (const auto& record : m_records)
+            for (const Card& card : Cards())
+            {
+                const PMReal top = 200 + 60 * PMReal(int32(cards.size()));
+                const PMRect bounds(20, top, 300, top + 50);
+                const UIDRef frame =
+                    card.story != nullptr
+                        ? NewFrame(document, bounds, IPathUtils::kTextFrame, 0, card.story)
+                        : NewFrame(document, bounds);
+                SetKXSQLData(frame,
+                             card.carried != nullptr ? card.carried : "kKXSQLDefaultStringKey",
+                             record.at("Code").c_str(), settings.c_str(),
+                             card.objectSettings.c_str(), "", "");
+                cards.push_back(frame);
+            }
+        Idle();
+        return document;
+    }
+    void BuildLive() { m_live = Build(m_cards); }
+    static void Idle() { RefreshOpenDocuments(); }
+    int32 UndoSteps() const
+    {
+        InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+        return CmdUtils::UndoStepCount(doc.get());
+    }
+
+    // What a page item shows: a text frame its text and the items anchored in it, a picture
+    // frame the file it shows, a group its members.
+    static std::string Shown(const UIDRef& item)
+    {
+        Utils<IPageItemTypeUtils> types;
+        if (IsBarCode(item))
+        {
+            PMString data;
+            BarcodeEngine()->GetPersistBarVarData(item, data);
+            return "barcode " + myGetLine(data, ';', 10).GetUTF8String();
+        }
+        if (types->IsTextFrame(item))
+        {
+            ITextModel* story = GetTextModelFromFrame(item);
+            WideString text;
+            story->CopyRange(0, story->TotalLength() - 1, text);
+            std::string shown = "text " + text.GetUTF8String();
+            for (const UIDRef& anchored : ItemsAnchoredIn(story))
+                shown += " {" + Shown(anchored) + "}";
+            return shown;
+        }
+        if (types->IsGroup(item))
+        {
+            std::string shown = "group";
+            InterfacePtr<IHierarchy> group(item, UseDefaultIID());
+            for (int32 i = 0; i < group->GetChildCount(); ++i)
+                shown += " {" + Shown(UIDRef(item.GetDataBase(), group->GetChildUID(i))) + "}";
+            return shown;
+        }
+        PMString file = "none";
+        GetFirstImageName(item, file);
+        return "picture " + fs::path(file.GetUTF8String()).filename().string();
+    }
+    // Each card as it shows, and every item standing on the pages, sorted.
+    struct Page
+    {
+        std::vector<std::string> cards;
+        std::vector<std::string> items;
+    };
+    static Page PageOf(const UIDRef& document, const std::vector<UIDRef>& cards)
+    {
+        Page page;
+        for (const UIDRef& card : cards)
+            page.cards.push_back(Shown(card));
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
+        for (int32 i = 0; i < items.Length(); ++i)
+            page.items.push_back(Shown(items.GetRef(i)));
+        std::sort(page.items.begin(), page.items.end());
+        return page;
+    }
+    // The live document against one built fresh from the file as it stands now.
+    void ExpectAsAFreshBuild(const std::string& when)
+    {
+        const Page live = PageOf(m_live, m_cards);
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = Build(cards);
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items.size(), built.items.size()) << when << ": items on the pages";
+        EXPECT_EQ(live.items, built.items) << when;
+    }
+    // The item scripts an idle pass over the live document runs (their distinct arguments).
+    std::set<std::string> ScriptsRunByAPass()
+    {
+        kx::ClearRecordedAlerts();
+        Idle();
+        const std::vector<std::string> alerts = Alerts();
+        return {alerts.begin(), alerts.end()};
+    }
+
+    std::string settings;
+    UIDRef m_live;
+    std::vector<UIDRef> m_cards;
+    std::vector<std::string> m_header;
+    std::vector<std::map<std::string, std::string>> m_records;
+};
+
+// A change of any field a card's merge reads merges it (its scripts run with the new values),
+// a header-only change merges nothing; after each the page is what a fresh build shows.
+TEST_F(KXSQLRefreshDesignsTest, EachChangeMergesTheCardsThatReadItAndShowsAsAFreshBuild)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        std::set<std::string> scriptsRun;
+        int32 steps;
+    };
+    const std::vector<Change> changes = {
+        {"a price only the scripts and a design read",
+         [&] { SetValue(0, "Price", "99.99"); },
+         {"ran K1 99.99", "ran K1 99.99 frame", "ran K1 99.99 picture"},
+         1},
+        {"a name", [&] { SetValue(1, "Name", "Desk"); }, {"ran K2 12.5", "ran K2 12.5 frame"}, 1},
+        {"a field nothing reads added", [&] { AddField("Note", "n"); }, {}, 0},
+        {"the fields reordered", [&] { ReverseFields(); }, {}, 0},
+        {"a picture", [&] { SetValue(0, "Image", "B"); }, {"ran K1 99.99 picture"}, 1},
+        {"the digits of barcodes", [&] { SetValue(1, "EAN", "501234567890"); }, {}, 1},
+        {"the picture's field renamed away",
+         [&] { RenameField("Image", "Picture"); },
+         {"ran K1 99.99 picture", "ran K2 12.5 picture"},
+         1},
+        {"and back",
+         [&] { RenameField("Picture", "Image"); },
+         {"ran K1 99.99 picture", "ran K2 12.5 picture"},
+         1},
+        {"a price again",
+         [&] { SetValue(0, "Price", "5"); },
+         {"ran K1 5", "ran K1 5 frame", "ran K1 5 picture"},
+         1},
+        {"a value nothing reads", [&] { SetValue(0, "Note", "m"); }, {}, 0},
+    };
+    BuildLive();
+    Idle(); // the pass after a merge checks the items it merged
+    ExpectAsAFreshBuild("built");
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        const int32 steps = UndoSteps();
+        change.make();
+        EXPECT_EQ(ScriptsRunByAPass(), change.scriptsRun);
+        EXPECT_EQ(UndoSteps(), steps + change.steps);
+        ExpectAsAFreshBuild(change.what);
+        // Settled: the pass after it (which checks what it merged) and one more change nothing.
+        EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+        EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+        EXPECT_EQ(UndoSteps(), steps + change.steps);
+    }
+}
+
+// However often a card of a design of several items is merged, also after the document was
+// saved and opened again, the page holds the items a fresh build gives.
+TEST_F(KXSQLRefreshDesignsTest, MergesOfADesignOfSeveralItemsLeaveNoneOfItsEarlierItems)
+{
+    BuildLive();
+    ExpectAsAFreshBuild("built");
+    for (int merge = 0; merge < 4; ++merge)
+    {
+        SetValue(merge % 2, "Name", "Chair " + std::to_string(merge));
+        Idle();
+        ExpectAsAFreshBuild("merge " + std::to_string(merge));
+    }
+    const fs::path file = folder.Path("live.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(file)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
+    for (UIDRef& card : m_cards)
+        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    for (int merge = 0; merge < 3; ++merge)
+    {
+        SetValue(0, "Price", std::to_string(merge) + ".5");
+        Idle();
+        ExpectAsAFreshBuild("opened again, merge " + std::to_string(merge));
+    }
+    // Undo takes a merge back whole, its design's items with it; redo brings them again.
+    const Page merged = PageOf(m_live, m_cards);
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
+    EXPECT_EQ(PageOf(m_live, m_cards).items.size(), merged.items.size());
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc.get()));
+    EXPECT_EQ(PageOf(m_live, m_cards).items, merged.items);
+}
+
+// A document whose designs' items were placed before they were kept with the design (saved by an
+// earlier version, which left one more set at every merge) keeps what it holds but grows no
+// further.
+TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptGrowsNoFurther)
+{
+    BuildLive();
+    const std::size_t built = PageOf(m_live, m_cards).items.size();
+    // As an earlier version left them: no design knows the items placed beside it.
+    UIDList items(m_live.GetDataBase());
+    GetPageItemList(m_live.GetDataBase(), items);
+    int32 forgotten = 0;
+    for (const UIDRef& card : m_cards)
+        if (Utils<IPageItemTypeUtils>()->IsTextFrame(card))
+            for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(card)))
+                if (InterfacePtr<IKXSQLDesignItems> design(anchored, UseDefaultIID());
+                    design != nullptr && !design->PlacedBeside().empty())
+                {
+                    forgotten += int32(design->PlacedBeside().size());
+                    design->SetPlacedBeside({});
+                }
+    ASSERT_EQ(forgotten, 8); // two items beside each card of multi.idms and codes.idms
+    // Their cards (whose digests read their items no more) are merged once: the items placed
+    // before stay, those the merge placed are kept with their design.
+    Idle();
+    const std::size_t once = PageOf(m_live, m_cards).items.size();
+    EXPECT_EQ(once, built + std::size_t(forgotten));
+    for (int merge = 0; merge < 3; ++merge)
+    {
+        SetValue(0, "Name", "Stool " + std::to_string(merge));
+        Idle();
+        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), once) << "merge " << merge;
+    }
+}
+
+// A card duplicated with the items its design placed beside it: each card's merge takes away
+// only the items of its own placement (the copy's list names the original's items, which name
+// the original's anchored item), so neither takes the other's and the page grows no further.
+TEST_F(KXSQLRefreshDesignsTest, ADuplicatedCardTakesAwayOnlyItsOwnDesignsItems)
+{
+    BuildLive();
+    const UIDRef original = m_cards[2]; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[2].story), "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    UIDList copied(original);
+    for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(original)))
+        for (const UIDRef& beside : ItemsPlacedBeside(anchored))
+            copied.Append(beside.GetUID());
+    ASSERT_EQ(copied.Length(), 3);
+    InterfacePtr<ICommand> duplicate(CmdUtils::CreateCommand(kDuplicateCmdBoss));
+    InterfacePtr<ICopyCmdData> data(duplicate, UseDefaultIID());
+    data->Set(duplicate, copied, UIDRef());
+    data->SetOffset(PMPoint(0, 400));
+    ASSERT_EQ(CmdUtils::ProcessCommand(duplicate), kSuccess);
+    const UIDRef copy = duplicate->GetItemList()->GetRef(0);
+    const std::size_t duplicated = PageOf(m_live, m_cards).items.size();
+
+    const auto besideOriginal = [&]
+    {
+        std::size_t count = 0;
+        for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(original)))
+            count += ItemsPlacedBeside(anchored).size();
+        return count;
+    };
+    for (int merge = 0; merge < 3; ++merge)
+    {
+        SCOPED_TRACE("merge " + std::to_string(merge));
+        SetValue(0, "Price", std::to_string(merge) + ".25");
+        Idle();
+        EXPECT_EQ(besideOriginal(), 2u);
+        EXPECT_EQ(Shown(copy), Shown(original));
+        // The copy's first merge leaves the copied items (the user's now); no merge adds more.
+        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), duplicated + 2);
+    }
+}
+
+} // namespace
