@@ -3,6 +3,7 @@
 #include "CmdUtils.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
 
@@ -35,6 +36,10 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
 {
     if (types == nullptr || item.GetDataBase() == nullptr || !types->IsTextFrame(item))
         return std::nullopt;
+    // An item script may change more than the text the digest and texts cover.
+    PMString scriptReference, scriptArguments;
+    if (ItemScriptOf(item, scriptReference, scriptArguments))
+        return std::nullopt;
     ITextModel* frameStory = GetTextModelFromFrame(item);
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     KXSQLShownBeforeMerge shown;
@@ -44,8 +49,8 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
         shown.m_tableFields = stored->tableFields;
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(frameStory, pathStory, header, record, key, settings, &shown.m_tableFields,
-                      *types, &anchors);
+        MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
+                      &shown.m_tableFields, *types, &anchors, nullptr);
     if (!digest || anchors)
         return std::nullopt;
     shown.m_digest = *digest;
@@ -66,8 +71,9 @@ bool KXSQLShownBeforeMerge::ShownAgain(const UIDRef& item, const WideString& hea
     ITextModel* frameStory = GetTextModelFromFrame(item);
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     bool anchors = false;
-    const std::optional<KXSQLRecordDigest> digest = MergeDigestOf(
-        frameStory, pathStory, header, record, key, settings, &m_tableFields, *types, &anchors);
+    const std::optional<KXSQLRecordDigest> digest =
+        MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &m_tableFields,
+                      *types, &anchors, nullptr);
     return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts;
 }
 
