@@ -329,15 +329,17 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     remembered.fileBaseItems.Remove(summary.notCurrent);
     remembered.notCurrent = std::move(summary.notCurrent);
     // A fetch of the other items' records started before a merge is taken by the next pass, as
-    // after an edit; that pass starts the next one.
+    // after an edit.
     if (summary.itemsChanged)
-    {
         remembered.changeStamp = stampBefore;
-        return;
+    else
+    {
+        remembered.changeStamp = GetChangeStamp(dataBase);
+        if (fetchedAside)
+            RestampRecordFetch(dataBase, remembered.changeStamp);
     }
-    remembered.changeStamp = GetChangeStamp(dataBase);
-    if (fetchedAside)
-        RestampRecordFetch(dataBase, remembered.changeStamp);
+    // Also after a merge: the next pass takes the rows as they are now, so that a row changed
+    // while this pass's fetch was taken is not held back a pass more.
     if (startNextFetch)
         StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems, "Quillmark");
 }
