@@ -53,6 +53,19 @@ protected:
         while (RecordFetchesRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The idle task's passes until the frame shows text, each fetch read before the next pass
+    // (as the 5 s between two passes give it); 6 at the most.
+    static int PassesUntilShown(const UIDRef& frame, const std::string& text)
+    {
+        int passes = 0;
+        while (TextOf(frame) != text && passes < 6)
+        {
+            RefreshOnce(KXSQLRecordFetch::kAside);
+            WaitForFetches();
+            ++passes;
+        }
+        return passes;
+    }
     int32 Steps() const
     {
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
@@ -120,14 +133,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
         const std::string name = "Blueberry " + std::to_string(before);
         ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
                                     "' WHERE Code = 'B';"));
-        int passes = 0;
-        while (TextOf(frames[1]) != name && passes < 6)
-        {
-            RefreshOnce(KXSQLRecordFetch::kAside);
-            WaitForFetches();
-            ++passes;
-        }
-        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(PassesUntilShown(frames[1], name), 2);
         EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
     }
     EXPECT_TRUE(Alerts().empty());
@@ -180,14 +186,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassWhateverTheFi
                                     "' WHERE Code = 'B';"));
         c.after();
         const int32 steps = Steps();
-        int passes = 0;
-        while (TextOf(frames[1]) != name && passes < 6)
-        {
-            RefreshOnce(KXSQLRecordFetch::kAside);
-            WaitForFetches();
-            ++passes;
-        }
-        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(PassesUntilShown(frames[1], name), 2);
         EXPECT_GT(Steps(), steps);
         // Settled again for the next case, every fetch dropped.
         RefreshOpenDocuments();
@@ -214,14 +213,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRow
     }
     ASSERT_TRUE(
         server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
-    int passes = 0;
-    while (TextOf(frames[1]) != "Blackberry" && passes < 6)
-    {
-        RefreshOnce(KXSQLRecordFetch::kAside);
-        WaitForFetches();
-        ++passes;
-    }
-    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(PassesUntilShown(frames[1], "Blackberry"), 2);
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
 }
 
