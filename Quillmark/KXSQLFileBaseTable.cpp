@@ -90,7 +90,7 @@ WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key, std::si
             ++*rows;
     const std::u16string_view line = LineAt(found->start);
     std::u16string record;
-    record.reserve(line.size() + static_cast<std::size_t>(m_columns));
+    DorvelTable::ReserveUnits(record, line.size() + static_cast<std::size_t>(m_columns));
     std::size_t at = 0;
     for (int32 c = 0; c < m_columns; ++c)
     {
