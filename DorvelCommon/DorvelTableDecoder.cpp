@@ -150,12 +150,17 @@ char16_t* UnitBuffer::Reserve(std::size_t n)
     return _units.data() + _size;
 }
 
+void ReserveUnits(std::u16string& units, std::size_t n)
+{
+    if (n <= units.capacity())
+        return;
+    units.reserve(n);
+    AdviseHugePages(units.data(), units.capacity() * sizeof(char16_t));
+}
+
 void UnitBuffer::Expect(std::size_t n)
 {
-    if (n <= _units.capacity())
-        return;
-    _units.reserve(n);
-    AdviseHugePages(_units.data(), _units.capacity() * sizeof(char16_t));
+    ReserveUnits(_units, n);
 }
 
 std::u16string UnitBuffer::Take()

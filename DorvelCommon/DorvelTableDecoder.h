@@ -10,6 +10,12 @@
 namespace DorvelTable
 {
 
+// Capacity for n units in all. A buffer of megabytes asks for huge pages, so that filling it
+// costs a few page faults rather than thousands: the reader's text, and what is made from a
+// table's text (an answer, a record; DorvelTableText.h includes this). Ask while units is still
+// empty: what reserve copies is touched before the advice.
+void ReserveUnits(std::u16string& units, std::size_t n);
+
 // UTF-16 units written through pointers; kept in a host-compatible string so that the whole
 // text can be handed over without a copy.
 class UnitBuffer

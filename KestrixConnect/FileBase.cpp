@@ -117,16 +117,28 @@ std::size_t FirstLineAfterHeader(const DorvelTable::TableText& table)
 
 // The answer of a loop that takes every line after the header as it stands, blank lines too
 // (a build that places records by position keeps their places), each ended by TAB and CR, made
-// of the table's own text: the lines move down to make room for their TABs.
+// of the table's own text: the lines move down to make room for their TABs. Where its buffer
+// lacks the room, the text moves first into one of the answer's size (backed by huge pages,
+// DorvelTable::ReserveUnits), its own freed before the rest of the answer is filled in.
 std::u16string EveryLine(DorvelTable::TableText& table)
 {
     const std::size_t firstLine = FirstLineAfterHeader(table);
     std::u16string units = table.TakeUnits();
     units.erase(0, std::min(firstLine, units.size()));
-    if (!units.empty() && units.back() != kCR)
+    const std::size_t lastWithoutCR = !units.empty() && units.back() != kCR ? 1 : 0;
+    const std::size_t text = units.size() + lastWithoutCR;
+    const std::size_t answerSize =
+        text + lastWithoutCR + std::size_t(std::count(units.begin(), units.end(), kCR));
+    if (answerSize > units.capacity())
+    {
+        std::u16string room;
+        DorvelTable::ReserveUnits(room, answerSize);
+        room.assign(units);
+        units = std::move(room);
+    }
+    if (lastWithoutCR > 0)
         units += kCR;
-    const std::size_t text = units.size();
-    units.resize(text + std::size_t(std::count(units.begin(), units.end(), kCR)));
+    units.resize(answerSize);
     for (std::size_t from = text, to = units.size(); from > 0;)
     {
         const char16_t unit = units[--from];
@@ -138,15 +150,21 @@ std::u16string EveryLine(DorvelTable::TableText& table)
     return units;
 }
 
-// The same answer as EveryLine, copied: the table's text stays for its header.
+// The same answer as EveryLine, copied into a buffer of its size: the table's text stays for
+// its header.
 std::u16string EveryLineCopied(const DorvelTable::TableText& table)
 {
     const std::u16string_view text = table.Text();
+    const std::u16string_view lines =
+        text.substr(std::min(FirstLineAfterHeader(table), text.size()));
+    const std::size_t lastWithoutCR = !lines.empty() && lines.back() != kCR ? 1 : 0;
     std::u16string answer;
-    for (std::size_t start = FirstLineAfterHeader(table), end; start < text.size(); start = end + 1)
+    DorvelTable::ReserveUnits(answer, lines.size() + 2 * lastWithoutCR +
+                                          std::size_t(std::count(lines.begin(), lines.end(), kCR)));
+    for (std::size_t start = 0, end; start < lines.size(); start = end + 1)
     {
-        end = std::min(text.find(kCR, start), text.size());
-        answer += text.substr(start, end - start);
+        end = std::min(lines.find(kCR, start), lines.size());
+        answer += lines.substr(start, end - start);
         answer += kTab;
         answer += kCR;
     }
@@ -281,7 +299,7 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
     std::u16string answer = out.GetUTF16String();
     // Without grouping the answer is the table with a TAB more a line: no room taken beyond it
     // as it grows.
-    answer.reserve(answer.size() + table.Text().size() + table.LineCount() + 1);
+    DorvelTable::ReserveUnits(answer, answer.size() + table.Text().size() + table.LineCount() + 1);
     std::u16string previous = kNoGroupYet;
     std::u16string style = u"<pstyle:LineLight>";
     std::u16string row;

@@ -25,17 +25,16 @@ namespace kxmain
 namespace
 {
 
-// The CR-ended lines of result text (text after the last CR too), as views of it.
-std::vector<std::u16string_view> DataRows(std::u16string_view data)
+// visit(r, row) for each CR-ended line of result text (text after the last CR too), r from 0,
+// each row a view of it: nothing is kept per line (data of millions of blank lines).
+template <typename Visit> void ForEachDataRow(std::u16string_view data, Visit&& visit)
 {
-    std::vector<std::u16string_view> rows;
-    for (std::size_t start = 0; start < data.size();)
+    for (std::size_t start = 0, r = 0; start < data.size(); ++r)
     {
         const std::size_t end = std::min(data.find(u'\r', start), data.size());
-        rows.push_back(data.substr(start, end - start));
+        visit(r, data.substr(start, end - start));
         start = end + 1;
     }
-    return rows;
 }
 
 // The position (from 0) of a field in the header; npos when it has none.
@@ -60,31 +59,41 @@ std::string Value(std::u16string_view row, std::size_t index)
     return ProblemText(DorvelTable::TableField(row, int(index + 1)));
 }
 
-// The repeated keys of data (CR-ended lines, rows its DataRows), each with the numbers of the
-// lines that hold it, first the one that placed the card: row r is `what` number
+// The repeated keys of data (CR-ended lines, rows as ForEachDataRow walks them), each with the
+// numbers of the lines that hold it, first the one that placed the card: row r is `what` number
 // r + firstNumber. Empty when no key repeats.
-std::string RepeatedKeysLine(std::u16string_view data, const std::vector<std::u16string_view>& rows,
-                             int keyColumn, std::size_t firstNumber, const char* what)
+std::string RepeatedKeysLine(std::u16string_view data, int keyColumn, std::size_t firstNumber,
+                             const char* what)
 {
+    const std::vector<std::size_t> repeated = DorvelTable::RepeatedKeyLines(data, keyColumn);
+    if (repeated.empty())
+        return std::string();
     const std::size_t keyIndex = std::size_t(keyColumn - 1);
     std::map<std::string, std::vector<std::size_t>> rowsOfKey; // the repeated keys' lines
     std::vector<std::string> keyOrder;
-    for (const std::size_t r : DorvelTable::RepeatedKeyLines(data, keyColumn))
-    {
-        const std::string key = Value(rows[r], keyIndex);
-        auto& numbers = rowsOfKey[key];
-        if (numbers.empty())
-            keyOrder.push_back(key);
-        numbers.push_back(r + firstNumber);
-    }
-    if (keyOrder.empty())
-        return std::string();
+    auto next = repeated.begin();
+    ForEachDataRow(data,
+                   [&](std::size_t r, std::u16string_view row)
+                   {
+                       if (next == repeated.end() || *next != r)
+                           return;
+                       ++next;
+                       const std::string key = Value(row, keyIndex);
+                       auto& numbers = rowsOfKey[key];
+                       if (numbers.empty())
+                           keyOrder.push_back(key);
+                       numbers.push_back(r + firstNumber);
+                   });
     // The first line of each repeated key: the first line, not blank, that holds it.
     std::map<std::string, std::size_t> firstRow;
-    for (std::size_t r = 0; r < rows.size() && firstRow.size() < rowsOfKey.size(); ++r)
-        if (!DorvelTable::HasNoKey(rows[r], 0))
-            if (const std::string key = Value(rows[r], keyIndex); rowsOfKey.contains(key))
-                firstRow.try_emplace(key, r + firstNumber);
+    ForEachDataRow(data,
+                   [&](std::size_t r, std::u16string_view row)
+                   {
+                       if (firstRow.size() < rowsOfKey.size() && !DorvelTable::HasNoKey(row, 0))
+                           if (const std::string key = Value(row, keyIndex);
+                               rowsOfKey.contains(key))
+                               firstRow.try_emplace(key, r + firstNumber);
+                   });
     std::vector<std::string> duplicates;
     for (const std::string& key : keyOrder)
     {
@@ -166,7 +175,7 @@ std::string RepeatedKeyFileLines(const DorvelTable::TableText& table, const PMSt
     std::u16string withLastEnd; // a last line without its CR is a record line too
     if (!lines.empty() && lines.back() != u'\r')
         lines = withLastEnd.assign(lines).append(1, u'\r');
-    return RepeatedKeysLine(lines, DataRows(lines), keyColumn, 2, "lines");
+    return RepeatedKeysLine(lines, keyColumn, 2, "lines");
 }
 
 } // namespace
@@ -194,28 +203,28 @@ void DataProblems::NoteData(const WideString& header, const WideString& data,
 // record of a key only (DorvelRecordKeys.h).
 void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)
 {
-    const std::vector<std::u16string_view> rows = DataRows(data);
-    std::vector<std::string> blank;
-    // A file base's blank lines are told by their line in the file with its lines without a key.
-    for (std::size_t r = 0; r < rows.size() && m_fileBase.empty(); ++r)
-        if (DorvelTable::HasNoKey(rows[r], 0))
-            blank.push_back("record " + std::to_string(r + 1));
+    const int keyColumn = keyIndex == std::string::npos ? 0 : int(keyIndex + 1);
+    // A file base's blank lines and lines without a key are told by their line in the file
+    // (KeylessLines).
+    std::vector<std::string> blank, keyless;
+    if (m_fileBase.empty())
+        ForEachDataRow(data,
+                       [&](std::size_t r, std::u16string_view row)
+                       {
+                           if (DorvelTable::HasNoKey(row, 0))
+                               blank.push_back("record " + std::to_string(r + 1));
+                           else if (keyColumn >= 1 && DorvelTable::HasNoKey(row, keyColumn))
+                               keyless.push_back("record " + std::to_string(r + 1));
+                       });
     if (!blank.empty())
         m_recordLines.push_back(
             ProblemLine("blank record in the data", "blank records in the data", blank));
-
-    const int keyColumn = keyIndex == std::string::npos ? 0 : int(keyIndex + 1);
-    // A file base's lines without a key are told by their line in the file (KeylessLines).
-    std::vector<std::string> keyless;
-    for (std::size_t r = 0; r < rows.size() && m_fileBase.empty() && keyColumn >= 1; ++r)
-        if (!DorvelTable::HasNoKey(rows[r], 0) && DorvelTable::HasNoKey(rows[r], keyColumn))
-            keyless.push_back("record " + std::to_string(r + 1));
     if (!keyless.empty())
         m_recordLines.push_back(ProblemLine("record without a key skipped (no card)",
                                             "records without a key skipped (no card)", keyless));
     // A file base's repeated keys are told by their line in the file too (FileLines).
     if (m_fileBase.empty())
-        if (std::string line = RepeatedKeysLine(data, rows, keyColumn, 1, "records"); !line.empty())
+        if (std::string line = RepeatedKeysLine(data, keyColumn, 1, "records"); !line.empty())
             m_recordLines.push_back(std::move(line));
 }
 
@@ -227,7 +236,7 @@ void DataProblems::CheckValues(std::u16string_view data, std::size_t keyIndex, b
 {
     std::vector<std::string> overlong;
     std::vector<std::size_t> valued, quoted; // per field: values not empty, of them in quotes
-    for (std::u16string_view row : DataRows(data))
+    const auto checkRow = [&](std::size_t, std::u16string_view row)
     {
         std::size_t index = 0;
         for (std::size_t start = 0; start <= row.size(); ++index)
@@ -248,7 +257,8 @@ void DataProblems::CheckValues(std::u16string_view data, std::size_t keyIndex, b
             }
             start = end + 1;
         }
-    }
+    };
+    ForEachDataRow(data, checkRow);
     if (!overlong.empty())
         m_valueLines.push_back(ProblemLine("value longer than 1,048,576 characters, left empty",
                                            "values longer than 1,048,576 characters, left empty",

@@ -1,6 +1,7 @@
 #include "KXSQLChangedFiles.h"
 
 #include "DorvelTextHandlers.h"
+#include "KXSQLGetSetPrefs.h"
 #include "KXSQLPassRecord.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
 }
 
 std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
-                                                 const std::vector<KXSQLFileIdentity>& changed,
+                                                 std::vector<KXSQLFileIdentity>& changed,
                                                  const PMString& product,
                                                  std::vector<PMString>* unreadable)
 {
@@ -43,8 +44,12 @@ std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
     for (const KXSQLCurrentItem& item : items.Items())
         wanted.push_back(item.key.empty() || onChangedFile[item.settings]);
     KXSQLPassRecord pass;
-    return ChangedItemsOf(items, CheckRecords(items, items.Settings(), pass, product, wanted),
-                          unreadable);
+    const std::vector<KXSQLRecordCheck> checks =
+        CheckRecords(items, items.Settings(), pass, product, wanted);
+    for (KXSQLFileIdentity& file : changed)
+        if (std::optional<KXSQLFileIdentity> read = IdentityOfFileBaseRead(file.path))
+            file = std::move(*read);
+    return ChangedItemsOf(items, checks, unreadable);
 }
 
 void TakeIdentities(std::vector<KXSQLFileIdentity>& files,

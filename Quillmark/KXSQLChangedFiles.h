@@ -21,9 +21,11 @@ ChangedFileBases(const std::vector<KXSQLFileIdentity>& files,
 // found current with (and every item kept without its record), in pass order. A key that finds
 // no record now leaves its item as it was; a base that delivers no column lists its items (their
 // check reports it), one that delivers nothing at all goes to unreadable, its items left as they
-// were. Each file is read once while a KXSQLFileBasePass lives (KXSQLGetSetPrefs.h).
+// were. Each file is read once while a KXSQLFileBasePass lives (KXSQLGetSetPrefs.h); changed
+// takes the identity of each file as it was read (it may have changed again since it was looked
+// at: the records compared are those read).
 std::vector<UID> FileBaseItemsWithChangedRecords(const KXSQLCurrentItems& items,
-                                                 const std::vector<KXSQLFileIdentity>& changed,
+                                                 std::vector<KXSQLFileIdentity>& changed,
                                                  const PMString& product,
                                                  std::vector<PMString>* unreadable);
 

@@ -21,10 +21,14 @@ KXSQLFileBaseTable::KXSQLFileBaseTable(WideString data) : m_data(std::move(data)
         if (end == std::u16string_view::npos)
             end = m_text.size();
         const std::u16string_view line = m_text.substr(start, end - start);
-        if (m_columns == 0 && !DorvelTable::IsBlankLine(line))
-            m_columns = 1 + static_cast<int32>(std::count(line.begin(), line.end(), kTab));
-        if (end > start)
+        // A blank line (a file's empty line answers as a TAB) holds no key: it is no row, and
+        // costs no place in the index (a file of many blank lines).
+        if (!DorvelTable::IsBlankLine(line))
+        {
+            if (m_columns == 0)
+                m_columns = 1 + static_cast<int32>(std::count(line.begin(), line.end(), kTab));
             m_lineStarts.push_back(static_cast<uint32_t>(start));
+        }
         start = end + 1;
     }
     if (m_columns == 0)
@@ -86,7 +90,7 @@ WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key, std::si
             ++*rows;
     const std::u16string_view line = LineAt(found->start);
     std::u16string record;
-    record.reserve(line.size() + static_cast<std::size_t>(m_columns));
+    DorvelTable::ReserveUnits(record, line.size() + static_cast<std::size_t>(m_columns));
     std::size_t at = 0;
     for (int32 c = 0; c < m_columns; ++c)
     {

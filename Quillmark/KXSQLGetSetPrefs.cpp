@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -27,6 +28,8 @@ struct LoadedFileBase
 {
     KXSQLSharedHeader header;
     std::unique_ptr<KXSQLFileBaseTable> table;
+    // The file as it was while it was read; nullopt when it never held still.
+    std::optional<KXSQLFileIdentity> file;
     // The column of the ID field asked for last, found once.
     bool keyColumnFound = false;
     PMString keyField;
@@ -85,29 +88,32 @@ std::set<std::string>& KeptChanging()
 }
 
 // The answer of the file base, read again while the file changes as it is read (its identity
-// before and after differ); empty when it never held still (the pass leaves its items as they
-// were, and the next pass, which finds the file changed, reads it again).
-void ReadFileBase(const PMString& settings, const WideString& wordStyling, WideString& data,
-                  WideString& header)
+// before and after differ), with the identity it held still at; empty and nullopt when it never
+// held still (the pass leaves its items as they were, and the next pass, which finds the file
+// changed, reads it again).
+std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
+                                              const WideString& wordStyling, WideString& data,
+                                              WideString& header)
 {
     const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
     for (int read = 1; read <= kFileBaseReads; ++read)
     {
         data = WideString();
         header = WideString();
-        const KXSQLFileIdentity before = IdentityOfFile(path);
+        KXSQLFileIdentity before = IdentityOfFile(path);
         GetData(data, header, PMString(), settings, wordStyling);
         if (ReadObserver())
             ReadObserver()(path);
         if (IdentityOfFile(path) == before)
         {
             KeptChanging().erase(path);
-            return;
+            return before;
         }
     }
     KeptChanging().insert(path);
     data = WideString();
     header = WideString();
+    return std::nullopt;
 }
 
 // The table of the settings' file base, loaded through the connector on first use in the
@@ -121,7 +127,7 @@ LoadedFileBase* Load(const PMString& settings, const WideString& wordStyling)
         return nullptr;
     LoadedFileBase loaded;
     WideString data, header;
-    ReadFileBase(settings, wordStyling, data, header);
+    loaded.file = ReadFileBase(settings, wordStyling, data, header);
     loaded.header = std::make_shared<const WideString>(std::move(header));
     loaded.table = std::make_unique<KXSQLFileBaseTable>(std::move(data));
     return &LoadedFileBases().emplace(key, std::move(loaded)).first->second;
@@ -149,6 +155,53 @@ KXSQLFileBasePass::~KXSQLFileBasePass()
 bool KXSQLFileBasePass::Open()
 {
     return OpenFileBasePasses() > 0;
+}
+
+struct KXSQLKeptFileBases::Tables
+{
+    std::map<FileBaseKey, LoadedFileBase> loaded;
+};
+
+KXSQLKeptFileBases::KXSQLKeptFileBases() = default;
+KXSQLKeptFileBases::~KXSQLKeptFileBases() = default;
+KXSQLKeptFileBases::KXSQLKeptFileBases(KXSQLKeptFileBases&&) noexcept = default;
+KXSQLKeptFileBases& KXSQLKeptFileBases::operator=(KXSQLKeptFileBases&&) noexcept = default;
+
+KXSQLKeptFileBases KXSQLKeptFileBases::TakeLoaded()
+{
+    KXSQLKeptFileBases kept;
+    if (!KXSQLFileBasePass::Open())
+        return kept;
+    kept.m_tables = std::make_unique<Tables>();
+    for (auto& [key, loaded] : LoadedFileBases())
+        if (loaded.file && loaded.table != nullptr)
+            kept.m_tables->loaded.emplace(key, std::move(loaded));
+    DeleteArray();
+    return kept;
+}
+
+void KXSQLKeptFileBases::UseInPass()
+{
+    const std::unique_ptr<Tables> tables = std::move(m_tables);
+    if (tables == nullptr || !KXSQLFileBasePass::Open())
+        return;
+    for (auto& [key, loaded] : tables->loaded)
+        if (IdentityOfFile(loaded.file->path) == *loaded.file)
+            LoadedFileBases().try_emplace(key, std::move(loaded));
+}
+
+std::optional<KXSQLFileIdentity> IdentityOfFileBaseRead(const std::string& path)
+{
+    std::optional<KXSQLFileIdentity> read;
+    for (const auto& [key, loaded] : LoadedFileBases())
+    {
+        if (!loaded.file || loaded.file->path != path)
+            continue;
+        if (read && !(*read == *loaded.file))
+            return std::nullopt;
+        read = loaded.file;
+    }
+    return read;
 }
 
 KXSQLRepeatedKeys*& KXSQLRepeatedKeys::Innermost()

@@ -4,6 +4,7 @@
 #include "DorvelProjectPassword.h"
 #include "IKXCORecordSession.h"
 #include "InterfacePtr.h"
+#include "KXSQLFileIdentity.h"
 #include "KXSQLInnermostScope.h"
 #include "PMString.h"
 #include "WideString.h"
@@ -108,6 +109,34 @@ public:
     KXSQLFileBasePass& operator=(const KXSQLFileBasePass&) = delete;
     static bool Open();
 };
+
+// The file-base tables that the fetches of a pass loaded, taken out of it for the pass after it
+// (the idle refresh's pass after a merge checks the items it merged): that pass uses each while
+// its file still has the identity it was read with, so an unchanged file is not read again.
+class KXSQLKeptFileBases
+{
+public:
+    KXSQLKeptFileBases();
+    ~KXSQLKeptFileBases();
+    KXSQLKeptFileBases(KXSQLKeptFileBases&&) noexcept;
+    KXSQLKeptFileBases& operator=(KXSQLKeptFileBases&&) noexcept;
+
+    // The tables loaded so far while a KXSQLFileBasePass lives (each read whole), taken out of
+    // it: its fetches read the files again.
+    static KXSQLKeptFileBases TakeLoaded();
+    // Hands the tables whose file is unchanged to the fetches while the current
+    // KXSQLFileBasePass lives (a table loaded already stays); frees the others. Empty afterwards.
+    void UseInPass();
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> m_tables;
+};
+
+// The identity of the file base at path (UTF-8) as the fetches read it while the current
+// KXSQLFileBasePass lives (it held still over the read); nullopt when none of its tables is
+// loaded, or they were read from different states of the file.
+std::optional<KXSQLFileIdentity> IdentityOfFileBaseRead(const std::string& path);
 
 // A header as fetches give it out, shared and never changed.
 using KXSQLSharedHeader = std::shared_ptr<const WideString>;

@@ -52,6 +52,9 @@ struct CurrentDocument
     KXSQLCurrentItems databaseItems;
     KXSQLCurrentItems fileBaseItems;
     std::vector<UID> notCurrent;
+    // The file-base tables of a pass that merged, for the pass after it, which checks the items
+    // merged: used while their files are unchanged.
+    KXSQLKeptFileBases fileBaseTables;
     // The bases (settings) that the latest pass to look at them could not read, with why.
     std::map<std::u16string, PMString> notRead;
     // The keys of its items that no record of their file base held when a pass last read them.
@@ -214,7 +217,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     UIDList items(dataBase);
     auto current = CurrentDocuments().find(dataBase);
     // The file bases changed since the last pass: the items of their changed records are checked.
-    const std::optional<std::vector<KXSQLFileIdentity>> changedBases =
+    std::optional<std::vector<KXSQLFileIdentity>> changedBases =
         current != CurrentDocuments().end()
             ? ChangedFileBases(current->second.files, current->second.wordStylingFiles)
             : std::nullopt;
@@ -235,8 +238,16 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     // The idle task's pass that takes a fetch starts the next one once it is done, so that each
     // pass takes the records of the one before: a changed row shows at the second pass after.
     bool startNextFetch = false;
-    // The tables of the changed file bases, read once for their check and the pass after it.
+    // The tables of the changed file bases, read once for their check and the pass after it;
+    // those the pass before kept, while their files are unchanged.
     const KXSQLFileBasePass fileBaseTables;
+    if (current != CurrentDocuments().end())
+    {
+        KXSQLKeptFileBases kept = std::move(current->second.fileBaseTables);
+        // A changed word-styling file changes what a table holds: every file is read again.
+        if (changedBases)
+            kept.UseInPass();
+    }
     if (unchanged || edited)
     {
         std::vector<PMString> unreadableSources;
@@ -334,15 +345,20 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     remembered.fileBaseItems.Remove(summary.notCurrent);
     remembered.notCurrent = std::move(summary.notCurrent);
     // A fetch of the other items' records started before a merge is taken by the next pass, as
-    // after an edit; that pass starts the next one.
+    // after an edit; the file bases read are kept for it.
     if (summary.itemsChanged)
     {
         remembered.changeStamp = stampBefore;
-        return;
+        remembered.fileBaseTables = KXSQLKeptFileBases::TakeLoaded();
     }
-    remembered.changeStamp = GetChangeStamp(dataBase);
-    if (fetchedAside)
-        RestampRecordFetch(dataBase, remembered.changeStamp);
+    else
+    {
+        remembered.changeStamp = GetChangeStamp(dataBase);
+        if (fetchedAside)
+            RestampRecordFetch(dataBase, remembered.changeStamp);
+    }
+    // Also after a merge: the next pass takes the rows as they are now, so that a row changed
+    // while this pass's fetch was taken is not held back a pass more.
     if (startNextFetch)
         StartRecordFetch(dataBase, remembered.changeStamp, remembered.databaseItems, "Quillmark");
 }

@@ -288,5 +288,6 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);
-    DeleteArray();
+    // The file-base tables go with the pass's fetch (KXSQLFileBasePass), unless a caller keeps
+    // them for what it does after this pass.
 }

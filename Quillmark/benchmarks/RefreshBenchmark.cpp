@@ -11,7 +11,10 @@
 // known once per pass, not item by item); for MariaDB also the idle task's passes that fetch the
 // records on a worker thread, unchanged and after one edit in a linked story (the main thread's
 // passes and the fetch's own time). Prints its figures and a summary; run by hand
-// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test.
+// (bin/KXSQLRefreshBenchmark [--no-mariadb] [ITEMS...]), never a test. `--session MINUTES
+// [ROWS]` runs the idle task's session on MariaDB alone (RefreshBenchmarkSession.cpp).
+#include "RefreshBenchmark.h"
+
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
 #include "ICommandData.h"
@@ -53,7 +56,6 @@ namespace
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr int kItemsPerPage = 20;
 constexpr int kChangedRecords = 1000;
 constexpr double kTargetMs = 50;
 constexpr int kTargetItems = 20000;
@@ -76,6 +78,11 @@ UIDRef SpreadLayerOf(IDataBase* dataBase, UID page)
     InterfacePtr<IHierarchy> spreadLayer(spread->QueryLayer(layer));
     return ::GetUIDRef(spreadLayer);
 }
+
+} // namespace
+
+namespace kxsql::bench
+{
 
 std::string Key(int record)
 {
@@ -120,6 +127,21 @@ std::vector<UIDRef> MakeCatalogue(UIDRef& document, int items, const std::string
     return frames;
 }
 
+std::u16string TextOf(const UIDRef& frame)
+{
+    InterfacePtr<ITextModel> story(GetTextModelFromFrame(frame), UseDefaultIID());
+    WideString text;
+    story->CopyRange(0, story->TotalLength() - 1, text);
+    return text.GetUTF16String();
+}
+
+} // namespace kxsql::bench
+
+namespace
+{
+
+using namespace kxsql::bench;
+
 // A frame of the user's own at the foot of the last page, linked to nothing.
 UIDRef NoteFrame(const UIDRef& document)
 {
@@ -131,14 +153,6 @@ UIDRef NoteFrame(const UIDRef& document)
         SpreadLayerOf(document.GetDataBase(), page),
         PMRect(onPage.Left() + 36, onPage.Bottom() - 40, onPage.Left() + 300, onPage.Bottom() - 10),
         WideString(std::u16string(u"Note:")));
-}
-
-std::u16string TextOf(const UIDRef& frame)
-{
-    InterfacePtr<ITextModel> story(GetTextModelFromFrame(frame), UseDefaultIID());
-    WideString text;
-    story->CopyRange(0, story->TotalLength() - 1, text);
-    return text.GetUTF16String();
 }
 
 // One word typed at the end of the frame's text, as one command.
@@ -168,21 +182,6 @@ void AgainstTarget(const char* source, int items, const char* pass, double ms)
         std::snprintf(line, sizeof line, "%-9s %6d items, %-40s %7.1f ms", source, items, pass, ms);
     summary.push_back(line);
 }
-
-struct Source
-{
-    const char* name;
-    std::string settings;
-    // Writes the records: those below changedUpTo get the round's changed name.
-    std::function<void(int records, int changedUpTo, int round)> write;
-    // Changes the header alone: a field named for the round added in front of the others, which
-    // a file base writes in another order; the values stay.
-    std::function<void(int records, int round)> changeHeader;
-    // A server's own log of the statements it ran from now on, and what it tells of them
-    // (none for a file base).
-    std::function<void()> startStatementLog;
-    std::function<std::string()> statementLog;
-};
 
 double ProcessCPUMilliseconds()
 {
@@ -438,6 +437,11 @@ Source FileBase(const fs::path& folder)
             {}};
 }
 
+} // namespace
+
+namespace kxsql::bench
+{
+
 Source MariaDB(kxco::test::MariaDBServer& server)
 {
     using kxco::test::MariaDBServer;
@@ -516,24 +520,43 @@ Source MariaDB(kxco::test::MariaDBServer& server)
             }};
 }
 
-} // namespace
+} // namespace kxsql::bench
 
 int main(int argc, char** argv)
 {
     bool mariadb = true;
+    double sessionMinutes = 0;
     std::vector<int> sizes;
     for (int a = 1; a < argc; ++a)
     {
         if (std::strcmp(argv[a], "--no-mariadb") == 0)
             mariadb = false;
+        else if (std::strcmp(argv[a], "--session") == 0 && a + 1 < argc)
+            sessionMinutes = std::atof(argv[++a]);
         else if (const int n = std::atoi(argv[a]); n > 0)
             sizes.push_back(n);
     }
-    if (sizes.empty())
-        sizes = {2000, 20000};
     const fs::path folder =
         fs::temp_directory_path() / ("kxsql-refresh-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
+    if (sessionMinutes > 0)
+    {
+        bool met = false;
+        {
+            kxco::test::MariaDBServer server;
+            if (!server.Ok())
+                std::printf("MariaDB not started: %s\n", server.Problem().c_str());
+            else
+            {
+                kx::Host host(kx::HostOptions{{KXSQL_PLUGINS_DIR}, folder / "user"});
+                met = RefreshSession(server, sessionMinutes, sizes.empty() ? 20000 : sizes[0]);
+            }
+        }
+        fs::remove_all(folder);
+        return met ? 0 : 1;
+    }
+    if (sizes.empty())
+        sizes = {2000, 20000};
     {
         std::unique_ptr<kxco::test::MariaDBServer> server;
         if (mariadb)

@@ -7,6 +7,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUpdate.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -123,6 +124,19 @@ protected:
             shown += (shown.empty() ? "" : "|") + U8(TextOf(Story(item)));
         return shown;
     }
+    // The first read of the file by a pass has the writer write the rest: that read is dropped
+    // and the file read again. reads counts the reads of the file.
+    void FinishAtFirstRead(InPlaceWriter& writer, int& reads) const
+    {
+        SetFileBaseReadObserver(
+            [&writer, &reads, path = path](const std::string& read)
+            {
+                if (read == path && ++reads == 1)
+                {
+                    EXPECT_TRUE(writer.Finish());
+                }
+            });
+    }
     int32 Steps() const
     {
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
@@ -160,24 +174,46 @@ TEST_F(KXSQLRefreshRewriteTest, AFileRewrittenWhileAPassReadsItTouchesNoItemOfAn
         InPlaceWriter writer(path, text, at + cut.before.size());
         ASSERT_TRUE(writer.FirstPartWritten());
         int reads = 0;
-        SetFileBaseReadObserver(
-            [&](const std::string& read)
-            {
-                if (read == path && ++reads == 1)
-                {
-                    EXPECT_TRUE(writer.Finish());
-                }
-            });
+        FinishAtFirstRead(writer, reads);
         RefreshOpenDocuments();
         SetFileBaseReadObserver(nullptr);
         EXPECT_TRUE(writer.Finish());
         EXPECT_EQ(Shown(), name + "|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
         EXPECT_EQ(Steps(), steps + 1);
-        // The file as it ends up is what the document shows.
+        // The file as it ends up is what the document shows; the pass after checks the item
+        // merged from what the pass read, and neither reads the file again nor takes it for
+        // changed since.
+        int readsAfter = 0;
+        SetFileBaseReadObserver([&](const std::string&) { ++readsAfter; });
+        const std::uint64_t examined = KXSQLItemsExamined();
         RefreshOpenDocuments();
+        SetFileBaseReadObserver(nullptr);
+        EXPECT_EQ(KXSQLItemsExamined() - examined, 1u);
+        EXPECT_EQ(readsAfter, 0);
         EXPECT_EQ(Shown(), name + "|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
         EXPECT_EQ(Steps(), steps + 1);
     }
+}
+
+// The pass that read the file again while it was rewritten keeps the identity it read it at:
+// a file rewritten with the text it had merges nothing and is not read again by the next pass.
+TEST_F(KXSQLRefreshRewriteTest, AFileRewrittenWithItsOwnTextWhileAPassReadsItIsNotReadAgain)
+{
+    const std::string text = Table("Name 0");
+    InPlaceWriter writer(path, text, text.find("\rK4\t") + 4);
+    ASSERT_TRUE(writer.FirstPartWritten());
+    int reads = 0;
+    FinishAtFirstRead(writer, reads);
+    const int32 steps = Steps();
+    RefreshOpenDocuments();
+    EXPECT_EQ(reads, 2); // the read that saw the rest written, and the one after
+    const std::uint64_t examined = KXSQLItemsExamined();
+    RefreshOpenDocuments();
+    SetFileBaseReadObserver(nullptr);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(KXSQLItemsExamined() - examined, 0u);
+    EXPECT_EQ(Shown(), "Name 0|Apple|Banana|Cherry|Damson|Elder|Fig|Grape");
+    EXPECT_EQ(Steps(), steps);
 }
 
 // A file that changes at every read of a pass gives the pass nothing: every item stays as it

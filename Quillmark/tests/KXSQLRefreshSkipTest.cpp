@@ -6,6 +6,7 @@
 #include "CmdUtils.h"
 #include "IDocument.h"
 #include "KXSQLCurrentItems.h"
+#include "KXSQLGetSetPrefs.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUpdate.h"
@@ -93,9 +94,13 @@ TEST_F(KXSQLRefreshSkipTest, AFileBaseRewrittenWithTheSameSizeInTheSameSecondIsR
 }
 
 // A changed file base costs a pass the items of the records that changed, and the pass after a
-// merge the items it merged; a record gone or added for no item reads none.
+// merge the items it merged; a record gone or added for no item reads none. The file is read
+// once, by the pass that finds it changed: the pass after a merge checks its items from the
+// same table.
 TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnly)
 {
+    int fileReads = 0;
+    SetFileBaseReadObserver([&fileReads](const std::string&) { ++fileReads; });
     struct Change
     {
         const char* what;
@@ -134,13 +139,17 @@ TEST_F(KXSQLRefreshSkipTest, AChangedFileBaseReadsTheItemsOfItsChangedRecordsOnl
         SCOPED_TRACE(change.what);
         const int32 steps = CmdUtils::UndoStepCount(Doc());
         folder.Write("items.txt", change.file);
+        fileReads = 0;
         EXPECT_EQ(ItemsReadByARefresh(), change.itemsRead);
         EXPECT_EQ(Shown(), change.shown);
         EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps + change.steps);
+        EXPECT_EQ(fileReads, 1);
         EXPECT_EQ(ItemsReadByARefresh(), change.readAfter);
         EXPECT_EQ(ItemsReadByARefresh(), 0u);
+        EXPECT_EQ(fileReads, 1);
         EXPECT_EQ(CmdUtils::UndoStepCount(Doc()), steps + change.steps);
     }
+    SetFileBaseReadObserver(nullptr);
 }
 
 // A key that a changed file base now holds twice is named, though its item shows the same

@@ -10,6 +10,8 @@
 #include "KXSQLUpdate.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 using namespace kxsql::test;
@@ -51,6 +53,19 @@ protected:
         while (RecordFetchesRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The idle task's passes until the frame shows text, each fetch read before the next pass
+    // (as the 5 s between two passes give it); 6 at the most.
+    static int PassesUntilShown(const UIDRef& frame, const std::string& text)
+    {
+        int passes = 0;
+        while (TextOf(frame) != text && passes < 6)
+        {
+            RefreshOnce(KXSQLRecordFetch::kAside);
+            WaitForFetches();
+            ++passes;
+        }
+        return passes;
+    }
     int32 Steps() const
     {
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
@@ -83,10 +98,11 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_TRUE(RecordFetchesPending());
     EXPECT_EQ(Steps(), steps);
 
-    // The next pass takes the fetch: the item of the changed row alone, one undo step.
+    // The next pass takes the fetch: the item of the changed row alone, one undo step; having
+    // merged, it starts the next fetch all the same.
     const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.itemsRead, 1u);
-    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_TRUE(RecordFetchesPending());
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
     EXPECT_EQ(Steps(), steps + 1);
@@ -117,16 +133,66 @@ TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassAfterItChange
         const std::string name = "Blueberry " + std::to_string(before);
         ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
                                     "' WHERE Code = 'B';"));
-        int passes = 0;
-        while (TextOf(frames[1]) != name && passes < 6)
-        {
-            RefreshOnce(KXSQLRecordFetch::kAside);
-            WaitForFetches();
-            ++passes;
-        }
-        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(PassesUntilShown(frames[1], name), 2);
         EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
     }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Whatever the first pass after the change does (take a fetch and find nothing, take one and
+// merge another row, check a typed edit, merge an edited item), the changed row shows at the
+// second pass: a pass that merged still leaves the next pass the rows as they are after it.
+TEST_F(KXSQLServerRefreshAsideTest, AChangedRowShowsAtTheSecondPassWhateverTheFirstPassDid)
+{
+    ASSERT_TRUE(server->Execute("INSERT INTO kxtest.qm_refresh VALUES ('C', 'Cherry', NULL);"));
+    std::vector<UIDRef> frames;
+    for (const char* key : {"A", "B", "C"})
+        frames.push_back(LinkedFrame(document, int32(frames.size()), key, Settings()));
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    const struct
+    {
+        const char* firstPass;
+        // Made after the pass that started the pending fetch, before the change of row B.
+        std::function<void(int round)> before;
+        // Made after the change of row B, before the first pass.
+        std::function<void()> after;
+    } cases[] = {
+        {"takes the fetch, nothing changed", [](int) {}, [] {}},
+        {"takes the fetch and merges the row of C changed before",
+         [&](int round)
+         {
+             ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Cranberry " +
+                                         std::to_string(round) + "' WHERE Code = 'C';"));
+             RefreshOnce(KXSQLRecordFetch::kAside); // its fetch holds C's change
+             WaitForFetches();
+         },
+         [] {}},
+        {"checks an item typed into inside its value", [](int) {},
+         [&] { Insert(Story(frames[0]), 2, u"x"); }},
+        {"merges an item typed into outside its value", [](int) {},
+         [&] { Insert(Story(frames[0]), 0, u"x"); }},
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.firstPass);
+        ++round;
+        RefreshOnce(KXSQLRecordFetch::kAside); // starts the fetch the first case's pass takes
+        WaitForFetches();
+        c.before(round);
+        const std::string name = "Blueberry " + std::to_string(round);
+        ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = '" + name +
+                                    "' WHERE Code = 'B';"));
+        c.after();
+        const int32 steps = Steps();
+        EXPECT_EQ(PassesUntilShown(frames[1], name), 2);
+        EXPECT_GT(Steps(), steps);
+        // Settled again for the next case, every fetch dropped.
+        RefreshOpenDocuments();
+        RefreshOpenDocuments();
+    }
+    EXPECT_EQ(TextOf(frames[2]), "Cranberry 2");
     EXPECT_TRUE(Alerts().empty());
 }
 
@@ -147,14 +213,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AFrameWhosePictureIsMissingHoldsNoChangedRow
     }
     ASSERT_TRUE(
         server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Blackberry' WHERE Code = 'B';"));
-    int passes = 0;
-    while (TextOf(frames[1]) != "Blackberry" && passes < 6)
-    {
-        RefreshOnce(KXSQLRecordFetch::kAside);
-        WaitForFetches();
-        ++passes;
-    }
-    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(PassesUntilShown(frames[1], "Blackberry"), 2);
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "AppleApple");
 }
 
@@ -198,7 +257,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AfterAnEditTheEditedItemIsCheckedAtOnceAndAC
 
     const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.itemsRead, 2u);
-    EXPECT_FALSE(RecordFetchesPending());
+    EXPECT_TRUE(RecordFetchesPending()); // the next one, started after the merge
     EXPECT_EQ(TextOf(frames[1]) + TextOf(frames[3]), "BlackberryBlackberry");
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[2]), "ApxpleApple");
     EXPECT_EQ(Steps(), steps + 1);

@@ -3,11 +3,13 @@
 // an XML table with unclosed <ROW> tags; each built (build.jsx, the document saved) and then
 // refreshed (refresh.jsx: the file base read once for the pass), each at two sizes; then, in
 // one more process, the document's first pass and, after one record of the file changed, the
-// pass that shows it. It prints seconds and peak memory beyond the clean sample's run, per MB
+// pass that shows it and the pass after that one (which checks the item merged, the file
+// unchanged since). It prints seconds and peak memory beyond the clean sample's run, per MB
 // of file, and the growth from the small to the large size. Targets: time and memory grow
 // linearly (at most 1.25 times the growth of the file; the pass after one changed record at most
 // 1.15 times), the memory beyond the clean run (the passes' process too) is at most 3 times the
-// file, and the pass after one changed record takes at most 5% of the build.
+// file, the pass after one changed record takes at most 5% of the build, and so does the pass
+// after it (which reads no file: only the changed one is read).
 #include "HostileRuns.h"
 
 #include <sys/wait.h>
@@ -149,8 +151,9 @@ struct FileBaseRun
     Run build, refresh;
     double megabytes = 0; // of the file
     // In one more process: the document's first pass and, after one record changed, the pass
-    // that shows it (milliseconds as the script measured them; -1: none came).
-    long fullPass = -1, changedPass = -1;
+    // that shows it and the pass after it (milliseconds as the script measured them; -1: none
+    // came).
+    long fullPass = -1, changedPass = -1, passAfterChanged = -1;
     long passesPeakMegabytes = 0; // of that process
 };
 
@@ -171,7 +174,7 @@ void ChangeOneRecord(const fs::path& fileBase)
 }
 
 // The document's first pass, then (once the script has said so by saving `ready`) one record
-// changed and the passes run until one shows it.
+// changed and the passes run until one shows it, and one more.
 void PassAfterOneChangedRecord(const fs::path& folder, const fs::path& fileBase,
                                FileBaseRun& run)
 {
@@ -185,7 +188,8 @@ void PassAfterOneChangedRecord(const fs::path& folder, const fs::path& fileBase,
            "while (changed < 0 && Date.now() < end) {\n"
            "    start = Date.now();\n    app.runIdleTasks(5000);\n"
            "    if (doc.undoStepCount > steps) changed = Date.now() - start;\n}\n"
-           "$.writeln('passes: ' + full + ' ' + changed);\n";
+           "start = Date.now();\napp.runIdleTasks(5000);\nvar after = Date.now() - start;\n"
+           "$.writeln('passes: ' + full + ' ' + changed + ' ' + (changed < 0 ? -1 : after));\n";
     const fs::path ready = folder / "ready.indd";
     fs::remove(ready);
     const StartedRun started = StartPagehost(
@@ -200,7 +204,8 @@ void PassAfterOneChangedRecord(const fs::path& folder, const fs::path& fileBase,
     run.passesPeakMegabytes = passes.peakMegabytes;
     const std::size_t at = passes.said.find("passes: ");
     if (at != std::string::npos)
-        std::sscanf(passes.said.c_str() + at, "passes: %ld %ld", &run.fullPass, &run.changedPass);
+        std::sscanf(passes.said.c_str() + at, "passes: %ld %ld %ld", &run.fullPass,
+                    &run.changedPass, &run.passAfterChanged);
 }
 
 // build.jsx on the file base (the document saved), then refresh.jsx on the document.
@@ -247,11 +252,11 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
     const FileBaseRun clean = BuildAndRefresh(folder, folder / "clean.txt");
     std::printf("\nhostile file bases: build.jsx (document saved), then refresh.jsx; seconds and "
                 "peak memory beyond the clean sample's run (build %.2f s, %ld MB; refresh %.2f s, "
-                "%ld MB); then, in one more process, the first pass and the pass after one changed "
-                "record (clean: %ld and %ld ms, %ld MB)\n",
+                "%ld MB); then, in one more process, the first pass, the pass after one changed "
+                "record and the pass after it (clean: %ld, %ld and %ld ms, %ld MB)\n",
                 clean.build.seconds, clean.build.peakMegabytes, clean.refresh.seconds,
                 clean.refresh.peakMegabytes, clean.fullPass, clean.changedPass,
-                clean.passesPeakMegabytes);
+                clean.passAfterChanged, clean.passesPeakMegabytes);
     const struct
     {
         const char* what;
@@ -282,12 +287,12 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
             const long passesBeyond = beyond(r.passesPeakMegabytes, clean.passesPeakMegabytes);
             std::printf(
                 "%-26s %6.1f MB: build %6.2f s, +%5ld MB (%.1fx the file); refresh %6.2f s, "
-                "+%5ld MB (%.1fx); passes %ld ms, after one changed record %ld ms, +%5ld MB "
-                "(%.1fx); %s\n",
+                "+%5ld MB (%.1fx); passes %ld ms, after one changed record %ld ms, the pass after "
+                "it %ld ms, +%5ld MB (%.1fx); %s\n",
                 kind.what, r.megabytes, r.build.seconds, buildBeyond,
                 double(buildBeyond) / r.megabytes, r.refresh.seconds, refreshBeyond,
-                double(refreshBeyond) / r.megabytes, r.fullPass, r.changedPass, passesBeyond,
-                double(passesBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
+                double(refreshBeyond) / r.megabytes, r.fullPass, r.changedPass, r.passAfterChanged,
+                passesBeyond, double(passesBeyond) / r.megabytes, BuildOutcome(r.build).c_str());
             fs::remove(file);
         }
         // Whole runs, the fixed cost of a process included: linear work grows by at most the
@@ -306,6 +311,11 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
         const bool changedPassSmall = std::all_of(
             std::begin(runs), std::end(runs), [](const FileBaseRun& r)
             { return r.changedPass >= 0 && r.changedPass <= 50 * r.build.seconds; });
+        // The pass after it checks the one item merged, the file unchanged since: no read.
+        const bool passAfterSmall = std::all_of(
+            std::begin(runs), std::end(runs),
+            [](const FileBaseRun& r)
+            { return r.passAfterChanged >= 0 && r.passAfterChanged <= 50 * r.build.seconds; });
         const double worstMemory =
             std::max({double(beyond(runs[1].build.peakMegabytes, clean.build.peakMegabytes)),
                       double(beyond(runs[1].refresh.peakMegabytes, clean.refresh.peakMegabytes)),
@@ -316,11 +326,11 @@ void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t l
         std::printf("%-26s growth x%.1f: build time x%.1f, memory x%.1f; refresh time x%.1f; "
                     "changed pass x%.1f; linear (at most x%.1f, the changed pass x%.1f): %s; "
                     "memory at most 3x the file: %s (%.1fx); the changed pass at most 5%% of the "
-                    "build: %s\n",
+                    "build: %s; the pass after it at most 5%% of the build: %s\n",
                     kind.what, growth, buildTime, buildMemory, refreshTime, changedPassTime,
                     growth * 1.25, growth * 1.15, linear ? "met" : "NOT MET",
                     worstMemory <= 3.0 ? "met" : "NOT MET", worstMemory,
-                    changedPassSmall ? "met" : "NOT MET");
+                    changedPassSmall ? "met" : "NOT MET", passAfterSmall ? "met" : "NOT MET");
     }
 }
 
