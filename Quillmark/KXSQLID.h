@@ -16,6 +16,7 @@ inline constexpr PMIID IID_IKXSQLFACADE{0xEED05};
 inline constexpr PMIID IID_IKXSQLREMOTE{0xEED06};
 inline constexpr PMIID IID_IKXSQLPREFS{0xEED07};
 inline constexpr PMIID IID_IKXSQLMERGEDIGEST{0xEED08};
+inline constexpr PMIID IID_IKXSQLMERGEDVALUE{0xEED09};
 
 // Classes.
 inline constexpr ClassID kKXSQLScriptProviderBoss{0xEED03};
@@ -45,7 +46,9 @@ inline constexpr ImplementationID kKXSQLSetTagHilitedCmdImpl{0xEED1F};
 inline constexpr ImplementationID kKXSQLDataTagTextAdornmentImpl{0xEED20};
 inline constexpr ImplementationID kKXSQLPrefsImpl{0xEED21};
 inline constexpr ImplementationID kKXSQLMergeDigestPersistImpl{0xEED22};
+inline constexpr ImplementationID kKXSQLMergedValuePersistImpl{0xEED23};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");
 inline constexpr ScriptID kKXSQLNotReadScriptProperty = ScriptIDFromCode("SQnr");
+inline constexpr ScriptID kKXSQLWrittenBackScriptProperty = ScriptIDFromCode("SQwb");

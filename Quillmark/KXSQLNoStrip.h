@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 16> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 17> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,         kKXSQLDataPersistImpl,
     kKXSQLLblAdornmentImpl,       kKXSQLIdleTaskImpl,
@@ -14,4 +14,5 @@ inline constexpr std::array<ImplementationID, 16> kKXSQLRegisteredImplementation
     kKXSQLRemoteImpl,             kKXSQLSetTagHilitedCmdImpl,
     kKXSQLSetTagDisplayedCmdImpl, kKXSQLPrefsImpl,
     kKXSQLDataTagTextAdornmentImpl, kKXSQLMergeDigestPersistImpl,
+    kKXSQLMergedValuePersistImpl,
 };

@@ -44,10 +44,11 @@ constexpr ClassDescription kClasses[] = {
     {kKXSQLLblAdornmentBoss, kInvalidClass, kLblAdornmentInterfaces, "kKXSQLLblAdornmentBoss"},
 };
 
-// Every page item carries its data string and the digest of its last merge; the session
-// carries the refresh task.
+// Every page item carries its data string, the digest of its last merge and the value its last
+// merge gave a barcode or picture; the session carries the refresh task.
 constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl},
-                                              {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl}};
+                                              {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
+                                              {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};
@@ -63,6 +64,8 @@ constexpr AddInDescription kAddIns[] = {
 constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kKXSQLDataScriptProperty, "kxsqlData", kKXSQLScriptProviderBoss, kPageItemBoss},
     {kKXSQLNotReadScriptProperty, "kxsqlNotRead", kKXSQLScriptProviderBoss, kPageItemBoss, true},
+    {kKXSQLWrittenBackScriptProperty, "kxsqlWrittenBack", kKXSQLScriptProviderBoss, kPageItemBoss,
+     true},
 };
 
 } // namespace

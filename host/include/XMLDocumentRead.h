@@ -35,12 +35,12 @@ namespace detail
 
 // The document libxml2 gave, or nothing and the reason when it reported an error (namespace
 // prefixes that are not declared leave a sound document, as before namespaces).
-inline Document Checked(Document doc, bool wellFormed, std::string& error)
+inline bool ParsedWell(bool wellFormed, std::string& error)
 {
     const xmlError* last = xmlGetLastError();
-    if (doc != nullptr && wellFormed &&
+    if (wellFormed &&
         (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
-        return doc;
+        return true;
     error = "is not well-formed XML";
     if (last != nullptr && last->message != nullptr)
     {
@@ -49,7 +49,12 @@ inline Document Checked(Document doc, bool wellFormed, std::string& error)
             message.pop_back();
         error += " (line " + std::to_string(last->line) + ": " + Excerpt(message) + ")";
     }
-    return nullptr;
+    return false;
+}
+
+inline Document Checked(Document doc, bool wellFormed, std::string& error)
+{
+    return ParsedWell(doc != nullptr && wellFormed, error) ? std::move(doc) : nullptr;
 }
 
 inline constexpr int kReadOptions =
@@ -207,6 +212,55 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
     Document doc(parser->myDoc);
     parser->myDoc = nullptr;
     return detail::Checked(std::move(doc), wellFormed, error);
+}
+
+// Whether `bytes` hold a well-formed document by the rule, read as ReadDocument reads it but
+// without building a tree: memory stays bounded by the depth of its elements and the names it
+// uses, whatever its size. false with `error` as ReadDocument gives it.
+inline bool IsWellFormed(std::string_view bytes, std::string& error)
+{
+    if (const std::string problem = RuleProblemInBytes(bytes, RuleLimits{}); !problem.empty())
+    {
+        error = problem;
+        return false;
+    }
+    if (bytes.size() > std::size_t(INT_MAX))
+    {
+        error = "is too large for the XML parser";
+        return false;
+    }
+    xmlResetLastError();
+    std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
+        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+    if (parser == nullptr || parser->sax == nullptr)
+    {
+        error = "cannot be read: the XML parser could not be made";
+        return false;
+    }
+    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
+    // The parser checks what it reads; none of its callbacks keeps anything.
+    xmlSAXHandler& sax = *parser->sax;
+    sax.internalSubset = nullptr;
+    sax.externalSubset = nullptr;
+    sax.entityDecl = nullptr;
+    sax.notationDecl = nullptr;
+    sax.attributeDecl = nullptr;
+    sax.elementDecl = nullptr;
+    sax.unparsedEntityDecl = nullptr;
+    sax.startDocument = nullptr;
+    sax.endDocument = nullptr;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.startElementNs = nullptr;
+    sax.endElementNs = nullptr;
+    sax.reference = nullptr;
+    sax.characters = nullptr;
+    sax.ignorableWhitespace = nullptr;
+    sax.cdataBlock = nullptr;
+    sax.processingInstruction = nullptr;
+    sax.comment = nullptr;
+    xmlParseDocument(parser.get());
+    return detail::ParsedWell(parser->wellFormed != 0, error);
 }
 
 // The document in `bytes`; nothing when it is refused or not well-formed, and in `error` the
