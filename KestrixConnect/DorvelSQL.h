@@ -80,6 +80,8 @@ public:
     SQLRecordSession& operator=(const SQLRecordSession&) = delete;
 
     bool IsOpen() const;
+    // The server's or the client's words for the last statement that failed (or the connection).
+    std::string LastError() const;
     int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

@@ -508,6 +508,11 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
     return 0;
 }
 
+std::string ODBCRecordSession::LastError() const
+{
+    return m_state->connection.LastDiagnostic();
+}
+
 int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
                                         const PMString& key, const PMString& groupField,
                                         const PMString& groupContents,

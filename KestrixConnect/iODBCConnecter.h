@@ -67,6 +67,8 @@ public:
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,
                          const WideString& wordStyling, WideString& out);
+    // The driver's first diagnostic of the last failure.
+    std::string LastError() const;
 
 private:
     struct State;

@@ -268,14 +268,20 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
     case Read::kFailed:
         if (!source.reachable)
             return notWrittenBySource();
+    {
         // The source answers but not for this record: a lock held past the wait, or a
-        // connection lost. Not waited for again in this pass.
+        // connection lost. Not waited for again in this pass; the check says why.
         source.locked = true;
-        source.lockedWhy = PMString("the record could not be read to compare it with the page (the "
-                                    "base did not answer in time: another user may hold it "
-                                    "locked)");
+        PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
+                                 : PMString();
+        if (why.empty())
+            why = WhyUnreadable(source.settings);
+        source.lockedWhy = PMString(
+            "the record could not be read to compare it with the page (" +
+            (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
+    }
     case Read::kNoRecord:
         Named(key, field, "the record is no longer in the base");
         return Outcome::kNotWritten;
