@@ -387,10 +387,12 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
         DeletePageItems(UIDList(UIDRef(db, hierarchy->GetChildUID(0))));
     }
     // What the frame now shows of the record is kept when the merge changed it, linked it, or
-    // found the record's name changed; a refresh that changes nothing dirties nothing.
+    // found the record's name changed; a refresh that changes nothing dirties nothing. A barcode
+    // (a graphic frame too) keeps its digits (UpdateBarItem).
     const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
-    const bool remember = relink || plan.storesLink || plan.clears || plan.swaps ||
-                          (kept && (kept->key != key || kept->value != plan.name));
+    const bool remember = !IsBarCode(item) &&
+                          (relink || plan.storesLink || plan.clears || plan.swaps ||
+                           (kept && (kept->key != key || kept->value != plan.name)));
     if (!plan.swaps)
     {
         if (remember)

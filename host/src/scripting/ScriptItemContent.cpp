@@ -86,8 +86,9 @@ duk_ret_t SetItemContents(duk_context* ctx)
 }
 
 // item.place(path): the picture file in the graphic frame, in place of what it held, as a person
-// places one into a selected frame: one undo step, at the picture's own size. The frame keeps
-// its data (a linked frame its link); nothing changes when the file cannot be placed.
+// places one into a selected frame: one undo step, at the picture's own size, linked to the file
+// by its path with links followed. The frame keeps its data (a linked frame its link); nothing
+// changes when the file cannot be placed.
 duk_ret_t ItemPlace(duk_context* ctx)
 {
     RefuseChangesWhileResponding();
@@ -99,8 +100,12 @@ duk_ret_t ItemPlace(duk_context* ctx)
     IDFile file;
     URI uri;
     Utils<IURIUtils> uris;
+    // The file itself, its folders' links followed, as the link of the picture names it.
     std::error_code ignored;
-    const std::string absolute = std::filesystem::absolute(path.GetUTF8String(), ignored).string();
+    const std::string absolute =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path.GetUTF8String(), ignored),
+                                          ignored)
+            .string();
     if (!FileUtils::PMStringToIDFile(PMString(absolute.c_str()), file) || !uris ||
         !uris->IDFileToURI(file, uri))
         throw std::runtime_error("place: " + std::string(path.GrabCString()) + " names no file");
