@@ -18,6 +18,7 @@
 #include "TextExcerpt.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -408,8 +409,10 @@ bool KXSQLWriteBackPass::Report()
         if (source.reachable && !source.refusesWrites)
             continue;
         const std::string cause = source.cause.GetUTF8String();
+        std::string name = SourceName(source);
+        name.front() = char(std::toupper(static_cast<unsigned char>(name.front())));
         lines.push_back(source.notWritten == 0
-                            ? SourceName(source) + " could not be read: " + cause
+                            ? name + " could not be read: " + cause
                             : Edits(source.notWritten) + " not written back to " +
                                   SourceName(source) + ": " + cause);
     }
