@@ -400,6 +400,10 @@ bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string
 bool Spliced(const Units& u, const std::vector<Splice>& splices, bool utf8, std::string& out)
 {
     out.clear();
+    std::size_t grown = 0;
+    for (const Splice& s : splices)
+        grown += 4 * s.text.size();
+    out.reserve(u.bytes.size() + grown);
     std::size_t copied = 0;
     std::string encoded;
     for (const Splice& s : splices)
@@ -425,6 +429,8 @@ std::u16string ExpectedText(const DorvelTable::TableText& table, const RecordsOf
 {
     const std::u16string_view text = table.Text();
     std::u16string expected;
+    // One allocation: a text of many megabytes grown by appends is copied again at each growth.
+    expected.reserve(text.size() + lines.size() * (value.size() + 1) + 16);
     std::size_t copied = 0;
     std::vector<std::u16string_view> fields;
     for (const auto& [i, record] : lines)
