@@ -4,6 +4,7 @@
 // merged from, in the form the field holds; the refresh keeps such an edit until its value
 // changes in the record. What the base holds afterwards and what the user is told.
 #include "QuillmarkFixture.h"
+#include "WriteBackEdits.h"
 
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
@@ -26,7 +27,7 @@ using namespace kxsql::test;
 namespace
 {
 
-const char* const kEan13 = "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;";
+const char* const kEan13 = kEan13Options;
 const char* const kTable =
     "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330145\r\nB2\tAB123\t400638133393\r\n";
 
@@ -104,11 +105,7 @@ protected:
         return path.GetUTF8String();
     }
 
-    static InterfacePtr<IKxBarsRemote> Engine()
-    {
-        return InterfacePtr<IKxBarsRemote>(
-            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    }
+    static InterfacePtr<IKxBarsRemote> Engine() { return BarcodeEngine(); }
     // A barcode linked to the record of key and merged from it (drawn anew from the design's
     // sample digits), as a build leaves it.
     UIDRef MergedBarcode(const char* key)
@@ -126,17 +123,10 @@ protected:
     }
     // The user makes a barcode of digits in the barcode's place, as the barcode dialog replaces
     // a selected barcode: the old one's link goes with it.
-    UIDRef Replace(const UIDRef& barcode, const char* digits)
+    UIDRef Replace(const UIDRef& barcode, const std::string& digits)
     {
-        UIDRef made, where = SpreadLayer(document);
-        Engine()->CreateBarCode(kEan13, digits, 100, 300, 300, 360, made, where, 1, "");
-        EXPECT_NE(made.GetDataBase(), nullptr);
-        InterfacePtr<IKXSQLData>(made, UseDefaultIID())
-            ->Set(InterfacePtr<IKXSQLData>(barcode, UseDefaultIID())->Get());
-        InterfacePtr<IKXSQLMergedValue>(made, UseDefaultIID())
-            ->Set(InterfacePtr<IKXSQLMergedValue>(barcode, UseDefaultIID())->Get());
-        EXPECT_EQ(DeletePageItems(UIDList(barcode)), kSuccess);
-        return made;
+        return ReplaceAsTheDialogDoes(barcode, SpreadLayer(document), digits,
+                                      PMRect(100, 300, 300, 360));
     }
     static std::string Digits(const UIDRef& barcode)
     {

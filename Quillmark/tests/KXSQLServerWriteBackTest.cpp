@@ -4,6 +4,7 @@
 // EANs, a data source that refuses updates. What the base holds afterwards and what the user is
 // told (the palette's action answers false when an edit was not written).
 #include "QuillmarkFixture.h"
+#include "WriteBackEdits.h"
 
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
@@ -27,7 +28,7 @@ using kxco::test::MariaDBServer;
 namespace
 {
 
-const char* const kEan13 = "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;";
+const char* const kEan13 = kEan13Options;
 
 class KXSQLServerWriteBackTest : public QuillmarkTest
 {
@@ -121,11 +122,7 @@ protected:
     // Types text at the start of the frame's first value.
     void Type(const UIDRef& frame, const std::u16string& text) { Insert(Story(frame), 1, text); }
 
-    static InterfacePtr<IKxBarsRemote> Engine()
-    {
-        return InterfacePtr<IKxBarsRemote>(
-            static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    }
+    static InterfacePtr<IKxBarsRemote> Engine() { return BarcodeEngine(); }
     // A barcode of the record's EAN, as a build draws it from the design's sample.
     UIDRef MergedBarcode(const std::string& settings, const std::string& key)
     {
@@ -145,14 +142,8 @@ protected:
     // A barcode of digits in the barcode's place, as the barcode dialog replaces it.
     UIDRef Replace(const UIDRef& barcode, const std::string& digits)
     {
-        UIDRef made, where = SpreadLayer(document);
-        Engine()->CreateBarCode(kEan13, digits.c_str(), 100, 300, 300, 360, made, where, 1, "");
-        InterfacePtr<IKXSQLData>(made, UseDefaultIID())
-            ->Set(InterfacePtr<IKXSQLData>(barcode, UseDefaultIID())->Get());
-        InterfacePtr<IKXSQLMergedValue>(made, UseDefaultIID())
-            ->Set(InterfacePtr<IKXSQLMergedValue>(barcode, UseDefaultIID())->Get());
-        EXPECT_EQ(DeletePageItems(UIDList(barcode)), kSuccess);
-        return made;
+        return ReplaceAsTheDialogDoes(barcode, SpreadLayer(document), digits,
+                                      PMRect(100, 300, 300, 360));
     }
 
     // The palette's write-back of the document; whether every edit was written.

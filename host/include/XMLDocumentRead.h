@@ -136,6 +136,28 @@ inline void WatchEveryCallback(xmlSAXHandler& sax)
     };
 }
 
+using Parser = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
+
+// A parser of bytes with the suite's options, as xmlReadMemory makes one; nil with `error` when
+// bytes are too many for libxml2 or the parser cannot be made. The last error is forgotten.
+inline Parser MemoryParser(std::string_view bytes, std::string& error)
+{
+    if (bytes.size() > std::size_t(INT_MAX))
+    {
+        error = "is too large for the XML parser";
+        return nullptr;
+    }
+    xmlResetLastError();
+    Parser parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+    if (parser == nullptr || parser->sax == nullptr)
+    {
+        error = "cannot be read: the XML parser could not be made";
+        return nullptr;
+    }
+    xmlCtxtUseOptions(parser.get(), kReadOptions);
+    return parser;
+}
+
 } // namespace detail
 
 // What a reader that runs for a caller with limits of its own gives the parse.
@@ -173,28 +195,17 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         error = problem;
         return nullptr;
     }
-    if (bytes.size() > std::size_t(INT_MAX))
-    {
-        error = "is too large for the XML parser";
-        return nullptr;
-    }
     const std::size_t tree = EstimatedTreeBytes(counts, bytes.size());
-    if (limits.mayHold && !limits.mayHold(tree))
+    if (bytes.size() <= std::size_t(INT_MAX) && limits.mayHold && !limits.mayHold(tree))
     {
         error = "needs about " + std::to_string(tree >> 20) +
                 " MB to be read, more than it may take now";
         return nullptr;
     }
-    xmlResetLastError();
     // As xmlReadMemory, with every node watched.
-    std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-    if (parser == nullptr || parser->sax == nullptr)
-    {
-        error = "cannot be read: the XML parser could not be made";
+    detail::Parser parser = detail::MemoryParser(bytes, error);
+    if (parser == nullptr)
         return nullptr;
-    }
-    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
     detail::ParseWatch watch;
     if (limits.mustStop)
     {
@@ -224,20 +235,9 @@ inline bool IsWellFormed(std::string_view bytes, std::string& error)
         error = problem;
         return false;
     }
-    if (bytes.size() > std::size_t(INT_MAX))
-    {
-        error = "is too large for the XML parser";
+    detail::Parser parser = detail::MemoryParser(bytes, error);
+    if (parser == nullptr)
         return false;
-    }
-    xmlResetLastError();
-    std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-    if (parser == nullptr || parser->sax == nullptr)
-    {
-        error = "cannot be read: the XML parser could not be made";
-        return false;
-    }
-    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
     // The parser checks what it reads; none of its callbacks keeps anything.
     xmlSAXHandler& sax = *parser->sax;
     sax.internalSubset = nullptr;
