@@ -9,8 +9,8 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IKxBarsRemote.h"
-#include "InterfacePtr.h"
 #include "ImplementationFactory.h"
+#include "InterfacePtr.h"
 #include "KXSQLRubberBox.h"
 #include "KxBarsConstruction.h"
 #include "KxBarsDrawing.h"
@@ -124,8 +124,8 @@ public:
     {
         // Any area with height: the symbol does not depend on its size.
         KxBarCodeData data;
-        if (!BuildBarCodeData(digits, myGetLine(settings, PlatformChar(';'), 1), settings, false,
-                              0, 0, 100, 100, data)
+        if (!BuildBarCodeData(digits, myGetLine(settings, PlatformChar(';'), 1), settings, false, 0,
+                              0, 100, 100, data)
                  .IsEmpty())
             return PMString();
         PMString symbol = data.digits;

@@ -500,8 +500,7 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
-        return {kKXCOWriteRefused,
-                Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str())};
+        return {kKXCOWriteRefused, Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str())};
     }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());

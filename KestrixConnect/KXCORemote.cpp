@@ -218,7 +218,8 @@ public:
         const Settings s(settings);
         KXCOWriteResult written;
         if (s.Type() == kMySQL)
-            written = WriteFieldSQL(value, field, key, s[1], s.Port(), s[3], s[4], s[5], s[6], s[7]);
+            written =
+                WriteFieldSQL(value, field, key, s[1], s.Port(), s[3], s[4], s[5], s[6], s[7]);
         else if (s.Type() == kODBC)
             written = WriteFieldODBC(value, field, key, s[3], s[4], s[11], s[6], s[7], false);
         else if (s.Type() == kFile)

@@ -1,8 +1,8 @@
 #include "iODBCConnecter.h"
 
 #include "CAlert.h"
-#include "IKXCORemote.h"
 #include "DorvelUniCode.h"
+#include "IKXCORemote.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOText.h"
@@ -421,7 +421,8 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
                 PMString("Cannot connect to " + source + DiagnosticOf(connection) + ".")};
     std::vector<ColumnKind> kinds;
     auto columns = connection.Columns(table.GetUTF16String(), &kinds);
-    const PMString unknown = PMString("Unknown table or field: ") + table + " " + field + " " + idField;
+    const PMString unknown =
+        PMString("Unknown table or field: ") + table + " " + field + " " + idField;
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return {kKXCOWriteRefused, unknown};
     if (!Contains(*columns, field.GetUTF16String()))

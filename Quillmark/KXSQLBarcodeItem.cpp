@@ -9,9 +9,9 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IHierarchyCmdData.h"
+#include "IKxBarsRemote.h"
 #include "IPageItemTypeUtils.h"
 #include "ISwatchList.h"
-#include "IKxBarsRemote.h"
 #include "KXSQLMergedValue.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
@@ -183,9 +183,11 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
     // value changed (back to what it shows); a refresh that changes nothing dirties nothing.
     if (const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
         compared == Digits::kShown &&
-        (relink || (kept && (kept->key != key || !SameBarcodeSymbol(BarcodeOptions(barData),
-                                                                    PMString(kept->value), digits)))))
-        RememberMergedValue(item, {key, WideString(digits), WideString(myGetLine(barData, ';', 10))});
+        (relink ||
+         (kept && (kept->key != key ||
+                   !SameBarcodeSymbol(BarcodeOptions(barData), PMString(kept->value), digits)))))
+        RememberMergedValue(item,
+                            {key, WideString(digits), WideString(myGetLine(barData, ';', 10))});
     if (compared != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;

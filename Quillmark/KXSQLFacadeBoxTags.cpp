@@ -51,20 +51,19 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     if (text == ShownTagValue(tag.GetValue()))
         return;
     const WideString merged(tag.GetValue());
-    pass.WriteEdit(tag.GetTable(), tag.GetKey(), PMString(name),
-                   [&](const WideString& header, const WideString& record)
-                   {
-                       const WideString now = MergedFieldValue(header, record, name);
-                       const WideString shown = ShownTagValue(PMString(now));
-                       if (shown == text)
-                           return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kHeld,
-                                                                {}, {}};
-                       if (now != merged)
-                           return KXSQLWriteBackPass::Judgement{
-                               KXSQLWriteBackPass::Verdict::kChanged, {}, shown};
-                       return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kWrite,
-                                                            text, {}};
-                   });
+    pass.WriteEdit(
+        tag.GetTable(), tag.GetKey(), PMString(name),
+        [&](const WideString& header, const WideString& record)
+        {
+            const WideString now = MergedFieldValue(header, record, name);
+            const WideString shown = ShownTagValue(PMString(now));
+            if (shown == text)
+                return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kHeld, {}, {}};
+            if (now != merged)
+                return KXSQLWriteBackPass::Judgement{
+                    KXSQLWriteBackPass::Verdict::kChanged, {}, shown};
+            return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kWrite, text, {}};
+        });
 }
 
 void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,

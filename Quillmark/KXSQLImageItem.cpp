@@ -390,9 +390,9 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
     // found the record's name changed; a refresh that changes nothing dirties nothing. A barcode
     // (a graphic frame too) keeps its digits (UpdateBarItem).
     const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
-    const bool remember = !IsBarCode(item) &&
-                          (relink || plan.storesLink || plan.clears || plan.swaps ||
-                           (kept && (kept->key != key || kept->value != plan.name)));
+    const bool remember =
+        !IsBarCode(item) && (relink || plan.storesLink || plan.clears || plan.swaps ||
+                             (kept && (kept->key != key || kept->value != plan.name)));
     if (!plan.swaps)
     {
         if (remember)

@@ -2,12 +2,12 @@
 // (stored field order, nothing split or checked), 'SQnr', why the refresh could not read the
 // base of its record, and 'SQwb', what the document's last write-back did with its edits.
 #include "IKXSQLData.h"
-#include "KXSQLIdleTask.h"
-#include "KXSQLSharedUtils.h"
-#include "KXSQLWriteBackPass.h"
 #include "IScriptErrorUtils.h"
 #include "IScriptProvider.h"
 #include "ImplementationFactory.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
 #include <vector>

@@ -88,7 +88,7 @@ std::vector<std::pair<const IDataBase*, PMString>> OpenDocuments()
     std::vector<std::pair<const IDataBase*, PMString>> open;
     ISession* session = GetExecutionContextSession();
     InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                               : nullptr);
+                                                              : nullptr);
     InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
     for (int32 i = 0; documents != nullptr && i < documents->GetDocCount(); ++i)
         if (IDocument* document = documents->GetNthDoc(i))
@@ -198,7 +198,7 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
         WideString columns;
         m_session->GetColumnList(connection, WideString(), columns);
         columns.Append(myGetLine(source.settings, ';', 10) == kMySQL ? "LOOP\rLINECOUNTER\r"
-                                                                      : "\rLOOP\rLINECOUNTER\r");
+                                                                     : "\rLOOP\rLINECOUNTER\r");
         source.header = columns;
     }
     header = *source.header;
@@ -246,8 +246,7 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
 
 KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settings,
                                                           const PMString& key,
-                                                          const PMString& field,
-                                                          const Judge& judge)
+                                                          const PMString& field, const Judge& judge)
 {
     Source& source = SourceOf(settings);
     const auto notWrittenBySource = [&]()
@@ -269,20 +268,20 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
     case Read::kFailed:
         if (!source.reachable)
             return notWrittenBySource();
-    {
-        // The source answers but not for this record: a lock held past the wait, or a
-        // connection lost. Not waited for again in this pass; the check says why.
-        source.locked = true;
-        PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
-                                 : PMString();
-        if (why.empty())
-            why = WhyUnreadable(source.settings);
-        source.lockedWhy = PMString(
-            "the record could not be read to compare it with the page (" +
-            (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
-        Named(key, field, source.lockedWhy.GetUTF8String());
-        return Outcome::kNotWritten;
-    }
+        {
+            // The source answers but not for this record: a lock held past the wait, or a
+            // connection lost. Not waited for again in this pass; the check says why.
+            source.locked = true;
+            PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
+                                     : PMString();
+            if (why.empty())
+                why = WhyUnreadable(source.settings);
+            source.lockedWhy = PMString(
+                "the record could not be read to compare it with the page (" +
+                (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
+            Named(key, field, source.lockedWhy.GetUTF8String());
+            return Outcome::kNotWritten;
+        }
     case Read::kNoRecord:
         Named(key, field, "the record is no longer in the base");
         return Outcome::kNotWritten;
@@ -324,8 +323,9 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
     case kKXCORecordLocked:
         // A table locked for long would cost a wait per value: one is enough.
         source.locked = true;
-        source.lockedWhy = PMString("another user held the record locked longer than a write waits (" +
-                                    reason.GetUTF8String() + ")");
+        source.lockedWhy =
+            PMString("another user held the record locked longer than a write waits (" +
+                     reason.GetUTF8String() + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     case kKXCOValueRefused:
@@ -389,7 +389,8 @@ bool KXSQLWriteBackPass::Report()
         summary = "No linked value was edited: nothing was written back.";
     else
     {
-        summary = written == 0 ? std::string("No edit was written back") : Edits(written) + " written back";
+        summary = written == 0 ? std::string("No edit was written back")
+                               : Edits(written) + " written back";
         std::vector<const Source*> to;
         for (const Source& source : m_sources)
             if (source.written > 0)

@@ -94,12 +94,12 @@ private:
     {
         PMString settings;
         bool reachable = true;
-        PMString cause;        // why it was not reached, or why it refused writes
+        PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
-        bool locked = false;   // a lock was held past the wait: not waited for again
+        bool locked = false; // a lock was held past the wait: not waited for again
         PMString lockedWhy;
         int32 written = 0;
-        int32 notWritten = 0;  // edits not written because of the source as a whole
+        int32 notWritten = 0; // edits not written because of the source as a whole
         // Reads of a source other than a file base: its header, read once.
         std::optional<WideString> header;
     };

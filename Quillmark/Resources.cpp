@@ -46,9 +46,10 @@ constexpr ClassDescription kClasses[] = {
 
 // Every page item carries its data string, the digest of its last merge and the value its last
 // merge gave a barcode or picture; the session carries the refresh task.
-constexpr InterfaceEntry kPageItemAddIns[] = {{IID_IKXSQLDATA, kKXSQLDataPersistImpl},
-                                              {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
-                                              {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl}};
+constexpr InterfaceEntry kPageItemAddIns[] = {
+    {IID_IKXSQLDATA, kKXSQLDataPersistImpl},
+    {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
+    {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};

@@ -7,20 +7,20 @@
 // about 3). Prints its
 // figures; run by hand (bin/KXSQLWriteBackBenchmark [pairs [MB...]]), never a test.
 #include "BenchmarkRuns.h"
+#include "CmdUtils.h"
 #include "CreateObject.h"
 #include "IDocument.h"
 #include "IKXCORemote.h"
 #include "IKXSQLRemote.h"
+#include "ILayerList.h"
+#include "IPageItems.h"
+#include "ISpreadList.h"
+#include "ITextFrameData.h"
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextMerge.h"
-#include "CmdUtils.h"
-#include "ILayerList.h"
-#include "ITextFrameData.h"
-#include "ISpreadList.h"
-#include "IPageItems.h"
 #include "Utils.h"
 #include "objectmodel/Host.h"
 
@@ -41,10 +41,12 @@ constexpr int kLinkedItems = 200;
 // The values of row id of the benchmark's tables (bench::TableFile's rows).
 std::vector<std::string> RowValues(std::size_t id)
 {
-    return {std::to_string(id), "Caf\xC3\xA9 item " + std::to_string(id % 977),
+    return {std::to_string(id),
+            "Caf\xC3\xA9 item " + std::to_string(id % 977),
             std::to_string(id % 100) + "." + std::to_string(id % 10) + "5",
             "Stainless steel bolt, zinc plated, M" + std::to_string(id % 24),
-            std::to_string(id * 7 % 1000), "Group " + std::to_string(id % 13)};
+            std::to_string(id * 7 % 1000),
+            "Group " + std::to_string(id % 13)};
 }
 const std::vector<std::string> kFields = {"ID", "Name", "Price", "Description", "Stock", "Group"};
 
@@ -116,8 +118,9 @@ std::size_t WriteBack(const fs::path& file, const fs::path& user)
         std::string record;
         for (const std::string& value : RowValues(std::size_t(i)))
             record += value + "\r";
-        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(
-            ::GetUIDRef(spreadLayer.get()), PMRect(0, i * 2, 200, i * 2 + 20), WideString("[Name]"));
+        const UIDRef frame = Utils<ITextUtils>()->CreateTextFrame(::GetUIDRef(spreadLayer.get()),
+                                                                  PMRect(0, i * 2, 200, i * 2 + 20),
+                                                                  WideString("[Name]"));
         ITextModel* story = GetTextModelFromFrame(frame);
         const std::string key = std::to_string(i);
         handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
@@ -144,12 +147,14 @@ std::size_t WriteBack(const fs::path& file, const fs::path& user)
 
 int main(int argc, char** argv)
 {
-    const fs::path user = fs::temp_directory_path() / ("kxsql-writeback-bench-" + std::to_string(::getpid()));
+    const fs::path user =
+        fs::temp_directory_path() / ("kxsql-writeback-bench-" + std::to_string(::getpid()));
     fs::create_directories(user);
     if (argc == 4 && std::string(argv[1]) == "--once")
     {
         const std::string what = argv[2];
-        const std::size_t done = what == "read" ? BuildRead(argv[3], user) : WriteBack(argv[3], user);
+        const std::size_t done =
+            what == "read" ? BuildRead(argv[3], user) : WriteBack(argv[3], user);
         fs::remove_all(user);
         return done > 0 ? 0 : 1;
     }

@@ -116,8 +116,8 @@ protected:
         WideString header, record;
         Record(key, header, record);
         UIDRef merged(nullptr, kInvalidUID);
-        UpdateBarItem(merged, sample, where, header, record, document.GetDataBase(), doc.get(),
-                      key, settings.c_str(), false, false, "", "");
+        UpdateBarItem(merged, sample, where, header, record, document.GetDataBase(), doc.get(), key,
+                      settings.c_str(), false, false, "", "");
         EXPECT_NE(merged.GetDataBase(), nullptr);
         return merged;
     }
@@ -155,16 +155,19 @@ TEST_F(KXSQLGraphicsWriteBackTest, OnlyAnEditedValueIsWrittenAndOnlyIntoItsOwnFi
     EXPECT_TRUE(WriteBack());
     EXPECT_EQ(Table(), kTable);
     EXPECT_EQ(fs::last_write_time(base), untouched);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
 
     Place(frame, "images/CD456.png");
     EXPECT_TRUE(WriteBack());
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
     EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to " + FileName() + "."});
 
     // Written, it is no edit any more.
     EXPECT_TRUE(WriteBack());
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
 }
 
 // Another user changed the records after the catalogue was built: the catalogue, written back
@@ -178,17 +181,19 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
     folder.Write("base/items.txt", newer);
     EXPECT_TRUE(WriteBack());
     EXPECT_EQ(Table(), newer);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
 
     Place(frame, "images/CD456.png");
     const UIDRef edited = Replace(barcode, "400638133393"); // B2's digits retyped: no edit
     EXPECT_FALSE(WriteBack());
     EXPECT_EQ(Table(), newer);
     ASSERT_EQ(Alerts().size(), 1u);
-    EXPECT_EQ(Alerts()[0],
-              "No edit was written back; 1 edit was not written back:\rpage 1, record \"A1\", field "
-              "\"Picture\": the base holds \"XY999\", changed by someone else since the page showed "
-              "its value; the edit stays on the page");
+    EXPECT_EQ(
+        Alerts()[0],
+        "No edit was written back; 1 edit was not written back:\rpage 1, record \"A1\", field "
+        "\"Picture\": the base holds \"XY999\", changed by someone else since the page showed "
+        "its value; the edit stays on the page");
     EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
     EXPECT_EQ(Digits(edited), "400638133393");
 }
@@ -239,13 +244,15 @@ TEST_F(KXSQLGraphicsWriteBackTest, EditsThatCannotBeWrittenAreNamedAndCounted)
     folder.Write("base/items.txt", "Code\tPicture\tEAN\r\nB2\tAB123\t400638133393\r\nC3\tAB123\t"
                                    "400638133393\r\n");
     EXPECT_FALSE(WriteBack());
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nB2\tAB123\t400638133393\r\nC3\tXY999\t400638133393\r\n");
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nB2\tAB123\t400638133393\r\nC3\tXY999\t400638133393\r\n");
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_EQ(Alerts()[0],
               "1 edit was written back to " + FileName() +
                   "; 2 edits were not written back:\rpage 1, record \"A1\", field \"Picture\": the "
                   "record is no longer in the base\rpage 1, record \"B2\", field \"Picture\": the "
-                  "picture \"" + folder.Text("other/EF789.png") + "\" is not in the image folder \"" +
+                  "picture \"" +
+                  folder.Text("other/EF789.png") + "\" is not in the image folder \"" +
                   folder.Text("images") + "/\", so no record value can name it");
 
     // A field renamed in the base: named as well.
@@ -274,8 +281,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFileBaseThatRefusesWritesIsToldOnce)
     const std::string refusal = "The file base " + base + " was not updated: the file is read-only";
     EXPECT_EQ(Alerts(), (std::vector<std::string>{refusal, "No edit was written back; 2 edits were "
                                                            "not written back:\r2 edits were not "
-                                                           "written back to " + FileName() + ": " +
-                                                           refusal}));
+                                                           "written back to " +
+                                                               FileName() + ": " + refusal}));
 }
 
 TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)
@@ -285,7 +292,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)
     {
         if (const std::string why = kx::test::EnterPrivateMountNamespace(); !why.empty())
             GTEST_SKIP() << why;
-        if (const std::string why = kx::test::MountSmallDisk(folder.Text("base"), "64k"); !why.empty())
+        if (const std::string why = kx::test::MountSmallDisk(folder.Text("base"), "64k");
+            !why.empty())
             GTEST_SKIP() << why;
         folder.Write("base/items.txt", kTable);
         std::ofstream(folder.Path("base/filler"), std::ios::binary)
@@ -309,7 +317,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)
     const std::string refusal = "The file base " + base + " was not updated: it could not be saved";
     EXPECT_TRUE(alerts[0].starts_with(refusal)) << alerts[0];
     EXPECT_TRUE(alerts[1].starts_with("No edit was written back; 2 edits were not written back:\r2 "
-                                      "edits were not written back to " + FileName() + ": " + refusal))
+                                      "edits were not written back to " +
+                                      FileName() + ": " + refusal))
         << alerts[1];
 }
 
@@ -329,8 +338,9 @@ TEST_F(KXSQLGraphicsWriteBackTest, TheRefreshKeepsAnEditUntilItsValueChangesInTh
     EXPECT_EQ(Digits(items.GetRef(1)), "978020137962");
 
     // The record's other values change: the edits stay.
-    folder.Write("base/items.txt", "Code\tPicture\tEAN\tNote\r\nA1\tAB123\t4006381330145\tnew\r\nB2\t"
-                                   "AB123\t400638133393\tnew\r\n");
+    folder.Write("base/items.txt",
+                 "Code\tPicture\tEAN\tNote\r\nA1\tAB123\t4006381330145\tnew\r\nB2\t"
+                 "AB123\t400638133393\tnew\r\n");
     RefreshOpenDocuments();
     EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
     EXPECT_EQ(Digits(items.GetRef(1)), "978020137962");
@@ -362,10 +372,12 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStoppedPassCountsWhatItWrote)
     kx::ClearRecordedAlerts();
     Remote()->RemoteUpdateBaseFromList(doc.get(), items);
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
     EXPECT_EQ(Alerts(), std::vector<std::string>{
                             "The write-back was stopped after 1 of 2 items; the items after them "
-                            "were not written back.\r1 edit was written back to " + FileName() + "."});
+                            "were not written back.\r1 edit was written back to " +
+                            FileName() + "."});
 }
 
 } // namespace

@@ -249,8 +249,8 @@ TEST_F(KXSQLServerTest, ImageWriteBackChangesExactlyItsField)
     ASSERT_NE(graphic.GetDataBase(), nullptr);
     kx::ClearRecordedAlerts();
     UpdateBaseImage(frame);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{
-                            "1 edit was written back to the base setting \"Shop\"."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
     EXPECT_EQ(Fetch(settings, "O'Br;%"), "O'Br;%\rIt's 50%;😀\rkeep\r");
     EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r");
     const std::string once = writes();
@@ -408,8 +408,8 @@ TEST_F(KXSQLWriteBackTest, TheWriteBackTakesThePasswordOfTheSettingTheTextWasMad
     kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
     WriteBack();
     EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk 2\roak\r9\r");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{
-                            "1 edit was written back to the base setting \"Edit\"."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Edit\"."});
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Desk' WHERE Code = 'W2';"));
 }
 
@@ -452,9 +452,10 @@ TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsNamedAfterThePass)
     ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_edit DROP CONSTRAINT qm_no_refused;"));
     EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r");
     ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
-    EXPECT_TRUE(Alerts()[0].starts_with("No edit was written back; 1 edit was not written back:\rpage "
-                                        "1, record \"W1\", field \"Name\": the base refused the "
-                                        "value: CONSTRAINT `qm_no_refused` failed"))
+    EXPECT_TRUE(
+        Alerts()[0].starts_with("No edit was written back; 1 edit was not written back:\rpage "
+                                "1, record \"W1\", field \"Name\": the base refused the "
+                                "value: CONSTRAINT `qm_no_refused` failed"))
         << Alerts()[0];
 }
 
@@ -655,8 +656,8 @@ TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection
     kx::ClearRecordedAlerts();
     Remote()->ExportTextAllFrames(doc.get());
     const long after = ServerConnections(*server);
-    EXPECT_EQ(Alerts(), std::vector<std::string>{
-                            "No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
     EXPECT_EQ(after - before, 3) << "the source's check, the pass's connection, the count's own";
     UIDList items(document.GetDataBase());
     GetUpdatePageItemList(document.GetDataBase(), items);

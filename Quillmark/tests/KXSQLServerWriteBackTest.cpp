@@ -59,8 +59,12 @@ protected:
         std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
             << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Shop</SelectedBase>\r<BaseSettings>\r"
                "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
-               "<PortNumber>" << server->Port() << "</PortNumber><User>" << user << "</User>"
-               "<Password>" << password << "</Password><Database>kxtest</Database>"
+               "<PortNumber>"
+            << server->Port() << "</PortNumber><User>" << user
+            << "</User>"
+               "<Password>"
+            << password
+            << "</Password><Database>kxtest</Database>"
                "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
     }
     // The settings a built item stores: no password.
@@ -80,8 +84,8 @@ protected:
                              std::string* header = nullptr)
     {
         WideString record, headerText;
-        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark",
-                                    settings.c_str(), WideString());
+        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark", settings.c_str(),
+                                    WideString());
         if (header != nullptr)
             *header = headerText.GetUTF8String();
         return record.GetUTF8String();
@@ -133,8 +137,8 @@ protected:
         const std::string record = Fetch(settings, key, &header);
         UIDRef merged(nullptr, kInvalidUID);
         UpdateBarItem(merged, sample, where, WideString(header), WideString(record),
-                      document.GetDataBase(), Doc(), key.c_str(), settings.c_str(), true, false,
-                      "", "");
+                      document.GetDataBase(), Doc(), key.c_str(), settings.c_str(), true, false, "",
+                      "");
         DeleteArray();
         EXPECT_NE(merged.GetDataBase(), nullptr);
         return merged;
@@ -173,7 +177,8 @@ TEST_F(KXSQLServerWriteBackTest, AUserWhoMayOnlyReadIsToldOnce)
     ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
     EXPECT_TRUE(alerts[0].starts_with("UPDATE command denied to user 'kxro'")) << alerts[0];
     EXPECT_EQ(alerts[1], "No edit was written back; 3 edits were not written back:\r3 edits were "
-                         "not written back to the base setting \"Shop\": " + alerts[0]);
+                         "not written back to the base setting \"Shop\": " +
+                             alerts[0]);
     ASSERT_TRUE(server->Execute("DROP USER 'kxro'@'%';"));
 }
 
@@ -189,11 +194,12 @@ TEST_F(KXSQLServerWriteBackTest, ARecordOrFieldThatLeftTheBaseIsNamed)
                                 "ALTER TABLE qm_wb_items RENAME COLUMN Note TO Remark;"));
     EXPECT_FALSE(WriteBack());
     EXPECT_EQ(Row("W1"), "W1|LXamp|bright|4006381330145|");
-    EXPECT_EQ(Alerts(), std::vector<std::string>{
-                            "1 edit was written back to the base setting \"Shop\"; 2 edits were not "
-                            "written back:\rpage 1, record \"W1\", field \"Note\": the base has no "
-                            "field \"Note\" any more\rpage 1, record \"W2\", field \"Name\": the "
-                            "record is no longer in the base"});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{
+                  "1 edit was written back to the base setting \"Shop\"; 2 edits were not "
+                  "written back:\rpage 1, record \"W1\", field \"Note\": the base has no "
+                  "field \"Note\" any more\rpage 1, record \"W2\", field \"Name\": the "
+                  "record is no longer in the base"});
 }
 
 // Another user changed the records after the build: a write-back without an edit leaves their
@@ -204,10 +210,12 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
     const std::string settings = Settings();
     const UIDRef name = MergedText(settings, "W1", u"[Name]");
     const UIDRef barcode = MergedBarcode(settings, "W2");
-    ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_wb_items SET Name = 'Lamp 2' WHERE Code = 'W1';"
-                                "UPDATE kxtest.qm_wb_items SET EAN = '4006381330497' WHERE Code = 'W2';"));
+    ASSERT_TRUE(
+        server->Execute("UPDATE kxtest.qm_wb_items SET Name = 'Lamp 2' WHERE Code = 'W1';"
+                        "UPDATE kxtest.qm_wb_items SET EAN = '4006381330497' WHERE Code = 'W2';"));
     EXPECT_TRUE(WriteBack());
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
     EXPECT_EQ(Row("W1"), "W1|Lamp 2|bright|4006381330145|");
     EXPECT_EQ(Row("W2"), "W2|Desk|oak|4006381330497|");
 
@@ -216,13 +224,14 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
     EXPECT_FALSE(WriteBack());
     EXPECT_EQ(Row("W1"), "W1|Lamp 2|bright|4006381330145|");
     EXPECT_EQ(Row("W2"), "W2|Desk|oak|4006381330497|");
-    EXPECT_EQ(Alerts(),
-              std::vector<std::string>{
-                  "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
-                  "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-                  "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
-                  "the base holds \"4006381330497\", changed by someone else since the page showed "
-                  "its value; the edit stays on the page"});
+    EXPECT_EQ(
+        Alerts(),
+        std::vector<std::string>{
+            "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
+            "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
+            "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
+            "the base holds \"4006381330497\", changed by someone else since the page showed "
+            "its value; the edit stays on the page"});
 }
 
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
@@ -233,11 +242,13 @@ TEST_F(KXSQLServerWriteBackTest, AnEan13IsWrittenWithTheCheckDigitItsFieldHolds)
     const std::string settings = Settings();
     const UIDRef retyped = Replace(MergedBarcode(settings, "W1"), "400638133014");
     EXPECT_TRUE(WriteBack());
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
     EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
     Replace(retyped, "978020137962");
     EXPECT_TRUE(WriteBack());
-    EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
     EXPECT_EQ(Row("W1"), "W1|Lamp|bright|9780201379624|");
 }
 
@@ -312,13 +323,12 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
     const char* ini = std::getenv("ODBCINI");
     ASSERT_NE(ini, nullptr);
     const fs::path database = fs::path(ini).parent_path() / "test.db";
-    ASSERT_EQ(kx::test::RunSQLite(
-                  database,
-                  "DROP TABLE IF EXISTS wb_items;"
-                  "CREATE TABLE wb_items (Code TEXT PRIMARY KEY, Name TEXT);"
-                  "INSERT INTO wb_items VALUES ('W1', 'Lamp'), ('W2', 'Desk');"
-                  "CREATE TRIGGER wb_read_only BEFORE UPDATE ON wb_items"
-                  " BEGIN SELECT RAISE(ABORT, 'wb_items takes no updates'); END;"),
+    ASSERT_EQ(kx::test::RunSQLite(database,
+                                  "DROP TABLE IF EXISTS wb_items;"
+                                  "CREATE TABLE wb_items (Code TEXT PRIMARY KEY, Name TEXT);"
+                                  "INSERT INTO wb_items VALUES ('W1', 'Lamp'), ('W2', 'Desk');"
+                                  "CREATE TRIGGER wb_read_only BEFORE UPDATE ON wb_items"
+                                  " BEGIN SELECT RAISE(ABORT, 'wb_items takes no updates'); END;"),
               "");
     SettingsValues s;
     s[6] = "wb_items";
@@ -338,7 +348,8 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
         << alerts[0];
     EXPECT_NE(alerts[0].find("wb_items takes no updates"), std::string::npos) << alerts[0];
     EXPECT_EQ(alerts[1], "No edit was written back; 2 edits were not written back:\r2 edits were "
-                         "not written back to the ODBC data source \"kxsqlite\": " + alerts[0]);
+                         "not written back to the ODBC data source \"kxsqlite\": " +
+                             alerts[0]);
 }
 
 } // namespace

@@ -365,7 +365,7 @@ TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
     EXPECT_EQ(said.substr(0, said.find("writeback: true\n")),
               "alert:\nNOT CONNECTED TO BASE\nalert:\nNo linked value was edited: nothing was "
               "written back.\nThe base setting \"Catalogue\" could not be read: Access denied for "
-              "user \"kx\" by " + at +
-                  " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
+              "user \"kx\" by " +
+                  at + " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
         << said << errors;
 }

@@ -66,7 +66,8 @@ TEST(CatalogueWriteBack, DialogAndPlacedEditsSurviveTheRefreshAndAreWrittenBack)
                                 "written: record KX002: EAN\n"
                                 "written: record KX003: Image\n"
                                 "alert: 2 edits were written back to the file base \"" +
-                                    build.FileBase() + "\".\n"
+                                    build.FileBase() +
+                                    "\".\n"
                                     "write-back: 2 edits written, 0 not written; the menu item "
                                     "answered true\n");
     std::string expected = before;
@@ -104,15 +105,23 @@ TEST(CatalogueWriteBack, AFileBaseThatCannotBeWrittenIsToldOnce)
                                                        std::filesystem::perms::others_read);
     const std::string refusal =
         "The file base " + build.FileBase() + " was not updated: the file is read-only";
-    EXPECT_EQ(WriteBack(build), "writing back: 200 linked items\n"
-                                "not written: record KX002: EAN: " + refusal + "\n"
-                                "not written: record KX003: Image: " + refusal + "\n"
-                                "alert: " + refusal + "\n"
-                                "alert: No edit was written back; 2 edits were not written back:\n"
-                                "alert: 2 edits were not written back to the file base \"" +
-                                    build.FileBase() + "\": " + refusal + "\n"
-                                    "write-back: 0 edits written, 2 not written; the menu item "
-                                    "answered false\n");
+    EXPECT_EQ(WriteBack(build),
+              "writing back: 200 linked items\n"
+              "not written: record KX002: EAN: " +
+                  refusal +
+                  "\n"
+                  "not written: record KX003: Image: " +
+                  refusal +
+                  "\n"
+                  "alert: " +
+                  refusal +
+                  "\n"
+                  "alert: No edit was written back; 2 edits were not written back:\n"
+                  "alert: 2 edits were not written back to the file base \"" +
+                  build.FileBase() + "\": " + refusal +
+                  "\n"
+                  "write-back: 0 edits written, 2 not written; the menu item "
+                  "answered false\n");
     EXPECT_EQ(build.folder.Read("products.txt"), before);
 }
 

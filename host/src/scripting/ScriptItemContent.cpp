@@ -117,7 +117,8 @@ duk_ret_t ItemPlace(duk_context* ctx)
         throw std::runtime_error("place: the picture could not be placed");
     sequence->SetName("Place");
     std::string refusal = "the picture could not be placed";
-    const auto fail = [&]() -> duk_ret_t {
+    const auto fail = [&]() -> duk_ret_t
+    {
         CmdUtils::AbortCommandSequence(sequence);
         throw std::runtime_error("place: " + refusal);
     };
@@ -128,7 +129,8 @@ duk_ret_t ItemPlace(duk_context* ctx)
         return fail();
     placement->Set(frame, box.LeftTop(), box.RightBottom(), kTrue);
     import->Set(frame.GetDataBase(), uri);
-    if (CmdUtils::ProcessCommand(place) != kSuccess || place->GetItemList()->Length() == 0) {
+    if (CmdUtils::ProcessCommand(place) != kSuccess || place->GetItemList()->Length() == 0)
+    {
         if (!import->GetImportError().empty())
             refusal = import->GetImportError().GrabCString();
         return fail();
@@ -136,10 +138,12 @@ duk_ret_t ItemPlace(duk_context* ctx)
     const UIDRef wrapper = place->GetItemList()->GetRef(0);
     InterfacePtr<IHierarchy> wrapperHierarchy(wrapper, UseDefaultIID());
     InterfacePtr<IHierarchy> frameHierarchy(frame, UseDefaultIID());
-    if (wrapperHierarchy == nullptr || frameHierarchy == nullptr || wrapperHierarchy->GetChildCount() == 0)
+    if (wrapperHierarchy == nullptr || frameHierarchy == nullptr ||
+        wrapperHierarchy->GetChildCount() == 0)
         return fail();
     const UIDRef image(frame.GetDataBase(), wrapperHierarchy->GetChildUID(0));
-    if (frameHierarchy->GetChildCount() > 0) {
+    if (frameHierarchy->GetChildCount() > 0)
+    {
         InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
         if (remove == nullptr)
             return fail();

@@ -8,9 +8,9 @@
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "ILayoutControlData.h"
+#include "IMenuManager.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
-#include "IMenuManager.h"
 
 #include "CPMUnknown.h"
 #include "CreateObject.h"
