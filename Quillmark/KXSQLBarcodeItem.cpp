@@ -127,17 +127,22 @@ Digits CompareDigits(const UIDRef& item, const WideString& header, const WideStr
         engine->GetPersistBarVarData(item, barData);
     if (barData.IsEmpty())
         return Digits::kNone;
-    const PMString options = BarcodeOptions(barData);
     const PMString shown = myGetLine(barData, ';', 10);
+    if (shown == digits)
+        return Digits::kShown;
+    // A barcode merged from this record's value (or written back into it) shows it in any form
+    // of the same symbol (the digits typed, the record's with their check digit); an edit (a
+    // barcode made through the barcode dialog) stays until the record's value changes or the
+    // barcode is linked to another record, as typed text does. Other digits are drawn anew, as
+    // the record gives them (a design's sample of the same symbol too).
+    const PMString options = BarcodeOptions(barData);
+    const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
+    if (!kept || kept->key != key || !SameBarcodeSymbol(options, PMString(kept->value), digits))
+        return Digits::kChange;
     if (SameBarcodeSymbol(options, shown, digits))
         return Digits::kShown;
-    // An edit (a barcode made through the barcode dialog) stays until the record's value changes
-    // or the barcode is linked to another record, as typed text does.
-    const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
-    if (kept && kept->key == key && SameBarcodeSymbol(options, PMString(kept->value), digits) &&
-        !SameBarcodeSymbol(options, shown, PMString(kept->shown)))
-        return Digits::kKept;
-    return Digits::kChange;
+    return SameBarcodeSymbol(options, shown, PMString(kept->shown)) ? Digits::kChange
+                                                                    : Digits::kKept;
 }
 
 } // namespace
@@ -179,15 +184,10 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
 {
     PMString digits, barData;
     const Digits compared = CompareDigits(item, header, record, key, digits, barData);
-    // A barcode that shows the record keeps what it shows when it is linked now or its record's
-    // value changed (back to what it shows); a refresh that changes nothing dirties nothing.
-    if (const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
-        compared == Digits::kShown &&
-        (relink ||
-         (kept && (kept->key != key ||
-                   !SameBarcodeSymbol(BarcodeOptions(barData), PMString(kept->value), digits)))))
-        RememberMergedValue(item,
-                            {key, WideString(digits), WideString(myGetLine(barData, ';', 10))});
+    // A barcode that shows the record keeps what it shows when it is linked now; a refresh that
+    // changes nothing dirties nothing.
+    if (compared == Digits::kShown && relink)
+        RememberMergedValue(item, {key, WideString(digits), WideString(myGetLine(barData, ';', 10))});
     if (compared != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
@@ -254,6 +254,9 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
         if (succeeded && (onParent || inGroup))
             succeeded = DeletePageItems(UIDList(item)) == kSuccess;
         succeeded = succeeded && !Failed();
+        // What it was merged from, in the same undo step.
+        if (succeeded)
+            RememberMergedValue(created, {key, WideString(digits), WideString(digits)});
     }
     if (!succeeded && !Failed())
         ErrorUtils::PMSetGlobalErrorCode(kFailure);
@@ -265,7 +268,6 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
     }
     if (!drawn)
         KXSQLRefusedBarcodes::Add({itemKey, digits, refusal});
-    RememberMergedValue(created, {key, WideString(digits), WideString(digits)});
     result = created;
 }
 

@@ -386,13 +386,10 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
         DeletePageItems(UIDList(UIDRef(db, hierarchy->GetChildUID(0))));
     }
-    // What the frame now shows of the record is kept when the merge changed it, linked it, or
-    // found the record's name changed; a refresh that changes nothing dirties nothing. A barcode
+    // What the frame now shows of the record is kept when the merge linked it or changed what
+    // it shows, in the same undo step; a refresh that changes nothing dirties nothing. A barcode
     // (a graphic frame too) keeps its digits (UpdateBarItem).
-    const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
-    const bool remember =
-        !IsBarCode(item) && (relink || plan.storesLink || plan.clears || plan.swaps ||
-                             (kept && (kept->key != key || kept->value != plan.name)));
+    const bool remember = !IsBarCode(item) && (relink || plan.storesLink || plan.swaps);
     if (!plan.swaps)
     {
         if (remember)
@@ -410,7 +407,8 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
     const bool placed = PlaceAndFit(item, document, plan.path, plan.fitText.IsEmpty() && !textFrame,
                                     plan.fits, plan.horizontal, plan.vertical, mode, plan.scale,
                                     plan.xOffset, plan.yOffset, plan.angle);
+    if (placed && remember)
+        RememberMergedValue(item, {key, plan.name, ShownPicture(item)});
     EndSequence(sequence, placed);
-    RememberMergedValue(item, {key, plan.name, ShownPicture(item)});
     return 0;
 }
