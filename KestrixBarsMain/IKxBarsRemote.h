@@ -42,4 +42,10 @@ public:
     // is left in the document and GetLastRefusal says why.
     virtual void CreateEmptyBarCode(PMString settings, PMString digits, PMReal left, PMReal top,
                                     PMReal right, PMReal bottom, UIDRef& result, UIDRef& where) = 0;
+    // What the symbol of the settings (field 1: the symbology, fields 2 to 9 its options, as a
+    // barcode data string begins) and the digits encodes: the digits cut, prefixed and completed
+    // by the check digit as they are drawn, then the add-on digits; empty when they cannot be
+    // drawn. Equal answers draw the same symbol: an EAN-13 of its 12 digits and one of those 12
+    // followed by their check digit give the same 13.
+    virtual PMString GetSymbolDigits(PMString settings, PMString digits) = 0;
 };

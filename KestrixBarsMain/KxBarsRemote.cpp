@@ -9,9 +9,10 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IKxBarsRemote.h"
-#include "InterfacePtr.h"
 #include "ImplementationFactory.h"
+#include "InterfacePtr.h"
 #include "KXSQLRubberBox.h"
+#include "KxBarsConstruction.h"
 #include "KxBarsDrawing.h"
 #include "KxBarsPersist.h"
 #include "PMRect.h"
@@ -117,6 +118,19 @@ public:
     {
         m_lastRefusal =
             CreateEmptyBarCodeWithData(digits, settings, result, where, left, top, right, bottom);
+    }
+
+    PMString GetSymbolDigits(PMString settings, PMString digits) override
+    {
+        // Any area with height: the symbol does not depend on its size.
+        KxBarCodeData data;
+        if (!BuildBarCodeData(digits, myGetLine(settings, PlatformChar(';'), 1), settings, false, 0,
+                              0, 100, 100, data)
+                 .IsEmpty())
+            return PMString();
+        PMString symbol = data.digits;
+        symbol.Append(data.addOnText);
+        return symbol;
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "IControlView.h"
 #include "IDocument.h"
 #include "IKXSQLData.h"
+#include "IKXSQLMergedValue.h"
 #include "IKxBarsRemote.h"
 #include "IKxbarSuite.h"
 #include "ILayoutControlData.h"
@@ -60,6 +61,9 @@ struct ItemLook
     PMReal strokeWeight = 0;
     PMString objectStyle{"None"};
     PMString recordData;
+    // What the linked-record plug-in's last merge gave the old item: with it the new barcode
+    // counts as the user's edit of that value (kept by the refresh, written back).
+    std::optional<KXSQLMergedValue> merged;
 };
 
 } // namespace
@@ -264,6 +268,8 @@ private:
             InterfacePtr<IKXSQLData> recordData(old, UseDefaultIID());
             if (recordData != nullptr)
                 look.recordData = recordData->Get();
+            if (InterfacePtr<IKXSQLMergedValue> merged(old, UseDefaultIID()); merged != nullptr)
+                look.merged = merged->Get();
             useGivenSize = 1;
         }
         else
@@ -286,6 +292,8 @@ private:
         InterfacePtr<IKXSQLData> newRecordData(item, UseDefaultIID());
         if (newRecordData != nullptr)
             newRecordData->Set(look.recordData);
+        if (InterfacePtr<IKXSQLMergedValue> merged(item, UseDefaultIID()); merged != nullptr)
+            merged->Set(look.merged);
         if (!replacing)
             return true;
         CreateAndProcessRotateItemCmd(item, centre, -rotation);

@@ -6,8 +6,12 @@
 #include "DorvelSQLStatements.h"
 
 #include "CAlert.h"
+#include "IKXCORemote.h"
 #include "KXCOSearch.h"
 #include "StringUtils.h"
+
+#include <errmsg.h>
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <iterator>
@@ -113,29 +117,66 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
     return 0;
 }
 
-int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
-                                 const PMString& key, const PMString& host, int32 port,
-                                 const PMString& user, const PMString& password,
-                                 const PMString& database, const PMString& table,
-                                 const PMString& idField, bool alertWhenNotConnected)
+namespace
+{
+
+// Errors by which the server refuses this connection every write: no right to update, a
+// read-only server or table.
+bool RefusesEveryWrite(unsigned int error)
+{
+    switch (error)
+    {
+    case ER_TABLEACCESS_DENIED_ERROR:
+    case ER_COLUMNACCESS_DENIED_ERROR:
+    case ER_DBACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_SPECIFIC_ACCESS_DENIED_ERROR:
+    case ER_OPTION_PREVENTS_STATEMENT:
+    case ER_OPEN_AS_READONLY:
+    case ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLockWait(unsigned int error)
+{
+    return error == ER_LOCK_WAIT_TIMEOUT;
+}
+
+bool IsConnectionLost(unsigned int error)
+{
+    return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST;
+}
+
+} // namespace
+
+KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, const PMString& key,
+                              const PMString& host, int32 port, const PMString& user,
+                              const PMString& password, const PMString& database,
+                              const PMString& table, const PMString& idField)
 {
     // Found rows, not changed rows: writing a value a record already holds is no failure.
     Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
     if (!connection.IsOpen())
-    {
-        if (alertWhenNotConnected)
-            CAlert::InformationAlert("NOT CONNECTED TO BASE");
-        return 1;
-    }
+        return {kKXCONotReached, WhyNotConnected(connection, host, port, user, password, database)};
     const std::string tableName = table.GetUTF8String(), fieldName = field.GetUTF8String(),
                       id = idField.GetUTF8String(), keyText = key.GetUTF8String();
     std::vector<ColumnKind> kinds;
     auto fields = connection.Fields(tableName, &kinds);
-    if (!fields || !Contains(*fields, fieldName) || !Contains(*fields, id))
+    const PMString unknown("Unknown table or field: " + tableName + " " + fieldName + " " + id);
+    if (!fields)
     {
-        ShowError("Unknown table or field: " + tableName + " " + fieldName + " " + id);
-        return 1;
+        const unsigned int error = connection.ErrorNumber();
+        if (IsLockWait(error))
+            return {kKXCORecordLocked, PMString(connection.Error())};
+        return {IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused, unknown};
     }
+    if (!Contains(*fields, id))
+        return {kKXCOWriteRefused, unknown};
+    if (!Contains(*fields, fieldName))
+        return {kKXCONoSuchField, unknown};
     const Condition match = KeyMatch(id, KindOfField(*fields, kinds, id), keyText);
     const std::string sql =
         "UPDATE " + QuoteTable(tableName) + " SET " + Quote(fieldName) + " = ?" + match.sql;
@@ -143,15 +184,34 @@ int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
     params.insert(params.end(), match.params.begin(), match.params.end());
     if (!connection.Run(sql, params, nullptr))
     {
-        ShowError(connection.LastError());
-        return 1;
+        const unsigned int error = connection.LastErrorNumber();
+        const PMString reason(connection.LastError());
+        if (IsLockWait(error))
+            return {kKXCORecordLocked, reason};
+        if (IsConnectionLost(error))
+            return {kKXCONotReached, reason};
+        return {RefusesEveryWrite(error) ? kKXCOWriteRefused : kKXCOValueRefused, reason};
     }
     if (connection.AffectedRows() == 0)
-    {
-        ShowError("No record with the key " + keyText);
-        return 1;
-    }
-    return 0;
+        return {kKXCONoSuchRecord, PMString("No record with the key " + keyText)};
+    return {};
+}
+
+int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
+                                 const PMString& key, const PMString& host, int32 port,
+                                 const PMString& user, const PMString& password,
+                                 const PMString& database, const PMString& table,
+                                 const PMString& idField, bool alertWhenNotConnected)
+{
+    const KXCOWriteResult written =
+        WriteFieldSQL(value, field, key, host, port, user, password, database, table, idField);
+    if (written.outcome == kKXCOWritten)
+        return 0;
+    if (written.outcome != kKXCONotReached)
+        ShowError(written.reason.GetUTF8String());
+    else if (alertWhenNotConnected)
+        CAlert::InformationAlert("NOT CONNECTED TO BASE");
+    return 1;
 }
 
 int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int32 port,

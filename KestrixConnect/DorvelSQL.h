@@ -5,6 +5,7 @@
 // (KXCOKeyLookup.h). Status: 0 when the operation did its work, 1 when it failed.
 #pragma once
 
+#include "KXCOFieldWrite.h"
 #include "PMString.h"
 #include "WideString.h"
 
@@ -36,6 +37,13 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
                               const PMString& table, WideString& answer, const PMString& query,
                               const PMString& groupField, const PMString& groupContents,
                               const WideString& wordStyling);
+// The write of updateBaseFieldWithInfoSQL, shown nowhere: what it came to (KXCOFieldWrite.h).
+// A statement the server refuses for the user's rights or a read-only server or table refuses
+// every write; a refused value (a constraint, a length) only itself.
+KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, const PMString& key,
+                              const PMString& host, int32 port, const PMString& user,
+                              const PMString& password, const PMString& database,
+                              const PMString& table, const PMString& idField);
 // alertWhenNotConnected: whether an unreachable server shows "NOT CONNECTED TO BASE". Other
 // connection types than "mySQL" also end here, with no server of their own: they fail quietly.
 int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,
@@ -80,6 +88,8 @@ public:
     SQLRecordSession& operator=(const SQLRecordSession&) = delete;
 
     bool IsOpen() const;
+    // The server's or the client's words for the last statement that failed (or the connection).
+    std::string LastError() const;
     int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

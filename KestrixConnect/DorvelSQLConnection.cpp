@@ -58,6 +58,12 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
     mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
     mysql_options(m_handle, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
+    // A lock another session holds is waited for as a server that does not answer its
+    // connection is, 10 s at most (less when the server's own wait is shorter): a table locked
+    // for an hour would hold the host for the read time-out, and then fail without a cause.
+    mysql_options(m_handle, MYSQL_INIT_COMMAND,
+                  "SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_timeout, 10),"
+                  " innodb_lock_wait_timeout = LEAST(@@session.innodb_lock_wait_timeout, 10)");
     if (mysql_real_connect(m_handle, hostText.c_str(), userText.c_str(), passwordText.c_str(),
                            database ? databaseText.c_str() : nullptr,
                            static_cast<unsigned int>(port), nullptr, flags) == nullptr)
@@ -212,8 +218,16 @@ bool Connection::RunText(const std::string& sql, Rows* rows)
 bool Connection::Fail(MYSQL_STMT* stmt)
 {
     if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
+    {
         m_statementError = mysql_stmt_error(stmt);
+        m_statementErrorNumber = mysql_stmt_errno(stmt);
+    }
     return false;
+}
+
+unsigned int Connection::LastErrorNumber() const
+{
+    return m_statementErrorNumber != 0 ? m_statementErrorNumber : ErrorNumber();
 }
 
 // Whether "field = other" with other a text column in the connection's collation compares

@@ -31,7 +31,8 @@ struct ResultFreer
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
 
-// One connection, opened in utf8mb4 when made and closed when it goes.
+// One connection, opened in utf8mb4 when made and closed when it goes; it waits at most 10 s
+// for a lock another session holds.
 class Connection
 {
 public:
@@ -49,6 +50,8 @@ public:
     unsigned int ErrorNumber() const { return m_handle ? mysql_errno(m_handle) : 0; }
     // The failed statement's own error text, else the connection's.
     std::string LastError() const;
+    // The failed statement's own error number, else the connection's.
+    unsigned int LastErrorNumber() const;
 
     // Runs sql (UTF-8) with its parameters bound as text; rows receive every value. False on
     // any error (the error text is then LastError()).
@@ -76,6 +79,7 @@ private:
     bool m_connected = false;
     my_ulonglong m_affected = 0;
     std::string m_statementError;
+    unsigned int m_statementErrorNumber = 0;
 };
 
 // The fields of a table as the record fetch needs them: names (empty when the table is not

@@ -58,6 +58,11 @@ bool SQLRecordSession::IsOpen() const
     return !m_state->lost;
 }
 
+std::string SQLRecordSession::LastError() const
+{
+    return m_state->connection.LastError();
+}
+
 int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQuery,
                                    WideString& answer)
 {

@@ -4,6 +4,8 @@
 // an update changes only the bytes of the field it sets (FileBaseUpdate.cpp).
 #pragma once
 
+#include "KXCOFieldWrite.h"
+
 #include "FindIndexInLineHeader.h"
 #include "PMString.h"
 #include "WideString.h"
@@ -50,6 +52,12 @@ int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& conditi
 int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
                                   const PMString& keyField, const PMString& keyValue,
                                   const PMString& path);
+// The same update, shown nowhere: what it came to (KXCOFieldWrite.h). A file that cannot be
+// written (read-only, its folder closed to writing, a NUL, text the reader refuses) refuses
+// every write; a value the file cannot hold, or one that would not read back, only itself.
+KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
+                               const PMString& keyField, const PMString& keyValue,
+                               const PMString& path);
 
 // Splits "where field = 'value'" or "where field like 'value'" into its parts (appended to the
 // outputs); a condition of another form appends nothing (ReadFileCondition, FileBaseSearch.h).

@@ -9,6 +9,7 @@
 #include "DorvelTableText.h"
 #include "FileBaseSearch.h"
 #include "FileUtils.h"
+#include "IKXCORemote.h"
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
@@ -351,11 +352,11 @@ private:
 };
 
 // True when libxml2 reads bytes as a well-formed document, by the rule and with the options every
-// XML reader of the suite uses (XMLDocumentRead.h).
+// XML reader of the suite uses (XMLDocumentRead.h), without building its tree.
 bool ParsesAsXML(const std::string& bytes)
 {
     std::string error;
-    return kx::xml::ReadDocument(bytes, error) != nullptr;
+    return kx::xml::IsWellFormed(bytes, error);
 }
 
 // The bytes of text in the file's coding; for 8-bit files Windows-1252 or UTF-8 as asked.
@@ -399,6 +400,10 @@ bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string
 bool Spliced(const Units& u, const std::vector<Splice>& splices, bool utf8, std::string& out)
 {
     out.clear();
+    std::size_t grown = 0;
+    for (const Splice& s : splices)
+        grown += 4 * s.text.size();
+    out.reserve(u.bytes.size() + grown);
     std::size_t copied = 0;
     std::string encoded;
     for (const Splice& s : splices)
@@ -424,6 +429,8 @@ std::u16string ExpectedText(const DorvelTable::TableText& table, const RecordsOf
 {
     const std::u16string_view text = table.Text();
     std::u16string expected;
+    // One allocation: a text of many megabytes grown by appends is copied again at each growth.
+    expected.reserve(text.size() + lines.size() * (value.size() + 1) + 16);
     std::size_t copied = 0;
     std::vector<std::u16string_view> fields;
     for (const auto& [i, record] : lines)
@@ -466,8 +473,9 @@ bool HoldsNul(const Units& u)
     return false;
 }
 
-int32 UpdateField(const WideString& value, const PMString& field, const PMString& keyField,
-                  const PMString& keyValue, const PMString& path)
+KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
+                            const PMString& keyField, const PMString& keyValue,
+                            const PMString& path)
 {
     std::string bytes;
     PMString reason;
@@ -477,35 +485,29 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
         break;
     case DorvelTable::ReadStatus::Missing:
     case DorvelTable::ReadStatus::TooShort:
-        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
-        return 1;
+        return {kKXCONotReached, PMString("The file base has no record ") + keyValue};
     case DorvelTable::ReadStatus::Refused:
     case DorvelTable::ReadStatus::Unreadable:
-        DorvelInformationAlert(reason);
-        return 1;
+        return {kKXCONotReached, reason};
     }
     const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
     const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
     if (units.coding != Coding::EightBit && HoldsNul(units))
     {
-        DorvelInformationAlert(Refusal(path, "it holds a NUL character, where its text ends for the reader"));
-        return 1;
+        return {kKXCOWriteRefused,
+                Refusal(path, "it holds a NUL character, where its text ends for the reader")};
     }
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
-        DorvelInformationAlert(Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str()));
-        return 1;
+        return {kKXCOWriteRefused, Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str())};
     }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
     const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
     if (k < 0 || f < 0)
-    {
-        DorvelInformationAlert(PMString("The file base has no field ") +
-                               (k < 0 ? keyField : field));
-        return 1;
-    }
+        return {k < 0 ? kKXCOWriteRefused : kKXCONoSuchField,
+                PMString("The file base has no field ") + (k < 0 ? keyField : field)};
     // The records with the key, by their number as the scanners count them (blank lines, which
     // the table does not number, included); a key of spaces names no record.
     RecordsOfLines lines;
@@ -525,16 +527,10 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
             }
     }
     if (lines.empty())
-    {
-        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
-        return 1;
-    }
+        return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
 
     if (IsReadOnly(path))
-    {
-        DorvelInformationAlert(Refusal(path, "the file is read-only"));
-        return 1;
-    }
+        return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
     // The first line tells the form, as the reader sees it.
     std::size_t firstLineEnd = 0;
@@ -567,16 +563,10 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
                 continue;
             }
             if (found == XMLRowScanner::Found::Missing)
-            {
-                DorvelInformationAlert(Refusal(path, "a record could not be found in its XML"));
-                return 1;
-            }
+                return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its XML")};
         }
         else if (!scanner.Find(record, spans, recordEnd))
-        {
-            DorvelInformationAlert(Refusal(path, "a record could not be found in its text"));
-            return 1;
-        }
+            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
         else if (spans.size() >= std::size_t(f))
         {
             const FieldSpan& span = spans[std::size_t(f) - 1];
@@ -596,10 +586,7 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
     for (std::size_t i : commented)
         lines.erase(i);
     if (lines.empty())
-    {
-        DorvelInformationAlert(PMString("The file base has no record ") + keyValue);
-        return 1;
-    }
+        return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
 
     // The update must read back as the old table with only the new values.
     const std::u16string expected = ExpectedText(table, lines, f, newValue);
@@ -622,32 +609,25 @@ int32 UpdateField(const WideString& value, const PMString& field, const PMString
         exact = check.Text() == expected;
     }
     if (!exact)
-    {
-        DorvelInformationAlert(Refusal(path, "the new value or the file's text would not read back "
-                                             "as it is"));
-        return 1;
-    }
+        return {kKXCOValueRefused, Refusal(path, "the new value or the file's text would not read "
+                                                 "back as it is")};
     // Well-formed XML stays well-formed.
     if (xml && ParsesAsXML(bytes) && !ParsesAsXML(updated))
-    {
-        DorvelInformationAlert(Refusal(path, "its XML would no longer be well-formed"));
-        return 1;
-    }
+        return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
     IDFile file;
     FileUtils::PMStringToIDFile(path, file);
     if (StreamUtil::WriteWholeFile(file, updated, &reason) != kSuccess)
-    {
-        DorvelInformationAlert(PMString("Cant Save") + path);
-        return 1;
-    }
-    return 0;
+        return {kKXCOWriteRefused,
+                Refusal(path, ("it could not be saved: " + reason.GetUTF8String()).c_str()),
+                PMString("Cant Save") + path};
+    return {};
 }
 
 } // namespace
 
-int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
-                                  const PMString& keyField, const PMString& keyValue,
-                                  const PMString& path)
+KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
+                               const PMString& keyField, const PMString& keyValue,
+                               const PMString& path)
 {
     try
     {
@@ -655,7 +635,17 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
     }
     catch (const std::bad_alloc&)
     {
-        DorvelInformationAlert(Refusal(path, "there is not enough memory for it"));
-        return 1;
+        return {kKXCOWriteRefused, Refusal(path, "there is not enough memory for it")};
     }
+}
+
+int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,
+                                  const PMString& keyField, const PMString& keyValue,
+                                  const PMString& path)
+{
+    const KXCOWriteResult written = WriteFieldFile(value, field, keyField, keyValue, path);
+    if (written.outcome == kKXCOWritten)
+        return 0;
+    DorvelInformationAlert(written.alert.empty() ? written.reason : written.alert);
+    return 1;
 }

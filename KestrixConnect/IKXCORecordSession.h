@@ -41,4 +41,8 @@ public:
     // Closes the session's connections now (a later fetch opens them again). A thread that
     // used a worker session calls it last, so the client library's state of the thread goes.
     virtual void CloseConnections() = 0;
+    // Why the last fetch with settings failed, in the server's or the driver's words ("Lock wait
+    // timeout exceeded; try restarting transaction"); empty when none failed, and for connection
+    // types other than "mySQL" and "ODBC".
+    virtual PMString GetLastError(PMString settings) = 0;
 };

@@ -17,6 +17,21 @@
 // nothing of the file was sent.
 inline constexpr ErrorCode kKXCONoConnectionError = 0xEEDA8;
 
+// What UpdateRecordField answers: the value was written, or why it was not.
+inline constexpr int32 kKXCOWritten = 0;
+// The source takes no writes from this connection (a user without the right to update, a
+// read-only database, file or folder): no other value will be taken either.
+inline constexpr int32 kKXCOWriteRefused = 1;
+// The source cannot be reached (no connection, no file base, a data source or table missing).
+inline constexpr int32 kKXCONotReached = 2;
+inline constexpr int32 kKXCONoSuchRecord = 3;
+inline constexpr int32 kKXCONoSuchField = 4;
+// Another session held the record (or its table) locked longer than a write waits (10 s, or
+// less when the server's own lock wait is shorter).
+inline constexpr int32 kKXCORecordLocked = 5;
+// The source refused this value (a constraint, a length, a character the file cannot hold).
+inline constexpr int32 kKXCOValueRefused = 6;
+
 class IKXCORemote : public IPMUnknown
 {
 public:
@@ -66,4 +81,10 @@ public:
     virtual void GetColumnsAndGroupDataLoop(PMString settings, WideString wordStyling,
                                             WideString& header, WideString& answer,
                                             PMString query) = 0;
+    // Writes value into field of the record whose ID field (value 7 of settings) holds key, as
+    // SendUpdateBaseFieldWithInfo does (an empty password from the project settings), but shows
+    // nothing: answers kKXCOWritten or why not (the codes above), with the back end's sentence
+    // in reason. A MySQL write waits at most 10 s for a lock.
+    virtual int32 UpdateRecordField(PMString settings, PMString field, PMString key,
+                                    WideString value, PMString& reason) = 0;
 };

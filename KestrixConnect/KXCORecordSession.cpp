@@ -99,6 +99,16 @@ public:
         return status;
     }
 
+    PMString GetLastError(PMString settings) override
+    {
+        const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();
+        const auto found = m_sessions.find(settings.GetUTF8String());
+        if (found == m_sessions.end())
+            return PMString();
+        const Session& s = found->second;
+        return PMString(s.sql ? s.sql->LastError() : s.odbc->LastError());
+    }
+
     void CloseConnections() override
     {
         const std::optional<KXCOWorkerThreadScope> scope = WorkerScope();

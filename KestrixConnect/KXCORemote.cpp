@@ -212,6 +212,26 @@ public:
         AppendWordStylingNames(wordStyling, header);
     }
 
+    int32 UpdateRecordField(PMString settings, PMString field, PMString key, WideString value,
+                            PMString& reason) override
+    {
+        const Settings s(settings);
+        KXCOWriteResult written;
+        if (s.Type() == kMySQL)
+            written =
+                WriteFieldSQL(value, field, key, s[1], s.Port(), s[3], s[4], s[5], s[6], s[7]);
+        else if (s.Type() == kODBC)
+            written = WriteFieldODBC(value, field, key, s[3], s[4], s[11], s[6], s[7], false);
+        else if (s.Type() == kFile)
+            written = WriteFieldFile(value, field, s[7], key, s[12]);
+        else
+            written = {kKXCOWriteRefused,
+                       PMString("A base of the connection type \"") + s.Type() +
+                           "\" takes no writes (only \"mySQL\", \"ODBC\" and \"File\" do)."};
+        reason = written.reason;
+        return written.outcome;
+    }
+
 private:
     // The output fields of the word styling after the column list in header.
     static void AppendWordStylingNames(const WideString& wordStyling, WideString& header)

@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "DorvelUniCode.h"
+#include "IKXCORemote.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOText.h"
@@ -379,47 +380,93 @@ int32 fetchRecordLoopODBC(const PMString&, const PMString&, const PMString&, con
     return 1;
 }
 
-int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
-                                  const PMString& key, const PMString& user,
-                                  const PMString& password, const PMString& dataSource,
-                                  const PMString& table, const PMString& idField)
+namespace
 {
-    Connection connection(user, password, dataSource);
-    if (!Open(connection))
-        return 1;
+
+// " (SQLSTATE ...: message)" when the driver gave a diagnostic.
+std::string DiagnosticOf(const Connection& connection)
+{
+    const std::string& diagnostic = connection.LastDiagnostic();
+    return diagnostic.empty() ? std::string() : " (" + diagnostic + ")";
+}
+
+// What a refused UPDATE means, by the driver's first diagnostic ("SQLSTATE 23000: ..."): a
+// value the table refuses (integrity or data classes), a lock held past the driver's wait, or
+// a data source that takes no writes (rights, a read-only database).
+int32 RefusalOf(const std::string& diagnostic)
+{
+    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
+    if (state.starts_with("22") || state.starts_with("23"))
+        return kKXCOValueRefused;
+    if (state == "HYT00" || state == "HYT01" || state == "40001" ||
+        diagnostic.find("Lock wait timeout") != std::string::npos ||
+        diagnostic.find("database is locked") != std::string::npos)
+        return kKXCORecordLocked;
+    return kKXCOWriteRefused;
+}
+
+} // namespace
+
+KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
+                               const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table,
+                               const PMString& idField, bool diagnosticsToStandardError)
+{
+    const std::string source = "the ODBC data source \"" + dataSource.GetUTF8String() + "\"";
+    Connection connection(user, password, dataSource,
+                          diagnosticsToStandardError ? Connection::Diagnosis::Written
+                                                     : Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return {kKXCONotReached,
+                PMString("Cannot connect to " + source + DiagnosticOf(connection) + ".")};
     std::vector<ColumnKind> kinds;
     auto columns = connection.Columns(table.GetUTF16String(), &kinds);
-    if (!columns || !Contains(*columns, field.GetUTF16String()) ||
-        !Contains(*columns, idField.GetUTF16String()))
-    {
-        CAlert::InformationAlert(PMString("Unknown table or field: ") + table + " " + field +
-                                 " " + idField);
-        return 1;
-    }
+    const PMString unknown =
+        PMString("Unknown table or field: ") + table + " " + field + " " + idField;
+    if (!columns || !Contains(*columns, idField.GetUTF16String()))
+        return {kKXCOWriteRefused, unknown};
+    if (!Contains(*columns, field.GetUTF16String()))
+        return {kKXCONoSuchField, unknown};
     SQLLEN changed = 0;
     std::vector<std::u16string> keys;
     const std::u16string match =
         KeyMatch(connection, *columns, kinds, idField.GetUTF16String(), key, keys);
     std::vector<std::u16string> params = {value.GetUTF16String()};
     params.insert(params.end(), keys.begin(), keys.end());
+    connection.ForgetDiagnostic();
     if (!connection.Run(u"UPDATE " + connection.QuoteTable(table.GetUTF16String()) + u" SET " +
                             connection.Quote(field.GetUTF16String()) + u" = ?" + match,
                         params, nullptr, &changed))
-    {
-        CAlert::InformationAlert("The data source refused the update");
-        return 1;
-    }
+        return {RefusalOf(connection.LastDiagnostic()),
+                PMString("The data source refused the update: " + source + " did not take it" +
+                         DiagnosticOf(connection) + ".")};
     Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
     if (changed <= 0 &&
         (!connection.Run(u"SELECT 1 FROM " + connection.QuoteTable(table.GetUTF16String()) + match,
                          keys, &found) ||
          found.rows.empty()))
-    {
-        CAlert::InformationAlert(PMString("No record with the key ") + key);
-        return 1;
-    }
-    return 0;
+        return {kKXCONoSuchRecord, PMString("No record with the key ") + key};
+    return {};
+}
+
+int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
+                                  const PMString& key, const PMString& user,
+                                  const PMString& password, const PMString& dataSource,
+                                  const PMString& table, const PMString& idField)
+{
+    const KXCOWriteResult written =
+        WriteFieldODBC(value, field, key, user, password, dataSource, table, idField, true);
+    if (written.outcome == kKXCOWritten)
+        return 0;
+    if (written.outcome == kKXCONotReached)
+        KXCOAlert(kNotConnected);
+    else if (const std::string reason = written.reason.GetUTF8String();
+             reason.rfind("The data source refused", 0) == 0)
+        KXCOAlert("The data source refused the update");
+    else
+        KXCOAlert(written.reason);
+    return 1;
 }
 
 struct ODBCRecordSession::State
@@ -460,6 +507,11 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
         return 1;
     out = HeaderText(*columns.names);
     return 0;
+}
+
+std::string ODBCRecordSession::LastError() const
+{
+    return m_state->connection.LastDiagnostic();
 }
 
 int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& idField,

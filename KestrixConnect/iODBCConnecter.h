@@ -6,6 +6,7 @@
 // standard error.
 #pragma once
 
+#include "KXCOFieldWrite.h"
 #include "PMString.h"
 #include "WideString.h"
 
@@ -33,6 +34,12 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
 int32 fetchRecordLoopODBC(const PMString& user, const PMString& password,
                           const PMString& dataSource, const PMString& table, WideString& out,
                           const PMString& search);
+// The write of updateBaseFieldWithInfoODBC, shown nowhere (its diagnostics kept, or written to
+// standard error as the operations write them): what it came to (KXCOFieldWrite.h).
+KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
+                               const PMString& user, const PMString& password,
+                               const PMString& dataSource, const PMString& table,
+                               const PMString& idField, bool diagnosticsToStandardError);
 int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
                                   const PMString& key, const PMString& user,
                                   const PMString& password, const PMString& dataSource,
@@ -69,6 +76,8 @@ public:
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,
                          const WideString& wordStyling, WideString& out);
+    // The driver's first diagnostic of the last failure.
+    std::string LastError() const;
 
 private:
     struct State;

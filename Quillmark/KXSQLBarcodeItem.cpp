@@ -9,9 +9,10 @@
 #include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IHierarchyCmdData.h"
+#include "IKxBarsRemote.h"
 #include "IPageItemTypeUtils.h"
 #include "ISwatchList.h"
-#include "IKxBarsRemote.h"
+#include "KXSQLMergedValue.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 #include "Utils.h"
@@ -85,6 +86,17 @@ bool Failed()
 
 } // namespace
 
+PMString BarcodeOptions(const PMString& barData)
+{
+    PMString options;
+    for (int32 field = 1; field <= 9; ++field)
+    {
+        options.Append(myGetLine(barData, ';', field));
+        options.Append(';');
+    }
+    return options;
+}
+
 namespace
 {
 
@@ -92,14 +104,15 @@ enum class Digits
 {
     kNone, // no barcode, no template or no engine data
     kShown,
+    kKept, // the user's edit, while the record holds the value it was merged from
     kChange
 };
 
 // The record's digits for the barcode and the engine's data of the barcode, and whether the
-// barcode shows them already. Whatever record the barcode was linked to: the record given is
-// the one it is to show (an anchored barcode follows its story's record).
+// barcode shows them already, or keeps the user's edit. Whatever record the barcode was linked
+// to: the record given is the one it is to show (an anchored barcode follows its story's record).
 Digits CompareDigits(const UIDRef& item, const WideString& header, const WideString& record,
-                     PMString& digits, PMString& barData)
+                     const PMString& key, PMString& digits, PMString& barData)
 {
     if (!IsValidObject(item))
         return Digits::kNone;
@@ -107,26 +120,62 @@ Digits CompareDigits(const UIDRef& item, const WideString& header, const WideStr
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
     if (carried.IsEmpty() || carried == PMString("kKXSQLDefaultStringKey"))
         return Digits::kNone;
-    WideString merged(carried);
-    MergeContentToString(merged, header, record);
-    HandleSpecialCodeInString(merged, "KXIF");
-    digits = PMString(merged);
+    digits = MergedBarcodeDigits(carried, header, record);
 
     InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
     if (engine != nullptr)
         engine->GetPersistBarVarData(item, barData);
     if (barData.IsEmpty())
         return Digits::kNone;
-    return myGetLine(barData, ';', 10) == digits ? Digits::kShown : Digits::kChange;
+    const PMString shown = myGetLine(barData, ';', 10);
+    if (shown == digits)
+        return Digits::kShown;
+    // A barcode merged from this record's value (or written back into it) shows it in any form
+    // of the same symbol (the digits typed, the record's with their check digit); an edit (a
+    // barcode made through the barcode dialog) stays until the record's value changes or the
+    // barcode is linked to another record, as typed text does. Other digits are drawn anew, as
+    // the record gives them (a design's sample of the same symbol too).
+    const PMString options = BarcodeOptions(barData);
+    const std::optional<KXSQLMergedValue> kept = StoredMergedValue(item);
+    if (!kept || kept->key != key || !SameBarcodeSymbol(options, PMString(kept->value), digits))
+        return Digits::kChange;
+    if (SameBarcodeSymbol(options, shown, digits))
+        return Digits::kShown;
+    return SameBarcodeSymbol(options, shown, PMString(kept->shown)) ? Digits::kChange
+                                                                    : Digits::kKept;
 }
 
 } // namespace
 
+PMString MergedBarcodeDigits(const PMString& carried, const WideString& header,
+                             const WideString& record)
+{
+    WideString merged(carried);
+    MergeContentToString(merged, header, record);
+    HandleSpecialCodeInString(merged, "KXIF");
+    return PMString(merged);
+}
+
+PMString BarcodeSymbolDigits(const PMString& options, const PMString& digits)
+{
+    InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
+    return engine != nullptr ? engine->GetSymbolDigits(options, digits) : PMString();
+}
+
+bool SameBarcodeSymbol(const PMString& options, const PMString& a, const PMString& b)
+{
+    if (a == b)
+        return true;
+    const PMString symbol = BarcodeSymbolDigits(options, a);
+    return !symbol.IsEmpty() && symbol == BarcodeSymbolDigits(options, b);
+}
+
 bool BarcodeItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
-                            const PMString&)
+                            const PMString& key)
 {
     PMString digits, barData;
-    return CompareDigits(item, header, record, digits, barData) == Digits::kShown;
+    const Digits compared = CompareDigits(item, header, record, key, digits, barData);
+    return compared == Digits::kShown || compared == Digits::kKept;
 }
 
 void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString& header,
@@ -134,7 +183,12 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
                    PMString settings, bool relink, bool, PMString, PMString)
 {
     PMString digits, barData;
-    if (CompareDigits(item, header, record, digits, barData) != Digits::kChange)
+    const Digits compared = CompareDigits(item, header, record, key, digits, barData);
+    // A barcode that shows the record keeps what it shows when it is linked now; a refresh that
+    // changes nothing dirties nothing.
+    if (compared == Digits::kShown && relink)
+        RememberMergedValue(item, {key, WideString(digits), WideString(myGetLine(barData, ';', 10))});
+    if (compared != Digits::kChange)
         return;
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, dateStamp);
@@ -144,12 +198,7 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
         itemSettings = settings;
     }
     InterfacePtr<IKxBarsRemote> engine = BarcodeEngine();
-    PMString options;
-    for (int32 field = 1; field <= 9; ++field)
-    {
-        options.Append(myGetLine(barData, ';', field));
-        options.Append(';');
-    }
+    const PMString options = BarcodeOptions(barData);
 
     InterfacePtr<ITransform> transform(item, UseDefaultIID());
     InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
@@ -205,6 +254,9 @@ void UpdateBarItem(UIDRef& result, UIDRef item, UIDRef parent, const WideString&
         if (succeeded && (onParent || inGroup))
             succeeded = DeletePageItems(UIDList(item)) == kSuccess;
         succeeded = succeeded && !Failed();
+        // What it was merged from, in the same undo step.
+        if (succeeded)
+            RememberMergedValue(created, {key, WideString(digits), WideString(digits)});
     }
     if (!succeeded && !Failed())
         ErrorUtils::PMSetGlobalErrorCode(kFailure);

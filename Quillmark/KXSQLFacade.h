@@ -1,5 +1,5 @@
 // KXSQLFacade: the implementation of IKXSQLFacade, with the walks over a document's stories and
-// over the tagged ranges of a text range, and the write-back statuses of GetBoxTags.
+// over the tagged ranges of a text range.
 #pragma once
 
 #include "AttributeBossList.h"
@@ -77,14 +77,3 @@ std::vector<RangeData> CollectTaggedRanges(ITextModel* story);
 // A data tag's Value as the merge shows it in the story: without inline character codes and
 // empty-value marks.
 WideString ShownTagValue(const PMString& value);
-
-// One write of GetBoxTags' write-back: the field, the record key and the connector's answer
-// (0: written).
-struct KXSQLWriteBackStatus
-{
-    PMString field;
-    PMString key;
-    int32 status = 0;
-};
-// The statuses of the write-backs since the last call, oldest first; the list is emptied.
-std::vector<KXSQLWriteBackStatus> TakeKXSQLWriteBackStatus();

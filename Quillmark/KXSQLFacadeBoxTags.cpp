@@ -8,18 +8,15 @@
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
+#include "KXSQLItemIsCurrent.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
+#include <optional>
+
 namespace
 {
-
-std::vector<KXSQLWriteBackStatus>& WriteBackStatuses()
-{
-    static std::vector<KXSQLWriteBackStatus> statuses;
-    return statuses;
-}
 
 // The field name of a plain merge field "[Name]"; empty for every other Field (block sources,
 // table tags, anchors, fields holding brackets).
@@ -41,8 +38,10 @@ void RemoveEmptyValueMarks(WideString& text)
     text = WideString(units);
 }
 
+// An edited value (its text differs from the value merged) goes to its field, unless the record
+// changed since it was merged.
 void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
-                    const IKXSQLDataTagTextAttr& tag)
+                    const IKXSQLDataTagTextAttr& tag, KXSQLWriteBackPass& pass)
 {
     const WideString name = PlainMergeFieldName(tag.GetField());
     if (name.NumUTF16TextChars() == 0)
@@ -52,31 +51,20 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     RemoveEmptyValueMarks(text);
     if (text == ShownTagValue(tag.GetValue()))
         return;
-    // In a write-back pass, a source that cannot be read is reached once: the value is counted.
-    KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
-    const PMString settings = tag.GetTable();
-    if (pass != nullptr && !pass->Reachable(settings))
-    {
-        pass->NotWritten(settings);
-        return;
-    }
-    PMString server, user, password, database, table, idField, extension, imageFolder,
-        connection, odbcSource, fileBase, wordStyling, groupField, groupContents, query,
-        scriptFolder, preScript, postScript, designFolder, listField, dateField;
-    int32 port = 0;
-    // The password of the setting the tag was made from, as its record was read.
-    GetDatabaseSettingsFromPersist(FillPasswordFromProjectSettings(settings), server, port,
-                                   user, password, database, table, idField, extension, imageFolder,
-                                   connection, odbcSource, fileBase, wordStyling, groupField,
-                                   groupContents, query, scriptFolder, preScript, postScript,
-                                   designFolder, listField, dateField);
-    const PMString field(name);
-    const int32 status =
-        UpdateBaseFieldWithInfo(text, field, tag.GetKey(), server, port, user, password,
-                                database, table, idField, connection, odbcSource, fileBase);
-    WriteBackStatuses().push_back(KXSQLWriteBackStatus{field, tag.GetKey(), status});
-    if (status != 0 && pass != nullptr)
-        pass->WriteRefused(settings);
+    const WideString merged(tag.GetValue());
+    pass.WriteEdit(
+        tag.GetTable(), tag.GetKey(), PMString(name),
+        [&](const WideString& header, const WideString& record)
+        {
+            const WideString now = MergedFieldValue(header, record, name);
+            const WideString shown = ShownTagValue(PMString(now));
+            if (shown == text)
+                return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kHeld, {}, {}};
+            if (now != merged)
+                return KXSQLWriteBackPass::Judgement{
+                    KXSQLWriteBackPass::Verdict::kChanged, {}, shown};
+            return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kWrite, text, {}};
+        });
 }
 
 void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
@@ -117,13 +105,6 @@ WideString ShownTagValue(const PMString& value)
     return shown;
 }
 
-std::vector<KXSQLWriteBackStatus> TakeKXSQLWriteBackStatus()
-{
-    std::vector<KXSQLWriteBackStatus> taken;
-    taken.swap(WriteBackStatuses());
-    return taken;
-}
-
 void KXSQLFacade::ReverseConvertedTable(ITextModel* story)
 {
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
@@ -159,6 +140,11 @@ void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideStr
     if (!writeBack)
         ReverseConvertedTable(story);
     const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    // A write-back outside a pass (a caller of the facade's own) is a pass of its own.
+    std::optional<KXSQLWriteBackPass> ownPass;
+    KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
+    if (writeBack && pass == nullptr)
+        pass = &ownPass.emplace();
     for (auto range = ranges.rbegin(); range != ranges.rend(); ++range)
     {
         RangeData whole;
@@ -166,10 +152,12 @@ void KXSQLFacade::GetBoxTags(ITextModel* story, const WideString&, const WideStr
         if (tag == nullptr)
             continue;
         if (writeBack)
-            WriteBackRange(*this, story, *range, *tag);
+            WriteBackRange(*this, story, *range, *tag, *pass);
         else
             RestoreRange(*this, story, *range, *tag);
     }
+    if (ownPass)
+        ownPass->Report();
     if (!writeBack)
         KXSQLFacadeUtils::ClearCharacterAttribute(story, 0, uint32(story->TotalLength()),
                                                   kKXSQLDataTagTextAttrBoss);

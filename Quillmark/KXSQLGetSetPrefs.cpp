@@ -514,3 +514,15 @@ int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PM
                                                database, table, idField, connectionType,
                                                odbcSource, fileBase);
 }
+
+int32 UpdateRecordField(const PMString& settings, const PMString& field, const PMString& key,
+                        const WideString& value, PMString& reason)
+{
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+    {
+        reason = PMString("The data source connector is not installed.");
+        return kKXCONotReached;
+    }
+    return remote->UpdateRecordField(settings, field, key, value, reason);
+}

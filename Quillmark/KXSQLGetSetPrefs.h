@@ -220,3 +220,8 @@ int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PM
                              int32 port, PMString user, PMString password, PMString database,
                              PMString table, PMString idField, PMString connectionType,
                              PMString odbcSource, PMString fileBase);
+// IKXCORemote::UpdateRecordField: writes value into field of the record of key, shown nowhere;
+// the connector's answer (kKXCOWritten, or why not with its sentence in reason; kKXCONotReached
+// without connector).
+int32 UpdateRecordField(const PMString& settings, const PMString& field, const PMString& key,
+                        const WideString& value, PMString& reason);

@@ -8,18 +8,24 @@
 #include "IKxBarsRemote.h"
 #include "ITextModel.h"
 #include "ITextStrand.h"
+#include "KXSQLBarcodeItem.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLMergedValue.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLWriteBackPass.h"
 
-#include <functional>
+#include <optional>
 
 namespace
 {
 
+using Verdict = KXSQLWriteBackPass::Verdict;
+using Judgement = KXSQLWriteBackPass::Judgement;
+
 struct LinkedField
 {
+    PMString carried;
     PMString field;
     PMString key;
     PMString settings;
@@ -29,11 +35,12 @@ struct LinkedField
 // followed by a placement group) names a field; the item must carry key and settings.
 bool ReadLinkedField(const UIDRef& item, bool allowPlacementGroup, LinkedField& linked)
 {
-    PMString carried, objectSettings, buildOrder, dateStamp;
-    GetKXSQLData(item, carried, linked.key, linked.settings, objectSettings, buildOrder, dateStamp);
+    PMString objectSettings, buildOrder, dateStamp;
+    GetKXSQLData(item, linked.carried, linked.key, linked.settings, objectSettings, buildOrder,
+                 dateStamp);
     if (linked.key.IsEmpty() || linked.settings.IsEmpty())
         return false;
-    std::u16string text = carried.GetUTF16String();
+    std::u16string text = linked.carried.GetUTF16String();
     if (allowPlacementGroup && !text.empty() && text.back() == u')')
     {
         const auto open = text.rfind(u'(');
@@ -50,92 +57,102 @@ bool ReadLinkedField(const UIDRef& item, bool allowPlacementGroup, LinkedField& 
     return true;
 }
 
-// Writes value into the linked field unless the record holds it already (or a value that
-// stands for it, as sameAs tells); a refusal is noted.
-void WriteIfChanged(const LinkedField& linked, const WideString& value, PMString* refused,
-                    const std::function<bool(const WideString&)>& sameAs = {})
+// What the last merge gave the item, when it merged the item's own record: without it the item
+// shows nothing a user edited since (an item merged before merged values were kept, or linked to
+// another record since).
+std::optional<KXSQLMergedValue> MergedForKey(const UIDRef& item, const PMString& key)
 {
-    // In a pass, a source that cannot be read is reached once: its values are counted, not sent;
-    // a comparison fetch that fails is that first attempt.
-    KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current();
-    WideString record, header;
-    // Asked afresh (not from a pass's file-base table): the value must be the stored one.
-    if (pass != nullptr)
-    {
-        if (!pass->Fetch(linked.settings, linked.key, record, header))
-        {
-            pass->NotWritten(linked.settings);
-            return;
-        }
-    }
-    else
-        GetSpecificRecordWithDBInfo(record, header, linked.key, "Quillmark write-back",
-                                    linked.settings, WideString());
-    if (record.IsEmpty())
-        return;
-    const WideString field(linked.field);
-    if (GetIndexOfHeaderField(header, field) < 0)
-        return;
-    WideString current;
-    FindDataInRecord(header, record, field, current);
-    if (current == value || (sameAs && sameAs(current)))
-        return;
-    PMString server, user, password, database, table, idField, extension, folder, connection, odbc,
-        fileBase, styling, groupField, groupContents, query, scripts, preScript, postScript,
-        designs, listField, dateField;
-    int32 port = 0;
-    // The password of the setting the item was made from, as its record was read.
-    GetDatabaseSettingsFromPersist(
-        FillPasswordFromProjectSettings(linked.settings), server, port, user, password, database,
-        table, idField, extension, folder, connection, odbc, fileBase, styling, groupField,
-        groupContents, query, scripts, preScript, postScript, designs, listField, dateField);
-    const int32 status = UpdateBaseFieldWithInfo(value, linked.field, linked.key, server, port,
-                                                 user, password, database, table, idField,
-                                                 connection, odbc, fileBase);
-    if (status != 0 && refused != nullptr)
-    {
-        refused->Append(linked.field);
-        refused->Append(PlatformChar(0x0D));
-    }
-    if (status != 0 && pass != nullptr)
-        pass->WriteRefused(linked.settings);
+    std::optional<KXSQLMergedValue> merged = StoredMergedValue(item);
+    if (merged && merged->key != key)
+        merged.reset();
+    return merged;
 }
 
-} // namespace
-
-void UpdateBaseImage(UIDRef item, PMString* refused)
+// Runs one edit through the pass under way, or through a pass of its own that tells its outcome
+// when the edit is written alone.
+template <class Write> void InPass(Write write)
 {
-    LinkedField linked;
-    if (!ReadLinkedField(item, true, linked))
+    if (KXSQLWriteBackPass* pass = KXSQLWriteBackPass::Current())
+    {
+        write(*pass);
         return;
-    PMString path;
-    GetFirstImageName(item, path);
-    const PMString folder = myGetLine(linked.settings, ';', 9);
-    const PMString extension = myGetLine(linked.settings, ';', 8);
+    }
+    KXSQLWriteBackPass own;
+    write(own);
+    own.Report();
+}
+
+// The image name of path in the image folder: the folder as the image updater joins it
+// (FileOfFolderAndName: a prefix, or followed by one "/") and the extension taken off; empty when
+// path is outside the folder, so that no record value can name it.
+std::u16string NameInImageFolder(const PMString& path, const PMString& folder,
+                                 const PMString& extension)
+{
     std::u16string name = path.GetUTF16String();
-    // Only a file of the image folder can be named by a record value. The folder as the image
-    // updater joins it (FileOfFolderAndName): a prefix, or followed by one "/".
     const std::u16string prefix = folder.GetUTF16String();
     if (name.empty() || prefix.empty() || name.rfind(prefix, 0) != 0)
-        return;
+        return std::u16string();
     name.erase(0, prefix.size());
     if (prefix.back() != u'/' && !name.empty() && name.front() == u'/')
         name.erase(0, 1);
     if (!extension.IsEmpty())
     {
         const std::u16string suffix = u"." + extension.GetUTF16String();
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             name.erase(name.size() - suffix.size());
     }
-    if (name.empty() || name.find(u'/') != std::u16string::npos)
-        return;
-    // A record value that names this file already (but for case) stays as it is.
-    WriteIfChanged(linked, WideString(name), refused,
-                   [&](const WideString& current)
-                   { return PictureFileOfName(folder, PMString(current), extension) == path; });
+    if (name.find(u'/') != std::u16string::npos)
+        return std::u16string();
+    return name;
 }
 
-void UpdateBaseBarcode(UIDRef item, PMString* refused)
+} // namespace
+
+void UpdateBaseImage(UIDRef item)
+{
+    LinkedField linked;
+    if (!ReadLinkedField(item, true, linked))
+        return;
+    PMString path;
+    GetFirstImageName(item, path);
+    const std::optional<KXSQLMergedValue> merged = MergedForKey(item, linked.key);
+    // A picture placed since the last merge is the user's edit; none, or the one merged, is not.
+    if (path.IsEmpty() || !merged ||
+        (!merged->shown.IsEmpty() && SamePictureFile(path, PMString(merged->shown))))
+        return;
+    const PMString folder = myGetLine(linked.settings, ';', 9);
+    const PMString extension = myGetLine(linked.settings, ';', 8);
+    const std::u16string name = NameInImageFolder(path, folder, extension);
+    InPass(
+        [&](KXSQLWriteBackPass& pass)
+        {
+            if (name.empty())
+            {
+                pass.NotWritable(linked.settings, linked.key, linked.field,
+                                 "the picture \"" + path.GetUTF8String() +
+                                     "\" is not in the image folder \"" + folder.GetUTF8String() +
+                                     "\", so no record value can name it");
+                return;
+            }
+            const auto judge = [&](const WideString& header, const WideString& record)
+            {
+                const WideString now = MergedPictureName(linked.carried, header, record);
+                // A record value that names this file already (but for case) stays as it is.
+                if (PictureFileOfName(folder, PMString(now), extension) == path)
+                    return Judgement{Verdict::kHeld, {}, {}};
+                if (now != merged->value)
+                    return Judgement{Verdict::kChanged, {}, now};
+                return Judgement{Verdict::kWrite, WideString(name), {}};
+            };
+            const auto outcome = pass.WriteEdit(linked.settings, linked.key, linked.field, judge);
+            // Written (or held by the base already): no longer an edit of the page.
+            if (outcome != KXSQLWriteBackPass::Outcome::kNotWritten)
+                RememberMergedValue(item, {linked.key, WideString(name), WideString(path)});
+        });
+}
+
+void UpdateBaseBarcode(UIDRef item)
 {
     LinkedField linked;
     if (!ReadLinkedField(item, false, linked))
@@ -146,15 +163,40 @@ void UpdateBaseBarcode(UIDRef item, PMString* refused)
         return;
     PMString data;
     engine->GetPersistBarVarData(item, data);
-    const PMString digits = myGetLine(data, ';', 10);
-    if (digits.IsEmpty() || digits == PMString("UNDEFINED"))
+    const PMString shown = myGetLine(data, ';', 10);
+    const std::optional<KXSQLMergedValue> merged = MergedForKey(item, linked.key);
+    const PMString options = BarcodeOptions(data);
+    // A barcode made since the last merge with another symbol is the user's edit; one of the same
+    // symbol (the digits retyped, with or without their check digit) is not.
+    if (shown.IsEmpty() || shown == PMString("UNDEFINED") || !merged ||
+        SameBarcodeSymbol(options, shown, PMString(merged->shown)))
         return;
-    WriteIfChanged(linked, WideString(digits), refused);
+    PMString written = shown;
+    InPass(
+        [&](KXSQLWriteBackPass& pass)
+        {
+            const auto judge = [&](const WideString& header, const WideString& record)
+            {
+                const PMString now = MergedBarcodeDigits(linked.carried, header, record);
+                if (SameBarcodeSymbol(options, now, shown))
+                    return Judgement{Verdict::kHeld, {}, {}};
+                if (!SameBarcodeSymbol(options, now, PMString(merged->value)))
+                    return Judgement{Verdict::kChanged, {}, WideString(now)};
+                // A field that held the symbol's whole digits (an EAN-13 of 13, its check digit
+                // with it) gets the edit in the same form.
+                const PMString symbol = BarcodeSymbolDigits(options, shown);
+                if (!symbol.IsEmpty() && !now.IsEmpty() && BarcodeSymbolDigits(options, now) == now)
+                    written = symbol;
+                return Judgement{Verdict::kWrite, WideString(written), {}};
+            };
+            const auto outcome = pass.WriteEdit(linked.settings, linked.key, linked.field, judge);
+            if (outcome != KXSQLWriteBackPass::Outcome::kNotWritten)
+                RememberMergedValue(item, {linked.key, WideString(written), WideString(shown)});
+        });
 }
 
 void GetInlineBaseUpdateGraphics(IDocument*, UIDRef, ITextModel* story, WideString, WideString,
-                                 int32 start, int32 length, PMString, PMString, bool,
-                                 PMString* refused)
+                                 int32 start, int32 length, PMString, PMString, bool)
 {
     if (story == nullptr)
         return;
@@ -174,8 +216,8 @@ void GetInlineBaseUpdateGraphics(IDocument*, UIDRef, ITextModel* story, WideStri
             continue;
         const UIDRef frame(db, anchor->GetChildUID(0));
         if (IsBarCode(frame))
-            UpdateBaseBarcode(frame, refused);
+            UpdateBaseBarcode(frame);
         else
-            UpdateBaseImage(frame, refused);
+            UpdateBaseImage(frame);
     }
 }

@@ -17,6 +17,7 @@ inline constexpr PMIID IID_IKXSQLREMOTE{0xEED06};
 inline constexpr PMIID IID_IKXSQLPREFS{0xEED07};
 inline constexpr PMIID IID_IKXSQLMERGEDIGEST{0xEED08};
 inline constexpr PMIID IID_IKXSQLDESIGNITEMS{0xEED09};
+inline constexpr PMIID IID_IKXSQLMERGEDVALUE{0xEED0A};
 
 // Classes.
 inline constexpr ClassID kKXSQLScriptProviderBoss{0xEED03};
@@ -47,7 +48,9 @@ inline constexpr ImplementationID kKXSQLDataTagTextAdornmentImpl{0xEED20};
 inline constexpr ImplementationID kKXSQLPrefsImpl{0xEED21};
 inline constexpr ImplementationID kKXSQLMergeDigestPersistImpl{0xEED22};
 inline constexpr ImplementationID kKXSQLDesignItemsPersistImpl{0xEED23};
+inline constexpr ImplementationID kKXSQLMergedValuePersistImpl{0xEED24};
 
 // The script property of the page-item data string.
 inline constexpr ScriptID kKXSQLDataScriptProperty = ScriptIDFromCode("SQda");
 inline constexpr ScriptID kKXSQLNotReadScriptProperty = ScriptIDFromCode("SQnr");
+inline constexpr ScriptID kKXSQLWrittenBackScriptProperty = ScriptIDFromCode("SQwb");

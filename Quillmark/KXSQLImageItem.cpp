@@ -11,6 +11,7 @@
 #include "IPageItems.h"
 #include "IPlacedImages.h"
 #include "KXSQLBuildOrder.h"
+#include "KXSQLMergedValue.h"
 #include "KXSQLRubberBox.h"
 #include "KXSQLSharedUtils.h"
 #include "SDKUtilities.h"
@@ -260,6 +261,8 @@ struct ImagePlan
     bool clears = false;    // the named file is missing and the frame lets its graphic go
     bool swaps = false;     // another readable file than the linked one is named
     bool shows = false;     // the frame shows the very file named
+    bool kept = false;      // the frame shows the user's picture, kept (KXSQLMergedValue.h)
+    WideString name;        // the picture name merged from the record
     PMString refusal;       // why the name names no file: it would leave the image folder
     PMString path;
     PMString carried, objectSettings, buildOrder, dateStamp;
@@ -326,33 +329,69 @@ ImagePlan PlanImageUpdate(const UIDRef& item, const WideString& header, const Wi
         plan.placesNothing = false;
         return plan;
     }
-    WideString name(carried);
-    MergeContentToString(name, header, record);
-    HandleSpecialCodeInString(name, "KXIF");
     bool keep = true;
-    FindImageSettings(name, plan.scale, plan.xOffset, plan.yOffset, plan.angle, keep);
+    const WideString name = MergedPictureName(carried, header, record, &plan.scale, &plan.xOffset,
+                                              &plan.yOffset, &plan.angle, &keep);
     // A refused name is treated as a file that cannot be read.
     plan.path = PictureFileOfName(folder, PMString(name), extension, &plan.refusal);
     if (!plan.refusal.empty())
         KXSQLRefusedPictures::Note(plan.refusal, key);
     PMString current = kUndefinedFile;
     GetFirstImageName(item, current);
+    plan.name = name;
+    plan.shows = !plan.path.empty() && current != kUndefinedFile && SameFile(plan.path, current);
+    // A picture the user placed stays until the record's name changes or the frame is linked to
+    // another record, as typed text does.
+    if (const std::optional<KXSQLMergedValue> merged = StoredMergedValue(item);
+        !plan.shows && merged && merged->key == key && merged->value == name &&
+        current != kUndefinedFile && !SameFile(current, PMString(merged->shown)))
+    {
+        plan.kept = true;
+        return plan;
+    }
     const bool readable = Readable(plan.path);
     plan.clears = !readable && !keep && HoldsGraphic(item);
-    plan.shows = !plan.path.empty() && current != kUndefinedFile && SameFile(plan.path, current);
     plan.swaps = readable && !plan.shows;
     plan.placesNothing = false;
     return plan;
 }
 
+// What the frame shows: the path of its picture, empty for none.
+WideString ShownPicture(const UIDRef& item)
+{
+    PMString current = kUndefinedFile;
+    GetFirstImageName(item, current);
+    return current == kUndefinedFile ? WideString() : WideString(current);
+}
+
 } // namespace
+
+WideString MergedPictureName(const PMString& carried, const WideString& header,
+                             const WideString& record, PMReal* scale, PMReal* xOffset,
+                             PMReal* yOffset, PMReal* angle, bool* keep)
+{
+    WideString name(carried);
+    MergeContentToString(name, header, record);
+    HandleSpecialCodeInString(name, "KXIF");
+    PMReal s = 0, x = 0, y = 0, a = 0;
+    bool k = true;
+    FindImageSettings(name, scale != nullptr ? *scale : s, xOffset != nullptr ? *xOffset : x,
+                      yOffset != nullptr ? *yOffset : y, angle != nullptr ? *angle : a,
+                      keep != nullptr ? *keep : k);
+    return name;
+}
+
+bool SamePictureFile(const PMString& a, const PMString& b)
+{
+    return SameFile(a, b);
+}
 
 bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                           const PMString& key, const PMString& settings)
 {
     const ImagePlan plan = PlanImageUpdate(item, header, record, key, settings, false, "Quillmark");
     // A refused name stays refused until the record changes: nothing to try again.
-    return !plan.storesLink && (plan.shows || (!plan.refusal.empty() && !plan.clears));
+    return !plan.storesLink && (plan.shows || plan.kept || (!plan.refusal.empty() && !plan.clears));
 }
 
 bool ImageUpdateChangesNothing(const UIDRef& item, const WideString& header,
@@ -378,8 +417,16 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
         DeletePageItems(UIDList(UIDRef(db, hierarchy->GetChildUID(0))));
     }
+    // What the frame now shows of the record is kept when the merge linked it or changed what
+    // it shows, in the same undo step; a refresh that changes nothing dirties nothing. A barcode
+    // (a graphic frame too) keeps its digits (UpdateBarItem).
+    const bool remember = !IsBarCode(item) && (relink || plan.storesLink || plan.swaps);
     if (!plan.swaps)
+    {
+        if (remember)
+            RememberMergedValue(item, {key, plan.name, ShownPicture(item)});
         return 0;
+    }
 
     // Measuring, the swap and the fitting are one undoable step.
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -391,6 +438,8 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
     const bool placed = PlaceAndFit(item, document, plan.path, plan.fitText.IsEmpty() && !textFrame,
                                     plan.fits, plan.horizontal, plan.vertical, mode, plan.scale,
                                     plan.xOffset, plan.yOffset, plan.angle);
+    if (placed && remember)
+        RememberMergedValue(item, {key, plan.name, ShownPicture(item)});
     EndSequence(sequence, placed);
     return 0;
 }

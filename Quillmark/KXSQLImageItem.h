@@ -46,6 +46,14 @@ int32 UpdateImageItem(UIDRef item, const WideString& header, const WideString& r
 // change nothing. A frame without the file named (it may come) is never vouched for.
 bool ImageItemShowsRecord(const UIDRef& item, const WideString& header, const WideString& record,
                           const PMString& key, const PMString& settings);
+// The picture name the record gives a frame of the template carried (merge fields filled,
+// "KXIF" blocks evaluated, the placement settings after it taken off into the outputs given).
+WideString MergedPictureName(const PMString& carried, const WideString& header,
+                             const WideString& record, PMReal* scale = nullptr,
+                             PMReal* xOffset = nullptr, PMReal* yOffset = nullptr,
+                             PMReal* angle = nullptr, bool* keep = nullptr);
+// Whether two paths name the same file (".", ".." and links resolved).
+bool SamePictureFile(const PMString& a, const PMString& b);
 // Places the file into the frame, replacing its graphic, as one undoable step; graphic = the
 // new image, unchanged when the file cannot be placed (then nothing changed).
 void ImportIntoPageItemInFrame(IDocument* document, UIDRef const& frame, UIDRef& graphic,

@@ -23,4 +23,5 @@ inline constexpr std::array<ImplementationID, 17> kKXSQLRegisteredImplementation
     kKXSQLDataTagTextAdornmentImpl,
     kKXSQLMergeDigestPersistImpl,
     kKXSQLDesignItemsPersistImpl,
+    kKXSQLMergedValuePersistImpl,
 };

@@ -1,12 +1,13 @@
 // KXSQLScriptProvider: the script properties of a page item: 'SQda', its raw data string
-// (stored field order, nothing split or checked), and 'SQnr', why the refresh could not read the
-// base of its record.
+// (stored field order, nothing split or checked), 'SQnr', why the refresh could not read the
+// base of its record, and 'SQwb', what the document's last write-back did with its edits.
 #include "IKXSQLData.h"
-#include "KXSQLIdleTask.h"
-#include "KXSQLSharedUtils.h"
 #include "IScriptErrorUtils.h"
 #include "IScriptProvider.h"
 #include "ImplementationFactory.h"
+#include "KXSQLIdleTask.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
 #include <vector>
@@ -35,6 +36,12 @@ public:
             answer.SetPMString(settings.empty()
                                    ? PMString()
                                    : WhyRefreshDidNotRead(item.GetDataBase(), settings, key));
+            return data->AppendReturnData(script, propID, answer);
+        }
+        if (propID == kKXSQLWrittenBackScriptProperty && data != nullptr && data->IsPropertyGet())
+        {
+            ScriptData answer;
+            answer.SetPMString(KXSQLWriteBackOutcome(::GetUIDRef(script)));
             return data->AppendReturnData(script, propID, answer);
         }
         return CScriptProvider::AccessProperty(propID, data, script);

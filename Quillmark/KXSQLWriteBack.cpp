@@ -1,10 +1,12 @@
 #include "KXSQLWriteBack.h"
 
-#include "CAlert.h"
+#include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "ErrorUtils.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
+#include "IKXSQLFacade.h"
 #include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
@@ -12,6 +14,7 @@
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLWriteBackPass.h"
+#include "ProgressBar.h"
 #include "Utils.h"
 
 namespace
@@ -19,28 +22,37 @@ namespace
 
 const PMString kDefaultCarried("kKXSQLDefaultStringKey");
 
+// The data-tagged runs of a story written back through the tag facade (into the pass under way).
+void WriteBackTaggedText(ITextModel* story, const PMString& key, const PMString& settings)
+{
+    Utils<IKXSQLFacade> facade;
+    if (story != nullptr && facade)
+        facade->GetBoxTags(story, WideString(), WideString(), key, settings, false, true,
+                           PMString("Quillmark"));
+}
+
 void WriteBackItem(IDocument* document, const UIDRef& item, const PMString& carried,
-                   const PMString& key, const PMString& settings, PMString& refused)
+                   const PMString& key, const PMString& settings)
 {
     Utils<IPageItemTypeUtils> types;
     if (IsBarCode(item) && carried != kDefaultCarried)
-        UpdateBaseBarcode(item, &refused);
+        UpdateBaseBarcode(item);
     if (types && types->IsGraphicFrame(item) && carried != kDefaultCarried)
-        UpdateBaseImage(item, &refused);
+        UpdateBaseImage(item);
     if (types && types->IsTextFrame(item))
         if (ITextModel* story = GetTextModelFromFrame(item))
         {
             GetInlineBaseUpdateGraphics(document, item, story, WideString(), WideString(), 0,
-                                        story->TotalLength(), key, settings, false, &refused);
-            WriteBackTaggedText(story, key, settings, refused);
+                                        story->TotalLength(), key, settings, false);
+            WriteBackTaggedText(story, key, settings);
         }
     if (hasTextOnPath(item))
         if (ITextModel* path = GetTextModelFromTOP(item))
-            WriteBackTaggedText(path, key, settings, refused);
+            WriteBackTaggedText(path, key, settings);
 }
 
-// The date stamp follows the record's date field (value 22 of the settings), read over the
-// pass's connection; a source the pass does not reach leaves it as it is.
+// The date stamp follows the record's date field (value 22 of the settings), read through the
+// pass; a source the pass does not reach leaves it as it is.
 void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass)
 {
     PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
@@ -59,10 +71,19 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass)
 
 void UpdateBaseFromList(IDocument* document, UIDList items)
 {
-    PMString refused;
+    if (items.IsEmpty())
+        return;
     KXSQLWriteBackPass pass;
+    // Its cancel also ends the pass when the script that started it must stop.
+    RangeProgressBar progress("Writing Linked Values Back", 0, items.Length(), kTrue);
     for (int32 i = 0; i < items.Length(); ++i)
     {
+        progress.SetPosition(i);
+        if (progress.WasCancelled())
+        {
+            pass.Stopped(i, items.Length());
+            break;
+        }
         const UIDRef item = items.GetRef(i);
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
         if (hierarchy == nullptr)
@@ -72,24 +93,13 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         // An unlinked item is not this pass's business: its data string stays as it is.
         if (key.IsEmpty() || settings.IsEmpty())
             continue;
-        // An item of a source the pass does not reach is still walked, so that its values are
-        // counted; nothing is sent.
-        WriteBackItem(document, item, carried, key, settings, refused);
+        pass.SetItem(item);
+        WriteBackItem(document, item, carried, key, settings);
         RefreshDateStamp(item, pass);
     }
-    if (const std::vector<std::string> sentences = pass.Sentences(); !sentences.empty())
-    {
-        std::string message;
-        for (const std::string& sentence : sentences)
-            message += (message.empty() ? "" : "\r") + sentence;
-        CAlert::InformationAlert(PMString(message));
-    }
-    if (!refused.IsEmpty())
-    {
-        PMString message("The data source did not take these fields:\r");
-        message.Append(refused);
-        CAlert::InformationAlert(message);
-    }
+    progress.Abort();
+    if (!pass.Report() && !CmdUtils::IsProcessing())
+        ErrorUtils::PMSetGlobalErrorCode(kFailure);
 }
 
 void ExportTextAllFrames(IDocument* document)

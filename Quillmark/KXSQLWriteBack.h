@@ -6,17 +6,13 @@
 #include "UIDRef.h"
 
 class IDocument;
-class ITextModel;
 
-// Writes back every linked item of the list (unlinked items and items the host cannot reach
-// are passed over, the pass goes on). A data source that cannot be reached is reached once
-// (KXSQLWriteBackPass) and told in one alert after the pass; when the data source refused
-// writes, one alert after the pass lists the fields.
+// Writes back the edited values of every linked item of the list (unlinked items and items the
+// host cannot reach are passed over, the pass goes on; KXSQLWriteBackPass.h tells what is
+// written and what the user is told), in one pass that ends after the item in hand when the
+// user cancels it or the script that started it must stop. Leaves kFailure in the host's error
+// code (outside a command) when an edit was not written, so that an action that ran it
+// answers false.
 void UpdateBaseFromList(IDocument* document, UIDList items);
 // Every linked item of the document (groups by their members).
 void ExportTextAllFrames(IDocument* document);
-
-// Writes the data-tagged runs of the story back to their fields (the tag facade's write-back);
-// refused fields are appended, each followed by CR.
-void WriteBackTaggedText(ITextModel* story, const PMString& key, const PMString& settings,
-                         PMString& refused);

@@ -4,14 +4,26 @@
 #include "CreateObject.h"
 #include "DorvelProjectPassword.h"
 #include "DorvelTextHandlers.h"
+#include "DorvelUniCode.h"
+#include "IApplication.h"
+#include "IDataBase.h"
+#include "IDocument.h"
+#include "IGeometry.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCORecordSession.h"
+#include "IKXCORemote.h"
+#include "ISession.h"
+#include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "TextExcerpt.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace
 {
 
-const PMString kProduct("Quillmark write-back"); // not a product that keeps file-base tables
+const PMString kMySQL("mySQL"), kFile("File"), kODBC("ODBC");
 
 PMString WhyUnreadable(const PMString& settings)
 {
@@ -30,10 +42,86 @@ bool HoldsNoField(const WideString& header)
 void ShowBackEndAlert(const PMString& settings)
 {
     const PMString type = myGetLine(settings, ';', 10);
-    if (type == PMString("mySQL"))
+    if (type == kMySQL)
         CAlert::InformationAlert("NOT CONNECTED TO BASE");
-    else if (type == PMString("ODBC"))
+    else if (type == kODBC)
         CAlert::InformationAlert("Unable to connect to the data source!");
+}
+
+std::string Quoted(const PMString& text)
+{
+    return "\"" + kx::Excerpt(text.GetUTF8String()) + "\"";
+}
+
+std::string Quoted(const WideString& text)
+{
+    return Quoted(PMString(text));
+}
+
+std::string Edits(int32 count)
+{
+    return count == 1 ? "1 edit was" : std::to_string(count) + " edits were";
+}
+
+// "page 3" for an item whose middle lies on the document's third page; "the pasteboard" else.
+std::string PageOf(const UIDRef& item)
+{
+    IDataBase* db = item.GetDataBase();
+    InterfacePtr<IGeometry> geometry(db != nullptr ? item : UIDRef(), UseDefaultIID());
+    InterfacePtr<IPageList> pages(db != nullptr ? UIDRef(db, db->GetRootUID()) : UIDRef(),
+                                  UseDefaultIID());
+    if (geometry == nullptr || pages == nullptr)
+        return "the pasteboard";
+    const PMPoint middle = PasteboardBounds(geometry.get()).GetCenter();
+    for (int32 i = 0; i < pages->GetPageCount(); ++i)
+    {
+        InterfacePtr<IGeometry> page(db, pages->GetNthPageUID(i), UseDefaultIID());
+        if (page != nullptr && PasteboardBounds(page.get()).PointIn(middle))
+            return "page " + std::to_string(i + 1);
+    }
+    return "the pasteboard";
+}
+
+// The open documents' databases with their names, for the outcomes kept of each.
+std::vector<std::pair<const IDataBase*, PMString>> OpenDocuments()
+{
+    std::vector<std::pair<const IDataBase*, PMString>> open;
+    ISession* session = GetExecutionContextSession();
+    InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
+                                                              : nullptr);
+    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
+    for (int32 i = 0; documents != nullptr && i < documents->GetDocCount(); ++i)
+        if (IDocument* document = documents->GetNthDoc(i))
+        {
+            PMString name;
+            document->GetName(name);
+            open.emplace_back(document->GetDocumentDataBase(), name);
+        }
+    return open;
+}
+
+// The outcomes of each open document's last write-back, by item.
+struct DocumentOutcomes
+{
+    PMString name; // the document's, when the pass ran: a database of a closed one may be reused
+    std::map<UID, std::vector<std::string>> items;
+};
+std::map<const IDataBase*, DocumentOutcomes>& KeptOutcomes()
+{
+    static std::map<const IDataBase*, DocumentOutcomes> kept;
+    return kept;
+}
+
+// Forgets the outcomes of documents no longer open.
+void ForgetClosedDocuments()
+{
+    const auto open = OpenDocuments();
+    std::erase_if(KeptOutcomes(),
+                  [&](const auto& kept)
+                  {
+                      return std::find(open.begin(), open.end(),
+                                       std::make_pair(kept.first, kept.second.name)) == open.end();
+                  });
 }
 
 } // namespace
@@ -46,6 +134,13 @@ KXSQLWriteBackPass*& KXSQLWriteBackPass::Innermost()
 
 KXSQLWriteBackPass::KXSQLWriteBackPass() = default;
 KXSQLWriteBackPass::~KXSQLWriteBackPass() = default;
+
+void KXSQLWriteBackPass::SetItem(const UIDRef& item)
+{
+    m_item = item;
+    if (item.GetDataBase() != nullptr)
+        m_document = item.GetDataBase();
+}
 
 KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& settings)
 {
@@ -73,62 +168,283 @@ void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
         ShowBackEndAlert(source.settings);
 }
 
-bool KXSQLWriteBackPass::Reachable(const PMString& settings)
+KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PMString& key,
+                                                        WideString& record, WideString& header)
 {
-    return SourceOf(settings).reachable;
-}
-
-void KXSQLWriteBackPass::NotWritten(const PMString& settings)
-{
-    ++SourceOf(settings).notWritten;
-}
-
-void KXSQLWriteBackPass::WriteRefused(const PMString& settings)
-{
-    Source& source = SourceOf(settings);
-    if (!source.reachable)
-        return;
-    if (const PMString why = WhyUnreadable(settings); !why.empty())
+    record = WideString();
+    header = WideString();
+    if (myGetLine(source.settings, ';', 10) == kFile)
     {
-        NotReached(source, why, false);
-        ++source.notWritten;
+        // The pass's table of the file, read once (m_fileBases).
+        GetSpecificRecordWithDBInfo(record, header, key, "Quillmark", source.settings,
+                                    WideString());
+        if (HoldsNoField(header))
+        {
+            NotReached(source, WhyFileBaseWasNotRead(source.settings), true);
+            return Read::kFailed;
+        }
+        return record.IsEmpty() ? Read::kNoRecord : Read::kRecord;
     }
+    if (!m_session)
+        m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    if (!m_session)
+    {
+        NotReached(source, PMString("The data source connector is not installed."), false);
+        return Read::kFailed;
+    }
+    const PMString connection = WithProjectPassword(source.settings);
+    if (!source.header)
+    {
+        WideString columns;
+        m_session->GetColumnList(connection, WideString(), columns);
+        columns.Append(myGetLine(source.settings, ';', 10) == kMySQL ? "LOOP\rLINECOUNTER\r"
+                                                                     : "\rLOOP\rLINECOUNTER\r");
+        source.header = columns;
+    }
+    header = *source.header;
+    if (HoldsNoField(header))
+    {
+        NotReached(source, PMString(), true);
+        return Read::kFailed;
+    }
+    if (m_session->GetSpecificRecord(connection, key, WideString(), record) != 0)
+        return Read::kFailed;
+    return record.IsEmpty() ? Read::kNoRecord : Read::kRecord;
 }
 
 bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, WideString& record,
                                WideString& header)
 {
     Source& source = SourceOf(settings);
-    if (!source.reachable)
+    if (!source.reachable || source.locked)
         return false;
-    if (!m_fetch)
-        m_fetch.emplace();
-    KXSQLSharedHeader shared;
-    m_fetch->Fetch(record, shared, key, kProduct, settings, WideString());
-    header = shared ? *shared : WideString();
-    if (!HoldsNoField(header))
-        return true;
-    NotReached(source, PMString(), true);
-    return false;
+    return ReadRecord(source, key, record, header) != Read::kFailed;
 }
 
-std::vector<std::string> KXSQLWriteBackPass::Sentences() const
+void KXSQLWriteBackPass::Named(const PMString& key, const PMString& field, const std::string& why)
 {
-    std::vector<std::string> sentences;
+    ++m_namedCount;
+    m_named.push_back(PageOf(m_item) + ", record " + Quoted(key) + ", field " + Quoted(field) +
+                      ": " + why);
+    Note(field, "not written " + field.GetUTF8String() + ": " + why);
+}
+
+void KXSQLWriteBackPass::Note(const PMString& field, const std::string& outcome)
+{
+    if (m_item.GetDataBase() == nullptr)
+        return;
+    m_outcomes[m_item.GetUID()].push_back(outcome.empty() ? "written " + field.GetUTF8String()
+                                                          : outcome);
+}
+
+void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& key,
+                                     const PMString& field, const std::string& why)
+{
+    SourceOf(settings);
+    Named(key, field, why);
+}
+
+KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settings,
+                                                          const PMString& key,
+                                                          const PMString& field, const Judge& judge)
+{
+    Source& source = SourceOf(settings);
+    const auto notWrittenBySource = [&]()
+    {
+        ++source.notWritten;
+        Note(field, "not written " + field.GetUTF8String() + ": " + source.cause.GetUTF8String());
+        return Outcome::kNotWritten;
+    };
+    if (!source.reachable || source.refusesWrites)
+        return notWrittenBySource();
+    if (source.locked)
+    {
+        Named(key, field, source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
+    }
+    WideString record, header;
+    switch (ReadRecord(source, key, record, header))
+    {
+    case Read::kFailed:
+        if (!source.reachable)
+            return notWrittenBySource();
+        {
+            // The source answers but not for this record: a lock held past the wait, or a
+            // connection lost. Not waited for again in this pass; the check says why.
+            source.locked = true;
+            PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
+                                     : PMString();
+            if (why.empty())
+                why = WhyUnreadable(source.settings);
+            source.lockedWhy = PMString(
+                "the record could not be read to compare it with the page (" +
+                (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
+            Named(key, field, source.lockedWhy.GetUTF8String());
+            return Outcome::kNotWritten;
+        }
+    case Read::kNoRecord:
+        Named(key, field, "the record is no longer in the base");
+        return Outcome::kNotWritten;
+    case Read::kRecord:
+        break;
+    }
+    if (GetIndexOfHeaderField(header, WideString(field)) < 0)
+    {
+        Named(key, field, "the base has no field " + Quoted(field) + " any more");
+        return Outcome::kNotWritten;
+    }
+    const Judgement judged = judge(header, record);
+    if (judged.verdict == Verdict::kHeld)
+        return Outcome::kNothingToWrite;
+    if (judged.verdict == Verdict::kChanged)
+    {
+        Named(key, field,
+              "the base holds " + Quoted(judged.held) +
+                  ", changed by someone else since the page showed its value; the edit stays "
+                  "on the page");
+        return Outcome::kNotWritten;
+    }
+    PMString reason;
+    switch (UpdateRecordField(settings, field, key, judged.value, reason))
+    {
+    case kKXCOWritten:
+        ++source.written;
+        Note(field, std::string());
+        return Outcome::kWritten;
+    case kKXCONotReached:
+        NotReached(source, reason, true);
+        return notWrittenBySource();
+    case kKXCONoSuchRecord:
+        Named(key, field, "the record is no longer in the base");
+        return Outcome::kNotWritten;
+    case kKXCONoSuchField:
+        Named(key, field, "the base has no field " + Quoted(field) + " any more");
+        return Outcome::kNotWritten;
+    case kKXCORecordLocked:
+        // A table locked for long would cost a wait per value: one is enough.
+        source.locked = true;
+        source.lockedWhy =
+            PMString("another user held the record locked longer than a write waits (" +
+                     reason.GetUTF8String() + ")");
+        Named(key, field, source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
+    case kKXCOValueRefused:
+        Named(key, field, "the base refused the value: " + reason.GetUTF8String());
+        return Outcome::kNotWritten;
+    default:
+        // The source takes no writes: said once (the back end's words), no value sent again.
+        source.refusesWrites = true;
+        source.cause = reason;
+        CAlert::InformationAlert(reason);
+        return notWrittenBySource();
+    }
+}
+
+void KXSQLWriteBackPass::Stopped(int32 reached, int32 items)
+{
+    m_stopped = "The write-back was stopped after " + std::to_string(reached) + " of " +
+                std::to_string(items) + " items; the items after them were not written back.";
+}
+
+int32 KXSQLWriteBackPass::EditsWritten() const
+{
+    int32 written = 0;
+    for (const Source& source : m_sources)
+        written += source.written;
+    return written;
+}
+
+int32 KXSQLWriteBackPass::EditsNotWritten() const
+{
+    int32 notWritten = m_namedCount;
+    for (const Source& source : m_sources)
+        notWritten += source.notWritten;
+    return notWritten;
+}
+
+std::string KXSQLWriteBackPass::SourceName(const Source& source) const
+{
+    if (const PMString setting = ChooseProjectPassword(source.settings).setting; !setting.empty())
+        return "the base setting " + Quoted(setting);
+    const PMString type = myGetLine(source.settings, ';', 10);
+    if (type == kFile)
+        return "the file base " + Quoted(myGetLine(source.settings, ';', 12));
+    if (type == kODBC)
+        return "the ODBC data source " + Quoted(myGetLine(source.settings, ';', 11));
+    if (type == kMySQL)
+        return "the database " + Quoted(myGetLine(source.settings, ';', 5)) + " at " +
+               myGetLine(source.settings, ';', 1).GetUTF8String() + ":" +
+               myGetLine(source.settings, ';', 2).GetUTF8String();
+    return "the base of the connection type " + Quoted(type);
+}
+
+bool KXSQLWriteBackPass::Report()
+{
+    const int32 written = EditsWritten(), notWritten = EditsNotWritten();
+    std::vector<std::string> lines;
+    if (!m_stopped.empty())
+        lines.push_back(m_stopped);
+    std::string summary;
+    if (written == 0 && notWritten == 0)
+        summary = "No linked value was edited: nothing was written back.";
+    else
+    {
+        summary = written == 0 ? std::string("No edit was written back")
+                               : Edits(written) + " written back";
+        std::vector<const Source*> to;
+        for (const Source& source : m_sources)
+            if (source.written > 0)
+                to.push_back(&source);
+        if (to.size() == 1)
+            summary += " to " + SourceName(*to.front());
+        else
+            for (std::size_t i = 0; i < to.size(); ++i)
+                summary += (i == 0 ? ": " : ", ") + std::to_string(to[i]->written) + " to " +
+                           SourceName(*to[i]);
+        summary += notWritten == 0 ? "." : "; " + Edits(notWritten) + " not written back:";
+    }
+    lines.push_back(summary);
+    lines.insert(lines.end(), m_named.begin(), m_named.end());
     for (const Source& source : m_sources)
     {
-        if (source.reachable)
+        if (source.reachable && !source.refusesWrites)
             continue;
-        std::string sentence = source.notWritten == 0 ? std::string("No value was")
-                               : source.notWritten == 1
-                                   ? std::string("1 value was not")
-                                   : std::to_string(source.notWritten) + " values were not";
-        sentence += " written back";
-        if (const PMString setting = ChooseProjectPassword(source.settings).setting;
-            !setting.empty())
-            sentence += " to the base setting \"" + kx::Excerpt(setting.GetUTF8String()) + "\"";
-        sentence += ": " + source.cause.GetUTF8String();
-        sentences.push_back(std::move(sentence));
+        const std::string cause = source.cause.GetUTF8String();
+        std::string name = SourceName(source);
+        name.front() = char(std::toupper(static_cast<unsigned char>(name.front())));
+        lines.push_back(source.notWritten == 0
+                            ? name + " could not be read: " + cause
+                            : Edits(source.notWritten) + " not written back to " +
+                                  SourceName(source) + ": " + cause);
     }
-    return sentences;
+    std::string message;
+    for (const std::string& line : lines)
+        message += (message.empty() ? "" : "\r") + line;
+    CAlert::InformationAlert(PMString(message));
+
+    ForgetClosedDocuments();
+    if (m_document != nullptr)
+    {
+        DocumentOutcomes& kept = KeptOutcomes()[m_document];
+        kept.items = std::move(m_outcomes);
+        for (const auto& [database, name] : OpenDocuments())
+            if (database == m_document)
+                kept.name = name;
+    }
+    return notWritten == 0 && m_stopped.empty();
+}
+
+PMString KXSQLWriteBackOutcome(const UIDRef& item)
+{
+    ForgetClosedDocuments();
+    const auto document = KeptOutcomes().find(item.GetDataBase());
+    if (document == KeptOutcomes().end())
+        return PMString();
+    const auto found = document->second.items.find(item.GetUID());
+    if (found == document->second.items.end())
+        return PMString();
+    std::string lines;
+    for (const std::string& line : found->second)
+        lines += line + "\r";
+    return PMString(lines);
 }

@@ -1,17 +1,31 @@
-// The data sources one write-back pass reaches, and those it cannot: each source (a settings
-// text) is checked once before the pass first sends to it or reads from it; one that cannot be
-// read shows its back end's alert once, is not reached again in the pass, and the values its
-// items would have sent are counted for the sentence after the pass.
+// One write-back pass: the edited values it writes, each source reached as little as it can be,
+// and what it tells the user afterwards.
+//
+// Each source (a settings text) is checked once before the pass first reaches it; one that
+// cannot be read shows its back end's alert once and is not reached again. A file base is read
+// once a pass; a server is reached over one connection for its reads. An edited value is written
+// only when its record still holds what the page was merged from: a value someone else changed
+// since stays in the base and the edit on the page. A source that refuses a write (a user
+// without the right, a read-only file or folder) shows the refusal once and takes no further
+// value in the pass; a record or field that left the base and a lock held past the wait are
+// named with the page, the key and the field. Report() ends the pass with one alert that counts
+// the edits written (by source) and not written.
 #pragma once
 
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLInnermostScope.h"
 #include "PMString.h"
+#include "UIDRef.h"
 #include "WideString.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+class IDataBase;
+class IKXCORecordSession;
 
 class KXSQLWriteBackPass : public KXSQLInnermostScope<KXSQLWriteBackPass>
 {
@@ -19,27 +33,58 @@ public:
     KXSQLWriteBackPass();
     ~KXSQLWriteBackPass();
 
-    // The pass under way; nullptr outside one (a single write then goes straight to its source).
+    // The pass under way; nullptr outside one.
     static KXSQLWriteBackPass* Current() { return Innermost(); }
 
-    // Whether the pass may reach the source of settings. The first call for a settings text asks
-    // the connector whether its base can be read (one connection); when it cannot, the back
-    // end's alert of an unreachable source is shown once and every later call answers false.
-    bool Reachable(const PMString& settings);
-    // A value for the source of settings that was not written because the source is not reached.
-    void NotWritten(const PMString& settings);
-    // A write to the source of settings was refused (its back end alerted already): when its base
-    // can no longer be read, it is not reached again and the value counts as not written.
-    void WriteRefused(const PMString& settings);
-    // The record of key as the source holds it now (not from a table of the pass), over one
-    // connection per source for the whole pass. False when the source could not be read: it is
-    // then not reached again (its alert shown once).
-    bool Fetch(const PMString& settings, const PMString& key, WideString& record, WideString& header);
+    // The page item whose values are written now: a value not written is named with its page,
+    // and its outcome is kept for the item (KXSQLWriteBackOutcome).
+    void SetItem(const UIDRef& item);
 
-    // One sentence per source that was not reached, in the order met: the setting (when a
-    // project setting lends the connection its password), the cause, and how many values were
-    // not written.
-    std::vector<std::string> Sentences() const;
+    // What the record holds now, as an edit's judge reads it.
+    enum class Verdict
+    {
+        kWrite,   // the record holds what the page was merged from: the edit is written
+        kHeld,    // the record holds the edit already: nothing to write
+        kChanged, // the record changed in the base since the page showed it
+    };
+    struct Judgement
+    {
+        Verdict verdict = Verdict::kWrite;
+        WideString value; // kWrite: the text to write (the edit in the field's own form)
+        WideString held;  // kChanged: what the base holds now, as the page would show it
+    };
+    // Given the record's header and record texts (the field is in the header).
+    using Judge = std::function<Judgement(const WideString& header, const WideString& record)>;
+
+    enum class Outcome
+    {
+        kWritten,
+        kNotWritten,
+        kNothingToWrite, // the base holds the edit already
+    };
+    // One edited value of field in the record of key (settings as the item stores them).
+    Outcome WriteEdit(const PMString& settings, const PMString& key, const PMString& field,
+                      const Judge& judge);
+    // An edit that cannot be written, for the reason given ("the picture ... is not in the image
+    // folder ..."): named and counted.
+    void NotWritable(const PMString& settings, const PMString& key, const PMString& field,
+                     const std::string& why);
+
+    // The record of key as the source holds it now (a file base read once a pass), for the date
+    // stamps. False when the source could not be read (it is then not reached again).
+    bool Fetch(const PMString& settings, const PMString& key, WideString& record,
+               WideString& header);
+
+    // The pass ended before item `reached` of `items` (a cancel, or the script's limit).
+    void Stopped(int32 reached, int32 items);
+
+    // Shows the pass's one alert: the edits written, by source, and those not written with why.
+    // True when every edit was written.
+    bool Report();
+
+    // Counts of the pass so far.
+    int32 EditsWritten() const;
+    int32 EditsNotWritten() const;
 
 private:
     friend KXSQLInnermostScope<KXSQLWriteBackPass>;
@@ -49,14 +94,45 @@ private:
     {
         PMString settings;
         bool reachable = true;
-        PMString cause; // why it is not reached
-        int32 notWritten = 0;
+        PMString cause; // why it was not reached, or why it refused writes
+        bool refusesWrites = false;
+        bool locked = false; // a lock was held past the wait: not waited for again
+        PMString lockedWhy;
+        int32 written = 0;
+        int32 notWritten = 0; // edits not written because of the source as a whole
+        // Reads of a source other than a file base: its header, read once.
+        std::optional<WideString> header;
     };
     Source& SourceOf(const PMString& settings);
     // Marks the source as not reached, with the cause the connector gives (asked once more
     // unless given); alert: whether to show the back end's alert.
     void NotReached(Source& source, PMString cause, bool alert);
+    // The record of key, fetched as Fetch does; nullopt when the source could not answer.
+    enum class Read
+    {
+        kRecord,
+        kNoRecord,
+        kFailed,
+    };
+    Read ReadRecord(Source& source, const PMString& key, WideString& record, WideString& header);
+    void Named(const PMString& key, const PMString& field, const std::string& why);
+    void Note(const PMString& field, const std::string& outcome);
+    std::string SourceName(const Source& source) const;
 
     std::vector<Source> m_sources;
-    std::optional<KXSQLPassFetch> m_fetch;
+    UIDRef m_item;
+    std::vector<std::string> m_named; // one line per edit not written that is named
+    int32 m_namedCount = 0;
+    std::string m_stopped;
+    InterfacePtr<IKXCORecordSession> m_session;
+    KXSQLFileBasePass m_fileBases; // each file base read once in the pass
+    // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.
+    std::map<UID, std::vector<std::string>> m_outcomes;
+    IDataBase* m_document = nullptr;
 };
+
+// The outcome of the last write-back pass of a document for one of its items: one line per
+// edited value, "written FIELD" or "not written FIELD: WHY", each ended by CR; empty when the
+// item had no edit (or no pass ran since the document was opened). The script property
+// 'SQwb' (item.kxsqlWrittenBack) answers it.
+PMString KXSQLWriteBackOutcome(const UIDRef& item);

@@ -44,12 +44,14 @@ constexpr ClassDescription kClasses[] = {
     {kKXSQLLblAdornmentBoss, kInvalidClass, kLblAdornmentInterfaces, "kKXSQLLblAdornmentBoss"},
 };
 
-// Every page item carries its data string, the digest of its last merge and the items an
-// inline design placed beside it; the session carries the refresh task.
+// Every page item carries its data string, the digest of its last merge, the items an inline
+// design placed beside it and the value its last merge gave a barcode or picture; the session
+// carries the refresh task.
 constexpr InterfaceEntry kPageItemAddIns[] = {
     {IID_IKXSQLDATA, kKXSQLDataPersistImpl},
     {IID_IKXSQLMERGEDIGEST, kKXSQLMergeDigestPersistImpl},
-    {IID_IKXSQLDESIGNITEMS, kKXSQLDesignItemsPersistImpl}};
+    {IID_IKXSQLDESIGNITEMS, kKXSQLDesignItemsPersistImpl},
+    {IID_IKXSQLMERGEDVALUE, kKXSQLMergedValuePersistImpl}};
 constexpr InterfaceEntry kSessionAddIns[] = {{IID_IKXSQLIDLETASK, kKXSQLIdleTaskImpl}};
 // The data-tag service on the utilities object; the tag switches on every document workspace.
 constexpr InterfaceEntry kUtilsAddIns[] = {{IID_IKXSQLFACADE, kKXSQLFacadeImpl}};
@@ -65,6 +67,8 @@ constexpr AddInDescription kAddIns[] = {
 constexpr ScriptPropertyDescription kScriptProperties[] = {
     {kKXSQLDataScriptProperty, "kxsqlData", kKXSQLScriptProviderBoss, kPageItemBoss},
     {kKXSQLNotReadScriptProperty, "kxsqlNotRead", kKXSQLScriptProviderBoss, kPageItemBoss, true},
+    {kKXSQLWrittenBackScriptProperty, "kxsqlWrittenBack", kKXSQLScriptProviderBoss, kPageItemBoss,
+     true},
 };
 
 } // namespace

@@ -1,190 +1,383 @@
-// Write-back of image names and barcode digits into a TSV file base through the connector:
-// only changed values of linked items reach their own record and field.
+// Barcodes and pictures of linked items as users edit them (a barcode made in a linked barcode's
+// place, as the barcode dialog makes it; a picture placed into a linked frame), written back into
+// a TSV file base through the connector: only edited values, only over the value the page was
+// merged from, in the form the field holds; the refresh keeps such an edit until its value
+// changes in the record. What the base holds afterwards and what the user is told.
 #include "QuillmarkFixture.h"
+#include "WriteBackEdits.h"
 
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
+#include "IKXSQLMergedValue.h"
 #include "IKxBarsRemote.h"
+#include "KXSQLBarcodeItem.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
+#include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
+#include "SmallDisk.h"
+#include "ui/Responders.h"
+
+#include <unistd.h>
 
 using namespace kxsql::test;
 
 namespace
 {
 
-const char* const kTable = "Code\tPicture\tEAN\r\nA1\tAB123\t400638133393\r\nB2\tAB123\t1\r\n";
+const char* const kEan13 = kEan13Options;
+const char* const kTable =
+    "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330145\r\nB2\tAB123\t400638133393\r\n";
 
 class KXSQLGraphicsWriteBackTest : public QuillmarkTest
 {
 protected:
     UIDRef document = NewDocument();
     InterfacePtr<IDocument> doc{document, UseDefaultIID()};
+    std::string base;
     std::string settings;
 
     void SetUp() override
     {
         QuillmarkTest::SetUp();
-        folder.Write("items.txt", kTable);
+        fs::create_directories(folder.Path("base"));
+        base = folder.Text("base/items.txt");
+        folder.Write("base/items.txt", kTable);
         fs::create_directories(folder.Path("images"));
         const char* source = std::getenv("KX_SOURCE_DIR");
-        const fs::path sample = fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
-        for (const char* name : {"AB123.png", "CD456.png"})
+        const fs::path sample =
+            fs::path(source != nullptr ? source : ".") / "host/tests/document/images/rgb-40x30.png";
+        for (const char* name : {"AB123.png", "CD456.png", "XY999.png"})
             fs::copy_file(sample, folder.Path(std::string("images/") + name));
         fs::create_directories(folder.Path("other"));
         fs::copy_file(sample, folder.Path("other/EF789.png"));
-        SettingsValues s;
-        s[7] = "Code";
-        s[8] = "png";
-        s[9] = folder.Text("images") + "/";
-        s[10] = "File";
-        s[12] = folder.Text("items.txt");
-        settings = s.Text();
+        settings = Settings(folder.Text("images") + "/");
     }
-    void TearDown() override { DeleteArray(); }
-
-    UIDRef ImageFrame(const char* carried, const char* key, const std::string& file)
+    void TearDown() override
     {
-        const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
-        SetKXSQLData(frame, carried, key, settings.c_str(), "", "", "");
-        UIDRef graphic;
-        ImportIntoPageItemInFrame(doc.get(), frame, graphic, folder.Text(file).c_str());
-        EXPECT_NE(graphic.GetDataBase(), nullptr);
-        return frame;
+        DeleteArray();
+        fs::permissions(base, fs::perms::owner_all, fs::perm_options::add);
     }
-    std::string Table() { return ReadFile(folder.Path("items.txt")); }
-};
 
-TEST_F(KXSQLGraphicsWriteBackTest, ChangedImageNameReachesItsOwnFieldOnly)
-{
-    const UIDRef frame = ImageFrame("[Picture](50,0,0,0)", "A1", "images/CD456.png");
-    PMString refused;
-    UpdateBaseImage(frame, &refused);
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t400638133393\r\nB2\tAB123\t1\r\n");
-    EXPECT_TRUE(refused.IsEmpty());
-}
-
-// The image folder as typed, with or without its final "/": the name is what follows it.
-TEST_F(KXSQLGraphicsWriteBackTest, TheImageFolderIsStrippedWithOrWithoutItsSeparator)
-{
-    for (const std::string& images : {folder.Text("images") + "/", folder.Text("images")})
+    std::string Settings(const std::string& images) const
     {
-        SCOPED_TRACE(images);
-        folder.Write("items.txt", kTable);
         SettingsValues s;
         s[7] = "Code";
         s[8] = "png";
         s[9] = images;
         s[10] = "File";
-        s[12] = folder.Text("items.txt");
-        settings = s.Text();
-        UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/CD456.png"));
-        EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t400638133393\r\nB2\tAB123\t1\r\n");
+        s[12] = base;
+        return s.Text();
     }
-}
-
-// An image folder that is a file-name prefix gives the name after it; a record value that names
-// the linked file but for case (the file the image updater placed for it) is not rewritten.
-TEST_F(KXSQLGraphicsWriteBackTest, APrefixFolderGivesTheRestAndACaseVariantStays)
-{
-    SettingsValues s;
-    s[7] = "Code";
-    s[8] = "png";
-    s[9] = folder.Text("images") + "/C";
-    s[10] = "File";
-    s[12] = folder.Text("items.txt");
-    settings = s.Text();
-    UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/CD456.png"));
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tD456\t400638133393\r\nB2\tAB123\t1\r\n");
-
-    folder.Write("items.txt", "Code\tPicture\tEAN\r\nA1\tab123\t400638133393\r\n");
-    s[9] = folder.Text("images") + "/";
-    settings = s.Text();
-    UpdateBaseImage(ImageFrame("[Picture]", "A1", "images/AB123.png"));
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tab123\t400638133393\r\n");
-}
-
-TEST_F(KXSQLGraphicsWriteBackTest, NothingIsWrittenForTheseItems)
-{
-    struct SkipCase
+    std::string Table() const { return ReadFile(base); }
+    void Record(const char* key, WideString& header, WideString& record) const
     {
-        const char* name;
-        const char* carried;
-        const char* key;
-        const char* file;
-    };
-    const SkipCase cases[] = {
-        {"value unchanged", "[Picture]", "A1", "images/AB123.png"},
-        {"template is more than one field", "[Picture] big", "A1", "images/CD456.png"},
-        {"two fields", "[Picture][EAN]", "A1", "images/CD456.png"},
-        {"file outside the image folder", "[Picture]", "A1", "other/EF789.png"},
-        {"no record key", "[Picture]", "", "images/CD456.png"},
-        {"key without record", "[Picture]", "Z9", "images/CD456.png"},
-    };
-    const auto before = fs::last_write_time(folder.Path("items.txt"));
-    for (const SkipCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        UpdateBaseImage(ImageFrame(c.carried, c.key, c.file));
-        EXPECT_EQ(Table(), kTable);
+        GetSpecificRecordWithDBInfo(record, header, key, "Quillmark", settings.c_str(),
+                                    WideString());
+        DeleteArray();
     }
-    EXPECT_EQ(fs::last_write_time(folder.Path("items.txt")), before);
-    const UIDRef unlinked = NewFrame(document, PMRect(300, 100, 400, 150));
-    UpdateBaseImage(unlinked);
+
+    // An image frame linked to the record of key and merged from it, as a build leaves it.
+    UIDRef MergedFrame(const char* key, const char* carried = "[Picture]")
+    {
+        const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
+        SetKXSQLData(frame, carried, key, settings.c_str(), "", "", "");
+        WideString header, record;
+        Record(key, header, record);
+        UpdateImageItem(frame, header, record, frame.GetDataBase(), doc.get(), key,
+                        settings.c_str(), false, "Quillmark", false, "");
+        EXPECT_EQ(Shown(frame), folder.Text("images/AB123.png"));
+        return frame;
+    }
+    // The user places a picture into the frame.
+    void Place(const UIDRef& frame, const std::string& file)
+    {
+        UIDRef graphic;
+        ImportIntoPageItemInFrame(doc.get(), frame, graphic, folder.Text(file).c_str());
+        ASSERT_NE(graphic.GetDataBase(), nullptr);
+    }
+    static std::string Shown(const UIDRef& frame)
+    {
+        PMString path;
+        GetFirstImageName(frame, path);
+        return path.GetUTF8String();
+    }
+
+    static InterfacePtr<IKxBarsRemote> Engine() { return BarcodeEngine(); }
+    // A barcode linked to the record of key and merged from it (drawn anew from the design's
+    // sample digits), as a build leaves it.
+    UIDRef MergedBarcode(const char* key)
+    {
+        UIDRef sample, where = SpreadLayer(document);
+        Engine()->CreateBarCode(kEan13, "123456789012", 100, 300, 300, 360, sample, where, 1, "");
+        SetKXSQLData(sample, "[EAN]", key, settings.c_str(), "", "", "");
+        WideString header, record;
+        Record(key, header, record);
+        UIDRef merged(nullptr, kInvalidUID);
+        UpdateBarItem(merged, sample, where, header, record, document.GetDataBase(), doc.get(), key,
+                      settings.c_str(), false, false, "", "");
+        EXPECT_NE(merged.GetDataBase(), nullptr);
+        return merged;
+    }
+    // The user makes a barcode of digits in the barcode's place, as the barcode dialog replaces
+    // a selected barcode: the old one's link goes with it.
+    UIDRef Replace(const UIDRef& barcode, const std::string& digits)
+    {
+        return ReplaceAsTheDialogDoes(barcode, SpreadLayer(document), digits,
+                                      PMRect(100, 300, 300, 360));
+    }
+    static std::string Digits(const UIDRef& barcode)
+    {
+        PMString data;
+        Engine()->GetPersistBarVarData(barcode, data);
+        return myGetLine(data, ';', 10).GetUTF8String();
+    }
+
+    // The palette's write-back of the whole document; whether it left no failure.
+    bool WriteBack()
+    {
+        kx::ClearRecordedAlerts();
+        Remote()->ExportTextAllFrames(doc.get());
+        const bool allWritten = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return allWritten;
+    }
+    std::string FileName() const { return "the file base \"" + base + "\""; }
+};
+
+TEST_F(KXSQLGraphicsWriteBackTest, OnlyAnEditedValueIsWrittenAndOnlyIntoItsOwnField)
+{
+    const UIDRef frame = MergedFrame("A1");
+    MergedBarcode("B2");
+    const auto untouched = fs::last_write_time(base);
+    EXPECT_TRUE(WriteBack());
     EXPECT_EQ(Table(), kTable);
+    EXPECT_EQ(fs::last_write_time(base), untouched);
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
+
+    Place(frame, "images/CD456.png");
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{"1 edit was written back to " + FileName() + "."});
+
+    // Written, it is no edit any more.
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
 }
 
-TEST_F(KXSQLGraphicsWriteBackTest, BarcodeDigitsAndInlineGraphicsAreWritten)
+// Another user changed the records after the catalogue was built: the catalogue, written back
+// without an edit, leaves their values; an edit over one of them is named and stays on the page.
+TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
 {
-    InterfacePtr<IKxBarsRemote> engine(
-        static_cast<IKxBarsRemote*>(::CreateObject(kKxBarsRemoteBoss, IID_IKXBARSREMOTE)));
-    ASSERT_NE(engine, nullptr);
-    UIDRef barcode, where = SpreadLayer(document);
-    engine->CreateBarCode("EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;",
-                          "978020137962", 100, 200, 300, 260, barcode, where, 1, "");
-    ASSERT_NE(barcode.GetDataBase(), nullptr);
-    SetKXSQLData(barcode, "[EAN]", "B2", settings.c_str(), "", "", "");
-    UpdateBaseBarcode(barcode);
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tAB123\t400638133393\r\nB2\tAB123\t978020137962\r\n");
+    const UIDRef frame = MergedFrame("A1");
+    const UIDRef barcode = MergedBarcode("B2");
+    const std::string newer =
+        "Code\tPicture\tEAN\r\nA1\tXY999\t4006381330145\r\nB2\tAB123\t9780201379624\r\n";
+    folder.Write("base/items.txt", newer);
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Table(), newer);
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
 
-    const UIDRef text = NewFrame(document, PMRect(36, 300, 336, 400), IPathUtils::kTextFrame, 0, "ab");
-    const UIDRef inlineImage = ImageFrame("[Picture]", "B2", "images/CD456.png");
-    Anchor(Story(text).get(), 1, inlineImage);
-    GetInlineBaseUpdateGraphics(doc.get(), text, Story(text).get(), WideString(), WideString(), 0,
-                                Story(text)->TotalLength(), "", "", false);
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tAB123\t400638133393\r\nB2\tCD456\t978020137962\r\n");
+    Place(frame, "images/CD456.png");
+    const UIDRef edited = Replace(barcode, "400638133393"); // B2's digits retyped: no edit
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Table(), newer);
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(
+        Alerts()[0],
+        "No edit was written back; 1 edit was not written back:\rpage 1, record \"A1\", field "
+        "\"Picture\": the base holds \"XY999\", changed by someone else since the page showed "
+        "its value; the edit stays on the page");
+    EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
+    EXPECT_EQ(Digits(edited), "400638133393");
 }
 
-TEST_F(KXSQLGraphicsWriteBackTest, RemoteWriteBackWritesLinkedItemsAndRefreshesTheirDate)
+// The field's own form: twelve EAN-13 digits retyped make no edit; an edit of a field of 13
+// digits is written with its check digit, one of 12 digits as typed.
+TEST_F(KXSQLGraphicsWriteBackTest, ABarcodeIsWrittenInTheFormItsFieldHeld)
 {
-    folder.Write("items.txt", "Code\tPicture\tEAN\tStamp\r\nA1\tAB123\t4\t2026-12-01\r\n");
-    SettingsValues s;
-    s[7] = "Code";
-    s[8] = "png";
-    s[9] = folder.Text("images") + "/";
-    s[10] = "File";
-    s[12] = folder.Text("items.txt");
-    s[22] = "Stamp";
-    settings = s.Text();
-    const UIDRef linked = ImageFrame("[Picture]", "A1", "images/CD456.png");
-    const UIDRef unlinked = NewFrame(document, PMRect(300, 100, 400, 150));
-    const std::string unlinkedData = RawData(unlinked);
-    UIDList items(linked);
-    items.Append(unlinked.GetUID());
+    struct Case
+    {
+        const char* key;
+        const char* typed;
+        const char* table; // afterwards
+    };
+    const Case cases[] = {
+        {"A1", "400638133014", kTable},
+        {"A1", "978020137962",
+         "Code\tPicture\tEAN\r\nA1\tAB123\t9780201379624\r\nB2\tAB123\t400638133393\r\n"},
+        {"B2", "978020137962",
+         "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330145\r\nB2\tAB123\t978020137962\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        folder.Write("base/items.txt", kTable);
+        Replace(MergedBarcode(c.key), c.typed);
+        EXPECT_TRUE(WriteBack());
+        EXPECT_EQ(Table(), c.table);
+        const bool written = std::string(c.table) != kTable;
+        EXPECT_EQ(Alerts(), std::vector<std::string>{
+                                written ? "1 edit was written back to " + FileName() + "."
+                                        : "No linked value was edited: nothing was written back."});
+    }
+}
+
+// Edits that cannot be written are each named with the page, the record and the field; the
+// others are written; the palette's action answers false.
+TEST_F(KXSQLGraphicsWriteBackTest, EditsThatCannotBeWrittenAreNamedAndCounted)
+{
+    folder.Write("base/items.txt", "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330145\r\nB2\tAB123\t"
+                                   "400638133393\r\nC3\tAB123\t400638133393\r\n");
+    const UIDRef gone = MergedFrame("A1");
+    const UIDRef outside = MergedFrame("B2");
+    const UIDRef kept = MergedFrame("C3");
+    Place(gone, "images/CD456.png");
+    Place(outside, "other/EF789.png");
+    Place(kept, "images/XY999.png");
+    folder.Write("base/items.txt", "Code\tPicture\tEAN\r\nB2\tAB123\t400638133393\r\nC3\tAB123\t"
+                                   "400638133393\r\n");
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nB2\tAB123\t400638133393\r\nC3\tXY999\t400638133393\r\n");
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_EQ(Alerts()[0],
+              "1 edit was written back to " + FileName() +
+                  "; 2 edits were not written back:\rpage 1, record \"A1\", field \"Picture\": the "
+                  "record is no longer in the base\rpage 1, record \"B2\", field \"Picture\": the "
+                  "picture \"" +
+                  folder.Text("other/EF789.png") + "\" is not in the image folder \"" +
+                  folder.Text("images") + "/\", so no record value can name it");
+
+    // A field renamed in the base: named as well.
+    folder.Write("base/items.txt", "Code\tImage\tEAN\r\nB2\tAB123\t400638133393\r\n");
+    Place(outside, "images/CD456.png");
+    EXPECT_FALSE(WriteBack());
+    ASSERT_EQ(Alerts().size(), 1u);
+    EXPECT_NE(Alerts()[0].find("page 1, record \"B2\", field \"Picture\": the base has no field "
+                               "\"Picture\" any more"),
+              std::string::npos)
+        << Alerts()[0];
+    EXPECT_EQ(Table(), "Code\tImage\tEAN\r\nB2\tAB123\t400638133393\r\n");
+}
+
+// A file base that takes no write (a read-only file; a folder that cannot take the new file) is
+// told once: its refusal, then the count of the edits not written; the file stays as it was.
+TEST_F(KXSQLGraphicsWriteBackTest, AFileBaseThatRefusesWritesIsToldOnce)
+{
+    const UIDRef first = MergedFrame("A1");
+    const UIDRef second = MergedFrame("B2");
+    Place(first, "images/CD456.png");
+    Place(second, "images/XY999.png");
+    fs::permissions(base, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Table(), kTable);
+    const std::string refusal = "The file base " + base + " was not updated: the file is read-only";
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{refusal, "No edit was written back; 2 edits were "
+                                                           "not written back:\r2 edits were not "
+                                                           "written back to " +
+                                                               FileName() + ": " + refusal}));
+}
+
+TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)
+{
+    // Root writes into any folder: for it the folder is a full disk of its own.
+    if (::geteuid() == 0)
+    {
+        if (const std::string why = kx::test::EnterPrivateMountNamespace(); !why.empty())
+            GTEST_SKIP() << why;
+        if (const std::string why = kx::test::MountSmallDisk(folder.Text("base"), "64k");
+            !why.empty())
+            GTEST_SKIP() << why;
+        folder.Write("base/items.txt", kTable);
+        std::ofstream(folder.Path("base/filler"), std::ios::binary)
+            << std::string(64 * 1024, 'x'); // as much as it takes
+    }
+    const UIDRef first = MergedFrame("A1");
+    const UIDRef second = MergedFrame("B2");
+    Place(first, "images/CD456.png");
+    Place(second, "images/XY999.png");
+    if (::geteuid() != 0)
+        fs::permissions(folder.Path("base"), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool allWritten = WriteBack();
+    fs::permissions(folder.Path("base"), fs::perms::owner_all, fs::perm_options::add);
+    const std::string table = Table();
+    if (::geteuid() == 0)
+        kx::test::UnmountSmallDisk(folder.Text("base"));
+    EXPECT_FALSE(allWritten);
+    EXPECT_EQ(table, kTable);
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
+    const std::string refusal = "The file base " + base + " was not updated: it could not be saved";
+    EXPECT_TRUE(alerts[0].starts_with(refusal)) << alerts[0];
+    EXPECT_TRUE(alerts[1].starts_with("No edit was written back; 2 edits were not written back:\r2 "
+                                      "edits were not written back to " +
+                                      FileName() + ": " + refusal))
+        << alerts[1];
+}
+
+// The refresh keeps a barcode made in a linked one's place and a picture placed into a linked
+// frame while their values stay in the record, as it keeps typed text; a changed value replaces
+// the edit.
+TEST_F(KXSQLGraphicsWriteBackTest, TheRefreshKeepsAnEditUntilItsValueChangesInTheRecord)
+{
+    const UIDRef frame = MergedFrame("A1");
+    const UIDRef barcode = Replace(MergedBarcode("B2"), "978020137962");
+    Place(frame, "images/CD456.png");
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
+    UIDList items(document.GetDataBase());
+    GetUpdatePageItemList(document.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 2);
+    EXPECT_EQ(Digits(items.GetRef(1)), "978020137962");
+
+    // The record's other values change: the edits stay.
+    folder.Write("base/items.txt",
+                 "Code\tPicture\tEAN\tNote\r\nA1\tAB123\t4006381330145\tnew\r\nB2\t"
+                 "AB123\t400638133393\tnew\r\n");
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
+    EXPECT_EQ(Digits(items.GetRef(1)), "978020137962");
+
+    // Their own values change: the record's values replace the edits.
+    folder.Write("base/items.txt", "Code\tPicture\tEAN\r\nA1\tXY999\t4006381330145\r\nB2\tAB123\t"
+                                   "4006381330497\r\n");
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(frame), folder.Text("images/XY999.png"));
+    items.Clear();
+    GetUpdatePageItemList(document.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 2);
+    EXPECT_EQ(Digits(items.GetRef(1)), "4006381330497");
+    (void)barcode;
+}
+
+// A cancel (a person's, or the script's limit) ends the pass after the item in hand; what was
+// written is counted, the rest is said to be left.
+TEST_F(KXSQLGraphicsWriteBackTest, AStoppedPassCountsWhatItWrote)
+{
+    const UIDRef first = MergedFrame("A1");
+    const UIDRef second = MergedFrame("B2");
+    Place(first, "images/CD456.png");
+    Place(second, "images/XY999.png");
+    kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& progress)
+                                       { return progress.position >= 1; });
+    UIDList items(first);
+    items.Append(second.GetUID());
+    kx::ClearRecordedAlerts();
     Remote()->RemoteUpdateBaseFromList(doc.get(), items);
-    EXPECT_EQ(Table(), "Code\tPicture\tEAN\tStamp\r\nA1\tCD456\t4\t2026-12-01\r\n");
-    PMString carried, key, stored, objectSettings, order, date;
-    GetKXSQLData(linked, carried, key, stored, objectSettings, order, date);
-    EXPECT_EQ(date, PMString("2026-12-01"));
-    EXPECT_EQ(RawData(unlinked), unlinkedData);
-    EXPECT_TRUE(Alerts().empty());
-
-    // Nothing changed since: nothing is written and the document stays as it is.
-    const auto written = fs::last_write_time(folder.Path("items.txt"));
-    const std::vector<uint8> before = Image(document);
-    Remote()->ExportTextAllFrames(doc.get());
-    EXPECT_EQ(fs::last_write_time(folder.Path("items.txt")), written);
-    EXPECT_EQ(Image(document), before);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(Table(),
+              "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "The write-back was stopped after 1 of 2 items; the items after them "
+                            "were not written back.\r1 edit was written back to " +
+                            FileName() + "."});
 }
 
 } // namespace

@@ -94,6 +94,19 @@ protected:
                "<Password>" << MariaDBServer::kPassword << "</Password><Database>kxtest</Database>"
                "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
     }
+    // An image frame linked to the record of key and merged from it, as a build leaves it.
+    static UIDRef MergedImageFrame(const UIDRef& document, const std::string& settings,
+                                   const std::string& key)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
+        SetKXSQLData(frame, "[Picture]", key.c_str(), settings.c_str(), "", "", "");
+        std::string header;
+        const std::string record = Fetch(settings, key, &header);
+        UpdateImageItem(frame, WideString(header), WideString(record), document.GetDataBase(),
+                        InterfacePtr<IDocument>(document, UseDefaultIID()).get(), key.c_str(),
+                        settings.c_str(), true, "Quillmark", false, "");
+        return frame;
+    }
     static std::string Fetch(const std::string& settings, const std::string& key,
                              std::string* header = nullptr)
     {
@@ -228,29 +241,29 @@ TEST_F(KXSQLServerTest, ImageWriteBackChangesExactlyItsField)
     s[9] = folder.Text("images") + "/";
     s[10] = "mySQL";
     const UIDRef document = NewDocument();
-    const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
-    SetKXSQLData(frame, "[Picture]", "O'Br;%", s.Text().c_str(), "", "", "");
+    const std::string settings = s.Text();
+    const UIDRef frame = MergedImageFrame(document, settings, "O'Br;%");
     UIDRef graphic;
     ImportIntoPageItemInFrame(InterfacePtr<IDocument>(document, UseDefaultIID()).get(), frame, graphic,
                               folder.Text("images/It's 50%;😀.png").c_str());
     ASSERT_NE(graphic.GetDataBase(), nullptr);
-    PMString refused;
-    UpdateBaseImage(frame, &refused);
-    EXPECT_TRUE(refused.IsEmpty());
-    const std::string settings = s.Text();
+    kx::ClearRecordedAlerts();
+    UpdateBaseImage(frame);
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
     EXPECT_EQ(Fetch(settings, "O'Br;%"), "O'Br;%\rIt's 50%;😀\rkeep\r");
     EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r");
     const std::string once = writes();
     EXPECT_NE(once, none);
-    // Already there: no further UPDATE reaches the server.
-    UpdateBaseImage(frame, &refused);
+    // Written, the picture is no edit any more: no further UPDATE reaches the server.
+    UpdateBaseImage(frame);
     EXPECT_EQ(writes(), once);
     ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_wb; DROP TABLE kxtest.qm_wb_writes;"));
 }
 
 // The server refuses one value (a check on its column): the pass goes on to the next item and
-// names the refused field in one alert after the pass.
-TEST_F(KXSQLServerTest, ARefusedWriteIsReportedOnceAfterThePassAndTheRestIsWritten)
+// names the refused edit, with the server's reason, in its one alert.
+TEST_F(KXSQLServerTest, ARefusedValueIsNamedAfterThePassAndTheRestIsWritten)
 {
     WriteProjectSettings();
     ASSERT_TRUE(server->Execute(
@@ -278,8 +291,7 @@ TEST_F(KXSQLServerTest, ARefusedWriteIsReportedOnceAfterThePassAndTheRestIsWritt
     UIDList items(document.GetDataBase());
     for (const auto& [key, file] : {std::pair{"A1", "rgb-40x30.png"}, std::pair{"B2", "taken.png"}})
     {
-        const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
-        SetKXSQLData(frame, "[Picture]", key, settings.c_str(), "", "", "");
+        const UIDRef frame = MergedImageFrame(document, settings, key);
         UIDRef graphic;
         ImportIntoPageItemInFrame(doc.get(), frame, graphic, folder.Text("images/" + std::string(file)).c_str());
         ASSERT_NE(graphic.GetDataBase(), nullptr);
@@ -289,13 +301,12 @@ TEST_F(KXSQLServerTest, ARefusedWriteIsReportedOnceAfterThePassAndTheRestIsWritt
     Remote()->RemoteUpdateBaseFromList(doc.get(), items);
     EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r") << "refused: the row is as it was";
     EXPECT_EQ(Fetch(settings, "B2"), "B2\rtaken\rkeep\r") << "the next item is still written";
-    // The connector names the server's reason; the pass lists the refused fields once.
-    std::vector<std::string> lists;
-    for (const std::string& alert : Alerts())
-        if (alert.find("The data source did not take these fields:") != std::string::npos)
-            lists.push_back(alert);
-    ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
-    EXPECT_EQ(lists[0], "The data source did not take these fields:\rPicture\r");
+    // The server's reason is named with the edit, in the pass's one alert.
+    ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
+    EXPECT_TRUE(Alerts()[0].starts_with(
+        "1 edit was written back to the base setting \"Shop\"; 1 edit was not written back:\rpage "
+        "1, record \"A1\", field \"Picture\": the base refused the value: CONSTRAINT "))
+        << Alerts()[0];
     ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_refuse;"));
 }
 
@@ -397,7 +408,8 @@ TEST_F(KXSQLWriteBackTest, TheWriteBackTakesThePasswordOfTheSettingTheTextWasMad
     kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
     WriteBack();
     EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk 2\roak\r9\r");
-    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Edit\"."});
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Desk' WHERE Code = 'W2';"));
 }
 
@@ -424,8 +436,8 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsCellOfAFileBase)
 }
 
 // The pass over linked items writes edited text values back; one the server refuses is named
-// in the pass's one alert and its row stays as it was.
-TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
+// with its reason in the pass's one alert and its row stays as it was.
+TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsNamedAfterThePass)
 {
     WriteProjectSettings();
     const std::string settings = Settings("qm_edit");
@@ -439,12 +451,12 @@ TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsListedAfterThePass)
     Remote()->RemoteUpdateBaseFromList(doc.get(), UIDList(frame));
     ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_edit DROP CONSTRAINT qm_no_refused;"));
     EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r");
-    std::vector<std::string> lists;
-    for (const std::string& alert : Alerts())
-        if (alert.find("The data source did not take these fields:") != std::string::npos)
-            lists.push_back(alert);
-    ASSERT_EQ(lists.size(), 1u) << testing::PrintToString(Alerts());
-    EXPECT_NE(lists[0].find("Name"), std::string::npos) << lists[0];
+    ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
+    EXPECT_TRUE(
+        Alerts()[0].starts_with("No edit was written back; 1 edit was not written back:\rpage "
+                                "1, record \"W1\", field \"Name\": the base refused the "
+                                "value: CONSTRAINT `qm_no_refused` failed"))
+        << Alerts()[0];
 }
 
 } // namespace
@@ -453,10 +465,10 @@ namespace
 {
 
 // A document of linked items whose source cannot be reached: three text frames merged from
-// records of qm_edit with their value edited, and an image frame whose name the record must be
-// compared with. The write-back pass (as the palette's "Write Linked Text Back" runs it) shows
-// the back end's alert once and ends with one sentence naming the source, the cause and the four
-// values not written; nothing reaches the data source.
+// records of qm_edit with their value edited, and an image frame linked but never merged (no
+// edit of it can be told). The write-back pass (as the palette's "Write Linked Text Back" runs
+// it) shows the back end's alert once and ends with one alert whose sentence names the source,
+// the cause and the three edits not written; nothing reaches the data source.
 class KXSQLWriteBackUnreachableTest : public KXSQLServerTest
 {
 protected:
@@ -531,11 +543,12 @@ protected:
         for (const std::string& alert : alerts)
         {
             backEnd += c.backEndAlert != nullptr && alert == c.backEndAlert;
-            if (alert.starts_with("4 values were not written back"))
+            if (alert.starts_with("No edit was written back; 3 edits were not written back:\r3 "
+                                  "edits were not written back to "))
             {
                 ++sentences;
                 EXPECT_NE(alert.find(c.cause()), std::string::npos) << alert;
-                EXPECT_EQ(alert.find('\r'), std::string::npos) << "one sentence: " << alert;
+                EXPECT_EQ(std::count(alert.begin(), alert.end(), '\r'), 1) << alert;
             }
         }
         EXPECT_EQ(backEnd, c.backEndAlert != nullptr ? 1u : 0u) << testing::PrintToString(alerts);
@@ -643,7 +656,8 @@ TEST_F(KXSQLWriteBackUnreachableTest, ThePassReadsItsDateStampsOverOneConnection
     kx::ClearRecordedAlerts();
     Remote()->ExportTextAllFrames(doc.get());
     const long after = ServerConnections(*server);
-    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
     EXPECT_EQ(after - before, 3) << "the source's check, the pass's connection, the count's own";
     UIDList items(document.GetDataBase());
     GetUpdatePageItemList(document.GetDataBase(), items);

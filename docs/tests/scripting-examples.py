@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs every ```js example of docs/SCRIPTING.md through `pagehost run`, as the page says: each
-in a fresh folder holding products.txt and product.idms, with the example's settings. A line
+in a fresh folder holding products.txt, product.idms and images (a link to the example's
+pictures), with the example's settings. A line
 `$.writeln(...); // → text` must print `text` (in the order of the lines). Then checks that every
 property and method scripts can reach is named in the page, so that the reference cannot drift.
 
@@ -114,6 +115,8 @@ class Runner:
         os.makedirs(folder)
         for base_file in ('products.txt', 'product.idms'):
             shutil.copy(os.path.join(self.base, base_file), folder)
+        os.symlink(os.path.join(self.build, 'examples', 'catalogue', 'images'),
+                   os.path.join(folder, 'images'))
         self.prepare(folder)
         with open(os.path.join(folder, name + '.jsx'), 'w', encoding='utf-8') as out:
             out.write(code)

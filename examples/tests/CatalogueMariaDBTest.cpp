@@ -390,9 +390,9 @@ TEST_F(CatalogueMariaDB, ABuildUsesThePasswordOfTheSettingItNames)
 }
 
 // The palette menu's "Write Linked Text Back" on a catalogue built from the server, once the
-// user's setting holds a password the server refuses: the back end's alert once, then one
-// sentence naming the setting, the cause and the values not written (the pictures and barcodes,
-// which could not be compared with their records).
+// user's setting holds a password the server refuses: the back end's alert once, then one alert
+// that says no value was edited and names the setting that could not be read with the cause (no
+// edit was lost: the menu item answers true).
 TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
 {
     std::string said;
@@ -410,9 +410,10 @@ TEST_F(CatalogueMariaDB, AWriteBackTheServerRefusesIsToldOnce)
         << errors;
     const std::string at = "the MySQL server at 127.0.0.1:" + std::to_string(server->Port());
     EXPECT_EQ(said.substr(0, said.find("writeback: true\n")),
-              "alert:\nNOT CONNECTED TO BASE\nalert:\n80 values were not written back to the base "
-              "setting \"Catalogue\": Access denied for user \"kx\" by " + at +
-                  " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
+              "alert:\nNOT CONNECTED TO BASE\nalert:\nNo linked value was edited: nothing was "
+              "written back.\nThe base setting \"Catalogue\" could not be read: Access denied for "
+              "user \"kx\" by " +
+                  at + " (Access denied for user 'kx'@'localhost' (using password: YES)).\n")
         << said << errors;
 }
 

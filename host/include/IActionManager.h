@@ -28,7 +28,9 @@ public:
 
     // Asks the actions' components for the states of the actions in the list.
     virtual void UpdateActionStates(IActiveContext* ac, IActionStateList* list) = 0;
-    // Carries out the action when it exists and its component reports it enabled; false otherwise.
+    // Carries out the action when it exists and its component reports it enabled; false otherwise,
+    // and false when the action left a failure in the host's error code (ErrorUtils) outside a
+    // command: it did not do all it was asked to (a write-back that left an edit unwritten).
     virtual bool16 PerformAction(IActiveContext* ac, ActionID actionID) = 0;
     // The component of an action, with a reference for the caller; nil for an unknown action.
     virtual IActionComponent* QueryActionComponent(ActionID actionID) const = 0;

@@ -54,21 +54,36 @@ inline void NoteError(void*, xmlErrorPtr reported)
         tRunningReport->hugeTextLine = std::max(reported->line, 1);
 }
 
-// The document libxml2 gave, or nothing and the reason when it reported an error (namespace
-// prefixes that are not declared leave a sound document, as before namespaces).
-inline Document Checked(Document doc, bool wellFormed, const ParseReport& report,
-                        std::string& error)
+// While one lives, the parses of this thread report to `report`.
+class RunningReport
+{
+public:
+    explicit RunningReport(ParseReport& report) : m_before(tRunningReport)
+    {
+        tRunningReport = &report;
+    }
+    ~RunningReport() { tRunningReport = m_before; }
+    RunningReport(const RunningReport&) = delete;
+    RunningReport& operator=(const RunningReport&) = delete;
+
+private:
+    ParseReport* m_before;
+};
+
+// Whether libxml2 read a sound document, or false and the reason when it reported an error
+// (namespace prefixes that are not declared leave a sound document, as before namespaces).
+inline bool ParsedWell(bool wellFormed, const ParseReport& report, std::string& error)
 {
     if (report.hugeTextLine > 0)
     {
         error = "has a text of more than " + Grouped(XML_MAX_TEXT_LENGTH) + " bytes (line " +
                 std::to_string(report.hugeTextLine) + "), more than the XML reader takes";
-        return nullptr;
+        return false;
     }
     const xmlError* last = xmlGetLastError();
-    if (doc != nullptr && wellFormed &&
+    if (wellFormed &&
         (last == nullptr || last->level < XML_ERR_ERROR || last->domain == XML_FROM_NAMESPACE))
-        return doc;
+        return true;
     error = "is not well-formed XML";
     if (last != nullptr && last->message != nullptr)
     {
@@ -77,7 +92,14 @@ inline Document Checked(Document doc, bool wellFormed, const ParseReport& report
             message.pop_back();
         error += " (line " + std::to_string(last->line) + ": " + Excerpt(message) + ")";
     }
-    return nullptr;
+    return false;
+}
+
+// The document libxml2 gave, or nothing and the reason (ParsedWell).
+inline Document Checked(Document doc, bool wellFormed, const ParseReport& report,
+                        std::string& error)
+{
+    return ParsedWell(doc != nullptr && wellFormed, report, error) ? std::move(doc) : nullptr;
 }
 
 inline constexpr int kReadOptions =
@@ -159,6 +181,33 @@ inline void WatchEveryCallback(xmlSAXHandler& sax)
     };
 }
 
+using Parser = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
+
+// A parser of bytes with the suite's options, as xmlReadMemory makes one; nil with `error` when
+// bytes are too many for libxml2 or the parser cannot be made. The last error is forgotten.
+inline Parser MemoryParser(std::string_view bytes, std::string& error)
+{
+    if (bytes.size() > std::size_t(INT_MAX))
+    {
+        error = "is too large for the XML parser";
+        return nullptr;
+    }
+    xmlResetLastError();
+    Parser parser(xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
+    if (parser == nullptr || parser->sax == nullptr)
+    {
+        error = "cannot be read: the XML parser could not be made";
+        return nullptr;
+    }
+    xmlCtxtUseOptions(parser.get(), kReadOptions);
+    // Every error to the running report, none printed (XML_PARSE_NOERROR leaves libxml2's channel
+    // for validity errors, which it also reports a text past its limit on).
+    parser->sax->serror = NoteError;
+    parser->vctxt.error = nullptr;
+    parser->vctxt.warning = nullptr;
+    return parser;
+}
+
 } // namespace detail
 
 // What a reader that runs for a caller with limits of its own gives the parse.
@@ -196,43 +245,17 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         error = problem;
         return nullptr;
     }
-    if (bytes.size() > std::size_t(INT_MAX))
-    {
-        error = "is too large for the XML parser";
-        return nullptr;
-    }
     const std::size_t tree = EstimatedTreeBytes(counts, bytes.size());
-    if (limits.mayHold && !limits.mayHold(tree))
+    if (bytes.size() <= std::size_t(INT_MAX) && limits.mayHold && !limits.mayHold(tree))
     {
         error = "needs about " + std::to_string(tree >> 20) +
                 " MB to be read, more than it may take now";
         return nullptr;
     }
-    xmlResetLastError();
     // As xmlReadMemory, with every node watched.
-    std::unique_ptr<xmlParserCtxt, detail::ParserDeleter> parser(
-        xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));
-    if (parser == nullptr || parser->sax == nullptr)
-    {
-        error = "cannot be read: the XML parser could not be made";
+    detail::Parser parser = detail::MemoryParser(bytes, error);
+    if (parser == nullptr)
         return nullptr;
-    }
-    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
-    // Every error to the report, none printed (XML_PARSE_NOERROR leaves libxml2's channel for
-    // validity errors, which it also reports a text past its limit on).
-    parser->sax->serror = detail::NoteError;
-    parser->vctxt.error = nullptr;
-    parser->vctxt.warning = nullptr;
-    detail::ParseReport report;
-    struct Running
-    {
-        detail::ParseReport* before;
-        explicit Running(detail::ParseReport& now) : before(detail::tRunningReport)
-        {
-            detail::tRunningReport = &now;
-        }
-        ~Running() { detail::tRunningReport = before; }
-    };
     detail::ParseWatch watch;
     if (limits.mustStop)
     {
@@ -240,8 +263,9 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
         parser->_private = &watch;
         detail::WatchEveryCallback(*parser->sax);
     }
+    detail::ParseReport report;
     {
-        const Running running(report);
+        const detail::RunningReport running(report);
         xmlParseDocument(parser.get());
     }
     if (watch.stopped)
@@ -253,6 +277,48 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
     Document doc(parser->myDoc);
     parser->myDoc = nullptr;
     return detail::Checked(std::move(doc), wellFormed, report, error);
+}
+
+// Whether `bytes` hold a well-formed document by the rule, read as ReadDocument reads it but
+// without building a tree: memory stays bounded by the depth of its elements and the names it
+// uses, whatever its size. false with `error` as ReadDocument gives it.
+inline bool IsWellFormed(std::string_view bytes, std::string& error)
+{
+    if (const std::string problem = RuleProblemInBytes(bytes, RuleLimits{}); !problem.empty())
+    {
+        error = problem;
+        return false;
+    }
+    detail::Parser parser = detail::MemoryParser(bytes, error);
+    if (parser == nullptr)
+        return false;
+    // The parser checks what it reads; none of its callbacks keeps anything.
+    xmlSAXHandler& sax = *parser->sax;
+    sax.internalSubset = nullptr;
+    sax.externalSubset = nullptr;
+    sax.entityDecl = nullptr;
+    sax.notationDecl = nullptr;
+    sax.attributeDecl = nullptr;
+    sax.elementDecl = nullptr;
+    sax.unparsedEntityDecl = nullptr;
+    sax.startDocument = nullptr;
+    sax.endDocument = nullptr;
+    sax.startElement = nullptr;
+    sax.endElement = nullptr;
+    sax.startElementNs = nullptr;
+    sax.endElementNs = nullptr;
+    sax.reference = nullptr;
+    sax.characters = nullptr;
+    sax.ignorableWhitespace = nullptr;
+    sax.cdataBlock = nullptr;
+    sax.processingInstruction = nullptr;
+    sax.comment = nullptr;
+    detail::ParseReport report;
+    {
+        const detail::RunningReport running(report);
+        xmlParseDocument(parser.get());
+    }
+    return detail::ParsedWell(parser->wellFormed != 0, report, error);
 }
 
 // The document in `bytes`; nothing when it is refused or not well-formed, and in `error` the

@@ -2,6 +2,7 @@
 
 #include "ui/UIFixture.h"
 
+#include "ErrorUtils.h"
 #include "IActionManager.h"
 #include "IMenuManager.h"
 #include "ui/UIDriver.h"
@@ -31,6 +32,18 @@ TEST_F(MenuTest, StaticItemsInPositionOrderWithTheirStates)
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(ui::ChooseMenuItem("Main:Test UI:Show Test Palette"));
     EXPECT_EQ(Log(), (std::vector<std::string>{"action palette", "attach"}));
+}
+
+// An action that leaves a failure in the host's error code answers false, and leaves no failure
+// behind; the next one that does its work answers true.
+TEST_F(MenuTest, AnActionThatFailsAnswersFalse)
+{
+    Values()["palette action fails"] = "yes";
+    EXPECT_FALSE(ui::RunAction(kTestUIPaletteActionID));
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    Values()["palette action fails"] = "";
+    EXPECT_TRUE(ui::RunAction(kTestUIPaletteActionID));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"action palette", "attach", "action palette"}));
 }
 
 TEST_F(MenuTest, DynamicSubmenuIsRebuiltBeforeItIsShownAndMarksTheChosenEntry)

@@ -519,7 +519,8 @@ constexpr Accessor kPageItemAccessors[] = {
     {"children", Native<ItemChildren>}, {"allPageItems", Native<AllPageItems>},
     {"contents", Native<ItemContents>, 0, Native<SetItemContents>},
 };
-constexpr NativeMethod kPageItemMethods[] = {{"remove", Native<ItemRemove>, 0}};
+constexpr NativeMethod kPageItemMethods[] = {{"remove", Native<ItemRemove>, 0},
+                                             {"place", Native<ItemPlace>, 1}};
 
 template <std::size_t N>
 void DefineAccessors(duk_context* ctx, duk_idx_t target, const Accessor (&accessors)[N])

@@ -6,7 +6,11 @@
 #include "FileUtils.h"
 #include "ICommand.h"
 #include "IDataBase.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
+#include "IHierarchyCmdData.h"
+#include "IPageItemTypeUtils.h"
+#include "IPlacedImages.h"
 #include "ISnippetExport.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
@@ -20,6 +24,7 @@
 #include "scripting/ScriptObjects.h"
 #include "scripting/ScriptStrings.h"
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -77,6 +82,92 @@ duk_ret_t SetItemContents(duk_context* ctx)
                                                       : commands->ReplaceCmd(0, length, text));
     if (command == nullptr || CmdUtils::ProcessCommand(command) != kSuccess)
         throw std::runtime_error("contents: the text could not be set");
+    return 0;
+}
+
+// item.place(path): the picture file in the graphic frame, in place of what it held, as a person
+// places one into a selected frame: one undo step, at the picture's own size, linked to the file
+// by its path with links followed. The frame keeps its data (a linked frame its link); nothing
+// changes when the file cannot be placed.
+duk_ret_t ItemPlace(duk_context* ctx)
+{
+    RefuseChangesWhileResponding();
+    const UIDRef frame = ThisObject(ctx);
+    const PMString path = PathArgument(ctx, 0, "place");
+    Utils<IPageItemTypeUtils> types;
+    if (!types || !types->IsGraphicFrame(frame))
+        throw std::runtime_error("place: the page item is not a graphic frame");
+    IDFile file;
+    URI uri;
+    Utils<IURIUtils> uris;
+    // The file itself, its folders' links followed, as the link of the picture names it.
+    std::error_code ignored;
+    const std::string absolute =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path.GetUTF8String(), ignored),
+                                          ignored)
+            .string();
+    if (!FileUtils::PMStringToIDFile(PMString(absolute.c_str()), file) || !uris ||
+        !uris->IDFileToURI(file, uri))
+        throw std::runtime_error("place: " + std::string(path.GrabCString()) + " names no file");
+    const PMRect box = PasteboardBounds(InterfacePtr<IGeometry>(frame, UseDefaultIID()).get());
+
+    // Placed beside the frame first; the picture then moves into it and its own frame goes.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence == nullptr)
+        throw std::runtime_error("place: the picture could not be placed");
+    sequence->SetName("Place");
+    std::string refusal = "the picture could not be placed";
+    const auto fail = [&]() -> duk_ret_t
+    {
+        CmdUtils::AbortCommandSequence(sequence);
+        throw std::runtime_error("place: " + refusal);
+    };
+    InterfacePtr<ICommand> place(CmdUtils::CreateCommand(kImportAndPlaceCmdBoss));
+    InterfacePtr<IPlacementData> placement(place, UseDefaultIID());
+    InterfacePtr<IImportCmdData> import(place, UseDefaultIID());
+    if (place == nullptr || placement == nullptr || import == nullptr)
+        return fail();
+    placement->Set(frame, box.LeftTop(), box.RightBottom(), kTrue);
+    import->Set(frame.GetDataBase(), uri);
+    if (CmdUtils::ProcessCommand(place) != kSuccess || place->GetItemList()->Length() == 0)
+    {
+        if (!import->GetImportError().empty())
+            refusal = import->GetImportError().GrabCString();
+        return fail();
+    }
+    const UIDRef wrapper = place->GetItemList()->GetRef(0);
+    InterfacePtr<IHierarchy> wrapperHierarchy(wrapper, UseDefaultIID());
+    InterfacePtr<IHierarchy> frameHierarchy(frame, UseDefaultIID());
+    if (wrapperHierarchy == nullptr || frameHierarchy == nullptr ||
+        wrapperHierarchy->GetChildCount() == 0)
+        return fail();
+    const UIDRef image(frame.GetDataBase(), wrapperHierarchy->GetChildUID(0));
+    if (frameHierarchy->GetChildCount() > 0)
+    {
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        if (remove == nullptr)
+            return fail();
+        remove->SetItemList(UIDList(UIDRef(frame.GetDataBase(), frameHierarchy->GetChildUID(0))));
+        if (CmdUtils::ProcessCommand(remove) != kSuccess)
+            return fail();
+    }
+    InterfacePtr<ICommand> move(CmdUtils::CreateCommand(kAddToHierarchyCmdBoss));
+    InterfacePtr<IHierarchyCmdData> moveData(move, UseDefaultIID());
+    if (move == nullptr || moveData == nullptr)
+        return fail();
+    moveData->SetParentList(UIDList(frame));
+    moveData->SetIndexList(K2Vector<int32>{0});
+    move->SetItemList(UIDList(image));
+    if (CmdUtils::ProcessCommand(move) != kSuccess)
+        return fail();
+    InterfacePtr<ICommand> removeWrapper(CmdUtils::CreateCommand(kDeleteCmdBoss));
+    if (removeWrapper == nullptr)
+        return fail();
+    removeWrapper->SetItemList(UIDList(wrapper));
+    if (CmdUtils::ProcessCommand(removeWrapper) != kSuccess)
+        return fail();
+    if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
+        throw std::runtime_error("place: " + refusal);
     return 0;
 }
 

@@ -30,6 +30,7 @@ void InstallDocumentModel(duk_context* ctx, duk_idx_t app);
 // document.exportSnippet(path, items), page.importSnippet(path).
 duk_ret_t ItemContents(duk_context* ctx);
 duk_ret_t SetItemContents(duk_context* ctx);
+duk_ret_t ItemPlace(duk_context* ctx);
 duk_ret_t DocumentExportSnippet(duk_context* ctx);
 duk_ret_t PageImportSnippet(duk_context* ctx);
 

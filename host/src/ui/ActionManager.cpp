@@ -1,14 +1,16 @@
 // The application's actions and menus, the action-to-number table of dynamic menus and the
 // active context.
 
+#include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "IActionComponent.h"
 #include "IActionIDToUIDData.h"
 #include "IActionManager.h"
 #include "IActiveContext.h"
 #include "ILayoutControlData.h"
+#include "IMenuManager.h"
 #include "ISelectionManager.h"
 #include "Utils.h"
-#include "IMenuManager.h"
 
 #include "CPMUnknown.h"
 #include "CreateObject.h"
@@ -173,6 +175,11 @@ public:
         InterfacePtr<IActionComponent> component(QueryActionComponent(actionID));
         if (component == nullptr)
             return kFalse;
+        // An action that leaves a failure in the error code (outside a command, where a failure
+        // would roll the command back) did not do all it was asked to.
+        const bool outsideCommands = !CmdUtils::IsProcessing();
+        if (outsideCommands)
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         try
         {
             component->DoAction(ac, actionID, kInvalidMousePoint, nullptr);
@@ -180,6 +187,11 @@ public:
         catch (...)
         {
             std::fprintf(stderr, "pagehost: an action component failed to carry out an action\n");
+            return kFalse;
+        }
+        if (outsideCommands && ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        {
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
             return kFalse;
         }
         return kTrue;

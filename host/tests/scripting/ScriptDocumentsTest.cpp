@@ -328,6 +328,41 @@ TEST_F(ScriptDocumentsTest, TextFramesTakeContentsAsOneUndoStep)
         "error: Error: contents: the page item is not a text frame");
 }
 
+// place(path) puts the picture into the frame at its top left, in place of the one it held, as
+// one undo step; the frame stays the same item. Text frames and files that are no pictures are
+// refused with the reason.
+TEST_F(ScriptDocumentsTest, GraphicFramesTakeAPlacedPictureAsOneUndoStep)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const std::string images =
+        std::string(source != nullptr ? source : ".") + "/host/tests/document/images/";
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var f = doc.pages[0].graphicFrames.add({geometricBounds: [0, 0, 100, 200]});\n"
+                  "var id = f.id;\n"
+                  "f.place('" +
+                  images +
+                  "rgb-40x30.png');\n"
+                  "var seen = [f.children.length, f.children[0].geometricBounds.join(',')];\n"
+                  "f.place('" +
+                  images +
+                  "jfif-96x48-96dpi.jpg');\n"
+                  "seen.push(f.children.length, f.children[0].geometricBounds.join(','), "
+                  "doc.allPageItems.length);\n"
+                  "doc.undo(); seen.push(f.children[0].geometricBounds.join(','), f.id === id);\n"
+                  "seen.join('|')"),
+              "1|0,0,30,40|1|0,0,36,72|2|0,0,30,40|true");
+    EXPECT_EQ(Run("var t = app.documents.add().pages[0].textFrames.add({geometricBounds: [0, 0, "
+                  "10, 10]});\n"
+                  "t.place('" +
+                  images + "rgb-40x30.png')"),
+              "error: Error: place: the page item is not a graphic frame");
+    EXPECT_EQ(Run("var doc = app.documents.add();\n"
+                  "var f = doc.pages[0].graphicFrames.add({geometricBounds: [0, 0, 100, 200]});\n"
+                  "try { f.place('" +
+                  images + "README.txt'); } catch (e) { e.message + '|' + f.children.length }"),
+              "place: The file \"" + images + "README.txt\" is not a PNG or JPEG image.|0");
+}
+
 TEST_F(ScriptDocumentsTest, SnippetsGoOutAndComeBackThroughScripts)
 {
     const std::string snippet = (m_host.Folder() / "items.idms").string();

@@ -1,6 +1,7 @@
 // TestUI's action component and its dynamic Projects submenu.
 
 #include "CActionComponent.h"
+#include "ErrorUtils.h"
 #include "IActionIDToUIDData.h"
 #include "IActionManager.h"
 #include "IDynamicMenu.h"
@@ -59,6 +60,9 @@ public:
             InterfacePtr<IPanelMgr> panels(ActionManager(), IID_IPANELMGR);
             if (panels != nullptr)
                 panels->ShowPanelByWidgetID(kTestUIPanelWidgetID);
+            // Told to, the action says it did not do all it was asked to.
+            if (TestUIValue("palette action fails") == "yes")
+                ErrorUtils::PMSetGlobalErrorCode(kFailure);
         }
         else if (actionID == kTestUITaskActionID)
         {

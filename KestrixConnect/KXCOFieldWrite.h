@@ -1,0 +1,20 @@
+// What one write of a field came to, as each back end answers it for
+// IKXCORemote::UpdateRecordField (the outcome codes are IKXCORemote.h's) and for the older
+// SendUpdateBaseFieldWithInfo, which shows the reason in the alert its back end always showed.
+#pragma once
+
+#include "PMString.h"
+
+#include <utility>
+
+struct KXCOWriteResult
+{
+    KXCOWriteResult(int32 outcome_ = 0, PMString reason_ = {}, PMString alert_ = {})
+        : outcome(outcome_), reason(std::move(reason_)), alert(std::move(alert_))
+    {
+    }
+
+    int32 outcome = 0; // kKXCOWritten, or why not (IKXCORemote.h)
+    PMString reason;   // unless written: one sentence for the user, the back end's own words
+    PMString alert;    // the older operation's alert, where it is not the reason
+};

@@ -1,0 +1,355 @@
+// The write-back against the private MariaDB server and SQLite's ODBC driver as other users
+// leave their bases: a user who may only read, a row deleted and a column renamed after the
+// build, a lock another session holds, records changed by someone else, a field of 13-digit
+// EANs, a data source that refuses updates. What the base holds afterwards and what the user is
+// told (the palette's action answers false when an edit was not written).
+#include "QuillmarkFixture.h"
+#include "WriteBackEdits.h"
+
+#include "DorvelLayoutHandlers.h"
+#include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
+#include "IKXSQLMergedValue.h"
+#include "IKxBarsRemote.h"
+#include "KXSQLBarcodeItem.h"
+#include "KXSQLGetSetPrefs.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLTextMerge.h"
+#include "MariaDBServer.h"
+#include "SQLiteODBC.h"
+
+#include <chrono>
+
+#include <mysql.h>
+
+using namespace kxsql::test;
+using kxco::test::MariaDBServer;
+
+namespace
+{
+
+const char* const kEan13 = kEan13Options;
+
+class KXSQLServerWriteBackTest : public QuillmarkTest
+{
+protected:
+    MariaDBServer* server = nullptr;
+    UIDRef document;
+    // The database keeps its document alive.
+    IDocument* Doc() const { return InterfacePtr<IDocument>(document, UseDefaultIID()).get(); }
+
+    void SetUp() override
+    {
+        QuillmarkTest::SetUp();
+        server = MariaDBServer::Current();
+        ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
+        ASSERT_TRUE(server->Execute(
+            "USE kxtest; DROP TABLE IF EXISTS qm_wb_items;"
+            "CREATE TABLE qm_wb_items (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+            " Note VARCHAR(100), EAN VARCHAR(20)) ENGINE=InnoDB CHARACTER SET utf8mb4;"
+            "INSERT INTO qm_wb_items VALUES ('W1', 'Lamp', 'bright', '4006381330145'),"
+            " ('W2', 'Desk', 'oak', '400638133393');"));
+        document = NewDocument();
+    }
+    void TearDown() override { DeleteArray(); }
+
+    // The user's project setting "Shop" for the server, as user (with password).
+    void WriteProjectSetting(const std::string& user, const std::string& password) const
+    {
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml", std::ios::binary)
+            << "\xEF\xBB\xBF<?xml>\r<SelectedBase>Shop</SelectedBase>\r<BaseSettings>\r"
+               "<BaseSettingName>Shop</BaseSettingName><IPNumber>127.0.0.1</IPNumber>"
+               "<PortNumber>"
+            << server->Port() << "</PortNumber><User>" << user
+            << "</User>"
+               "<Password>"
+            << password
+            << "</Password><Database>kxtest</Database>"
+               "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
+    }
+    // The settings a built item stores: no password.
+    std::string Settings(const std::string& user = MariaDBServer::kUser) const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server->Port());
+        s[3] = user;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = "qm_wb_items";
+        s[7] = "Code";
+        s[10] = "mySQL";
+        return s.Text();
+    }
+    static std::string Fetch(const std::string& settings, const std::string& key,
+                             std::string* header = nullptr)
+    {
+        WideString record, headerText;
+        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark", settings.c_str(),
+                                    WideString());
+        if (header != nullptr)
+            *header = headerText.GetUTF8String();
+        return record.GetUTF8String();
+    }
+    // The row as root sees it: its fields joined by "|".
+    std::string Row(const std::string& key) const
+    {
+        SettingsValues s;
+        s[1] = "127.0.0.1";
+        s[2] = std::to_string(server->Port());
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[5] = MariaDBServer::kDatabase;
+        s[6] = "qm_wb_items";
+        s[7] = "Code";
+        s[10] = "mySQL";
+        std::string row = Fetch(s.Text(), key);
+        std::replace(row.begin(), row.end(), '\r', '|');
+        return row;
+    }
+
+    // A text frame of template merged from the record of key, as a build leaves it.
+    UIDRef MergedText(const std::string& settings, const std::string& key,
+                      const std::u16string& templ)
+    {
+        const UIDRef frame = NewFrame(document, PMRect(20, 20, 420, 120), IPathUtils::kTextFrame);
+        InterfacePtr<ITextModel> story = Story(frame);
+        Insert(story, 0, templ);
+        std::string header;
+        const std::string record = Fetch(settings, key, &header);
+        EXPECT_FALSE(record.empty()) << key;
+        handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
+                          settings.c_str(), Doc());
+        SetKXSQLData(frame, "kKXSQLDefaultStringKey", key.c_str(), settings.c_str(), "", "", "");
+        DeleteArray();
+        return frame;
+    }
+    // Types text at the start of the frame's first value.
+    void Type(const UIDRef& frame, const std::u16string& text) { Insert(Story(frame), 1, text); }
+
+    static InterfacePtr<IKxBarsRemote> Engine() { return BarcodeEngine(); }
+    // A barcode of the record's EAN, as a build draws it from the design's sample.
+    UIDRef MergedBarcode(const std::string& settings, const std::string& key)
+    {
+        UIDRef sample, where = SpreadLayer(document);
+        Engine()->CreateBarCode(kEan13, "123456789012", 100, 300, 300, 360, sample, where, 1, "");
+        SetKXSQLData(sample, "[EAN]", key.c_str(), settings.c_str(), "", "", "");
+        std::string header;
+        const std::string record = Fetch(settings, key, &header);
+        UIDRef merged(nullptr, kInvalidUID);
+        UpdateBarItem(merged, sample, where, WideString(header), WideString(record),
+                      document.GetDataBase(), Doc(), key.c_str(), settings.c_str(), true, false, "",
+                      "");
+        DeleteArray();
+        EXPECT_NE(merged.GetDataBase(), nullptr);
+        return merged;
+    }
+    // A barcode of digits in the barcode's place, as the barcode dialog replaces it.
+    UIDRef Replace(const UIDRef& barcode, const std::string& digits)
+    {
+        return ReplaceAsTheDialogDoes(barcode, SpreadLayer(document), digits,
+                                      PMRect(100, 300, 300, 360));
+    }
+
+    // The palette's write-back of the document; whether every edit was written.
+    bool WriteBack()
+    {
+        kx::ClearRecordedAlerts();
+        Remote()->ExportTextAllFrames(Doc());
+        const bool allWritten = ErrorUtils::PMGetGlobalErrorCode() == kSuccess;
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        return allWritten;
+    }
+};
+
+TEST_F(KXSQLServerWriteBackTest, AUserWhoMayOnlyReadIsToldOnce)
+{
+    ASSERT_TRUE(server->Execute("DROP USER IF EXISTS 'kxro'@'%'; CREATE USER 'kxro'@'%' IDENTIFIED "
+                                "BY 'ro-pw'; GRANT SELECT ON kxtest.* TO 'kxro'@'%';"));
+    WriteProjectSetting("kxro", "ro-pw");
+    const std::string settings = Settings("kxro");
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Type(MergedText(settings, "W2", u"[Name]"), u"X");
+    Replace(MergedBarcode(settings, "W2"), "978020137962");
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+    EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("UPDATE command denied to user 'kxro'")) << alerts[0];
+    EXPECT_EQ(alerts[1], "No edit was written back; 3 edits were not written back:\r3 edits were "
+                         "not written back to the base setting \"Shop\": " +
+                             alerts[0]);
+    ASSERT_TRUE(server->Execute("DROP USER 'kxro'@'%';"));
+}
+
+// A row deleted and a column renamed after the build: those edits are named, the others written.
+TEST_F(KXSQLServerWriteBackTest, ARecordOrFieldThatLeftTheBaseIsNamed)
+{
+    WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+    const std::string settings = Settings();
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Type(MergedText(settings, "W1", u"[Note]"), u"X");
+    Type(MergedText(settings, "W2", u"[Name]"), u"X");
+    ASSERT_TRUE(server->Execute("USE kxtest; DELETE FROM qm_wb_items WHERE Code = 'W2';"
+                                "ALTER TABLE qm_wb_items RENAME COLUMN Note TO Remark;"));
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Row("W1"), "W1|LXamp|bright|4006381330145|");
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{
+                  "1 edit was written back to the base setting \"Shop\"; 2 edits were not "
+                  "written back:\rpage 1, record \"W1\", field \"Note\": the base has no "
+                  "field \"Note\" any more\rpage 1, record \"W2\", field \"Name\": the "
+                  "record is no longer in the base"});
+}
+
+// Another user changed the records after the build: a write-back without an edit leaves their
+// values; an edit of a value they changed is named and stays on the page.
+TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
+{
+    WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+    const std::string settings = Settings();
+    const UIDRef name = MergedText(settings, "W1", u"[Name]");
+    const UIDRef barcode = MergedBarcode(settings, "W2");
+    ASSERT_TRUE(
+        server->Execute("UPDATE kxtest.qm_wb_items SET Name = 'Lamp 2' WHERE Code = 'W1';"
+                        "UPDATE kxtest.qm_wb_items SET EAN = '4006381330497' WHERE Code = 'W2';"));
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Row("W1"), "W1|Lamp 2|bright|4006381330145|");
+    EXPECT_EQ(Row("W2"), "W2|Desk|oak|4006381330497|");
+
+    Type(name, u"X");
+    Replace(barcode, "978020137962");
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Row("W1"), "W1|Lamp 2|bright|4006381330145|");
+    EXPECT_EQ(Row("W2"), "W2|Desk|oak|4006381330497|");
+    EXPECT_EQ(
+        Alerts(),
+        std::vector<std::string>{
+            "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
+            "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
+            "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
+            "the base holds \"4006381330497\", changed by someone else since the page showed "
+            "its value; the edit stays on the page"});
+}
+
+// A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
+// check digit.
+TEST_F(KXSQLServerWriteBackTest, AnEan13IsWrittenWithTheCheckDigitItsFieldHolds)
+{
+    WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+    const std::string settings = Settings();
+    const UIDRef retyped = Replace(MergedBarcode(settings, "W1"), "400638133014");
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
+    EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+    Replace(retyped, "978020137962");
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
+    EXPECT_EQ(Row("W1"), "W1|Lamp|bright|9780201379624|");
+}
+
+// Another session holds a lock: the write-back waits for it no longer than the server's lock
+// wait (one second here, ten at most), names the edits it could not write and writes nothing
+// over the lock; a row lock and a table lock each cost one wait, not one per edit.
+TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
+{
+    WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+    struct Case
+    {
+        const char* name;
+        const char* hold; // run by the other session, which keeps it until the case ends
+        const char* told;
+    };
+    const Case cases[] = {
+        {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
+         "another user held the record locked longer than a write waits (Lock wait timeout "
+         "exceeded"},
+        {"table lock", "LOCK TABLES qm_wb_items WRITE;", "Lock wait timeout exceeded"},
+    };
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1;"
+                                " SET GLOBAL innodb_lock_wait_timeout = 1;"));
+    // The server's own waits again (its defaults) however the test ends.
+    struct Restore
+    {
+        MariaDBServer* server;
+        ~Restore()
+        {
+            server->Execute("SET GLOBAL lock_wait_timeout = 86400;"
+                            " SET GLOBAL innodb_lock_wait_timeout = 50;");
+        }
+    } restore{server};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string settings = Settings();
+        Type(MergedText(settings, "W1", u"[Name]"), u"X");
+        Type(MergedText(settings, "W1", u"[Note]"), u"X");
+        Type(MergedText(settings, "W2", u"[Name]"), u"X");
+        MYSQL* other = mysql_init(nullptr);
+        ASSERT_NE(mysql_real_connect(other, "127.0.0.1", MariaDBServer::kUser,
+                                     MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                     unsigned(server->Port()), nullptr, CLIENT_MULTI_STATEMENTS),
+                  nullptr);
+        ASSERT_EQ(mysql_query(other, c.hold), 0) << mysql_error(other);
+        do
+            if (MYSQL_RES* result = mysql_store_result(other))
+                mysql_free_result(result);
+        while (mysql_next_result(other) == 0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(WriteBack());
+        const auto took = std::chrono::steady_clock::now() - start;
+        mysql_close(other); // the lock ends with the session
+        EXPECT_LT(took, std::chrono::seconds(30)) << "the client's read time-out is 120 s";
+        EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
+        EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_TRUE(alerts.back().starts_with("No edit was written back; 3 edits were not written "
+                                              "back:"))
+            << alerts.back();
+        EXPECT_NE(alerts.back().find(c.told), std::string::npos) << alerts.back();
+        document = NewDocument();
+    }
+}
+
+// SQLite's ODBC driver refuses every update of a table (a trigger that aborts them): told once,
+// the driver's own words in the sentence; the table stays as it was.
+TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
+{
+    const char* ini = std::getenv("ODBCINI");
+    ASSERT_NE(ini, nullptr);
+    const fs::path database = fs::path(ini).parent_path() / "test.db";
+    ASSERT_EQ(kx::test::RunSQLite(database,
+                                  "DROP TABLE IF EXISTS wb_items;"
+                                  "CREATE TABLE wb_items (Code TEXT PRIMARY KEY, Name TEXT);"
+                                  "INSERT INTO wb_items VALUES ('W1', 'Lamp'), ('W2', 'Desk');"
+                                  "CREATE TRIGGER wb_read_only BEFORE UPDATE ON wb_items"
+                                  " BEGIN SELECT RAISE(ABORT, 'wb_items takes no updates'); END;"),
+              "");
+    SettingsValues s;
+    s[6] = "wb_items";
+    s[7] = "Code";
+    s[10] = "ODBC";
+    s[11] = "kxsqlite";
+    const std::string settings = s.Text();
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Type(MergedText(settings, "W2", u"[Name]"), u"X");
+    EXPECT_FALSE(WriteBack());
+    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\r");
+    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk\r");
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("The data source refused the update: the ODBC data source "
+                                      "\"kxsqlite\" did not take it (SQLSTATE "))
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("wb_items takes no updates"), std::string::npos) << alerts[0];
+    EXPECT_EQ(alerts[1], "No edit was written back; 2 edits were not written back:\r2 edits were "
+                         "not written back to the ODBC data source \"kxsqlite\": " +
+                             alerts[0]);
+}
+
+} // namespace
