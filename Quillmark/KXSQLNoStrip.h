@@ -5,7 +5,7 @@
 
 #include <array>
 
-inline constexpr std::array<ImplementationID, 17> kKXSQLRegisteredImplementations = {
+inline constexpr std::array<ImplementationID, 18> kKXSQLRegisteredImplementations = {
     kKXSQLScriptProviderImpl,
     kKXSQLDataImpl,
     kKXSQLSetDataCmdImpl,
