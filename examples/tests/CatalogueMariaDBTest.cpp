@@ -434,7 +434,8 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
         << said << errors;
     EXPECT_EQ(said.substr(0, said.find("written back: ")),
               "typed: true\nedited: Notebook A4 (undo steps: 1, modified: true)\n"
-              "refreshed: Notebook A4 (undo steps: 1, modified: false)\nwriteback: true\n")
+              "refreshed: Notebook A4 (undo steps: 1, modified: false)\nalert:\n1 edit was written "
+              "back to the base setting \"Catalogue\".\nwriteback: true\n")
         << errors;
     InterfacePtr<IKXCORemote> remote = Remote();
     ASSERT_NE(remote, nullptr);

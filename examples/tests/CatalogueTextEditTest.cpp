@@ -70,9 +70,9 @@ protected:
 } // namespace
 
 // Typed inside a value, over the whole of it and at its end: the refresh keeps the typed text
-// (no undo step, the saved document unmodified), the write-back answers true with no alert and
-// the file base holds the typed value, every other byte as it was; the refresh then shows the
-// base's value.
+// (no undo step, the saved document unmodified), the write-back answers true and tells the one
+// edit it wrote, and the file base holds the typed value, every other byte as it was; the refresh
+// then shows the base's value.
 TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFileBase)
 {
     struct Case
@@ -98,7 +98,9 @@ TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFile
         EXPECT_EQ(said.substr(0, said.find("written back: ")),
                   "typed: true\nedited: " + edited +
                       " (undo steps: 1, modified: true)\nrefreshed: " + edited +
-                      " (undo steps: 1, modified: false)\nwriteback: true\n");
+                      " (undo steps: 1, modified: false)\nalert:\n1 edit was written back to the "
+                      "file base \"" +
+                      build.FileBase() + "\".\nwriteback: true\n");
         for (const char* step : {"written back: ", "refreshed: "})
         {
             const std::string shown = step + edited + " (";
@@ -111,7 +113,7 @@ TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFile
 
 // A frame's text replaced by a script is the frame's text from then on: without merge fields the
 // refresh leaves it as it is without an undo step (also once the document is opened again), with
-// one it merges the record into it; the write-back writes nothing of it. Fixed text typed into
+// one it merges the record into it; the write-back writes nothing of it and says so. Fixed text typed into
 // a linked frame gets no undo step from the refresh either.
 TEST_F(CatalogueTextEdit, ReplacedTextIsFixedTextThatTheRefreshLeavesAlone)
 {
@@ -137,10 +139,11 @@ TEST_F(CatalogueTextEdit, ReplacedTextIsFixedTextThatTheRefreshLeavesAlone)
         SCOPED_TRACE(c.edit[3]);
         Restart();
         const std::string said = Edit(c.edit);
-        EXPECT_NE(said.find(std::string(c.refreshed) + "\nwriteback: true\nwritten back:"),
+        EXPECT_NE(said.find(std::string(c.refreshed) +
+                            "\nalert:\nNo linked value was edited: nothing was written back."
+                            "\nwriteback: true\nwritten back:"),
                   std::string::npos)
             << said;
-        EXPECT_EQ(said.find("alert:"), std::string::npos) << said;
         EXPECT_TRUE(build.folder.Read("products.txt") == Sample())
             << build.folder.Read("products.txt").substr(0, 400);
         std::string refreshed;
