@@ -72,6 +72,8 @@ public:
     SQLRecordSession& operator=(const SQLRecordSession&) = delete;
 
     bool IsOpen() const;
+    // Why the connection could not be made (DorvelSQL::WhyNotConnected); empty when it was.
+    PMString WhyNotConnected() const;
     int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

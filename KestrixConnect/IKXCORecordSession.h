@@ -41,4 +41,8 @@ public:
     // Closes the session's connections now (a later fetch opens them again). A thread that
     // used a worker session calls it last, so the client library's state of the thread goes.
     virtual void CloseConnections() = 0;
+    // Why the session's connection for settings (as its fetches were given them) could not be
+    // made, as IKXCOBaseCheck::WhyUnreadable tells it; empty when it was made, or not tried.
+    // Tells a failed connection without making another.
+    virtual PMString WhyNotConnected(PMString settings) = 0;
 };
