@@ -34,9 +34,12 @@ void HandleWordStyling(const WideString& wordStyling, const WideString& header, 
 
 void AppendHeaderFromWordStyling(const WideString& wordStyling, WideString& header)
 {
-    // The text is read in place (UTF-16): only the names are widened.
-    const Core::WordStyling styling(Core::Text16View(wordStyling.GetUTF16String()),
-                                    Core::WordStylingContext());
+    // A replacement table names no field: not read at all. An XML text is read in place
+    // (UTF-16): only the names are widened.
+    const std::u16string& text = wordStyling.GetUTF16String();
+    if (text.find(u"<?xml") == std::u16string::npos)
+        return;
+    const Core::WordStyling styling{Core::Text16View(text), Core::WordStylingContext()};
     Core::Text names;
     styling.AppendHeader(names);
     if (!names.empty())

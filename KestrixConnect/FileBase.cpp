@@ -3,8 +3,8 @@
 #include "DorvelAlert.h"
 #include "DorvelTableText.h"
 #include "DorvelUniCode.h"
-#include "FileBaseSearch.h"
 #include "FindIndexInLineHeader.h"
+#include "FileBaseSearch.h"
 #include "KXCOStyledRecords.h"
 #include "KXCOText.h"
 

@@ -1,5 +1,6 @@
 #include "KXCOStyledRecords.h"
 
+#include "ErrorUtils.h"
 #include "KXCOWorkerThread.h"
 
 KXCOStyledRecords::KXCOStyledRecords(const WideString& wordStyling, const WideString& header)
@@ -14,7 +15,11 @@ KXCOStyledRecords::KXCOStyledRecords(const WideString& wordStyling, const WideSt
 bool KXCOStyledRecords::MustStop()
 {
     if (!m_stopped && m_stop && m_stop->MustStop())
+    {
         m_stopped = true;
+        // The caller that reads the data tells a cancelled read from an empty one.
+        ErrorUtils::PMSetGlobalErrorCode(kCancel);
+    }
     return m_stopped;
 }
 

@@ -18,7 +18,8 @@ public:
 
     bool Empty() const { return m_styling.Empty(); }
     // Whether the read was stopped: the records styled since are incomplete, and the read is
-    // to answer none.
+    // to answer none. A stop sets the host's global error code to kCancel, by which the caller
+    // of the connector tells a cancelled read from an empty one.
     bool Stopped() const { return m_styling.Stopped() || m_stopped; }
     // HandleWordStyling on record, unless the read was stopped.
     void Apply(WideString& record);

@@ -158,6 +158,12 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
                         idField, query);
 }
 
+void NoteDataReadCancelled()
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->dataReadCancelled = true;
+}
+
 bool RefusedForNoRecord(const PMString& logPath)
 {
     BuildReport* report = BuildReport::Current();
@@ -181,7 +187,10 @@ PMString KeyFieldRefusal(const WideString& header, const PMString& settings)
 
 bool RefusedForKeyField(const WideString& header, const PMString& settings, const PMString& logPath)
 {
-    const PMString refusal = KeyFieldRefusal(header, settings);
+    const BuildReport* current = BuildReport::Current();
+    const PMString refusal = current != nullptr && current->dataReadCancelled
+                                 ? PMString("The build was cancelled while its data was read.")
+                                 : KeyFieldRefusal(header, settings);
     if (refusal.empty())
         return false;
     DorvelLogFile(logPath, "Error:" + refusal);

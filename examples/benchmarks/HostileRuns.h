@@ -158,6 +158,7 @@ inline void PrintGrowth(const char* what, const Run& smaller, const Run& larger,
 
 // The blocks in files of their own, each given the folder Prepare made.
 void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
+void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
 void LargeSnippets(const fs::path& folder);
 void ManyBaseSettings(const fs::path& folder);
 
