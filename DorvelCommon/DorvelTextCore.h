@@ -341,6 +341,11 @@ public:
     void AppendHeader(Text& header) const;
 
 private:
+    // A line of a replacement table: its find and replacement texts in m_tableText.
+    struct Replacement
+    {
+        size_t find, findLength, replacement, replacementLength;
+    };
     // A "Process" element's values, each read once.
     struct Process
     {
@@ -355,7 +360,8 @@ private:
     WordStylingContext m_context;
     bool m_xml = false;
     bool m_stopped = false;
-    std::vector<std::pair<Text, Text>> m_table; // find and replacement, line by line
+    Text m_tableText;
+    std::vector<Replacement> m_table;
     std::vector<Process> m_processes;
 };
 

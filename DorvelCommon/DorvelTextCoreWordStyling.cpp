@@ -93,11 +93,9 @@ Text SplitPart(const Text& input, const Text& splitter, int32_t item, bool first
     return part;
 }
 
-// UTF-16 to the core's UTF-32 (an unpaired surrogate stays as it is).
-Text Widened(Text16View text)
+// Appends UTF-16 to the core's UTF-32 (an unpaired surrogate stays as it is).
+void AppendWidened(Text& wide, Text16View text)
 {
-    Text wide;
-    wide.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char32_t c = text[i];
@@ -110,11 +108,16 @@ Text Widened(Text16View text)
         else
             wide += c;
     }
-    return wide;
 }
-Text Widened(TextView text)
+void AppendWidened(Text& wide, TextView text)
 {
-    return Text(text);
+    wide += text;
+}
+template <typename C> Text Widened(std::basic_string_view<C> text)
+{
+    Text wide;
+    AppendWidened(wide, text);
+    return wide;
 }
 
 // IsXMLFile on either width.
@@ -153,18 +156,29 @@ template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
     if (!m_xml)
     {
         // A replacement table: lines of find, TAB, replacement; an empty find replaces nothing.
-        for (View line : SplitViews(text, C(kCR)))
+        // Its texts are kept side by side in one text.
+        for (size_t start = 0; start <= text.size(); ++steps)
         {
-            if (++steps % kStepsPerStopLook == 0 && MustStop())
+            if (steps % kStepsPerStopLook == 0 && MustStop())
                 return;
+            const size_t end = std::min(text.find(C(kCR), start), text.size());
+            const View line = text.substr(start, end - start);
+            start = end + 1;
             const View find = ItemView(line, C(kTAB), 1);
-            if (!find.empty())
-                m_table.emplace_back(Widened(find), Widened(ItemView(line, C(kTAB), 2)));
+            if (find.empty())
+                continue;
+            Replacement r{m_tableText.size(), 0, 0, 0};
+            AppendWidened(m_tableText, find);
+            r.findLength = m_tableText.size() - r.find;
+            r.replacement = m_tableText.size();
+            AppendWidened(m_tableText, ItemView(line, C(kTAB), 2));
+            r.replacementLength = m_tableText.size() - r.replacement;
+            m_table.push_back(r);
         }
         return;
     }
     const auto value = [](View process, const char* name)
-    { return Widened(GetAbsoluteField(process, View(Ascii<C>(name)))); };
+    { return Widened<C>(GetAbsoluteField(process, View(Ascii<C>(name)))); };
     ForEachElement(text, View(Ascii<C>("Process")),
                    [&](View element)
                    {
@@ -251,11 +265,13 @@ void WordStyling::Apply(TextView header, Text& record)
     size_t steps = 0;
     if (!m_xml)
     {
-        for (const auto& [find, replacement] : m_table)
+        const TextView table = m_tableText;
+        for (const Replacement& r : m_table)
         {
             if (++steps % kStepsPerStopLook == 0 && MustStop())
                 return;
-            SearchReplaceUnicode(record, find, replacement);
+            SearchReplaceUnicode(record, table.substr(r.find, r.findLength),
+                                 table.substr(r.replacement, r.replacementLength));
         }
         return;
     }

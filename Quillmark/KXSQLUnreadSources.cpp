@@ -8,6 +8,7 @@
 #include "KXSQLGetSetPrefs.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>

@@ -32,5 +32,5 @@ void KXSQLSourceTold(const PMString& settings, const PMString& why);
 void KXSQLSourceRead(const PMString& settings);
 // Ends the workers' questions and forgets every base (shut-down; the tests between cases).
 void KXSQLForgetUnreadSources();
-// How long a base is left alone before a worker asks it again.
+// How long a base is left alone before a worker asks it again (30 s; the tests shorten it).
 void KXSQLSetUnreadSourceWait(std::chrono::milliseconds wait);

@@ -4,6 +4,9 @@
 // connection, a sentence or a wait, until a worker finds them answering again.
 #include "KXSQLServerRefreshFixture.h"
 
+#include "IDocument.h"
+#include "KXSQLIdleTask.h"
+
 #include "ScriptStopAllowance.h"
 #include "SilentListener.h"
 #include "scripting/ScriptEngine.h"
@@ -96,4 +99,45 @@ TEST_F(KXSQLServerRefreshTest, AnUnreachableSourceCostsTheRefreshOnce)
     EXPECT_EQ(silent.Connections(), 0);
     for (const UIDRef& frame : frames)
         EXPECT_EQ(TextOf(frame), "[Name]") << "left as it was";
+}
+
+// A base left alone is asked again on a worker thread, and read by the pass after it answers;
+// until then the passes say nothing more about it. A base that fails again later is told again.
+TEST_F(KXSQLServerRefreshTest, ABaseLeftAloneIsReadOnceAWorkerFindsItAnswering)
+{
+    WriteProjectSettings();
+    ASSERT_TRUE(server->Execute("DROP TABLE IF EXISTS kxtest.qm_later;"));
+    const UIDRef document = NewDocument();
+    const UIDRef frame = LinkedFrame(document, 0, "A", SettingsOf("qm_later", "Code"));
+    const auto logOfPass = []
+    {
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        return testing::internal::GetCapturedStderr();
+    };
+    // Asked again at every pass.
+    struct AskedAtOnce
+    {
+        AskedAtOnce() { KXSQLSetUnreadSourceWait(0ms); }
+        ~AskedAtOnce() { KXSQLSetUnreadSourceWait(30s); }
+    } const askedAtOnce;
+    const std::string told = logOfPass();
+    EXPECT_NE(told.find("Unknown table \"qm_later\""), std::string::npos) << told;
+    EXPECT_EQ(logOfPass(), "") << "told once";
+    ASSERT_TRUE(
+        server->Execute("CREATE TABLE kxtest.qm_later AS SELECT * FROM kxtest.qm_refresh;"));
+    // The worker's question is looked at by each pass; the pass after its answer reads the base.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    std::string log;
+    while (TextOf(frame) != "Apple" && std::chrono::steady_clock::now() < deadline)
+        log += logOfPass();
+    EXPECT_EQ(TextOf(frame), "Apple");
+    EXPECT_EQ(log, "");
+
+    ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_later;"));
+    Utils<IDocumentCommands>()->Close(document);
+    const UIDRef again = NewDocument();
+    LinkedFrame(again, 0, "A", SettingsOf("qm_later", "Code"));
+    EXPECT_NE(logOfPass().find("Unknown table \"qm_later\""), std::string::npos)
+        << "told again: it was read in between";
 }

@@ -4,7 +4,8 @@
 // megabytes of other text, and a replacement table of as many lines; then the larger of each at a
 // 2 s script limit. Targets: the styling's cost (the pair's difference) grows at most 1.25 times
 // as the file does (read once for all records, not once per record), and the build at the limit
-// ends within a second of it.
+// ends within a second of it (beyond what a process that runs an empty script takes; on a loaded
+// machine the processor time of the process tells what it did, its wall time what it waited).
 #include "HostileRuns.h"
 
 #include <cstdio>
@@ -95,6 +96,8 @@ void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t l
     } kinds[] = {{"XML, two processes", XMLStyling}, {"replacement table", ReplacementTable}};
     const std::size_t sizes[2] = {smallMB, largeMB};
     const fs::path styling = folder / "styling.txt";
+    std::ofstream(folder / "empty.jsx") << "\n";
+    const Run empty = Pagehost(folder, {(folder / "empty.jsx").string()});
     for (const auto& kind : kinds)
     {
         double cost[2] = {0, 0};
@@ -105,11 +108,12 @@ void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t l
             const Run clean = Build(folder);
             UseWordStyling(folder, styling.string());
             const Run styled = Build(folder);
-            cost[s] = styled.seconds - clean.seconds;
-            std::printf("%-20s %5.1f MB: %6.2f s, peak %4ld MB; without it %5.2f s, %4ld MB; "
-                        "the styling's cost %6.2f s: %s\n",
-                        kind.what, Megabytes(styling), styled.seconds, styled.peakMegabytes,
-                        clean.seconds, clean.peakMegabytes, cost[s], Outcome(styled.said).c_str());
+            cost[s] = styled.processorSeconds - clean.processorSeconds;
+            std::printf("%-20s %5.1f MB: %6.2f s (processor %6.2f s), peak %4ld MB; without it "
+                        "%5.2f s (%5.2f s), %4ld MB; the styling's cost %6.2f s of processor: %s\n",
+                        kind.what, Megabytes(styling), styled.seconds, styled.processorSeconds,
+                        styled.peakMegabytes, clean.seconds, clean.processorSeconds,
+                        clean.peakMegabytes, cost[s], Outcome(styled.said).c_str());
         }
         const double growth = double(sizes[1]) / double(sizes[0]);
         const double costGrowth = cost[0] > 0 ? cost[1] / cost[0] : 0;
@@ -117,10 +121,12 @@ void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t l
                     kind.what, growth, costGrowth, growth * 1.25,
                     costGrowth <= growth * 1.25 ? "met" : "NOT MET");
         const Run limited = Build(folder, {"--script-timeout", "2"});
-        std::printf("%-20s %5.1f MB at a 2 s script limit: ended after %.2f s (target 3 s): %s; "
-                    "%s\n",
-                    kind.what, Megabytes(styling), limited.seconds,
-                    limited.seconds <= 3.0 ? "met" : "NOT MET", Outcome(limited.said).c_str());
+        const double ended = limited.seconds - empty.seconds;
+        std::printf("%-20s %5.1f MB at a 2 s script limit: ended after %.2f s beyond a process "
+                    "of an empty script (%.2f s; target 3 s): %s; processor %.2f s; %s\n",
+                    kind.what, Megabytes(styling), ended, empty.seconds,
+                    ended <= 3.0 ? "met" : "NOT MET", limited.processorSeconds,
+                    Outcome(limited.said).c_str());
     }
     UseWordStyling(folder, "");
     fs::remove(styling);
