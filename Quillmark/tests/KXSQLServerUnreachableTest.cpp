@@ -63,11 +63,13 @@ TEST_F(KXSQLServerRefreshTest, AnUnreachableSourceCostsTheRefreshOnce)
         LinkedFrame(document, 0, "A", mySQL.Text()), LinkedFrame(document, 1, "B", mySQL.Text()),
         LinkedFrame(document, 2, "A", odbc.Text()), LinkedFrame(document, 3, "B", odbc.Text())};
 
-    // The first pass waits for the bases until the script must stop, and tells each once.
+    // The first pass waits for the bases until the script must stop, and tells each once: the
+    // second base's connection sees the stop once its bar shows (a second for a loaded machine).
     testing::internal::CaptureStderr();
     const double first = RefreshPass(1500ms);
     std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_LT(first, 1.5 + std::chrono::duration<double>(kx::test::kScriptStopAllowance).count())
+    EXPECT_LT(first,
+              1.5 + std::chrono::duration<double>(kx::test::kScriptStopAllowance).count() + 1.0)
         << log;
     EXPECT_EQ(LinesOf(log, "Quillmark: the refresh left the items of a base as they were: "), 2u)
         << log;

@@ -151,17 +151,25 @@ TEST(CatalogueConnectionLimitTest, AServerThatGreetsSlowlyIsLeftAtTheScriptsLimi
     {
         SCOPED_TRACE(road.road);
         CatalogueBuild build(road.settings);
-        build.hostOptions = "--script-timeout 2";
+        // A process of the same plug-ins that runs a script of nothing, just before: what the
+        // machine takes now to start and end one (build.jsx makes a document first: a second
+        // for a loaded machine).
+        build.folder.Write("nothing.jsx", "\n");
         std::string said;
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("nothing.jsx"), {}, &said), 0) << said;
+        const auto process = std::chrono::steady_clock::now() - start;
+        build.hostOptions = "--script-timeout 2";
+        start = std::chrono::steady_clock::now();
         EXPECT_NE(build.Build(&said), 0);
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_NE(said.find("the script ran longer than 2000 ms and was stopped"),
                   std::string::npos)
             << said;
-        // The process's start and end, and the stop.
-        EXPECT_LT(took, kTimeLimit + kStopAllowance + 1s)
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        EXPECT_LT(took, process + kTimeLimit + kStopAllowance + 1s)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(process).count()
+            << " ms a process of nothing";
         EXPECT_EQ(trickling.Connections(), ++connections) << "one connection, left";
     }
 }

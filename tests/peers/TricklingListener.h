@@ -5,10 +5,9 @@
 // connections close.
 #pragma once
 
-#include <netinet/in.h>
+#include "SilentListener.h"
+
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,15 +24,7 @@ public:
     explicit TricklingListener(std::chrono::milliseconds interval = std::chrono::milliseconds(200))
         : m_interval(interval)
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(m_socket, 64) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
+        m_socket = ListenOnLoopback(m_port);
         if (m_port != 0)
             m_thread = std::thread([this] { Serve(); });
     }
