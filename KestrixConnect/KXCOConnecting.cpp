@@ -4,6 +4,7 @@
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <memory>
@@ -16,13 +17,16 @@ namespace
 
 KXCOConnectionLimits limits;
 
-// The connections left while their thread runs. Never destroyed: a left thread may end while
-// the process ends.
+// How many left connections' threads run; asked at the library's unload too, so it takes no
+// allocation.
+std::atomic<int> leftRunning{0};
+
+// What their threads tell their end by. Made when the first connection is left and never
+// destroyed: a left thread may end while the process ends (the library stays loaded then).
 struct LeftConnections
 {
     std::mutex mutex;
     std::condition_variable none;
-    int running = 0;
 };
 LeftConnections& Left()
 {
@@ -95,7 +99,7 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
             {
                 LeftConnections& left = Left();
                 std::lock_guard count(left.mutex);
-                if (--left.running == 0)
+                if (--leftRunning == 0)
                     left.none.notify_all();
             }
         });
@@ -134,7 +138,7 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
     {
         LeftConnections& left = Left();
         std::lock_guard count(left.mutex);
-        ++left.running;
+        ++leftRunning;
     }
     lock.unlock();
     KeepCodeLoaded();
@@ -158,14 +162,14 @@ std::string LeftConnectionWords(KXCOConnecting outcome)
 
 int LeftConnectionsRunning()
 {
-    LeftConnections& left = Left();
-    std::lock_guard count(left.mutex);
-    return left.running;
+    return leftRunning.load();
 }
 
 void WaitForLeftConnections()
 {
+    if (leftRunning.load() == 0)
+        return;
     LeftConnections& left = Left();
     std::unique_lock count(left.mutex);
-    left.none.wait(count, [&left] { return left.running == 0; });
+    left.none.wait(count, [] { return leftRunning.load() == 0; });
 }
