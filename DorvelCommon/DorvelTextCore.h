@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -259,6 +260,10 @@ Text16 GetElementNumber(Text16View text, Text16View tag, int32_t n);
 // GetElementNumber of every n from 1 to CountElementDepth, in one pass over text.
 std::vector<Text> GetAllElements(TextView text, TextView tag);
 std::vector<Text16> GetAllElements(Text16View text, Text16View tag);
+// The same elements handed to visit one at a time, in order, without a copy of each; ends where
+// visit answers false.
+void ForEachElement(TextView text, TextView tag, const std::function<bool(TextView)>& visit);
+void ForEachElement(Text16View text, Text16View tag, const std::function<bool(Text16View)>& visit);
 Text GetField(TextView text, TextView tag);
 Text16 GetField(Text16View text, Text16View tag);
 Text GetAbsoluteField(TextView text, TextView tag);
@@ -313,6 +318,51 @@ struct WordStylingContext
 {
     DecimalSeparators separators;
     ScriptRunnerFn runScript = nullptr;
+    // Asked in the loops over a word-styling text and over its processes: true ends them.
+    std::function<bool()> mustStop;
+};
+
+// A word-styling text read once, for the records of one read of the data: each record then gets
+// what HandleWordStyling gives it, without the text being read again for it.
+class WordStyling
+{
+public:
+    WordStyling(TextView text, WordStylingContext context);
+    WordStyling(Text16View text, WordStylingContext context);
+
+    // Whether the text adds or changes nothing (an empty replacement table).
+    bool Empty() const { return !m_xml && m_table.empty(); }
+    // Whether context.mustStop ended the reading or a record's processes: what was read or made
+    // since is incomplete.
+    bool Stopped() const { return m_stopped; }
+    // HandleWordStyling's steps on record, with the caller's header text.
+    void Apply(TextView header, Text& record);
+    // AppendHeaderFromWordStyling's steps.
+    void AppendHeader(Text& header) const;
+
+private:
+    // A line of a replacement table: its find and replacement texts in m_tableText.
+    struct Replacement
+    {
+        size_t find, findLength, replacement, replacementLength;
+    };
+    // A "Process" element's values, each read once.
+    struct Process
+    {
+        Text type, input, output, search, replacement, splitter, part, scriptFile;
+        int32_t length = 0, start = 0, count = 0, item = 0;
+    };
+
+    template <typename C> void Read(std::basic_string_view<C> text);
+    bool MustStop();
+    Text Run(const Process& process, Text input) const;
+
+    WordStylingContext m_context;
+    bool m_xml = false;
+    bool m_stopped = false;
+    Text m_tableText;
+    std::vector<Replacement> m_table;
+    std::vector<Process> m_processes;
 };
 
 void HandleWordStyling(TextView wordStyling, TextView header, Text& record,

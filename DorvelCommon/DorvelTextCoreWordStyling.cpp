@@ -93,13 +93,120 @@ Text SplitPart(const Text& input, const Text& splitter, int32_t item, bool first
     return part;
 }
 
-Text RunProcess(TextView process, const Text& type, Text input, const WordStylingContext& context)
+// Appends UTF-16 to the core's UTF-32 (an unpaired surrogate stays as it is).
+void AppendWidened(Text& wide, Text16View text)
 {
-    auto element = [&](std::u32string_view name) { return GetAbsoluteField(process, name); };
-    auto number = [&](std::u32string_view name) { return LeadingInteger(element(name)); };
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+        {
+            wide += 0x10000 + ((c - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        else
+            wide += c;
+    }
+}
+void AppendWidened(Text& wide, TextView text)
+{
+    wide += text;
+}
+template <typename C> Text Widened(std::basic_string_view<C> text)
+{
+    Text wide;
+    AppendWidened(wide, text);
+    return wide;
+}
 
+// IsXMLFile on either width.
+template <typename C> bool HoldsXMLDeclaration(std::basic_string_view<C> text)
+{
+    return text.size() > 4 && text.find(Ascii<C>("<?xml")) != std::basic_string_view<C>::npos;
+}
+
+// Elements between two looks at the caller's stop.
+constexpr size_t kStepsPerStopLook = 64;
+} // namespace
+
+WordStyling::WordStyling(TextView text, WordStylingContext context) : m_context(std::move(context))
+{
+    Read(text);
+}
+
+WordStyling::WordStyling(Text16View text, WordStylingContext context)
+    : m_context(std::move(context))
+{
+    Read(text);
+}
+
+bool WordStyling::MustStop()
+{
+    if (!m_stopped && m_context.mustStop && m_context.mustStop())
+        m_stopped = true;
+    return m_stopped;
+}
+
+template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
+{
+    using View = std::basic_string_view<C>;
+    m_xml = HoldsXMLDeclaration(text);
+    size_t steps = 0;
+    if (!m_xml)
+    {
+        // A replacement table: lines of find, TAB, replacement; an empty find replaces nothing.
+        // Its texts are kept side by side in one text.
+        for (size_t start = 0; start <= text.size(); ++steps)
+        {
+            if (steps % kStepsPerStopLook == 0 && MustStop())
+                return;
+            const size_t end = std::min(text.find(C(kCR), start), text.size());
+            const View line = text.substr(start, end - start);
+            start = end + 1;
+            const View find = ItemView(line, C(kTAB), 1);
+            if (find.empty())
+                continue;
+            Replacement r{m_tableText.size(), 0, 0, 0};
+            AppendWidened(m_tableText, find);
+            r.findLength = m_tableText.size() - r.find;
+            r.replacement = m_tableText.size();
+            AppendWidened(m_tableText, ItemView(line, C(kTAB), 2));
+            r.replacementLength = m_tableText.size() - r.replacement;
+            m_table.push_back(r);
+        }
+        return;
+    }
+    const auto value = [](View process, const char* name)
+    { return Widened<C>(GetAbsoluteField(process, View(Ascii<C>(name)))); };
+    ForEachElement(text, View(Ascii<C>("Process")),
+                   [&](View element)
+                   {
+                       if (++steps % kStepsPerStopLook == 0 && MustStop())
+                           return false;
+                       Process p;
+                       p.type = value(element, "ProcessType");
+                       p.input = value(element, "ProcessInfo");
+                       p.output = value(element, "OutputField");
+                       p.search = value(element, "StringSearch");
+                       p.replacement = value(element, "StringReplace");
+                       p.splitter = value(element, "StringSplitter");
+                       p.part = value(element, "StringPart");
+                       p.scriptFile = value(element, "ScriptFile");
+                       p.length = LeadingInteger(value(element, "StringLength"));
+                       p.start = LeadingInteger(value(element, "StringStartPosition"));
+                       p.count = LeadingInteger(value(element, "StringEndPosition"));
+                       p.item = LeadingInteger(value(element, "StringItemNumber"));
+                       m_processes.push_back(std::move(p));
+                       return true;
+                   });
+}
+
+Text WordStyling::Run(const Process& process, Text input) const
+{
+    const Text& type = process.type;
     if (type == U"Calc")
-        return Calculate(input, context.separators);
+        return Calculate(input, m_context.separators);
     if (type == U"Kxif" || type == U"Kxfm")
     {
         // The input is one whole "<KXIF>" ... "</KXIF>" (or KXFM) block.
@@ -111,14 +218,12 @@ Text RunProcess(TextView process, const Text& type, Text input, const WordStylin
         return content;
     }
     if (type == U"Left")
-        return Substring(input, 0, number(U"StringLength"));
+        return Substring(input, 0, process.length);
     if (type == U"Mid")
-        return Substring(input, number(U"StringStartPosition"), number(U"StringEndPosition"));
+        return Substring(input, process.start, process.count);
     if (type == U"Right")
-    {
-        const int32_t count = number(U"StringLength");
-        return Substring(input, static_cast<int32_t>(input.size()) - count, count);
-    }
+        return Substring(input, static_cast<int32_t>(input.size()) - process.length,
+                         process.length);
     if (type == U"CharCount")
         return DecimalText(static_cast<int64_t>(input.size()));
     if (type == U"LineCount")
@@ -133,58 +238,77 @@ Text RunProcess(TextView process, const Text& type, Text input, const WordStylin
     }
     if (type == U"Replace")
     {
-        SearchReplaceUnicode(input, element(U"StringSearch"), element(U"StringReplace"));
+        SearchReplaceUnicode(input, process.search, process.replacement);
         return input;
     }
     if (type == U"Split")
-        return SplitPart(input, element(U"StringSplitter"), number(U"StringItemNumber"),
-                         element(U"StringPart").empty());
+        return SplitPart(input, process.splitter, process.item, process.part.empty());
     if (type == U"Item")
-        return GetItemUnicode(input, element(U"StringSplitter"), number(U"StringItemNumber"));
+        return GetItemUnicode(input, process.splitter, process.item);
     if (type == U"CountItems")
-        return DecimalText(CountItemUnicode(input, element(U"StringSplitter")));
+        return DecimalText(CountItemUnicode(input, process.splitter));
     if (type == U"Script")
     {
-        if (context.runScript)
-            context.runScript(element(U"ScriptFile"), input);
+        if (m_context.runScript)
+            m_context.runScript(process.scriptFile, input);
         return input;
     }
     if (type == U"Concatenate")
         return input;
     return {};
 }
-} // namespace
 
-void HandleWordStyling(TextView wordStyling, TextView header, Text& record,
-                       const WordStylingContext& context)
+void WordStyling::Apply(TextView header, Text& record)
 {
-    if (!IsXMLFile(wordStyling))
+    if (m_stopped)
+        return;
+    size_t steps = 0;
+    if (!m_xml)
     {
-        UnicodeCleaning(record, wordStyling);
+        const TextView table = m_tableText;
+        for (const Replacement& r : m_table)
+        {
+            if (++steps % kStepsPerStopLook == 0 && MustStop())
+                return;
+            SearchReplaceUnicode(record, table.substr(r.find, r.findLength),
+                                 table.substr(r.replacement, r.replacementLength));
+        }
         return;
     }
     for (char32_t& c : record)
         if (c == kTAB)
             c = kCR;
-    for (const Text& process : GetAllElements(wordStyling, U"Process"))
+    for (const Process& process : m_processes)
     {
-        const Text type = GetAbsoluteField(process, U"ProcessType");
-        Text input = GetAbsoluteField(process, U"ProcessInfo");
+        if (++steps % kStepsPerStopLook == 0 && MustStop())
+            return;
+        Text input = process.input;
         MergeContentToString(input, header, record);
-        record += RunProcess(process, type, std::move(input), context);
+        record += Run(process, std::move(input));
         record += kCR;
     }
 }
 
-void AppendHeaderFromWordStyling(TextView wordStyling, Text& header)
+void WordStyling::AppendHeader(Text& header) const
 {
-    if (!IsXMLFile(wordStyling))
+    if (!m_xml)
         return;
-    for (const Text& process : GetAllElements(wordStyling, U"Process"))
+    for (const Process& process : m_processes)
     {
-        header += GetAbsoluteField(process, U"OutputField");
+        header += process.output;
         header += kCR;
     }
+}
+
+void HandleWordStyling(TextView wordStyling, TextView header, Text& record,
+                       const WordStylingContext& context)
+{
+    WordStyling(wordStyling, context).Apply(header, record);
+}
+
+void AppendHeaderFromWordStyling(TextView wordStyling, Text& header)
+{
+    WordStyling(wordStyling, WordStylingContext()).AppendHeader(header);
 }
 
 } // namespace DorvelCore

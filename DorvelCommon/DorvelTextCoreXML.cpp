@@ -117,11 +117,11 @@ template <typename C> String<C> GetElementNumberOf(View<C> text, View<C> tag, in
     return String<C>(text.substr(start, end - start));
 }
 
-template <typename C> std::vector<String<C>> GetAllElementsOf(View<C> text, View<C> tag)
+template <typename C, typename Visit>
+void ForEachElementOf(View<C> text, View<C> tag, Visit&& visit)
 {
     const String<C> open = Tag<C>("<", tag, ">");
     const String<C> close = Tag<C>("</", tag, ">");
-    std::vector<String<C>> elements;
     // The closing tag found last: elements start in order, so it is searched for again only
     // when an element starts after it.
     size_t closeAt = 0;
@@ -138,8 +138,20 @@ template <typename C> std::vector<String<C>> GetAllElementsOf(View<C> text, View
         size_t end = closeAt;
         if (end == View<C>::npos)
             end = std::max(start, EndLessCharacters<C>(text, close.size()));
-        elements.emplace_back(text.substr(start, end - start));
+        if (!visit(text.substr(start, end - start)))
+            return;
     }
+}
+
+template <typename C> std::vector<String<C>> GetAllElementsOf(View<C> text, View<C> tag)
+{
+    std::vector<String<C>> elements;
+    ForEachElementOf<C>(text, tag,
+                        [&elements](View<C> element)
+                        {
+                            elements.emplace_back(element);
+                            return true;
+                        });
     return elements;
 }
 
@@ -210,6 +222,15 @@ std::vector<Text> GetAllElements(TextView text, TextView tag)
 std::vector<Text16> GetAllElements(Text16View text, Text16View tag)
 {
     return GetAllElementsOf<char16_t>(text, tag);
+}
+
+void ForEachElement(TextView text, TextView tag, const std::function<bool(TextView)>& visit)
+{
+    ForEachElementOf<char32_t>(text, tag, visit);
+}
+void ForEachElement(Text16View text, Text16View tag, const std::function<bool(Text16View)>& visit)
+{
+    ForEachElementOf<char16_t>(text, tag, visit);
 }
 
 Text GetField(TextView text, TextView tag)

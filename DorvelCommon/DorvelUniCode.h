@@ -11,6 +11,7 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -184,6 +185,27 @@ void StripUserDecimal(PMString* text);
 void HandleWordStyling(const WideString& wordStyling, const WideString& header, WideString& record);
 // Appends the "OutputField" of every "Process", each followed by CR.
 void AppendHeaderFromWordStyling(const WideString& wordStyling, WideString& header);
+// A word-styling text read once for the records of one read of the data (HandleWordStyling reads
+// it anew for each), with the header text they are matched with. mustStop, when given, is asked
+// in its loops over the text and over the processes: once it answers true, Stopped() tells, and
+// the records from then on are incomplete.
+class DorvelWordStyling
+{
+public:
+    DorvelWordStyling(const WideString& wordStyling, const WideString& header,
+                      std::function<bool()> mustStop = {});
+
+    // Whether it changes no record (no word-styling text).
+    bool Empty() const { return m_styling.Empty(); }
+    bool Stopped() const { return m_styling.Stopped(); }
+    // HandleWordStyling(wordStyling, header, record).
+    void Apply(WideString& record);
+    void Apply(std::u16string& record);
+
+private:
+    DorvelCore::WordStyling m_styling;
+    DorvelCore::Text m_header;
+};
 // Runs the host script at scriptPath with value as its argument "scriptArguments" and replaces
 // value by that argument afterwards. value is unchanged when no runner takes the script.
 void UseScriptToManipulate(const PMString& scriptPath, WideString& value);

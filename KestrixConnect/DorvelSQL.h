@@ -90,6 +90,8 @@ public:
     bool IsOpen() const;
     // The server's or the client's words for the last statement that failed (or the connection).
     std::string LastError() const;
+    // Why the connection could not be made (DorvelSQL::WhyNotConnected); empty when it was.
+    PMString WhyNotConnected() const;
     int32 ColumnList(const PMString& table, const PMString& dataQuery, WideString& answer);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

@@ -33,6 +33,8 @@ PMString DorvelSQL::WhyNotConnected(const Connection& connection, const PMString
 {
     const std::string server = ServerText(host, port);
     const std::string reason = " (" + connection.Error() + ")";
+    if (connection.Left())
+        return PMString("Cannot reach " + server + reason + ".");
     switch (connection.ErrorNumber())
     {
     case CR_CONNECTION_ERROR:

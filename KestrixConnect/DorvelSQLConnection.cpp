@@ -1,6 +1,7 @@
 #include "DorvelSQLConnection.h"
 
 #include "DorvelSQLStatements.h"
+#include "KXCOConnecting.h"
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
@@ -13,7 +14,12 @@ namespace
 // when the connector's code goes: the host unloads the plug-in before the process ends.
 struct ClientLibrary
 {
-    ~ClientLibrary() { mysql_library_end(); }
+    ~ClientLibrary()
+    {
+        // A left connection's thread may still be in the library (KXCOConnecting.h).
+        if (LeftConnectionsRunning() == 0)
+            mysql_library_end();
+    }
 };
 const ClientLibrary kClientLibrary;
 
@@ -40,6 +46,21 @@ ColumnKind KindOf(enum_field_types type)
 }
 } // namespace
 
+struct Connection::Client
+{
+    MYSQL* handle = nullptr;
+    bool made = false;
+
+    Client() = default;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    ~Client()
+    {
+        if (handle != nullptr)
+            mysql_close(handle);
+    }
+};
+
 Connection::Connection(const PMString& host, int32 port, const PMString& user,
                        const PMString& password, const PMString* database, unsigned long flags)
 {
@@ -50,10 +71,11 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     if (hostText.size() > 99 || userText.size() > 255 || passwordText.size() > 255 ||
         databaseText.size() > 255)
         return;
-    m_handle = mysql_init(nullptr);
+    m_client = std::make_shared<Client>();
+    m_client->handle = m_handle = mysql_init(nullptr);
     if (m_handle == nullptr)
         return;
-    const unsigned int connectSeconds = 10, ioSeconds = 120;
+    const unsigned int connectSeconds = DriverConnectSeconds(), ioSeconds = DriverAnswerSeconds();
     mysql_options(m_handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
     mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
@@ -64,23 +86,37 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     mysql_options(m_handle, MYSQL_INIT_COMMAND,
                   "SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_timeout, 10),"
                   " innodb_lock_wait_timeout = LEAST(@@session.innodb_lock_wait_timeout, 10)");
-    if (mysql_real_connect(m_handle, hostText.c_str(), userText.c_str(), passwordText.c_str(),
-                           database ? databaseText.c_str() : nullptr,
-                           static_cast<unsigned int>(port), nullptr, flags) == nullptr)
+    const KXCOConnecting outcome = ConnectLeavably(
+        [client = m_client, hostText, userText, passwordText, databaseText,
+         hasDatabase = database != nullptr, port, flags]
+        {
+            mysql_thread_init();
+            client->made = mysql_real_connect(
+                               client->handle, hostText.c_str(), userText.c_str(),
+                               passwordText.c_str(), hasDatabase ? databaseText.c_str() : nullptr,
+                               static_cast<unsigned int>(port), nullptr, flags) != nullptr;
+            mysql_thread_end();
+        },
+        PMString("Connecting to the MySQL server at " + hostText + ":" + std::to_string(port)));
+    if (outcome != KXCOConnecting::kEnded)
+    {
+        // Left: the connecting thread closes it once the client library returns.
+        m_client.reset();
+        m_handle = nullptr;
+        m_left = LeftConnectionWords(outcome);
         return;
+    }
     // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
     // reads and answers utf8mb4 without a SET NAMES round trip.
-    m_connected = true;
+    m_connected = m_client->made;
 }
 
-Connection::~Connection()
-{
-    if (m_handle != nullptr)
-        mysql_close(m_handle);
-}
+Connection::~Connection() = default;
 
 std::string Connection::Error() const
 {
+    if (Left())
+        return m_left;
     return m_handle ? mysql_error(m_handle) : "out of memory";
 }
 

@@ -32,7 +32,9 @@ struct ResultFreer
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
 
 // One connection, opened in utf8mb4 when made and closed when it goes; it waits at most 10 s
-// for a lock another session holds.
+// for a lock another session holds. It is made where it can be left (KXCOConnecting.h): within
+// the connection time, however slowly the server greets, or as long as the person or the script
+// lets the main thread wait.
 class Connection
 {
 public:
@@ -44,6 +46,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool IsOpen() const { return m_connected; }
+    // Whether the connection was left before it was made (Error() says why).
+    bool Left() const { return !m_left.empty(); }
     MYSQL* Handle() const { return m_handle; }
     std::string Error() const;
     // The client library's number of the connection's last error; 0 without a handle.
@@ -75,8 +79,13 @@ private:
     bool Fail(MYSQL_STMT* stmt);
     bool ComparesAsValue(const MYSQL_FIELD& field) const;
 
+    // The handle, shared with the thread that connects it: a connection that is left is closed
+    // there, once the client library returns.
+    struct Client;
+    std::shared_ptr<Client> m_client;
     MYSQL* m_handle = nullptr;
     bool m_connected = false;
+    std::string m_left; // the words of a left connection
     my_ulonglong m_affected = 0;
     std::string m_statementError;
     unsigned int m_statementErrorNumber = 0;

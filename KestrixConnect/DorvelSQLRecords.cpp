@@ -8,6 +8,9 @@
 #include "DorvelStringBridge.h"
 #include "DorvelUniCode.h"
 #include "KXCOSearch.h"
+#include "KXCOStyledRecords.h"
+
+#include <algorithm>
 
 using namespace DorvelSQL;
 using namespace KXCOSearch;
@@ -95,10 +98,13 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
                     found;
         std::u16string_view style = kLineLight;
         int32 count = 0;
+        KXCOStyledRecords styling(wordStyling, header);
         for (const Row& row : groupRows.rows)
         {
             WideString rowText(RowText(row, kTab));
-            HandleWordStyling(wordStyling, header, rowText);
+            styling.Apply(rowText);
+            if (styling.Stopped())
+                return 1;
             SearchReplaceUnicode(rowText, "\t", "\r");
             WideString filled(groupContents);
             MergeContentToString(filled, header, rowText);
@@ -200,18 +206,18 @@ int32 fetchRecordGroupLoopSQL(const PMString& host, int32 port, const PMString& 
     std::u16string previous = kNoGroupYet;
     std::u16string_view style = kLineLight;
     int32 count = 0;
-    const bool styling = !wordStyling.empty();
+    KXCOStyledRecords styling(wordStyling, header);
     const DorvelCore::Text headerText = DorvelBridge::ToCore(header);
     const DorvelCore::Text contents = DorvelBridge::ToCore(groupContents);
     for (const Row& row : rows.rows)
     {
         std::u16string rowText = RowText(row, kTab);
-        if (styling)
+        if (!styling.Empty())
         {
-            WideString styled(std::move(rowText));
-            HandleWordStyling(wordStyling, header, styled);
-            SearchReplaceUnicode(styled, "\r", "\t");
-            rowText = styled.GetUTF16String();
+            styling.Apply(rowText);
+            if (styling.Stopped())
+                return 1;
+            std::replace(rowText.begin(), rowText.end(), kCR, kTab);
         }
         if (groupColumn < 0)
         {

@@ -8,6 +8,7 @@
 #include "DorvelUniCode.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
+#include "KXCOStyledRecords.h"
 
 #include <algorithm>
 #include <map>
@@ -19,6 +20,7 @@ struct SQLRecordSession::State
 {
     Connection connection;
     bool lost = false;
+    PMString whyNotConnected;
     std::map<std::string, TableFields> fields; // by table name, read once
 
     State(const PMString& host, int32 port, const PMString& user, const PMString& password,
@@ -26,6 +28,9 @@ struct SQLRecordSession::State
         : connection(host, port, user, password, &database)
     {
         lost = !connection.IsOpen();
+        if (lost)
+            whyNotConnected =
+                DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
     }
 
     const TableFields& Fields(const std::string& table)
@@ -61,6 +66,11 @@ bool SQLRecordSession::IsOpen() const
 std::string SQLRecordSession::LastError() const
 {
     return m_state->connection.LastError();
+}
+
+PMString SQLRecordSession::WhyNotConnected() const
+{
+    return m_state->whyNotConnected;
 }
 
 int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQuery,
@@ -109,6 +119,7 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
     const ColumnKind kind = KindOfField(fields.names, fields.kinds, id);
     const std::string quotedTable = QuoteTable(tableName), column = "kx_t." + Quote(id);
     const bool joinable = JoinableField(fields, id);
+    KXCOStyledRecords styling(wordStyling, header);
     for (std::size_t first = 0; first < keys.size(); first += kKeysPerStatement)
     {
         // The number in front of every row tells whose row it is. The keys go in joins against
@@ -161,7 +172,13 @@ int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& i
         for (std::size_t k = first; k < end; ++k)
         {
             WideString text(std::move(records[k - first]));
-            HandleWordStyling(wordStyling, header, text);
+            styling.Apply(text);
+            if (styling.Stopped())
+            {
+                // A stopped read answers no record.
+                std::fill(answers.begin(), answers.end(), WideString());
+                return 1;
+            }
             answers[k] = std::move(text);
         }
     }

@@ -5,6 +5,7 @@
 #include "DorvelUniCode.h"
 #include "FindIndexInLineHeader.h"
 #include "FileBaseSearch.h"
+#include "KXCOStyledRecords.h"
 #include "KXCOText.h"
 
 #include <algorithm>
@@ -274,8 +275,9 @@ namespace
 {
 
 // The grouped loop's answer from table; keepText: the table's text is left as it is (for its
-// header), else it is taken or released.
-void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, WideString& out,
+// header), else it is taken or released. False, with out empty, when the read was stopped in
+// its word styling (KXCOStyledRecords.h).
+bool GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, WideString& out,
                       const PMString& groupField, const PMString& groupContents,
                       const WideString& wordStyling, const PMString& keyField, bool keepText)
 {
@@ -286,7 +288,7 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
     {
         // Every line as it stands: the answer is made of the table's own text, or copied.
         out = WideString(keepText ? EveryLineCopied(table) : EveryLine(table));
-        return;
+        return true;
     }
     // A grouping field that the header lacks groups nothing (no column stands in for it).
     const int g = grouping ? RealFieldIndex(headerLine, kTab, groupField.GetUTF16String()) : -1;
@@ -295,6 +297,8 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
         condition.empty() && wordStyling.empty() ? WideString() : HeaderText(headerLine);
     const LineCondition where(WideString(condition), headerText);
     const GroupContents contents(groupContents, headerLine);
+    // Read once for every line.
+    KXCOStyledRecords styling(wordStyling, headerText);
 
     std::u16string answer = out.GetUTF16String();
     // Without grouping the answer is the table with a TAB more a line: no room taken beyond it
@@ -325,11 +329,12 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
         }
         row.assign(line);
         row += kTab; // in place of the CR that ended it (also for a last line without CR)
-        if (!wordStyling.empty())
+        if (!styling.Empty())
         {
-            WideString record(row);
-            HandleWordStyling(wordStyling, headerText, record);
-            row = ReplaceChar(record.GetUTF16String(), kCR, kTab);
+            styling.Apply(row);
+            if (styling.Stopped())
+                break;
+            row = ReplaceChar(row, kCR, kTab);
         }
         if (!where.Matches(row))
             continue;
@@ -363,6 +368,11 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
     }
     if (!keepText)
         table.Release();
+    if (styling.Stopped())
+    {
+        out.clear();
+        return false;
+    }
     if (grouping && g > 0)
     {
         answer += kTab;
@@ -370,6 +380,7 @@ void GroupLoopOfTable(DorvelTable::TableText& table, const PMString& condition, 
     }
     ShrinkKept(answer);
     out = WideString(std::move(answer));
+    return true;
 }
 
 } // namespace
@@ -380,9 +391,10 @@ int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, 
 {
     DorvelTable::TableText table;
     ReadTable(path, table);
-    GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
-                     false);
-    return 0;
+    return GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
+                            false)
+               ? 0
+               : 1;
 }
 
 int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& condition,
@@ -407,8 +419,12 @@ int32 fetchColumnsAndGroupLoopFile(const PMString& path, const PMString& conditi
     const bool headerInPlace = headerUnits > table.Text().size() - headerUnits;
     if (!headerInPlace)
         header = HeaderText(table.Header());
-    GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
-                     headerInPlace);
+    if (!GroupLoopOfTable(table, condition, out, groupField, groupContents, wordStyling, keyField,
+                          headerInPlace))
+    {
+        header.clear();
+        return 1;
+    }
     if (headerInPlace)
         header = HeaderTextInPlace(table);
     return 0;

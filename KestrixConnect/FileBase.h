@@ -32,7 +32,8 @@ int32 fetchRecordLoopFile(const PMString& path, const PMString& condition, WideS
 // The grouped loop (the data of GetData, which every build reads) answers every line, blank
 // ones too: which lines are records is the reader's rule (DorvelRecordKeys.h), and a build that
 // places records by position keeps the place of a line that is none. Grouped lines are made of
-// the lines that have a key only.
+// the lines that have a key only. The word-styling text is read once for all lines; a read that
+// the person or the script stops there (KXCOStyledRecords.h) answers nothing, with status 1.
 int32 fetchRecordGroupLoopFile(const PMString& path, const PMString& condition, WideString& out,
                                const PMString& groupField, const PMString& groupContents,
                                const WideString& wordStyling, const PMString& keyField);

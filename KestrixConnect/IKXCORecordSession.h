@@ -45,4 +45,8 @@ public:
     // timeout exceeded; try restarting transaction"); empty when none failed, and for connection
     // types other than "mySQL" and "ODBC".
     virtual PMString GetLastError(PMString settings) = 0;
+    // Why the session's connection for settings (as its fetches were given them) could not be
+    // made, as IKXCOBaseCheck::WhyUnreadable tells it; empty when it was made, or not tried.
+    // Tells a failed connection without making another.
+    virtual PMString WhyNotConnected(PMString settings) = 0;
 };

@@ -117,6 +117,15 @@ public:
             EndSQLClientThread();
     }
 
+    PMString WhyNotConnected(PMString settings) override
+    {
+        const auto found = m_sessions.find(settings.GetUTF8String());
+        if (found == m_sessions.end())
+            return PMString();
+        const Session& s = found->second;
+        return s.sql ? s.sql->WhyNotConnected() : s.odbc->WhyNotConnected();
+    }
+
 private:
     std::optional<KXCOWorkerThreadScope> WorkerScope() const
     {

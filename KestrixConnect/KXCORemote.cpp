@@ -207,9 +207,10 @@ public:
         }
         if (!s[16].empty())
             query = s[16];
-        fetchColumnsAndGroupLoopFile(s[12], query, header, answer, s[14], s[15], wordStyling,
-                                     s[7]);
-        AppendWordStylingNames(wordStyling, header);
+        // A read stopped in its word styling answers nothing.
+        if (fetchColumnsAndGroupLoopFile(s[12], query, header, answer, s[14], s[15], wordStyling,
+                                         s[7]) == 0)
+            AppendWordStylingNames(wordStyling, header);
     }
 
     int32 UpdateRecordField(PMString settings, PMString field, PMString key, WideString value,

@@ -26,6 +26,12 @@ std::string Diagnostic(const Connection& connection)
 
 } // namespace
 
+PMString KXCOODBC::NotConnectedSentence(const PMString& dataSource, const Connection& connection)
+{
+    return PMString("Cannot connect to the ODBC data source " + Quoted(dataSource) +
+                    Diagnostic(connection) + ".");
+}
+
 PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
                                const PMString& dataSource, const PMString& table)
 {
@@ -38,7 +44,7 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
                         "[]{}(),;?*=!@\\.");
     Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
     if (!connection.IsOpen())
-        return PMString("Cannot connect to " + source + Diagnostic(connection) + ".");
+        return KXCOODBC::NotConnectedSentence(dataSource, connection);
     if (table.empty())
         return PMString("No table is set for " + source + ".");
     const std::u16string name = table.GetUTF16String();

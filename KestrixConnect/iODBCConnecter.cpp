@@ -5,6 +5,7 @@
 #include "IKXCORemote.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
+#include "KXCOStyledRecords.h"
 #include "KXCOText.h"
 #include "KXCOWorkerThread.h"
 #include "iODBCConnection.h"
@@ -263,10 +264,13 @@ int32 SpecificRecordOn(Connection& connection, const PMString& table,
     std::u16string text;
     std::u16string style = u"<pstyle:LineLight>";
     bool first = true;
+    KXCOStyledRecords styling(wordStyling, header);
     for (const Row& row : rows.rows)
     {
         WideString record(RowText(row));
-        HandleWordStyling(wordStyling, header, record);
+        styling.Apply(record);
+        if (styling.Stopped())
+            return 1;
         SearchReplaceUnicode(record, "\t", "\r");
         if (groupColumn < 0)
         {
@@ -334,12 +338,15 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
     std::u16string style = u"<pstyle:LineLight>";
     int32 count = 0;
     bool grouped = false;
+    KXCOStyledRecords styling(wordStyling, header);
     for (const Row& row : rows.rows)
     {
         WideString record(RowText(row));
-        if (!wordStyling.empty())
+        if (!styling.Empty())
         {
-            HandleWordStyling(wordStyling, header, record);
+            styling.Apply(record);
+            if (styling.Stopped())
+                return 1;
             SearchReplaceUnicode(record, "\r", "\t");
         }
         if (groupColumn < 0)
@@ -473,12 +480,15 @@ struct ODBCRecordSession::State
 {
     Connection connection;
     bool open = false;
+    PMString whyNotConnected;
     std::map<std::u16string, TableColumns> columns; // by table name, read once
 
     State(const PMString& user, const PMString& password, const PMString& dataSource)
         : connection(user, password, dataSource)
     {
         open = Open(connection);
+        if (!open)
+            whyNotConnected = NotConnectedSentence(dataSource, connection);
     }
 
     const TableColumns& Columns(const PMString& table)
@@ -497,6 +507,11 @@ ODBCRecordSession::ODBCRecordSession(const PMString& user, const PMString& passw
 }
 
 ODBCRecordSession::~ODBCRecordSession() = default;
+
+PMString ODBCRecordSession::WhyNotConnected() const
+{
+    return m_state->whyNotConnected;
+}
 
 int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
 {

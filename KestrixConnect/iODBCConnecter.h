@@ -72,6 +72,8 @@ public:
     ODBCRecordSession(const ODBCRecordSession&) = delete;
     ODBCRecordSession& operator=(const ODBCRecordSession&) = delete;
 
+    // Why the connection could not be made, as WhyBaseUnreadableODBC tells it; empty when it was.
+    PMString WhyNotConnected() const;
     int32 ColumnList(const PMString& table, WideString& out);
     int32 SpecificRecord(const PMString& table, const PMString& idField, const PMString& key,
                          const PMString& groupField, const PMString& groupContents,

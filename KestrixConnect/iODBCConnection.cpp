@@ -1,10 +1,12 @@
 #include "iODBCConnection.h"
 
+#include "KXCOConnecting.h"
 #include "KXCOSearch.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -66,8 +68,6 @@ void KeepDriverManagerLoaded()
     (void)kept;
 }
 
-ODBCLimits limits;
-
 std::u16string LowerASCII(std::u16string text)
 {
     for (char16_t& c : text)
@@ -91,14 +91,33 @@ std::u16string DriverOf(SQLHENV env, const std::u16string& dataSource)
     return {};
 }
 
-// Whether the data source's driver is MariaDB's (libmaodbc), by its library's file name.
-bool IsMariaDBDriver(SQLHENV env, const std::u16string& dataSource)
+// The drivers whose own keys bound a connection (KXCOConnecting.h); the others take the ODBC
+// attributes or nothing.
+enum class DriverKind
+{
+    kMariaDB, // libmaodbc
+    kSQLite,  // libsqlite3odbc, libsqliteodbc
+    kOther,
+};
+
+DriverKind KindOfLibrary(const std::u16string& text)
+{
+    if (text.find(u"maodbc") != std::u16string::npos)
+        return DriverKind::kMariaDB;
+    if (text.find(u"sqlite") != std::u16string::npos && text.find(u"odbc") != std::u16string::npos)
+        return DriverKind::kSQLite;
+    return DriverKind::kOther;
+}
+
+// The data source's driver, by its library's file name (the driver manager lists the driver's
+// name or the library's path).
+DriverKind DriverOfDataSource(SQLHENV env, const std::u16string& dataSource)
 {
     const std::u16string driver = LowerASCII(DriverOf(env, dataSource));
     if (driver.empty())
-        return false;
-    if (driver.find(u"maodbc") != std::u16string::npos)
-        return true;
+        return DriverKind::kOther;
+    if (const DriverKind kind = KindOfLibrary(driver); kind != DriverKind::kOther)
+        return kind;
     // The driver's attributes: "Driver=/usr/lib/.../libmaodbc.so\0...\0\0".
     SQLWCHAR name[512], attributes[2048];
     SQLSMALLINT nameLength = 0, attributesLength = 0;
@@ -113,36 +132,41 @@ bool IsMariaDBDriver(SQLHENV env, const std::u16string& dataSource)
         for (; at < end && *at != 0; at += std::char_traits<char16_t>::length(at) + 1)
         {
             const std::u16string attribute = LowerASCII(at);
-            if (attribute.starts_with(u"driver=") &&
-                attribute.find(u"maodbc") != std::u16string::npos)
-                return true;
+            if (attribute.starts_with(u"driver="))
+                return KindOfLibrary(attribute);
         }
-        return false;
+        return DriverKind::kOther;
     }
-    return false;
+    return DriverKind::kOther;
 }
 
-// The connection string's part that bounds MariaDB's driver (ODBCLimits).
-std::u16string MariaDBTimeouts(const ODBCLimits& limits)
+std::u16string Widened(const std::string& text)
 {
-    const std::string connect = std::to_string(limits.connect.count()),
-                      answer = std::to_string(limits.answer.count());
-    const std::string text =
-        "CONN_TIMEOUT=" + connect + ";READ_TIMEOUT=" + answer + ";WRITE_TIMEOUT=" + answer + ";";
     return std::u16string(text.begin(), text.end());
 }
 
+// The connection string's part that bounds the driver, for the drivers that take keys (others
+// would warn of keys they do not know).
+std::u16string DriverLimits(DriverKind driver)
+{
+    const std::string connect = std::to_string(DriverConnectSeconds()),
+                      answer = std::to_string(DriverAnswerSeconds());
+    if (driver == DriverKind::kMariaDB)
+        return Widened("CONN_TIMEOUT=" + connect + ";READ_TIMEOUT=" + answer +
+                       ";WRITE_TIMEOUT=" + answer + ";");
+    // SQLite's driver waits out a lock for up to twice its time in one statement.
+    if (driver == DriverKind::kSQLite)
+        return Widened("Timeout=" + std::to_string(DriverConnectSeconds() * 500) + ";");
+    return {};
+}
+
+// SQLite's result codes for a database another connection holds: SQLITE_BUSY, SQLITE_LOCKED.
+bool IsLockedDatabase(SQLINTEGER native)
+{
+    return native == 5 || native == 6;
+}
+
 } // namespace
-
-void SetODBCLimits(const ODBCLimits& newLimits)
-{
-    limits = newLimits;
-}
-
-ODBCLimits GetODBCLimits()
-{
-    return limits;
-}
 
 bool Contains(const std::vector<std::u16string>& names, const std::u16string& name)
 {
@@ -161,32 +185,88 @@ bool IsDataSourceName(const std::u16string& name)
            name.find(u'\\') == std::u16string::npos;
 }
 
+struct Connection::Handles
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
+    bool locked = false;             // a SQLite database that another connection holds
+
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles()
+    {
+        if (stmt != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        if (Succeeded(connected))
+            SQLDisconnect(dbc);
+        if (dbc != SQL_NULL_HDBC)
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+
+    // On the connecting thread: the connection, its statement handle, and for SQLite a first
+    // read of the database, where a lock is met.
+    void Connect(std::u16string& text, DriverKind driver)
+    {
+        connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
+                                      nullptr, SQL_DRIVER_NOPROMPT);
+        if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+        {
+            stmt = SQL_NULL_HSTMT;
+            return;
+        }
+        if (driver != DriverKind::kSQLite)
+            return;
+        std::u16string schema = u"SELECT 1 FROM sqlite_master LIMIT 1";
+        if (Succeeded(SQLExecDirectW(stmt, W(schema), SQLINTEGER(schema.size()))))
+        {
+            SQLCloseCursor(stmt);
+            return;
+        }
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, nullptr, 0, nullptr);
+        locked = IsLockedDatabase(native);
+    }
+};
+
 Connection::Connection(const PMString& user, const PMString& password, const PMString& dataSource,
                        Diagnosis diagnosis)
-    : m_diagnosis(diagnosis)
+    : m_diagnosis(diagnosis), m_handles(std::make_shared<Handles>())
 {
     KeepDriverManagerLoaded();
-    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
+    Connect(user, password, dataSource);
+}
+
+void Connection::Connect(const PMString& user, const PMString& password, const PMString& dataSource)
+{
+    Handles& h = *m_handles;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env)))
     {
-        m_env = SQL_NULL_HENV;
+        h.env = SQL_NULL_HENV;
         return;
     }
-    SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+    m_env = h.env;
+    SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                   SQL_IS_UINTEGER);
-    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc)))
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc)))
     {
-        m_dbc = SQL_NULL_HDBC;
+        h.dbc = SQL_NULL_HDBC;
         return;
     }
-    const ODBCLimits bounds = limits;
+    m_dbc = h.dbc;
     // Drivers that do not take them leave them unset: their results do not matter.
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(SQLULEN(bounds.connect.count())), 0);
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(SQLULEN(bounds.answer.count())), 0);
+    SQLSetConnectAttr(h.dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(DriverConnectSeconds())), 0);
+    SQLSetConnectAttr(h.dbc, SQL_ATTR_CONNECTION_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(DriverAnswerSeconds())), 0);
     // Only a name for the driver manager's records: its result does not matter.
     std::u16string applicationName = kApplicationName;
-    SQLSetConnectAttrW(m_dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
+    SQLSetConnectAttrW(h.dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
     if (!IsDataSourceName(dataSource.GetUTF16String()))
     {
         if (!KXCOOnWorkerThread() && m_diagnosis == Diagnosis::Written)
@@ -194,36 +274,34 @@ Connection::Connection(const PMString& user, const PMString& password, const PMS
                          dataSource.GetUTF8String().c_str());
         return;
     }
-    std::u16string connect = u"DSN=" + ConnectionValue(dataSource) + u";UID=" +
-                             ConnectionValue(user) + u";PWD=" + ConnectionValue(password) + u";";
-    if (IsMariaDBDriver(m_env, dataSource.GetUTF16String()))
-        connect += MariaDBTimeouts(bounds);
-    const SQLRETURN result =
-        SQLDriverConnectW(m_dbc, nullptr, W(connect), SQLSMALLINT(connect.size()), nullptr, 0,
-                          nullptr, SQL_DRIVER_NOPROMPT);
-    if (result != SQL_SUCCESS)
-        Diagnostics("SQLDriverConnect");
-    if (!Succeeded(result))
-        return;
-    m_connected = true;
-    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &m_stmt)))
+    std::u16string text = u"DSN=" + ConnectionValue(dataSource) + u";UID=" + ConnectionValue(user) +
+                          u";PWD=" + ConnectionValue(password) + u";";
+    const DriverKind driver = DriverOfDataSource(h.env, dataSource.GetUTF16String());
+    text += DriverLimits(driver);
+    const KXCOConnecting made =
+        ConnectLeavably([handles = m_handles, text = std::move(text), driver]() mutable
+                        { handles->Connect(text, driver); },
+                        PMString("Connecting to the ODBC data source \"") + dataSource + "\"");
+    if (made != KXCOConnecting::kEnded)
     {
-        m_stmt = SQL_NULL_HSTMT;
-        m_connected = false;
+        // Left: the connecting thread frees the handles once the driver returns.
+        m_handles.reset();
+        m_env = SQL_NULL_HENV;
+        m_dbc = SQL_NULL_HDBC;
+        if (KXCOOnWorkerThread())
+            return;
+        m_lastDiagnostic = LeftConnectionWords(made);
+        if (m_diagnosis == Diagnosis::Written)
+            std::fprintf(stderr, "1: SQLDriverConnect = %s\n", m_lastDiagnostic.c_str());
+        return;
     }
+    m_stmt = h.stmt;
+    if (h.connected != SQL_SUCCESS || h.locked)
+        Diagnostics("SQLDriverConnect");
+    m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
 }
 
-Connection::~Connection()
-{
-    if (m_stmt != SQL_NULL_HSTMT)
-        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-    if (m_connected)
-        SQLDisconnect(m_dbc);
-    if (m_dbc != SQL_NULL_HDBC)
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-    if (m_env != SQL_NULL_HENV)
-        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
-}
+Connection::~Connection() = default;
 
 void Connection::Diagnostics(const char* label)
 {

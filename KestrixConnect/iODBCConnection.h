@@ -9,7 +9,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,21 +34,13 @@ std::string UTF8(const std::u16string& text);
 // connection string grammar's ("[]{}(),;?*=!@"), nor a backslash.
 bool IsDataSourceName(const std::u16string& name);
 
-// The times every connection waits at most, as the MySQL back end's: for the server to be
-// reached and to greet (a server that accepts and never answers fails the connection with the
-// driver's "Lost connection ..."), and for each answer of a statement. Drivers that take
-// them: SQL_ATTR_LOGIN_TIMEOUT and SQL_ATTR_CONNECTION_TIMEOUT; MariaDB's only from the
-// connection string (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT), which it is given there.
-struct ODBCLimits
-{
-    std::chrono::seconds connect{10};
-    std::chrono::seconds answer{120};
-};
-void SetODBCLimits(const ODBCLimits& limits);
-ODBCLimits GetODBCLimits();
-
 // One connection for one operation, freed when it goes. Diagnostics are left out on a worker
-// thread (KXCOWorkerThread.h).
+// thread (KXCOWorkerThread.h). It is made where it can be left (KXCOConnecting.h), within the
+// connection time: drivers that take them are also given the connection's limits, MariaDB's
+// (CONN_TIMEOUT, READ_TIMEOUT, WRITE_TIMEOUT) and SQLite's (Timeout, how long a statement waits
+// for a database another connection holds locked) in the connection string, the others as
+// SQL_ATTR_LOGIN_TIMEOUT and SQL_ATTR_CONNECTION_TIMEOUT. A SQLite database is read once on the
+// way (its schema), so that a lock is waited out where the wait can be left.
 class Connection
 {
 public:
@@ -109,6 +101,11 @@ public:
     char16_t QuoteCharacter();
 
 private:
+    // The handles, shared with the thread that makes the connection: a connection that is left
+    // is freed there, once its driver returns.
+    struct Handles;
+    void Connect(const PMString& user, const PMString& password, const PMString& dataSource);
+
     bool Fail(const char* label);
 
     bool ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds = nullptr);
@@ -128,6 +125,7 @@ private:
     bool ReadResult(Rows& rows);
 
     Diagnosis m_diagnosis;
+    std::shared_ptr<Handles> m_handles;
     SQLHENV m_env = SQL_NULL_HENV;
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
@@ -135,5 +133,9 @@ private:
     char16_t m_quote = 0;
     std::string m_lastDiagnostic;
 };
+
+// "Cannot connect to the ODBC data source "D" (SQLSTATE ...: ...)." for a connection that was
+// not made, with its first diagnostic (iODBCBaseCheck.cpp).
+PMString NotConnectedSentence(const PMString& dataSource, const Connection& connection);
 
 } // namespace KXCOODBC

@@ -26,7 +26,7 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
                           WideString record, const WideString& header, PMReal top, PMReal left,
                           UIDList& items, PMString snippetPath, PMString& threading,
                           PMString logPath, PMReal horizontalScale, PMReal verticalScale,
-                          PMString databaseSettings, WideString wordStyling);
+                          PMString databaseSettings, const WideString& wordStyling);
 
 // The pre-defined build: item lines of the file (or of catalogueText) placed page by page from
 // `page` on, with the records of data (or of the data gateway).

@@ -60,7 +60,7 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
                           WideString record, const WideString& headerOfData, PMReal top,
                           PMReal left, UIDList& items, PMString snippetPath, PMString& threading,
                           PMString logPath, PMReal horizontalScale, PMReal verticalScale,
-                          PMString databaseSettings, WideString wordStyling)
+                          PMString databaseSettings, const WideString&)
 {
     const WideString tab(u"\t");
     const WideString cr(u"\r");
@@ -110,10 +110,10 @@ void CreateCS4SnippetItem(IDocument* document, UIDRef spread, IDataBase* dataBas
     // Taken before the merge, which takes the record.
     kxmain::PlacementCheck check(placed, header, record, snippetPath);
     PMString mergedThreading;
-    // The record goes on without a copy: it may be as long as the file base.
+    // The record goes on without a copy: it may be as long as the file base. The merge does not
+    // read the word-styling text (the records come styled): none is copied for every record.
     remote->RemotePostProcess(placed, PMString(key), databaseSettings, document, header,
-                              std::move(record), std::move(wordStyling), "Kestrix",
-                              mergedThreading);
+                              std::move(record), WideString(), "Kestrix", mergedThreading);
 
     // The merge may replace items (a rebuilt barcode): the result comes from the document.
     const std::unordered_set<uint32> earlier = [&before] {

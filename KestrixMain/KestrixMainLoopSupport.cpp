@@ -12,6 +12,7 @@
 #include "KxMainBuildReport.h"
 #include "CAlert.h"
 #include "CmdUtils.h"
+#include "ErrorUtils.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "ISnippetExport.h"
@@ -58,7 +59,15 @@ void LeaveOutNonRecords(WideString& data, const WideString& header,
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
                     const WideString& wordStyling, DorvelTable::NonRecordLines how)
 {
+    // A read cancelled in its word styling sets the host's error code (KXCOStyledRecords.h).
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
     GetData(data, header, PMString(), databaseSettings, wordStyling);
+    if (ErrorUtils::PMGetGlobalErrorCode() == kCancel)
+    {
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+        NoteDataReadCancelled();
+        return;
+    }
     NoteBuildData(header, data, databaseSettings);
     LeaveOutNonRecords(data, header, databaseSettings, how);
 }

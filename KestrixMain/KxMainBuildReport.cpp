@@ -165,6 +165,12 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
         report->noRecord = NoRecordProblem(SettingSubject(name), header, data, idField, query);
 }
 
+void NoteDataReadCancelled()
+{
+    if (BuildReport* report = BuildReport::Current())
+        report->dataReadCancelled = true;
+}
+
 bool RefusedForNoRecord(const PMString& logPath)
 {
     BuildReport* report = BuildReport::Current();
@@ -198,7 +204,10 @@ PMString ListFieldRefusal(const WideString& header, const PMString& settings)
 
 bool RefusedForKeyField(const WideString& header, const PMString& settings, const PMString& logPath)
 {
-    PMString refusal = KeyFieldRefusal(header, settings);
+    const BuildReport* current = BuildReport::Current();
+    PMString refusal = current != nullptr && current->dataReadCancelled
+                           ? PMString("The build was cancelled while its data was read.")
+                           : KeyFieldRefusal(header, settings);
     if (refusal.empty())
         refusal = ListFieldRefusal(header, settings);
     if (refusal.empty())

@@ -54,6 +54,7 @@ public:
     DataProblems problems;
     PMString refusal; // the sentence of a refused build: told alone
     PMString noRecord; // why the data as fetched holds no record to build from
+    bool dataReadCancelled = false; // the data's read was cancelled: nothing to build from
     int32 cards = 0;  // cards placed
     int32 currentPage = 0;
     std::set<int32> visitedPages;
@@ -74,6 +75,9 @@ UIDList ItemsOnPage(IDataBase* dataBase, int32 page);
 
 // The data as fetched, before repeated keys are left out.
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings);
+// The data's read was cancelled (by the person, or at the script's limit, in its word styling):
+// RefusedForKeyField refuses the build with that.
+void NoteDataReadCancelled();
 
 // Why data with this header cannot be built from with these settings: the key field (value 7)
 // is empty, or names a field the data lacks although it has field names (KeyFieldProblem). The

@@ -4,6 +4,7 @@
 #include "DorvelProjectPassword.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
 #include "FindIndexInLineHeader.h"
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
@@ -87,6 +88,13 @@ std::set<std::string>& KeptChanging()
     return paths;
 }
 
+// The file bases whose last read was cancelled in its word styling.
+std::set<std::string>& CancelledReads()
+{
+    static std::set<std::string> paths;
+    return paths;
+}
+
 // The answer of the file base, read again while the file changes as it is read (its identity
 // before and after differ), with the identity it held still at; empty and nullopt when it never
 // held still (the pass leaves its items as they were, and the next pass, which finds the file
@@ -101,7 +109,17 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         data = WideString();
         header = WideString();
         KXSQLFileIdentity before = IdentityOfFile(path);
+        // A read cancelled in its word styling (by the person, or at the script's limit) sets
+        // the host's error code: it answers nothing, and is not read again in the pass.
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         GetData(data, header, PMString(), settings, wordStyling);
+        if (ErrorUtils::PMGetGlobalErrorCode() == kCancel)
+        {
+            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+            CancelledReads().insert(path);
+            return std::nullopt;
+        }
+        CancelledReads().erase(path);
         if (ReadObserver())
             ReadObserver()(path);
         if (IdentityOfFile(path) == before)
@@ -302,6 +320,9 @@ PMString WhyFileBaseWasNotRead(const PMString& settings)
     if (myGetLine(settings, ';', 10) != PMString("File"))
         return PMString();
     const std::string path = myGetLine(settings, ';', 12).GetUTF8String();
+    if (CancelledReads().count(path) != 0)
+        return PMString("The read of the file base \"" + path +
+                        "\" was cancelled in its word styling.");
     if (KeptChanging().count(path) == 0)
         return PMString();
     return PMString((path + " changed while it was read, at each of " +

@@ -9,6 +9,7 @@
 #include "IDocument.h"
 #include "IIdleTask.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCORecordSession.h"
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -20,6 +21,7 @@
 #include "KXSQLID.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUnreadSources.h"
 #include "KXSQLUpdate.h"
 
 #include <algorithm>
@@ -118,6 +120,9 @@ std::string BaseOfSettings(const PMString& settings)
 PMString WhyBaseUnreadable(const PMString& settings)
 {
     PMString why = WhyFileBaseWasNotRead(settings);
+    // A connection the pass could not make is told as it failed, not tried again.
+    if (IKXCORecordSession* session = KXSQLPassSession::Shared(); why.empty() && session)
+        why = session->WhyNotConnected(WithProjectPassword(settings));
     InterfacePtr<IKXCOBaseCheck> check(
         why.empty() ? CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss) : nullptr);
     if (check != nullptr)
@@ -129,7 +134,8 @@ PMString WhyBaseUnreadable(const PMString& settings)
 
 // Tells on standard error, the headless host's log, why a base could not be read: an idle task
 // must not stop the user with an alert every few seconds. Each base once a pass: told holds the
-// bases named so far with why; notRead, the document's, gets each.
+// bases named so far with why; notRead, the document's, gets each. A connection's base told in
+// an earlier pass and left alone since (KXSQLUnreadSources.h) is not told again.
 void LogUnreadableBases(const std::vector<PMString>& sources,
                         std::map<std::u16string, PMString>& told,
                         std::map<std::u16string, PMString>& notRead)
@@ -138,11 +144,14 @@ void LogUnreadableBases(const std::vector<PMString>& sources,
     {
         const auto [base, first] = told.try_emplace(settings.GetUTF16String());
         if (first)
+            base->second = KXSQLSourceToldWhy(settings);
+        if (first && base->second.empty())
         {
             base->second = WhyBaseUnreadable(settings);
             std::fprintf(stderr,
                          "Quillmark: the refresh left the items of a base as they were: %s\n",
                          base->second.GetUTF8String().c_str());
+            KXSQLSourceTold(settings, base->second);
         }
         notRead[base->first] = base->second;
     }
@@ -323,7 +332,10 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
     }
     CurrentDocument& remembered = CurrentDocuments()[dataBase];
     for (const PMString& settings : summary.readSources)
+    {
         remembered.notRead.erase(settings.GetUTF16String());
+        KXSQLSourceRead(settings);
+    }
     LogUnreadableBases(summary.unreadableSources, unreadable, remembered.notRead);
     if (unchanged || edited)
     {
@@ -405,6 +417,7 @@ void InstallKXSQLIdleTask(bool install)
     {
         task->UninstallTask();
         EndRecordFetches();
+        KXSQLForgetUnreadSources();
     }
 }
 
@@ -442,6 +455,7 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
     };
     std::erase_if(NamedRefusals(), closed);
     KeepRecordFetchesOf(openDataBases);
+    const KXSQLUnreadSourcesScope leftAlone;
     std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {

@@ -3,6 +3,7 @@
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "KXSQLUnreadSources.h"
 
 #include <cstdio>
 #include <memory>
@@ -40,6 +41,16 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
         settings = itemSettings;
     key = itemKey;
     fetched = true;
+    // A base the idle refresh told unreadable is not asked again on the main thread for a
+    // while: it delivers nothing, as an unreadable one does.
+    if (readStylings == nullptr && KXSQLSourceLeftAlone(itemSettings))
+    {
+        record = WideString();
+        header.m_shared = nullptr;
+        m_headerDigest.reset();
+        m_fieldPositions.clear();
+        return;
+    }
     // The word-styling path is value 13 of the settings: read again with other settings only.
     const PMString stylingPath = sameSettings ? wordStylingPath : myGetLine(itemSettings, ';', 13);
     if (stylingPath != wordStylingPath)

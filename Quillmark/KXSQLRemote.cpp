@@ -29,7 +29,8 @@ public:
                                 const WideString& record, PMString key, PMString settings,
                                 WideString wordStyling, PMString product) override
     {
-        MergeItemsInList(document, items, header, record, key, settings, wordStyling, product);
+        MergeItemsInList(document, items, header, record, key, settings, std::move(wordStyling),
+                         product);
     }
     void RemoteUpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
                                  PMString fileBase, PMString product) override
@@ -59,7 +60,7 @@ public:
                            const WideString& header, const WideString& record,
                            WideString wordStyling, PMString product, PMString& threading) override
     {
-        PostProcess(items, key, settings, document, header, record, wordStyling, product,
+        PostProcess(items, key, settings, document, header, record, std::move(wordStyling), product,
                     threading);
     }
 

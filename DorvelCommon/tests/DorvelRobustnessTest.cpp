@@ -40,7 +40,7 @@ Text RandomText(std::mt19937& random)
 TEST(Robustness, RandomTextsThroughEveryFunction)
 {
     std::mt19937 random(20261214);
-    const WordStylingContext context{{U",", U""}, nullptr};
+    const WordStylingContext context{{U",", U""}, nullptr, {}};
     for (int round = 0; round < 20000; ++round)
     {
         const Text a = RandomText(random), b = RandomText(random), c = RandomText(random);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace DorvelCore;
 
 namespace
@@ -151,4 +153,78 @@ TEST(HandleWordStyling, XMLWithoutProcessesOnlyTurnsTabsIntoLineEnds)
     Text record = U"a\tb\t";
     HandleWordStyling(U"<?xml version=\"1.0\"?><None/>", U"A\rB\r", record, {});
     EXPECT_EQ(record, U"a\rb\r");
+}
+
+// A text read once serves every record as a reading per record would, from either width.
+TEST(WordStyling, ReadOnceStylesEveryRecordAsHandleWordStylingDoes)
+{
+    const Text styling = Styling({Process(U"Concatenate", U"[Name] ([Code])"),
+                                  Process(U"Calc", U"[Price]*2"), Process(U"Bogus", U"x")});
+    const Text header = U"Name\rCode\rPrice\r";
+    const Text16 narrow(styling.begin(), styling.end()); // ASCII only
+    WordStyling wide(styling, {}), fromUTF16(Text16View(narrow), {});
+    for (const Text& row : {Text(U"Bolt\tB7\t8\t"), Text(U"Nut\tN1\t0.5\t"), Text(U"\t\t\t")})
+    {
+        Text once = row, again = row, sixteen = row;
+        wide.Apply(header, once);
+        fromUTF16.Apply(header, sixteen);
+        HandleWordStyling(styling, header, again, {});
+        EXPECT_EQ(once, again);
+        EXPECT_EQ(sixteen, again);
+    }
+    Text names, expected;
+    wide.AppendHeader(names);
+    AppendHeaderFromWordStyling(styling, expected);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names, U"Out\rOut\rOut\r");
+
+    WordStyling table(Text16View(u"mm\tmillimetre\r\tnothing\rcm\tcentimetre"), {});
+    Text record = U"5 mm\t2 cm\t";
+    table.Apply(U"A\rB\r", record);
+    EXPECT_EQ(record, U"5 millimetre\t2 centimetre\t");
+    EXPECT_TRUE(WordStyling(Text16View(), {}).Empty());
+}
+
+// The caller's stop is looked at while a long text is read and while a record runs through many
+// processes or table lines: once it says stop, the work ends there.
+TEST(WordStyling, EndsWhereTheCallerMustStop)
+{
+    constexpr int kProcesses = 5000;
+    Text many = U"<?xml version=\"1.0\"?>\r";
+    Text table;
+    for (int i = 0; i < kProcesses; ++i)
+    {
+        many += Process(U"Concatenate", U"[Name]");
+        table += U"x" + DecimalText(i) + U"\ty\r";
+    }
+    const struct
+    {
+        const char* what;
+        Text text;
+        int stopAtLook; // the look at which the caller says stop
+        bool whileReading;
+    } cases[] = {
+        {"processes, while reading", many, 3, true},
+        {"processes, while a record runs them", many, kProcesses / 64 + 3, false},
+        {"table lines, while reading", table, 3, true},
+        {"table lines, while a record runs them", table, kProcesses / 64 + 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int looks = 0;
+        WordStylingContext context;
+        context.mustStop = [&looks, &c] { return ++looks >= c.stopAtLook; };
+        WordStyling styling(c.text, context);
+        EXPECT_EQ(styling.Stopped(), c.whileReading);
+        Text record = U"Bolt\t";
+        styling.Apply(U"Name\r", record);
+        EXPECT_TRUE(styling.Stopped());
+        // Stopped after a few looks, long before the end.
+        EXPECT_LE(looks, c.stopAtLook);
+        EXPECT_LT(std::count(record.begin(), record.end(), U'\r'), kProcesses / 2);
+        const int looked = looks;
+        styling.Apply(U"Name\r", record);
+        EXPECT_EQ(looks, looked) << "a stopped styling does nothing more";
+    }
 }

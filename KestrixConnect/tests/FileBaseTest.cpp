@@ -3,6 +3,9 @@
 #include "FileBase.h"
 #include "ConnectorFixture.h"
 #include "IKXCOBaseCheck.h"
+#include "ui/Responders.h"
+
+#include <chrono>
 
 #include <linux/capability.h>
 #include <sys/stat.h>
@@ -508,4 +511,47 @@ TEST_F(FileBase, WhyUnreadableNamesEachCause)
     SettingsValues unset;
     unset[10] = "File";
     EXPECT_EQ(check->WhyUnreadable(unset.Text()).GetUTF8String(), "No file base is set.");
+}
+
+// A read whose word styling takes long shows a bar that can be cancelled, as a script's limit
+// cancels it: the read ends there, at a record, and answers nothing rather than part of the
+// records. The word-styling text is read once for all of them.
+TEST_F(FileBase, AReadIsCancelledInItsWordStyling)
+{
+    std::string table = "ID\tName\n";
+    for (int i = 0; i < 1000; ++i)
+        table += std::to_string(i) + "\tName " + std::to_string(i) + "\n";
+    folder.Write("long.txt", table);
+    // Every record runs through every line of the table: seconds for the whole file.
+    std::string replacements;
+    for (int i = 0; i < 100000; ++i)
+        replacements += "no such text " + std::to_string(i) + "\tx\r";
+    const WideString styling{std::u16string(replacements.begin(), replacements.end())};
+    std::vector<std::string> bars;
+    const kx::ScopedProgressResponder cancel(
+        [&bars](const kx::ProgressRecord& progress)
+        {
+            bars.push_back(progress.title);
+            return progress.title == "Reading the data with its word styling";
+        });
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    WideString header, data;
+    const auto start = std::chrono::steady_clock::now();
+    remote->GetColumnsAndGroupDataLoop(Settings("long.txt").c_str(), styling, header, data, "");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(bars, std::vector<std::string>{"Reading the data with its word styling"});
+    EXPECT_EQ(U8(header), "");
+    EXPECT_EQ(U8(data), "");
+    // The bar shows after 200 ms; a record takes milliseconds.
+    EXPECT_LT(took, std::chrono::seconds(2))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_TRUE(Alerts().empty());
+
+    // Read to its end without the cancel: every record, the table applied.
+    const kx::ScopedProgressResponder none([](const kx::ProgressRecord&) { return false; });
+    const WideString shortTable("Name\tLabel\r");
+    remote->GetColumnsAndGroupDataLoop(Settings("long.txt").c_str(), shortTable, header, data, "");
+    EXPECT_EQ(U8(header), "ID\rName");
+    EXPECT_TRUE(U8(data).starts_with("0\tLabel 0\t\r1\tLabel 1\t\r")) << U8(data).substr(0, 80);
 }

@@ -4,6 +4,7 @@
 
 #include "DorvelTextHandlers.h"
 #include "IKXCOBaseCheck.h"
+#include "KXCOConnecting.h"
 #include "SilentListener.h"
 #include "iODBCConnecter.h"
 #include "iODBCConnection.h"
@@ -579,8 +580,8 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
     std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
         << "\n[kxsilent]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << silent.Port()
         << "\nDatabase=kxtest\n";
-    const KXCOODBC::ODBCLimits saved = KXCOODBC::GetODBCLimits();
-    KXCOODBC::SetODBCLimits({std::chrono::seconds(1), std::chrono::seconds(1)});
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({std::chrono::seconds(2), std::chrono::seconds(1)});
     auto start = std::chrono::steady_clock::now();
     testing::internal::CaptureStderr();
     const std::string why = WhyBaseUnreadableODBC(PMString("u"), PMString("p"),
@@ -594,7 +595,7 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
         << why;
     EXPECT_EQ(silent.Connections(), 1);
 
-    KXCOODBC::SetODBCLimits(saved);
+    SetKXCOConnectionLimits(saved);
 
     // An operation of the plug-in on the same base, at the plug-in's own time (10 s, as the
     // MySQL back end's): one alert, the driver's cause on standard error.

@@ -8,6 +8,7 @@
 #include "KXSQLBackgroundFetch.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLUnreadSources.h"
 #include "MariaDBServer.h"
 
 #include <mysql.h>
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         EndRecordFetches();
+        KXSQLForgetUnreadSources();
         DeleteArray();
     }
 

@@ -13,7 +13,9 @@
 // (DocumentsOfObjectsFarApart; `--documents-only` runs only it).
 //
 // Then hostile file bases (HostileFileBases.cpp; `--file-bases-only [SMALL-MB LARGE-MB]` runs
-// only it, default 4 and 16 MB).
+// only it, default 4 and 16 MB), then a build of 400 records with a large word-styling file
+// (HostileWordStyling.cpp; `--word-styling-only [SMALL-MB LARGE-MB]` runs only it, default 21
+// and 42 MB).
 //
 // Last, hostile scripts under `--script-timeout 2 --script-memory 64` (a refused allocation
 // caught in a loop, near-match string searches that are quadratic, instructions of megabytes,
@@ -492,8 +494,11 @@ int main(int argc, char** argv)
     const bool documentsOnly = argc > 1 && std::string(argv[1]) == "--documents-only";
     const bool snippetsOnly = argc > 1 && std::string(argv[1]) == "--snippets-only";
     const bool settingsOnly = argc > 1 && std::string(argv[1]) == "--settings-only";
+    const bool stylingOnly = argc > 1 && std::string(argv[1]) == "--word-styling-only";
     const std::size_t smallMB = fileBasesOnly && argc > 3 ? std::stoul(argv[2]) : 4;
     const std::size_t largeMB = fileBasesOnly && argc > 3 ? std::stoul(argv[3]) : 16;
+    const std::size_t smallStylingMB = stylingOnly && argc > 3 ? std::stoul(argv[2]) : 21;
+    const std::size_t largeStylingMB = stylingOnly && argc > 3 ? std::stoul(argv[3]) : 42;
     const fs::path folder = NewRunFolder("hostile-input-benchmark");
     if (folder.empty() || !Prepare(folder))
     {
@@ -503,6 +508,12 @@ int main(int argc, char** argv)
     if (fileBasesOnly)
     {
         HostileFileBases(folder, smallMB, largeMB);
+        fs::remove_all(folder);
+        return 0;
+    }
+    if (stylingOnly)
+    {
+        LargeWordStyling(folder, smallStylingMB, largeStylingMB);
         fs::remove_all(folder);
         return 0;
     }
@@ -541,6 +552,7 @@ int main(int argc, char** argv)
     ManyBaseSettings(folder);
     DocumentsOfObjectsFarApart(folder);
     HostileFileBases(folder, smallMB, largeMB);
+    LargeWordStyling(folder, smallStylingMB, largeStylingMB);
     fs::remove_all(folder);
     HostileScriptBenchmark();
     return 0;

@@ -45,6 +45,7 @@ struct Run
 {
     int status = -1;
     double seconds = 0;
+    double processorSeconds = 0; // user and system time of the process
     long peakMegabytes = 0;
     std::string said;
 };
@@ -102,6 +103,8 @@ inline Run WaitPagehost(const StartedRun& started)
     run.seconds = std::chrono::duration<double>(Clock::now() - started.start).count();
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakMegabytes = usage.ru_maxrss / 1024; // kilobytes on Linux
+    run.processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.said = ReadAll(started.out);
     return run;
 }
@@ -158,6 +161,7 @@ inline void PrintGrowth(const char* what, const Run& smaller, const Run& larger,
 
 // The blocks in files of their own, each given the folder Prepare made.
 void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
+void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
 void LargeSnippets(const fs::path& folder);
 void ManyBaseSettings(const fs::path& folder);
 

@@ -21,6 +21,7 @@ var kRows = 4, kColumns = 1;
 // build script it runs, the pages of the PDF export, the objects of a large document saved.
 var shownTitle = '', shown = -1;
 var kSteps = {'Exporting PDF': 'exporting: page ', 'Saving Document': 'saving: object '};
+var kWaits = /^(Connecting to .*|Reading the data with its word styling)$/;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
         return false;
@@ -28,11 +29,15 @@ app.ui.setProgressResponder(function (progress) {
         $.writeln('');
     shownTitle = progress.title;
     shown = progress.position;
-    // A build script is shown by its name: 'Running the pre-script "pre.jsx"'.
+    // A build script is shown by its name: 'Running the pre-script "pre.jsx"'; a wait for a data
+    // source or for the word styling of the data by its title and seconds.
     var script = /^Running the (.*)$/.exec(progress.title);
-    showProgress(script ? 'running: ' + script[1]
-                        : (kSteps[progress.title] || 'building: record ') +
-                              (progress.position + 1) + ' of ' + progress.maximum);
+    if (kWaits.test(progress.title))
+        showProgress(progress.title + ': ' + progress.position + ' s');
+    else
+        showProgress(script ? 'running: ' + script[1]
+                            : (kSteps[progress.title] || 'building: record ') +
+                                  (progress.position + 1) + ' of ' + progress.maximum);
     return false;
 });
 function showProgress(line) {

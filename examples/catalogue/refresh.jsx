@@ -16,6 +16,7 @@ var pdf = arguments.length > 1 ? arguments[1] : '';
 // only).
 var kSteps = {'Opening Document': 'opening: object ', 'Updating Linked Items': 'updating: item ',
               'Saving Document': 'saving: object ', 'Exporting PDF': 'exporting: page '};
+var kWaits = /^(Connecting to .*|Reading the data with its word styling)$/;
 var shownTitle = '', shown = -1;
 app.ui.setProgressResponder(function (progress) {
     if (progress.maximum <= 0 || (progress.title === shownTitle && progress.position === shown))
@@ -24,8 +25,12 @@ app.ui.setProgressResponder(function (progress) {
         $.writeln('');
     shownTitle = progress.title;
     shown = progress.position;
-    showProgress((kSteps[progress.title] || progress.title + ': ') + (progress.position + 1) +
-                 ' of ' + progress.maximum);
+    // A wait for a data source or for the word styling of the data: its title and seconds.
+    if (kWaits.test(progress.title))
+        showProgress(progress.title + ': ' + progress.position + ' s');
+    else
+        showProgress((kSteps[progress.title] || progress.title + ': ') + (progress.position + 1) +
+                     ' of ' + progress.maximum);
     return false;
 });
 function showProgress(line) {

@@ -7,6 +7,7 @@
 #include "IScriptRunner.h"
 #include "ScriptStopAllowance.h"
 #include "objectmodel/Host.h"
+#include "peers/TricklingListener.h"
 #include "scripting/ScriptEngine.h"
 
 #include <chrono>
@@ -116,6 +117,61 @@ TEST_P(CatalogueBuildLimitTest, EndsAtTheScriptsLimitWithTheDocumentWhole)
     std::string said;
     EXPECT_EQ(RunScript(folder, folder.Text("count.jsx"), {saved}, &said), 0) << said;
     EXPECT_EQ(said, std::to_string(items) + "\n");
+}
+
+// A server that greets one byte at a time holds a build no longer than its script may run: the
+// connection is left there, at the MySQL road and at the ODBC road (MariaDB's driver).
+TEST(CatalogueConnectionLimitTest, AServerThatGreetsSlowlyIsLeftAtTheScriptsLimit)
+{
+    kx::test::TricklingListener trickling;
+    ASSERT_NE(trickling.Port(), 0);
+    const kxco::test::TempFolder odbc;
+    odbc.Write("odbcinst.ini", "[MariaDB]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so\n");
+    odbc.Write("odbc.ini", "[kxslow]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" +
+                               std::to_string(trickling.Port()) + "\nDatabase=shop\n");
+    setenv("ODBCSYSINI", odbc.Text("").c_str(), 1);
+    setenv("ODBCINI", odbc.Text("odbc.ini").c_str(), 1);
+    const struct
+    {
+        const char* road;
+        std::map<std::string, std::string> settings;
+    } roads[] = {
+        {"mySQL",
+         {{"SelectedConnection", "mySQL"},
+          {"PortNumber", std::to_string(trickling.Port())},
+          {"User", "kx"},
+          {"Password", "secret"},
+          {"Database", "shop"},
+          {"Datatable", "products"}}},
+        {"ODBC",
+         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxslow"}, {"Datatable", "products"}}},
+    };
+    int connections = 0;
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        CatalogueBuild build(road.settings);
+        // A process of the same plug-ins that runs a script of nothing, just before: what the
+        // machine takes now to start and end one (build.jsx makes a document first: a second
+        // for a loaded machine).
+        build.folder.Write("nothing.jsx", "\n");
+        std::string said;
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("nothing.jsx"), {}, &said), 0) << said;
+        const auto process = std::chrono::steady_clock::now() - start;
+        build.hostOptions = "--script-timeout 2";
+        start = std::chrono::steady_clock::now();
+        EXPECT_NE(build.Build(&said), 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(said.find("the script ran longer than 2000 ms and was stopped"),
+                  std::string::npos)
+            << said;
+        EXPECT_LT(took, process + kTimeLimit + kStopAllowance + 1s)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms, "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(process).count()
+            << " ms a process of nothing";
+        EXPECT_EQ(trickling.Connections(), ++connections) << "one connection, left";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,21 +12,26 @@
 namespace kx::test
 {
 
+// A non-blocking socket listening on a free port of 127.0.0.1; port = 0 when it could not listen.
+inline int ListenOnLoopback(int& port)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    port = 0;
+    if (::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listening, 64) == 0 &&
+        ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    return listening;
+}
+
 class SilentListener
 {
 public:
-    SilentListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(m_socket, 64) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
+    SilentListener() { m_socket = ListenOnLoopback(m_port); }
     ~SilentListener()
     {
         for (int taken : m_taken)

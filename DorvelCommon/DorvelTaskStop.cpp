@@ -1,0 +1,46 @@
+#include "DorvelTaskStop.h"
+
+#include "ProgressBar.h"
+
+namespace
+{
+// Calls between two looks at the clock: a loop's turn may take nanoseconds.
+constexpr int kCallsPerLook = 16;
+// The bar's range in seconds; a task past it keeps the bar full.
+constexpr int kBarSeconds = 60;
+} // namespace
+
+DorvelTaskStop::DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter)
+    : m_title(std::move(title)), m_shownAfter(shownAfter), m_start(Clock::now())
+{
+}
+
+DorvelTaskStop::~DorvelTaskStop()
+{
+    if (m_bar != nullptr)
+        m_bar->Abort();
+}
+
+bool DorvelTaskStop::MustStop()
+{
+    if (m_stopped)
+        return true;
+    if (++m_calls % kCallsPerLook != 1 && m_bar == nullptr)
+        return false;
+    const auto elapsed = Clock::now() - m_start;
+    if (elapsed < m_shownAfter)
+        return false;
+    const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+    if (m_bar == nullptr)
+    {
+        m_bar = std::make_unique<RangeProgressBar>(m_title, 0, kBarSeconds, kTrue);
+        m_secondsShown = 0;
+    }
+    if (seconds != m_secondsShown)
+    {
+        m_secondsShown = seconds;
+        m_bar->SetPosition(seconds);
+    }
+    m_stopped = m_bar->WasCancelled() != kFalse;
+    return m_stopped;
+}

@@ -1,0 +1,39 @@
+// Whether a long task on the host's main thread must end: the person cancelled it, or the
+// script whose call started it must stop (its time or memory is up). The host tells both through
+// a progress bar with a cancel button, which is shown only once the task has run for a moment,
+// so that quick tasks show none. Main thread only.
+#pragma once
+
+#include "PMString.h"
+
+#include <chrono>
+#include <memory>
+
+class RangeProgressBar;
+
+class DorvelTaskStop
+{
+public:
+    static constexpr std::chrono::milliseconds kShownAfter{200};
+
+    explicit DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter = kShownAfter);
+    ~DorvelTaskStop();
+    DorvelTaskStop(const DorvelTaskStop&) = delete;
+    DorvelTaskStop& operator=(const DorvelTaskStop&) = delete;
+
+    // True once the task must end (and from then on). Cheap enough for every turn of a loop:
+    // the clock is read every few calls, the bar moved on once a second, so that a person (a
+    // progress responder) sees it and can cancel it.
+    bool MustStop();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    PMString m_title;
+    std::chrono::milliseconds m_shownAfter;
+    Clock::time_point m_start;
+    std::unique_ptr<RangeProgressBar> m_bar;
+    int m_calls = 0;
+    int m_secondsShown = -1;
+    bool m_stopped = false;
+};

@@ -1,0 +1,36 @@
+// The bases of the idle refresh that it could not read over a connection ("mySQL", "ODBC"), each
+// told once: from then on the refresh leaves it alone on the main thread (its items stay as they
+// were, nothing is told again, no connection is tried there), and every 30 s a worker thread
+// asks it for its columns. Once it answers, it is forgotten: the next pass reads it, and a
+// failure is told again. Main thread only.
+#pragma once
+
+#include "PMString.h"
+
+#include <chrono>
+
+// While one lives (the idle refresh), the bases told are left alone; outside, every pass asks.
+class KXSQLUnreadSourcesScope
+{
+public:
+    KXSQLUnreadSourcesScope();
+    ~KXSQLUnreadSourcesScope();
+    KXSQLUnreadSourcesScope(const KXSQLUnreadSourcesScope&) = delete;
+    KXSQLUnreadSourcesScope& operator=(const KXSQLUnreadSourcesScope&) = delete;
+};
+
+// Whether a fetch of the pass leaves the base of settings alone now: inside the scope, told, and
+// not found readable since (a worker that found it so lets it go here).
+bool KXSQLSourceLeftAlone(const PMString& settings);
+// Why the base was told unreadable, while it is left alone; empty when it was not told, or is
+// read again.
+PMString KXSQLSourceToldWhy(const PMString& settings);
+// The refresh told the base of settings unreadable, with why (other connection types are told
+// again at every pass, as they cost nothing to ask).
+void KXSQLSourceTold(const PMString& settings, const PMString& why);
+// The pass read it.
+void KXSQLSourceRead(const PMString& settings);
+// Ends the workers' questions and forgets every base (shut-down; the tests between cases).
+void KXSQLForgetUnreadSources();
+// How long a base is left alone before a worker asks it again (30 s; the tests shorten it).
+void KXSQLSetUnreadSourceWait(std::chrono::milliseconds wait);

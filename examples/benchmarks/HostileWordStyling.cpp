@@ -1,0 +1,135 @@
+// The word-styling block of HostileInputBenchmark: build.jsx on 400 records (the sample's
+// products over and over) with a large word-styling file, at two sizes, each against the build
+// without it run just before (a pair), for two kinds of file: an XML text of two processes and
+// megabytes of other text, and a replacement table of as many lines; then the larger of each at a
+// 2 s script limit. Targets: the styling's cost (the pair's difference) grows at most 1.25 times
+// as the file does (read once for all records, not once per record), and the build at the limit
+// ends within a second of it (beyond what a process that runs an empty script takes; on a loaded
+// machine the processor time of the process tells what it did, its wall time what it waited).
+#include "HostileRuns.h"
+
+#include <cstdio>
+
+namespace hostile
+{
+
+namespace
+{
+
+constexpr int kRecords = 400;
+
+// The sample's products over and over, each with a key of its own.
+void WriteRecords(const fs::path& path)
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::string header;
+    std::getline(in, header);
+    std::vector<std::string> records;
+    for (std::string line; std::getline(in, line);)
+        records.push_back(line);
+    std::string text = header + "\n";
+    for (int i = 0; i < kRecords; ++i)
+    {
+        const std::string& record = records[std::size_t(i) % records.size()];
+        text += "KX" + std::to_string(10000 + i) + record.substr(record.find('\t')) + "\n";
+    }
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// An XML word styling of two processes, and `bytes` of text that is none.
+void XMLStyling(const fs::path& path, std::size_t bytes)
+{
+    std::string text = "<?xml version=\"1.0\"?>\r<WordStyling>\r"
+                       "<Process><OutputField>Label</OutputField><ProcessType>Concatenate"
+                       "</ProcessType><ProcessInfo>[Name] ([ID])</ProcessInfo></Process>\r"
+                       "<Process><OutputField>Twice</OutputField><ProcessType>Calc</ProcessType>"
+                       "<ProcessInfo>[Price]*2</ProcessInfo></Process>\r<Notes>";
+    text.reserve(text.size() + bytes + 32);
+    while (text.size() < bytes)
+        text += "word ";
+    std::ofstream(path, std::ios::binary) << text << "</Notes>\r</WordStyling>\r";
+}
+
+// A replacement table of `bytes`, whose lines find nothing in the records.
+void ReplacementTable(const fs::path& path, std::size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 32);
+    for (unsigned i = 0; text.size() < bytes; ++i)
+        text += "no such word " + std::to_string(i) + "\tx\r";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The project settings with the word-styling file `path` (none when empty).
+void UseWordStyling(const fs::path& folder, const std::string& path)
+{
+    const fs::path prefs = folder / "user/Dorvel/Dorvel Kestrix Prefs.xml";
+    std::string text = ReadAll(prefs);
+    const std::string open = "<WordStylingFile>", close = "</WordStylingFile>";
+    const std::size_t start = text.find(open) + open.size();
+    text.replace(start, text.find(close, start) - start, path);
+    std::ofstream(prefs, std::ios::binary) << text;
+}
+
+Run Build(const fs::path& folder, const std::vector<std::string>& options = {})
+{
+    return Pagehost(folder,
+                    {kCatalogueDir + "/build.jsx", "Catalogue", (folder / "product.idms").string(),
+                     (folder / "records.txt").string(), (folder / "catalogue.pdf").string()},
+                    options);
+}
+
+} // namespace
+
+void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t largeMB)
+{
+    fs::remove_all(folder / "images");
+    fs::copy(kImages, folder / "images");
+    WriteRecords(folder / "records.txt");
+    std::printf("\nword styling: build.jsx of %d records with a word-styling file, each against "
+                "the build without it run just before\n",
+                kRecords);
+    const struct
+    {
+        const char* what;
+        void (*make)(const fs::path&, std::size_t);
+    } kinds[] = {{"XML, two processes", XMLStyling}, {"replacement table", ReplacementTable}};
+    const std::size_t sizes[2] = {smallMB, largeMB};
+    const fs::path styling = folder / "styling.txt";
+    std::ofstream(folder / "empty.jsx") << "\n";
+    const Run empty = Pagehost(folder, {(folder / "empty.jsx").string()});
+    for (const auto& kind : kinds)
+    {
+        double cost[2] = {0, 0};
+        for (int s = 0; s < 2; ++s)
+        {
+            kind.make(styling, sizes[s] << 20);
+            UseWordStyling(folder, "");
+            const Run clean = Build(folder);
+            UseWordStyling(folder, styling.string());
+            const Run styled = Build(folder);
+            cost[s] = styled.processorSeconds - clean.processorSeconds;
+            std::printf("%-20s %5.1f MB: %6.2f s (processor %6.2f s), peak %4ld MB; without it "
+                        "%5.2f s (%5.2f s), %4ld MB; the styling's cost %6.2f s of processor: %s\n",
+                        kind.what, Megabytes(styling), styled.seconds, styled.processorSeconds,
+                        styled.peakMegabytes, clean.seconds, clean.processorSeconds,
+                        clean.peakMegabytes, cost[s], Outcome(styled.said).c_str());
+        }
+        const double growth = double(sizes[1]) / double(sizes[0]);
+        const double costGrowth = cost[0] > 0 ? cost[1] / cost[0] : 0;
+        std::printf("%-20s growth x%.1f: the styling's cost x%.1f, linear (at most x%.1f): %s\n",
+                    kind.what, growth, costGrowth, growth * 1.25,
+                    costGrowth <= growth * 1.25 ? "met" : "NOT MET");
+        const Run limited = Build(folder, {"--script-timeout", "2"});
+        const double ended = limited.seconds - empty.seconds;
+        std::printf("%-20s %5.1f MB at a 2 s script limit: ended after %.2f s beyond a process "
+                    "of an empty script (%.2f s; target 3 s): %s; processor %.2f s; %s\n",
+                    kind.what, Megabytes(styling), ended, empty.seconds,
+                    ended <= 3.0 ? "met" : "NOT MET", limited.processorSeconds,
+                    Outcome(limited.said).c_str());
+    }
+    UseWordStyling(folder, "");
+    fs::remove(styling);
+}
+
+} // namespace hostile
