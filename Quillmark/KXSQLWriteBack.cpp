@@ -120,7 +120,7 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
                                                         dateStamp, dateStamp, types);
                      });
         WriteBackItem(document, item, carried, key, settings);
-        RefreshDateStamp(item, pass, showedRecord && pass.ItemTookOwnEditsOnly());
+        RefreshDateStamp(item, pass, showedRecord && pass.ItemEditsAllTaken());
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

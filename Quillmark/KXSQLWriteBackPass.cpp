@@ -180,7 +180,7 @@ void KXSQLWriteBackPass::SetItem(const UIDRef& item, const PMString& settings, c
     m_itemSettings = settings;
     m_itemKey = key;
     m_itemFirstRead = std::move(firstRead);
-    m_itemOwnEdits = m_itemOtherEdits = false;
+    m_itemOwnEdits = m_itemEditsLeft = false;
 }
 
 KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& settings)
@@ -288,6 +288,7 @@ void KXSQLWriteBackPass::Note(const PMString& field, const std::string& outcome)
 void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& key,
                                      const PMString& field, const std::string& why)
 {
+    m_itemEditsLeft = true;
     SourceOf(settings);
     Named(key, field, why);
 }
@@ -295,6 +296,19 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
 KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settings,
                                                           const PMString& key,
                                                           const PMString& field, const Judge& judge)
+{
+    const Outcome outcome = JudgeAndWrite(settings, key, field, judge);
+    if (outcome == Outcome::kNotWritten || settings != m_itemSettings || key != m_itemKey)
+        m_itemEditsLeft = true;
+    else
+        m_itemOwnEdits = true;
+    return outcome;
+}
+
+KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& settings,
+                                                              const PMString& key,
+                                                              const PMString& field,
+                                                              const Judge& judge)
 {
     Source& source = SourceOf(settings);
     const auto notWrittenBySource = [&]()
@@ -341,15 +355,11 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
         Named(key, field, "the base has no field " + Quoted(field) + " any more");
         return Outcome::kNotWritten;
     }
-    const bool ownRecord = settings == m_itemSettings && key == m_itemKey;
-    if (ownRecord && m_itemFirstRead)
+    if (m_itemFirstRead && settings == m_itemSettings && key == m_itemKey)
         std::exchange(m_itemFirstRead, FirstRead())(header, record);
     const Judgement judged = judge(header, record);
     if (judged.verdict == Verdict::kHeld)
-    {
-        (ownRecord ? m_itemOwnEdits : m_itemOtherEdits) = true;
         return Outcome::kNothingToWrite;
-    }
     if (judged.verdict == Verdict::kChanged)
     {
         Named(key, field,
@@ -364,7 +374,6 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
     case kKXCOWritten:
         ++source.written;
         Note(field, std::string());
-        (ownRecord ? m_itemOwnEdits : m_itemOtherEdits) = true;
         if (myGetLine(settings, ';', 10) == kFile)
             m_written[{settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
                 WideString(field), judged.value);

@@ -45,9 +45,9 @@ public:
     using FirstRead = std::function<void(const WideString& header, const WideString& record)>;
     void SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
                  FirstRead firstRead);
-    // Whether an edit of the item's own record was written (or found in the base already), and
-    // none of another record.
-    bool ItemTookOwnEditsOnly() const { return m_itemOwnEdits && !m_itemOtherEdits; }
+    // Whether the item's edits were all of its own record and each was written (or found in the
+    // base already): none is left on the page as an edit.
+    bool ItemEditsAllTaken() const { return m_itemOwnEdits && !m_itemEditsLeft; }
 
     // What the record holds now, as an edit's judge reads it.
     enum class Verdict
@@ -125,6 +125,8 @@ private:
         kFailed,
     };
     Read ReadRecord(Source& source, const PMString& key, WideString& record, WideString& header);
+    Outcome JudgeAndWrite(const PMString& settings, const PMString& key, const PMString& field,
+                          const Judge& judge);
     void Named(const PMString& key, const PMString& field, const std::string& why);
     void Note(const PMString& field, const std::string& outcome);
     std::string SourceName(const Source& source) const;
@@ -133,7 +135,7 @@ private:
     UIDRef m_item;
     PMString m_itemSettings, m_itemKey;
     FirstRead m_itemFirstRead;
-    bool m_itemOwnEdits = false, m_itemOtherEdits = false;
+    bool m_itemOwnEdits = false, m_itemEditsLeft = false;
     // The values written into file bases in the pass, by settings and key (field, value): the
     // pass's table of a file is the one read before them.
     std::map<std::pair<std::u16string, std::u16string>,
