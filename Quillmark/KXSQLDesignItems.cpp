@@ -119,6 +119,32 @@ void AddPlacedBeside(const UIDRef& anchored, std::vector<UID>& out, std::set<UID
         }
 }
 
+// Deletes the items of the list that stand inside no other item of it nor of `kept` (an
+// item inside one goes with it).
+void DeleteOutermost(IDataBase* db, const std::vector<UID>& placed, const std::vector<UID>& kept)
+{
+    UIDList gone(db);
+    for (const UID uid : placed)
+    {
+        bool inside = false;
+        InterfacePtr<IHierarchy> item(db, uid, UseDefaultIID());
+        int32 climbed = 0; // a broken hierarchy ends the climb
+        for (UID parent = item != nullptr ? item->GetParentUID() : kInvalidUID;
+             parent != kInvalidUID && !inside && ++climbed <= kMaximumClimb;)
+        {
+            inside = std::find(placed.begin(), placed.end(), parent) != placed.end() ||
+                     std::find(kept.begin(), kept.end(), parent) != kept.end();
+            InterfacePtr<IHierarchy> up(db, parent, UseDefaultIID());
+            parent = up != nullptr && db->GetClass(parent) != kSpreadLayerBoss ? up->GetParentUID()
+                                                                               : kInvalidUID;
+        }
+        if (!inside)
+            gone.Append(uid);
+    }
+    if (!gone.IsEmpty())
+        DeletePageItems(gone);
+}
+
 } // namespace
 
 void KeepItemsPlacedBeside(const UIDRef& anchored, const UIDList& placed)
@@ -182,23 +208,22 @@ void DeleteItemsPlacedBeside(ITextModel* story, int32 at)
         if (inlineObject != nullptr && inlineObject->GetChildCount() > 0)
             AddPlacedBeside(UIDRef(db, inlineObject->GetChildUID(0)), placed, met, 0);
     }
-    // An item of the list may stand inside another: the outermost go, with what they hold.
-    UIDList gone(db);
-    for (const UID uid : placed)
-    {
-        bool inside = false;
-        InterfacePtr<IHierarchy> item(db, uid, UseDefaultIID());
-        int32 climbed = 0; // a broken hierarchy ends the climb
-        for (UID parent = item != nullptr ? item->GetParentUID() : kInvalidUID;
-             parent != kInvalidUID && !inside && ++climbed <= kMaximumClimb;)
-        {
-            inside = std::find(placed.begin(), placed.end(), parent) != placed.end();
-            InterfacePtr<IHierarchy> up(db, parent, UseDefaultIID());
-            parent = up != nullptr && db->GetClass(parent) != kSpreadLayerBoss ? up->GetParentUID()
-                                                                               : kInvalidUID;
-        }
-        if (!inside)
-            gone.Append(uid);
-    }
-    DeletePageItems(gone);
+    DeleteOutermost(db, placed, {});
+}
+
+void DeleteItemsPlacedByDesignsIn(const UIDList& items)
+{
+    IDataBase* db = items.GetDataBase();
+    if (db == nullptr)
+        return;
+    std::vector<UID> placed;
+    std::set<UID> met;
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (ObjectStillExists(items.GetRef(i)))
+            AddPlacedBeside(items.GetRef(i), placed, met, 0);
+    // The items themselves, and what they hold, are the caller's to delete.
+    const std::vector<UID> own(items.begin(), items.end());
+    std::erase_if(placed,
+                  [&own](UID uid) { return std::find(own.begin(), own.end(), uid) != own.end(); });
+    DeleteOutermost(db, placed, own);
 }

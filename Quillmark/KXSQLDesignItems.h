@@ -22,3 +22,9 @@ std::vector<UIDRef> ItemsPlacedBeside(const UIDRef& anchored);
 // it, and those of the designs anchored in its items' stories, to any depth (they go with
 // them); nothing when no design is anchored there.
 void DeleteItemsPlacedBeside(ITextModel* story, int32 at);
+
+// Deletes the items that the inline designs of the items' stories (to any depth) placed beside
+// their anchors, and those that the placement of an item that is itself an anchored design put
+// beside it: the items go, and what their designs placed goes with them. The items themselves
+// stay, for the caller.
+void DeleteItemsPlacedByDesignsIn(const UIDList& items);

@@ -13,6 +13,7 @@
 #include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -52,7 +53,7 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     if (text == ShownTagValue(tag.GetValue()))
         return;
     const WideString merged(tag.GetValue());
-    pass.WriteEdit(
+    const KXSQLWriteBackPass::Outcome outcome = pass.WriteEdit(
         tag.GetTable(), tag.GetKey(), PMString(name),
         [&](const WideString& header, const WideString& record)
         {
@@ -65,6 +66,24 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
                     KXSQLWriteBackPass::Verdict::kChanged, {}, shown};
             return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kWrite, text, {}};
         });
+    if (outcome == KXSQLWriteBackPass::Outcome::kNotWritten)
+        return;
+    // Written, the text is what a merge of the record now gives: its tag takes the record's
+    // value, as that merge would, so that it is no edit any more and the refresh finds the item
+    // as merged.
+    WideString header, record;
+    if (!pass.Fetch(tag.GetTable(), tag.GetKey(), record, header) || record.IsEmpty())
+        return;
+    const WideString now = MergedFieldValue(header, record, name);
+    if (ShownTagValue(PMString(now)) != text)
+        return;
+    InterfacePtr<IKXSQLDataTagTextAttr> retagged(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
+        tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(now), range.Start()));
+    // Never over the story's closing character.
+    const int32 end = std::min(range.End(), story->TotalLength() - 1);
+    if (retagged != nullptr && end > range.Start())
+        KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, range.Start(),
+                                                         uint32(end - range.Start()), retagged);
 }
 
 void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,

@@ -434,18 +434,25 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
                    const PMString& key, const PMString& settings,
                    const KXSQLTableFieldsRead& tableFields)
 {
+    RememberMerge(item, header, record, key, settings, tableFields.Names());
+}
+
+void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                   const PMString& key, const PMString& settings,
+                   const std::vector<WideString>& tableFields)
+{
     IDataBase* db = item.GetDataBase();
     if (db == nullptr || item.GetUID() == kInvalidUID || db->GetClass(item.GetUID()) == kInvalidClass)
         return;
     Utils<IPageItemTypeUtils> types;
     const std::optional<KXSQLRecordDigest> digest =
-        MergeDigestOf(item, header, record, key, settings, tableFields.Names(), types);
+        MergeDigestOf(item, header, record, key, settings, tableFields, types);
     InterfacePtr<IKXSQLMergeDigest> stored(item, UseDefaultIID());
     if (stored == nullptr)
         return;
     // An item that no longer runs a script (its object settings changed) keeps no digest.
     if (digest)
-        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields.Names(), false});
+        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields, false});
     else
         stored->Set(std::nullopt);
 }

@@ -89,3 +89,7 @@ std::optional<KXSQLStoredMergeDigest> StoredMergeDigest(const UIDRef& item);
 void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
                    const PMString& key, const PMString& settings,
                    const KXSQLTableFieldsRead& tableFields);
+// The same with the names of the fields its tables read given (those its stored digest keeps).
+void RememberMerge(const UIDRef& item, const WideString& header, const WideString& record,
+                   const PMString& key, const PMString& settings,
+                   const std::vector<WideString>& tableFields);

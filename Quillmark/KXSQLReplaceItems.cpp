@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "ErrorUtils.h"
 #include "HostIDs.h"
 #include "ICommand.h"
 #include "IDataBase.h"
@@ -12,6 +13,7 @@
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "KXSQLChangeToInline.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLInlineGraphics.h"
@@ -81,10 +83,14 @@ PMString SnippetPath(const PMString& folder, const PMString& name)
 }
 
 // Deletes the old items. An anchored one goes with its anchor character (one text edit removes
-// the anchor, its inline object and the item), so that its place keeps no empty anchor.
+// the anchor, its inline object and the item), so that its place keeps no empty anchor. The items
+// that inline designs in them placed beside their anchors go with them.
 bool DeleteOldItems(const ReplacePlace& place, const UIDList& items)
 {
     IDataBase* db = items.GetDataBase();
+    DeleteItemsPlacedByDesignsIn(items);
+    if (ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
+        return false;
     if (place.story != nullptr &&
         KXSQLFacadeUtils::DeleteText(place.story.get(), place.anchorAt, 1) != kSuccess)
         return false;

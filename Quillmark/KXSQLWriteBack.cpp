@@ -12,6 +12,8 @@
 #include "ITextModel.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
+#include "KXSQLItemIsCurrent.h"
+#include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLWriteBackPass.h"
 #include "ProgressBar.h"
@@ -52,8 +54,10 @@ void WriteBackItem(IDocument* document, const UIDRef& item, const PMString& carr
 }
 
 // The date stamp follows the record's date field (value 22 of the settings), read through the
-// pass; a source the pass does not reach leaves it as it is.
-void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass)
+// pass; a source the pass does not reach leaves it as it is. An item that showed its record as
+// last merged before its edits were written (asMerged) shows the record now holding them as a
+// merge of it would: it keeps the digest of that merge, so that the refresh finds it current.
+void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerged)
 {
     PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
     GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
@@ -65,6 +69,13 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass)
     date.Append(WideString("]"));
     MergeContentToString(date, header, record);
     SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, PMString(date));
+    if (!asMerged || record.IsEmpty())
+        return;
+    // An item without a digest (a barcode or picture that runs no script keeps none), or with
+    // one in the form kept before the tables' fields were, is left to the refresh.
+    const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
+    if (stored && !stored->wholeRecord)
+        RememberMerge(item, header, record, key, settings, stored->tableFields);
 }
 
 } // namespace
@@ -74,8 +85,14 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
     if (items.IsEmpty())
         return;
     KXSQLWriteBackPass pass;
+    Utils<IPageItemTypeUtils> types;
     // Its cancel also ends the pass when the script that started it must stop.
     RangeProgressBar progress("Writing Linked Values Back", 0, items.Length(), kTrue);
+    // What the pass changes in the document (the values written, now merged, and the date
+    // stamps) is one undo step; none when it changes nothing.
+    ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
+    if (sequence != nullptr)
+        sequence->SetName("Write Linked Values Back");
     for (int32 i = 0; i < items.Length(); ++i)
     {
         progress.SetPosition(i);
@@ -93,10 +110,20 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         // An unlinked item is not this pass's business: its data string stays as it is.
         if (key.IsEmpty() || settings.IsEmpty())
             continue;
-        pass.SetItem(item);
+        // Whether the item showed its record as last merged, told by the record as the pass
+        // reads it for the first of its edits (before the pass changes the item).
+        bool showedRecord = false;
+        pass.SetItem(item, settings, key,
+                     [&](const WideString& header, const WideString& record)
+                     {
+                         showedRecord = ItemShowsRecord(item, header, record, key, settings,
+                                                        dateStamp, dateStamp, types);
+                     });
         WriteBackItem(document, item, carried, key, settings);
-        RefreshDateStamp(item, pass);
+        RefreshDateStamp(item, pass, showedRecord && pass.ItemEditsAllTaken());
     }
+    if (sequence != nullptr)
+        CmdUtils::EndCommandSequence(sequence);
     progress.Abort();
     if (!pass.Report() && !CmdUtils::IsProcessing())
         ErrorUtils::PMSetGlobalErrorCode(kFailure);

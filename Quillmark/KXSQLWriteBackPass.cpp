@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace
 {
@@ -124,6 +125,36 @@ void ForgetClosedDocuments()
                   });
 }
 
+// The record text with the value of field replaced, as the gateway gives a record: CR, LF and
+// TAB as value markers, "&" as its entity (so that no marker or entity in the value is read as
+// one).
+WideString RecordHoldingValue(const WideString& header, const WideString& record,
+                              const WideString& field, const WideString& value)
+{
+    const int32 position = GetIndexOfHeaderField(header, field);
+    if (position < 1)
+        return record;
+    std::u16string entry;
+    for (const char16_t c : value.GetUTF16String())
+        entry += c == u'\r'   ? u"<br>"
+                 : c == u'\n' ? u"<sr>"
+                 : c == u'\t' ? u"<tb>"
+                 : c == u'&'  ? u"&amp;"
+                              : std::u16string(1, c);
+    std::u16string text = record.GetUTF16String();
+    std::size_t start = 0;
+    for (int32 n = 1; n < position; ++n)
+    {
+        const std::size_t end = text.find(u'\r', start);
+        if (end == std::u16string::npos)
+            return record;
+        start = end + 1;
+    }
+    const std::size_t end = text.find(u'\r', start);
+    text.replace(start, end == std::u16string::npos ? text.size() - start : end - start, entry);
+    return WideString(text);
+}
+
 } // namespace
 
 KXSQLWriteBackPass*& KXSQLWriteBackPass::Innermost()
@@ -137,9 +168,19 @@ KXSQLWriteBackPass::~KXSQLWriteBackPass() = default;
 
 void KXSQLWriteBackPass::SetItem(const UIDRef& item)
 {
+    SetItem(item, PMString(), PMString(), FirstRead());
+}
+
+void KXSQLWriteBackPass::SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
+                                 FirstRead firstRead)
+{
     m_item = item;
     if (item.GetDataBase() != nullptr)
         m_document = item.GetDataBase();
+    m_itemSettings = settings;
+    m_itemKey = key;
+    m_itemFirstRead = std::move(firstRead);
+    m_itemOwnEdits = m_itemEditsLeft = false;
 }
 
 KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& settings)
@@ -183,7 +224,14 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
             NotReached(source, WhyFileBaseWasNotRead(source.settings), true);
             return Read::kFailed;
         }
-        return record.IsEmpty() ? Read::kNoRecord : Read::kRecord;
+        if (record.IsEmpty())
+            return Read::kNoRecord;
+        const auto written =
+            m_written.find({source.settings.GetUTF16String(), key.GetUTF16String()});
+        if (written != m_written.end())
+            for (const auto& [field, value] : written->second)
+                record = RecordHoldingValue(header, record, field, value);
+        return Read::kRecord;
     }
     if (!m_session)
         m_session.reset(CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
@@ -240,6 +288,7 @@ void KXSQLWriteBackPass::Note(const PMString& field, const std::string& outcome)
 void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& key,
                                      const PMString& field, const std::string& why)
 {
+    m_itemEditsLeft = true;
     SourceOf(settings);
     Named(key, field, why);
 }
@@ -247,6 +296,19 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
 KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settings,
                                                           const PMString& key,
                                                           const PMString& field, const Judge& judge)
+{
+    const Outcome outcome = JudgeAndWrite(settings, key, field, judge);
+    if (outcome == Outcome::kNotWritten || settings != m_itemSettings || key != m_itemKey)
+        m_itemEditsLeft = true;
+    else
+        m_itemOwnEdits = true;
+    return outcome;
+}
+
+KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& settings,
+                                                              const PMString& key,
+                                                              const PMString& field,
+                                                              const Judge& judge)
 {
     Source& source = SourceOf(settings);
     const auto notWrittenBySource = [&]()
@@ -293,6 +355,8 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
         Named(key, field, "the base has no field " + Quoted(field) + " any more");
         return Outcome::kNotWritten;
     }
+    if (m_itemFirstRead && settings == m_itemSettings && key == m_itemKey)
+        std::exchange(m_itemFirstRead, FirstRead())(header, record);
     const Judgement judged = judge(header, record);
     if (judged.verdict == Verdict::kHeld)
         return Outcome::kNothingToWrite;
@@ -310,6 +374,9 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
     case kKXCOWritten:
         ++source.written;
         Note(field, std::string());
+        if (myGetLine(settings, ';', 10) == kFile)
+            m_written[{settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
+                WideString(field), judged.value);
         return Outcome::kWritten;
     case kKXCONotReached:
         NotReached(source, reason, true);

@@ -39,6 +39,15 @@ public:
     // The page item whose values are written now: a value not written is named with its page,
     // and its outcome is kept for the item (KXSQLWriteBackOutcome).
     void SetItem(const UIDRef& item);
+    // Called once with the record of the item's own settings and key as the pass first reads it
+    // for one of the item's edits, before the edit is judged (and so before the pass changes the
+    // item): the caller tells from it whether the item showed its record as last merged.
+    using FirstRead = std::function<void(const WideString& header, const WideString& record)>;
+    void SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
+                 FirstRead firstRead);
+    // Whether the item's edits were all of its own record and each was written (or found in the
+    // base already): none is left on the page as an edit.
+    bool ItemEditsAllTaken() const { return m_itemOwnEdits && !m_itemEditsLeft; }
 
     // What the record holds now, as an edit's judge reads it.
     enum class Verdict
@@ -70,8 +79,9 @@ public:
     void NotWritable(const PMString& settings, const PMString& key, const PMString& field,
                      const std::string& why);
 
-    // The record of key as the source holds it now (a file base read once a pass), for the date
-    // stamps. False when the source could not be read (it is then not reached again).
+    // The record of key as the source holds it now (a file base read once a pass, with the values
+    // the pass wrote into it), for the date stamps and for the items whose edits were written.
+    // False when the source could not be read (it is then not reached again).
     bool Fetch(const PMString& settings, const PMString& key, WideString& record,
                WideString& header);
 
@@ -115,12 +125,22 @@ private:
         kFailed,
     };
     Read ReadRecord(Source& source, const PMString& key, WideString& record, WideString& header);
+    Outcome JudgeAndWrite(const PMString& settings, const PMString& key, const PMString& field,
+                          const Judge& judge);
     void Named(const PMString& key, const PMString& field, const std::string& why);
     void Note(const PMString& field, const std::string& outcome);
     std::string SourceName(const Source& source) const;
 
     std::vector<Source> m_sources;
     UIDRef m_item;
+    PMString m_itemSettings, m_itemKey;
+    FirstRead m_itemFirstRead;
+    bool m_itemOwnEdits = false, m_itemEditsLeft = false;
+    // The values written into file bases in the pass, by settings and key (field, value): the
+    // pass's table of a file is the one read before them.
+    std::map<std::pair<std::u16string, std::u16string>,
+             std::vector<std::pair<WideString, WideString>>>
+        m_written;
     std::vector<std::string> m_named; // one line per edit not written that is named
     int32 m_namedCount = 0;
     std::string m_stopped;

@@ -6,9 +6,11 @@
 #include "QuillmarkFixture.h"
 #include "WriteBackEdits.h"
 
+#include "CmdUtils.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "ErrorUtils.h"
+#include "IHierarchy.h"
 #include "IKXSQLMergedValue.h"
 #include "IKxBarsRemote.h"
 #include "KXSQLBarcodeItem.h"
@@ -16,6 +18,7 @@
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLIdleTask.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "SmallDisk.h"
 #include "ui/Responders.h"
@@ -355,6 +358,55 @@ TEST_F(KXSQLGraphicsWriteBackTest, TheRefreshKeepsAnEditUntilItsValueChangesInTh
     ASSERT_EQ(items.Length(), 2);
     EXPECT_EQ(Digits(items.GetRef(1)), "4006381330497");
     (void)barcode;
+}
+
+// A text frame whose story anchors a linked picture frame and a linked barcode, each edited by
+// the user and written back: the frame's merge digest reads the values written, and the
+// write-back leaves it as a merge of the record now holding them leaves it, so the refresh after
+// the write-back makes no undo step and leaves the saved document unmodified. A later change of
+// a written value in the base is merged again.
+TEST_F(KXSQLGraphicsWriteBackTest, AStoryAnchoringWrittenEditsIsCurrentForTheRefresh)
+{
+    const UIDRef text = NewFrame(document, PMRect(0, 0, 400, 300), IPathUtils::kTextFrame);
+    InterfacePtr<ITextModel> story = Story(text);
+    Insert(story, 0, u"Item: ");
+    SetKXSQLData(text, "kKXSQLDefaultStringKey", "A1", settings.c_str(), "", "", "");
+    const auto anchor = [&](const UIDRef& item, TextIndex at)
+    {
+        InterfacePtr<ICommand> take(CmdUtils::CreateCommand(kRemoveFromHierarchyCmdBoss));
+        take->SetItemList(UIDList(item));
+        ASSERT_EQ(CmdUtils::ProcessCommand(take), kSuccess);
+        Anchor(story, at, item);
+    };
+    anchor(MergedFrame("A1"), 5);
+    anchor(MergedBarcode("A1"), 6);
+    RefreshOpenDocuments();
+    const auto anchored = [&] { return ItemsAnchoredIn(story); };
+    ASSERT_EQ(anchored().size(), 2u);
+    UIDRef frame = anchored()[0], barcode = anchored()[1];
+    if (IsBarCode(frame))
+        std::swap(frame, barcode);
+    Place(frame, "images/CD456.png");
+    // The barcode dialog's barcode, anchored where the old one was.
+    const UIDRef made = Replace(barcode, "978020137962");
+    anchor(made, 6);
+    RefreshOpenDocuments();
+    ASSERT_TRUE(WriteBack()) << testing::PrintToString(Alerts());
+    EXPECT_EQ(Table(), "Code\tPicture\tEAN\r\nA1\tCD456\t9780201379624\r\nB2\tAB123\t"
+                       "400638133393\r\n");
+    const int32 steps = CmdUtils::UndoStepCount(doc.get());
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(folder.Path("written.pgdoc"))),
+              kSuccess);
+    RefreshOpenDocuments();
+    RefreshOpenDocuments();
+    EXPECT_EQ(CmdUtils::UndoStepCount(doc.get()), steps);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
+
+    folder.Write("base/items.txt", "Code\tPicture\tEAN\r\nA1\tXY999\t9780201379624\r\nB2\t"
+                                   "AB123\t400638133393\r\n");
+    RefreshOpenDocuments();
+    EXPECT_EQ(Shown(anchored()[IsBarCode(anchored()[0]) ? 1 : 0]), folder.Text("images/XY999.png"));
 }
 
 // A cancel (a person's, or the script's limit) ends the pass after the item in hand; what was

@@ -21,6 +21,7 @@
 #include "KXSQLSnippetHandler.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -213,13 +214,18 @@ protected:
 
     // A document of every card for every record, merged by one idle refresh (which refreshes the
     // other open documents too). Answers the cards.
-    UIDRef Build(std::vector<UIDRef>& cards) const
+    // built, when given, tells which cards (by their index in Cards()) are built.
+    UIDRef Build(std::vector<UIDRef>& cards,
+                 const std::function<bool(std::size_t)>& built = nullptr) const
     {
         UIDRef document = NewDocument();
         cards.clear();
         for (const auto& record : m_records)
-            for (const Card& card : Cards())
+            for (std::size_t kind = 0; kind < Cards().size(); ++kind)
             {
+                if (built && !built(kind))
+                    continue;
+                const Card& card = Cards()[kind];
                 const PMReal top = 200 + 60 * PMReal(int32(cards.size()));
                 const PMRect bounds(20, top, 300, top + 50);
                 const UIDRef frame =
@@ -481,6 +487,71 @@ TEST_F(KXSQLRefreshDesignsTest, ADuplicatedCardTakesAwayOnlyItsOwnDesignsItems)
         // The copy's first merge leaves the copied items (the user's now); no merge adds more.
         EXPECT_EQ(PageOf(m_live, m_cards).items.size(), duplicated + 2);
     }
+}
+
+// Every item on the pages that a design placed beside the item it anchored names an item that
+// still exists.
+void ExpectNoItemLeftByItsDesign(const UIDRef& document, const std::string& when)
+{
+    UIDList items(document.GetDataBase());
+    GetPageItemList(document.GetDataBase(), items);
+    for (int32 i = 0; i < items.Length(); ++i)
+    {
+        InterfacePtr<IKXSQLDesignItems> design(items.GetRef(i), UseDefaultIID());
+        if (design == nullptr || design->PlacedWith() == kInvalidUID)
+            continue;
+        EXPECT_TRUE(ObjectStillExists(UIDRef(document.GetDataBase(), design->PlacedWith())))
+            << when << ": item " << items[i].Get() << " stayed without its design";
+    }
+}
+
+// A card whose story anchors inline designs, replaced by another design: the items its designs
+// placed beside their anchors (a nested design's too) go with it, in the replace's one undo
+// step, and the pages hold what a build of the other cards holds and the new designs' items,
+// also once the document is saved and opened again.
+TEST_F(KXSQLRefreshDesignsTest, AReplacedCardTakesTheItemsItsDesignsPlacedWithIt)
+{
+    BuildLive();
+    const auto anchorsDesigns = [](std::size_t kind)
+    {
+        const char* story = Cards()[kind].story;
+        return story != nullptr && std::string(story).find("<KXIM>") != std::string::npos;
+    };
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    const std::string designs = folder.Text("designs") + "/";
+    std::size_t replaced = 0, beforeLast = 0;
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        if (anchorsDesigns(i % Cards().size()))
+        {
+            beforeLast = PageOf(m_live, {}).items.size();
+            const int32 steps = UndoSteps();
+            Remote()->RemoteReplaceItemsInList(doc.get(), UIDList(m_cards[i]), "scripted",
+                                               designs.c_str(), "Quillmark");
+            EXPECT_EQ(UndoSteps(), steps + 1);
+            ++replaced;
+        }
+    ASSERT_EQ(replaced, 8u);
+    std::vector<UIDRef> others;
+    const UIDRef fresh = Build(others, [&](std::size_t kind) { return !anchorsDesigns(kind); });
+    const std::size_t expected = PageOf(fresh, others).items.size() + replaced;
+    Utils<IDocumentCommands>()->Close(fresh);
+    EXPECT_EQ(PageOf(m_live, {}).items.size(), expected);
+    ExpectNoItemLeftByItsDesign(m_live, "replaced");
+
+    // Undone, the last card and its designs' items are back; done again, gone again.
+    ASSERT_TRUE(CmdUtils::UndoLastStep(doc.get()));
+    EXPECT_EQ(PageOf(m_live, {}).items.size(), beforeLast);
+    ASSERT_TRUE(CmdUtils::RedoLastStep(doc.get()));
+    EXPECT_EQ(PageOf(m_live, {}).items.size(), expected);
+
+    const fs::path file = folder.Path("replaced.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(file)), kSuccess);
+    doc.reset();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
+    EXPECT_EQ(PageOf(m_live, {}).items.size(), expected);
+    ExpectNoItemLeftByItsDesign(m_live, "opened again");
 }
 
 } // namespace

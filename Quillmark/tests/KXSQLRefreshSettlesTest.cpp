@@ -5,11 +5,12 @@
 #include "CmdUtils.h"
 #include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
 #include "IDocument.h"
-#include "ISelectionManager.h"
 #include "IIdleTask.h"
 #include "IKXSQLRemote.h"
 #include "IKxBarsRemote.h"
+#include "ISelectionManager.h"
 #include "ISession.h"
 #include "ITableModel.h"
 #include "KXSQLSharedUtils.h"
@@ -566,6 +567,28 @@ TEST_F(KXSQLRefreshSettlesTest, AValueEndingAParagraphKeepsOneParagraphEndThroug
         Idle();
     }
     EXPECT_EQ(U8(TextOf(Story(item))), "T\rend Cap");
+}
+
+// Two values typed into one frame, one written back and the other not (someone else changed
+// its record value meanwhile): the edit left on the page is replaced by the record's newer value
+// at the next refresh, as any such edit is, and the written one stays as typed.
+TEST_F(KXSQLRefreshSettlesTest, AnEditNotWrittenBackGivesWayToTheRecordsNewerValue)
+{
+    folder.Write("items.txt", "Code\tName\tNote\rA\tApple\tOld");
+    const UIDRef frame = LinkedFrame(u"[Name] [Note]", "A", 0);
+    Idle();
+    ASSERT_EQ(U8(TextOf(Story(frame))), "Apple Old");
+    TypeAt(Story(frame), 2, u"X");
+    TypeAt(Story(frame), 8, u"X");
+    ASSERT_EQ(U8(TextOf(Story(frame))), "ApXple OXld");
+    Idle();
+    folder.Write("items.txt", "Code\tName\tNote\rA\tApple\tNew");
+    Remote()->ExportTextAllFrames(Doc());
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(folder.Read("items.txt"), "Code\tName\tNote\rA\tApXple\tNew");
+    Idle();
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(frame))), "ApXple New");
 }
 
 // The replace reads the file base outside any refresh: the next refresh reads the changed file.

@@ -432,10 +432,14 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
                         {build.Document(), "Notebook A5", "10", "11", "4"}, &said, &errors),
               0)
         << said << errors;
-    EXPECT_EQ(said.substr(0, said.find("written back: ")),
+    // Written, the value is as a merge of the row gives it: the refresh after the write-back
+    // makes no undo step of its own.
+    EXPECT_EQ(said,
               "typed: true\nedited: Notebook A4 (undo steps: 1, modified: true)\n"
               "refreshed: Notebook A4 (undo steps: 1, modified: false)\nalert:\n1 edit was written "
-              "back to the base setting \"Catalogue\".\nwriteback: true\n")
+              "back to the base setting \"Catalogue\".\nwriteback: true\n"
+              "written back: Notebook A4 (undo steps: 2, modified: true)\n"
+              "refreshed: Notebook A4 (undo steps: 2, modified: true)\n")
         << errors;
     InterfacePtr<IKXCORemote> remote = Remote();
     ASSERT_NE(remote, nullptr);

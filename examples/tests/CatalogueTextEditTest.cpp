@@ -72,7 +72,7 @@ protected:
 // Typed inside a value, over the whole of it and at its end: the refresh keeps the typed text
 // (no undo step, the saved document unmodified), the write-back answers true and tells the one
 // edit it wrote, and the file base holds the typed value, every other byte as it was; the refresh
-// then shows the base's value.
+// then finds the value as merged from the base and makes no undo step.
 TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFileBase)
 {
     struct Case
@@ -95,17 +95,15 @@ TEST_F(CatalogueTextEdit, ATypedValueStaysThroughTheRefreshAndIsWrittenToTheFile
         Restart();
         const std::string said = Edit({c.shown, c.start, c.end, c.typed});
         const std::string edited = c.edited;
-        EXPECT_EQ(said.substr(0, said.find("written back: ")),
-                  "typed: true\nedited: " + edited +
-                      " (undo steps: 1, modified: true)\nrefreshed: " + edited +
-                      " (undo steps: 1, modified: false)\nalert:\n1 edit was written back to the "
-                      "file base \"" +
-                      build.FileBase() + "\".\nwriteback: true\n");
-        for (const char* step : {"written back: ", "refreshed: "})
-        {
-            const std::string shown = step + edited + " (";
-            EXPECT_EQ(said.compare(said.rfind(step), shown.size(), shown), 0) << said;
-        }
+        // Written, the value is what a merge of the record gives: the write-back's changes are
+        // its one undo step, and the refresh after it makes none.
+        EXPECT_EQ(said, "typed: true\nedited: " + edited +
+                            " (undo steps: 1, modified: true)\nrefreshed: " + edited +
+                            " (undo steps: 1, modified: false)\nalert:\n1 edit was written back "
+                            "to the file base \"" +
+                            build.FileBase() + "\".\nwriteback: true\nwritten back: " + edited +
+                            " (undo steps: 2, modified: true)\nrefreshed: " + edited +
+                            " (undo steps: 2, modified: true)\n");
         EXPECT_TRUE(build.folder.Read("products.txt") == SampleWith(c.key, 1, c.edited))
             << build.folder.Read("products.txt").substr(0, 400);
     }

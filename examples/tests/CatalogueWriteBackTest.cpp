@@ -2,7 +2,8 @@
 // build and the catalogue, written back without an edit, leaves them; a barcode replaced through
 // the barcode dialog and a picture placed into a linked frame survive the refresh and are
 // written back, the EAN with its check digit; a file base that cannot be written is told once.
-// write-back.jsx tells each edit's outcome and the counts.
+// write-back.jsx tells each edit's outcome and the counts. A value written back is left as its
+// record's merge gives it: the refresh after the write-back changes nothing.
 #include "CatalogueBuildFixture.h"
 
 #include <filesystem>
@@ -84,6 +85,108 @@ TEST(CatalogueWriteBack, DialogAndPlacedEditsSurviveTheRefreshAndAreWrittenBack)
     EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0"),
               std::string::npos)
         << said;
+}
+
+// The value of field (counted from 0) of the record of key in the file base's text replaced.
+std::string WithValue(std::string text, const std::string& key, std::size_t field,
+                      const std::string& value)
+{
+    const std::size_t line = text.find("\n" + key + "\t");
+    if (line == std::string::npos)
+    {
+        ADD_FAILURE() << "no record " << key;
+        return text;
+    }
+    std::size_t start = line + 1;
+    for (std::size_t n = 0; n < field; ++n)
+        start = text.find('\t', start) + 1;
+    const std::size_t end = text.find_first_of("\t\n", start);
+    return text.replace(start, end - start, value);
+}
+
+// A value edited as a user edits it (typed, a barcode made through the dialog, a picture
+// placed) and written back is what a merge of its record now gives: the refresh after the
+// write-back makes no undo step and leaves the saved document unmodified, as it does after a
+// write-back that had nothing to write. The write-back's changes are its one undo step. A later
+// change of the value in the base is merged by the refresh as any change is.
+TEST(CatalogueWriteBack, AWrittenEditIsLeftAsMergedAndTheRefreshChangesNothing)
+{
+    CatalogueBuild build;
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string built = build.folder.Text("built.indd");
+    std::filesystem::copy_file(build.Document(), built);
+    const std::string sample = build.folder.Read("products.txt");
+    const std::string images = std::string(KX_CATALOGUE_IMAGES) + "/";
+    struct Case
+    {
+        std::vector<std::string> edit; // write-back-settles.jsx's arguments after the document
+        const char* key;
+        std::size_t field;
+        const char* written;   // the field's value in the file base after the write-back
+        const char* later;     // a value another user gives it then
+        const char* refreshed; // refresh.jsx's lines after that change
+    };
+    const Case cases[] = {
+        {{"text", "Notebook A5", "10", "11", "4"},
+         "KX001",
+         1,
+         "Notebook A4",
+         "Notebook A3",
+         "changed: record KX001: \"Notebook A4\" -> \"Notebook A3\"\n"
+         "refresh: 1 item changed, 199 unchanged; undo steps: 1\n"},
+        {{"barcode", "KX002", "978020137962"},
+         "KX002",
+         4,
+         "9780201379624",
+         "4006381333931",
+         "changed: record KX002: \"barcode 978020137962\" -> \"barcode 4006381333931\"\n"
+         "refresh: 1 item changed, 199 unchanged; undo steps: 1\n"},
+        // The picture placed anew is a new image in the frame, of no record.
+        {{"picture", "KX003", images + "p005.png"},
+         "KX003",
+         5,
+         "p005.png",
+         "p007.png",
+         "changed: record undefined: \"\" -> \"\"\n"
+         "refresh: 1 item changed, 200 unchanged; undo steps: 1\n"},
+    };
+    const std::string alert = "write-back: true: 1 edit was written back to the file base \"" +
+                              build.FileBase() + "\".\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edit.front());
+        std::filesystem::copy_file(built, build.Document(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        build.folder.Write("products.txt", sample);
+        std::vector<std::string> arguments{build.Document()};
+        arguments.insert(arguments.end(), c.edit.begin(), c.edit.end());
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-settles.jsx",
+                            arguments, &said, &errors),
+                  0)
+            << said << errors;
+        EXPECT_EQ(said, "edited: undo steps 1, modified true\n"
+                        "refreshed: undo steps 1, modified false\n" +
+                            alert +
+                            "written back: undo steps 2, modified true\n"
+                            "refreshed: undo steps 2, modified false\n")
+            << errors;
+        const std::string written = WithValue(sample, c.key, c.field, c.written);
+        EXPECT_TRUE(build.folder.Read("products.txt") == written);
+
+        // Opened again: nothing to merge, nothing to write.
+        ASSERT_EQ(build.Refresh(&said), 0) << said;
+        EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged; undo steps: 0\n"),
+                  std::string::npos)
+            << said;
+        build.folder.Write("products.txt", WithValue(written, c.key, c.field, c.later));
+        ASSERT_EQ(build.Refresh(&said), 0) << said;
+        EXPECT_EQ(said.substr(said.find("refreshing: ")),
+                  "refreshing: 200 linked items\n" + std::string(c.refreshed))
+            << said;
+    }
 }
 
 // A file base that may not be written: its refusal once, each edit counted, the menu item
