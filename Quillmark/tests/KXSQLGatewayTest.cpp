@@ -27,16 +27,6 @@ protected:
         s[14] = group;
         return s.Text();
     }
-    static std::string Fetch(const std::string& settings, const std::string& key,
-                             const std::string& product = "Quillmark", std::string* header = nullptr)
-    {
-        WideString record, headerText;
-        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), product.c_str(),
-                                    settings.c_str(), WideString());
-        if (header != nullptr)
-            *header = headerText.GetUTF8String();
-        return record.GetUTF8String();
-    }
 };
 
 TEST_F(KXSQLGatewayTest, APassReadsEachFileOnceAndTheNextPassReadsItAgain)
@@ -46,45 +36,46 @@ TEST_F(KXSQLGatewayTest, APassReadsEachFileOnceAndTheNextPassReadsItAgain)
     std::string header;
     {
         const KXSQLFileBasePass pass;
-        EXPECT_EQ(Fetch(settings, "B2", "Quillmark", &header), "B2\rInk\r2\r\r");
+        EXPECT_EQ(FetchRecord(settings, "B2", "Quillmark", &header), "B2\rInk\r2\r\r");
         EXPECT_EQ(header, "Code\rName\rPrice");
 
         folder.Write("items.txt", "Code\tName\tPrice\rB2\tPaper\t9\r");
-        EXPECT_EQ(Fetch(settings, "B2"), "B2\rInk\r2\r\r");  // the pass keeps the rows it read
-        EXPECT_EQ(Fetch(settings, "C3"), "C3\rPad\r3\r\r"); // a blank line ends nothing
-        EXPECT_EQ(Fetch(settings, "Z9"), "");
+        EXPECT_EQ(FetchRecord(settings, "B2"), "B2\rInk\r2\r\r"); // the pass keeps the rows it read
+        EXPECT_EQ(FetchRecord(settings, "C3"), "C3\rPad\r3\r\r"); // a blank line ends nothing
+        EXPECT_EQ(FetchRecord(settings, "Z9"), "");
     }
-    EXPECT_EQ(Fetch(settings, "B2", "Kestrix"), "B2\rPaper\r9\r\r");
+    EXPECT_EQ(FetchRecord(settings, "B2", "Kestrix"), "B2\rPaper\r9\r\r");
     // Outside a pass no table stays behind: a changed file is read again.
     folder.Write("items.txt", "Code\tName\tPrice\rB2\tPen\t4\r");
-    EXPECT_EQ(Fetch(settings, "B2"), "B2\rPen\r4\r\r");
-    EXPECT_EQ(Fetch(settings, "C3", "Kestrix"), "");
+    EXPECT_EQ(FetchRecord(settings, "B2"), "B2\rPen\r4\r\r");
+    EXPECT_EQ(FetchRecord(settings, "C3", "Kestrix"), "");
 }
 
 TEST_F(KXSQLGatewayTest, TwoFileBasesInOnePassEachGiveTheirOwnRows)
 {
     folder.Write("a.txt", "Code\tName\rK1\tfrom a\r");
     folder.Write("b.txt", "Code\tLabel\tExtra\rK1\tfrom b\tx\rK2\tonly b\ty\r");
-    EXPECT_EQ(Fetch(FileSettings("a.txt"), "K1"), "K1\rfrom a\r\r");
-    EXPECT_EQ(Fetch(FileSettings("b.txt"), "K1"), "K1\rfrom b\rx\r\r");
-    EXPECT_EQ(Fetch(FileSettings("a.txt"), "K2"), "");
+    EXPECT_EQ(FetchRecord(FileSettings("a.txt"), "K1"), "K1\rfrom a\r\r");
+    EXPECT_EQ(FetchRecord(FileSettings("b.txt"), "K1"), "K1\rfrom b\rx\r\r");
+    EXPECT_EQ(FetchRecord(FileSettings("a.txt"), "K2"), "");
     // The same file keyed by another field is a table of its own.
-    EXPECT_EQ(Fetch(FileSettings("b.txt", "Label"), "only b"), "K2\ronly b\ry\r\r");
+    EXPECT_EQ(FetchRecord(FileSettings("b.txt", "Label"), "only b"), "K2\ronly b\ry\r\r");
 }
 
 TEST_F(KXSQLGatewayTest, LookupsStayInsideTheTable)
 {
     folder.Write("t.txt", "Code\tName\rA\tshort\rB\r");
     // An ID field the header lacks: without pseudo-fields it stands for the last column.
-    EXPECT_EQ(Fetch(FileSettings("t.txt", "Missing"), "short"), "A\rshort\r\r");
+    EXPECT_EQ(FetchRecord(FileSettings("t.txt", "Missing"), "short"), "A\rshort\r\r");
     // A row shorter than the header gives its missing cells empty.
-    EXPECT_EQ(Fetch(FileSettings("t.txt"), "B"), "B\r\r\r");
+    EXPECT_EQ(FetchRecord(FileSettings("t.txt"), "B"), "B\r\r\r");
     // With a grouping field the header ends with the pseudo-fields: a position past the
     // file's columns finds nothing instead of reading past the row.
     std::string header;
-    EXPECT_EQ(Fetch(FileSettings("t.txt", "Missing", "Name"), "short", "Quillmark", &header), "");
+    EXPECT_EQ(FetchRecord(FileSettings("t.txt", "Missing", "Name"), "short", "Quillmark", &header),
+              "");
     EXPECT_EQ(header.substr(header.size() - 18), "\rLOOP\rLINECOUNTER\r");
-    EXPECT_EQ(Fetch(FileSettings("t.txt", "LOOP", "Name"), ""), "");
+    EXPECT_EQ(FetchRecord(FileSettings("t.txt", "LOOP", "Name"), ""), "");
 }
 
 TEST_F(KXSQLGatewayTest, OtherProductsAskTheConnectorEveryTime)
@@ -92,10 +83,10 @@ TEST_F(KXSQLGatewayTest, OtherProductsAskTheConnectorEveryTime)
     folder.Write("c.txt", "Code\tName\rA\tone\r");
     const std::string settings = FileSettings("c.txt");
     std::string header;
-    EXPECT_EQ(Fetch(settings, "A", "Kestrix Suite", &header), "A\rone\r");
+    EXPECT_EQ(FetchRecord(settings, "A", "Kestrix Suite", &header), "A\rone\r");
     EXPECT_EQ(header, "Code\rName\rLOOP\rLINECOUNTER\r");
     folder.Write("c.txt", "Code\tName\rA\ttwo\r");
-    EXPECT_EQ(Fetch(settings, "A", "Kestrix Suite"), "A\rtwo\r");
+    EXPECT_EQ(FetchRecord(settings, "A", "Kestrix Suite"), "A\rtwo\r");
 }
 
 TEST_F(KXSQLGatewayTest, GetDataAddsPseudoFieldsOnlyForAGroupedFileBase)

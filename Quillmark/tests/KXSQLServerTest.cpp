@@ -101,21 +101,11 @@ protected:
         const UIDRef frame = NewFrame(document, PMRect(100, 100, 200, 150));
         SetKXSQLData(frame, "[Picture]", key.c_str(), settings.c_str(), "", "", "");
         std::string header;
-        const std::string record = Fetch(settings, key, &header);
+        const std::string record = FetchRecord(settings, key, "Quillmark", &header);
         UpdateImageItem(frame, WideString(header), WideString(record), document.GetDataBase(),
                         InterfacePtr<IDocument>(document, UseDefaultIID()).get(), key.c_str(),
                         settings.c_str(), true, "Quillmark", false, "");
         return frame;
-    }
-    static std::string Fetch(const std::string& settings, const std::string& key,
-                             std::string* header = nullptr)
-    {
-        WideString record, headerText;
-        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark", settings.c_str(),
-                                    WideString());
-        if (header != nullptr)
-            *header = headerText.GetUTF8String();
-        return record.GetUTF8String();
     }
     MariaDBServer* server = nullptr;
 };
@@ -123,14 +113,15 @@ protected:
 TEST_F(KXSQLServerTest, AStoredPasswordAndOneFromTheProjectSettingsBothConnect)
 {
     std::string header;
-    EXPECT_EQ(Fetch(Settings("qm_items", MariaDBServer::kPassword), "B2", &header),
-              "B2\rInk\r2024-02-03 04:05:06\rblack\r");
+    EXPECT_EQ(
+        FetchRecord(Settings("qm_items", MariaDBServer::kPassword), "B2", "Quillmark", &header),
+        "B2\rInk\r2024-02-03 04:05:06\rblack\r");
     EXPECT_EQ(header, "Code\rName\rChanged\rTags\rLOOP\rLINECOUNTER\r");
 
     kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
-    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), ""); // no project setting: no password
+    EXPECT_EQ(FetchRecord(Settings("qm_items"), "B2"), ""); // no project setting: no password
     WriteProjectSettings();
-    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), "B2\rInk\r2024-02-03 04:05:06\rblack\r");
+    EXPECT_EQ(FetchRecord(Settings("qm_items"), "B2"), "B2\rInk\r2024-02-03 04:05:06\rblack\r");
 }
 
 TEST_F(KXSQLServerTest, WriteBackWithoutStoredPasswordUsesTheProjectSettings)
@@ -138,7 +129,7 @@ TEST_F(KXSQLServerTest, WriteBackWithoutStoredPasswordUsesTheProjectSettings)
     WriteProjectSettings();
     UpdateBaseFieldWithInfo(WideString("Ink 2"), "Name", "B2", "127.0.0.1", server->Port(), "kx",
                             "", "kxtest", "qm_items", "Code", "mySQL", "", "");
-    EXPECT_EQ(Fetch(Settings("qm_items"), "B2"), "B2\rInk 2\r2024-02-03 04:05:06\rblack\r");
+    EXPECT_EQ(FetchRecord(Settings("qm_items"), "B2"), "B2\rInk 2\r2024-02-03 04:05:06\rblack\r");
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_items SET Name = 'Ink' WHERE Code = 'B2';"));
 }
 
@@ -251,8 +242,8 @@ TEST_F(KXSQLServerTest, ImageWriteBackChangesExactlyItsField)
     UpdateBaseImage(frame);
     EXPECT_EQ(Alerts(),
               std::vector<std::string>{"1 edit was written back to the base setting \"Shop\"."});
-    EXPECT_EQ(Fetch(settings, "O'Br;%"), "O'Br;%\rIt's 50%;😀\rkeep\r");
-    EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r");
+    EXPECT_EQ(FetchRecord(settings, "O'Br;%"), "O'Br;%\rIt's 50%;😀\rkeep\r");
+    EXPECT_EQ(FetchRecord(settings, "A1"), "A1\rx\rkeep\r");
     const std::string once = writes();
     EXPECT_NE(once, none);
     // Written, the picture is no edit any more: no further UPDATE reaches the server.
@@ -299,8 +290,8 @@ TEST_F(KXSQLServerTest, ARefusedValueIsNamedAfterThePassAndTheRestIsWritten)
     }
     kx::ClearRecordedAlerts();
     Remote()->RemoteUpdateBaseFromList(doc.get(), items);
-    EXPECT_EQ(Fetch(settings, "A1"), "A1\rx\rkeep\r") << "refused: the row is as it was";
-    EXPECT_EQ(Fetch(settings, "B2"), "B2\rtaken\rkeep\r") << "the next item is still written";
+    EXPECT_EQ(FetchRecord(settings, "A1"), "A1\rx\rkeep\r") << "refused: the row is as it was";
+    EXPECT_EQ(FetchRecord(settings, "B2"), "B2\rtaken\rkeep\r") << "the next item is still written";
     // The server's reason is named with the edit, in the pass's one alert.
     ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
     EXPECT_TRUE(Alerts()[0].starts_with(
@@ -331,7 +322,7 @@ protected:
         story = Story(frame);
         Insert(story, 0, u"[Name]|[Note]|<KXIF>'[Price]'=='5','cheap','dear'</KXIF>|[Missing]|<KXBC>[Note]</KXBC>");
         std::string header;
-        const std::string record = Fetch(settings, key, &header);
+        const std::string record = FetchRecord(settings, key, "Quillmark", &header);
         ASSERT_FALSE(record.empty());
         InterfacePtr<IDocument> doc(document, UseDefaultIID());
         handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
@@ -373,14 +364,16 @@ TEST_F(KXSQLWriteBackTest, AnEditedValueChangesExactlyItsFieldOnTheServer)
     ASSERT_EQ(PMString(StoryText()).GetUTF8String(), "Lamp|bright|cheap|\xEF\xBB\xBF|bright");
 
     WriteBack();
-    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r") << "nothing edited, nothing sent";
+    EXPECT_EQ(FetchRecord(settings, "W1"), "W1\rLamp\rbright\r5\r")
+        << "nothing edited, nothing sent";
 
     EditFirstValue(kProbe);
     const std::u16string edited = StoryText();
     WriteBack();
     EXPECT_EQ(StoryText(), edited) << "the story stays as it is";
-    EXPECT_EQ(Fetch(settings, "W1"), "W1\r" + PMString(kProbe).GetUTF8String() + "\rbright\r5\r");
-    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk\roak\r9\r") << "the other record is untouched";
+    EXPECT_EQ(FetchRecord(settings, "W1"),
+              "W1\r" + PMString(kProbe).GetUTF8String() + "\rbright\r5\r");
+    EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk\roak\r9\r") << "the other record is untouched";
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Lamp' WHERE Code = 'W1';"));
 }
 
@@ -407,7 +400,7 @@ TEST_F(KXSQLWriteBackTest, TheWriteBackTakesThePasswordOfTheSettingTheTextWasMad
     EditFirstValue(u"Desk 2");
     kx::ScopedAlertResponder quiet([](const kx::AlertRecord&) { return int16(1); });
     WriteBack();
-    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk 2\roak\r9\r");
+    EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk 2\roak\r9\r");
     EXPECT_EQ(Alerts(),
               std::vector<std::string>{"1 edit was written back to the base setting \"Edit\"."});
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_edit SET Name = 'Desk' WHERE Code = 'W2';"));
@@ -450,7 +443,7 @@ TEST_F(KXSQLWriteBackTest, ARefusedTextValueIsNamedAfterThePass)
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     Remote()->RemoteUpdateBaseFromList(doc.get(), UIDList(frame));
     ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_edit DROP CONSTRAINT qm_no_refused;"));
-    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\rbright\r5\r");
+    EXPECT_EQ(FetchRecord(settings, "W1"), "W1\rLamp\rbright\r5\r");
     ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
     EXPECT_TRUE(
         Alerts()[0].starts_with("No edit was written back; 1 edit was not written back:\rpage "
@@ -554,9 +547,9 @@ protected:
         EXPECT_EQ(backEnd, c.backEndAlert != nullptr ? 1u : 0u) << testing::PrintToString(alerts);
         EXPECT_EQ(sentences, 1u) << testing::PrintToString(alerts);
         EXPECT_EQ(alerts.size(), backEnd + sentences) << testing::PrintToString(alerts);
-        EXPECT_EQ(Fetch(Settings("qm_edit", MariaDBServer::kPassword), "W1"),
+        EXPECT_EQ(FetchRecord(Settings("qm_edit", MariaDBServer::kPassword), "W1"),
                   "W1\rLamp\rbright\r5\r");
-        EXPECT_EQ(Fetch(Settings("qm_edit", MariaDBServer::kPassword), "W2"),
+        EXPECT_EQ(FetchRecord(Settings("qm_edit", MariaDBServer::kPassword), "W2"),
                   "W2\rDesk\roak\r9\r");
     }
 };

@@ -80,16 +80,6 @@ protected:
         s[10] = "mySQL";
         return s.Text();
     }
-    static std::string Fetch(const std::string& settings, const std::string& key,
-                             std::string* header = nullptr)
-    {
-        WideString record, headerText;
-        GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), "Quillmark", settings.c_str(),
-                                    WideString());
-        if (header != nullptr)
-            *header = headerText.GetUTF8String();
-        return record.GetUTF8String();
-    }
     // The row as root sees it: its fields joined by "|".
     std::string Row(const std::string& key) const
     {
@@ -102,7 +92,7 @@ protected:
         s[6] = "qm_wb_items";
         s[7] = "Code";
         s[10] = "mySQL";
-        std::string row = Fetch(s.Text(), key);
+        std::string row = FetchRecord(s.Text(), key);
         std::replace(row.begin(), row.end(), '\r', '|');
         return row;
     }
@@ -115,7 +105,7 @@ protected:
         InterfacePtr<ITextModel> story = Story(frame);
         Insert(story, 0, templ);
         std::string header;
-        const std::string record = Fetch(settings, key, &header);
+        const std::string record = FetchRecord(settings, key, "Quillmark", &header);
         EXPECT_FALSE(record.empty()) << key;
         handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
                           settings.c_str(), Doc());
@@ -134,7 +124,7 @@ protected:
         Engine()->CreateBarCode(kEan13, "123456789012", 100, 300, 300, 360, sample, where, 1, "");
         SetKXSQLData(sample, "[EAN]", key.c_str(), settings.c_str(), "", "", "");
         std::string header;
-        const std::string record = Fetch(settings, key, &header);
+        const std::string record = FetchRecord(settings, key, "Quillmark", &header);
         UIDRef merged(nullptr, kInvalidUID);
         UpdateBarItem(merged, sample, where, WideString(header), WideString(record),
                       document.GetDataBase(), Doc(), key.c_str(), settings.c_str(), true, false, "",
@@ -339,8 +329,8 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
     Type(MergedText(settings, "W1", u"[Name]"), u"X");
     Type(MergedText(settings, "W2", u"[Name]"), u"X");
     EXPECT_FALSE(WriteBack());
-    EXPECT_EQ(Fetch(settings, "W1"), "W1\rLamp\r");
-    EXPECT_EQ(Fetch(settings, "W2"), "W2\rDesk\r");
+    EXPECT_EQ(FetchRecord(settings, "W1"), "W1\rLamp\r");
+    EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk\r");
     const std::vector<std::string> alerts = Alerts();
     ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
     EXPECT_TRUE(alerts[0].starts_with("The data source refused the update: the ODBC data source "

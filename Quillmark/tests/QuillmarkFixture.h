@@ -20,6 +20,7 @@
 #include "ITextModel.h"
 #include "ITextModelCmds.h"
 #include "InterfacePtr.h"
+#include "KXSQLGetSetPrefs.h"
 #include "Utils.h"
 #include "document/DocumentDataBase.h"
 #include "document/DocumentFile.h"
@@ -196,5 +197,19 @@ protected:
         return data != nullptr ? data->Get().GetUTF8String() : std::string("<none>");
     }
 };
+
+// The record of key as the merge fetches it for product (its fields joined by CR), and the
+// header with it.
+inline std::string FetchRecord(const std::string& settings, const std::string& key,
+                               const std::string& product = "Quillmark",
+                               std::string* header = nullptr)
+{
+    WideString record, headerText;
+    GetSpecificRecordWithDBInfo(record, headerText, key.c_str(), product.c_str(), settings.c_str(),
+                                WideString());
+    if (header != nullptr)
+        *header = headerText.GetUTF8String();
+    return record.GetUTF8String();
+}
 
 } // namespace kxsql::test
