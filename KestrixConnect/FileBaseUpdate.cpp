@@ -825,29 +825,30 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
     if (lines.empty())
         return NoRecord(keyValue);
 
-    // The update must read back as the old table with only the new values.
+    // The update must read back as the old table with only the new values, and well-formed XML
+    // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
+    // are let go before the last check reads the new ones.
     SplicedBytes spliced;
     std::string updated;
-    bool exact = false;
-    for (const bool utf8 : EightBitChoices(units))
+    bool exact = false, breaksXML = false;
+    const std::vector<bool> choices = EightBitChoices(units);
+    for (std::size_t c = 0; c < choices.size() && !exact; ++c)
     {
-        if (!spliced.Make(units, splices, utf8))
+        if (!spliced.Make(units, splices, choices[c]))
             continue;
         updated = spliced.Whole();
+        breaksXML = xml && !ParsesAsXML(updated) && ParsesAsXML(bytes);
+        if (c + 1 == choices.size())
+            std::string().swap(bytes);
         DorvelTable::TableText check;
         check.Decode(updated);
         exact = ReadsBackAs(check.Text(), table, lines, f, newValue);
-        if (exact)
-            break;
     }
     table.Release();
     if (!exact)
         return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
-    // Well-formed XML stays well-formed (the old text is parsed only when the new one is not).
-    if (xml && !ParsesAsXML(updated) && ParsesAsXML(bytes))
+    if (breaksXML)
         return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
-    bytes.clear();
-    bytes.shrink_to_fit();
     return Saved(path, {updated});
 }
 
