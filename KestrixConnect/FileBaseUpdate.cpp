@@ -43,8 +43,7 @@ struct Units
         const auto* p = reinterpret_cast<const uint8_t*>(bytes.data()) + ByteOffset(i);
         if (!Wide())
             return p[0];
-        return coding == Coding::UTF16BE ? char16_t((p[0] << 8) | p[1])
-                                         : char16_t((p[1] << 8) | p[0]);
+        return coding == Coding::UTF16BE ? char16_t((p[0] << 8) | p[1]) : char16_t((p[1] << 8) | p[0]);
     }
     std::size_t ByteOffset(std::size_t i) const { return mark + (Wide() ? 2 * i : i); }
     // Length of the line end at i (CR LF, CR or LF); 0 when there is none.
@@ -194,8 +193,7 @@ std::u16string DelimitedValue(std::u16string_view value, char16_t delimiter, boo
 {
     if (delimiter == u'\t')
         return std::u16string(value);
-    quoted =
-        quoted || value.find_first_of(std::u16string{delimiter, u'"'}) != std::u16string_view::npos;
+    quoted = quoted || value.find_first_of(std::u16string{delimiter, u'"'}) != std::u16string_view::npos;
     if (!quoted)
         return std::u16string(value);
     std::u16string text(1, u'"');
@@ -213,10 +211,7 @@ std::u16string XMLValue(std::u16string_view value)
 {
     std::u16string text;
     for (char16_t c : value)
-        text += c == u'&'   ? u"&amp;"
-                : c == u'<' ? u"&lt;"
-                : c == u'>' ? u"&gt;"
-                            : std::u16string(1, c);
+        text += c == u'&' ? u"&amp;" : c == u'<' ? u"&lt;" : c == u'>' ? u"&gt;" : std::u16string(1, c);
     return text;
 }
 
@@ -345,10 +340,9 @@ private:
 
     bool Hidden(std::size_t at) const
     {
-        const auto after =
-            std::upper_bound(_hidden.begin(), _hidden.end(), at,
-                             [](std::size_t pos, const std::pair<std::size_t, std::size_t>& span)
-                             { return pos < span.first; });
+        const auto after = std::upper_bound(
+            _hidden.begin(), _hidden.end(), at,
+            [](std::size_t pos, const std::pair<std::size_t, std::size_t>& span) { return pos < span.first; });
         return after != _hidden.begin() && at < std::prev(after)->second;
     }
     // The first text at or after from (ending by to) that is markup, not in a comment or CDATA.

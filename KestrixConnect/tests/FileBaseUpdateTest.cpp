@@ -17,9 +17,9 @@ protected:
                  const std::string& value)
     {
         InterfacePtr<IKXCORemote> remote = Remote();
-        return remote->SendUpdateBaseFieldWithInfo(WideString(value), PMString(field),
-                                                   PMString(key), "", 0, "", "", "", "", "ID",
-                                                   "File", "", folder.Text(file));
+        return remote->SendUpdateBaseFieldWithInfo(WideString(value), PMString(field), PMString(key),
+                                                   "", 0, "", "", "", "", "ID", "File", "",
+                                                   folder.Text(file));
     }
 };
 
@@ -38,8 +38,8 @@ struct UpdateCase
     const char* key;
     const char* field;
     const char* value;
-    std::string after;   // the file afterwards, when the update is made
-    const char* refusal; // else part of the alert that refuses it
+    std::string after;     // the file afterwards, when the update is made
+    const char* refusal;   // else part of the alert that refuses it
 };
 } // namespace
 
@@ -164,8 +164,7 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
             EXPECT_EQ(status, 1) << c.name;
             EXPECT_EQ(folder.Read(c.name), c.before) << c.name;
             ASSERT_EQ(Alerts().size(), 1u) << c.name;
-            EXPECT_NE(Alerts()[0].find(c.refusal), std::string::npos)
-                << c.name << ": " << Alerts()[0];
+            EXPECT_NE(Alerts()[0].find(c.refusal), std::string::npos) << c.name << ": " << Alerts()[0];
         }
         else
         {

@@ -240,7 +240,8 @@ bool PrepareReplacement(const std::string& path, const std::vector<std::string_v
     const mode_t mode = exists ? (existing.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
     if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
         (void)!::fchown(fd, existing.st_uid, existing.st_gid); // only where the process may
-    bool ok = std::all_of(pieces.begin(), pieces.end(), [&](std::string_view bytes) { return WriteAll(fd, bytes); }) &&
+    bool ok = std::all_of(pieces.begin(), pieces.end(),
+                          [&](std::string_view bytes) { return WriteAll(fd, bytes); }) &&
               ::fchmod(fd, mode) == 0 && (deferred || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
@@ -296,7 +297,8 @@ bool ReplaceFileAtomically(const std::string& path, const std::vector<std::strin
                            std::string& reason)
 {
     PreparedReplacement prepared;
-    return PrepareReplacement(path, pieces, prepared, reason) && CommitReplacement(prepared, reason);
+    return PrepareReplacement(path, pieces, prepared, reason) &&
+           CommitReplacement(prepared, reason);
 }
 
 bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string_view>>& files,
