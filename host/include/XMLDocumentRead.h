@@ -282,7 +282,8 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
 // Whether `bytes` hold a well-formed document by the rule, read as ReadDocument reads it but
 // without building a tree and without a copy of the bytes: libxml2's push parser takes them a
 // block at a time, so that memory stays bounded by the depth of the elements and the names they
-// use, whatever the size. false with `error` as ReadDocument gives it.
+// use, whatever the size. false with `error` in ReadDocument's words; the error named is the
+// first one libxml2 met (the check reads no further), where ReadDocument names the last.
 inline bool IsWellFormed(std::string_view bytes, std::string& error)
 {
     if (const std::string problem = RuleProblemInBytes(bytes, RuleLimits{}); !problem.empty())
