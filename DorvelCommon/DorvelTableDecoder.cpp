@@ -158,6 +158,14 @@ void ReserveUnits(std::u16string& units, std::size_t n)
     AdviseHugePages(units.data(), units.capacity() * sizeof(char16_t));
 }
 
+void ReserveBytes(std::string& bytes, std::size_t n)
+{
+    if (n <= bytes.capacity())
+        return;
+    bytes.reserve(n);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+}
+
 void UnitBuffer::Expect(std::size_t n)
 {
     ReserveUnits(_units, n);

@@ -15,6 +15,8 @@ namespace DorvelTable
 // table's text (an answer, a record; DorvelTableText.h includes this). Ask while units is still
 // empty: what reserve copies is touched before the advice.
 void ReserveUnits(std::u16string& units, std::size_t n);
+// The same for a file's bytes (the update's copy of a file base).
+void ReserveBytes(std::string& bytes, std::size_t n);
 
 // UTF-16 units written through pointers; kept in a host-compatible string so that the whole
 // text can be handed over without a copy.

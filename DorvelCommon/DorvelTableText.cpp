@@ -528,6 +528,7 @@ try
     const ReadStatus status = file.Open(path, maxBytes, reason);
     if (status != ReadStatus::Read)
         return status;
+    ReserveBytes(bytes, std::size_t(file.size));
     bytes.resize(std::size_t(file.size));
     std::size_t total = 0;
     while (total < bytes.size())

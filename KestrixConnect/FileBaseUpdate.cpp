@@ -96,12 +96,15 @@ public:
     DelimitedScanner(const Units& units, char16_t delimiter) : _u(units), _delimiter(delimiter) {}
 
     // fields = the spans of record index (0 the header); recordEnd = where its line end (or
-    // the text) begins. False when the text has fewer records.
+    // the text) begins. False when the text has fewer records. Records asked for in file order
+    // are found in one pass over the text.
     bool Find(std::size_t index, std::vector<FieldSpan>& fields, std::size_t& recordEnd) const
     {
         const std::size_t n = _u.Size();
-        std::size_t pos = 0;
-        for (std::size_t record = 0; pos < n; ++record)
+        if (index < _record)
+            _record = 0, _pos = 0;
+        std::size_t pos = _pos;
+        for (std::size_t record = _record; pos < n; ++record)
         {
             fields.clear();
             for (bool more = true; more;)
@@ -126,8 +129,12 @@ public:
             recordEnd = pos;
             pos += pos < n ? _u.LineEnd(pos) : 0;
             if (record == index)
+            {
+                _record = record + 1, _pos = pos;
                 return true;
+            }
         }
+        _record = 0, _pos = 0;
         return false;
     }
 
@@ -168,6 +175,7 @@ private:
 
     const Units& _u;
     char16_t _delimiter;
+    mutable std::size_t _record = 0, _pos = 0; // the next record and where it begins
 };
 
 PMString Refusal(const PMString& path, const char* why)
@@ -395,63 +403,91 @@ bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string
     return false;
 }
 
-// The file with the splices made (splices in file order, not overlapping); false when a text
-// cannot be written in the coding.
-bool Spliced(const Units& u, const std::vector<Splice>& splices, bool utf8, std::string& out)
-{
-    out.clear();
-    std::size_t grown = 0;
-    for (const Splice& s : splices)
-        grown += 4 * s.text.size();
-    out.reserve(u.bytes.size() + grown);
-    std::size_t copied = 0;
-    std::string encoded;
-    for (const Splice& s : splices)
-    {
-        if (!EncodeUnits(s.text, u.coding, utf8, encoded))
-            return false;
-        const std::size_t begin = u.ByteOffset(s.begin);
-        out.append(u.bytes, copied, begin - copied);
-        out += encoded;
-        copied = u.ByteOffset(s.end);
-    }
-    out.append(u.bytes, copied);
-    return true;
-}
-
 // The table's lines (from 1) that an update changes, each with the number of its record as
 // the file's scanners count records (blank lines, which the table does not number, included).
 using RecordsOfLines = std::map<std::size_t, std::size_t>;
 
-// The old result text with each changed line replaced as the update means it.
-std::u16string ExpectedText(const DorvelTable::TableText& table, const RecordsOfLines& lines,
-                            int field, std::u16string_view value)
+// A result line (values separated by TAB) with the value of field (from 1) replaced, as the
+// update means it; a line with fewer values gets empty ones up to the field.
+std::u16string ExpectedLine(std::u16string_view line, int field, std::u16string_view value)
 {
-    const std::u16string_view text = table.Text();
-    std::u16string expected;
-    // One allocation: a text of many megabytes grown by appends is copied again at each growth.
-    expected.reserve(text.size() + lines.size() * (value.size() + 1) + 16);
-    std::size_t copied = 0;
     std::vector<std::u16string_view> fields;
-    for (const auto& [i, record] : lines)
+    DorvelTable::SplitTableFields(line, fields);
+    if (fields.size() < std::size_t(field))
+        fields.resize(std::size_t(field));
+    fields[std::size_t(field) - 1] = value;
+    std::u16string expected;
+    for (std::size_t k = 0; k < fields.size(); ++k)
     {
-        const std::u16string_view line = table.Line(i);
-        const std::size_t begin = std::size_t(line.data() - text.data());
-        expected.append(text.substr(copied, begin - copied));
-        DorvelTable::SplitTableFields(line, fields);
-        if (fields.size() < std::size_t(field))
-            fields.resize(std::size_t(field));
-        fields[std::size_t(field) - 1] = value;
-        for (std::size_t k = 0; k < fields.size(); ++k)
-        {
-            if (k > 0)
-                expected += u'\t';
-            expected += fields[k];
-        }
+        if (k > 0)
+            expected += u'\t';
+        expected += fields[k];
+    }
+    return expected;
+}
+
+// Whether text is the table's text with each changed line as the update means it, compared
+// piece by piece (no copy of the expected text).
+bool ReadsBackAs(std::u16string_view text, const DorvelTable::TableText& table,
+                 const RecordsOfLines& lines, int field, std::u16string_view value)
+{
+    const std::u16string_view old = table.Text();
+    std::size_t copied = 0, at = 0;
+    const auto follows = [&](std::u16string_view piece)
+    {
+        if (text.substr(at, piece.size()) != piece)
+            return false;
+        at += piece.size();
+        return true;
+    };
+    for (const auto& entry : lines)
+    {
+        const std::u16string_view line = table.Line(entry.first);
+        const std::size_t begin = std::size_t(line.data() - old.data());
+        if (!follows(old.substr(copied, begin - copied)) ||
+            !follows(ExpectedLine(line, field, value)))
+            return false;
         copied = begin + line.size();
     }
-    expected.append(text.substr(copied));
-    return expected;
+    return follows(old.substr(copied)) && at == text.size();
+}
+
+// Calls onLine(number, line) for each line of a TAB table's text (number from 0, blank lines
+// counted, as the scanners count records; line without its CR), decoded a block at a time as
+// the reader decodes the whole: memory is a block and the line in hand. Stops when onLine
+// gives false.
+template <class OnLine> void ForEachDecodedLine(std::string_view bytes, OnLine onLine)
+{
+    constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+    DorvelTable::TableDecoder decoder(bytes.substr(0, 4096), bytes.size());
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    std::size_t at = std::min(decoder.MarkLength(), bytes.size()), number = 0;
+    DorvelTable::UnitBuffer buffer;
+    std::vector<uint32_t> starts;
+    for (;;)
+    {
+        const bool last = bytes.size() - at <= kBlockBytes;
+        at += decoder.Feed(data + at, last ? bytes.size() - at : kBlockBytes, last, buffer, starts);
+        starts.clear();
+        const std::u16string_view text(buffer.Data(), buffer.Size());
+        std::size_t start = 0;
+        for (std::size_t cr = text.find(u'\r'); cr != std::u16string_view::npos;
+             cr = text.find(u'\r', start))
+        {
+            if (!onLine(number++, text.substr(start, cr - start)))
+                return;
+            start = cr + 1;
+        }
+        if (last)
+        {
+            // A CR that ends the text starts no line.
+            if (start < text.size())
+                onLine(number, text.substr(start));
+            return;
+        }
+        std::copy(text.begin() + std::ptrdiff_t(start), text.end(), buffer.Data());
+        buffer.SetSize(text.size() - start);
+    }
 }
 
 bool IsReadOnly(const PMString& path)
@@ -473,6 +509,199 @@ bool HoldsNul(const Units& u)
     return false;
 }
 
+// A file's bytes with splices made: pieces of the old bytes and the splices' encoded texts, in
+// file order, written one after the other.
+struct SplicedBytes
+{
+    std::vector<std::string> encoded;
+    std::vector<std::string_view> pieces;
+    std::size_t size = 0;
+
+    // The splices (in file order, not overlapping) encoded in the file's coding; false when a
+    // text cannot be written in it.
+    bool Make(const Units& u, const std::vector<Splice>& splices, bool utf8)
+    {
+        encoded.assign(splices.size(), std::string());
+        pieces.clear();
+        size = 0;
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < splices.size(); ++i)
+        {
+            if (!EncodeUnits(splices[i].text, u.coding, utf8, encoded[i]))
+                return false;
+            const std::size_t begin = u.ByteOffset(splices[i].begin);
+            Add(u.bytes.substr(copied, begin - copied));
+            Add(encoded[i]);
+            copied = u.ByteOffset(splices[i].end);
+        }
+        Add(u.bytes.substr(copied));
+        return true;
+    }
+    // The first n bytes (or all).
+    std::string First(std::size_t n) const
+    {
+        std::string first;
+        for (std::size_t i = 0; i < pieces.size() && first.size() < n; ++i)
+            first.append(pieces[i].substr(0, n - first.size()));
+        return first;
+    }
+    std::string Whole() const
+    {
+        std::string whole;
+        whole.reserve(size);
+        for (std::string_view piece : pieces)
+            whole.append(piece);
+        return whole;
+    }
+
+private:
+    void Add(std::string_view piece)
+    {
+        if (!piece.empty())
+            pieces.push_back(piece);
+        size += piece.size();
+    }
+};
+
+// 8-bit text stays Windows-1252 text, or UTF-8 text; text of only ASCII may become either
+// (whether UTF-8 for each choice, in the order tried).
+std::vector<bool> EightBitChoices(const Units& units)
+{
+    if (units.coding != Coding::EightBit ||
+        DorvelFileBytes::DetectEncoding(units.bytes) == PMString("UTF-8"))
+        return {true};
+    const bool ascii =
+        std::none_of(units.bytes.begin(), units.bytes.end(), [](char c) { return c & 0x80; });
+    return ascii ? std::vector<bool>{false, true} : std::vector<bool>{false};
+}
+
+// A changed line of a TAB table: its record's number, its units in the file (from its start to
+// after its line end) and the line the update means.
+struct ChangedLine
+{
+    std::size_t record;
+    std::size_t begin = 0, end = 0, next = 0; // its start, its line end's, the next line's
+    std::u16string expected;
+};
+
+// Whether the spliced TAB table reads as the old one with only the changed lines as meant. The
+// reader decodes TAB text unit by unit and splits its lines at their ends, which no splice
+// holds: when the new bytes are decoded with the same coding, the lines not touched read as
+// before, and each changed line, decoded alone, is its whole reading.
+bool ChangedLinesReadBack(const Units& u, const std::vector<ChangedLine>& changed,
+                          const std::vector<Splice>& splices, const SplicedBytes& spliced,
+                          const DorvelTable::TableDecoder& oldDecoder)
+{
+    const std::string first = spliced.First(4096);
+    const DorvelTable::TableDecoder decoder(first, spliced.size);
+    if (decoder.GetCoding() != oldDecoder.GetCoding() ||
+        decoder.MarkLength() != oldDecoder.MarkLength())
+        return false;
+    for (std::size_t i = 0; i < changed.size(); ++i)
+    {
+        const ChangedLine& line = changed[i];
+        std::string window(u.bytes.substr(u.ByteOffset(line.begin), u.ByteOffset(splices[i].begin) -
+                                                                        u.ByteOffset(line.begin)));
+        window += spliced.encoded[i];
+        window.append(u.bytes.substr(u.ByteOffset(splices[i].end),
+                                     u.ByteOffset(line.next) - u.ByteOffset(splices[i].end)));
+        DorvelTable::TableDecoder lineDecoder(first, spliced.size);
+        DorvelTable::UnitBuffer read;
+        std::vector<uint32_t> starts;
+        lineDecoder.Feed(reinterpret_cast<const uint8_t*>(window.data()), window.size(), true, read,
+                         starts);
+        if (std::u16string_view(read.Data(), read.Size()) !=
+            (line.next > line.end ? line.expected + u'\r' : line.expected))
+            return false;
+    }
+    return true;
+}
+
+KXCOWriteResult Saved(const PMString& path, const std::vector<std::string_view>& pieces)
+{
+    IDFile file;
+    FileUtils::PMStringToIDFile(path, file);
+    PMString reason;
+    if (StreamUtil::WriteWholeFileInPieces(file, pieces, &reason) != kSuccess)
+        return {kKXCOWriteRefused,
+                Refusal(path, ("it could not be saved: " + reason.GetUTF8String()).c_str()),
+                PMString("Cant Save") + path};
+    return {};
+}
+
+KXCOWriteResult NoRecord(const PMString& keyValue)
+{
+    return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
+}
+
+KXCOWriteResult NoField(int keyIndex, const PMString& keyField, const PMString& field)
+{
+    return {keyIndex < 0 ? kKXCOWriteRefused : kKXCONoSuchField,
+            PMString("The file base has no field ") + (keyIndex < 0 ? keyField : field)};
+}
+
+const char* const kWouldNotReadBack =
+    "the new value or the file's text would not read back as it is";
+
+// The update of a TAB table, whose text the reader takes line by line without converting it:
+// the file is decoded a block at a time to find the key's lines, and only the changed lines are
+// decoded again to check the result.
+KXCOWriteResult UpdateTabField(const Units& units, const DorvelTable::TableDecoder& decoder,
+                               const std::u16string& newValue, const PMString& field,
+                               const PMString& keyField, const PMString& keyValue,
+                               const PMString& path)
+{
+    const std::u16string_view key = keyValue.GetUTF16String();
+    const bool noKey = DorvelTable::IsNoKey(key);
+    int k = -1, f = -1;
+    std::vector<ChangedLine> changed;
+    ForEachDecodedLine(
+        units.bytes,
+        [&](std::size_t number, std::u16string_view line)
+        {
+            if (number == 0)
+            {
+                k = RealFieldIndex(line, u'\t', keyField.GetUTF16String());
+                f = RealFieldIndex(line, u'\t', field.GetUTF16String());
+                return k >= 0 && f >= 0 && !noKey;
+            }
+            if (DorvelTable::TableField(line, k) == key)
+                changed.push_back({number, 0, 0, 0, ExpectedLine(line, f, newValue)});
+            return true;
+        });
+    if (k < 0 || f < 0)
+        return NoField(k, keyField, field);
+    if (changed.empty())
+        return NoRecord(keyValue);
+    if (IsReadOnly(path))
+        return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
+
+    const DelimitedScanner scanner(units, u'\t');
+    std::vector<FieldSpan> spans;
+    std::vector<Splice> splices;
+    for (ChangedLine& line : changed)
+    {
+        std::size_t recordEnd = 0;
+        if (!scanner.Find(line.record, spans, recordEnd))
+            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
+        line.begin = spans.front().begin;
+        line.end = recordEnd;
+        line.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
+        if (spans.size() >= std::size_t(f))
+            splices.push_back(
+                {spans[std::size_t(f) - 1].begin, spans[std::size_t(f) - 1].end, newValue});
+        else
+            splices.push_back({recordEnd, recordEnd,
+                               std::u16string(std::size_t(f) - spans.size(), u'\t') + newValue});
+    }
+    SplicedBytes spliced;
+    for (const bool utf8 : EightBitChoices(units))
+        if (spliced.Make(units, splices, utf8) &&
+            ChangedLinesReadBack(units, changed, splices, spliced, decoder))
+            return Saved(path, spliced.pieces);
+    return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
+}
+
 KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
                             const PMString& keyField, const PMString& keyValue,
                             const PMString& path)
@@ -485,7 +714,7 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
         break;
     case DorvelTable::ReadStatus::Missing:
     case DorvelTable::ReadStatus::TooShort:
-        return {kKXCONotReached, PMString("The file base has no record ") + keyValue};
+        return NoRecord(keyValue);
     case DorvelTable::ReadStatus::Refused:
     case DorvelTable::ReadStatus::Unreadable:
         return {kKXCONotReached, reason};
@@ -497,6 +726,19 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
         return {kKXCOWriteRefused,
                 Refusal(path, "it holds a NUL character, where its text ends for the reader")};
     }
+    // The first line tells the form, as the reader sees it.
+    std::size_t firstLineEnd = 0;
+    while (firstLineEnd < units.Size() && units.LineEnd(firstLineEnd) == 0)
+        ++firstLineEnd;
+    const bool xml = units.Find(u"<?xml", 0, firstLineEnd) != std::u16string_view::npos;
+    std::u16string firstLine;
+    for (std::size_t i = 0; i < firstLineEnd; ++i)
+        firstLine += units[i];
+    const char16_t delimiter = DorvelTable::TableDelimiter(firstLine);
+    const std::u16string newValue = KXCOText::EscapeValue(value.GetUTF16String(), true, true);
+    if (!xml && delimiter == u'\t')
+        return UpdateTabField(units, decoder, newValue, field, keyField, keyValue, path);
+
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
@@ -506,8 +748,7 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
     const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
     if (k < 0 || f < 0)
-        return {k < 0 ? kKXCOWriteRefused : kKXCONoSuchField,
-                PMString("The file base has no field ") + (k < 0 ? keyField : field)};
+        return NoField(k, keyField, field);
     // The records with the key, by their number as the scanners count them (blank lines, which
     // the table does not number, included); a key of spaces names no record.
     RecordsOfLines lines;
@@ -527,22 +768,11 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
             }
     }
     if (lines.empty())
-        return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
+        return NoRecord(keyValue);
 
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
-    // The first line tells the form, as the reader sees it.
-    std::size_t firstLineEnd = 0;
-    while (firstLineEnd < units.Size() && units.LineEnd(firstLineEnd) == 0)
-        ++firstLineEnd;
-    const bool xml = units.Find(u"<?xml", 0, firstLineEnd) != std::u16string_view::npos;
-    std::u16string firstLine;
-    for (std::size_t i = 0; i < firstLineEnd; ++i)
-        firstLine += units[i];
-    const char16_t delimiter = DorvelTable::TableDelimiter(firstLine);
-
-    const std::u16string newValue = KXCOText::EscapeValue(value.GetUTF16String(), true, true);
     std::vector<Splice> splices;
     const DelimitedScanner scanner(units, delimiter);
     std::optional<XMLRowScanner> xmlScanner;
@@ -581,46 +811,39 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
         }
         splices.push_back(std::move(splice));
     }
+    xmlScanner.reset();
 
     // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
     for (std::size_t i : commented)
         lines.erase(i);
     if (lines.empty())
-        return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
+        return NoRecord(keyValue);
 
-    // The update must read back as the old table with only the new values.
-    const std::u16string expected = ExpectedText(table, lines, f, newValue);
-    table.Release();
-    // 8-bit text stays Windows-1252 text, or UTF-8 text; text of only ASCII may become either.
-    std::vector<bool> utf8Choices{true};
-    if (units.coding == Coding::EightBit && DorvelFileBytes::DetectEncoding(bytes) != PMString("UTF-8"))
-    {
-        const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-        utf8Choices = ascii ? std::vector<bool>{false, true} : std::vector<bool>{false};
-    }
+    // The update must read back as the old table with only the new values, and well-formed XML
+    // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
+    // are let go before the last check reads the new ones.
+    SplicedBytes spliced;
     std::string updated;
-    bool exact = false;
-    for (std::size_t c = 0; c < utf8Choices.size() && !exact; ++c)
+    bool exact = false, breaksXML = false;
+    const std::vector<bool> choices = EightBitChoices(units);
+    for (std::size_t c = 0; c < choices.size() && !exact; ++c)
     {
-        if (!Spliced(units, splices, utf8Choices[c], updated))
+        if (!spliced.Make(units, splices, choices[c]))
             continue;
+        updated = spliced.Whole();
+        breaksXML = xml && !ParsesAsXML(updated) && ParsesAsXML(bytes);
+        if (c + 1 == choices.size())
+            std::string().swap(bytes);
         DorvelTable::TableText check;
         check.Decode(updated);
-        exact = check.Text() == expected;
+        exact = ReadsBackAs(check.Text(), table, lines, f, newValue);
     }
+    table.Release();
     if (!exact)
-        return {kKXCOValueRefused, Refusal(path, "the new value or the file's text would not read "
-                                                 "back as it is")};
-    // Well-formed XML stays well-formed.
-    if (xml && ParsesAsXML(bytes) && !ParsesAsXML(updated))
+        return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
+    if (breaksXML)
         return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
-    IDFile file;
-    FileUtils::PMStringToIDFile(path, file);
-    if (StreamUtil::WriteWholeFile(file, updated, &reason) != kSuccess)
-        return {kKXCOWriteRefused,
-                Refusal(path, ("it could not be saved: " + reason.GetUTF8String()).c_str()),
-                PMString("Cant Save") + path};
-    return {};
+    return Saved(path, {updated});
 }
 
 } // namespace

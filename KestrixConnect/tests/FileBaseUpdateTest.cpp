@@ -2,6 +2,7 @@
 // stays as it was, or the update is refused with its reason and the file is untouched.
 #include "ConnectorFixture.h"
 
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace kxco::test;
@@ -138,6 +139,15 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
          "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>2</ID><Name>Pen</Name></ROW>\n"
          "<!-- <ROW><ID>1</ID><Name>Old</Name></ROW> -->\n</ROWS>\n",
          "1", "Name", "Mug", "", "has no record 1"},
+        // A character XML does not allow, even as a reference: the reader takes it, libxml2 not.
+        {"xml-control-character",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name>Pen</Name></ROW></ROWS>\n", "1",
+         "Name", "a\x01z", "", "its XML would no longer be well-formed"},
+        // A file that was no well-formed XML before is not held to it.
+        {"xml-not-well-formed-before",
+         "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name>Pen</Name></ROW>\n", "1", "Name",
+         "a\x01z", "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>1</ID><Name>a\x01z</Name></ROW>\n",
+         nullptr},
         // The field only in a comment of the record: the reader would still read the comment.
         {"xml-field-in-comment",
          "<?xml version=\"1.0\"?>\n<ROWS><ROW><ID>2</ID><Name>y</Name></ROW>"
@@ -163,6 +173,87 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
             EXPECT_TRUE(Alerts().empty()) << c.name << ": " << Alerts()[0];
         }
     }
+}
+
+// A table of more than a megabyte, which the update reads a block at a time: the record across
+// the first block's end and the last one (without a line end) change, in each encoding and
+// form of line end; every other byte stays.
+TEST_F(FileBaseUpdate, LargeTableKeepsItsEncodingAndLineEnds)
+{
+    struct Form
+    {
+        const char* name;
+        std::string mark;
+        const char* lineEnd;
+        bool utf8; // else Windows-1252 (8-bit) or UTF-16
+        bool utf16, bigEndian;
+    };
+    const Form forms[] = {
+        {"ansi-crlf", "", "\r\n", false, false, false},
+        {"utf8-mark-lf", "\xEF\xBB\xBF", "\n", true, false, false},
+        {"utf16le-crlf", "\xFF\xFE", "\r\n", false, true, false},
+        {"utf16be-cr", "\xFE\xFF", "\r", false, true, true},
+    };
+    for (const Form& form : forms)
+    {
+        // UTF-16 units of a text of Latin-1 characters, or its 8-bit or UTF-8 bytes.
+        const auto encode = [&](std::string_view latin1)
+        {
+            std::string bytes;
+            bytes.reserve(2 * latin1.size());
+            for (const char c : latin1)
+            {
+                const auto unit = static_cast<unsigned char>(c);
+                if (form.utf16)
+                {
+                    bytes.push_back(form.bigEndian ? '\0' : c);
+                    bytes.push_back(form.bigEndian ? c : '\0');
+                }
+                else if (form.utf8 && unit >= 0x80)
+                {
+                    bytes.push_back(char(0xC0 | unit >> 6));
+                    bytes.push_back(char(0x80 | (unit & 0x3F)));
+                }
+                else
+                    bytes.push_back(c);
+            }
+            return bytes;
+        };
+        std::vector<std::string> rows{"ID\tName\tNote"};
+        // Bytes of a text: each unit 2 in UTF-16, "\xE9" 2 in UTF-8, else 1.
+        const auto sizeOf = [&](const std::string& row)
+        {
+            const std::size_t units = row.size() + std::strlen(form.lineEnd);
+            return form.utf16 ? 2 * units : form.utf8 ? units + 1 : units;
+        };
+        std::size_t size = form.mark.size() + sizeOf(rows.back()) - (form.utf8 ? 1 : 0), across = 0;
+        for (int id = 1; size < (std::size_t(1) << 20) + 40000; ++id)
+        {
+            rows.push_back(std::to_string(id) + "\tCaf\xE9 " + std::to_string(id) + "\tn");
+            size += sizeOf(rows.back());
+            if (across == 0 && size > (std::size_t(1) << 20))
+                across = rows.size() - 1;
+        }
+        const auto file = [&](std::size_t changed, std::size_t last)
+        {
+            std::string text;
+            for (std::size_t r = 0; r < rows.size(); ++r)
+            {
+                text += r == changed || r == last
+                            ? rows[r].substr(0, rows[r].find('\t')) + "\tTh\xE9\tn"
+                            : rows[r];
+                if (r + 1 < rows.size())
+                    text += form.lineEnd;
+            }
+            return form.mark + encode(text);
+        };
+        folder.Write(form.name, file(std::string::npos, std::string::npos));
+        EXPECT_EQ(Update(form.name, std::to_string(across), "Name", "Th\xC3\xA9"), 0) << form.name;
+        EXPECT_EQ(Update(form.name, std::to_string(rows.size() - 1), "Name", "Th\xC3\xA9"), 0)
+            << form.name;
+        EXPECT_TRUE(folder.Read(form.name) == file(across, rows.size() - 1)) << form.name;
+    }
+    EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(FileBaseUpdate, TwiceWithAndWithoutMarkKeepsEveryRecord)

@@ -74,6 +74,10 @@ ErrorCode ReadWholeFile(const IDFile& file, std::vector<uint8>& bytes, PMString*
 // Replaces the file by bytes atomically: a temporary file in the same folder, then a rename.
 // On failure the old file is left as it was and kFailure is returned.
 ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* reason = nullptr);
+// The same, the new content given as pieces written one after the other (a large file changed in
+// a few places is written without a copy of it whole).
+ErrorCode WriteWholeFileInPieces(const IDFile& file, const std::vector<std::string_view>& pieces,
+                                 PMString* reason = nullptr);
 // Replaces several files as one (a job's files in a shared folder): each new content is written
 // to a temporary file beside its file, and only when all are written are they renamed into
 // place. When a write fails (a full disk) every file is left as it was and kFailure is returned.

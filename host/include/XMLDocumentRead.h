@@ -280,8 +280,10 @@ inline Document ReadDocument(std::string_view bytes, std::string& error,
 }
 
 // Whether `bytes` hold a well-formed document by the rule, read as ReadDocument reads it but
-// without building a tree: memory stays bounded by the depth of its elements and the names it
-// uses, whatever its size. false with `error` as ReadDocument gives it.
+// without building a tree and without a copy of the bytes: libxml2's push parser takes them a
+// block at a time, so that memory stays bounded by the depth of the elements and the names they
+// use, whatever the size. false with `error` in ReadDocument's words; the error named is the
+// first one libxml2 met (the check reads no further), where ReadDocument names the last.
 inline bool IsWellFormed(std::string_view bytes, std::string& error)
 {
     if (const std::string problem = RuleProblemInBytes(bytes, RuleLimits{}); !problem.empty())
@@ -289,9 +291,21 @@ inline bool IsWellFormed(std::string_view bytes, std::string& error)
         error = problem;
         return false;
     }
-    detail::Parser parser = detail::MemoryParser(bytes, error);
-    if (parser == nullptr)
+    // The first bytes tell libxml2 the encoding; the rest follows in blocks.
+    constexpr std::size_t kFirstBytes = 4, kBlockBytes = std::size_t(1) << 16;
+    const std::size_t first = std::min(bytes.size(), kFirstBytes);
+    xmlResetLastError();
+    detail::Parser parser(
+        xmlCreatePushParserCtxt(nullptr, nullptr, bytes.data(), int(first), nullptr));
+    if (parser == nullptr || parser->sax == nullptr)
+    {
+        error = "cannot be read: the XML parser could not be made";
         return false;
+    }
+    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
+    parser->sax->serror = detail::NoteError;
+    parser->vctxt.error = nullptr;
+    parser->vctxt.warning = nullptr;
     // The parser checks what it reads; none of its callbacks keeps anything.
     xmlSAXHandler& sax = *parser->sax;
     sax.internalSubset = nullptr;
@@ -316,7 +330,13 @@ inline bool IsWellFormed(std::string_view bytes, std::string& error)
     detail::ParseReport report;
     {
         const detail::RunningReport running(report);
-        xmlParseDocument(parser.get());
+        std::size_t at = first;
+        do
+        {
+            const std::size_t n = std::min(kBlockBytes, bytes.size() - at);
+            xmlParseChunk(parser.get(), bytes.data() + at, int(n), at + n == bytes.size());
+            at += n;
+        } while (at < bytes.size() && parser->instate != XML_PARSER_EOF);
     }
     return detail::ParsedWell(parser->wellFormed != 0, report, error);
 }

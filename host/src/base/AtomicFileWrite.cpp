@@ -1,5 +1,6 @@
 #include "base/AtomicFileWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -190,8 +191,8 @@ struct PreparedReplacement
     std::string temporary; // its name in the folder; empty once committed or discarded
 };
 
-bool PrepareReplacement(const std::string& path, std::string_view bytes, PreparedReplacement& prepared,
-                        std::string& reason)
+bool PrepareReplacement(const std::string& path, const std::vector<std::string_view>& pieces,
+                        PreparedReplacement& prepared, std::string& reason)
 {
     prepared = PreparedReplacement{};
     if (path.empty() || path.back() == '/') {
@@ -239,7 +240,9 @@ bool PrepareReplacement(const std::string& path, std::string_view bytes, Prepare
     const mode_t mode = exists ? (existing.st_mode & 07777) : mode_t(0666 & ~CurrentUmask());
     if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
         (void)!::fchown(fd, existing.st_uid, existing.st_gid); // only where the process may
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && (deferred || ::fsync(fd) == 0);
+    bool ok = std::all_of(pieces.begin(), pieces.end(),
+                          [&](std::string_view bytes) { return WriteAll(fd, bytes); }) &&
+              ::fchmod(fd, mode) == 0 && (deferred || ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -287,8 +290,15 @@ void DiscardReplacement(PreparedReplacement& prepared)
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason)
 {
+    return ReplaceFileAtomically(path, std::vector<std::string_view>{bytes}, reason);
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                           std::string& reason)
+{
     PreparedReplacement prepared;
-    return PrepareReplacement(path, bytes, prepared, reason) && CommitReplacement(prepared, reason);
+    return PrepareReplacement(path, pieces, prepared, reason) &&
+           CommitReplacement(prepared, reason);
 }
 
 bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string_view>>& files,
@@ -296,7 +306,7 @@ bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string
 {
     std::vector<PreparedReplacement> prepared(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!PrepareReplacement(files[i].first, files[i].second, prepared[i], reason)) {
+        if (!PrepareReplacement(files[i].first, {files[i].second}, prepared[i], reason)) {
             for (std::size_t j = 0; j < i; ++j)
                 DiscardReplacement(prepared[j]);
             return false;

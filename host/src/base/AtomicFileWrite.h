@@ -22,6 +22,10 @@ namespace kx {
 // - Temporaries of the same file left by processes that no longer run (killed during a save)
 //   are removed first.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& reason);
+// The same with the new content given as pieces written one after the other (a large file
+// changed in a few places, without a copy of it whole).
+bool ReplaceFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
+                           std::string& reason);
 
 // Replaces several files as one: every new content is first written to its temporary file
 // (as above); only when all are written are they renamed into place, one after the other. A

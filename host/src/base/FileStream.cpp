@@ -212,6 +212,18 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
     return kSuccess;
 }
 
+ErrorCode WriteWholeFileInPieces(const IDFile& file, const std::vector<std::string_view>& pieces,
+                                 PMString* reason)
+{
+    std::string why;
+    if (!kx::ReplaceFileAtomically(file.GetUTF8Path(), pieces, why))
+    {
+        setReason(reason, why);
+        return kFailure;
+    }
+    return kSuccess;
+}
+
 ErrorCode WriteWholeFiles(const std::vector<std::pair<IDFile, std::string_view>>& files, PMString* reason)
 {
     std::vector<std::pair<std::string, std::string_view>> paths;

@@ -86,4 +86,40 @@ TEST(XMLDocumentRead, ATextLongerThanTheReaderTakesIsRefusedWithTheLimit)
     }
 }
 
+// The check without a tree reads a document of many blocks as ReadDocument reads it whole: the
+// same verdict, an error far after the first block included (named by the first error, where
+// the check stops); a declared encoding is ignored there too, and the XML rule holds.
+TEST(XMLDocumentRead, TheCheckWithoutATreeAgreesWithTheReader)
+{
+    const std::string rows = Repeated("<row><id>1</id><name>Caf\xC3\xA9</name></row>\n", 8000);
+    const std::string head = "<?xml version=\"1.0\"?>\n<rows>\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string error; // empty: well-formed
+    } cases[] = {
+        {"many blocks", head + rows + "</rows>\n", ""},
+        {"an element not closed far on", head + rows + "<row><id>2</row>\n" + rows + "</rows>\n",
+         "is not well-formed XML (line 8003: Opening and ending tag mismatch: id line 8003 and "
+         "row)"},
+        {"cut short", head + rows, "is not well-formed XML (line 8002: "},
+        {"a character XML does not allow", head + rows + "<row>a\x01z</row></rows>\n",
+         "is not well-formed XML (line 8003: "},
+        {"an entity declared",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE rows [<!ENTITY a \"x\">]>\n<rows/>",
+         "declares the entity \"a\" (line 2)"},
+        {"UTF-7 declared", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<rows>a+ADw-b</rows>\n",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string checked, read;
+        EXPECT_EQ(kx::xml::IsWellFormed(c.text, checked), c.error.empty()) << checked;
+        EXPECT_EQ(kx::xml::ReadDocument(c.text, read) != nullptr, c.error.empty()) << read;
+        EXPECT_TRUE(checked.starts_with(c.error)) << checked;
+    }
+}
+
 } // namespace
