@@ -252,4 +252,21 @@ inline void ChangeProduct(const std::string& fileBase, const std::string& key,
     WriteFileBase(fileBase, rows);
 }
 
+// The value of field (counted from 0) of the record of key in the file base's text replaced.
+inline std::string WithValue(std::string text, const std::string& key, std::size_t field,
+                             const std::string& value)
+{
+    const std::size_t line = text.find("\n" + key + "\t");
+    if (line == std::string::npos)
+    {
+        ADD_FAILURE() << "no record " << key;
+        return text;
+    }
+    std::size_t start = line + 1;
+    for (std::size_t n = 0; n < field; ++n)
+        start = text.find('\t', start) + 1;
+    const std::size_t end = text.find_first_of("\t\n", start);
+    return text.replace(start, end - start, value);
+}
+
 } // namespace catalogue::test

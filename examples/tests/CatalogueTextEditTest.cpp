@@ -22,18 +22,7 @@ std::string Sample()
 // The sample's file base with the value of one record's field replaced.
 std::string SampleWith(const std::string& key, std::size_t field, const std::string& value)
 {
-    std::string text = Sample();
-    const std::size_t line = text.find("\n" + key + "\t");
-    if (line == std::string::npos)
-    {
-        ADD_FAILURE() << "no record " << key;
-        return text;
-    }
-    std::size_t start = line + 1;
-    for (std::size_t n = 0; n < field; ++n)
-        start = text.find('\t', start) + 1;
-    const std::size_t end = text.find_first_of("\t\n", start);
-    return text.replace(start, end - start, value);
+    return WithValue(Sample(), key, field, value);
 }
 
 // The demo's catalogue built once; each edit starts from the built document and the sample's

@@ -87,23 +87,6 @@ TEST(CatalogueWriteBack, DialogAndPlacedEditsSurviveTheRefreshAndAreWrittenBack)
         << said;
 }
 
-// The value of field (counted from 0) of the record of key in the file base's text replaced.
-std::string WithValue(std::string text, const std::string& key, std::size_t field,
-                      const std::string& value)
-{
-    const std::size_t line = text.find("\n" + key + "\t");
-    if (line == std::string::npos)
-    {
-        ADD_FAILURE() << "no record " << key;
-        return text;
-    }
-    std::size_t start = line + 1;
-    for (std::size_t n = 0; n < field; ++n)
-        start = text.find('\t', start) + 1;
-    const std::size_t end = text.find_first_of("\t\n", start);
-    return text.replace(start, end - start, value);
-}
-
 // A value edited as a user edits it (typed, a barcode made through the dialog, a picture
 // placed) and written back is what a merge of its record now gives: the refresh after the
 // write-back makes no undo step and leaves the saved document unmodified, as it does after a
