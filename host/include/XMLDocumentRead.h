@@ -183,6 +183,17 @@ inline void WatchEveryCallback(xmlSAXHandler& sax)
 
 using Parser = std::unique_ptr<xmlParserCtxt, ParserDeleter>;
 
+// The suite's options on a parser that has its SAX handler, every error to the running report.
+inline void UseReadOptions(xmlParserCtxt& parser)
+{
+    xmlCtxtUseOptions(&parser, kReadOptions);
+    // Every error to the running report, none printed (XML_PARSE_NOERROR leaves libxml2's channel
+    // for validity errors, which it also reports a text past its limit on).
+    parser.sax->serror = NoteError;
+    parser.vctxt.error = nullptr;
+    parser.vctxt.warning = nullptr;
+}
+
 // A parser of bytes with the suite's options, as xmlReadMemory makes one; nil with `error` when
 // bytes are too many for libxml2 or the parser cannot be made. The last error is forgotten.
 inline Parser MemoryParser(std::string_view bytes, std::string& error)
@@ -199,12 +210,7 @@ inline Parser MemoryParser(std::string_view bytes, std::string& error)
         error = "cannot be read: the XML parser could not be made";
         return nullptr;
     }
-    xmlCtxtUseOptions(parser.get(), kReadOptions);
-    // Every error to the running report, none printed (XML_PARSE_NOERROR leaves libxml2's channel
-    // for validity errors, which it also reports a text past its limit on).
-    parser->sax->serror = NoteError;
-    parser->vctxt.error = nullptr;
-    parser->vctxt.warning = nullptr;
+    UseReadOptions(*parser);
     return parser;
 }
 
@@ -302,10 +308,7 @@ inline bool IsWellFormed(std::string_view bytes, std::string& error)
         error = "cannot be read: the XML parser could not be made";
         return false;
     }
-    xmlCtxtUseOptions(parser.get(), detail::kReadOptions);
-    parser->sax->serror = detail::NoteError;
-    parser->vctxt.error = nullptr;
-    parser->vctxt.warning = nullptr;
+    detail::UseReadOptions(*parser);
     // The parser checks what it reads; none of its callbacks keeps anything.
     xmlSAXHandler& sax = *parser->sax;
     sax.internalSubset = nullptr;
