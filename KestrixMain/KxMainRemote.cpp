@@ -192,6 +192,8 @@ public:
                 return 0;
             // Read before the update, which may replace items (a barcode drawn again).
             report = kxmain::CheckUpdate(document, items, fileBaseChosen, fileBase);
+            if (report.cancelled)
+                return 0;
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
         }
         kxmain::TellUpdateReport(report);

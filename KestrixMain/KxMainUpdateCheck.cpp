@@ -4,6 +4,7 @@
 #include "CreateObject.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
+#include "ErrorUtils.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXCORecordSession.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,21 +30,47 @@ namespace kxmain
 namespace
 {
 
+// Runs read and answers whether it was cancelled in its word styling, by the person or the
+// script's limit (KXCOStyledRecords.h sets the host's error code then); the code is left as it
+// was, so that the cancel does not fail the commands after it.
+template <class Read> bool ReadCancelled(Read&& read)
+{
+    const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    read();
+    const bool cancelled = ErrorUtils::PMGetGlobalErrorCode() == kCancel;
+    ErrorUtils::PMSetGlobalErrorCode(before);
+    return cancelled;
+}
+
+UpdateReport CancelledReport()
+{
+    UpdateReport report;
+    report.cancelled = true;
+    return report;
+}
+
 struct ItemsOfBase
 {
     std::vector<UID> all;
     std::vector<UID> withoutKey;
-    std::vector<PMString> keys;                          // each once, as first met
+    std::vector<PMString> keys; // each once, as first met
     std::map<std::u16string, std::vector<UID>> itemsOfKey;
 };
 
 // The keys of base whose record the data no longer holds, with their items.
-void RecordsGone(IKXCORecordSession& session, const PMString& settings, const ItemsOfBase& base,
+// False when the read was cancelled.
+bool RecordsGone(IKXCORecordSession& session, const PMString& settings, const ItemsOfBase& base,
                  std::vector<std::string>& keys, std::vector<UID>& items)
 {
     std::vector<WideString> answers;
-    session.GetSpecificRecords(settings, base.keys,
-                               ReadWordStyling(myGetLine(settings, ';', 13)), answers);
+    if (ReadCancelled(
+            [&]
+            {
+                session.GetSpecificRecords(settings, base.keys,
+                                           ReadWordStyling(myGetLine(settings, ';', 13)), answers);
+            }))
+        return false;
     for (std::size_t k = 0; k < base.keys.size() && k < answers.size(); ++k)
     {
         if (!answers[k].empty())
@@ -52,14 +80,21 @@ void RecordsGone(IKXCORecordSession& session, const PMString& settings, const It
             base.itemsOfKey.at(std::u16string(base.keys[k].GetUTF16String()));
         items.insert(items.end(), ofKey.begin(), ofKey.end());
     }
+    return true;
 }
 
 // The keys of the records a build would place from the data of settings that none of the
-// base's items holds, in the data's order.
-std::vector<std::string> RecordsWithoutCard(const PMString& settings, const ItemsOfBase& base)
+// base's items holds, in the data's order; nullopt when the read was cancelled.
+std::optional<std::vector<std::string>> RecordsWithoutCard(const PMString& settings,
+                                                           const ItemsOfBase& base)
 {
     WideString data, header;
-    GetData(data, header, PMString(), settings, ReadWordStyling(myGetLine(settings, ';', 13)));
+    if (ReadCancelled(
+            [&] {
+                GetData(data, header, PMString(), settings,
+                        ReadWordStyling(myGetLine(settings, ';', 13)));
+            }))
+        return std::nullopt;
     LeaveOutNonRecords(data, header, settings);
     const int32 keyColumn = KeyColumn(header, settings);
     std::vector<std::string> keys;
@@ -171,7 +206,12 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
         const PMString settings{WideString(text)};
         const ItemsOfBase& base = bases[text];
         WideString header;
-        connector->GetColumnList(settings, ReadWordStyling(myGetLine(settings, ';', 13)), header);
+        if (ReadCancelled(
+                [&] {
+                    connector->GetColumnList(settings,
+                                             ReadWordStyling(myGetLine(settings, ';', 13)), header);
+                }))
+            return CancelledReport();
         if (const PMString problem = KeyFieldRefusal(header, settings); !problem.empty())
             lines.push_back(onPages(base.all) + ": " + problem.GetUTF8String());
         else
@@ -183,18 +223,22 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
                                 (base.withoutKey.size() == 1 ? "it" : "them"));
             std::vector<std::string> goneKeys;
             std::vector<UID> goneItems;
-            if (session != nullptr && !header.empty())
-                RecordsGone(*session, settings, base, goneKeys, goneItems);
+            if (session != nullptr && !header.empty() &&
+                !RecordsGone(*session, settings, base, goneKeys, goneItems))
+                return CancelledReport();
             if (!goneKeys.empty())
                 lines.push_back(onPages(goneItems) + ": " +
                                 ProblemLine("record is no longer in the data",
                                             "records are no longer in the data", goneKeys));
             if (header.empty())
                 continue;
-            if (const std::vector<std::string> newKeys = RecordsWithoutCard(settings, base);
-                !newKeys.empty())
+            const std::optional<std::vector<std::string>> newKeys =
+                RecordsWithoutCard(settings, base);
+            if (!newKeys)
+                return CancelledReport();
+            if (!newKeys->empty())
                 report.withoutCard.push_back(
-                    ProblemLine("record without a card", "records without a card", newKeys));
+                    ProblemLine("record without a card", "records without a card", *newKeys));
         }
     }
     return report;

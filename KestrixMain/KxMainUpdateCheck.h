@@ -31,13 +31,17 @@ struct UpdateReport
     std::vector<std::string> unlinked;
     // One line per base: how many records of its data no item holds, and the first keys.
     std::vector<std::string> withoutCard;
+    // The person (or the script's limit) cancelled a read of the data in its word styling: the
+    // update does not go on.
+    bool cancelled = false;
 };
 
 // What the update will tell of items (the linked items it goes over, groups replaced by their
 // members), their settings with each file base replaced by fileBase when fileBaseChosen, as the
 // update takes them (the records asked in one record session, the data of each base read as a
 // build reads it). Empty when every item can be linked and every record has a card, or a base
-// cannot be read at all (which the base check tells).
+// cannot be read at all (which the base check tells); cancelled, and nothing else, when a read
+// of the data was cancelled.
 UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBaseChosen,
                          const PMString& fileBase);
 // Tells the report: one alert (each part's head and its lines after a CR) and standard error,

@@ -4,6 +4,8 @@
 
 #include "objectmodel/BuildPlugInsWithout.h"
 
+#include "ErrorUtils.h"
+
 using namespace kxmain::test;
 
 namespace
@@ -45,6 +47,7 @@ protected:
         s[7] = "Code";
         s[10] = "File";
         s[12] = folder.Text("base.txt");
+        s[13] = folder.Text("styling.txt");
         s[17] = folder.Text("designs") + "/";
         return s.Text();
     }
@@ -54,6 +57,7 @@ protected:
         kx::Host host{kx::HostOptions{BuildPlugInFolders(), folder.Path("user")}};
         std::filesystem::create_directories(folder.Path("designs"));
         folder.Write("base.txt", "Code\tName\rR1\tOld\r");
+        folder.Write("styling.txt", "no such text\tx\r");
         UIDRef source;
         ASSERT_EQ(Utils<IDocumentCommands>()->New(source, 1), kSuccess);
         InterfacePtr<ISpreadList> spreads(source, UseDefaultIID());
@@ -98,6 +102,44 @@ TEST_F(KxMainUpdateTest, WithoutTheLinkedRecordPlugInTheUpdateChangesNothing)
     InterfacePtr<IDocument> doc(document, UseDefaultIID());
     const std::vector<uint8> before = Image(document);
     EXPECT_EQ(Main()->UpdateCatalog(doc, "", "", false, ""), 0);
+    EXPECT_EQ(StoryOfFirstItem(document), "Old");
+    EXPECT_EQ(Image(document), before);
+}
+
+// The update reads the data to name the records without a card; a person who cancels that read
+// in its word styling cancels the update: nothing changes, and the cancel is not left behind
+// for the commands after it.
+TEST_F(KxMainUpdateTest, ACancelWhileTheDataIsReadEndsTheUpdate)
+{
+    const std::string path = folder.Text("built.indd");
+    BuildAndSave(path);
+    ASSERT_FALSE(HasFatalFailure());
+
+    kx::Host host{kx::HostOptions{BuildPlugInFolders(), folder.Path("user")}};
+    UIDRef document;
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(PMString(path.c_str()))),
+              kSuccess);
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    // Many records, each run through a long replacement table: seconds of word styling.
+    std::string base = "Code\tName\rR1\tNewer\r";
+    for (int i = 2; i <= 1000; ++i)
+        base += "R" + std::to_string(i) + "\tName " + std::to_string(i) + "\r";
+    folder.Write("base.txt", base);
+    std::string replacements;
+    for (int i = 0; i < 100000; ++i)
+        replacements += "no such text " + std::to_string(i) + "\tx\r";
+    folder.Write("styling.txt", replacements);
+    std::vector<std::string> bars;
+    const kx::ScopedProgressResponder cancel(
+        [&bars](const kx::ProgressRecord& progress)
+        {
+            bars.push_back(progress.title);
+            return progress.title == "Reading the data with its word styling";
+        });
+    const std::vector<uint8> before = Image(document);
+    EXPECT_EQ(Main()->UpdateCatalog(doc, "", "", false, ""), 0);
+    EXPECT_EQ(bars, std::vector<std::string>{"Reading the data with its word styling"});
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
     EXPECT_EQ(StoryOfFirstItem(document), "Old");
     EXPECT_EQ(Image(document), before);
 }
