@@ -166,11 +166,6 @@ KXSQLWriteBackPass*& KXSQLWriteBackPass::Innermost()
 KXSQLWriteBackPass::KXSQLWriteBackPass() = default;
 KXSQLWriteBackPass::~KXSQLWriteBackPass() = default;
 
-void KXSQLWriteBackPass::SetItem(const UIDRef& item)
-{
-    SetItem(item, PMString(), PMString(), FirstRead());
-}
-
 void KXSQLWriteBackPass::SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
                                  FirstRead firstRead)
 {
