@@ -103,6 +103,7 @@ private:
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
         bool locked = false; // a lock was held past the wait: not waited for again
+        PMString lockedKey;  // the record whose wait ran out
         PMString lockedWhy;
         int32 written = 0;
         int32 notWritten = 0; // edits not written because of the source as a whole
