@@ -61,7 +61,7 @@ struct ItemLook
     PMReal strokeWeight = 0;
     PMString objectStyle{"None"};
     PMString recordData;
-    // What the linked-record plug-in's last merge gave the old item: with it the new barcode
+    // What the linked-record plug-in's last merge gave the old barcode: with it the new one
     // counts as the user's edit of that value (kept by the refresh, written back).
     std::optional<KXSQLMergedValue> merged;
 };
@@ -268,7 +268,10 @@ private:
             InterfacePtr<IKXSQLData> recordData(old, UseDefaultIID());
             if (recordData != nullptr)
                 look.recordData = recordData->Get();
-            if (InterfacePtr<IKXSQLMergedValue> merged(old, UseDefaultIID()); merged != nullptr)
+            // Only a barcode's: a picture frame's merged picture name is no barcode's digits, and
+            // the new barcode would write its digits into the picture's field.
+            if (InterfacePtr<IKXSQLMergedValue> merged(old, UseDefaultIID());
+                merged != nullptr && IsBarcode(remote, old))
                 look.merged = merged->Get();
             useGivenSize = 1;
         }

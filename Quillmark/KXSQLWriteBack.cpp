@@ -82,8 +82,7 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerge
 
 void UpdateBaseFromList(IDocument* document, UIDList items)
 {
-    if (items.IsEmpty())
-        return;
+    // Without items too: the closing alert says that nothing was edited.
     KXSQLWriteBackPass pass;
     Utils<IPageItemTypeUtils> types;
     // Its cancel also ends the pass when the script that started it must stop.

@@ -166,11 +166,6 @@ KXSQLWriteBackPass*& KXSQLWriteBackPass::Innermost()
 KXSQLWriteBackPass::KXSQLWriteBackPass() = default;
 KXSQLWriteBackPass::~KXSQLWriteBackPass() = default;
 
-void KXSQLWriteBackPass::SetItem(const UIDRef& item)
-{
-    SetItem(item, PMString(), PMString(), FirstRead());
-}
-
 void KXSQLWriteBackPass::SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
                                  FirstRead firstRead)
 {
@@ -321,7 +316,12 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         return notWrittenBySource();
     if (source.locked)
     {
-        Named(key, field, source.lockedWhy.GetUTF8String());
+        // Another record was not tried: it is not said to be locked.
+        Named(key, field,
+              key == source.lockedKey
+                  ? source.lockedWhy.GetUTF8String()
+                  : "not tried after the record " + Quoted(source.lockedKey) +
+                        " of the same base: " + source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     }
     WideString record, header;
@@ -334,6 +334,7 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
             // The source answers but not for this record: a lock held past the wait, or a
             // connection lost. Not waited for again in this pass; the check says why.
             source.locked = true;
+            source.lockedKey = key;
             PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
                                      : PMString();
             if (why.empty())
@@ -390,6 +391,7 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
     case kKXCORecordLocked:
         // A table locked for long would cost a wait per value: one is enough.
         source.locked = true;
+        source.lockedKey = key;
         source.lockedWhy =
             PMString("another user held the record locked longer than a write waits (" +
                      reason.GetUTF8String() + ")");

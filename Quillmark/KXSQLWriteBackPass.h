@@ -36,12 +36,12 @@ public:
     // The pass under way; nullptr outside one.
     static KXSQLWriteBackPass* Current() { return Innermost(); }
 
-    // The page item whose values are written now: a value not written is named with its page,
-    // and its outcome is kept for the item (KXSQLWriteBackOutcome).
-    void SetItem(const UIDRef& item);
-    // Called once with the record of the item's own settings and key as the pass first reads it
-    // for one of the item's edits, before the edit is judged (and so before the pass changes the
-    // item): the caller tells from it whether the item showed its record as last merged.
+    // The page item whose values are written now (its settings and key): a value not written is
+    // named with its page, and its outcome is kept for the item (KXSQLWriteBackOutcome).
+    // firstRead is called once with the record of the item's own settings and key as the pass
+    // first reads it for one of the item's edits, before the edit is judged (and so before the
+    // pass changes the item): the caller tells from it whether the item showed its record as
+    // last merged.
     using FirstRead = std::function<void(const WideString& header, const WideString& record)>;
     void SetItem(const UIDRef& item, const PMString& settings, const PMString& key,
                  FirstRead firstRead);
@@ -92,10 +92,6 @@ public:
     // True when every edit was written.
     bool Report();
 
-    // Counts of the pass so far.
-    int32 EditsWritten() const;
-    int32 EditsNotWritten() const;
-
 private:
     friend KXSQLInnermostScope<KXSQLWriteBackPass>;
     static KXSQLWriteBackPass*& Innermost();
@@ -107,6 +103,7 @@ private:
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
         bool locked = false; // a lock was held past the wait: not waited for again
+        PMString lockedKey;  // the record whose wait ran out
         PMString lockedWhy;
         int32 written = 0;
         int32 notWritten = 0; // edits not written because of the source as a whole
@@ -129,6 +126,8 @@ private:
                           const Judge& judge);
     void Named(const PMString& key, const PMString& field, const std::string& why);
     void Note(const PMString& field, const std::string& outcome);
+    int32 EditsWritten() const;
+    int32 EditsNotWritten() const;
     std::string SourceName(const Source& source) const;
 
     std::vector<Source> m_sources;

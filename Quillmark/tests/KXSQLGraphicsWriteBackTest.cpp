@@ -173,6 +173,15 @@ TEST_F(KXSQLGraphicsWriteBackTest, OnlyAnEditedValueIsWrittenAndOnlyIntoItsOwnFi
               std::vector<std::string>{"No linked value was edited: nothing was written back."});
 }
 
+// A document without a linked item has nothing to write, and says so as one whose items were
+// not edited does.
+TEST_F(KXSQLGraphicsWriteBackTest, ADocumentWithoutLinkedItemsSaysThereWasNothingToWrite)
+{
+    EXPECT_TRUE(WriteBack());
+    EXPECT_EQ(Alerts(),
+              std::vector<std::string>{"No linked value was edited: nothing was written back."});
+}
+
 // Another user changed the records after the catalogue was built: the catalogue, written back
 // without an edit, leaves their values; an edit over one of them is named and stays on the page.
 TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)

@@ -302,6 +302,11 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
                                               "back:"))
             << alerts.back();
         EXPECT_NE(alerts.back().find(c.told), std::string::npos) << alerts.back();
+        // The other record was not tried: it is not said to be locked.
+        EXPECT_NE(alerts.back().find("record \"W2\", field \"Name\": not tried after the record "
+                                     "\"W1\" of the same base: "),
+                  std::string::npos)
+            << alerts.back();
         document = NewDocument();
     }
 }

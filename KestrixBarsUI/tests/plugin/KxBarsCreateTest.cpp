@@ -3,10 +3,12 @@
 // and record link, refusals, no document and a missing engine.
 #include "BarsDialogHost.h"
 
+#include "DorvelLayoutHandlers.h"
 #include "DorvelStyleHandlers.h"
 #include "IDocument.h"
 #include "IGeometry.h"
 #include "IKXSQLData.h"
+#include "IKXSQLMergedValue.h"
 #include "IPageItems.h"
 #include "ITextFrameData.h"
 #include "ITextModel.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -297,6 +300,46 @@ TEST_F(KxBarsReplaceTest, AFrameIsReplacedOnlyByTheButtonWithItsLookAngleAndReco
     EXPECT_EQ(SavedBytes(), before);
     ASSERT_TRUE(Redo());
     EXPECT_EQ(SavedBytes(), after);
+}
+
+// What the linked-record plug-in's last merge gave the old item goes with a barcode's record link
+// (the new barcode is the user's edit of that value), never with a picture frame's: its picture
+// name is no barcode's digits, and the write-back would put the digits into its field.
+TEST_F(KxBarsReplaceTest, OnlyABarcodeHandsOnItsMergedValue)
+{
+    const KXSQLMergedValue merged{"4711", WideString("AB123"), WideString("/images/AB123.png")};
+    struct Case
+    {
+        const char* name;
+        bool barcode;
+    };
+    for (const Case c : {Case{"picture frame", false}, Case{"barcode", true}})
+    {
+        SCOPED_TRACE(c.name);
+        const UIDRef old = c.barcode ? MakeBarcode(std::string("EAN-13;") + kDefaultFields,
+                                                   "400638133393", PMRect(100, 300, 300, 380))
+                                     : MakeStyledFrame();
+        ASSERT_NE(old.GetDataBase(), nullptr);
+        InterfacePtr<IKXSQLData>(old, UseDefaultIID())->Set(kRecord);
+        InterfacePtr<IKXSQLMergedValue>(old, UseDefaultIID())->Set(merged);
+        Select({old});
+        WithDialog(
+            [&](IDialog& dialog)
+            {
+                ASSERT_TRUE(Choose(dialog, kKxBarsUISymbologyWidgetID, "EAN-13"));
+                ASSERT_TRUE(Type(dialog, kKxBarsUIDigitsWidgetID, "978020137962"));
+                ASSERT_TRUE(Click(dialog, kKxBarsUICreateButtonWidgetID));
+            });
+        const std::vector<UIDRef> items = PageItems();
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_NE(items[0], old);
+        EXPECT_EQ(
+            std::string(InterfacePtr<IKXSQLData>(items[0], UseDefaultIID())->Get().GrabCString()),
+            kRecord);
+        EXPECT_EQ(InterfacePtr<IKXSQLMergedValue>(items[0], UseDefaultIID())->Get(),
+                  c.barcode ? std::optional(merged) : std::nullopt);
+        ASSERT_EQ(DeletePageItems(UIDList(items[0])), kSuccess);
+    }
 }
 
 TEST_F(KxBarsReplaceTest, RefusedDigitsLeaveTheOldItemAndShowTheEnginesReasonOnce)
