@@ -6,6 +6,7 @@
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
 #include "FileBase.h"
+#include "FileBaseSearch.h"
 #include "FileUtils.h"
 #include "IScriptArgs.h"
 #include "IScriptRunner.h"
@@ -190,10 +191,10 @@ int32 fetchRecordLoopCustom(const PMString& scriptPath, WideString& answer,
     WideString header, data;
     GetCustomDataFromScript(scriptPath, header, data, search, PMString(), PMString());
     const WideString headerText(ReplaceChar(header.GetUTF16String(), kTab, kCR));
-    const WideString condition(search);
+    const LineCondition where(WideString(search), headerText); // read once for every line
     std::u16string text = answer.GetUTF16String();
     for (std::u16string_view line : RecordLines(data.GetUTF16String()))
-        if (SearchIncludedInLine(Wide(line), condition, headerText))
+        if (where.Matches(line))
         {
             text += line;
             text += kCR;
@@ -210,7 +211,7 @@ int32 fetchRecordGroupLoopCustom(const PMString& scriptPath, WideString& answer,
     GetCustomDataFromScript(scriptPath, header, data, query, groupField, groupContents);
     const int32 g = IsGrouping(groupField) ? FindIndexInHeader(header, groupField) : -1;
     const WideString headerText(ReplaceChar(header.GetUTF16String(), kTab, kCR));
-    const WideString condition(query);
+    const LineCondition where(WideString(query), headerText); // read once for every line
 
     std::u16string text = answer.GetUTF16String();
     std::u16string previous = kNoGroupYet;
@@ -219,7 +220,7 @@ int32 fetchRecordGroupLoopCustom(const PMString& scriptPath, WideString& answer,
     {
         std::u16string line(recordLine);
         line += kTab;
-        if (!query.empty() && !SearchIncludedInLine(WideString(line), condition, headerText))
+        if (!where.Matches(line))
             continue;
         if (g < 0)
         {

@@ -87,6 +87,8 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
             groupValue = row[std::size_t(groupColumn)];
     }
 
+    // Read once for the record and its group's rows.
+    KXCOStyledRecords styling(wordStyling, header);
     std::u16string block;
     if (IsGroupingField(groupField))
     {
@@ -98,7 +100,6 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
                     found;
         std::u16string_view style = kLineLight;
         int32 count = 0;
-        KXCOStyledRecords styling(wordStyling, header);
         for (const Row& row : groupRows.rows)
         {
             WideString rowText(RowText(row, kTab));
@@ -119,7 +120,9 @@ int32 SpecificRecordOn(Connection& connection, const std::string& tableName,
         block += GetNumberAsWideString(count).GetUTF16String();
     }
     WideString text(std::move(record));
-    HandleWordStyling(wordStyling, header, text);
+    styling.Apply(text);
+    if (styling.Stopped())
+        return 1;
     text.Append(WideString(std::move(block)));
     answer = std::move(text);
     return found ? 0 : 1;

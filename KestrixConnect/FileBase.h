@@ -59,12 +59,3 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
 KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
                                const PMString& keyField, const PMString& keyValue,
                                const PMString& path);
-
-// Splits "where field = 'value'" or "where field like 'value'" into its parts (appended to the
-// outputs); a condition of another form appends nothing (ReadFileCondition, FileBaseSearch.h).
-void FindFieldAndValueFromWhere(WideString& op, WideString& field, WideString& value,
-                                const WideString& condition);
-// Whether line (TAB-separated values) satisfies condition, case-insensitively (see
-// LineCondition in FileBaseSearch.h).
-bool SearchIncludedInLine(const WideString& line, const WideString& condition,
-                          const WideString& headerText);

@@ -287,20 +287,3 @@ bool LineCondition::Matches(std::u16string_view line) const
     }
     return false;
 }
-
-void FindFieldAndValueFromWhere(WideString& op, WideString& field, WideString& value,
-                                const WideString& condition)
-{
-    const FileCondition read = ReadFileCondition(condition.GetUTF16String());
-    if (read.kind != FileCondition::Kind::Comparison)
-        return;
-    op.Append(WideString(read.op));
-    field.Append(WideString(read.field));
-    value.Append(WideString(read.text));
-}
-
-bool SearchIncludedInLine(const WideString& line, const WideString& condition,
-                          const WideString& headerText)
-{
-    return LineCondition(condition, headerText).Matches(line.GetUTF16String());
-}
