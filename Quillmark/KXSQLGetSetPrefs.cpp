@@ -110,12 +110,16 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         header = WideString();
         KXSQLFileIdentity before = IdentityOfFile(path);
         // A read cancelled in its word styling (by the person, or at the script's limit) sets
-        // the host's error code: it answers nothing, and is not read again in the pass.
+        // the host's error code: it answers nothing, and is not read again in the pass. A
+        // failure of the pass before the read stays (its command sequence is rolled back).
+        const ErrorCode earlier = ErrorUtils::PMGetGlobalErrorCode();
         ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         GetData(data, header, PMString(), settings, wordStyling);
-        if (ErrorUtils::PMGetGlobalErrorCode() == kCancel)
+        const ErrorCode outcome = ErrorUtils::PMGetGlobalErrorCode();
+        if (outcome == kSuccess || outcome == kCancel)
+            ErrorUtils::PMSetGlobalErrorCode(earlier);
+        if (outcome == kCancel)
         {
-            ErrorUtils::PMSetGlobalErrorCode(kSuccess);
             CancelledReads().insert(path);
             return std::nullopt;
         }

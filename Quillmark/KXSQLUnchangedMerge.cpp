@@ -1,6 +1,7 @@
 #include "KXSQLUnchangedMerge.h"
 
 #include "CmdUtils.h"
+#include "DorvelUniCode.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "KXSQLItemScript.h"
@@ -27,6 +28,24 @@ std::vector<std::u16string> TextsOf(ITextModel* frameStory, ITextModel* pathStor
     return texts;
 }
 
+// Whether a value the merge reads (each of fields; the whole record for nullopt) holds a style
+// code: the merge styles its text, which the texts compared do not show. Codes all start with "<".
+bool ValuesHoldStyleCodes(const WideString& header, const WideString& record,
+                          const std::optional<std::vector<WideString>>& fields)
+{
+    if (!fields)
+        return record.GetUTF16String().find(u'<') != std::u16string::npos;
+    const RecordLookup values(header, record);
+    for (const WideString& name : *fields)
+    {
+        WideString value;
+        values.FindDataInRecord(name, value);
+        if (value.GetUTF16String().find(u'<') != std::u16string::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<KXSQLShownBeforeMerge>
@@ -48,10 +67,12 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
     if (const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item))
         shown.m_tableFields = stored->tableFields;
     bool anchors = false;
+    std::optional<std::vector<WideString>> fieldsRead;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                      &shown.m_tableFields, *types, &anchors, nullptr);
-    if (!digest || anchors)
+                      &shown.m_tableFields, *types, &anchors, &fieldsRead);
+    // A value whose style codes changed alone changes the styling, not the text.
+    if (!digest || anchors || ValuesHoldStyleCodes(header, record, fieldsRead))
         return std::nullopt;
     shown.m_digest = *digest;
     shown.m_texts = TextsOf(frameStory, pathStory);

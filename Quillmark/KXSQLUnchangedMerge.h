@@ -26,7 +26,8 @@ class KXSQLShownBeforeMerge
 public:
     // nullopt when the merge may change more than these show: an item that is no text frame, or
     // whose stories anchor items (barcodes, pictures, designs, each merged on its own) or hold a
-    // table (whose cells stand outside the story).
+    // table (whose cells stand outside the story), or one of whose values holds a style code
+    // (which styles the text the merge shows, not the text).
     static std::optional<KXSQLShownBeforeMerge> Take(const UIDRef& item, const WideString& header,
                                                      const WideString& record, const PMString& key,
                                                      const PMString& settings,

@@ -2,6 +2,7 @@
 // file, lookups that never leave the table.
 #include "QuillmarkFixture.h"
 
+#include "ErrorUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLSharedConnect.h"
 
@@ -49,6 +50,18 @@ TEST_F(KXSQLGatewayTest, APassReadsEachFileOnceAndTheNextPassReadsItAgain)
     folder.Write("items.txt", "Code\tName\tPrice\rB2\tPen\t4\r");
     EXPECT_EQ(FetchRecord(settings, "B2"), "B2\rPen\r4\r\r");
     EXPECT_EQ(FetchRecord(settings, "C3", "Kestrix"), "");
+}
+
+// A pass whose earlier command failed reads a file base for a later item: the failure stays, so
+// that the pass's command sequence is rolled back as a whole.
+TEST_F(KXSQLGatewayTest, AFileBaseReadKeepsAFailureOfThePass)
+{
+    folder.Write("items.txt", "Code\tName\rA1\tPen\r");
+    const KXSQLFileBasePass pass;
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    EXPECT_EQ(FetchRecord(FileSettings("items.txt"), "A1"), "A1\rPen\r\r");
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
 TEST_F(KXSQLGatewayTest, TwoFileBasesInOnePassEachGiveTheirOwnRows)

@@ -10,6 +10,7 @@
 #include "IIdleTask.h"
 #include "IKXSQLRemote.h"
 #include "IKxBarsRemote.h"
+#include "IObjectStyles.h"
 #include "ISelectionManager.h"
 #include "ISession.h"
 #include "ITableModel.h"
@@ -385,6 +386,30 @@ TEST_F(KXSQLRefreshSettlesTest, ARefreshThatChangesNothingMakesNoUndoStep)
         ASSERT_EQ(DeletePageItem(frame), kSuccess);
         Idle();
     }
+}
+
+// A record whose value changes in its style codes alone changes what the item shows (the same
+// text, styled otherwise): the merge is kept, not rolled back as a merge that changed nothing.
+TEST_F(KXSQLRefreshSettlesTest, AValueRestyledByTheRecordShowsItsStyle)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1.50");
+    const UIDRef frame = LinkedFrame(u"[Name] costs [Price] EUR", "A", 0);
+    Idle();
+    ASSERT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+    folder.Write("items.txt", "Code\tName\tPrice\rA\t<cstyle:Em>Apple<end>\t1.50");
+    const int32 steps = UndoSteps();
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+    InterfacePtr<IDocument> doc(document, UseDefaultIID());
+    InterfacePtr<IStyleGroupManager> styles(doc->GetDocWorkSpace(), IID_ICHARSTYLES);
+    const UID em = styles->FindByName("Em");
+    ASSERT_NE(em, kInvalidUID);
+    InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+        Story(frame)->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    EXPECT_EQ(strand->GetStyleUID(0), em);
+    EXPECT_NE(strand->GetStyleUID(6), em);
+    EXPECT_EQ(UndoSteps(), steps + 1);
+    ExpectSettled();
 }
 
 // A typed value stays while the record changes other values, and goes with its own; a relinked
