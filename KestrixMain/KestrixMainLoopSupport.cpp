@@ -1,21 +1,22 @@
 #include "KestrixMainLoopSupport.h"
 
+#include "CAlert.h"
+#include "CmdUtils.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelLayoutHandlers.h"
 #include "DorvelRecordKeys.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
-#include "KXSQLSharedConnect.h"
-#include "KXSQLSharedUtils.h"
-#include "KestrixMainLoop.h"
-#include "KxMainBuildReport.h"
-#include "CAlert.h"
-#include "CmdUtils.h"
 #include "ErrorUtils.h"
 #include "ICommandData.h"
 #include "IDocument.h"
 #include "ISnippetExport.h"
+#include "KXCOReadCancelled.h"
+#include "KXSQLSharedConnect.h"
+#include "KXSQLSharedUtils.h"
+#include "KestrixMainLoop.h"
+#include "KxMainBuildReport.h"
 #include "LocaleSetting.h"
 #include "ProgressBar.h"
 #include "Utils.h"
@@ -59,12 +60,9 @@ void LeaveOutNonRecords(WideString& data, const WideString& header,
 void FetchBuildData(WideString& data, WideString& header, const PMString& databaseSettings,
                     const WideString& wordStyling, DorvelTable::NonRecordLines how)
 {
-    // A read cancelled in its word styling sets the host's error code (KXCOStyledRecords.h).
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    GetData(data, header, PMString(), databaseSettings, wordStyling);
-    if (ErrorUtils::PMGetGlobalErrorCode() == kCancel)
+    if (KXCOReadCancelled([&]
+                          { GetData(data, header, PMString(), databaseSettings, wordStyling); }))
     {
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
         NoteDataReadCancelled();
         return;
     }

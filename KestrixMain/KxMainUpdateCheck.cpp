@@ -4,13 +4,13 @@
 #include "CreateObject.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
-#include "ErrorUtils.h"
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXCORecordSession.h"
 #include "IKXCORemote.h"
 #include "ISpreadList.h"
 #include "KXCOID.h"
+#include "KXCOReadCancelled.h"
 #include "KXSQLSharedConnect.h"
 #include "KXSQLSharedUtils.h"
 #include "KestrixMainLoopSupport.h"
@@ -29,19 +29,6 @@ namespace kxmain
 
 namespace
 {
-
-// Runs read and answers whether it was cancelled in its word styling, by the person or the
-// script's limit (KXCOStyledRecords.h sets the host's error code then); the code is left as it
-// was, so that the cancel does not fail the commands after it.
-template <class Read> bool ReadCancelled(Read&& read)
-{
-    const ErrorCode before = ErrorUtils::PMGetGlobalErrorCode();
-    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-    read();
-    const bool cancelled = ErrorUtils::PMGetGlobalErrorCode() == kCancel;
-    ErrorUtils::PMSetGlobalErrorCode(before);
-    return cancelled;
-}
 
 UpdateReport CancelledReport()
 {
@@ -64,7 +51,7 @@ bool RecordsGone(IKXCORecordSession& session, const PMString& settings, const It
                  std::vector<std::string>& keys, std::vector<UID>& items)
 {
     std::vector<WideString> answers;
-    if (ReadCancelled(
+    if (KXCOReadCancelled(
             [&]
             {
                 session.GetSpecificRecords(settings, base.keys,
@@ -89,7 +76,7 @@ std::optional<std::vector<std::string>> RecordsWithoutCard(const PMString& setti
                                                            const ItemsOfBase& base)
 {
     WideString data, header;
-    if (ReadCancelled(
+    if (KXCOReadCancelled(
             [&] {
                 GetData(data, header, PMString(), settings,
                         ReadWordStyling(myGetLine(settings, ';', 13)));
@@ -206,7 +193,7 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
         const PMString settings{WideString(text)};
         const ItemsOfBase& base = bases[text];
         WideString header;
-        if (ReadCancelled(
+        if (KXCOReadCancelled(
                 [&] {
                     connector->GetColumnList(settings,
                                              ReadWordStyling(myGetLine(settings, ';', 13)), header);

@@ -8,6 +8,7 @@
 #include "FindIndexInLineHeader.h"
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
+#include "KXCOReadCancelled.h"
 #include "KXSQLFileBaseTable.h"
 #include "KXSQLFileIdentity.h"
 #include "KXSQLSharedConnect.h"
@@ -109,16 +110,11 @@ std::optional<KXSQLFileIdentity> ReadFileBase(const PMString& settings,
         data = WideString();
         header = WideString();
         KXSQLFileIdentity before = IdentityOfFile(path);
-        // A read cancelled in its word styling (by the person, or at the script's limit) sets
-        // the host's error code: it answers nothing, and is not read again in the pass. A
-        // failure of the pass before the read stays (its command sequence is rolled back).
-        const ErrorCode earlier = ErrorUtils::PMGetGlobalErrorCode();
-        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
-        GetData(data, header, PMString(), settings, wordStyling);
-        const ErrorCode outcome = ErrorUtils::PMGetGlobalErrorCode();
-        if (outcome == kSuccess || outcome == kCancel)
-            ErrorUtils::PMSetGlobalErrorCode(earlier);
-        if (outcome == kCancel)
+        // A read cancelled in its word styling (by the person, or at the script's limit)
+        // answers nothing, and is not read again in the pass.
+        const bool cancelled =
+            KXCOReadCancelled([&] { GetData(data, header, PMString(), settings, wordStyling); });
+        if (cancelled)
         {
             CancelledReads().insert(path);
             return std::nullopt;
