@@ -3,12 +3,16 @@
 #include "DorvelUniCode.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "ITableModel.h"
+#include "ITextAttributes.h"
 #include "ITextModel.h"
+#include "ITextStrand.h"
+#include "ITextStyles.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLRecordForm.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLWriteBackPass.h"
 #include "Utils.h"
@@ -39,8 +43,81 @@ void RemoveEmptyValueMarks(WideString& text)
     text = WideString(units);
 }
 
-// An edited value (its text differs from the value merged) goes to its field, unless the record
-// changed since it was merged.
+// The styles the record's codes can give to each character of story[start, end) (the
+// character strand's local overrides and character style).
+std::vector<KXSQLShownStyle> ShownStyles(ITextModel* story, int32 start, int32 end)
+{
+    std::vector<KXSQLShownStyle> styles;
+    InterfacePtr<IAttributeStrand> characters(static_cast<IAttributeStrand*>(
+        story->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+    IDataBase* db = ::GetDataBase(story);
+    for (int32 at = start; at < end;)
+    {
+        int32 count = 0;
+        const AttributeBossList* overrides =
+            characters != nullptr ? characters->GetLocalOverrides(at, &count) : nullptr;
+        KXSQLShownStyle style;
+        if (overrides != nullptr)
+        {
+            InterfacePtr<ITextAttrFontStyle> font(static_cast<ITextAttrFontStyle*>(
+                overrides->QueryByClassID(kTextAttrFontStyleBoss, IID_ITEXTATTRFONTSTYLE)));
+            if (font != nullptr)
+                style.fontStyle = WideString(font->GetFontStyle()).GetUTF16String();
+            InterfacePtr<ITextAttrInt16> position(static_cast<ITextAttrInt16*>(
+                overrides->QueryByClassID(kTextAttrPositionBoss, IID_ITEXTATTRINT16)));
+            // Normal position and no underline read as no override at all.
+            if (position != nullptr && position->GetInt16() != 0)
+                style.position = position->GetInt16();
+            InterfacePtr<ITextAttrBoolean> underline(static_cast<ITextAttrBoolean*>(
+                overrides->QueryByClassID(kTextAttrUnderlineBoss, IID_ITEXTATTRBOOLEAN)));
+            if (underline != nullptr && underline->GetBoolean())
+                style.underline = 1;
+        }
+        if (const UID styleUID = characters != nullptr ? characters->GetStyleUID(at) : kInvalidUID;
+            styleUID != kInvalidUID && db != nullptr)
+        {
+            InterfacePtr<IStyleInfo> info(db, styleUID, UseDefaultIID());
+            if (info != nullptr)
+                style.characterStyle = WideString(info->GetName()).GetUTF16String();
+        }
+        count = std::clamp(count, 1, end - at);
+        styles.insert(styles.end(), std::size_t(count), style);
+        at += count;
+    }
+    return styles;
+}
+
+// The range's text without its empty-value marks, and the styles of its characters.
+void EditedText(KXSQLFacade& facade, ITextModel* story, const RangeData& range, WideString& text,
+                std::vector<KXSQLShownStyle>& styles)
+{
+    facade.GetTextFromRange(story, range.Start(), range.End(), text);
+    std::u16string units = text.GetUTF16String();
+    const std::vector<KXSQLShownStyle> all =
+        ShownStyles(story, range.Start(), range.Start() + int32(units.size()));
+    styles.clear();
+    for (std::size_t i = 0; i < units.size() && i < all.size(); ++i)
+        if (units[i] != kKXSQLEmptyValueMark)
+            styles.push_back(all[i]);
+    std::erase(units, kKXSQLEmptyValueMark);
+    text = WideString(units);
+}
+
+// The entry of the field name in the record, as the record text holds it (not decoded).
+std::u16string_view RecordEntry(const WideString& header, const WideString& record,
+                                const WideString& name)
+{
+    const DorvelCore::RecordFields<char16_t> fields(header.GetUTF16String(),
+                                                    record.GetUTF16String());
+    std::u16string_view entry;
+    if (!fields.Entry(name.GetUTF16String(), entry))
+        return std::u16string_view();
+    return entry;
+}
+
+// An edited value (its text differs from the value merged) goes to its field in the record's own
+// form (KXSQLRecordForm.h), unless the record changed since it was merged or no form of it says
+// what the page shows.
 void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
                     const IKXSQLDataTagTextAttr& tag, KXSQLWriteBackPass& pass)
 {
@@ -48,23 +125,34 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     if (name.NumUTF16TextChars() == 0)
         return;
     WideString text;
-    facade.GetTextFromRange(story, range.Start(), range.End(), text);
-    RemoveEmptyValueMarks(text);
-    if (text == ShownTagValue(tag.GetValue()))
+    std::vector<KXSQLShownStyle> styles;
+    EditedText(facade, story, range, text, styles);
+    const WideString shownBefore = ShownTagValue(tag.GetValue());
+    if (text == shownBefore)
         return;
     const WideString merged(tag.GetValue());
     const KXSQLWriteBackPass::Outcome outcome = pass.WriteEdit(
         tag.GetTable(), tag.GetKey(), PMString(name),
         [&](const WideString& header, const WideString& record)
         {
+            using Verdict = KXSQLWriteBackPass::Verdict;
             const WideString now = MergedFieldValue(header, record, name);
             const WideString shown = ShownTagValue(PMString(now));
             if (shown == text)
-                return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kHeld, {}, {}};
+                return KXSQLWriteBackPass::Judgement{Verdict::kHeld, {}, {}};
             if (now != merged)
+                return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
+            const std::optional<std::u16string> formed =
+                ValueInRecordForm(RecordEntry(header, record, name), shownBefore.GetUTF16String(),
+                                  text.GetUTF16String(), styles);
+            if (!formed)
                 return KXSQLWriteBackPass::Judgement{
-                    KXSQLWriteBackPass::Verdict::kChanged, {}, shown};
-            return KXSQLWriteBackPass::Judgement{KXSQLWriteBackPass::Verdict::kWrite, text, {}};
+                    Verdict::kNotWritable,
+                    {},
+                    WideString("the page shows what the record's codes cannot say (a style no "
+                               "inline code gives, text that would be read as a code, an "
+                               "anchored item); the edit stays on the page")};
+            return KXSQLWriteBackPass::Judgement{Verdict::kWrite, WideString(*formed), {}};
         });
     if (outcome == KXSQLWriteBackPass::Outcome::kNotWritten)
         return;
