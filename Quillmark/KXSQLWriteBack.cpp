@@ -94,11 +94,13 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         sequence->SetName("Write Linked Values Back");
     for (int32 i = 0; i < items.Length(); ++i)
     {
-        progress.SetPosition(i);
-        if (progress.WasCancelled())
+        // Stopped, the pass still walks the items after it to name their edits as not reached
+        // (it reads and writes nothing for them).
+        if (!pass.IsStopped())
         {
-            pass.Stopped(i, items.Length());
-            break;
+            progress.SetPosition(i);
+            if (progress.WasCancelled())
+                pass.Stopped(i, items.Length());
         }
         const UIDRef item = items.GetRef(i);
         InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
@@ -119,7 +121,8 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
                                                         dateStamp, dateStamp, types);
                      });
         WriteBackItem(document, item, carried, key, settings);
-        RefreshDateStamp(item, pass, showedRecord && pass.ItemEditsAllTaken());
+        if (!pass.IsStopped())
+            RefreshDateStamp(item, pass, showedRecord && pass.ItemEditsAllTaken());
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

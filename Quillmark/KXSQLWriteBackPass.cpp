@@ -64,6 +64,15 @@ std::string Edits(int32 count)
     return count == 1 ? "1 edit was" : std::to_string(count) + " edits were";
 }
 
+// Why an edit over a value someone else changed was not written, and what happens to it next.
+std::string ChangedBySomeoneElse(const WideString& held)
+{
+    return "the base holds " + Quoted(held) +
+           ", changed by someone else since the page showed its value: the edit was not "
+           "written, the record's newer value shows at the next refresh (undo brings the edit "
+           "back)";
+}
+
 // "page 3" for an item whose middle lies on the document's third page; "the pasteboard" else.
 std::string PageOf(const UIDRef& item)
 {
@@ -125,9 +134,9 @@ void ForgetClosedDocuments()
                   });
 }
 
-// The record text with the value of field replaced, as the gateway gives a record: CR, LF and
-// TAB as value markers, "&" as its entity (so that no marker or entity in the value is read as
-// one).
+// The record text with the value of field replaced, as the gateway gives a record (the value is
+// in the record text's own form: its entities and markers as they stand; a CR, LF or TAB as its
+// marker).
 WideString RecordHoldingValue(const WideString& header, const WideString& record,
                               const WideString& field, const WideString& value)
 {
@@ -139,7 +148,6 @@ WideString RecordHoldingValue(const WideString& header, const WideString& record
         entry += c == u'\r'   ? u"<br>"
                  : c == u'\n' ? u"<sr>"
                  : c == u'\t' ? u"<tb>"
-                 : c == u'&'  ? u"&amp;"
                               : std::u16string(1, c);
     std::u16string text = record.GetUTF16String();
     std::size_t start = 0;
@@ -284,15 +292,30 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
                                      const PMString& field, const std::string& why)
 {
     m_itemEditsLeft = true;
+    if (NotReachedAfterStop(key, field))
+        return;
     SourceOf(settings);
     Named(key, field, why);
+}
+
+bool KXSQLWriteBackPass::NotReachedAfterStop(const PMString& key, const PMString& field)
+{
+    if (!m_isStopped)
+        return false;
+    ++m_notReached;
+    Named(key, field, "not reached: the write-back was stopped before its item");
+    return true;
 }
 
 KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settings,
                                                           const PMString& key,
                                                           const PMString& field, const Judge& judge)
 {
-    const Outcome outcome = JudgeAndWrite(settings, key, field, judge);
+    const Outcome outcome = NotReachedAfterStop(key, field)
+                                ? Outcome::kNotWritten
+                                : JudgeAndWrite(settings, key, field, judge);
+    if (outcome == Outcome::kNothingToWrite)
+        ++m_held;
     if (outcome == Outcome::kNotWritten || settings != m_itemSettings || key != m_itemKey)
         m_itemEditsLeft = true;
     else
@@ -363,10 +386,12 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         return Outcome::kNothingToWrite;
     if (judged.verdict == Verdict::kChanged)
     {
-        Named(key, field,
-              "the base holds " + Quoted(judged.held) +
-                  ", changed by someone else since the page showed its value; the edit stays "
-                  "on the page");
+        Named(key, field, ChangedBySomeoneElse(judged.held));
+        return Outcome::kNotWritten;
+    }
+    if (judged.verdict == Verdict::kNotWritable)
+    {
+        Named(key, field, PMString(judged.held).GetUTF8String());
         return Outcome::kNotWritten;
     }
     PMString reason;
@@ -411,8 +436,9 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
 
 void KXSQLWriteBackPass::Stopped(int32 reached, int32 items)
 {
-    m_stopped = "The write-back was stopped after " + std::to_string(reached) + " of " +
-                std::to_string(items) + " items; the items after them were not written back.";
+    m_isStopped = true;
+    m_stoppedAfter = reached;
+    m_items = items;
 }
 
 int32 KXSQLWriteBackPass::EditsWritten() const
@@ -451,11 +477,18 @@ bool KXSQLWriteBackPass::Report()
 {
     const int32 written = EditsWritten(), notWritten = EditsNotWritten();
     std::vector<std::string> lines;
-    if (!m_stopped.empty())
-        lines.push_back(m_stopped);
+    if (m_isStopped)
+        lines.push_back("The write-back was stopped after " + std::to_string(m_stoppedAfter) +
+                        " of " + std::to_string(m_items) +
+                        " items; the items after them were not written back" +
+                        (m_notReached == 0 ? std::string(" (none of them held an edit).")
+                                           : ": " + Edits(m_notReached) + " not reached."));
     std::string summary;
-    if (written == 0 && notWritten == 0)
+    const std::string held = m_held == 0 ? std::string() : Edits(m_held) + " in the base already";
+    if (written == 0 && notWritten == 0 && m_held == 0)
         summary = "No linked value was edited: nothing was written back.";
+    else if (written == 0 && notWritten == 0)
+        summary = held + ": nothing was written back.";
     else
     {
         summary = written == 0 ? std::string("No edit was written back")
@@ -470,6 +503,8 @@ bool KXSQLWriteBackPass::Report()
             for (std::size_t i = 0; i < to.size(); ++i)
                 summary += (i == 0 ? ": " : ", ") + std::to_string(to[i]->written) + " to " +
                            SourceName(*to[i]);
+        if (!held.empty())
+            summary += "; " + held;
         summary += notWritten == 0 ? "." : "; " + Edits(notWritten) + " not written back:";
     }
     lines.push_back(summary);
@@ -500,7 +535,7 @@ bool KXSQLWriteBackPass::Report()
             if (database == m_document)
                 kept.name = name;
     }
-    return notWritten == 0 && m_stopped.empty();
+    return notWritten == 0 && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)

@@ -52,15 +52,18 @@ public:
     // What the record holds now, as an edit's judge reads it.
     enum class Verdict
     {
-        kWrite,   // the record holds what the page was merged from: the edit is written
-        kHeld,    // the record holds the edit already: nothing to write
-        kChanged, // the record changed in the base since the page showed it
+        kWrite,       // the record holds what the page was merged from: the edit is written
+        kHeld,        // the record holds the edit already: nothing to write
+        kChanged,     // the record changed in the base since the page showed it
+        kNotWritable, // no value of the field's form says what the page shows
     };
     struct Judgement
     {
         Verdict verdict = Verdict::kWrite;
-        WideString value; // kWrite: the text to write (the edit in the field's own form)
-        WideString held;  // kChanged: what the base holds now, as the page would show it
+        WideString value; // kWrite: the value to write, as the record text holds it (the edit
+                          // in the field's own form)
+        WideString held;  // kChanged: what the base holds now, as the page would show it;
+                          // kNotWritable: why the edit has no value of the field's form
     };
     // Given the record's header and record texts (the field is in the header).
     using Judge = std::function<Judgement(const WideString& header, const WideString& record)>;
@@ -85,8 +88,11 @@ public:
     bool Fetch(const PMString& settings, const PMString& key, WideString& record,
                WideString& header);
 
-    // The pass ended before item `reached` of `items` (a cancel, or the script's limit).
+    // The pass stopped before item `reached` of `items` (a cancel, or the script's limit): the
+    // edits of the items after it are still handed to the pass, which writes none of them, reads
+    // no record for them and names each as not reached.
     void Stopped(int32 reached, int32 items);
+    bool IsStopped() const { return m_isStopped; }
 
     // Shows the pass's one alert: the edits written, by source, and those not written with why.
     // True when every edit was written.
@@ -125,6 +131,8 @@ private:
     Outcome JudgeAndWrite(const PMString& settings, const PMString& key, const PMString& field,
                           const Judge& judge);
     void Named(const PMString& key, const PMString& field, const std::string& why);
+    // After a stop: names the edit as not reached; false before one.
+    bool NotReachedAfterStop(const PMString& key, const PMString& field);
     void Note(const PMString& field, const std::string& outcome);
     int32 EditsWritten() const;
     int32 EditsNotWritten() const;
@@ -142,7 +150,10 @@ private:
         m_written;
     std::vector<std::string> m_named; // one line per edit not written that is named
     int32 m_namedCount = 0;
-    std::string m_stopped;
+    bool m_isStopped = false;
+    int32 m_stoppedAfter = 0, m_items = 0;
+    int32 m_notReached = 0; // edits after the stop (also in m_namedCount)
+    int32 m_held = 0;       // edits the base held already
     InterfacePtr<IKXCORecordSession> m_session;
     KXSQLFileBasePass m_fileBases; // each file base read once in the pass
     // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.

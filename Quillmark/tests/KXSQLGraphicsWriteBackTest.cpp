@@ -183,7 +183,7 @@ TEST_F(KXSQLGraphicsWriteBackTest, ADocumentWithoutLinkedItemsSaysThereWasNothin
 }
 
 // Another user changed the records after the catalogue was built: the catalogue, written back
-// without an edit, leaves their values; an edit over one of them is named and stays on the page.
+// without an edit, leaves their values; an edit over one of them is named and not written.
 TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
 {
     const UIDRef frame = MergedFrame("A1");
@@ -205,7 +205,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
         Alerts()[0],
         "No edit was written back; 1 edit was not written back:\rpage 1, record \"A1\", field "
         "\"Picture\": the base holds \"XY999\", changed by someone else since the page showed "
-        "its value; the edit stays on the page");
+        "its value: the edit was not written, the record's newer value shows at the next "
+        "refresh (undo brings the edit back)");
     EXPECT_EQ(Shown(frame), folder.Text("images/CD456.png"));
     EXPECT_EQ(Digits(edited), "400638133393");
 }
@@ -419,8 +420,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStoryAnchoringWrittenEditsIsCurrentForTheRef
 }
 
 // A cancel (a person's, or the script's limit) ends the pass after the item in hand; what was
-// written is counted, the rest is said to be left.
-TEST_F(KXSQLGraphicsWriteBackTest, AStoppedPassCountsWhatItWrote)
+// written is counted, and each edit it did not reach is counted and named.
+TEST_F(KXSQLGraphicsWriteBackTest, AStoppedPassCountsWhatItWroteAndWhatItDidNotReach)
 {
     const UIDRef first = MergedFrame("A1");
     const UIDRef second = MergedFrame("B2");
@@ -437,8 +438,12 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStoppedPassCountsWhatItWrote)
               "Code\tPicture\tEAN\r\nA1\tCD456\t4006381330145\r\nB2\tAB123\t400638133393\r\n");
     EXPECT_EQ(Alerts(), std::vector<std::string>{
                             "The write-back was stopped after 1 of 2 items; the items after them "
-                            "were not written back.\r1 edit was written back to " +
-                            FileName() + "."});
+                            "were not written back: 1 edit was not reached.\r1 edit was written "
+                            "back to " +
+                            FileName() +
+                            "; 1 edit was not written back:\rpage 1, record \"B2\", field "
+                            "\"Picture\": not reached: the write-back was stopped before its "
+                            "item"});
 }
 
 } // namespace

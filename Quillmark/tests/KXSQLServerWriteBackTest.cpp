@@ -193,7 +193,7 @@ TEST_F(KXSQLServerWriteBackTest, ARecordOrFieldThatLeftTheBaseIsNamed)
 }
 
 // Another user changed the records after the build: a write-back without an edit leaves their
-// values; an edit of a value they changed is named and stays on the page.
+// values; an edit of a value they changed is named, and the refresh then shows their value.
 TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
 {
     WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
@@ -219,9 +219,11 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
+            "showed its value: the edit was not written, the record's newer value shows at the "
+            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
             "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value; the edit stays on the page"});
+            "its value: the edit was not written, the record's newer value shows at the next "
+            "refresh (undo brings the edit back)"});
 }
 
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
