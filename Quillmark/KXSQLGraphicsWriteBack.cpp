@@ -16,6 +16,7 @@
 #include "KXSQLWriteBackPass.h"
 
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -135,6 +136,21 @@ void UpdateBaseImage(UIDRef item)
                                      "\", so no record value can name it");
                 return;
             }
+            // The name must read back as this file: the setting adds its image extension to every
+            // name, so a picture of another extension has no name the next build would find.
+            if (const PMString readBack =
+                    PictureFileOfName(folder, PMString(WideString(name)), extension);
+                !SamePictureFile(readBack, path))
+            {
+                pass.NotWritable(linked.settings, linked.key, linked.field,
+                                 "the picture \"" + path.GetUTF8String() +
+                                     "\" has no name the setting reads back: \"" +
+                                     PMString(WideString(name)).GetUTF8String() +
+                                     "\" would be read as \"" + readBack.GetUTF8String() +
+                                     "\" (the setting's image extension is \"" +
+                                     extension.GetUTF8String() + "\")");
+                return;
+            }
             const auto judge = [&](const WideString& header, const WideString& record)
             {
                 const WideString now = MergedPictureName(linked.carried, header, record);
@@ -183,9 +199,22 @@ void UpdateBaseBarcode(UIDRef item)
                 if (!SameBarcodeSymbol(options, now, PMString(merged->value)))
                     return Judgement{Verdict::kChanged, {}, WideString(now)};
                 // A field that held the symbol's whole digits (an EAN-13 of 13, its check digit
-                // with it) gets the edit in the same form.
+                // with it, also a wrong one) gets the edit in the same form; a field whose values
+                // the symbol made would cut (13 digits for an EAN-8) takes none of its form.
+                const PMString fieldSymbol = BarcodeSymbolDigits(options, now);
+                const int32 held = now.NumUTF16TextChars();
+                const int32 whole = fieldSymbol.NumUTF16TextChars();
+                if (!fieldSymbol.IsEmpty() && whole < held)
+                    return Judgement{Verdict::kNotWritable,
+                                     {},
+                                     WideString(PMString(
+                                         "the barcode made is of the symbol \"" +
+                                         myGetLine(options, ';', 1).GetUTF8String() + "\" (" +
+                                         std::to_string(whole) + " digits), shorter than the " +
+                                         std::to_string(held) + " of the field's value \"" +
+                                         now.GetUTF8String() + "\"; the edit stays on the page"))};
                 const PMString symbol = BarcodeSymbolDigits(options, shown);
-                if (!symbol.IsEmpty() && !now.IsEmpty() && BarcodeSymbolDigits(options, now) == now)
+                if (!symbol.IsEmpty() && !fieldSymbol.IsEmpty() && whole == held)
                     written = symbol;
                 return Judgement{Verdict::kWrite, WideString(written), {}};
             };
