@@ -126,10 +126,11 @@ protected:
     }
     // The user makes a barcode of digits in the barcode's place, as the barcode dialog replaces
     // a selected barcode: the old one's link goes with it.
-    UIDRef Replace(const UIDRef& barcode, const std::string& digits)
+    UIDRef Replace(const UIDRef& barcode, const std::string& digits,
+                   const char* options = kEan13Options)
     {
         return ReplaceAsTheDialogDoes(barcode, SpreadLayer(document), digits,
-                                      PMRect(100, 300, 300, 360));
+                                      PMRect(100, 300, 300, 360), options);
     }
     static std::string Digits(const UIDRef& barcode)
     {
@@ -212,33 +213,47 @@ TEST_F(KXSQLGraphicsWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
 }
 
 // The field's own form: twelve EAN-13 digits retyped make no edit; an edit of a field of 13
-// digits is written with its check digit, one of 12 digits as typed.
+// digits is written with its check digit (also where the stored check digit was wrong), one of 12
+// digits as typed; an EAN-8 made in place of an EAN-13 of a field of 13 digits is named, not
+// written.
 TEST_F(KXSQLGraphicsWriteBackTest, ABarcodeIsWrittenInTheFormItsFieldHeld)
 {
+    const std::string wrongCheck =
+        "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330146\r\nB2\tAB123\t400638133393\r\n";
     struct Case
     {
         const char* key;
         const char* typed;
-        const char* table; // afterwards
+        std::string before, after; // the table
+        const char* options = kEan13Options;
     };
     const Case cases[] = {
-        {"A1", "400638133014", kTable},
-        {"A1", "978020137962",
+        {"A1", "400638133014", kTable, kTable},
+        {"A1", "978020137962", kTable,
          "Code\tPicture\tEAN\r\nA1\tAB123\t9780201379624\r\nB2\tAB123\t400638133393\r\n"},
-        {"B2", "978020137962",
+        {"B2", "978020137962", kTable,
          "Code\tPicture\tEAN\r\nA1\tAB123\t4006381330145\r\nB2\tAB123\t978020137962\r\n"},
+        {"A1", "978020137962", wrongCheck,
+         "Code\tPicture\tEAN\r\nA1\tAB123\t9780201379624\r\nB2\tAB123\t400638133393\r\n"},
+        {"A1", "9638507", kTable, kTable, kEan8Options},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.key) + " " + c.typed);
-        folder.Write("base/items.txt", kTable);
-        Replace(MergedBarcode(c.key), c.typed);
-        EXPECT_TRUE(WriteBack());
-        EXPECT_EQ(Table(), c.table);
-        const bool written = std::string(c.table) != kTable;
-        EXPECT_EQ(Alerts(), std::vector<std::string>{
-                                written ? "1 edit was written back to " + FileName() + "."
-                                        : "No linked value was edited: nothing was written back."});
+        folder.Write("base/items.txt", c.before);
+        Replace(MergedBarcode(c.key), c.typed, c.options);
+        const bool ean8 = c.options == kEan8Options;
+        EXPECT_EQ(WriteBack(), !ean8);
+        EXPECT_EQ(Table(), c.after);
+        const bool written = c.after != c.before;
+        EXPECT_EQ(Alerts(),
+                  std::vector<std::string>{
+                      ean8 ? "No edit was written back; 1 edit was not written back:\rpage 1, "
+                             "record \"A1\", field \"EAN\": the barcode made is of the symbol "
+                             "\"EAN-8\" (8 digits), shorter than the 13 of the field's value "
+                             "\"4006381330145\"; the edit stays on the page"
+                      : written ? "1 edit was written back to " + FileName() + "."
+                                : "No linked value was edited: nothing was written back."});
     }
 }
 

@@ -20,6 +20,8 @@ namespace kxsql::test
 
 inline const char* const kEan13Options =
     "EAN-13;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;";
+inline const char* const kEan8Options =
+    "EAN-8;DejaVu Sans;Book;kFalse;kFalse;kFalse;kFalse;kFalse;100;";
 
 inline InterfacePtr<IKxBarsRemote> BarcodeEngine()
 {
@@ -28,10 +30,10 @@ inline InterfacePtr<IKxBarsRemote> BarcodeEngine()
 }
 
 inline UIDRef ReplaceAsTheDialogDoes(const UIDRef& barcode, UIDRef layer, const std::string& digits,
-                                     const PMRect& area)
+                                     const PMRect& area, const char* options = kEan13Options)
 {
     UIDRef made;
-    BarcodeEngine()->CreateBarCode(kEan13Options, digits.c_str(), area.Left(), area.Top(),
+    BarcodeEngine()->CreateBarCode(options, digits.c_str(), area.Left(), area.Top(),
                                    area.Right(), area.Bottom(), made, layer, 1, "");
     EXPECT_NE(made.GetDataBase(), nullptr);
     if (made.GetDataBase() == nullptr)
