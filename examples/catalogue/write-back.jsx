@@ -7,7 +7,8 @@
 // the edits written and not written and what the menu item answered (false when an edit was not
 // written). Values nobody edited are never written: a catalogue that another user's changes to
 // the records made stale writes nothing over them. The document is saved when the write-back
-// changed it (the edits written are then no edits any more).
+// changed it (the edits written are then no edits any more). The exit status is 1 when an edit
+// was not written back (as build.jsx's when the build refused something), else 0.
 if (arguments.length < 1)
     throw new Error('usage: write-back.jsx CATALOGUE.indd');
 
@@ -83,3 +84,6 @@ $.writeln('write-back: ' + written + (written === 1 ? ' edit' : ' edits') + ' wr
           notWritten + ' not written; the menu item answered ' + answered);
 if (doc.modified)
     doc.save();
+if (notWritten > 0 || !answered)
+    throw 'Error: ' + notWritten + (notWritten === 1 ? ' edit was' : ' edits were') +
+        ' not written back';

@@ -197,6 +197,27 @@ inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
     std::ofstream(fileBase, std::ios::binary) << text;
 }
 
+// The rows after the first (the field names) as INSERT statements into the table products, each
+// value an SQL string.
+inline std::string ProductsInsertSQL(const Rows& rows)
+{
+    std::string statements;
+    for (std::size_t r = 1; r < rows.size(); ++r)
+    {
+        std::string values;
+        for (const std::string& field : rows[r])
+        {
+            std::string quoted = field;
+            for (std::size_t at = quoted.find('\''); at != std::string::npos;
+                 at = quoted.find('\'', at + 2))
+                quoted.insert(at, 1, '\'');
+            values += (values.empty() ? "'" : ", '") + quoted + "'";
+        }
+        statements += "INSERT INTO products VALUES (" + values + ");";
+    }
+    return statements;
+}
+
 // The text as a JavaScript string literal in single quotes (UTF-8 kept as it is).
 inline std::string Literal(const std::string& text)
 {

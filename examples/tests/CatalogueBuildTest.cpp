@@ -885,24 +885,10 @@ TEST(CatalogueBuildTest, AFileBaseGivenToAnODBCSettingIsSaidNotToBeRead)
 {
     CatalogueBuild build(
         {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxshop"}, {"Datatable", "products"}});
-    std::string rows;
-    for (const Product& product : Products())
-    {
-        std::string values;
-        for (const std::string& field : product.fields)
-        {
-            std::string quoted = field;
-            for (std::size_t at = quoted.find('\''); at != std::string::npos;
-                 at = quoted.find('\'', at + 2))
-                quoted.insert(at, 1, '\'');
-            values += (values.empty() ? "'" : ", '") + quoted + "'";
-        }
-        rows += "INSERT INTO products VALUES (" + values + ");";
-    }
     ASSERT_EQ(kx::test::RunSQLite(build.folder.Path("shop.db"),
                                   "CREATE TABLE products (ID TEXT, Name TEXT, Description TEXT, "
                                   "Price TEXT, EAN TEXT, Image TEXT, \"Group\" TEXT);" +
-                                      rows),
+                                      ProductsInsertSQL(SampleRows())),
               "");
     kx::test::WriteSQLiteODBCConfig(build.folder.Path(""),
                                     {{"kxshop", build.folder.Path("shop.db")}});

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <mysql.h>
+
 using namespace catalogue::test;
 using kxco::test::MariaDBServer;
 
@@ -453,4 +455,59 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
             remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
         EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
     }
+}
+
+// Values that hold "<b>", "<i>", "<sup>" and "<br>", edited in one word as a user types them into
+// the catalogue built from the server: the rows keep every code and "<br>" as they stood (no raw
+// CR takes its place), with only the typed words changed.
+TEST_F(CatalogueMariaDB, CodedValuesEditedInOneWordKeepTheirCodesOnTheServer)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_TRUE(server->Execute(
+        "USE kxtest; UPDATE products SET Description = "
+        "'Cahier <b>ligné</b>, 96 pages<br>papier <i>recyclé</i>' WHERE ID = 'KX001';"
+        "UPDATE products SET Name = 'Fountain Pen<sup>TM</sup>' WHERE ID = 'KX002';"));
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(
+        RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                  {build.Document(),
+                   R"([{"text": "Cahier ligné, 96 pages\rpapier recyclé", "start": 14, "end": 16,
+                        "typed": "100"},
+                       {"text": "Fountain PenTM", "start": 0, "end": 8, "typed": "Ink"},
+                       {"writeBack": true}])"},
+                  &said, &errors),
+        0)
+        << said << errors;
+    EXPECT_EQ(said, "alert: 2 edits were written back to the base setting \"Catalogue\".\n"
+                    "writeback: true\n")
+        << errors;
+    MYSQL* connection = mysql_init(nullptr);
+    ASSERT_NE(mysql_real_connect(connection, "127.0.0.1", MariaDBServer::kUser,
+                                 MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                 unsigned(server->Port()), nullptr, 0),
+              nullptr)
+        << mysql_error(connection);
+    ASSERT_EQ(mysql_set_character_set(connection, "utf8mb4"), 0);
+    ASSERT_EQ(mysql_query(connection, "SELECT ID, Name, Description FROM products WHERE ID IN "
+                                      "('KX001', 'KX002', 'KX003') ORDER BY ID"),
+              0)
+        << mysql_error(connection);
+    std::vector<std::string> rows;
+    if (MYSQL_RES* result = mysql_store_result(connection))
+    {
+        while (MYSQL_ROW row = mysql_fetch_row(result))
+            rows.push_back(std::string(row[0]) + "|" + row[1] + "|" + row[2]);
+        mysql_free_result(result);
+    }
+    mysql_close(connection);
+    const std::vector<Product> products = Products();
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "KX001|Notebook A5|Cahier <b>ligné</b>, 100 pages<br>papier "
+                        "<i>recyclé</i>",
+                        "KX002|Ink Pen<sup>TM</sup>|" + products[1].fields[2],
+                        "KX003|Desk Lamp|" + products[2].fields[2]}));
 }

@@ -13,12 +13,19 @@ using namespace catalogue::test;
 namespace
 {
 
+// write-back.jsx's output; its exit status is 1 (its error naming the count) when an edit was
+// not written.
 std::string WriteBack(CatalogueBuild& build, int expectedStatus = 0)
 {
-    std::string said;
-    EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()}, &said),
+    std::string said, errors;
+    EXPECT_EQ(RunScript(build.folder, kCatalogueDir + "/write-back.jsx", {build.Document()}, &said,
+                        &errors),
               expectedStatus)
-        << said;
+        << said << errors;
+    if (expectedStatus != 0)
+    {
+        EXPECT_NE(errors.find(" not written back"), std::string::npos) << errors;
+    }
     return said;
 }
 
@@ -191,7 +198,7 @@ TEST(CatalogueWriteBack, AFileBaseThatCannotBeWrittenIsToldOnce)
                                                        std::filesystem::perms::others_read);
     const std::string refusal =
         "The file base " + build.FileBase() + " was not updated: the file is read-only";
-    EXPECT_EQ(WriteBack(build),
+    EXPECT_EQ(WriteBack(build, 1),
               "writing back: 200 linked items\n"
               "not written: record KX002: EAN: " +
                   refusal +

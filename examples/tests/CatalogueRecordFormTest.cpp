@@ -1,0 +1,166 @@
+// The demo's catalogue written back as its users work (app.ui typing, item.place, the palette
+// menu's "Write Linked Text Back"), with the record's own form: values that hold "<b>", "<i>",
+// "<sup>" and "<br>" edited in one word keep their codes in the file base and through ODBC; a
+// picture the setting's image extension would not find again is named, not written; a stopped
+// write-back names the edits it did not reach; an edit the base holds already is counted so.
+#include "CatalogueBuildFixture.h"
+
+#include "peers/SQLiteODBC.h"
+
+using namespace catalogue::test;
+
+namespace
+{
+
+const std::string kWriteBackStepsScript =
+    std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx";
+
+std::string WriteBackSteps(CatalogueBuild& build, const std::string& steps, std::string* errors)
+{
+    std::string said;
+    EXPECT_EQ(
+        RunScript(build.folder, kWriteBackStepsScript, {build.Document(), steps}, &said, errors), 0)
+        << said << *errors;
+    return said;
+}
+
+// The one value of a statement on the SQLite database at path.
+std::string SQLiteValueOf(const std::string& path, const std::string& statement)
+{
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+    {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, statement.c_str(), -1, &query, nullptr) == SQLITE_OK &&
+            sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// KX001's description and KX002's name with codes, each edited in one word.
+constexpr const char* kCodedDescription = "Cahier <b>ligné</b>, 96 pages<br>papier <i>recyclé</i>";
+constexpr const char* kCodedName = "Fountain Pen<sup>TM</sup>";
+constexpr const char* kCodedEdits =
+    R"([{"text": "Cahier ligné, 96 pages\rpapier recyclé", "start": 14, "end": 16, "typed": "100"},
+        {"text": "Fountain PenTM", "start": 0, "end": 8, "typed": "Ink"},
+        {"writeBack": true}])";
+
+Rows CodedRows()
+{
+    Rows rows = SampleRows();
+    rows[1][2] = kCodedDescription;
+    rows[2][1] = kCodedName;
+    return rows;
+}
+
+} // namespace
+
+// The file base: every byte but the two edited words as it was, the codes and "<br>" kept.
+TEST(CatalogueRecordForm, CodedValuesEditedInOneWordKeepTheirCodesInTheFileBase)
+{
+    CatalogueBuild build;
+    WriteFileBase(build.FileBase(), CodedRows());
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_EQ(WriteBackSteps(build, kCodedEdits, &errors),
+              "alert: 2 edits were written back to the file base \"" + build.FileBase() +
+                  "\".\nwriteback: true\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"),
+              WithValue(WithValue(before, "KX001", 2,
+                                  "Cahier <b>ligné</b>, 100 pages<br>papier <i>recyclé</i>"),
+                        "KX002", 1, "Ink Pen<sup>TM</sup>"));
+}
+
+// Through SQLite's ODBC driver: the rows hold the codes and "<br>" (no raw CR) afterwards.
+TEST(CatalogueRecordForm, CodedValuesEditedInOneWordKeepTheirCodesThroughODBC)
+{
+    CatalogueBuild build(
+        {{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxshop"}, {"Datatable", "products"}});
+    const std::string database = build.folder.Path("shop.db");
+    ASSERT_EQ(kx::test::RunSQLite(database, "CREATE TABLE products (ID TEXT, Name TEXT, "
+                                            "Description TEXT, Price TEXT, EAN TEXT, Image TEXT, "
+                                            "\"Group\" TEXT);" +
+                                                ProductsInsertSQL(CodedRows())),
+              "");
+    kx::test::WriteSQLiteODBCConfig(build.folder.Path(""), {{"kxshop", database}});
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_EQ(WriteBackSteps(build, kCodedEdits, &errors),
+              "alert: 2 edits were written back to the ODBC data source \"kxshop\".\n"
+              "writeback: true\n")
+        << errors;
+    EXPECT_EQ(SQLiteValueOf(database, "SELECT Description FROM products WHERE ID = 'KX001'"),
+              "Cahier <b>ligné</b>, 100 pages<br>papier <i>recyclé</i>");
+    EXPECT_EQ(SQLiteValueOf(database, "SELECT Name FROM products WHERE ID = 'KX002'"),
+              "Ink Pen<sup>TM</sup>");
+    EXPECT_EQ(SQLiteValueOf(database, "SELECT Name FROM products WHERE ID = 'KX003'"), "Desk Lamp");
+}
+
+// With the image extension "png" and names without it: a JPEG placed has no name the next build
+// would find (it would look for ".jpg.png"), so it is named and not written; a PNG is written as
+// its name without the extension. The menu item answers false.
+TEST(CatalogueRecordForm, APictureTheSettingCannotFindAgainIsNamedNotWritten)
+{
+    const std::string images = std::string(KX_CATALOGUE_IMAGES) + "/";
+    CatalogueBuild build({{"ImageExtention", "png"}, {"ImagePath", images}});
+    Rows rows = SampleRows();
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        if (rows[r][5].ends_with(".png"))
+            rows[r][5].erase(rows[r][5].size() - 4);
+    WriteFileBase(build.FileBase(), rows);
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"picture": "KX001", "path": ")" + images + R"(p002.jpg"},
+                        {"picture": "KX003", "path": ")" +
+                                 images + R"(p005.png"},
+                        {"writeBack": true}])",
+                             &errors),
+              "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                  "\"; 1 edit was not written back:\nalert: page 1, record \"KX001\", field "
+                  "\"Image\": the picture \"" +
+                  images +
+                  "p002.jpg\" has no name the setting reads back: \"p002.jpg\" would "
+                  "be read as \"" +
+                  images +
+                  "p002.jpg.png\" (the setting's image extension is \"png\")\n"
+                  "writeback: false\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX003", 5, "p005"));
+}
+
+// Cancelled halfway, the write-back writes the edit it reached and names the one it did not;
+// with that write-back undone on the page, the next one counts the edit the base already holds as
+// such and writes the other.
+TEST(CatalogueRecordForm, AStoppedWriteBackNamesWhatItDidNotReachAndHeldEditsAreCounted)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string fileBase = "the file base \"" + build.FileBase() + "\"";
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                        {"text": "Toolbox", "start": 0, "end": 4, "typed": "Sand"},
+                        {"writeBack": true, "cancelAt": 100},
+                        {"undo": true},
+                        {"writeBack": true}])",
+                             &errors),
+              "alert: The write-back was stopped after 100 of 200 items; the items after them "
+              "were not written back: 1 edit was not reached.\nalert: 1 edit was written back to " +
+                  fileBase +
+                  "; 1 edit was not written back:\nalert: page 10, record \"KX040\", field "
+                  "\"Name\": not reached: the write-back was stopped before its item\n"
+                  "writeback: false\nundo: true\nalert: 1 edit was written back to " +
+                  fileBase + "; 1 edit was in the base already.\nwriteback: true\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"),
+              WithValue(WithValue(before, "KX001", 1, "Notebook A4"), "KX040", 1, "Sandbox"));
+}

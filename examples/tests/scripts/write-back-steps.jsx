@@ -1,0 +1,60 @@
+// A built catalogue's linked values edited as a user edits them and written back through the
+// palette menu's "Write Linked Text Back" (0xAFE1F), step by step:
+//   write-back-steps.jsx DOC.indd STEPS
+// STEPS is a JSON array run in order, each step one of
+//   {"text": SHOWN, "start": N, "end": N, "typed": TEXT}  types TEXT over characters [START, END)
+//                                                        of the text frame that shows SHOWN
+//   {"picture": KEY, "path": PATH}                        places PATH into KEY's picture frame
+//   {"writeBack": true, "cancelAt": N}                    the menu item, cancelled (when N is
+//                                                        given) once its bar reaches item N
+//   {"undo": true}                                        undoes the last step
+// A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
+// document is saved at the end.
+if (arguments.length < 2)
+    throw new Error('usage: write-back-steps.jsx DOC.indd STEPS');
+var doc = app.open(arguments[0], true);
+var steps = JSON.parse(arguments[1]);
+var kEndOfField = '***DelPart***';
+
+function textFrameShowing(text) {
+    var items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].kind === 'TextFrame' && items[i].contents === text)
+            return items[i];
+    throw new Error('no text frame shows "' + text + '"');
+}
+function pictureFrameOf(key) {
+    var items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].kind === 'GraphicFrame' && items[i].kxsqlData.split(kEndOfField)[1] === key)
+            return items[i];
+    throw new Error('no picture frame of ' + key);
+}
+
+app.ui.setAlertResponder(function (message) {
+    var lines = message.split('\r');
+    for (var l = 0; l < lines.length; ++l)
+        $.writeln('alert: ' + lines[l]);
+    return 0;
+});
+for (var s = 0; s < steps.length; ++s) {
+    var step = steps[s];
+    if (step.text !== undefined) {
+        app.ui.selectText(textFrameShowing(step.text), step.start, step.end);
+        app.ui.typeText(step.typed);
+        app.ui.deselectAll();
+    } else if (step.picture !== undefined) {
+        pictureFrameOf(step.picture).place(step.path);
+    } else if (step.writeBack) {
+        var cancelAt = step.cancelAt;
+        app.ui.setProgressResponder(function (progress) {
+            return cancelAt !== undefined && progress.title === 'Writing Linked Values Back' &&
+                progress.position >= cancelAt;
+        });
+        $.writeln('writeback: ' + app.ui.runAction(0xAFE1F));
+        app.ui.setProgressResponder(null);
+    } else if (step.undo) {
+        $.writeln('undo: ' + doc.undo());
+    }
+}
+doc.save();
