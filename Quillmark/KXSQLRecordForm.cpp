@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace
 {
@@ -74,28 +75,87 @@ struct ReadEntry
     }
 };
 
-bool Spells(const std::vector<Unit>& units, const std::vector<std::size_t>& visible, std::size_t at,
+// The units still shown while the codes are taken out, as the merge takes them out of the
+// story: a list that drops a code's units in constant time (a value of many codes costs its
+// length, not its length for each code).
+class ShownUnits
+{
+public:
+    static constexpr std::size_t kEnd = SIZE_MAX;
+
+    explicit ShownUnits(std::size_t count) : m_next(count), m_prev(count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            m_next[i] = i + 1 < count ? i + 1 : kEnd;
+            m_prev[i] = i > 0 ? i - 1 : kEnd;
+        }
+        m_first = count > 0 ? 0 : kEnd;
+    }
+    std::size_t First() const { return m_first; }
+    std::size_t Next(std::size_t at) const { return at == kEnd ? kEnd : m_next[at]; }
+    std::size_t Prev(std::size_t at) const { return m_prev[at]; }
+    std::size_t Advance(std::size_t at, std::size_t count) const
+    {
+        for (; count > 0 && at != kEnd; --count)
+            at = m_next[at];
+        return at;
+    }
+    // Takes [from, last] out (last shown after from).
+    void Drop(std::size_t from, std::size_t last)
+    {
+        const std::size_t before = m_prev[from], after = m_next[last];
+        (before == kEnd ? m_first : m_next[before]) = after;
+        if (after != kEnd)
+            m_prev[after] = before;
+    }
+    std::vector<std::size_t> Order() const
+    {
+        std::vector<std::size_t> order;
+        for (std::size_t at = m_first; at != kEnd; at = m_next[at])
+            order.push_back(at);
+        return order;
+    }
+
+private:
+    std::vector<std::size_t> m_next, m_prev;
+    std::size_t m_first = kEnd;
+};
+
+bool Spells(const std::vector<Unit>& units, const ShownUnits& shown, std::size_t at,
             std::u16string_view text)
 {
-    if (at + text.size() > visible.size())
-        return false;
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (units[visible[at + k]].c != text[k])
+    for (const char16_t c : text)
+    {
+        if (at == ShownUnits::kEnd || units[at].c != c)
             return false;
+        at = shown.Next(at);
+    }
     return true;
 }
 
-// Hides visible[from, to) as one code; answers its index.
-int32 HideAsCode(ReadEntry& read, std::vector<std::size_t>& visible, std::size_t from,
-                 std::size_t to, Code code)
+// The first ">" shown from at on; kEnd when none.
+std::size_t CloseOfCode(const std::vector<Unit>& units, const ShownUnits& shown, std::size_t at)
 {
-    code.rawStart = read.units[visible[from]].rawStart;
-    code.rawEnd = read.units[visible[to - 1]].rawEnd;
+    while (at != ShownUnits::kEnd && units[at].c != u'>')
+        at = shown.Next(at);
+    return at;
+}
+
+// Takes the units [from, last] out as one code; answers its index.
+int32 HideAsCode(ReadEntry& read, ShownUnits& shown, std::size_t from, std::size_t last, Code code)
+{
+    code.rawStart = read.units[from].rawStart;
+    code.rawEnd = read.units[last].rawEnd;
     const int32 index = int32(read.codes.size());
     read.codes.push_back(code);
-    for (std::size_t k = from; k < to; ++k)
-        read.units[visible[k]].code = index;
-    visible.erase(visible.begin() + std::ptrdiff_t(from), visible.begin() + std::ptrdiff_t(to));
+    for (std::size_t at = from;; at = shown.Next(at))
+    {
+        read.units[at].code = index;
+        if (at == last)
+            break;
+    }
+    shown.Drop(from, last);
     return index;
 }
 
@@ -106,6 +166,8 @@ ReadEntry Read(std::u16string_view entry)
 {
     ReadEntry read;
     std::vector<Unit> decoded;
+    decoded.reserve(entry.size());
+    read.units.reserve(entry.size());
     for (std::size_t i = 0; i < entry.size();)
     {
         std::size_t end = i + 1;
@@ -149,55 +211,58 @@ ReadEntry Read(std::u16string_view entry)
             read.units.push_back(decoded[i++]);
     }
 
-    std::vector<std::size_t> visible(read.units.size());
-    for (std::size_t i = 0; i < visible.size(); ++i)
-        visible[i] = i;
-    const auto findClose = [&](std::size_t from) -> std::size_t
+    ShownUnits shown(read.units.size());
+    for (std::size_t at = shown.First(); at != ShownUnits::kEnd;)
     {
-        for (std::size_t k = from; k < visible.size(); ++k)
-            if (read.units[visible[k]].c == u'>')
-                return k;
-        return visible.size();
-    };
-    for (std::size_t i = 0; i < visible.size();)
-    {
-        const std::size_t close = Spells(read.units, visible, i, kParagraphCode)
-                                      ? findClose(i + kParagraphCode.size())
-                                      : visible.size();
-        if (close == visible.size())
+        const std::size_t close =
+            Spells(read.units, shown, at, kParagraphCode)
+                ? CloseOfCode(read.units, shown, shown.Advance(at, kParagraphCode.size()))
+                : ShownUnits::kEnd;
+        if (close == ShownUnits::kEnd)
         {
-            ++i;
+            at = shown.Next(at);
             continue;
         }
-        HideAsCode(read, visible, i, close + 1, Code{Code::kParagraphStyle});
+        const std::size_t after = shown.Next(close);
+        HideAsCode(read, shown, at, close, Code{Code::kParagraphStyle});
+        at = after;
     }
 
-    // Character style runs: the n-th start with the n-th end, as the merge applies them.
-    std::vector<std::pair<std::size_t, int32>> starts; // visible position, code
-    std::vector<std::pair<std::size_t, int32>> ends;
-    for (std::size_t i = 0; i < visible.size();)
+    // Character style runs: the n-th start with the n-th end, as the merge applies them, by the
+    // places in the text without these codes.
+    std::vector<std::pair<std::size_t, int32>> starts, ends; // place, code
+    std::size_t kept = 0;
+    for (std::size_t at = shown.First(); at != ShownUnits::kEnd;)
     {
-        if (Spells(read.units, visible, i, kCharacterCode))
-            if (const std::size_t close = findClose(i + kCharacterCode.size());
-                close < visible.size())
+        if (Spells(read.units, shown, at, kCharacterCode))
+            if (const std::size_t close =
+                    CloseOfCode(read.units, shown, shown.Advance(at, kCharacterCode.size()));
+                close != ShownUnits::kEnd)
             {
                 std::u16string name;
-                for (std::size_t k = i + kCharacterCode.size(); k < close; ++k)
-                    name += read.units[visible[k]].c;
+                for (std::size_t k = shown.Advance(at, kCharacterCode.size()); k != close;
+                     k = shown.Next(k))
+                    name += read.units[k].c;
                 Code code{Code::kStyleStart};
                 code.characterStyle = int32(read.characterStyles.size());
                 read.characterStyles.push_back(name);
-                starts.emplace_back(i, HideAsCode(read, visible, i, close + 1, code));
+                const std::size_t after = shown.Next(close);
+                starts.emplace_back(kept, HideAsCode(read, shown, at, close, code));
+                at = after;
                 continue;
             }
-        if (Spells(read.units, visible, i, kCharacterEnd))
+        if (Spells(read.units, shown, at, kCharacterEnd))
         {
-            ends.emplace_back(
-                i, HideAsCode(read, visible, i, i + kCharacterEnd.size(), Code{Code::kStyleEnd}));
+            const std::size_t last = shown.Advance(at, kCharacterEnd.size() - 1);
+            const std::size_t after = shown.Next(last);
+            ends.emplace_back(kept, HideAsCode(read, shown, at, last, Code{Code::kStyleEnd}));
+            at = after;
             continue;
         }
-        ++i;
+        ++kept;
+        at = shown.Next(at);
     }
+    const std::vector<std::size_t> order = shown.Order();
     for (std::size_t n = 0; n < starts.size() && n < ends.size(); ++n)
     {
         Code& start = read.codes[std::size_t(starts[n].second)];
@@ -207,43 +272,49 @@ ReadEntry Read(std::u16string_view entry)
         end.characterStyle = start.characterStyle;
         if (read.characterStyles[std::size_t(start.characterStyle)].empty())
             continue;
-        for (std::size_t k = starts[n].first; k < ends[n].first && k < visible.size(); ++k)
-            read.units[visible[k]].characterStyle = start.characterStyle;
+        for (std::size_t k = starts[n].first; k < ends[n].first && k < order.size(); ++k)
+            read.units[order[k]].characterStyle = start.characterStyle;
     }
 
     for (const InlineCode& inline_ : kInlineCodes)
     {
         const std::u16string open = u"<" + std::u16string(inline_.name) + u">";
         const std::u16string close = u"</" + std::u16string(inline_.name) + u">";
-        for (std::size_t p = 0; p < visible.size();)
+        for (std::size_t at = shown.First(); at != ShownUnits::kEnd;)
         {
-            if (!Spells(read.units, visible, p, open))
+            if (!Spells(read.units, shown, at, open))
             {
-                ++p;
+                at = shown.Next(at);
                 continue;
             }
-            std::size_t q = p + open.size();
-            while (q < visible.size() && !Spells(read.units, visible, q, close))
-                ++q;
-            if (q >= visible.size())
+            const std::size_t runStart = shown.Advance(at, open.size());
+            std::size_t closing = runStart;
+            while (closing != ShownUnits::kEnd && !Spells(read.units, shown, closing, close))
+                closing = shown.Next(closing);
+            if (closing == ShownUnits::kEnd)
             {
-                ++p;
+                at = shown.Next(at);
                 continue;
             }
-            for (std::size_t k = p + open.size(); k < q; ++k)
-                read.units[visible[k]].codes |= inline_.bit;
-            Code closing{Code::kInline};
-            closing.bit = inline_.bit;
-            const int32 closed = HideAsCode(read, visible, q, q + close.size(), closing);
-            Code opening = closing;
-            opening.opens = true;
-            opening.partner = closed;
-            read.codes[std::size_t(closed)].partner =
-                HideAsCode(read, visible, p, p + open.size(), opening);
-            ++p;
+            for (std::size_t k = runStart; k != closing; k = shown.Next(k))
+                read.units[k].codes |= inline_.bit;
+            const std::size_t before = shown.Prev(at);
+            Code closed{Code::kInline};
+            closed.bit = inline_.bit;
+            const int32 closedIndex =
+                HideAsCode(read, shown, closing, shown.Advance(closing, close.size() - 1), closed);
+            Code opened = closed;
+            opened.opens = true;
+            opened.partner = closedIndex;
+            read.codes[std::size_t(closedIndex)].partner =
+                HideAsCode(read, shown, at, shown.Advance(at, open.size() - 1), opened);
+            // On inside the run, as the merge's pass goes on from the character after the one
+            // that now stands where the opening code stood.
+            const std::size_t now = before == ShownUnits::kEnd ? shown.First() : shown.Next(before);
+            at = shown.Next(now);
         }
     }
-    read.shown = std::move(visible);
+    read.shown = shown.Order();
     return read;
 }
 
