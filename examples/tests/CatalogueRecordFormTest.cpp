@@ -2,7 +2,8 @@
 // menu's "Write Linked Text Back"), with the record's own form: values that hold "<b>", "<i>",
 // "<sup>" and "<br>" edited in one word keep their codes in the file base and through ODBC; a
 // picture the setting's image extension would not find again is named, not written; a stopped
-// write-back names the edits it did not reach; an edit the base holds already is counted so.
+// write-back names the edits it did not reach; an edit the base holds already is counted so; the
+// other card of an edited record is not named.
 #include "CatalogueBuildFixture.h"
 
 #include "peers/SQLiteODBC.h"
@@ -163,4 +164,27 @@ TEST(CatalogueRecordForm, AStoppedWriteBackNamesWhatItDidNotReachAndHeldEditsAre
         << errors;
     EXPECT_EQ(build.folder.Read("products.txt"),
               WithValue(WithValue(before, "KX001", 1, "Notebook A4"), "KX040", 1, "Sandbox"));
+}
+
+// Two cards of one record (the catalogue built twice into the document), the name edited in one:
+// that edit is written, the other card is no edit and is not named; written back again, nothing
+// is left to write.
+TEST(CatalogueRecordForm, TheOtherCardOfAnEditedRecordIsNotNamed)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string fileBase = "the file base \"" + build.FileBase() + "\"";
+    const std::string steps =
+        R"([{"build": ")" + Design() + R"(", "fileBase": ")" + build.FileBase() + R"("},
+        {"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+        {"writeBack": true}, {"writeBack": true}])";
+    const std::string told = WriteBackSteps(build, steps, &errors);
+    EXPECT_NE(told.find("built: 40\n"), std::string::npos) << told;
+    EXPECT_TRUE(told.ends_with("alert: 1 edit was written back to " + fileBase +
+                               ".\nwriteback: true\nalert: No linked value was edited: nothing "
+                               "was written back.\nwriteback: true\n"))
+        << told << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A4"));
 }

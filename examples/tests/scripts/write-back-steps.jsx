@@ -8,6 +8,8 @@
 //   {"writeBack": true, "cancelAt": N}                    the menu item, cancelled (when N is
 //                                                        given) once its bar reaches item N
 //   {"undo": true}                                        undoes the last step
+//   {"build": DESIGN, "fileBase": PATH}                   builds the base setting "Catalogue"
+//                                                        into the document once more
 // A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
 // document is saved at the end.
 if (arguments.length < 2)
@@ -55,6 +57,8 @@ for (var s = 0; s < steps.length; ++s) {
         app.ui.setProgressResponder(null);
     } else if (step.undo) {
         $.writeln('undo: ' + doc.undo());
+    } else if (step.build !== undefined) {
+        $.writeln('built: ' + doc.buildCatalogue('Catalogue', step.build, 4, 1, step.fileBase));
     }
 }
 doc.save();
