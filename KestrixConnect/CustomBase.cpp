@@ -31,17 +31,18 @@ std::vector<std::u16string_view> RecordLines(const std::u16string& data)
     return lines;
 }
 
-// The script's data with each CR LF and each lone LF as CR: its lines end as a file base's do
-// (no LF starts the next line's key; a line of only a line end is blank). A line break inside a
-// value is written "<br>" or "<sr>", as in every record text.
+// The script's data with each CR LF as CR (no LF starts the next line's key; a line of only a
+// line end is blank). Its records end at CR, and a lone LF is a line break inside a value; data
+// without any CR has its lines ended by LF alone, each LF is then a CR.
 std::u16string LinesEndedByCR(std::u16string data)
 {
+    const bool endedByLF = data.find(kCR) == std::u16string::npos;
     std::size_t kept = 0;
     char16_t previous = 0;
     for (const char16_t c : data)
     {
         if (!(c == u'\n' && previous == kCR))
-            data[kept++] = c == u'\n' ? kCR : c;
+            data[kept++] = c == u'\n' && endedByLF ? kCR : c;
         previous = c;
     }
     data.resize(kept);

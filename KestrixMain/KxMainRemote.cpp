@@ -196,7 +196,7 @@ public:
                 return 0;
             remote->RemoteUpdateItemsInList(document, items, fileBaseChosen, fileBase, "Kestrix");
         }
-        kxmain::TellUpdateReport(report);
+        kxmain::TellUpdateReport(report, document);
         return 0;
     }
 

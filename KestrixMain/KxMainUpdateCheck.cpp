@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kxmain
@@ -231,20 +232,28 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
     return report;
 }
 
-void TellUpdateReport(const UpdateReport& report)
+void TellUpdateReport(const UpdateReport& report, const IDocument* document)
 {
+    // The records without a card last shown for each document of the session (its address, a
+    // key only). A page design of fewer lines than the data has records leaves the same records
+    // out at every update: they are shown once, and written to standard error every time.
+    static std::map<const IDocument*, std::vector<std::string>> shownWithoutCard;
+    std::vector<std::string>& shown = shownWithoutCard[document];
+    const bool showWithoutCard = report.withoutCard != shown;
+    shown = report.withoutCard;
+
     std::string alert;
-    for (const auto& [head, lines] : {std::pair{kUpdateReportHead, &report.unlinked},
-                                      std::pair{kNoCardReportHead, &report.withoutCard}})
+    for (const auto& [head, lines, show] :
+         {std::tuple{kUpdateReportHead, &report.unlinked, true},
+          std::tuple{kNoCardReportHead, &report.withoutCard, showWithoutCard}})
     {
-        if (lines->empty())
+        for (const std::string& line : *lines)
+            std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+        if (lines->empty() || !show)
             continue;
         alert += (alert.empty() ? "" : "\r") + std::string(head);
         for (const std::string& line : *lines)
-        {
-            std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
             alert += "\r" + line;
-        }
     }
     if (!alert.empty())
         CAlert::InformationAlert(PMString(alert));

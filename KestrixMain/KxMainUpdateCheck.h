@@ -3,7 +3,8 @@
 // name a key field (DataID) their data lacks, or that hold no record key, find no record
 // whatever the data holds; records that joined the data since the build have no item to show
 // them. Both are told once after the update, in one alert with a line per base (and on standard
-// error): the items named by the pages they stand on, the records by their keys.
+// error): the items named by the pages they stand on, the records by their keys (in the alert
+// only while they differ from those its last update of the document named).
 #pragma once
 
 #include "PMString.h"
@@ -44,8 +45,9 @@ struct UpdateReport
 // of the data was cancelled.
 UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBaseChosen,
                          const PMString& fileBase);
-// Tells the report: one alert (each part's head and its lines after a CR) and standard error,
-// a line each; nothing when it is empty.
-void TellUpdateReport(const UpdateReport& report);
+// Tells the report of an update of document: one alert (each part's head and its lines after a
+// CR) and standard error, a line each; nothing when it is empty. The records without a card are
+// left out of the alert when the last update of the same document named the same ones.
+void TellUpdateReport(const UpdateReport& report, const IDocument* document);
 
 } // namespace kxmain

@@ -3,7 +3,6 @@
 #include "CActionComponent.h"
 #include "CAlert.h"
 #include "CreateObject.h"
-#include "DorvelHeldDocument.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelWebHost.h"
 #include "IActionIDToUIDData.h"
@@ -96,14 +95,13 @@ public:
             DoHandleStaticMenu(action);
             break;
         case kKxUIWriteBackActionID.Get():
+            // Without a front document there is nothing to write back: the action does nothing.
             if (IDocument* document = GetFrontDocument())
             {
                 InterfacePtr<IKXSQLRemote> remote(CreateObject2<IKXSQLRemote>(kKXSQLRemoteBoss));
                 if (remote != nullptr)
                     remote->ExportTextAllFrames(document);
             }
-            else
-                CAlert::InformationAlert(NoDocumentSentence("write its linked text back"));
             break;
         case kKxUIEvenPagesActionID.Get():
         case kKxUIOddPagesActionID.Get():

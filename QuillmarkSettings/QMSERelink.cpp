@@ -26,8 +26,8 @@ namespace
 // mode 0 moves the whole setting), told under the question.
 constexpr std::array<const char*, 5> kModeMoves = {
     "",
-    "Shift is held: only their connection moves (server, port, user, database, table, ID field, "
-    "connection type, ODBC data source, file base, data query and pre-script).",
+    "Shift is held: only their connection moves (server, port, user, password, database, table, "
+    "ID field, connection type, ODBC data source, file base, data query and pre-script).",
     "Option is held: only their grouping moves (grouping field and group contents).",
     "Command is held: only their word-styling file, design and script folders, pre-script and "
     "post-script move.",

@@ -75,6 +75,39 @@ TEST_F(CustomBase, AnswersFromTheScriptsData)
     }
 }
 
+// The records are the lines the data's CRs end (CR LF as CR); a lone LF in such data is part of
+// its value. Data without any CR has its lines ended by LF.
+TEST_F(CustomBase, LineEndsOfTheData)
+{
+    const struct
+    {
+        const char* name;
+        const char* data; // as a JavaScript string
+        std::string record1;
+        std::string loop;
+    } cases[] = {
+        {"cr", "1\\tPen\\r2\\tCup\\r", "1\rPen", "1\tPen\r2\tCup\r"},
+        {"crlf", "1\\tPen\\r\\n2\\tCup\\r\\n", "1\rPen", "1\tPen\r2\tCup\r"},
+        {"lf", "1\\tPen\\n2\\tCup\\n", "1\rPen", "1\tPen\r2\tCup\r"},
+        {"lf-in-value", "1\\tPen\\nInk\\r2\\tCup\\r", "1\rPen\nInk", "1\tPen\nInk\r2\tCup\r"},
+        {"crlf-lf-in-value", "1\\tPen\\nInk\\r\\n2\\tCup\\r\\n", "1\rPen\nInk",
+         "1\tPen\nInk\r2\tCup\r"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string script = "scripts/" + std::string(c.name) + ".jsx";
+        folder.Write(script, std::string("app.scriptArgs.set('HeaderData', 'ID\\tName');\n"
+                                         "app.scriptArgs.set('ProductionData', '") +
+                                 c.data + "');\n");
+        WideString record, loop;
+        Remote()->GetSpecificRecord(Settings(folder.Text(script)), "1", WideString(), record);
+        EXPECT_EQ(U8(record), c.record1);
+        Remote()->GetRecordLoop(Settings(folder.Text(script)), loop, "");
+        EXPECT_EQ(U8(loop), c.loop);
+    }
+}
+
 TEST_F(CustomBase, GroupedLoop)
 {
     const std::string script = Script("groups.jsx");

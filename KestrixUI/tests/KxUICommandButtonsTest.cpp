@@ -115,7 +115,7 @@ TEST_F(KxUICommandButtonsTest, TypingAGridIsOneUndoStepAndAGridFinerThanThePageD
 }
 
 // Every command that needs a document tells the user when none is open, and the item design
-// save when no page item is selected.
+// save when no page item is selected; the menu's write-back then has nothing to do.
 TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
 {
     FillTextInDropList("Select an Item Design\r-\rI\r", 0xAFE02, "I", panel);
@@ -153,11 +153,10 @@ TEST_F(KxUICommandButtonsTest, CommandsWithoutADocumentOrSelectionTellTheUser)
         ASSERT_TRUE(kx::ui::Click(panel, c.button));
         EXPECT_EQ(Alerts(), std::vector<std::string>{c.message});
     }
-    // The palette menu's write-back likewise.
+    // The palette menu's write-back, which has nothing to write, does nothing.
     kx::ClearRecordedAlerts();
     ASSERT_TRUE(kx::ui::RunAction(kKxUIWriteBackActionID));
-    EXPECT_EQ(Alerts(),
-              std::vector<std::string>{"There is no document open to write its linked text back."});
+    EXPECT_TRUE(Alerts().empty());
     EXPECT_TRUE(kx::RecordedChoosers().empty());
 }
 

@@ -218,10 +218,9 @@ TEST_F(KxUIMenusTest, HelpPagesOpenOnTheWebSiteAndAboutShowsOneAlert)
     ASSERT_TRUE(kx::ui::RunAction(kKxUIAboutActionID));
     ASSERT_EQ(Alerts().size(), 1u);
     EXPECT_NE(Alerts()[0].find("KestrixUI"), std::string::npos);
-    // Writing linked text back needs a front document: without one it says so.
+    // Writing linked text back needs a front document: without one it does nothing.
     ASSERT_TRUE(kx::ui::RunAction(kKxUIWriteBackActionID));
-    ASSERT_EQ(Alerts().size(), 2u);
-    EXPECT_EQ(Alerts()[1], "There is no document open to write its linked text back.");
+    EXPECT_EQ(Alerts().size(), 1u);
 }
 
 TEST_F(KxUIMenusTest, SamplesReplaceTheTextSelectionOnly)

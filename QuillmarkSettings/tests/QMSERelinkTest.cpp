@@ -112,8 +112,9 @@ TEST_F(QMSERelinkTest, ModifierKeysChooseWhichValuesTheLinkedItemsTake)
         std::string moves; // the question's line on what moves; empty: the whole setting
     };
     const std::string connection =
-        "Shift is held: only their connection moves (server, port, user, database, table, ID "
-        "field, connection type, ODBC data source, file base, data query and pre-script).";
+        "Shift is held: only their connection moves (server, port, user, password, database, "
+        "table, ID field, connection type, ODBC data source, file base, data query and "
+        "pre-script).";
     const std::string grouping =
         "Option is held: only their grouping moves (grouping field and group contents).";
     const std::string styling = "Command is held: only their word-styling file, design and "

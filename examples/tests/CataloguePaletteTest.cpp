@@ -293,8 +293,10 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheItemsWhoseRecordLeftTheData)
 }
 
 // Records that joined the data since the build get no card from the update: it names how many
-// and which, with the items whose record left the data when there are such.
-TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
+// and which, with the items whose record left the data when there are such. A second update that
+// finds the same records without a card names them on standard error only: a page design of fewer
+// lines than the data has records leaves them out at every update.
+TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCardOnce)
 {
     PaletteBuild build;
     const std::string document = build.folder.Text("palette.indd");
@@ -304,6 +306,7 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
 
     const std::string noCardHead = "The update keeps the cards the document holds; these records "
                                    "of the data have none (a build places them):";
+    const std::string unlinkedHead = "The update could not link these items to a record:";
     const std::string gone =
         "10 linked items on page 1: 2 records are no longer in the data: KX001, KX002";
     const struct
@@ -311,15 +314,17 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
         const char* name;
         int added;
         bool removeTwo;
-        std::string told; // the alert's lines
-        std::string logged;
+        std::string told;      // the first update's alert
+        std::string toldAgain; // the second update's alert, "" for none
+        std::string logged;    // by each update
     } cases[] = {
         {"three added", 3, false, noCardHead + "\n3 records without a card: KX101, KX102, KX103",
-         "3 records without a card: KX101, KX102, KX103"},
+         "", "3 records without a card: KX101, KX102, KX103"},
         {"twelve added, two removed", 12, true,
-         "The update could not link these items to a record:\n" + gone + "\n" + noCardHead +
+         unlinkedHead + "\n" + gone + "\n" + noCardHead +
              "\n12 records without a card: KX101, KX102, KX103, KX104, KX105, KX106, KX107, "
              "KX108, KX109, KX110, and 2 more",
+         unlinkedHead + "\n" + gone,
          gone + "\nKestrixMain: 12 records without a card: KX101, KX102, KX103, KX104, KX105, "
                 "KX106, KX107, KX108, KX109, KX110, and 2 more"},
     };
@@ -336,9 +341,13 @@ TEST(CataloguePaletteTest, TheUpdateNamesTheRecordsThatGotNoCard)
         if (c.removeTwo)
             rows.erase(rows.begin() + 1, rows.begin() + 3); // KX001 and KX002
         WriteFileBase(build.FileBase(), rows);
-        ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update"}), 0) << errors;
-        EXPECT_EQ(said, "alert:\n" + c.told + "\nupdate: true\nitems: 245, linked: 200\n");
-        EXPECT_EQ(errors, "KestrixMain: " + c.logged + "\n");
+        ASSERT_EQ(build.Palette(&said, &errors, {"open:" + document, "update", "update"}), 0)
+            << errors;
+        EXPECT_EQ(said, "alert:\n" + c.told + "\nupdate: true\n" +
+                            (c.toldAgain.empty() ? "" : "alert:\n" + c.toldAgain + "\n") +
+                            "update: true\nitems: 245, linked: 200\n");
+        const std::string logged = "KestrixMain: " + c.logged + "\n";
+        EXPECT_EQ(errors, logged + logged);
     }
 }
 

@@ -115,3 +115,42 @@ TEST(CatalogueScriptBaseTest, LinesAndKeysOfTheDataAreReadAsAFileBasesAre)
             EXPECT_NE(said.find(c.lines[i]), std::string::npos) << c.lines[i] << "\n" << said;
     }
 }
+
+// A line feed inside a value of CR-ended data is part of the value: its record keeps its fields
+// and its place, the records after it follow, its card shows the value with its line break, and
+// the refresh finds it as the build placed it.
+TEST(CatalogueScriptBaseTest, ALineFeedInsideAValueIsPartOfIt)
+{
+    Rows rows = SampleRows();
+    ASSERT_EQ(rows.size(), 41u);
+    rows[7][1] = "Alpha\nBeta";
+    rows[40][1] = "Omega\nZeta";
+    kxco::test::TempFolder scripts;
+    scripts.Write("data.jsx", DataScript(rows));
+    CatalogueBuild build({{"SelectedConnection", "Custom"},
+                          {"ScriptPath", scripts.Text("") + "/"},
+                          {"PreScriptFile", "data.jsx"}});
+    std::string said;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    EXPECT_NE(said.find("pages: 10, items: 240, records: 40, barcodes: 40"), std::string::npos)
+        << said;
+
+    // The text frames that show a changed name, with their record keys.
+    build.folder.Write("names.jsx",
+                       "var items = app.open(arguments[0]).allPageItems;\n"
+                       "for (var i = 0; i < items.length; ++i) {\n"
+                       "    var text = items[i].kind === 'TextFrame' ? items[i].contents : '';\n"
+                       "    if (/Alpha|Beta|Omega|Zeta/.test(text))\n"
+                       "        $.writeln(items[i].kxsqlData.split('***DelPart***')[1] + ': ' +\n"
+                       "                  text.replace(/\\n/g, '<LF>').replace(/\\r/g, '<CR>'));\n"
+                       "}\n");
+    std::string names;
+    ASSERT_EQ(RunScript(build.folder, build.folder.Text("names.jsx"), {build.Document()}, &names),
+              0)
+        << names;
+    EXPECT_EQ(names, "KX007: Alpha<LF>Beta\nKX040: Omega<LF>Zeta\n");
+
+    said.clear();
+    ASSERT_EQ(build.Refresh(&said), 0) << said;
+    EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged"), std::string::npos) << said;
+}

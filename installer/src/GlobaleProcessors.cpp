@@ -38,24 +38,36 @@ bool TargetReady(const std::optional<FolderItem>& target, const std::string& pac
     return false;
 }
 
-// Splits text into lines at CR LF, CR or LF; also returns the first line end met.
-std::vector<std::string> SplitLines(const std::string& text, std::string& lineEnd)
+// text (UTF-8) in the file's encoding, without a byte-order mark.
+std::string InFileEncoding(const std::string& text, gui::TextEncoding encoding)
 {
+    const std::string bytes = gui::EncodeFromUtf8(text, encoding);
+    const std::string mark = gui::EncodeFromUtf8("", encoding);
+    return bytes.compare(0, mark.size(), mark) == 0 ? bytes.substr(mark.size()) : bytes;
+}
+
+// Splits the bytes after the byte-order mark into lines at CR LF, CR or LF, each a whole code unit
+// of the encoding; also returns the first line end met. A line keeps its bytes as they are.
+std::vector<std::string> SplitLines(const std::string& bytes, gui::TextEncoding encoding,
+                                    std::string& lineEnd)
+{
+    const size_t unit = gui::CodeUnitSize(encoding);
+    const std::string cr = InFileEncoding("\r", encoding), lf = InFileEncoding("\n", encoding);
     std::vector<std::string> lines;
     std::string line;
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = gui::ByteOrderMarkSize(encoding); i < bytes.size(); i += unit)
     {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
+        const std::string c = bytes.substr(i, unit);
+        if (c != cr && c != lf)
         {
             line += c;
             continue;
         }
-        std::string end(1, c);
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        std::string end = c;
+        if (c == cr && bytes.compare(i + unit, unit, lf) == 0)
         {
-            end = "\r\n";
-            ++i;
+            end += lf;
+            i += unit;
         }
         if (lineEnd.empty())
             lineEnd = end;
@@ -67,8 +79,10 @@ std::vector<std::string> SplitLines(const std::string& text, std::string& lineEn
     return lines;
 }
 
-// The preference file's text with its placeholders filled in, in the file's own encoding;
-// each line keeps the file's line end (CR when it has none) and is followed by one.
+// The preference file with its placeholders filled in: the file is cut into lines and the
+// placeholders replaced in its own code units (bytes, or UTF-16 units), so that every other byte
+// is written as it was read (decoded and encoded again, bytes that the encoding leaves unassigned
+// would change). Each line keeps the file's line end (CR when it has none) and is followed by one.
 std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
 {
     auto in = gui::TextInputStream::Open(file);
@@ -76,22 +90,24 @@ std::optional<std::string> FilledPreferenceFile(const FolderItem& file)
         return std::nullopt;
     const std::string bytes = in->ReadAll();
     const gui::TextEncoding encoding = gui::DetectEncoding(bytes);
+    const size_t unit = gui::CodeUnitSize(encoding);
+    auto encoded = [encoding](const std::string& text) { return InFileEncoding(text, encoding); };
     std::string lineEnd;
-    const std::vector<std::string> lines = SplitLines(gui::DecodeToUtf8(bytes, encoding), lineEnd);
+    const std::vector<std::string> lines = SplitLines(bytes, encoding, lineEnd);
     if (lineEnd.empty())
-        lineEnd = "\r";
+        lineEnd = encoded("\r");
     // Values in the suite's preference files carry the five XML entities (DorvelXMLEntities.h).
-    const std::string docsPath =
-        DorvelXMLEntities::Encode<char>(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : "");
-    std::string text;
+    const std::string docsPath = encoded(
+        DorvelXMLEntities::Encode<char>(DorvelDocsFolder ? DorvelDocsFolder->AbsolutePath() : ""));
+    const std::string delimiter = encoded(DorvelXMLEntities::Encode<char>(Delimiter));
+    std::string text = bytes.substr(0, gui::ByteOrderMarkSize(encoding));
     for (const std::string& line : lines)
     {
-        std::string filled = gui::ReplaceAllB(line, "DORVEL_DOCS_PATH", docsPath);
-        filled =
-            gui::ReplaceAllB(filled, "PATH_DELIMITER", DorvelXMLEntities::Encode<char>(Delimiter));
+        std::string filled = gui::ReplaceAllB(line, encoded("DORVEL_DOCS_PATH"), docsPath, unit);
+        filled = gui::ReplaceAllB(filled, encoded("PATH_DELIMITER"), delimiter, unit);
         text += filled + lineEnd;
     }
-    return gui::EncodeFromUtf8(text, encoding);
+    return text;
 }
 
 // The errno of the stream operation that just failed; EIO when the library left none.

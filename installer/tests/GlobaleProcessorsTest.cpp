@@ -87,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"OtherCaseIsLeftAlone", "<P>Dorvel_Docs_Path path_delimiter</P>",
                      "<P>Dorvel_Docs_Path path_delimiter</P>\r"},
         EncodingCase{"Utf16LittleEndian", "\xFF\xFE" + Utf16LE("<P>DORVEL_DOCS_PATH</P>\r"),
-                     "\xFF\xFE" + Utf16LE("<P>@" + ESCAPED + "</P>\r")}),
+                     "\xFF\xFE" + Utf16LE("<P>@" + ESCAPED + "</P>\r")},
+        // A lone surrogate is no character, and still the file's bytes.
+        EncodingCase{"Utf16LoneSurrogateIsKept",
+                     "\xFF\xFE" + Utf16LE("<P>") + std::string("\x00\xD8", 2) +
+                         Utf16LE("DORVEL_DOCS_PATH</P>\r"),
+                     "\xFF\xFE" + Utf16LE("<P>") + std::string("\x00\xD8", 2) +
+                         Utf16LE("@" + ESCAPED + "</P>\r")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GlobaleProcessorsTest, EightBitFileGetsTheDocsPathInWindows1252)
@@ -99,6 +105,22 @@ TEST_F(GlobaleProcessorsTest, EightBitFileGetsTheDocsPathInWindows1252)
     Process();
     EXPECT_EQ(ReadFile(prefs / "Prefs.xml"),
               "<N>Gr\xFC\xDF</N><P>" + root.string() + "/Caf\xE9/Dorvel Docs/</P>\r");
+}
+
+// Bytes that Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) are bytes of the line
+// like any other: an 8-bit file of every byte value but the line ends is installed as it was.
+TEST_F(GlobaleProcessorsTest, EveryByteOfAnEightBitFileIsWrittenAsItWasRead)
+{
+    std::string everyByte;
+    for (int byte = 0; byte <= 0xFF; ++byte)
+        if (byte != '\r' && byte != '\n')
+            everyByte += static_cast<char>(byte);
+    const std::string file = everyByte + "\r\n<P>PATH_DELIMITER</P>" + everyByte + "\r\n";
+    WriteFile(package / "Prefs.xml", file);
+    Process();
+    const std::string installed = ReadFile(prefs / "Prefs.xml");
+    EXPECT_EQ(installed, everyByte + "\r\n<P>/</P>" + everyByte + "\r\n");
+    EXPECT_EQ(installed.find("&#"), std::string::npos);
 }
 
 TEST_F(GlobaleProcessorsTest, QuestionsFollowTheAnswersUntilOneIsForAll)

@@ -30,7 +30,7 @@ bool EqualsIgnoringCase(const std::string& text, size_t at, const std::string& f
 
 template <typename Match>
 std::string Replace(const std::string& text, const std::string& find, const std::string& with,
-                    Match matches)
+                    Match matches, size_t unit = 1)
 {
     if (find.empty())
         return text;
@@ -44,7 +44,10 @@ std::string Replace(const std::string& text, const std::string& find, const std:
             i += find.size();
         }
         else
-            result += text[i++];
+        {
+            result += text.substr(i, unit);
+            i += unit;
+        }
     }
     return result;
 }
@@ -113,11 +116,24 @@ std::string ReplaceAll(const std::string& text, const std::string& find, const s
     return Replace(text, find, with, EqualsIgnoringCase);
 }
 
-std::string ReplaceAllB(const std::string& text, const std::string& find, const std::string& with)
+std::string ReplaceAllB(const std::string& text, const std::string& find, const std::string& with,
+                        size_t unit)
 {
-    return Replace(text, find, with,
-                   [](const std::string& t, size_t at, const std::string& f)
-                   { return t.compare(at, f.size(), f) == 0; });
+    return Replace(
+        text, find, with, [](const std::string& t, size_t at, const std::string& f)
+        { return t.compare(at, f.size(), f) == 0; }, unit);
+}
+
+size_t ByteOrderMarkSize(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8Bom                                           ? 3
+           : encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2
+                                                                                      : 0;
+}
+
+size_t CodeUnitSize(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 1;
 }
 
 TextEncoding DetectEncoding(const std::string& bytes)
