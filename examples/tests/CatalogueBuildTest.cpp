@@ -843,15 +843,30 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
          0, nullptr},
         {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0,
          nullptr},
+        // Not expanded: its ";" would cut the settings string, which the build refuses.
         {"declared entity used in a value", withValue("DataList", "&Name;"), 0,
-         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which the "
-         "file base \"{}/products.txt\" given does not have."},
+         "The base setting \"Catalogue\" is not used: its DataList holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
         {"file of 100 MB", settings, std::size_t(100) << 20,
          "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "
          "is not read."},
         {"value of 10 MB", withValue("ImagePath", "/" + std::string(10'000'000, 'z') + "/"), 0,
          "The base setting \"Catalogue\" is not used: its ImagePath has 10000002 characters, more "
          "than the 32768 a value may have."},
+        // Character references, as other XML writers write them, are read as their characters:
+        // their ";" never reaches the database settings string.
+        {"character reference in a value", withValue("DataList", "N&#97;me"), 0, nullptr},
+        // A ";" would end the value there in the settings string, the rest read as the next.
+        {"\";\" in the DataQuery", withValue("DataQuery", "Notebook;zzz"), 0,
+         "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
+        {"\";\" written as a reference", withValue("DataQuery", "Notebook&#59;zzz"), 0,
+         "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\""},
+        // A line end or TAB in the DataQuery is a blank, as SQL reads it.
+        {"line end and TAB in the DataQuery", withValue("DataQuery", "WHERE\r\nGroup\t=\t'%%'"), 0,
+         nullptr},
     };
     for (const auto& c : cases)
     {
