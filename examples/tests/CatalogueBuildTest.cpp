@@ -889,6 +889,7 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
             sentence.replace(at, 3, build.folder.Text(""));
         EXPECT_EQ(status, 1);
         EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+    EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
         EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
@@ -948,3 +949,23 @@ TEST(CatalogueBuildTest, APdfFolderThatIsNoneIsToldBeforeTheBuild)
     EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
 }
 
+
+// A word styling that would grow a record past the longest value a merge takes (26 lines
+// "a<TAB>aa" double every "a" 26 times) is refused at once, told with the record and the line,
+// and nothing is built; before, the build ran 110 s past a 2 s limit and took 4.8 GB.
+TEST(CatalogueBuildTest, AWordStylingThatGrowsARecordPastTheLimitIsRefused)
+{
+    std::string doubling;
+    for (int i = 0; i < 26; ++i)
+        doubling += "a\taa\r";
+    CatalogueBuild holder; // the word-styling file's folder
+    holder.folder.Write("styling.txt", doubling);
+    CatalogueBuild styled({{"WordStylingFile", holder.folder.Text("styling.txt")}});
+    std::string said;
+    EXPECT_EQ(styled.Build(&said), 1) << said.substr(0, 2000);
+    const std::string sentence = "The word styling would make the record \"KX001\" longer by "
+                                 "more than 1,048,576 characters at line ";
+    EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+    EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
+    EXPECT_FALSE(std::filesystem::exists(styled.Pdf()));
+}
