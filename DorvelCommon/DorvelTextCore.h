@@ -94,38 +94,142 @@ std::vector<std::basic_string_view<C>> SplitViews(std::basic_string_view<C> text
     }
 }
 
+// Finds a text in others in time linear in their length, whatever the text: a short one by the
+// standard search (at most its length per character), a longer one by the prefix table of
+// Knuth, Morris and Pratt, where the standard search would compare it again at every position
+// (a 30,000-character text over a million characters: 30 billion comparisons).
+template <typename C> class TextFinder
+{
+public:
+    using View = std::basic_string_view<C>;
+    static constexpr size_t kShortest = 16; // longer ones get the prefix table
+
+    explicit TextFinder(View needle) : m_needle(needle)
+    {
+        if (needle.size() <= kShortest)
+            return;
+        // m_border[i]: the length of the longest proper border of needle[0..i].
+        m_border.assign(needle.size(), 0);
+        for (size_t i = 1, k = 0; i < needle.size(); ++i)
+        {
+            while (k > 0 && needle[i] != needle[k])
+                k = m_border[k - 1];
+            if (needle[i] == needle[k])
+                ++k;
+            m_border[i] = uint32_t(k);
+        }
+    }
+
+    View Needle() const { return m_needle; }
+
+    // The first place at or after from where the needle starts, looking only at starts before
+    // startsBefore (npos: every start); npos when there is none.
+    size_t Find(View text, size_t from, size_t startsBefore = View::npos) const
+    {
+        const size_t m = m_needle.size();
+        if (m == 0 || from > text.size() || text.size() - from < m)
+            return View::npos;
+        const size_t lastStart = std::min(startsBefore == View::npos ? text.size() : startsBefore,
+                                          text.size() - m + 1);
+        if (from >= lastStart)
+            return View::npos;
+        const View window = text.substr(0, lastStart - 1 + m);
+        if (m_border.empty())
+            return window.find(m_needle, from);
+        for (size_t i = from, k = 0; i < window.size(); ++i)
+        {
+            while (k > 0 && window[i] != m_needle[k])
+                k = m_border[k - 1];
+            if (window[i] == m_needle[k] && ++k == m)
+                return i + 1 - m;
+        }
+        return View::npos;
+    }
+
+private:
+    View m_needle;
+    std::vector<uint32_t> m_border;
+};
+
+// Every non-overlapping occurrence of find in text, left to right, replaced into out; the
+// replacement is not rescanned. Found: out holds the result. NotFound: out is left empty (the
+// result is text itself). TooLong: out would grow past maxSize characters. Stopped: mustStop,
+// asked every kCharactersPerStopLook characters of text searched (a null function never), said
+// stop. Out is incomplete after the last two.
+inline constexpr size_t kCharactersPerStopLook = size_t(1) << 16;
+enum class ReplaceOutcome
+{
+    Found,
+    NotFound,
+    TooLong,
+    Stopped
+};
+template <typename C>
+ReplaceOutcome ReplaceAllBounded(std::basic_string_view<C> text, const TextFinder<C>& find,
+                                 std::basic_string_view<C> replacement, size_t maxSize,
+                                 std::basic_string<C>& out,
+                                 const std::function<bool()>& mustStop = {})
+{
+    using View = std::basic_string_view<C>;
+    out.clear();
+    size_t pos = 0;
+    bool found = false;
+    for (size_t from = 0; !find.Needle().empty();)
+    {
+        const size_t chunkEnd =
+            mustStop ? std::min(text.size(), from + kCharactersPerStopLook) : View::npos;
+        const size_t hit = find.Find(text, from, chunkEnd);
+        if (hit == View::npos)
+        {
+            if (chunkEnd == View::npos || chunkEnd >= text.size())
+                break;
+            if (mustStop())
+                return ReplaceOutcome::Stopped;
+            from = chunkEnd;
+            continue;
+        }
+        if (!found)
+            out.reserve(std::min(text.size(), maxSize));
+        found = true;
+        if (out.size() + (hit - pos) + replacement.size() > maxSize)
+            return ReplaceOutcome::TooLong;
+        out.append(text.substr(pos, hit - pos));
+        out.append(replacement);
+        pos = hit + find.Needle().size();
+        from = pos;
+    }
+    if (!found)
+        return text.size() > maxSize ? ReplaceOutcome::TooLong : ReplaceOutcome::NotFound;
+    if (out.size() + (text.size() - pos) > maxSize)
+        return ReplaceOutcome::TooLong;
+    out.append(text.substr(pos));
+    return ReplaceOutcome::Found;
+}
+
 // Every non-overlapping occurrence of find, left to right; the replacement is not rescanned.
 template <typename C>
 std::basic_string<C> ReplaceAll(std::basic_string_view<C> text, std::basic_string_view<C> find,
                                 std::basic_string_view<C> replacement)
 {
-    if (find.empty())
-        return std::basic_string<C>(text);
     std::basic_string<C> out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    for (;;)
-    {
-        size_t hit = text.find(find, pos);
-        if (hit == std::basic_string_view<C>::npos)
-            break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(replacement);
-        pos = hit + find.size();
-    }
-    out.append(text.substr(pos));
+    if (ReplaceAllBounded(text, TextFinder<C>(find), replacement, out.max_size(), out) ==
+        ReplaceOutcome::NotFound)
+        out.assign(text);
     return out;
 }
 
-// Places where delim starts, overlapping ones included, for starts 0 .. lastStart.
+// Places where delim starts, overlapping ones included, for starts 0 .. startLimit - 1.
 template <typename C>
 int32_t CountOverlapping(std::basic_string_view<C> text, std::basic_string_view<C> delim,
                          size_t startLimit)
 {
+    if (delim.empty())
+        return int32_t(std::min(startLimit, text.size())); // an empty delim starts everywhere
+    const TextFinder<C> finder(delim);
     int32_t n = 0;
-    for (size_t s = 0; s < startLimit; ++s)
-        if (delim.size() <= text.size() - s && text.compare(s, delim.size(), delim) == 0)
-            ++n;
+    for (size_t s = finder.Find(text, 0, startLimit); s != std::basic_string_view<C>::npos;
+         s = finder.Find(text, s + 1, startLimit))
+        ++n;
     return n;
 }
 
@@ -330,11 +434,21 @@ public:
     WordStyling(TextView text, WordStylingContext context);
     WordStyling(Text16View text, WordStylingContext context);
 
+    // The most characters the styling adds to one record (the longest value a merge takes):
+    // a table line or a process that would grow it further is refused, never run to its end
+    // (26 lines "a<TAB>aa" would make each "a" 67 million).
+    static constexpr size_t kMaxGrowth = size_t(1) << 20;
+
     // Whether the text adds or changes nothing (an empty replacement table).
     bool Empty() const { return !m_xml && m_table.empty(); }
-    // Whether context.mustStop ended the reading or a record's processes: what was read or made
-    // since is incomplete.
-    bool Stopped() const { return m_stopped; }
+    // Whether context.mustStop ended the reading or a record's processes, or a record grew past
+    // kMaxGrowth: what was read or made since is incomplete.
+    bool Stopped() const { return m_stopped || m_overgrown != 0; }
+    // The step that would have grown a record past kMaxGrowth (from 1: the line of a replacement
+    // table, or the process); 0 when none did.
+    size_t Overgrown() const { return m_overgrown; }
+    // Whether the text is a replacement table (its steps are lines), not processes.
+    bool IsTable() const { return !m_xml; }
     // HandleWordStyling's steps on record, with the caller's header text.
     void Apply(TextView header, Text& record);
     // AppendHeaderFromWordStyling's steps.
@@ -345,6 +459,7 @@ private:
     struct Replacement
     {
         size_t find, findLength, replacement, replacementLength;
+        size_t line; // from 1, in the table's text
     };
     // A "Process" element's values, each read once.
     struct Process
@@ -355,11 +470,15 @@ private:
 
     template <typename C> void Read(std::basic_string_view<C> text);
     bool MustStop();
+    // The process's value; false when it would be longer than budget characters or the stop
+    // ended its search.
+    bool Run(const Process& process, Text input, size_t budget, Text& value);
     Text Run(const Process& process, Text input) const;
 
     WordStylingContext m_context;
     bool m_xml = false;
     bool m_stopped = false;
+    size_t m_overgrown = 0;
     Text m_tableText;
     std::vector<Replacement> m_table;
     std::vector<Process> m_processes;

@@ -33,9 +33,10 @@ int32_t CountUnicodeItems(TextView text, char32_t separator)
 
 void SearchReplaceUnicode(Text& text, TextView find, TextView replacement)
 {
-    if (find.empty() || text.find(find) == Text::npos)
-        return;
-    text = ReplaceAll(TextView(text), find, replacement);
+    Text out;
+    if (ReplaceAllBounded(TextView(text), TextFinder<char32_t>(find), replacement,
+                          out.max_size(), out) == ReplaceOutcome::Found)
+        text = std::move(out);
 }
 
 void GetUnicodeItem(Text& out, TextView text, char32_t separator, int32_t n)
@@ -47,10 +48,11 @@ Text GetItemUnicode(TextView text, TextView delimiter, int32_t n)
 {
     if (delimiter.empty())
         return {};
+    const TextFinder<char32_t> finder(delimiter);
     size_t start = 0;
     for (int32_t k = 0;; ++k)
     {
-        size_t hit = text.find(delimiter, start);
+        size_t hit = finder.Find(text, start);
         if (hit == TextView::npos)
             return Text(text.substr(start)); // past the last item: the last item
         if (k == n)

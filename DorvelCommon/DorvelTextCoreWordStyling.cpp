@@ -126,8 +126,6 @@ template <typename C> bool HoldsXMLDeclaration(std::basic_string_view<C> text)
     return text.size() > 4 && text.find(Ascii<C>("<?xml")) != std::basic_string_view<C>::npos;
 }
 
-// Elements between two looks at the caller's stop.
-constexpr size_t kStepsPerStopLook = 64;
 } // namespace
 
 WordStyling::WordStyling(TextView text, WordStylingContext context) : m_context(std::move(context))
@@ -152,14 +150,13 @@ template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
 {
     using View = std::basic_string_view<C>;
     m_xml = HoldsXMLDeclaration(text);
-    size_t steps = 0;
     if (!m_xml)
     {
         // A replacement table: lines of find, TAB, replacement; an empty find replaces nothing.
         // Its texts are kept side by side in one text.
-        for (size_t start = 0; start <= text.size(); ++steps)
+        for (size_t start = 0, lineNumber = 1; start <= text.size(); ++lineNumber)
         {
-            if (steps % kStepsPerStopLook == 0 && MustStop())
+            if (MustStop())
                 return;
             const size_t end = std::min(text.find(C(kCR), start), text.size());
             const View line = text.substr(start, end - start);
@@ -167,7 +164,7 @@ template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
             const View find = ItemView(line, C(kTAB), 1);
             if (find.empty())
                 continue;
-            Replacement r{m_tableText.size(), 0, 0, 0};
+            Replacement r{m_tableText.size(), 0, 0, 0, lineNumber};
             AppendWidened(m_tableText, find);
             r.findLength = m_tableText.size() - r.find;
             r.replacement = m_tableText.size();
@@ -182,7 +179,7 @@ template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
     ForEachElement(text, View(Ascii<C>("Process")),
                    [&](View element)
                    {
-                       if (++steps % kStepsPerStopLook == 0 && MustStop())
+                       if (MustStop())
                            return false;
                        Process p;
                        p.type = value(element, "ProcessType");
@@ -200,6 +197,28 @@ template <typename C> void WordStyling::Read(std::basic_string_view<C> text)
                        m_processes.push_back(std::move(p));
                        return true;
                    });
+}
+
+bool WordStyling::Run(const Process& process, Text input, size_t budget, Text& value)
+{
+    if (process.type == U"Replace")
+    {
+        switch (ReplaceAllBounded(TextView(input), TextFinder<char32_t>(process.search),
+                                  TextView(process.replacement), budget, value,
+                                  [this] { return MustStop(); }))
+        {
+        case ReplaceOutcome::Found:
+            return true;
+        case ReplaceOutcome::NotFound:
+            value = std::move(input);
+            return value.size() <= budget;
+        case ReplaceOutcome::TooLong:
+        case ReplaceOutcome::Stopped:
+            return false;
+        }
+    }
+    value = Run(process, std::move(input));
+    return value.size() <= budget;
 }
 
 Text WordStyling::Run(const Process& process, Text input) const
@@ -260,31 +279,58 @@ Text WordStyling::Run(const Process& process, Text input) const
 
 void WordStyling::Apply(TextView header, Text& record)
 {
-    if (m_stopped)
+    if (Stopped())
         return;
-    size_t steps = 0;
+    const size_t limit = record.size() + kMaxGrowth;
+    const std::function<bool()> mustStop = [this] { return MustStop(); };
     if (!m_xml)
     {
         const TextView table = m_tableText;
+        Text replaced;
         for (const Replacement& r : m_table)
         {
-            if (++steps % kStepsPerStopLook == 0 && MustStop())
+            if (MustStop())
                 return;
-            SearchReplaceUnicode(record, table.substr(r.find, r.findLength),
-                                 table.substr(r.replacement, r.replacementLength));
+            switch (ReplaceAllBounded(TextView(record),
+                                      TextFinder<char32_t>(table.substr(r.find, r.findLength)),
+                                      table.substr(r.replacement, r.replacementLength), limit,
+                                      replaced, mustStop))
+            {
+            case ReplaceOutcome::Found:
+                record.swap(replaced);
+                break;
+            case ReplaceOutcome::NotFound:
+                break;
+            case ReplaceOutcome::TooLong:
+                m_overgrown = r.line;
+                return;
+            case ReplaceOutcome::Stopped:
+                return;
+            }
         }
         return;
     }
     for (char32_t& c : record)
         if (c == kTAB)
             c = kCR;
+    size_t step = 0;
     for (const Process& process : m_processes)
     {
-        if (++steps % kStepsPerStopLook == 0 && MustStop())
+        ++step;
+        if (MustStop())
             return;
         Text input = process.input;
         MergeContentToString(input, header, record);
-        record += Run(process, std::move(input));
+        Text value;
+        // The value and its CR must fit in what the record may still grow.
+        const size_t budget = limit > record.size() ? limit - record.size() : 0;
+        if (!Run(process, std::move(input), budget > 0 ? budget - 1 : 0, value))
+        {
+            if (!m_stopped)
+                m_overgrown = step;
+            return;
+        }
+        record += value;
         record += kCR;
     }
 }

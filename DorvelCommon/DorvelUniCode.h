@@ -198,6 +198,10 @@ public:
     // Whether it changes no record (no word-styling text).
     bool Empty() const { return m_styling.Empty(); }
     bool Stopped() const { return m_styling.Stopped(); }
+    // The line of the replacement table or the process that would have grown a record by more
+    // than kMaxMergedValueLength characters (and stopped the styling); 0 when none did.
+    size_t Overgrown() const { return m_styling.Overgrown(); }
+    bool IsTable() const { return m_styling.IsTable(); }
     // HandleWordStyling(wordStyling, header, record).
     void Apply(WideString& record);
     void Apply(std::u16string& record);

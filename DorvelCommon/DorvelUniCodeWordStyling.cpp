@@ -8,6 +8,9 @@
 using namespace DorvelBridge;
 namespace Core = DorvelCore;
 
+static_assert(Core::WordStyling::kMaxGrowth == std::size_t(kMaxMergedValueLength),
+              "a record grows by its word styling at most by the longest value a merge takes");
+
 namespace
 {
 void RunScriptProcess(const Core::Text& path, Core::Text& value)

@@ -58,7 +58,7 @@ WideString EncodeXMLEntities(const WideString& value)
 
 WideString DecodeXMLEntities(const WideString& value)
 {
-    return WideString(DorvelXMLEntities::Decode<char16_t>(Units(value)));
+    return WideString(DorvelXMLEntities::Decode<char16_t>(Units(value), true));
 }
 
 void ParseXMLOrderfile(const PMString& text, const PMString& tag, PMString& value)

@@ -25,7 +25,8 @@ WideString GetAbsoluteField(const WideString& text, const WideString& tag);
 // The quoted value after the first occurrence of name (typographic quotes count as '"').
 WideString GetAttributeField(const WideString& text, const WideString& name);
 // The escaping contract of preference and settings files (DorvelXMLEntities.h): values are
-// written with "&", "<" and ">" as entities, and read back with all five XML entities decoded.
+// written with "&", "<" and ">" as entities, and read back with all five XML entities and the
+// character references ("&#39;", "&#x27;") decoded.
 // Settings readers decode what GetField, GetAbsoluteField and ParseXMLOrderfile give; settings
 // writers encode each value.
 WideString EncodeXMLEntities(const WideString& value);

@@ -1,8 +1,9 @@
 // The one escaping contract of the suite's preference and settings files: a value is written as
 // it stands but for "&", "<" and ">", which are written "&amp;", "&lt;" and "&gt;" (the pseudo-XML
 // readers would take a "<" for a tag); every reader decodes those and also "&quot;" and "&apos;"
-// (files of other writers). A value without "&", "<" or ">" is written unchanged, and a text
-// without "&" reads unchanged, so files without those characters keep their bytes; an "&" that
+// (files of other writers), and the settings readers character references too ("&#39;", which
+// other XML writers use for an apostrophe). A value without "&", "<" or ">" is written
+// unchanged, and a text without "&" reads unchanged, so files without those characters keep their bytes; an "&" that
 // starts no entity (a file written before the contract) is read as it stands.
 // Header-only and free of the host's types: the installer writes with the same code.
 #pragma once
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace DorvelXMLEntities
 {
@@ -51,9 +53,87 @@ template <class Char> std::basic_string<Char> Encode(std::basic_string_view<Char
     return out;
 }
 
+// Appends the code point in the encoding of Char (UTF-8, UTF-16 or UTF-32).
+template <class Char> void AppendCodePoint(std::basic_string<Char>& out, char32_t c)
+{
+    if constexpr (sizeof(Char) == 4)
+        out += Char(c);
+    else if constexpr (sizeof(Char) == 2)
+    {
+        if (c < 0x10000)
+            out += Char(c);
+        else
+        {
+            out += Char(0xD800 + ((c - 0x10000) >> 10));
+            out += Char(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    else
+    {
+        if (c < 0x80)
+            out += Char(c);
+        else if (c < 0x800)
+        {
+            out += Char(0xC0 | (c >> 6));
+            out += Char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += Char(0xE0 | (c >> 12));
+            out += Char(0x80 | ((c >> 6) & 0x3F));
+            out += Char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += Char(0xF0 | (c >> 18));
+            out += Char(0x80 | ((c >> 12) & 0x3F));
+            out += Char(0x80 | ((c >> 6) & 0x3F));
+            out += Char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// The character reference ("&#39;", "&#x27;") that starts at value[at]: its code point and its
+// length; length 0 when none starts there, or it names no character XML allows (0, a
+// surrogate, past U+10FFFF).
+template <class Char>
+std::pair<char32_t, std::size_t> CharacterReference(std::basic_string_view<Char> value,
+                                                    std::size_t at)
+{
+    if (at + 3 >= value.size() || value[at] != Char('&') || value[at + 1] != Char('#'))
+        return {0, 0};
+    std::size_t i = at + 2;
+    const bool hex = value[i] == Char('x');
+    if (hex)
+        ++i;
+    const std::size_t digits = i;
+    char32_t code = 0;
+    for (; i < value.size() && i - digits < 8; ++i)
+    {
+        const char32_t c = char32_t(value[i]);
+        int digit = -1;
+        if (c >= U'0' && c <= U'9')
+            digit = int(c - U'0');
+        else if (hex && c >= U'a' && c <= U'f')
+            digit = int(c - U'a' + 10);
+        else if (hex && c >= U'A' && c <= U'F')
+            digit = int(c - U'A' + 10);
+        if (digit < 0)
+            break;
+        code = code * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (i == digits || i >= value.size() || value[i] != Char(';') || code == 0 ||
+        code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return {0, 0};
+    return {code, i + 1 - at};
+}
+
 // The value with each of the five entities turned back into its character, in one pass (so
-// "&amp;lt;" reads as "&lt;"); anything else, another "&" included, stays as it is.
-template <class Char> std::basic_string<Char> Decode(std::basic_string_view<Char> value)
+// "&amp;lt;" reads as "&lt;"); anything else, another "&" included, stays as it is. With
+// characterReferences, "&#39;" and "&#x27;" (any character XML allows) are decoded in the same
+// pass: what the settings files of other writers hold.
+template <class Char>
+std::basic_string<Char> Decode(std::basic_string_view<Char> value, bool characterReferences = false)
 {
     std::basic_string<Char> out;
     out.reserve(value.size());
@@ -72,13 +152,20 @@ template <class Char> std::basic_string<Char> Decode(std::basic_string_view<Char
                 if (same)
                     found = &e;
             }
-        if (!found)
+        if (found)
         {
-            out += value[i];
+            out += Char(found->character);
+            i += found->name.size() + 1;
             continue;
         }
-        out += Char(found->character);
-        i += found->name.size() + 1;
+        if (characterReferences && value[i] == Char('&'))
+            if (const auto [code, length] = CharacterReference(value, i); length > 0)
+            {
+                AppendCodePoint(out, code);
+                i += length - 1;
+                continue;
+            }
+        out += value[i];
     }
     return out;
 }

@@ -208,6 +208,18 @@ FileCondition ReadFileCondition(std::u16string_view condition)
     FileCondition read;
     if (condition.empty())
         return read;
+    std::size_t first = 0;
+    while (first < condition.size() && IsSpace(condition[first]))
+        ++first;
+    // A statement the SQL bases run is no search text: it would match no line.
+    if (HoldsWordAt(condition, first, u"select"))
+        for (std::size_t at = first + 6; at < condition.size(); ++at)
+            if (HoldsWordAt(condition, at, u"from"))
+            {
+                read.kind = FileCondition::Kind::Refused;
+                read.refusal = "it is an SQL statement, which only a MySQL or ODBC base runs";
+                return read;
+            }
     const std::size_t where = WhereWord(condition);
     if (where == std::u16string_view::npos)
     {

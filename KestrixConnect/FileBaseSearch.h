@@ -17,7 +17,8 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
 // - "where", a field, "=" or "like" and a value between single quotes (a quote inside it written
 //   twice), spaces around "=" or not: one comparison;
 // - anything else that holds the word "where" is refused: text before it, another operator,
-//   more than one comparison, text after the value, a value not between quotes.
+//   more than one comparison, text after the value, a value not between quotes; and so is an
+//   SQL statement (the words SELECT first and FROM after it).
 struct FileCondition
 {
     enum class Kind

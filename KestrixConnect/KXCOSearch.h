@@ -10,12 +10,13 @@
 namespace KXCOSearch
 {
 
-// What a search text means in a statement.
+// What a search text means in a statement, read as SQL reads it: its first word, after any
+// blanks (line ends and TABs too), in any letter case.
 enum class SearchKind
 {
-    None,      // empty: no condition
-    Statement, // begins with "SELECT ": the user's whole statement
-    Clause,    // begins with "WHERE ": the user's own condition
+    None,      // empty or blank: no condition
+    Statement, // begins with the word SELECT: the user's whole statement
+    Clause,    // begins with the word WHERE: the user's own condition
     Term       // anything else: searched in every column with LIKE
 };
 SearchKind KindOf(const std::string& search);

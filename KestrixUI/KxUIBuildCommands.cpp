@@ -21,6 +21,7 @@
 #include "ISelectionManager.h"
 #include "ISpreadList.h"
 #include "ITextModel.h"
+#include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedPrefs.h"
 #include "KXSQLSharedUtils.h"
 #include "KeyStates.h"
@@ -153,6 +154,17 @@ bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& set
     if (told.empty())
         return false;
     CAlert::InformationAlert(told);
+    return true;
+}
+
+// Tells why the selected base setting's values cannot be used (a ";" in one would cut the
+// database settings string the build carries); false, and nothing told, when they can.
+bool TellUnusableSetting()
+{
+    const PMString why = LoadedSettingValueProblem(SelectedSettings);
+    if (why.empty())
+        return false;
+    CAlert::InformationAlert(why);
     return true;
 }
 
@@ -398,7 +410,7 @@ void RunCreateCatalogue()
         return;
     // A refused build leaves no preview of its design behind, as the engine's refusals do not.
     const PMString path = ChosenDesignFile(pageChosen);
-    if (engineInstalled && (TellUnreadableDesign(pageChosen, path) ||
+    if (engineInstalled && (TellUnusableSetting() || TellUnreadableDesign(pageChosen, path) ||
                             TellUnreadableBases({DatabaseSettings()}, SelectedSettings)))
     {
         DeletePreviewCmd();
@@ -468,7 +480,7 @@ void RunCalculation()
         return;
     const PMString settings = DatabaseSettings();
     InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
-    if (engine != nullptr && TellUnreadableBases({settings}, SelectedSettings))
+    if (engine != nullptr && (TellUnusableSetting() || TellUnreadableBases({settings}, SelectedSettings)))
         return;
     InterfacePtr<ITextModel> story;
     if ((calcType == "Measure Placement" || calcType == "Measure Placement-Inline") &&

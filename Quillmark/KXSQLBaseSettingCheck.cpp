@@ -110,15 +110,23 @@ PMString LoadBaseSetting(const PMString& name, const PMString& product)
         return PMString("The base setting " + Quoted(name) +
                         " is cut short in the project settings file " + Quoted(file) +
                         ": it has no closing </BaseSettings>.");
-    // Every placed item would carry an overlong value in its database settings string.
-    if (const PMString problem = SettingValueProblem(); !problem.empty())
-        return PMString("The base setting " + Quoted(name) + " is not used: " +
-                        problem.GetUTF8String() + ".");
+    // Every placed item would carry an overlong or cut value in its database settings string.
+    if (const PMString problem = LoadedSettingValueProblem(name); !problem.empty())
+        return problem;
     // Without a key field every item gets an empty record key, which no refresh can find.
     if (BaseIDField.empty())
         return PMString("The base setting " + Quoted(name) +
                         " names no DataID field, so its records have no key.");
     return PMString();
+}
+
+PMString LoadedSettingValueProblem(const PMString& name)
+{
+    const PMString problem = SettingValueProblem();
+    if (problem.empty())
+        return problem;
+    return PMString("The base setting " + Quoted(name) + " is not used: " +
+                    problem.GetUTF8String() + ".");
 }
 
 std::string FieldsOfHeader(const WideString& header, const char* open, const char* close)

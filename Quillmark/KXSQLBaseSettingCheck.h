@@ -15,6 +15,10 @@
 // names it holds and the nearest one), ends inside that setting's record, has a value above
 // kMaxSettingValueCharacters, or the setting names no DataID field.
 PMString LoadBaseSetting(const PMString& name, const PMString& product);
+// Why the loaded base setting `name` is not used for its values (SettingValueProblem: one
+// longer than kMaxSettingValueCharacters, or one holding a ";" that would cut the database
+// settings string), as a whole sentence; empty when they can be used.
+PMString LoadedSettingValueProblem(const PMString& name);
 
 // Empty when the loaded setting's data (GetData's header and result text) has field names,
 // among them the setting's DataID and DataList fields, and a record; else why not. A field the

@@ -20,6 +20,7 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLID.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLLackedFields.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLUnreadSources.h"
 #include "KXSQLUpdate.h"
@@ -120,6 +121,9 @@ std::string BaseOfSettings(const PMString& settings)
 PMString WhyBaseUnreadable(const PMString& settings)
 {
     PMString why = WhyFileBaseWasNotRead(settings);
+    // Columns without the key field: the fetches by key found nothing.
+    if (why.empty())
+        why = KXSQLTakeLackedFieldSentence(settings, BaseOfSettings(settings));
     // A connection the pass could not make is told as it failed, not tried again.
     if (IKXCORecordSession* session = KXSQLPassSession::Shared(); why.empty() && session)
         why = session->WhyNotConnected(WithProjectPassword(settings));

@@ -3,6 +3,7 @@
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
+#include "KXSQLLackedFields.h"
 #include "KXSQLUnreadSources.h"
 
 #include <cstdio>
@@ -49,6 +50,7 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
         header.m_shared = nullptr;
         m_headerDigest.reset();
         m_fieldPositions.clear();
+        m_lacksField.reset();
         return;
     }
     // The word-styling path is value 13 of the settings: read again with other settings only.
@@ -67,10 +69,11 @@ void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKe
     record = WideString();
     const KXSQLSharedHeader held = header.m_shared;
     source.Fetch(record, header.m_shared, itemKey, product, itemSettings, wordStyling);
-    if (header.m_shared != held || header.m_shared == nullptr)
+    if (header.m_shared != held || header.m_shared == nullptr || !sameSettings)
     {
         m_headerDigest.reset();
         m_fieldPositions.clear();
+        m_lacksField.reset();
     }
     for (const WideString& field : EmptyOverlongValues(header.Text(), record))
         TellOverlongValue(itemKey, field);
@@ -127,5 +130,13 @@ bool KXSQLPassRecord::NoColumns() const
 bool KXSQLPassRecord::Unreadable() const
 {
     static const WideString mySQLNoColumnHeader("LOOP\rLINECOUNTER\r");
-    return header.Text().empty() || NoColumns() || header.Text() == mySQLNoColumnHeader;
+    if (header.Text().empty() || NoColumns() || header.Text() == mySQLNoColumnHeader)
+        return true;
+    if (!m_lacksField)
+    {
+        m_lacksField = !KXSQLLackedField(settings, header.Text()).empty();
+        if (*m_lacksField)
+            KXSQLNoteLackedField(settings, header.Text());
+    }
+    return *m_lacksField;
 }

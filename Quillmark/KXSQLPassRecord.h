@@ -63,7 +63,9 @@ struct KXSQLPassRecord
     // leaves the pseudo-fields alone in the header).
     bool NoColumns() const;
     // Whether the source delivered no column at all: an unreadable file base or a "mySQL"
-    // connection that failed leave the header empty or with the pseudo-fields alone.
+    // connection that failed leave the header empty or with the pseudo-fields alone; or its
+    // columns lack the key or grouping field (KXSQLLackedFields.h, noted there for the refresh's
+    // sentence), so that no record can be found by its key.
     bool Unreadable() const;
     // The header's part of the digest of every record fetched with it (KXSQLCurrentItems.h).
     const KXSQLDigestHead& HeaderDigest();
@@ -73,5 +75,6 @@ struct KXSQLPassRecord
 
 private:
     std::optional<KXSQLDigestHead> m_headerDigest;
+    mutable std::optional<bool> m_lacksField; // of the header held, once asked
     std::map<std::u16string, int32> m_fieldPositions; // in the header held; 0: none
 };

@@ -56,6 +56,28 @@ PMString Field(const WideString& text, const char* tag)
     return PMString(DecodeXMLEntities(GetField(text, WideString(tag))));
 }
 
+// The DataQuery: a line end or TAB in it (GetField gives them as "<br>" and "<tb>"; a "<" the
+// user typed is written "&lt;") reads as a blank, as SQL reads it, not as the marker text.
+PMString QueryField(const WideString& text)
+{
+    const std::u16string marked = GetField(text, WideString("DataQuery")).GetUTF16String();
+    const std::u16string_view view = marked;
+    std::u16string query;
+    query.reserve(marked.size());
+    for (std::size_t at = 0; at < view.size(); ++at)
+    {
+        const std::u16string_view rest = view.substr(at);
+        if (rest.starts_with(u"<br>") || rest.starts_with(u"<tb>"))
+        {
+            query += u' ';
+            at += 3;
+        }
+        else
+            query += view[at];
+    }
+    return PMString(DecodeXMLEntities(WideString(std::move(query))));
+}
+
 // The product's file, or the suite's while the Quillmark file says SyncPrefs.
 WideString ReadSyncedPrefs(const PMString& product)
 {
@@ -124,7 +146,9 @@ void GetPrefSettings(PMString name, PMString product)
         if (recordName == name)
         {
             for (const BaseSettingKey& key : BaseSettingKeys())
-                if (key.global != &GroupContens)
+                if (key.global == &DataQuery)
+                    DataQuery = QueryField(record);
+                else if (key.global != &GroupContens)
                     *key.global = Field(record, key.tag);
                 else // a value that holds elements of its own is taken whole
                     GroupContens = PMString(DecodeXMLEntities(GetAbsoluteField(record, WideString(key.tag))));
@@ -171,6 +195,13 @@ const BaseSettingKey* OverlongSettingValue()
 
 PMString SettingValueProblem()
 {
+    for (const BaseSettingKey& packed : BaseSettingKeys())
+        // The port is packed as a number, the template folder not at all.
+        if (packed.global != &PortNumber && packed.global != &InDesignTemplatePath &&
+            packed.global->GetUTF16String().find(u';') != std::u16string::npos)
+            return PMString("its " + std::string(packed.tag) +
+                            " holds a \";\", which ends a value in the database settings string "
+                            "that its linked items carry: write it without the \";\"");
     const BaseSettingKey* key = OverlongSettingValue();
     if (key == nullptr)
         return PMString();

@@ -70,6 +70,8 @@ inline constexpr int32 kMaxSettingValueCharacters = 32768;
 // settings dialog does not store it.
 const BaseSettingKey* OverlongSettingValue();
 // Empty when every value of the loaded setting has at most kMaxSettingValueCharacters
-// characters; else the end of a sentence about the setting that names the first longer one ("its
-// ImagePath has 10000002 characters, more than the 32768 a value may have").
+// characters and none that the database settings string carries holds a ";" (which ends a value
+// there: the rest of it would be read as the next value); else the end of a sentence about the
+// setting that names the first such value ("its ImagePath has 10000002 characters, more than the
+// 32768 a value may have", "its DataQuery holds a \";\", ...").
 PMString SettingValueProblem();

@@ -6,6 +6,7 @@
 #include "InterfacePtr.h"
 #include "KXCOID.h"
 #include "KXSQLGetSetPrefs.h"
+#include "KXSQLLackedFields.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,8 +45,9 @@ struct Question
     void Ask() noexcept
     {
         WideString columns;
-        answered =
-            session->GetColumnList(connection, WideString(), columns) == 0 && !columns.empty();
+        // Columns without the key field serve its items no better than none.
+        answered = session->GetColumnList(connection, WideString(), columns) == 0 &&
+                   !columns.empty() && KXSQLLackedField(connection, columns).empty();
         session->CloseConnections();
         done.store(true, std::memory_order_release);
     }

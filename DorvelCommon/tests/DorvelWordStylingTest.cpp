@@ -205,9 +205,9 @@ TEST(WordStyling, EndsWhereTheCallerMustStop)
         bool whileReading;
     } cases[] = {
         {"processes, while reading", many, 3, true},
-        {"processes, while a record runs them", many, kProcesses / 64 + 3, false},
+        {"processes, while a record runs them", many, kProcesses + 3, false},
         {"table lines, while reading", table, 3, true},
-        {"table lines, while a record runs them", table, kProcesses / 64 + 3, false},
+        {"table lines, while a record runs them", table, kProcesses + 3, false},
     };
     for (const auto& c : cases)
     {
@@ -227,4 +227,139 @@ TEST(WordStyling, EndsWhereTheCallerMustStop)
         styling.Apply(U"Name\r", record);
         EXPECT_EQ(looks, looked) << "a stopped styling does nothing more";
     }
+}
+
+// The stop is looked at before every line and every process, and inside a search through a
+// long record: a long find text over a field of millions of characters ends where the caller
+// says stop, not at the end of the record.
+TEST(WordStyling, LooksAtTheStopOnEveryStepAndInsideLongSearches)
+{
+    const Text longField(WordStyling::kMaxGrowth - 2, U'a'); // a Replace may add it
+    const Text longFind = Text(30000, U'a') + U"b";
+    const struct
+    {
+        const char* what;
+        Text styling;
+        Text record;
+        int looksAtLeast; // while a record runs, before the stop is said
+    } cases[] = {
+        {"two table lines", U"x\ty\rz\tw\r", U"xz\t", 2},
+        {"two processes", Styling({Process(U"Concatenate", U"[Name]"), Process(U"Left", U"[Name]")}),
+         U"Bolt\t", 2},
+        {"a long find over a long record, table", longFind + U"\tc\r", longField + U"\t",
+         int(longField.size() / kCharactersPerStopLook)},
+        {"a long find over a long record, Replace",
+         Styling({Process(U"Replace", U"[Name]",
+                          U"<StringSearch>" + longFind + U"</StringSearch><StringReplace>c"
+                          U"</StringReplace>")}),
+         longField + U"\t", int(longField.size() / kCharactersPerStopLook)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int looks = 0;
+        int stopAt = 1 << 30;
+        WordStylingContext context;
+        context.mustStop = [&] { return ++looks >= stopAt; };
+        WordStyling styling(c.styling, context);
+        ASSERT_FALSE(styling.Stopped());
+        const int read = looks;
+        Text record = c.record;
+        styling.Apply(U"Name\r", record);
+        EXPECT_FALSE(styling.Stopped());
+        EXPECT_GE(looks - read, c.looksAtLeast);
+        // Stopped at its second look inside the record: the rest is not searched.
+        WordStyling stopped(c.styling, context);
+        stopAt = looks + 2;
+        record = c.record;
+        stopped.Apply(U"Name\r", record);
+        EXPECT_TRUE(stopped.Stopped());
+        EXPECT_EQ(stopped.Overgrown(), 0u);
+        EXPECT_EQ(looks, stopAt);
+    }
+}
+
+// A record grows by at most kMaxGrowth characters through its word styling: the line or the
+// process that would grow it further is refused (and named), the record is left unfinished,
+// and no record after it is styled. Growth up to the limit is styled as before.
+TEST(WordStyling, RefusesToGrowARecordPastTheValueLimit)
+{
+    Text doubling; // 26 lines a<TAB>aa: each line doubles every "a"
+    for (int i = 0; i < 26; ++i)
+        doubling += U"a\taa\r";
+    Text blankLinesFirst = U"\r\r" + doubling;
+    const Text thousand(1000, U'a');
+    const Text quarter(WordStyling::kMaxGrowth / 4, U'x');
+    const struct
+    {
+        const char* what;
+        Text styling;
+        Text record;
+        size_t overgrown; // the step refused; 0: none
+        size_t styledSize; // when none is
+    } cases[] = {
+        // "a\t" doubles to 2^20 "a" at line 20 (growth 2^20 - 1), past it at line 21.
+        {"26 doubling lines", doubling, U"a\t", 21, 0},
+        {"its lines counted in the text", blankLinesFirst, U"a\t", 23, 0},
+        {"19 doubling lines", Text(doubling, 0, 19 * 5), U"a\t", 0, (size_t(1) << 19) + 1},
+        {"a Replace process", Styling({Process(U"Replace", U"[Name]",
+                                               U"<StringSearch>a</StringSearch><StringReplace>" +
+                                                   thousand + thousand + U"</StringReplace>")}),
+         thousand + U"\t", 1, 0},
+        {"four Concatenates of a quarter of the limit",
+         Styling({Process(U"Concatenate", U"[Name]"), Process(U"Concatenate", U"[Name]"),
+                  Process(U"Concatenate", U"[Name]"), Process(U"Concatenate", U"[Name]"),
+                  Process(U"Concatenate", U"[Name]")}),
+         quarter + U"\t", 4, 0},
+        {"three Concatenates of a quarter of the limit",
+         Styling({Process(U"Concatenate", U"[Name]"), Process(U"Concatenate", U"[Name]"),
+                  Process(U"Concatenate", U"[Name]")}),
+         quarter + U"\t", 0, 4 * (quarter.size() + 1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WordStyling styling(c.styling, WordStylingContext());
+        Text record = c.record;
+        styling.Apply(U"Name\r", record);
+        EXPECT_EQ(styling.Overgrown(), c.overgrown);
+        EXPECT_EQ(styling.Stopped(), c.overgrown != 0);
+        EXPECT_LE(record.size(), c.record.size() + WordStyling::kMaxGrowth);
+        if (c.overgrown == 0)
+        {
+            EXPECT_EQ(record.size(), c.styledSize);
+            continue;
+        }
+        Text next = c.record;
+        styling.Apply(U"Name\r", next);
+        EXPECT_EQ(next, c.record) << "no record after the refused one is styled";
+    }
+}
+
+// The long-text search finds what the standard search finds, overlapping starts and borders
+// included, for finds on either side of the length where the prefix table takes over.
+TEST(TextFinder, FindsWhatTheStandardSearchFinds)
+{
+    const Text16 shortFind = u"abab";
+    const Text16 longFind = u"aabaabaabaabaabaabaab"; // 21 > kShortest
+    const Text16 texts[] = {u"", u"ab", u"abababab", u"aabaabaabaabaabaabaabaabaab",
+                            u"xaabaabaabaabaabaabaaaabaabaabaabaabaabaabyy",
+                            Text16(1000, u'a') + longFind + u"aab"};
+    for (const Text16& needle : {shortFind, longFind})
+        for (const Text16& text : texts)
+        {
+            const TextFinder<char16_t> finder(needle);
+            for (size_t from = 0; from <= text.size() + 1; ++from)
+                EXPECT_EQ(finder.Find(text, from), from > text.size() ? Text16::npos
+                                                                       : text.find(needle, from))
+                    << "from " << from;
+            EXPECT_EQ(CountOverlapping<char16_t>(text, needle, text.size()),
+                      [&] {
+                          int32_t n = 0;
+                          for (size_t at = text.find(needle); at != Text16::npos;
+                               at = text.find(needle, at + 1))
+                              ++n;
+                          return n;
+                      }());
+        }
 }

@@ -59,6 +59,33 @@ TEST(XMLEntities, WideStringsFollowTheSameContract)
     EXPECT_EQ(DecodeXMLEntities(EncodeXMLEntities(value)), value);
 }
 
+// Settings files of other XML writers carry character references ("&#39;" for an apostrophe):
+// the settings readers decode them in the same pass as the entities, so their ";" never reaches
+// a database settings string; what is no reference XML allows stays as it stands.
+TEST(XMLEntities, SettingsReadersDecodeCharacterReferences)
+{
+    const struct
+    {
+        const char16_t* written;
+        const char16_t* read;
+    } cases[] = {
+        {u"O&#39;Neil", u"O'Neil"},
+        {u"O&#x27;Neil &#X27;", u"O'Neil &#X27;"},
+        {u"&#60;br&#62; &#x20AC; &#x1F600;", u"<br> \u20AC \U0001F600"},
+        {u"&amp;#39;", u"&#39;"},   // one pass: the entity's "&" starts no reference
+        {u"&#38;#39;", u"&#39;"},
+        {u"&#0; &#xD800; &#x110000; &#; &#x; &#39 &#123456789;",
+         u"&#0; &#xD800; &#x110000; &#; &#x; &#39 &#123456789;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeXMLEntities(WideString(c.written)), WideString(c.read))
+            << WideString(c.written).GetUTF8String();
+    EXPECT_EQ(DorvelXMLEntities::Decode<char>("caf&#233; &#x1F600;", true),
+              "caf\xC3\xA9 \xF0\x9F\x98\x80");
+    // Record values of XML file bases keep them: only the settings readers decode them.
+    EXPECT_EQ(Decode("O&#39;Neil"), "O&#39;Neil");
+}
+
 class TrustedScriptsTest : public ::testing::Test
 {
 protected:

@@ -73,6 +73,13 @@ const std::vector<Form>& Forms()
         {"WHERE Price = 39.13", "", NotAForm("its value is not between single quotes")},
         {"WHERE Group = 'Office", "", NotAForm("its value has no closing quote")},
         {"Pens WHERE Group = 'Office'", "", NotAForm("text stands before its WHERE (\"Pens \")")},
+        {"\t Where Group = 'Office'", "1 3", ""},
+        // A statement of the SQL bases is told as one, never searched for as a text.
+        {"select * from products", "",
+         NotAForm("it is an SQL statement, which only a MySQL or ODBC base runs")},
+        {" SELECT ID FROM products WHERE Group = 'Office'", "",
+         NotAForm("it is an SQL statement, which only a MySQL or ODBC base runs")},
+        {"selected", "", ""}, // a text looked for in every field
         {"WHERE", "", NotAForm("no field follows its WHERE")},
         {"WHERE Group", "", NotAForm("no operator follows its field \"Group\"")},
         {"WHERE Group 'Office'", "", NotAForm("no operator follows its field \"Group\"")},

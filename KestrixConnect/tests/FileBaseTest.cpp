@@ -2,6 +2,7 @@
 // grouping, and the update that keeps the file's form, encoding and line ends.
 #include "FileBase.h"
 #include "ConnectorFixture.h"
+#include "ErrorUtils.h"
 #include "IKXCOBaseCheck.h"
 #include "ui/Responders.h"
 
@@ -554,4 +555,35 @@ TEST_F(FileBase, AReadIsCancelledInItsWordStyling)
     remote->GetColumnsAndGroupDataLoop(Settings("long.txt").c_str(), shortTable, header, data, "");
     EXPECT_EQ(U8(header), "ID\rName");
     EXPECT_TRUE(U8(data).starts_with("0\tLabel 0\t\r1\tLabel 1\t\r")) << U8(data).substr(0, 80);
+}
+
+// A word styling that would grow a record by more than the value limit (26 lines "a<TAB>aa"
+// double every "a" 26 times) is refused at the record and line where it would, in one alert,
+// and the read answers nothing; up to the limit it styles every record.
+TEST_F(FileBase, AWordStylingGrowingARecordPastTheValueLimitIsRefused)
+{
+    folder.Write("grow.txt", "ID\tName\nKX001\tb\nKX002\ta\nKX003\ta\n");
+    std::u16string doubling;
+    for (int i = 0; i < 26; ++i)
+        doubling += u"a\taa\r";
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    WideString header, data;
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    remote->GetColumnsAndGroupDataLoop(Settings("grow.txt").c_str(), WideString(doubling), header,
+                                       data, "");
+    EXPECT_EQ(U8(data), "");
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure);
+    EXPECT_EQ(Alerts(), std::vector<std::string>{
+                            "The word styling would make the record \"KX002\" longer by more than "
+                            "1,048,576 characters at line 21 of its replacement table, so the "
+                            "data is not read."});
+
+    kx::ClearRecordedAlerts();
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    remote->GetColumnsAndGroupDataLoop(Settings("grow.txt").c_str(),
+                                       WideString(doubling.substr(0, 3 * 5)), header, data, "");
+    EXPECT_EQ(U8(data), "KX001\tb\t\rKX002\taaaaaaaa\t\rKX003\taaaaaaaa\t\r");
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kSuccess);
+    EXPECT_TRUE(Alerts().empty());
 }

@@ -2,8 +2,13 @@
 // stays as it was, or the update is refused with its reason and the file is untouched.
 #include "ConnectorFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kxco::test;
 using namespace std::string_literals;
@@ -304,4 +309,46 @@ TEST_F(FileBaseUpdate, FIFOAndFolderAreRefusedWithoutBlocking)
         ASSERT_EQ(Alerts().size(), 2u) << name;
         EXPECT_NE(Alerts()[0].find(std::string(name) + " is a "), std::string::npos) << Alerts()[0];
     }
+}
+
+// A write past the process's file-size limit (ulimit -f) fails as any write that the disk
+// refuses: the host ignores the signal that would kill it, the update is refused with its
+// reason, and neither the base nor a temporary beside it is left changed. In a child process,
+// whose limit the test's own files do not meet.
+TEST_F(FileBaseUpdate, AWritePastTheFileSizeLimitIsRefusedAndLeavesNoTemporary)
+{
+    std::string table = "ID\tName\n";
+    for (int i = 0; table.size() < 64 * 1024; ++i)
+        table += std::to_string(i) + "\tName of record " + std::to_string(i) + "\n";
+    folder.Write("large.txt", table);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const struct rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int32 result = Update("large.txt", "1", "Name", "Cap");
+        std::string said;
+        for (const std::string& alert : Alerts())
+            said += alert + "\n";
+        const int out = ::open(folder.Path("said.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out >= 0)
+        {
+            [[maybe_unused]] const ssize_t written = ::write(out, said.data(), said.size());
+            ::close(out);
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "refused";
+    const std::string said = folder.Read("said.out");
+    EXPECT_EQ(said, "Cant Save" + folder.Text("large.txt") + "\n") << "the update's own refusal";
+    EXPECT_EQ(folder.Read("large.txt"), table);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"large.txt", "said.out"}));
 }

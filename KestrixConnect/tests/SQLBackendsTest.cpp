@@ -12,6 +12,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sstream>
+
+#include <sqlite3.h>
 
 using namespace kxco::test;
 
@@ -608,4 +611,78 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
     EXPECT_NE(diagnostics.find("SQLSTATE=08S01"), std::string::npos) << diagnostics;
     EXPECT_EQ(Alerts(), std::vector<std::string>{"Unable to connect to the data source!"});
     EXPECT_EQ(silent.Connections(), 1);
+}
+
+// A DataQuery on a server base is read as SQL reads it: WHERE and SELECT in any letter case,
+// after blanks, line ends or TABs, start the user's condition or statement on every road; any
+// other text is looked for in every column. A field named with a word of SQL (Group) is quoted
+// with backticks, which MySQL, MariaDB's ODBC driver and SQLite's all read as a name; double
+// quotes are a name to SQLite's driver only (to MariaDB's a text, which no Group equals).
+TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
+{
+    const std::string table = "CREATE TABLE shelf (ID INT PRIMARY KEY, Name VARCHAR(20), "
+                              "`Group` VARCHAR(20));"
+                              "INSERT INTO shelf VALUES (1, 'Pen', 'Office'), (2, 'Cup', "
+                              "'Kitchen'), (3, 'Ink', 'Office');";
+    ASSERT_TRUE(server->Execute("USE kxtest;" + table)) << server->Problem();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((server->Folder() + "/test.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, table.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    struct DropShelf
+    {
+        MariaDBServer* server;
+        sqlite3* db;
+        ~DropShelf()
+        {
+            server->Execute("DROP TABLE kxtest.shelf;");
+            sqlite3_exec(db, "DROP TABLE shelf;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+    } const dropShelf{server, db};
+
+    const struct
+    {
+        const char* query;
+        const char* keys; // on MySQL, MariaDB's ODBC driver and SQLite's
+    } forms[] = {
+        {"", "1 2 3 | 1 2 3 | 1 2 3"},
+        {"WHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {"where `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {"  Where `Group`='Office'", "1 3 | 1 3 | 1 3"},
+        {"\tWHERE\r\n`Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {"WHERE(ID = 2)", "2 | 2 | 2"},
+        {"select * from shelf where `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {" SELECT * FROM shelf WHERE ID > 1", "2 3 | 2 3 | 2 3"},
+        {"Office", "1 3 | 1 3 | 1 3"}, // looked for in every column
+        {"wherever", " |  | "},
+        {"WHERE \"Group\" = 'Office'", " |  | 1 3"},
+    };
+    const std::string roads[] = {MySQL("shelf"), ODBC("kxmaria", "shelf"),
+                                 ODBC("kxsqlite", "shelf")};
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE(form.query);
+        std::string keys;
+        for (const std::string& road : roads)
+        {
+            if (&road != &roads[0])
+                keys += " | ";
+            PMString settings(road.c_str());
+            SettingsValues values;
+            for (int n = 1; n <= 22; ++n)
+                values[n] = myGetLine(settings, ';', n).GetUTF8String();
+            values[16] = form.query;
+            WideString header, data;
+            Remote()->GetColumnsAndGroupDataLoop(values.Text().c_str(), WideString(), header,
+                                                 data, "");
+            std::string selected;
+            std::istringstream lines(U8(data));
+            for (std::string line; std::getline(lines, line, '\r');)
+                if (!line.empty())
+                    selected += (selected.empty() ? "" : " ") + line.substr(0, line.find('\t'));
+            keys += selected;
+        }
+        EXPECT_EQ(keys, form.keys);
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

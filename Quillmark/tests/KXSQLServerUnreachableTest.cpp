@@ -143,3 +143,70 @@ TEST_F(KXSQLServerRefreshTest, ABaseLeftAloneIsReadOnceAWorkerFindsItAnswering)
     EXPECT_NE(logOfPass().find("Unknown table \"qm_later\""), std::string::npos)
         << "told again: it was read in between";
 }
+
+// A key column renamed on the server while a catalogue built from it is open: the base still
+// gives its columns, but no record by its key. The refresh counts it unreadable, tells why once
+// (the field and the nearest name the table has now), leaves its items as they were, and reads
+// it again once the key is back. At the MySQL road and at the ODBC road (MariaDB's driver).
+TEST_F(KXSQLServerRefreshTest, AKeyColumnRenamedOnTheServerIsToldOnce)
+{
+    WriteProjectSettings();
+    struct AskedAtOnce
+    {
+        AskedAtOnce() { KXSQLSetUnreadSourceWait(0ms); }
+        ~AskedAtOnce() { KXSQLSetUnreadSourceWait(30s); }
+    } const askedAtOnce;
+    const auto logOfPass = []
+    {
+        testing::internal::CaptureStderr();
+        RefreshOpenDocuments();
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string base =
+        "The table \"qm_renamed\" of the database \"kxtest\" at 127.0.0.1:" +
+        std::to_string(server->Port());
+    const struct
+    {
+        const char* road;
+        std::string settings;
+        std::string told;
+    } roads[] = {
+        {"MySQL", SettingsOf("qm_renamed", "Code"), base},
+        {"ODBC", ODBCMariaDBSettings("qm_renamed"),
+         "The table \"qm_renamed\" of the ODBC data source \"kxmaria\""},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        ASSERT_TRUE(server->Execute(
+            "DROP TABLE IF EXISTS kxtest.qm_renamed;"
+            "CREATE TABLE kxtest.qm_renamed AS SELECT Code, Name FROM kxtest.qm_refresh;"));
+        const UIDRef document = NewDocument();
+        const UIDRef frame = LinkedFrame(document, 0, "A", road.settings);
+        logOfPass();
+        ASSERT_EQ(TextOf(frame), "Apple");
+
+        ASSERT_TRUE(server->Execute(
+            "ALTER TABLE kxtest.qm_renamed CHANGE Code PCode VARCHAR(20);"
+            "UPDATE kxtest.qm_renamed SET Name = 'Avocado' WHERE PCode = 'A';"));
+        const std::string told = logOfPass();
+        EXPECT_EQ(told, "Quillmark: the refresh left the items of a base as they were: " +
+                            road.told +
+                            " has no field \"Code\", the DataID of its linked items: did you "
+                            "mean \"PCode\"? Its fields are \"PCode\" and \"Name\".\n");
+        EXPECT_EQ(logOfPass(), "") << "told once";
+        EXPECT_EQ(logOfPass(), "") << "told once";
+        EXPECT_EQ(TextOf(frame), "Apple") << "left as it was";
+
+        ASSERT_TRUE(server->Execute("ALTER TABLE kxtest.qm_renamed CHANGE PCode Code VARCHAR(20);"));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        std::string log;
+        while (TextOf(frame) != "Avocado" && std::chrono::steady_clock::now() < deadline)
+            log += logOfPass();
+        EXPECT_EQ(TextOf(frame), "Avocado");
+        EXPECT_EQ(log, "");
+        Utils<IDocumentCommands>()->Close(document);
+        KXSQLForgetUnreadSources();
+    }
+    kx::ClearRecordedAlerts();
+}

@@ -162,6 +162,8 @@ inline void PrintGrowth(const char* what, const Run& smaller, const Run& larger,
 // The blocks in files of their own, each given the folder Prepare made.
 void HostileFileBases(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
 void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t largeMB);
+// Run by LargeWordStyling: the small word-styling files that grow a record or search long.
+void HostileWordStyling(const fs::path& folder, const Run& empty);
 void LargeSnippets(const fs::path& folder);
 void ManyBaseSettings(const fs::path& folder);
 

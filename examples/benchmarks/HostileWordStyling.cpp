@@ -8,6 +8,7 @@
 // machine the processor time of the process tells what it did, its wall time what it waited).
 #include "HostileRuns.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace hostile
@@ -128,7 +129,79 @@ void LargeWordStyling(const fs::path& folder, std::size_t smallMB, std::size_t l
                     ended <= 3.0 ? "met" : "NOT MET", limited.processorSeconds,
                     Outcome(limited.said).c_str());
     }
+    HostileWordStyling(folder, empty);
     UseWordStyling(folder, "");
+    fs::remove(styling);
+}
+
+namespace
+{
+
+// `records` records of the sample's first product, each with a key of its own and `characters`
+// "a" in place of its last field (Group).
+void WriteRecordsWithLongField(const fs::path& path, std::size_t characters, int records)
+{
+    std::ifstream in(kCatalogueDir + "/products.txt", std::ios::binary);
+    std::string header;
+    std::getline(in, header);
+    std::string line;
+    std::getline(in, line);
+    const std::string rest = line.substr(line.find('\t'));
+    std::string text = header + "\n";
+    for (int i = 0; i < records; ++i)
+        text += "KX" + std::to_string(10000 + i) + rest.substr(0, rest.rfind('\t') + 1) +
+                std::string(characters, 'a') + "\n";
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+// Two small word-styling files that once held a build far past its limit: a table of 26 lines
+// "a<TAB>aa" (130 bytes: each line doubles every "a"), refused once a record would grow by more
+// than 1,048,576 characters; and a find text of 30,000 characters over a field of a million
+// (searched in time linear in the field, the stop looked at inside the search), at two field
+// sizes. Each at the 2 s limit; targets: the build ends within a second of the limit beyond a
+// process that runs an empty script, and the find's cost at most doubles with the field.
+void HostileWordStyling(const fs::path& folder, const Run& empty)
+{
+    std::printf("\nhostile word styling at a 2 s script limit (beyond a process of an empty "
+                "script, %.2f s)\n",
+                empty.seconds);
+    const fs::path styling = folder / "styling.txt";
+    std::string doubling;
+    for (int i = 0; i < 26; ++i)
+        doubling += "a\taa\r";
+    std::ofstream(styling, std::ios::binary) << doubling;
+    UseWordStyling(folder, styling.string());
+    const Run grown = Build(folder, {"--script-timeout", "2"});
+    const double grownEnded = grown.seconds - empty.seconds;
+    std::printf("%-34s ended after %6.2f s, processor %6.2f s, peak %5ld MB (target 3 s): %s; %s\n",
+                "26 lines a<TAB>aa (130 bytes)", grownEnded, grown.processorSeconds,
+                grown.peakMegabytes, grownEnded <= 3.0 ? "met" : "NOT MET",
+                Outcome(grown.said).c_str());
+
+    std::ofstream(styling, std::ios::binary) << std::string(30000, 'a') << "b\tx\r";
+    double cost[2] = {0, 0};
+    const std::size_t fields[2] = {std::size_t(1) << 19, (std::size_t(1) << 20) - 2};
+    for (int s = 0; s < 2; ++s)
+    {
+        WriteRecordsWithLongField(folder / "records.txt", fields[s], 8);
+        UseWordStyling(folder, "");
+        const Run clean = Build(folder, {"--script-timeout", "2"});
+        UseWordStyling(folder, styling.string());
+        const Run found = Build(folder, {"--script-timeout", "2"});
+        cost[s] = found.processorSeconds - clean.processorSeconds;
+        const double ended = found.seconds - empty.seconds;
+        std::printf("find of 30,000 over 8 fields of %7zu: ended after %6.2f s, processor %6.2f s "
+                    "(%.2f s without the styling), peak %5ld MB (target 3 s): %s; %s\n",
+                    fields[s], ended, found.processorSeconds, clean.processorSeconds,
+                    found.peakMegabytes, ended <= 3.0 ? "met" : "NOT MET",
+                    Outcome(found.said).c_str());
+    }
+    std::printf("find of 30,000: the field x2, the styling's cost %.2f -> %.2f s (at most x2.5): "
+                "%s\n",
+                cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
+    WriteRecords(folder / "records.txt");
     fs::remove(styling);
 }
 

@@ -843,15 +843,30 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
          0, nullptr},
         {"external DTD", withDoctype("<!DOCTYPE x SYSTEM \"http://127.0.0.1:9/prefs.dtd\">"), 0,
          nullptr},
+        // Not expanded: its ";" would cut the settings string, which the build refuses.
         {"declared entity used in a value", withValue("DataList", "&Name;"), 0,
-         "The base setting \"Catalogue\" names the field \"&Name;\" as its DataList, which the "
-         "file base \"{}/products.txt\" given does not have."},
+         "The base setting \"Catalogue\" is not used: its DataList holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
         {"file of 100 MB", settings, std::size_t(100) << 20,
          "The preference file \"{}/user/Dorvel/Dorvel Kestrix Prefs.xml\" is larger than 16 MB: it "
          "is not read."},
         {"value of 10 MB", withValue("ImagePath", "/" + std::string(10'000'000, 'z') + "/"), 0,
          "The base setting \"Catalogue\" is not used: its ImagePath has 10000002 characters, more "
          "than the 32768 a value may have."},
+        // Character references, as other XML writers write them, are read as their characters:
+        // their ";" never reaches the database settings string.
+        {"character reference in a value", withValue("DataList", "N&#97;me"), 0, nullptr},
+        // A ";" would end the value there in the settings string, the rest read as the next.
+        {"\";\" in the DataQuery", withValue("DataQuery", "Notebook;zzz"), 0,
+         "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
+        {"\";\" written as a reference", withValue("DataQuery", "Notebook&#59;zzz"), 0,
+         "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\""},
+        // A line end or TAB in the DataQuery is a blank, as SQL reads it.
+        {"line end and TAB in the DataQuery", withValue("DataQuery", "WHERE\r\nGroup\t=\t'%%'"), 0,
+         nullptr},
     };
     for (const auto& c : cases)
     {
@@ -874,6 +889,7 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
             sentence.replace(at, 3, build.folder.Text(""));
         EXPECT_EQ(status, 1);
         EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+    EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
         EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
@@ -919,3 +935,23 @@ TEST(CatalogueBuildTest, APdfFolderThatIsNoneIsToldBeforeTheBuild)
     EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
 }
 
+
+// A word styling that would grow a record past the longest value a merge takes (26 lines
+// "a<TAB>aa" double every "a" 26 times) is refused at once, told with the record and the line,
+// and nothing is built; before, the build ran 110 s past a 2 s limit and took 4.8 GB.
+TEST(CatalogueBuildTest, AWordStylingThatGrowsARecordPastTheLimitIsRefused)
+{
+    std::string doubling;
+    for (int i = 0; i < 26; ++i)
+        doubling += "a\taa\r";
+    CatalogueBuild holder; // the word-styling file's folder
+    holder.folder.Write("styling.txt", doubling);
+    CatalogueBuild styled({{"WordStylingFile", holder.folder.Text("styling.txt")}});
+    std::string said;
+    EXPECT_EQ(styled.Build(&said), 1) << said.substr(0, 2000);
+    const std::string sentence = "The word styling would make the record \"KX001\" longer by "
+                                 "more than 1,048,576 characters at line ";
+    EXPECT_NE(said.find(sentence), std::string::npos) << said.substr(0, 2000);
+    EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
+    EXPECT_FALSE(std::filesystem::exists(styled.Pdf()));
+}

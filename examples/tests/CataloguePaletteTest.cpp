@@ -101,6 +101,11 @@ TEST(CataloguePaletteTest, AFieldOrDataQueryTheDataLacksIsRefusedOnEveryRoad)
          "file base takes one comparison after WHERE, field = 'value' or field LIKE 'value' (\"%\" "
          "a wildcard at either end of the value, letter case ignored), or a text without the word "
          "WHERE, looked for in every field."},
+        // Not cut at the ";" (which would build the records of "Notebook" alone).
+        {{{"DataQuery", "Notebook;zzz"}},
+         "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
     };
     for (const auto& c : cases)
     {

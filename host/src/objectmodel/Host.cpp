@@ -15,6 +15,7 @@
 
 #include "objectmodel/HexID.h"
 
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 
@@ -44,6 +45,9 @@ Host::Host(HostOptions options) : m_options(std::move(options))
         throw std::logic_error("a host is already running");
     currentHost = this;
     ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    // A write past the process's file-size limit (ulimit -f) then fails with EFBIG and is
+    // refused as a full disk is, its temporary removed, instead of killing the host mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!m_options.userFolder.empty())
     {
         // A folder path ends with "/".
