@@ -410,26 +410,8 @@ bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string
 // the file's scanners count records (blank lines, which the table does not number, included).
 using RecordsOfLines = std::map<std::size_t, std::size_t>;
 
-// A result line (values separated by TAB) with the value of field (from 1) replaced, as the
-// update means it; a line with fewer values gets empty ones up to the field.
-std::u16string ExpectedLine(std::u16string_view line, int field, std::u16string_view value)
-{
-    std::vector<std::u16string_view> fields;
-    DorvelTable::SplitTableFields(line, fields);
-    if (fields.size() < std::size_t(field))
-        fields.resize(std::size_t(field));
-    fields[std::size_t(field) - 1] = value;
-    std::u16string expected;
-    for (std::size_t k = 0; k < fields.size(); ++k)
-    {
-        if (k > 0)
-            expected += u'\t';
-        expected += fields[k];
-    }
-    return expected;
-}
-
-// A result line with several fields (from 1) replaced.
+// A result line (values separated by TAB) with the values of some fields (from 1) replaced, as
+// the update means it; a line with fewer values gets empty ones up to the fields.
 std::u16string ExpectedLine(std::u16string_view line, const std::map<int, std::u16string>& values)
 {
     std::vector<std::u16string_view> fields;
@@ -451,7 +433,7 @@ std::u16string ExpectedLine(std::u16string_view line, const std::map<int, std::u
 // Whether text is the table's text with each changed line as the update means it, compared
 // piece by piece (no copy of the expected text).
 bool ReadsBackAs(std::u16string_view text, const DorvelTable::TableText& table,
-                 const RecordsOfLines& lines, int field, std::u16string_view value)
+                 const std::map<std::size_t, std::map<int, std::u16string>>& lines)
 {
     const std::u16string_view old = table.Text();
     std::size_t copied = 0, at = 0;
@@ -462,12 +444,11 @@ bool ReadsBackAs(std::u16string_view text, const DorvelTable::TableText& table,
         at += piece.size();
         return true;
     };
-    for (const auto& entry : lines)
+    for (const auto& [number, values] : lines)
     {
-        const std::u16string_view line = table.Line(entry.first);
+        const std::u16string_view line = table.Line(number);
         const std::size_t begin = std::size_t(line.data() - old.data());
-        if (!follows(old.substr(copied, begin - copied)) ||
-            !follows(ExpectedLine(line, field, value)))
+        if (!follows(old.substr(copied, begin - copied)) || !follows(ExpectedLine(line, values)))
             return false;
         copied = begin + line.size();
     }
@@ -820,16 +801,15 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
     return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
 }
 
-// The edit of a comma, semicolon or XML table, which the reader converts as a whole: the table
-// is decoded, the edit judged (FileEdit::Judge) and made in the file's bytes, and the result
-// decoded again to check it. updated receives the new file when the edit is pending.
-KXCOWriteResult UpdateConvertedField(const std::string& bytes, const Units& units, bool xml,
-                                     char16_t delimiter, FileEdit& edit, const PMString& keyField,
-                                     const PMString& path, std::string& updated)
+// The edits of a comma, semicolon or XML table, which the reader converts as a whole: the table
+// is decoded once, each edit judged (FileEdit::Judge) against it and the batch's earlier edits,
+// all made in the file's bytes, and the result decoded again to check it. updated receives the
+// new file when an edit is pending. A result other than written refuses every pending edit.
+KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bool xml,
+                                      char16_t delimiter, std::vector<FileEdit>& edits,
+                                      const PMString& keyField, const PMString& path,
+                                      std::string& updated)
 {
-    const PMString& field = edit.edit.field;
-    const PMString& keyValue = edit.edit.key;
-    const std::u16string& newValue = edit.value;
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
@@ -837,83 +817,136 @@ KXCOWriteResult UpdateConvertedField(const std::string& bytes, const Units& unit
     }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
-    const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
-    if (k < 0 || f < 0)
-        return NoField(k, keyField, field);
-    // The records with the key, by their number as the scanners count them (blank lines, which
-    // the table does not number, included); a key of spaces names no record.
-    RecordsOfLines lines;
-    if (!DorvelTable::IsNoKey(keyValue.GetUTF16String()))
+    if (k < 0)
+        return NoField(k, keyField, PMString());
+    // The records of each key, by the table's line and their number as the scanners count them
+    // (blank lines, which the table does not number, included); a key of spaces names no record.
+    std::map<std::u16string, RecordsOfLines> linesOfKey;
+    for (const FileEdit& edit : edits)
+        if (!DorvelTable::IsNoKey(edit.edit.key.GetUTF16String()))
+            linesOfKey.emplace(edit.edit.key.GetUTF16String(), RecordsOfLines());
+    std::map<std::size_t, std::size_t> recordOfLine;
     {
         const std::u16string_view text = table.Text();
         std::size_t counted = 0, record = 0;
-        for (std::size_t i = 1; i < table.LineCount(); ++i)
-            if (const std::u16string_view line = table.Line(i);
-                DorvelTable::TableField(line, k) == keyValue.GetUTF16String())
-            {
-                const std::size_t start = std::size_t(line.data() - text.data());
-                record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
-                                                 text.begin() + std::ptrdiff_t(start), u'\r'));
-                counted = start;
-                lines.emplace(i, record);
-            }
+        for (std::size_t i = 1; i < table.LineCount() && !linesOfKey.empty(); ++i)
+        {
+            const std::u16string_view line = table.Line(i);
+            const auto found = linesOfKey.find(std::u16string(DorvelTable::TableField(line, k)));
+            if (found == linesOfKey.end())
+                continue;
+            const std::size_t start = std::size_t(line.data() - text.data());
+            record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
+                                             text.begin() + std::ptrdiff_t(start), u'\r'));
+            counted = start;
+            found->second.emplace(i, record);
+            recordOfLine.emplace(i, record);
+        }
     }
-    if (lines.empty())
-        return NoRecord(keyValue);
-
-    std::vector<Splice> splices;
-    const DelimitedScanner scanner(units, delimiter);
     std::optional<XMLRowScanner> xmlScanner;
     if (xml)
-        xmlScanner.emplace(units);
-    std::vector<FieldSpan> spans;
-    std::set<std::size_t> commented;
-    for (const auto& [i, record] : lines)
     {
-        Splice splice{0, 0, {}};
-        std::size_t recordEnd = 0;
-        if (xml)
-        {
-            const auto found = xmlScanner->Find(record, field.GetUTF16String(), newValue, splice);
-            if (found == XMLRowScanner::Found::Commented)
-            {
-                commented.insert(i);
-                continue;
-            }
-            if (found == XMLRowScanner::Found::Missing)
-                return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its XML")};
-        }
-        else if (!scanner.Find(record, spans, recordEnd))
-            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        else if (spans.size() >= std::size_t(f))
-        {
-            const FieldSpan& span = spans[std::size_t(f) - 1];
-            splice = {span.begin, span.end, DelimitedValue(newValue, delimiter, span.quoted)};
-        }
-        else
-        {
-            // A record with fewer values gets empty ones up to the field.
-            splice = {recordEnd, recordEnd,
-                      std::u16string(std::size_t(f) - spans.size(), delimiter) +
-                          DelimitedValue(newValue, delimiter, false)};
-        }
-        splices.push_back(std::move(splice));
+        xmlScanner.emplace(units);
+        // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
+        for (auto& [key, lines] : linesOfKey)
+            std::erase_if(lines,
+                          [&](const auto& entry)
+                          {
+                              Splice probe{0, 0, {}};
+                              return xmlScanner->Find(entry.second, headerLine.substr(0, 0), u"",
+                                                      probe) == XMLRowScanner::Found::Commented;
+                          });
     }
-    xmlScanner.reset();
-
-    // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
-    for (std::size_t i : commented)
-        lines.erase(i);
-    if (lines.empty())
-        return NoRecord(keyValue);
-    // The first real record of the key is the one the reader answers.
-    if (!edit.Judge(DorvelTable::TableField(table.Line(lines.begin()->first), f)))
+    // The fields each changed line gets, by the table's line.
+    std::map<std::size_t, std::map<int, std::u16string>> values;
+    bool anyPending = false;
+    for (FileEdit& edit : edits)
+    {
+        const int f = RealFieldIndex(headerLine, u'\t', edit.edit.field.GetUTF16String());
+        const auto found = linesOfKey.find(edit.edit.key.GetUTF16String());
+        if (f < 0)
+        {
+            edit.Tell(NoField(k, keyField, edit.edit.field));
+            continue;
+        }
+        if (found == linesOfKey.end() || found->second.empty())
+        {
+            edit.Tell(NoRecord(edit.edit.key));
+            continue;
+        }
+        // The first real record of the key is the one the reader answers.
+        const std::size_t first = found->second.begin()->first;
+        const auto set = values[first].find(f);
+        const bool pending = edit.Judge(set != values[first].end()
+                                            ? std::u16string_view(set->second)
+                                            : DorvelTable::TableField(table.Line(first), f));
+        if (values[first].empty())
+            values.erase(first);
+        if (!pending)
+            continue;
+        anyPending = true;
+        for (const auto& [line, record] : found->second)
+            values[line][f] = edit.value;
+    }
+    if (!anyPending)
         return {};
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
+    std::vector<Splice> splices;
+    const DelimitedScanner scanner(units, delimiter);
+    std::vector<FieldSpan> spans;
+    const std::vector<std::u16string_view> names = [&]
+    {
+        std::vector<std::u16string_view> fields;
+        DorvelTable::SplitTableFields(headerLine, fields);
+        return fields;
+    }();
+    for (const auto& [line, fields] : values)
+    {
+        const std::size_t record = recordOfLine.at(line);
+        if (xml)
+        {
+            for (const auto& [f, value] : fields)
+            {
+                Splice splice{0, 0, {}};
+                if (std::size_t(f) > names.size() ||
+                    xmlScanner->Find(record, names[std::size_t(f) - 1], value, splice) !=
+                        XMLRowScanner::Found::Splice)
+                    return {kKXCOWriteRefused,
+                            Refusal(path, "a record could not be found in its XML")};
+                splices.push_back(std::move(splice));
+            }
+            continue;
+        }
+        std::size_t recordEnd = 0;
+        if (!scanner.Find(record, spans, recordEnd))
+            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
+        std::u16string tail; // a record with fewer values gets empty ones up to the fields
+        for (const auto& [f, value] : fields)
+            if (std::size_t(f) <= spans.size())
+            {
+                const FieldSpan& span = spans[std::size_t(f) - 1];
+                splices.push_back(
+                    {span.begin, span.end, DelimitedValue(value, delimiter, span.quoted)});
+            }
+        for (int f = int(spans.size()) + 1; f <= fields.rbegin()->first; ++f)
+        {
+            const auto value = fields.find(f);
+            tail += delimiter;
+            if (value != fields.end())
+                tail += DelimitedValue(value->second, delimiter, false);
+        }
+        if (!tail.empty())
+            splices.push_back({recordEnd, recordEnd, std::move(tail)});
+    }
+    xmlScanner.reset();
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+
     // The update must read back as the old table with only the new values, and well-formed XML
-    // must stay well-formed (the old text is parsed only when the new one is not).
+    // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
+    // are let go before the last check reads the new ones.
     SplicedBytes spliced;
     bool exact = false, breaksXML = false;
     const std::vector<bool> choices = EightBitChoices(units);
@@ -923,9 +956,11 @@ KXCOWriteResult UpdateConvertedField(const std::string& bytes, const Units& unit
             continue;
         updated = spliced.Whole();
         breaksXML = xml && !ParsesAsXML(updated) && ParsesAsXML(bytes);
+        if (c + 1 == choices.size())
+            std::string().swap(bytes);
         DorvelTable::TableText check;
         check.Decode(updated);
-        exact = ReadsBackAs(check.Text(), table, lines, f, newValue);
+        exact = ReadsBackAs(check.Text(), table, values);
     }
     table.Release();
     if (!exact)
@@ -1051,33 +1086,13 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     }
     else
     {
-        // Each edit in the text the ones before it made.
-        std::string current = bytes;
-        bool changed = false;
-        for (FileEdit& edit : edits)
+        const KXCOWriteResult result = UpdateConvertedFields(bytes, units, xml, delimiter, edits,
+                                                             keyField, path, updated);
+        if (result.outcome != kKXCOWritten)
         {
-            const DorvelTable::TableDecoder currentDecoder(std::string_view(current).substr(0, 4096),
-                                                           current.size());
-            const Units currentUnits{current, std::min(currentDecoder.MarkLength(), current.size()),
-                                     currentDecoder.GetCoding()};
-            std::string next;
-            const KXCOWriteResult result = UpdateConvertedField(
-                current, currentUnits, xml, delimiter, edit, keyField, path, next);
-            if (result.outcome == kKXCOWriteRefused || result.outcome == kKXCONotReached)
-            {
-                TellAll(edits, result, false);
-                return Pass::kDone;
-            }
-            if (result.outcome != kKXCOWritten)
-                edit.Tell(result);
-            if (!edit.pending)
-                continue;
-            current = std::move(next);
-            changed = true;
-        }
-        if (!changed)
+            TellAll(edits, result, false);
             return Pass::kDone;
-        updated = std::move(current);
+        }
         pieces = {updated};
     }
     if (std::none_of(edits.begin(), edits.end(), [](const FileEdit& e) { return e.pending; }))

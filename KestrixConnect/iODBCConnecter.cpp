@@ -467,8 +467,8 @@ class ODBCFieldEdits
 public:
     ODBCFieldEdits(Connection& connection, const std::vector<std::u16string>& columns,
                    const std::vector<ColumnKind>& kinds, const PMString& table,
-                   const PMString& idField, KXCOLockWait& wait)
-        : _c(connection), _columns(columns), _kinds(kinds),
+                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
+        : _c(connection), _columns(columns), _kinds(kinds), _source(source),
           _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
           _wait(wait)
     {
@@ -568,13 +568,15 @@ private:
                                    ".");
             return false;
         }
-        edit.reason = PMString("The data source refused the update" + diagnostic + ".");
+        edit.reason = PMString("The data source refused the update: " + _source +
+                               " did not take it" + diagnostic + ".");
         return edit.outcome != kKXCOWriteRefused;
     }
 
     Connection& _c;
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
+    std::string _source;
     std::u16string _table, _id;
     KXCOLockWait& _wait;
 };
@@ -632,7 +634,7 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     }
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    ODBCFieldEdits writer(connection, *columns, kinds, table, idField, wait);
+    ODBCFieldEdits writer(connection, *columns, kinds, table, idField, source, wait);
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
