@@ -4,6 +4,7 @@
 // for once, and a cancel ends the wait.
 #include "SQLFixture.h"
 
+#include "IKXCORecordSession.h"
 #include "KXCOWorkerThread.h"
 #include "ui/Responders.h"
 
@@ -258,4 +259,22 @@ TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
         EXPECT_GE(bars, 1);
         EXPECT_EQ(Record(settings, "W1"), "W1\rLamp\ra<br>b\r");
     }
+}
+
+// A read through MariaDB's ODBC driver that a table lock holds up ends at the lock wait (10 s) and
+// is told as a lock, not at the driver's read time-out (120 s) as a lost connection.
+TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
+{
+    Colleague colleague(server->Port());
+    ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    const std::string settings = ODBC("kxmaria", "fe_items", "Code");
+    WideString header, record;
+    session->GetColumnList(settings.c_str(), WideString(), header);
+    EXPECT_NE(session->GetSpecificRecord(settings.c_str(), "W1", WideString(), record), 0);
+    const std::string why = session->GetLastError(settings.c_str()).GetUTF8String();
+    ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
+    EXPECT_NE(why.find("Lock wait timeout exceeded"), std::string::npos) << why;
 }
