@@ -356,6 +356,10 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
         EXPECT_FALSE(WriteBack());
         const auto took = std::chrono::steady_clock::now() - start;
         mysql_close(other); // the lock ends with the session
+        // The wait was shown (and cancelled there).
+        EXPECT_TRUE(std::any_of(kx::RecordedProgress().begin(), kx::RecordedProgress().end(),
+                                [](const kx::ProgressRecord& p)
+                                { return p.title.starts_with("Waiting for a lock on the MySQL"); }));
         EXPECT_LT(took, std::chrono::seconds(30)) << "the client's read time-out is 120 s";
         EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
         EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");
