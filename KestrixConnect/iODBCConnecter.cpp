@@ -680,19 +680,43 @@ struct ODBCRecordSession::State
     PMString whyNotConnected;
     std::map<std::u16string, TableColumns> columns; // by table name, read once
 
+    // On the main thread a MariaDB server's lock is waited for once a session, in tries of a
+    // second, shown and ended by a cancel or the script's limit (KXCOLockWait.h).
+    std::unique_ptr<KXCOLockWait> wait;
+
     State(const PMString& user, const PMString& password, const PMString& dataSource)
         : connection(user, password, dataSource)
     {
         open = Open(connection);
         if (!open)
             whyNotConnected = NotConnectedSentence(dataSource, connection);
+        else if (!KXCOOnWorkerThread() && connection.Driver() == DriverKind::kMariaDB &&
+                 connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1",
+                                {}, nullptr))
+            wait = std::make_unique<KXCOLockWait>(PMString("Waiting for a lock on the ODBC data source \"") +
+                                                  dataSource + "\"");
+    }
+
+    // Whether a read that failed met a lock and is to be tried again.
+    bool TryAgain()
+    {
+        return wait != nullptr && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked &&
+               wait->TryAgain();
     }
 
     const TableColumns& Columns(const PMString& table)
     {
         auto found = columns.find(table.GetUTF16String());
         if (found == columns.end())
-            found = columns.emplace(table.GetUTF16String(), ColumnsOf(connection, table)).first;
+        {
+            TableColumns read = ColumnsOf(connection, table);
+            while (!read.names && TryAgain())
+            {
+                connection.ForgetDiagnostic();
+                read = ColumnsOf(connection, table);
+            }
+            found = columns.emplace(table.GetUTF16String(), std::move(read)).first;
+        }
         return found->second;
     }
 };
@@ -736,6 +760,13 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
-                            groupField, groupContents, wordStyling, out);
+    int32 status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
+                                    key, groupField, groupContents, wordStyling, out);
+    while (status != 0 && m_state->TryAgain())
+    {
+        m_state->connection.ForgetDiagnostic();
+        status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
+                                  key, groupField, groupContents, wordStyling, out);
+    }
+    return status;
 }

@@ -261,12 +261,16 @@ TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
     }
 }
 
-// A read through MariaDB's ODBC driver that a table lock holds up ends at the lock wait (10 s) and
-// is told as a lock, not at the driver's read time-out (120 s) as a lost connection.
+// A read through MariaDB's ODBC driver that a table lock holds up ends at the lock wait (10 s at
+// most, shown, and here cancelled) and is told as a lock, not at the driver's read time-out
+// (120 s) as a lost connection.
 TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
 {
     Colleague colleague(server->Port());
     ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+    kx::ClearRecordedProgress();
+    const kx::ScopedProgressResponder cancel(
+        [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for a lock"); });
     InterfacePtr<IKXCORecordSession> session(
         CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
     ASSERT_NE(session, nullptr);
@@ -277,4 +281,5 @@ TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
     const std::string why = session->GetLastError(settings.c_str()).GetUTF8String();
     ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
     EXPECT_NE(why.find("Lock wait timeout exceeded"), std::string::npos) << why;
+    EXPECT_FALSE(kx::RecordedProgress().empty());
 }
