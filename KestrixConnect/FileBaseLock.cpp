@@ -27,6 +27,9 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
 {
     const std::string lockFile = LockFileOf(path.GetUTF8String());
     m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another user's lock file may be read-only for this one: flock takes any descriptor.
+    if (m_fd < 0)
+        m_fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return;
     for (;;)
