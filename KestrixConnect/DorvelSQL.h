@@ -5,6 +5,7 @@
 // (KXCOKeyLookup.h). Status: 0 when the operation did its work, 1 when it failed.
 #pragma once
 
+#include "IKXCORemote.h"
 #include "KXCOFieldWrite.h"
 #include "PMString.h"
 #include "WideString.h"
@@ -44,6 +45,13 @@ KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, co
                               const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
                               const PMString& table, const PMString& idField);
+// The edits of IKXCORemote::UpdateRecordFields on one connection: each field is read and compared
+// with the value its edit was made from, and written by an update whose condition holds that
+// value (byte for byte), so that a value another session commits meanwhile is never written over;
+// each edit's outcome and reason are set. A lock is waited for once (KXCOLockWait.h).
+void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
+                     const PMString& password, const PMString& database, const PMString& table,
+                     const PMString& idField, std::vector<KXCOFieldEdit>& edits);
 // alertWhenNotConnected: whether an unreachable server shows "NOT CONNECTED TO BASE". Other
 // connection types than "mySQL" also end here, with no server of their own: they fail quietly.
 int32 updateBaseFieldWithInfoSQL(const WideString& value, const PMString& field,

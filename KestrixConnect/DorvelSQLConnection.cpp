@@ -127,6 +127,9 @@ std::string Connection::LastError() const
 
 bool Connection::Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
 {
+    // A failure tells its own error, not one an earlier statement left.
+    m_statementError.clear();
+    m_statementErrorNumber = 0;
     if (params.empty())
         return RunText(sql, rows);
     std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(m_handle));

@@ -7,8 +7,12 @@
 
 #include "DorvelUniCode.h"
 #include "KXCOKeyLookup.h"
+#include "KXCOLockWait.h"
 #include "KXCOSearch.h"
 #include "KXCOStyledRecords.h"
+#include "KXCOWorkerThread.h"
+
+#include <mysqld_error.h>
 
 #include <algorithm>
 #include <map>
@@ -22,6 +26,10 @@ struct SQLRecordSession::State
     bool lost = false;
     PMString whyNotConnected;
     std::map<std::string, TableFields> fields; // by table name, read once
+    // On the main thread a lock another session holds is waited for once a session, in tries
+    // of a second, shown and ended by a cancel or the script's limit (KXCOLockWait.h); a worker
+    // thread's session waits the connection's 10 s a read.
+    std::unique_ptr<KXCOLockWait> wait;
 
     State(const PMString& host, int32 port, const PMString& user, const PMString& password,
           const PMString& database)
@@ -31,13 +39,33 @@ struct SQLRecordSession::State
         if (lost)
             whyNotConnected =
                 DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
+        else if (!KXCOOnWorkerThread() &&
+                 connection.Run("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1",
+                                {}, nullptr))
+            wait = std::make_unique<KXCOLockWait>(PMString(
+                "Waiting for a lock on the MySQL server at " + host.GetUTF8String() + ":" +
+                std::to_string(port)));
+    }
+
+    // Whether a read that failed met a lock and is to be tried again.
+    bool TryAgain()
+    {
+        return wait != nullptr &&
+               (connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT ||
+                connection.LastErrorNumber() == ER_LOCK_WAIT_TIMEOUT) &&
+               wait->TryAgain();
     }
 
     const TableFields& Fields(const std::string& table)
     {
         auto found = fields.find(table);
         if (found == fields.end())
-            found = fields.emplace(table, FieldsOf(connection, table)).first;
+        {
+            TableFields read = FieldsOf(connection, table);
+            while (read.names.empty() && TryAgain())
+                read = FieldsOf(connection, table);
+            found = fields.emplace(table, std::move(read)).first;
+        }
         return found->second;
     }
 
@@ -78,7 +106,11 @@ int32 SQLRecordSession::ColumnList(const PMString& table, const PMString& dataQu
 {
     if (table.CharCount() < 2 || m_state->lost)
         return 1;
-    return m_state->Checked(ColumnListOn(m_state->connection, table, dataQuery, answer));
+    int32 status = 0;
+    do
+        status = ColumnListOn(m_state->connection, table, dataQuery, answer);
+    while (status != 0 && m_state->TryAgain());
+    return m_state->Checked(status);
 }
 
 int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& idField,
@@ -89,9 +121,12 @@ int32 SQLRecordSession::SpecificRecord(const PMString& table, const PMString& id
     if (m_state->lost)
         return 1;
     const std::string tableName = table.GetUTF8String();
-    return m_state->Checked(SpecificRecordOn(m_state->connection, tableName,
-                                             m_state->Fields(tableName), idField, key, groupField,
-                                             groupContents, wordStyling, answer));
+    int32 status = 0;
+    do
+        status = SpecificRecordOn(m_state->connection, tableName, m_state->Fields(tableName),
+                                  idField, key, groupField, groupContents, wordStyling, answer);
+    while (status != 0 && m_state->TryAgain());
+    return m_state->Checked(status);
 }
 
 int32 SQLRecordSession::SpecificRecords(const PMString& table, const PMString& idField,

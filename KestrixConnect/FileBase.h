@@ -4,11 +4,15 @@
 // an update changes only the bytes of the field it sets (FileBaseUpdate.cpp).
 #pragma once
 
+#include "IKXCORemote.h"
 #include "KXCOFieldWrite.h"
 
 #include "FindIndexInLineHeader.h"
 #include "PMString.h"
 #include "WideString.h"
+
+#include <functional>
+#include <vector>
 
 // table = the file as result text (line 1 the field names). Empty for a missing file; empty
 // with an information alert for a file that is refused or cannot be read.
@@ -56,6 +60,14 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
 // The same update, shown nowhere: what it came to (KXCOFieldWrite.h). A file that cannot be
 // written (read-only, its folder closed to writing, a NUL, text the reader refuses) refuses
 // every write; a value the file cannot hold, or one that would not read back, only itself.
+// The edits of IKXCORemote::UpdateRecordFields in one update of the file: under the suite's lock
+// on it (FileBaseLock.h), each edit judged against the file as read (written only where its
+// field holds edit.held, the same field's earlier edits of the batch counted), one rewrite for
+// all, put in place only while the file at path is still the one read (else read again).
+void UpdateFieldsFile(const PMString& keyField, const PMString& path,
+                      std::vector<KXCOFieldEdit>& edits);
+// Called (tests only) after an update has read the file, before it is put in place.
+void SetFileBaseReadHookForTests(std::function<void(const PMString&)> hook);
 KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
                                const PMString& keyField, const PMString& keyValue,
                                const PMString& path);

@@ -8,8 +8,10 @@
 #include "DorvelFileBytes.h"
 #include "DorvelTableText.h"
 #include "FileBaseSearch.h"
+#include "FileBaseLock.h"
 #include "FileUtils.h"
 #include "IKXCORemote.h"
+#include "KXCOLockWait.h"
 #include "KXCOText.h"
 #include "StreamUtil.h"
 #include "StringUtils.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -407,15 +410,16 @@ bool EncodeUnits(std::u16string_view text, Coding coding, bool utf8, std::string
 // the file's scanners count records (blank lines, which the table does not number, included).
 using RecordsOfLines = std::map<std::size_t, std::size_t>;
 
-// A result line (values separated by TAB) with the value of field (from 1) replaced, as the
-// update means it; a line with fewer values gets empty ones up to the field.
-std::u16string ExpectedLine(std::u16string_view line, int field, std::u16string_view value)
+// A result line (values separated by TAB) with the values of some fields (from 1) replaced, as
+// the update means it; a line with fewer values gets empty ones up to the fields.
+std::u16string ExpectedLine(std::u16string_view line, const std::map<int, std::u16string>& values)
 {
     std::vector<std::u16string_view> fields;
     DorvelTable::SplitTableFields(line, fields);
-    if (fields.size() < std::size_t(field))
-        fields.resize(std::size_t(field));
-    fields[std::size_t(field) - 1] = value;
+    if (!values.empty() && fields.size() < std::size_t(values.rbegin()->first))
+        fields.resize(std::size_t(values.rbegin()->first));
+    for (const auto& [field, value] : values)
+        fields[std::size_t(field) - 1] = value;
     std::u16string expected;
     for (std::size_t k = 0; k < fields.size(); ++k)
     {
@@ -429,7 +433,7 @@ std::u16string ExpectedLine(std::u16string_view line, int field, std::u16string_
 // Whether text is the table's text with each changed line as the update means it, compared
 // piece by piece (no copy of the expected text).
 bool ReadsBackAs(std::u16string_view text, const DorvelTable::TableText& table,
-                 const RecordsOfLines& lines, int field, std::u16string_view value)
+                 const std::map<std::size_t, std::map<int, std::u16string>>& lines)
 {
     const std::u16string_view old = table.Text();
     std::size_t copied = 0, at = 0;
@@ -440,12 +444,11 @@ bool ReadsBackAs(std::u16string_view text, const DorvelTable::TableText& table,
         at += piece.size();
         return true;
     };
-    for (const auto& entry : lines)
+    for (const auto& [number, values] : lines)
     {
-        const std::u16string_view line = table.Line(entry.first);
+        const std::u16string_view line = table.Line(number);
         const std::size_t begin = std::size_t(line.data() - old.data());
-        if (!follows(old.substr(copied, begin - copied)) ||
-            !follows(ExpectedLine(line, field, value)))
+        if (!follows(old.substr(copied, begin - copied)) || !follows(ExpectedLine(line, values)))
             return false;
         copied = begin + line.size();
     }
@@ -576,12 +579,13 @@ std::vector<bool> EightBitChoices(const Units& units)
 }
 
 // A changed line of a TAB table: its record's number, its units in the file (from its start to
-// after its line end) and the line the update means.
+// after its line end), the line the update means and its splices (in file order).
 struct ChangedLine
 {
     std::size_t record;
     std::size_t begin = 0, end = 0, next = 0; // its start, its line end's, the next line's
     std::u16string expected;
+    std::size_t firstSplice = 0, lastSplice = 0;
 };
 
 // Whether the spliced TAB table reads as the old one with only the changed lines as meant. The
@@ -597,14 +601,17 @@ bool ChangedLinesReadBack(const Units& u, const std::vector<ChangedLine>& change
     if (decoder.GetCoding() != oldDecoder.GetCoding() ||
         decoder.MarkLength() != oldDecoder.MarkLength())
         return false;
-    for (std::size_t i = 0; i < changed.size(); ++i)
+    for (const ChangedLine& line : changed)
     {
-        const ChangedLine& line = changed[i];
-        std::string window(u.bytes.substr(u.ByteOffset(line.begin), u.ByteOffset(splices[i].begin) -
-                                                                        u.ByteOffset(line.begin)));
-        window += spliced.encoded[i];
-        window.append(u.bytes.substr(u.ByteOffset(splices[i].end),
-                                     u.ByteOffset(line.next) - u.ByteOffset(splices[i].end)));
+        std::string window;
+        std::size_t from = u.ByteOffset(line.begin);
+        for (std::size_t s = line.firstSplice; s < line.lastSplice; ++s)
+        {
+            window.append(u.bytes.substr(from, u.ByteOffset(splices[s].begin) - from));
+            window += spliced.encoded[s];
+            from = u.ByteOffset(splices[s].end);
+        }
+        window.append(u.bytes.substr(from, u.ByteOffset(line.next) - from));
         DorvelTable::TableDecoder lineDecoder(first, spliced.size);
         DorvelTable::UnitBuffer read;
         std::vector<uint32_t> starts;
@@ -643,18 +650,68 @@ KXCOWriteResult NoField(int keyIndex, const PMString& keyField, const PMString& 
 const char* const kWouldNotReadBack =
     "the new value or the file's text would not read back as it is";
 
-// The update of a TAB table, whose text the reader takes line by line without converting it:
-// the file is decoded a block at a time to find the key's lines, and only the changed lines are
-// decoded again to check the result.
-KXCOWriteResult UpdateTabField(const Units& units, const DorvelTable::TableDecoder& decoder,
-                               const std::u16string& newValue, const PMString& field,
-                               const PMString& keyField, const PMString& keyValue,
-                               const PMString& path)
+// One edit of a file base's update: its value as the file holds it (markers for CR, TAB, LF)
+// and, once judged against the file as read, whether it is to be written.
+struct FileEdit
 {
-    const std::u16string_view key = keyValue.GetUTF16String();
-    const bool noKey = DorvelTable::IsNoKey(key);
-    int k = -1, f = -1;
-    std::vector<ChangedLine> changed;
+    KXCOFieldEdit& edit;
+    bool compare; // written only while the field holds edit.held
+    std::u16string value;
+    bool pending = false;
+
+    FileEdit(KXCOFieldEdit& edit_, bool compare_)
+        : edit(edit_), compare(compare_),
+          value(KXCOText::EscapeValue(edit_.value.GetUTF16String(), true, true))
+    {
+    }
+    void Tell(const KXCOWriteResult& result)
+    {
+        edit.outcome = result.outcome;
+        edit.reason = result.reason;
+        pending = false;
+    }
+    // Judged against the field's value in the file (after the batch's earlier edits): true when
+    // it is to be written.
+    bool Judge(std::u16string_view current)
+    {
+        if (current == value)
+        {
+            Tell({kKXCOAlreadyHeld});
+            return false;
+        }
+        if (compare && current != edit.held.GetUTF16String())
+        {
+            edit.now = WideString(std::u16string(current));
+            Tell({kKXCORecordChanged, PMString("The record was changed by someone else.")});
+            return false;
+        }
+        pending = true;
+        return true;
+    }
+};
+
+// The edits of a TAB table, whose text the reader takes line by line without converting it:
+// the file is decoded a block at a time to find the keys' lines, and only the changed lines are
+// decoded again to check the result. Each edit is judged (FileEdit::Judge); spliced receives
+// the new file when an edit is pending. A result other than written refuses every pending edit.
+KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDecoder& decoder,
+                                std::vector<FileEdit>& edits, const PMString& keyField,
+                                const PMString& path, std::vector<Splice>& splices,
+                                SplicedBytes& spliced)
+{
+    std::map<std::u16string, std::vector<std::size_t>> linesOfKey;
+    for (const FileEdit& edit : edits)
+        if (!DorvelTable::IsNoKey(edit.edit.key.GetUTF16String()))
+            linesOfKey.emplace(edit.edit.key.GetUTF16String(), std::vector<std::size_t>());
+    int k = -1;
+    std::vector<int> fields(edits.size(), -1);
+    struct KeyLine
+    {
+        std::size_t record;
+        std::u16string text;
+        std::map<int, std::u16string> values; // the fields the edits set
+    };
+    std::vector<KeyLine> lines;
     ForEachDecodedLine(
         units.bytes,
         [&](std::size_t number, std::u16string_view line)
@@ -662,83 +719,97 @@ KXCOWriteResult UpdateTabField(const Units& units, const DorvelTable::TableDecod
             if (number == 0)
             {
                 k = RealFieldIndex(line, u'\t', keyField.GetUTF16String());
-                f = RealFieldIndex(line, u'\t', field.GetUTF16String());
-                return k >= 0 && f >= 0 && !noKey;
+                for (std::size_t i = 0; i < edits.size(); ++i)
+                    fields[i] = RealFieldIndex(line, u'\t', edits[i].edit.field.GetUTF16String());
+                return k >= 0 && !linesOfKey.empty();
             }
-            if (DorvelTable::TableField(line, k) == key)
-                changed.push_back({number, 0, 0, 0, ExpectedLine(line, f, newValue)});
+            const auto found = linesOfKey.find(std::u16string(DorvelTable::TableField(line, k)));
+            if (found != linesOfKey.end())
+            {
+                found->second.push_back(lines.size());
+                lines.push_back({number, std::u16string(line), {}});
+            }
             return true;
         });
-    if (k < 0 || f < 0)
-        return NoField(k, keyField, field);
-    if (changed.empty())
-        return NoRecord(keyValue);
+    if (k < 0)
+        return NoField(k, keyField, PMString());
+    bool anyPending = false;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+    {
+        FileEdit& edit = edits[i];
+        const int f = fields[i];
+        const auto found = linesOfKey.find(edit.edit.key.GetUTF16String());
+        if (f < 0)
+            edit.Tell(NoField(k, keyField, edit.edit.field));
+        else if (found == linesOfKey.end() || found->second.empty())
+            edit.Tell(NoRecord(edit.edit.key));
+        else
+        {
+            // The first record of the key is the one the reader answers.
+            const KeyLine& first = lines[found->second.front()];
+            const auto set = first.values.find(f);
+            if (!edit.Judge(set != first.values.end() ? std::u16string_view(set->second)
+                                                      : DorvelTable::TableField(first.text, f)))
+                continue;
+            anyPending = true;
+            for (const std::size_t line : found->second)
+                lines[line].values[f] = edit.value;
+        }
+    }
+    if (!anyPending)
+        return {};
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
     const DelimitedScanner scanner(units, u'\t');
     std::vector<FieldSpan> spans;
-    std::vector<Splice> splices;
-    for (ChangedLine& line : changed)
+    std::vector<ChangedLine> changed;
+    for (const KeyLine& line : lines)
     {
+        if (line.values.empty())
+            continue;
         std::size_t recordEnd = 0;
         if (!scanner.Find(line.record, spans, recordEnd))
             return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        line.begin = spans.front().begin;
-        line.end = recordEnd;
-        line.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
-        if (spans.size() >= std::size_t(f))
-            splices.push_back(
-                {spans[std::size_t(f) - 1].begin, spans[std::size_t(f) - 1].end, newValue});
-        else
-            splices.push_back({recordEnd, recordEnd,
-                               std::u16string(std::size_t(f) - spans.size(), u'\t') + newValue});
+        ChangedLine& cl = changed.emplace_back();
+        cl.record = line.record;
+        cl.begin = spans.front().begin;
+        cl.end = recordEnd;
+        cl.next = recordEnd + (recordEnd < units.Size() ? units.LineEnd(recordEnd) : 0);
+        cl.expected = ExpectedLine(line.text, line.values);
+        cl.firstSplice = splices.size();
+        std::u16string tail; // the fields past the record's last, empty ones up to them
+        for (const auto& [f, value] : line.values)
+            if (std::size_t(f) <= spans.size())
+                splices.push_back(
+                    {spans[std::size_t(f) - 1].begin, spans[std::size_t(f) - 1].end, value});
+        const int last = line.values.rbegin()->first;
+        for (int f = int(spans.size()) + 1; f <= last; ++f)
+        {
+            const auto value = line.values.find(f);
+            tail += u'\t';
+            tail += value != line.values.end() ? value->second : std::u16string();
+        }
+        if (!tail.empty())
+            splices.push_back({recordEnd, recordEnd, std::move(tail)});
+        cl.lastSplice = splices.size();
     }
-    SplicedBytes spliced;
     for (const bool utf8 : EightBitChoices(units))
         if (spliced.Make(units, splices, utf8) &&
             ChangedLinesReadBack(units, changed, splices, spliced, decoder))
-            return Saved(path, spliced.pieces);
+            return {};
     return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
 }
 
-KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
-                            const PMString& keyField, const PMString& keyValue,
-                            const PMString& path)
+// The edits of a comma, semicolon or XML table, which the reader converts as a whole: the table
+// is decoded once, each edit judged (FileEdit::Judge) against it and the batch's earlier edits,
+// all made in the file's bytes, and the result decoded again to check it. updated receives the
+// new file when an edit is pending. A result other than written refuses every pending edit.
+KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bool xml,
+                                      char16_t delimiter, std::vector<FileEdit>& edits,
+                                      const PMString& keyField, const PMString& path,
+                                      std::string& updated)
 {
-    std::string bytes;
-    PMString reason;
-    switch (DorvelTable::ReadTableBytes(path, bytes, reason))
-    {
-    case DorvelTable::ReadStatus::Read:
-        break;
-    case DorvelTable::ReadStatus::Missing:
-    case DorvelTable::ReadStatus::TooShort:
-        return NoRecord(keyValue);
-    case DorvelTable::ReadStatus::Refused:
-    case DorvelTable::ReadStatus::Unreadable:
-        return {kKXCONotReached, reason};
-    }
-    const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
-    const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
-    if (units.coding != Coding::EightBit && HoldsNul(units))
-    {
-        return {kKXCOWriteRefused,
-                Refusal(path, "it holds a NUL character, where its text ends for the reader")};
-    }
-    // The first line tells the form, as the reader sees it.
-    std::size_t firstLineEnd = 0;
-    while (firstLineEnd < units.Size() && units.LineEnd(firstLineEnd) == 0)
-        ++firstLineEnd;
-    const bool xml = units.Find(u"<?xml", 0, firstLineEnd) != std::u16string_view::npos;
-    std::u16string firstLine;
-    for (std::size_t i = 0; i < firstLineEnd; ++i)
-        firstLine += units[i];
-    const char16_t delimiter = DorvelTable::TableDelimiter(firstLine);
-    const std::u16string newValue = KXCOText::EscapeValue(value.GetUTF16String(), true, true);
-    if (!xml && delimiter == u'\t')
-        return UpdateTabField(units, decoder, newValue, field, keyField, keyValue, path);
-
     DorvelTable::TableText table;
     if (!table.Decode(bytes))
     {
@@ -746,84 +817,137 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
     }
     const std::u16string_view headerLine = table.Header();
     const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
-    const int f = RealFieldIndex(headerLine, u'\t', field.GetUTF16String());
-    if (k < 0 || f < 0)
-        return NoField(k, keyField, field);
-    // The records with the key, by their number as the scanners count them (blank lines, which
-    // the table does not number, included); a key of spaces names no record.
-    RecordsOfLines lines;
-    if (!DorvelTable::IsNoKey(keyValue.GetUTF16String()))
+    if (k < 0)
+        return NoField(k, keyField, PMString());
+    // The records of each key, by the table's line and their number as the scanners count them
+    // (blank lines, which the table does not number, included); a key of spaces names no record.
+    std::map<std::u16string, RecordsOfLines> linesOfKey;
+    for (const FileEdit& edit : edits)
+        if (!DorvelTable::IsNoKey(edit.edit.key.GetUTF16String()))
+            linesOfKey.emplace(edit.edit.key.GetUTF16String(), RecordsOfLines());
+    std::map<std::size_t, std::size_t> recordOfLine;
     {
         const std::u16string_view text = table.Text();
         std::size_t counted = 0, record = 0;
-        for (std::size_t i = 1; i < table.LineCount(); ++i)
-            if (const std::u16string_view line = table.Line(i);
-                DorvelTable::TableField(line, k) == keyValue.GetUTF16String())
-            {
-                const std::size_t start = std::size_t(line.data() - text.data());
-                record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
-                                                 text.begin() + std::ptrdiff_t(start), u'\r'));
-                counted = start;
-                lines.emplace(i, record);
-            }
+        for (std::size_t i = 1; i < table.LineCount() && !linesOfKey.empty(); ++i)
+        {
+            const std::u16string_view line = table.Line(i);
+            const auto found = linesOfKey.find(std::u16string(DorvelTable::TableField(line, k)));
+            if (found == linesOfKey.end())
+                continue;
+            const std::size_t start = std::size_t(line.data() - text.data());
+            record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
+                                             text.begin() + std::ptrdiff_t(start), u'\r'));
+            counted = start;
+            found->second.emplace(i, record);
+            recordOfLine.emplace(i, record);
+        }
     }
-    if (lines.empty())
-        return NoRecord(keyValue);
-
+    std::optional<XMLRowScanner> xmlScanner;
+    if (xml)
+    {
+        xmlScanner.emplace(units);
+        // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
+        for (auto& [key, lines] : linesOfKey)
+            std::erase_if(lines,
+                          [&](const auto& entry)
+                          {
+                              Splice probe{0, 0, {}};
+                              return xmlScanner->Find(entry.second, headerLine.substr(0, 0), u"",
+                                                      probe) == XMLRowScanner::Found::Commented;
+                          });
+    }
+    // The fields each changed line gets, by the table's line.
+    std::map<std::size_t, std::map<int, std::u16string>> values;
+    bool anyPending = false;
+    for (FileEdit& edit : edits)
+    {
+        const int f = RealFieldIndex(headerLine, u'\t', edit.edit.field.GetUTF16String());
+        const auto found = linesOfKey.find(edit.edit.key.GetUTF16String());
+        if (f < 0)
+        {
+            edit.Tell(NoField(k, keyField, edit.edit.field));
+            continue;
+        }
+        if (found == linesOfKey.end() || found->second.empty())
+        {
+            edit.Tell(NoRecord(edit.edit.key));
+            continue;
+        }
+        // The first real record of the key is the one the reader answers.
+        const std::size_t first = found->second.begin()->first;
+        const auto set = values[first].find(f);
+        const bool pending = edit.Judge(set != values[first].end()
+                                            ? std::u16string_view(set->second)
+                                            : DorvelTable::TableField(table.Line(first), f));
+        if (values[first].empty())
+            values.erase(first);
+        if (!pending)
+            continue;
+        anyPending = true;
+        for (const auto& [line, record] : found->second)
+            values[line][f] = edit.value;
+    }
+    if (!anyPending)
+        return {};
     if (IsReadOnly(path))
         return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
 
     std::vector<Splice> splices;
     const DelimitedScanner scanner(units, delimiter);
-    std::optional<XMLRowScanner> xmlScanner;
-    if (xml)
-        xmlScanner.emplace(units);
     std::vector<FieldSpan> spans;
-    std::set<std::size_t> commented;
-    for (const auto& [i, record] : lines)
+    const std::vector<std::u16string_view> names = [&]
     {
-        Splice splice{0, 0, {}};
-        std::size_t recordEnd = 0;
+        std::vector<std::u16string_view> fields;
+        DorvelTable::SplitTableFields(headerLine, fields);
+        return fields;
+    }();
+    for (const auto& [line, fields] : values)
+    {
+        const std::size_t record = recordOfLine.at(line);
         if (xml)
         {
-            const auto found = xmlScanner->Find(record, field.GetUTF16String(), newValue, splice);
-            if (found == XMLRowScanner::Found::Commented)
+            for (const auto& [f, value] : fields)
             {
-                commented.insert(i);
-                continue;
+                Splice splice{0, 0, {}};
+                if (std::size_t(f) > names.size() ||
+                    xmlScanner->Find(record, names[std::size_t(f) - 1], value, splice) !=
+                        XMLRowScanner::Found::Splice)
+                    return {kKXCOWriteRefused,
+                            Refusal(path, "a record could not be found in its XML")};
+                splices.push_back(std::move(splice));
             }
-            if (found == XMLRowScanner::Found::Missing)
-                return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its XML")};
+            continue;
         }
-        else if (!scanner.Find(record, spans, recordEnd))
+        std::size_t recordEnd = 0;
+        if (!scanner.Find(record, spans, recordEnd))
             return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
-        else if (spans.size() >= std::size_t(f))
+        std::u16string tail; // a record with fewer values gets empty ones up to the fields
+        for (const auto& [f, value] : fields)
+            if (std::size_t(f) <= spans.size())
+            {
+                const FieldSpan& span = spans[std::size_t(f) - 1];
+                splices.push_back(
+                    {span.begin, span.end, DelimitedValue(value, delimiter, span.quoted)});
+            }
+        for (int f = int(spans.size()) + 1; f <= fields.rbegin()->first; ++f)
         {
-            const FieldSpan& span = spans[std::size_t(f) - 1];
-            splice = {span.begin, span.end, DelimitedValue(newValue, delimiter, span.quoted)};
+            const auto value = fields.find(f);
+            tail += delimiter;
+            if (value != fields.end())
+                tail += DelimitedValue(value->second, delimiter, false);
         }
-        else
-        {
-            // A record with fewer values gets empty ones up to the field.
-            splice = {recordEnd, recordEnd,
-                      std::u16string(std::size_t(f) - spans.size(), delimiter) +
-                          DelimitedValue(newValue, delimiter, false)};
-        }
-        splices.push_back(std::move(splice));
+        if (!tail.empty())
+            splices.push_back({recordEnd, recordEnd, std::move(tail)});
     }
     xmlScanner.reset();
-
-    // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
-    for (std::size_t i : commented)
-        lines.erase(i);
-    if (lines.empty())
-        return NoRecord(keyValue);
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
 
     // The update must read back as the old table with only the new values, and well-formed XML
     // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
     // are let go before the last check reads the new ones.
     SplicedBytes spliced;
-    std::string updated;
     bool exact = false, breaksXML = false;
     const std::vector<bool> choices = EightBitChoices(units);
     for (std::size_t c = 0; c < choices.size() && !exact; ++c)
@@ -836,30 +960,230 @@ KXCOWriteResult UpdateField(const WideString& value, const PMString& field,
             std::string().swap(bytes);
         DorvelTable::TableText check;
         check.Decode(updated);
-        exact = ReadsBackAs(check.Text(), table, lines, f, newValue);
+        exact = ReadsBackAs(check.Text(), table, values);
     }
     table.Release();
     if (!exact)
         return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
     if (breaksXML)
         return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
-    return Saved(path, {updated});
+    return {};
+}
+
+// What identifies the file at a path: a file renamed over it (another program's save) or
+// written in place differs in one of these.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    struct timespec modified{};
+
+    static FileIdentity Of(const PMString& path)
+    {
+        FileIdentity identity;
+        struct stat info{};
+        if (::stat(path.GetUTF8String().c_str(), &info) == 0)
+            identity = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+        return identity;
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::function<void(const PMString&)>& ReadHook()
+{
+    static std::function<void(const PMString&)> hook;
+    return hook;
+}
+
+// Tells every edit still to be answered (or pending) result.
+void TellAll(std::vector<FileEdit>& edits, const KXCOWriteResult& result, bool pendingOnly)
+{
+    for (FileEdit& edit : edits)
+        if (edit.pending || (!pendingOnly && edit.edit.outcome == kKXCONotTried))
+            edit.Tell(result);
+}
+
+enum class Pass
+{
+    kDone,
+    kReplaced, // the file at the path is no longer the one read: read again
+};
+
+// One read of the file, the edits judged against it and made in its bytes, and the new file put
+// in place unless the file was replaced meanwhile.
+Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
+              PMString* alert)
+{
+    for (FileEdit& edit : edits)
+    {
+        edit.pending = false;
+        edit.edit.outcome = kKXCONotTried;
+        edit.edit.reason = PMString();
+        edit.edit.now = WideString();
+    }
+    const FileIdentity before = FileIdentity::Of(path);
+    std::string bytes;
+    PMString reason;
+    switch (DorvelTable::ReadTableBytes(path, bytes, reason))
+    {
+    case DorvelTable::ReadStatus::Read:
+        break;
+    case DorvelTable::ReadStatus::Missing:
+    case DorvelTable::ReadStatus::TooShort:
+        for (FileEdit& edit : edits)
+            edit.Tell(NoRecord(edit.edit.key));
+        return Pass::kDone;
+    case DorvelTable::ReadStatus::Refused:
+    case DorvelTable::ReadStatus::Unreadable:
+        TellAll(edits, {kKXCONotReached, reason}, false);
+        return Pass::kDone;
+    }
+    const FileIdentity read = FileIdentity::Of(path);
+    if (!(read == before))
+        return Pass::kReplaced;
+    if (ReadHook())
+        ReadHook()(path);
+    const DorvelTable::TableDecoder decoder(std::string_view(bytes).substr(0, 4096), bytes.size());
+    const Units units{bytes, std::min(decoder.MarkLength(), bytes.size()), decoder.GetCoding()};
+    if (units.coding != Coding::EightBit && HoldsNul(units))
+    {
+        TellAll(edits,
+                {kKXCOWriteRefused,
+                 Refusal(path, "it holds a NUL character, where its text ends for the reader")},
+                false);
+        return Pass::kDone;
+    }
+    // The first line tells the form, as the reader sees it.
+    std::size_t firstLineEnd = 0;
+    while (firstLineEnd < units.Size() && units.LineEnd(firstLineEnd) == 0)
+        ++firstLineEnd;
+    const bool xml = units.Find(u"<?xml", 0, firstLineEnd) != std::u16string_view::npos;
+    std::u16string firstLine;
+    for (std::size_t i = 0; i < firstLineEnd; ++i)
+        firstLine += units[i];
+    const char16_t delimiter = DorvelTable::TableDelimiter(firstLine);
+
+    std::vector<Splice> splices;
+    SplicedBytes spliced;
+    std::string updated;
+    std::vector<std::string_view> pieces;
+    if (!xml && delimiter == u'\t')
+    {
+        const KXCOWriteResult result =
+            UpdateTabFields(units, decoder, edits, keyField, path, splices, spliced);
+        if (result.outcome != kKXCOWritten)
+        {
+            TellAll(edits, result, false);
+            return Pass::kDone;
+        }
+        pieces = spliced.pieces;
+    }
+    else
+    {
+        const KXCOWriteResult result = UpdateConvertedFields(bytes, units, xml, delimiter, edits,
+                                                             keyField, path, updated);
+        if (result.outcome != kKXCOWritten)
+        {
+            TellAll(edits, result, false);
+            return Pass::kDone;
+        }
+        pieces = {updated};
+    }
+    if (std::none_of(edits.begin(), edits.end(), [](const FileEdit& e) { return e.pending; }))
+        return Pass::kDone;
+    // Another program may have put a new file in place since it was read: its content is kept.
+    if (!(FileIdentity::Of(path) == read))
+        return Pass::kReplaced;
+    const KXCOWriteResult saved = Saved(path, pieces);
+    if (saved.outcome != kKXCOWritten)
+    {
+        if (alert != nullptr)
+            *alert = saved.alert;
+        TellAll(edits, saved, true);
+        return Pass::kDone;
+    }
+    for (FileEdit& edit : edits)
+        if (edit.pending)
+            edit.Tell({});
+    return Pass::kDone;
+}
+
+// Reads again as often as the file is found replaced, a few times at most.
+constexpr int kReads = 3;
+
+// The edits under the suite's lock on the file; alert receives the older operation's alert.
+void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMString& path,
+              PMString* alert)
+{
+    KXCOLockWait wait(PMString("Waiting for the file base ") + path);
+    const FileBaseLock lock(path, wait);
+    if (!lock.Held())
+    {
+        const PMString why = Refusal(
+            path, ("another update held it locked; " + wait.Words()).c_str());
+        for (std::size_t i = 0; i < edits.size(); ++i)
+            edits[i].Tell({i == 0 ? kKXCORecordLocked : kKXCONotTried, why});
+        return;
+    }
+    for (int read = 0; read < kReads; ++read)
+        if (EditOnce(edits, keyField, path, alert) == Pass::kDone)
+            return;
+    TellAll(edits,
+            {kKXCOValueRefused,
+             Refusal(path, "another program replaced it again and again while it was updated")},
+            false);
 }
 
 } // namespace
+
+void SetFileBaseReadHookForTests(std::function<void(const PMString&)> hook)
+{
+    ReadHook() = std::move(hook);
+}
+
+void UpdateFieldsFile(const PMString& keyField, const PMString& path,
+                      std::vector<KXCOFieldEdit>& edits)
+{
+    std::vector<FileEdit> fileEdits;
+    fileEdits.reserve(edits.size());
+    for (KXCOFieldEdit& edit : edits)
+        fileEdits.emplace_back(edit, true);
+    try
+    {
+        EditFile(fileEdits, keyField, path, nullptr);
+    }
+    catch (const std::bad_alloc&)
+    {
+        TellAll(fileEdits, {kKXCOWriteRefused, Refusal(path, "there is not enough memory for it")},
+                false);
+    }
+}
 
 KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
                                const PMString& keyField, const PMString& keyValue,
                                const PMString& path)
 {
+    KXCOFieldEdit edit{keyValue, field, WideString(), value};
+    std::vector<FileEdit> edits{FileEdit(edit, false)};
+    PMString alert;
     try
     {
-        return UpdateField(value, field, keyField, keyValue, path);
+        EditFile(edits, keyField, path, &alert);
     }
     catch (const std::bad_alloc&)
     {
         return {kKXCOWriteRefused, Refusal(path, "there is not enough memory for it")};
     }
+    // A record that holds the value already is written as well.
+    if (edit.outcome == kKXCOAlreadyHeld)
+        return {};
+    return {edit.outcome, edit.reason, alert};
 }
 
 int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field,

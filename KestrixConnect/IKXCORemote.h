@@ -12,6 +12,9 @@
 #include "PMString.h"
 #include "WideString.h"
 
+#include <utility>
+#include <vector>
+
 // Left in the global error code by SendUsingHttpPost when no connection to the job server was
 // made (no host in the URL, a name that cannot be looked up, a refusal, no answer to the connect):
 // nothing of the file was sent.
@@ -31,6 +34,33 @@ inline constexpr int32 kKXCONoSuchField = 4;
 inline constexpr int32 kKXCORecordLocked = 5;
 // The source refused this value (a constraint, a length, a character the file cannot hold).
 inline constexpr int32 kKXCOValueRefused = 6;
+// The record no longer holds the value the edit was made from: someone else changed it.
+inline constexpr int32 kKXCORecordChanged = 7;
+// The record holds the edit's value already: nothing was written.
+inline constexpr int32 kKXCOAlreadyHeld = 8;
+// Not tried: a lock of the same source was held past the wait before this edit's turn.
+inline constexpr int32 kKXCONotTried = 9;
+
+// One edit for UpdateRecordFields: value goes into field of the record of key only while that
+// field still holds held (its entry in the record text the same source answered before: value
+// markers and all). The outcome and, where written, nothing else come back in the same entry.
+struct KXCOFieldEdit
+{
+    KXCOFieldEdit(PMString key_ = {}, PMString field_ = {}, WideString held_ = {},
+                  WideString value_ = {})
+        : key(std::move(key_)), field(std::move(field_)), held(std::move(held_)),
+          value(std::move(value_))
+    {
+    }
+
+    PMString key;
+    PMString field;
+    WideString held;
+    WideString value;
+    int32 outcome = kKXCONotTried; // kKXCOWritten, or why not (the codes above)
+    PMString reason;               // the back end's sentence, unless written
+    WideString now;                // kKXCORecordChanged: the field's entry in record text now
+};
 
 class IKXCORemote : public IPMUnknown
 {
@@ -87,4 +117,13 @@ public:
     // in reason. A MySQL write waits at most 10 s for a lock.
     virtual int32 UpdateRecordField(PMString settings, PMString field, PMString key,
                                     WideString value, PMString& reason) = 0;
+    // Writes each edit (KXCOFieldEdit) into the base of settings as UpdateRecordField does, but
+    // compares and writes in one step: an edit is written only where the record's field holds
+    // its held value when the write is made, and one that is not is told why (the record
+    // changed, left the base, holds the edit already). A server's edits go over one
+    // connection; a file base's edits are made in one rewrite of the file, under the suite's
+    // lock on it, in a file checked to be still the one read when it is put in place. A lock
+    // is waited for once (10 s at most, less when cancelled or the calling script must stop):
+    // the edits after one held past the wait are not tried.
+    virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
 };

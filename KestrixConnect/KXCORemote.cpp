@@ -233,6 +233,24 @@ public:
         return written.outcome;
     }
 
+    void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) override
+    {
+        const Settings s(settings);
+        if (s.Type() == kMySQL)
+            UpdateFieldsSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[7], edits);
+        else if (s.Type() == kODBC)
+            UpdateFieldsODBC(s[3], s[4], s[11], s[6], s[7], edits);
+        else if (s.Type() == kFile)
+            UpdateFieldsFile(s[7], s[12], edits);
+        else
+            for (KXCOFieldEdit& edit : edits)
+            {
+                edit.outcome = kKXCOWriteRefused;
+                edit.reason = PMString("A base of the connection type \"") + s.Type() +
+                              "\" takes no writes (only \"mySQL\", \"ODBC\" and \"File\" do).";
+            }
+    }
+
 private:
     // The output fields of the word styling after the column list in header.
     static void AppendWordStylingNames(const WideString& wordStyling, WideString& header)

@@ -3,6 +3,7 @@
 #include "CAlert.h"
 #include "DorvelUniCode.h"
 #include "IKXCORemote.h"
+#include "KXCOLockWait.h"
 #include "KXCOKeyLookup.h"
 #include "KXCOSearch.h"
 #include "KXCOStyledRecords.h"
@@ -457,6 +458,202 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     return {};
 }
 
+namespace
+{
+
+// The edits of UpdateFieldsODBC over one connection (see iODBCConnecter.h).
+class ODBCFieldEdits
+{
+public:
+    ODBCFieldEdits(Connection& connection, const std::vector<std::u16string>& columns,
+                   const std::vector<ColumnKind>& kinds, const PMString& table,
+                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
+        : _c(connection), _columns(columns), _kinds(kinds), _source(source),
+          _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
+          _wait(wait)
+    {
+    }
+
+    // One edit; false when the source is to be tried no further (a lock past the wait, a
+    // source that refuses every write).
+    bool Make(KXCOFieldEdit& edit)
+    {
+        const std::u16string field = _c.Quote(edit.field.GetUTF16String()),
+                             value = edit.value.GetUTF16String();
+        std::vector<std::u16string> keys;
+        const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
+        const std::u16string read = u"SELECT " + field + u" FROM " + _table + match;
+        Rows found;
+        if (!Run(read, keys, &found))
+            return Failed(edit);
+        if (found.rows.empty() || found.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
+        const Value now = found.rows.front().front();
+        if (now && *now == value)
+            return Told(edit, kKXCOAlreadyHeld, PMString());
+        if (WideString(EscapeValue(now.value_or(u""), true, true)) != edit.held)
+            return Changed(edit, now);
+        // The value just read is the condition, exactly, so that a value another connection
+        // commits while this one waits for its lock is not written over.
+        std::vector<std::u16string> params = {value};
+        params.insert(params.end(), keys.begin(), keys.end());
+        std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ?" + match + u" AND ";
+        if (now)
+        {
+            sql += _c.HoldsExactly(field);
+            params.push_back(*now);
+        }
+        else
+            sql += field + u" IS NULL";
+        SQLLEN changed = 0;
+        if (!Run(sql, params, nullptr, &changed))
+            return Failed(edit);
+        if (changed > 0)
+            return Told(edit, kKXCOWritten, PMString());
+        // Not changed: another connection changed it first, the record went, or the driver
+        // counts changed rows only and the record held the value (read again to tell).
+        found = Rows();
+        if (!Run(read, keys, &found))
+            return Failed(edit);
+        if (found.rows.empty() || found.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
+        const Value later = found.rows.front().front();
+        if (later && *later == value)
+            return Told(edit, kKXCOAlreadyHeld, PMString());
+        return Changed(edit, later);
+    }
+
+private:
+    // Runs sql, trying again while a MariaDB server's lock wait (a second) runs out and the
+    // wait allows; SQLite's driver waits its own time in one statement.
+    bool Run(const std::u16string& sql, const std::vector<std::u16string>& params, Rows* rows,
+             SQLLEN* changed = nullptr)
+    {
+        for (;;)
+        {
+            _c.ForgetDiagnostic();
+            if (_c.Run(sql, params, rows, changed))
+                return true;
+            if (RefusalOf(_c.LastDiagnostic()) != kKXCORecordLocked ||
+                _c.Driver() != DriverKind::kMariaDB || !_wait.TryAgain())
+                return false;
+            if (rows != nullptr)
+                *rows = Rows();
+        }
+    }
+
+    static bool Told(KXCOFieldEdit& edit, int32 outcome, const PMString& reason)
+    {
+        edit.outcome = outcome;
+        edit.reason = reason;
+        return true;
+    }
+
+    static bool Changed(KXCOFieldEdit& edit, const Value& now)
+    {
+        edit.now = WideString(EscapeValue(now.value_or(u""), true, true));
+        return Told(edit, kKXCORecordChanged, PMString("The record was changed by someone else."));
+    }
+
+    bool Failed(KXCOFieldEdit& edit)
+    {
+        edit.outcome = RefusalOf(_c.LastDiagnostic());
+        const std::string diagnostic = DiagnosticOf(_c);
+        if (edit.outcome == kKXCORecordLocked)
+        {
+            edit.reason = PMString("The record or its table was locked" + diagnostic + "; " +
+                                   (_c.Driver() == DriverKind::kMariaDB
+                                        ? _wait.Words()
+                                        : std::string("the driver's wait ran out")) +
+                                   ".");
+            return false;
+        }
+        edit.reason = PMString("The data source refused the update: " + _source +
+                               " did not take it" + diagnostic + ".");
+        return edit.outcome != kKXCOWriteRefused;
+    }
+
+    Connection& _c;
+    const std::vector<std::u16string>& _columns;
+    const std::vector<ColumnKind>& _kinds;
+    std::string _source;
+    std::u16string _table, _id;
+    KXCOLockWait& _wait;
+};
+
+void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int32 outcome,
+                 const PMString& reason)
+{
+    for (std::size_t i = from; i < edits.size(); ++i)
+    {
+        edits[i].outcome = outcome;
+        edits[i].reason = reason;
+    }
+}
+
+} // namespace
+
+void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMString& dataSource,
+                      const PMString& table, const PMString& idField,
+                      std::vector<KXCOFieldEdit>& edits)
+{
+    const std::string source = "the ODBC data source \"" + dataSource.GetUTF8String() + "\"";
+    Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    if (!connection.IsOpen())
+        return TellTheRest(
+            edits, 0, kKXCONotReached,
+            PMString("Cannot connect to " + source + DiagnosticOf(connection) + "."));
+    // A MariaDB server's lock is waited for a second at a time, so that the wait can be shown
+    // and left.
+    if (connection.Driver() == DriverKind::kMariaDB)
+        connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1", {},
+                       nullptr);
+    KXCOLockWait wait(PMString("Waiting for a lock on ") + PMString(source));
+    std::vector<ColumnKind> kinds;
+    std::optional<std::vector<std::u16string>> columns;
+    for (;;)
+    {
+        kinds.clear();
+        connection.ForgetDiagnostic();
+        columns = connection.Columns(table.GetUTF16String(), &kinds);
+        if (columns || RefusalOf(connection.LastDiagnostic()) != kKXCORecordLocked ||
+            connection.Driver() != DriverKind::kMariaDB || !wait.TryAgain())
+            break;
+    }
+    const PMString unknown = PMString("Unknown table or field: ") + table + " " + idField;
+    if (!columns && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+    {
+        TellTheRest(edits, 1, kKXCONotTried, PMString());
+        if (!edits.empty())
+        {
+            edits.front().outcome = kKXCORecordLocked;
+            edits.front().reason = PMString("The table was locked" + DiagnosticOf(connection) +
+                                            "; " + wait.Words() + ".");
+        }
+        return;
+    }
+    if (!columns || !Contains(*columns, idField.GetUTF16String()))
+        return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
+    ODBCFieldEdits writer(connection, *columns, kinds, table, idField, source, wait);
+    for (std::size_t i = 0; i < edits.size(); ++i)
+    {
+        KXCOFieldEdit& edit = edits[i];
+        if (!Contains(*columns, edit.field.GetUTF16String()))
+        {
+            edit.outcome = kKXCONoSuchField;
+            edit.reason = PMString("Unknown table or field: ") + table + " " + edit.field + " " +
+                          idField;
+            continue;
+        }
+        if (writer.Make(edit))
+            continue;
+        const bool locked = edit.outcome == kKXCORecordLocked;
+        TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
+                    locked ? PMString() : edit.reason);
+        return;
+    }
+}
+
 int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
                                   const PMString& key, const PMString& user,
                                   const PMString& password, const PMString& dataSource,
@@ -483,19 +680,43 @@ struct ODBCRecordSession::State
     PMString whyNotConnected;
     std::map<std::u16string, TableColumns> columns; // by table name, read once
 
+    // On the main thread a MariaDB server's lock is waited for once a session, in tries of a
+    // second, shown and ended by a cancel or the script's limit (KXCOLockWait.h).
+    std::unique_ptr<KXCOLockWait> wait;
+
     State(const PMString& user, const PMString& password, const PMString& dataSource)
         : connection(user, password, dataSource)
     {
         open = Open(connection);
         if (!open)
             whyNotConnected = NotConnectedSentence(dataSource, connection);
+        else if (!KXCOOnWorkerThread() && connection.Driver() == DriverKind::kMariaDB &&
+                 connection.Run(u"SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1",
+                                {}, nullptr))
+            wait = std::make_unique<KXCOLockWait>(PMString("Waiting for a lock on the ODBC data source \"") +
+                                                  dataSource + "\"");
+    }
+
+    // Whether a read that failed met a lock and is to be tried again.
+    bool TryAgain()
+    {
+        return wait != nullptr && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked &&
+               wait->TryAgain();
     }
 
     const TableColumns& Columns(const PMString& table)
     {
         auto found = columns.find(table.GetUTF16String());
         if (found == columns.end())
-            found = columns.emplace(table.GetUTF16String(), ColumnsOf(connection, table)).first;
+        {
+            TableColumns read = ColumnsOf(connection, table);
+            while (!read.names && TryAgain())
+            {
+                connection.ForgetDiagnostic();
+                read = ColumnsOf(connection, table);
+            }
+            found = columns.emplace(table.GetUTF16String(), std::move(read)).first;
+        }
         return found->second;
     }
 };
@@ -539,6 +760,13 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
-                            groupField, groupContents, wordStyling, out);
+    int32 status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
+                                    key, groupField, groupContents, wordStyling, out);
+    while (status != 0 && m_state->TryAgain())
+    {
+        m_state->connection.ForgetDiagnostic();
+        status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
+                                  key, groupField, groupContents, wordStyling, out);
+    }
+    return status;
 }

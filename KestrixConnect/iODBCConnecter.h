@@ -6,6 +6,7 @@
 // standard error.
 #pragma once
 
+#include "IKXCORemote.h"
 #include "KXCOFieldWrite.h"
 #include "PMString.h"
 #include "WideString.h"
@@ -40,6 +41,13 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
                                const PMString& user, const PMString& password,
                                const PMString& dataSource, const PMString& table,
                                const PMString& idField, bool diagnosticsToStandardError);
+// The edits of IKXCORemote::UpdateRecordFields over one connection, each read, compared with the
+// value it was made from and written by an update whose condition holds that value exactly (as
+// UpdateFieldsSQL, DorvelSQL.h); diagnostics kept, not written. A MariaDB server's lock is waited
+// for once (KXCOLockWait.h), a SQLite database's for the driver's time.
+void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMString& dataSource,
+                      const PMString& table, const PMString& idField,
+                      std::vector<KXCOFieldEdit>& edits);
 int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field,
                                   const PMString& key, const PMString& user,
                                   const PMString& password, const PMString& dataSource,

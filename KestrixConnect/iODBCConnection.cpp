@@ -91,15 +91,6 @@ std::u16string DriverOf(SQLHENV env, const std::u16string& dataSource)
     return {};
 }
 
-// The drivers whose own keys bound a connection (KXCOConnecting.h); the others take the ODBC
-// attributes or nothing.
-enum class DriverKind
-{
-    kMariaDB, // libmaodbc
-    kSQLite,  // libsqlite3odbc, libsqliteodbc
-    kOther,
-};
-
 DriverKind KindOfLibrary(const std::u16string& text)
 {
     if (text.find(u"maodbc") != std::u16string::npos)
@@ -219,6 +210,16 @@ struct Connection::Handles
             stmt = SQL_NULL_HSTMT;
             return;
         }
+        if (driver == DriverKind::kMariaDB)
+        {
+            // A lock another session holds is waited for 10 s at most, as over the MySQL back
+            // end: the driver's read time-out (120 s) would end it as a lost connection.
+            std::u16string wait = u"SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_"
+                                  u"timeout, 10), innodb_lock_wait_timeout = LEAST(@@session."
+                                  u"innodb_lock_wait_timeout, 10)";
+            SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
+            SQLFreeStmt(stmt, SQL_CLOSE);
+        }
         if (driver != DriverKind::kSQLite)
             return;
         std::u16string schema = u"SELECT 1 FROM sqlite_master LIMIT 1";
@@ -277,6 +278,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     std::u16string text = u"DSN=" + ConnectionValue(dataSource) + u";UID=" + ConnectionValue(user) +
                           u";PWD=" + ConnectionValue(password) + u";";
     const DriverKind driver = DriverOfDataSource(h.env, dataSource.GetUTF16String());
+    m_driver = driver;
     text += DriverLimits(driver);
     const KXCOConnecting made =
         ConnectLeavably([handles = m_handles, text = std::move(text), driver]() mutable
@@ -356,6 +358,15 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
     SQLCloseCursor(m_stmt);
     SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
     return read;
+}
+
+std::u16string Connection::HoldsExactly(const std::u16string& quotedColumn) const
+{
+    if (m_driver == DriverKind::kMariaDB)
+        return u"CAST(" + quotedColumn + u" AS BINARY) = CAST(? AS BINARY)";
+    if (m_driver == DriverKind::kSQLite)
+        return quotedColumn + u" = ? COLLATE BINARY";
+    return quotedColumn + u" = ?";
 }
 
 std::optional<std::vector<std::u16string>> Connection::Tables()

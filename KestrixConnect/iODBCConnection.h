@@ -34,6 +34,16 @@ std::string UTF8(const std::u16string& text);
 // connection string grammar's ("[]{}(),;?*=!@"), nor a backslash.
 bool IsDataSourceName(const std::u16string& name);
 
+// The drivers the back end knows by their library: their own connection keys bound a
+// connection (KXCOConnecting.h), and their databases compare values byte for byte in their own
+// words; the others take the ODBC attributes or nothing.
+enum class DriverKind
+{
+    kMariaDB, // libmaodbc
+    kSQLite,  // libsqlite3odbc, libsqliteodbc
+    kOther,
+};
+
 // One connection for one operation, freed when it goes. Diagnostics are left out on a worker
 // thread (KXCOWorkerThread.h). It is made where it can be left (KXCOConnecting.h), within the
 // connection time: drivers that take them are also given the connection's limits, MariaDB's
@@ -97,6 +107,12 @@ public:
 
     std::u16string Quote(const std::u16string& name);
 
+    DriverKind Driver() const { return m_driver; }
+    // The condition that the quoted column holds the text bound to its "?" exactly: byte for
+    // byte where the driver's database can say so (not in a collation that takes "LAMP" for
+    // "Lamp"), else as the database compares.
+    std::u16string HoldsExactly(const std::u16string& quotedColumn) const;
+
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();
 
@@ -131,6 +147,7 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
     char16_t m_quote = 0;
+    DriverKind m_driver = DriverKind::kOther;
     std::string m_lastDiagnostic;
 };
 

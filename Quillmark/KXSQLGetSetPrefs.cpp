@@ -547,3 +547,18 @@ int32 UpdateRecordField(const PMString& settings, const PMString& field, const P
     }
     return remote->UpdateRecordField(settings, field, key, value, reason);
 }
+
+void UpdateRecordFields(const PMString& settings, std::vector<KXCOFieldEdit>& edits)
+{
+    InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
+    if (remote == nullptr)
+    {
+        for (KXCOFieldEdit& edit : edits)
+        {
+            edit.outcome = kKXCONotReached;
+            edit.reason = PMString("The data source connector is not installed.");
+        }
+        return;
+    }
+    remote->UpdateRecordFields(settings, edits);
+}

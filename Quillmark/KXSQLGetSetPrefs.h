@@ -3,6 +3,7 @@
 
 #include "DorvelProjectPassword.h"
 #include "IKXCORecordSession.h"
+#include "IKXCORemote.h"
 #include "InterfacePtr.h"
 #include "KXSQLFileIdentity.h"
 #include "KXSQLInnermostScope.h"
@@ -225,3 +226,6 @@ int32 UpdateBaseFieldWithInfo(WideString value, PMString field, PMString key, PM
 // without connector).
 int32 UpdateRecordField(const PMString& settings, const PMString& field, const PMString& key,
                         const WideString& value, PMString& reason);
+// IKXCORemote::UpdateRecordFields: each edit written only while its record holds its held
+// value, its outcome set (kKXCONotReached without connector).
+void UpdateRecordFields(const PMString& settings, std::vector<KXCOFieldEdit>& edits);

@@ -19,6 +19,8 @@
 #include "ProgressBar.h"
 #include "Utils.h"
 
+#include <map>
+
 namespace
 {
 
@@ -92,37 +94,53 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
     if (sequence != nullptr)
         sequence->SetName("Write Linked Values Back");
-    for (int32 i = 0; i < items.Length(); ++i)
+    // The first walk reads and judges every edit, the second changes the items by what became
+    // of their edits once each source was written in one go (KXSQLWriteBackPass.h).
+    pass.BeginCollecting();
+    int32 reached = items.Length();
+    // Whether each item showed its record as last merged, told by the record as the pass reads
+    // it for the first of its edits (before the pass changes the item).
+    std::map<UID, bool> showedRecord;
+    for (int32 walk = 0; walk < 2; ++walk)
     {
-        // Stopped, the pass still walks the items after it to name their edits as not reached
-        // (it reads and writes nothing for them).
-        if (!pass.IsStopped())
+        for (int32 i = 0; i < (walk == 0 ? items.Length() : reached); ++i)
         {
-            progress.SetPosition(i);
-            if (progress.WasCancelled())
-                pass.Stopped(i, items.Length());
+            // Stopped, the first walk still goes on to name the edits of the items after it as
+            // not reached (it reads and writes nothing for them).
+            if (walk == 0 && !pass.IsStopped())
+            {
+                progress.SetPosition(i);
+                if (progress.WasCancelled())
+                {
+                    pass.Stopped(i, items.Length());
+                    reached = i;
+                }
+            }
+            const UIDRef item = items.GetRef(i);
+            InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
+            if (hierarchy == nullptr)
+                continue;
+            PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+            GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+            // An unlinked item is not this pass's business: its data string stays as it is.
+            if (key.IsEmpty() || settings.IsEmpty())
+                continue;
+            pass.SetItem(item, settings, key,
+                         [&, dateStamp](const WideString& header, const WideString& record)
+                         {
+                             showedRecord[item.GetUID()] = ItemShowsRecord(
+                                 item, header, record, key, settings, dateStamp, dateStamp, types);
+                         });
+            WriteBackItem(document, item, carried, key, settings);
+            if (walk == 1)
+                RefreshDateStamp(item, pass,
+                                 showedRecord[item.GetUID()] && pass.ItemEditsAllTaken());
         }
-        const UIDRef item = items.GetRef(i);
-        InterfacePtr<IHierarchy> hierarchy(item, UseDefaultIID());
-        if (hierarchy == nullptr)
-            continue;
-        PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
-        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
-        // An unlinked item is not this pass's business: its data string stays as it is.
-        if (key.IsEmpty() || settings.IsEmpty())
-            continue;
-        // Whether the item showed its record as last merged, told by the record as the pass
-        // reads it for the first of its edits (before the pass changes the item).
-        bool showedRecord = false;
-        pass.SetItem(item, settings, key,
-                     [&](const WideString& header, const WideString& record)
-                     {
-                         showedRecord = ItemShowsRecord(item, header, record, key, settings,
-                                                        dateStamp, dateStamp, types);
-                     });
-        WriteBackItem(document, item, carried, key, settings);
-        if (!pass.IsStopped())
-            RefreshDateStamp(item, pass, showedRecord && pass.ItemEditsAllTaken());
+        if (walk == 0)
+        {
+            pass.WriteCollected();
+            pass.BeginApplying();
+        }
     }
     if (sequence != nullptr)
         CmdUtils::EndCommandSequence(sequence);

@@ -15,6 +15,7 @@
 #include "ISession.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
+#include "KXSQLItemIsCurrent.h"
 #include "TextExcerpt.h"
 
 #include <algorithm>
@@ -134,21 +135,13 @@ void ForgetClosedDocuments()
                   });
 }
 
-// The record text with the value of field replaced, as the gateway gives a record (the value is
-// in the record text's own form: its entities and markers as they stand; a CR, LF or TAB as its
-// marker).
-WideString RecordHoldingValue(const WideString& header, const WideString& record,
-                              const WideString& field, const WideString& value)
+// The record text with the entry of field (value markers and all) replaced.
+WideString RecordHoldingEntry(const WideString& header, const WideString& record,
+                              const PMString& field, const WideString& entry)
 {
-    const int32 position = GetIndexOfHeaderField(header, field);
+    const int32 position = GetIndexOfHeaderField(header, WideString(field));
     if (position < 1)
         return record;
-    std::u16string entry;
-    for (const char16_t c : value.GetUTF16String())
-        entry += c == u'\r'   ? u"<br>"
-                 : c == u'\n' ? u"<sr>"
-                 : c == u'\t' ? u"<tb>"
-                              : std::u16string(1, c);
     std::u16string text = record.GetUTF16String();
     std::size_t start = 0;
     for (int32 n = 1; n < position; ++n)
@@ -159,8 +152,24 @@ WideString RecordHoldingValue(const WideString& header, const WideString& record
         start = end + 1;
     }
     const std::size_t end = text.find(u'\r', start);
-    text.replace(start, end == std::u16string::npos ? text.size() - start : end - start, entry);
+    text.replace(start, end == std::u16string::npos ? text.size() - start : end - start,
+                 entry.GetUTF16String());
     return WideString(text);
+}
+
+// The record text with the value of field replaced, as the gateway gives a record (the value is
+// in the record text's own form: its entities and markers as they stand; a CR, LF or TAB as its
+// marker).
+WideString RecordHoldingValue(const WideString& header, const WideString& record,
+                              const WideString& field, const WideString& value)
+{
+    std::u16string entry;
+    for (const char16_t c : value.GetUTF16String())
+        entry += c == u'\r'   ? u"<br>"
+                 : c == u'\n' ? u"<sr>"
+                 : c == u'\t' ? u"<tb>"
+                              : std::u16string(1, c);
+    return RecordHoldingEntry(header, record, PMString(field), WideString(entry));
 }
 
 } // namespace
@@ -184,6 +193,7 @@ void KXSQLWriteBackPass::SetItem(const UIDRef& item, const PMString& settings, c
     m_itemKey = key;
     m_itemFirstRead = std::move(firstRead);
     m_itemOwnEdits = m_itemEditsLeft = false;
+    m_turns.clear();
 }
 
 KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& settings)
@@ -269,7 +279,27 @@ bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, Wi
     Source& source = SourceOf(settings);
     if (!source.reachable || source.locked)
         return false;
-    return ReadRecord(source, key, record, header) != Read::kFailed;
+    if (ReadRecord(source, key, record, header) != Read::kFailed)
+        return true;
+    // A lock held past the wait costs one wait a pass, not one a linked item.
+    if (source.reachable)
+        ReadFailed(source, key);
+    return false;
+}
+
+void KXSQLWriteBackPass::ReadFailed(Source& source, const PMString& key)
+{
+    // The source answers but not for this record: a lock held past the wait, or a connection
+    // lost. Not waited for again in this pass; the check says why.
+    source.locked = true;
+    source.lockedKey = key;
+    PMString why =
+        m_session ? m_session->GetLastError(WithProjectPassword(source.settings)) : PMString();
+    if (why.empty())
+        why = WhyUnreadable(source.settings);
+    source.lockedWhy = PMString(
+        "the record could not be read to compare it with the page (" +
+        (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
 }
 
 void KXSQLWriteBackPass::Named(const PMString& key, const PMString& field, const std::string& why)
@@ -292,10 +322,21 @@ void KXSQLWriteBackPass::NotWritable(const PMString& settings, const PMString& k
                                      const PMString& field, const std::string& why)
 {
     m_itemEditsLeft = true;
-    if (NotReachedAfterStop(key, field))
+    if (m_walk != Walk::kApplying && NotReachedAfterStop(key, field))
         return;
     SourceOf(settings);
-    Named(key, field, why);
+    if (m_walk != Walk::kApplying)
+        Named(key, field, why);
+}
+
+void KXSQLWriteBackPass::BeginCollecting()
+{
+    m_walk = Walk::kCollecting;
+}
+
+void KXSQLWriteBackPass::BeginApplying()
+{
+    m_walk = Walk::kApplying;
 }
 
 bool KXSQLWriteBackPass::NotReachedAfterStop(const PMString& key, const PMString& field)
@@ -311,9 +352,30 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::WriteEdit(const PMString& settin
                                                           const PMString& key,
                                                           const PMString& field, const Judge& judge)
 {
-    const Outcome outcome = NotReachedAfterStop(key, field)
-                                ? Outcome::kNotWritten
-                                : JudgeAndWrite(settings, key, field, judge);
+    // After a stop the collecting walk names the edits it hands on; the applying walk has only
+    // the items reached before the stop.
+    if (m_walk != Walk::kApplying && NotReachedAfterStop(key, field))
+    {
+        m_itemEditsLeft = true;
+        return Outcome::kNotWritten;
+    }
+    const Place place{m_item.GetUID(), settings.GetUTF16String(), key.GetUTF16String(),
+                      field.GetUTF16String(), 0};
+    Place turn = place;
+    std::get<4>(turn) = m_turns[place]++;
+    Outcome outcome = Outcome::kNotWritten;
+    if (m_walk == Walk::kCollecting)
+    {
+        m_toWrite.reset();
+        outcome = JudgeAndWrite(settings, key, field, judge);
+        m_keptAt[turn] = m_kept.size();
+        m_kept.push_back({m_item, settings, key, field, outcome, std::exchange(m_toWrite, {})});
+        // Nothing of the document changes before the edits are written.
+        return Outcome::kNotWritten;
+    }
+    const auto kept = m_walk == Walk::kApplying ? m_keptAt.find(turn) : m_keptAt.end();
+    outcome = kept != m_keptAt.end() ? m_kept[kept->second].outcome
+                                     : JudgeAndWrite(settings, key, field, judge);
     if (outcome == Outcome::kNothingToWrite)
         ++m_held;
     if (outcome == Outcome::kNotWritten || settings != m_itemSettings || key != m_itemKey)
@@ -329,14 +391,8 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
                                                               const Judge& judge)
 {
     Source& source = SourceOf(settings);
-    const auto notWrittenBySource = [&]()
-    {
-        ++source.notWritten;
-        Note(field, "not written " + field.GetUTF8String() + ": " + source.cause.GetUTF8String());
-        return Outcome::kNotWritten;
-    };
     if (!source.reachable || source.refusesWrites)
-        return notWrittenBySource();
+        return NotWrittenBySource(source, field);
     if (source.locked)
     {
         // Another record was not tried: it is not said to be locked.
@@ -352,22 +408,10 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
     {
     case Read::kFailed:
         if (!source.reachable)
-            return notWrittenBySource();
-        {
-            // The source answers but not for this record: a lock held past the wait, or a
-            // connection lost. Not waited for again in this pass; the check says why.
-            source.locked = true;
-            source.lockedKey = key;
-            PMString why = m_session ? m_session->GetLastError(WithProjectPassword(source.settings))
-                                     : PMString();
-            if (why.empty())
-                why = WhyUnreadable(source.settings);
-            source.lockedWhy = PMString(
-                "the record could not be read to compare it with the page (" +
-                (why.empty() ? std::string("the base did not answer") : why.GetUTF8String()) + ")");
-            Named(key, field, source.lockedWhy.GetUTF8String());
-            return Outcome::kNotWritten;
-        }
+            return NotWrittenBySource(source, field);
+        ReadFailed(source, key);
+        Named(key, field, source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
     case Read::kNoRecord:
         Named(key, field, "the record is no longer in the base");
         return Outcome::kNotWritten;
@@ -394,19 +438,106 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         Named(key, field, PMString(judged.held).GetUTF8String());
         return Outcome::kNotWritten;
     }
-    PMString reason;
-    switch (UpdateRecordField(settings, field, key, judged.value, reason))
+    // The field as read is part of the write: it is written only while the base holds it.
+    const int32 position = GetIndexOfHeaderField(header, WideString(field));
+    WideString held;
+    GetUnicodeItem(held, record, u'\r', position);
+    ToWrite write{held, judged.value, header, record};
+    if (m_walk == Walk::kCollecting)
+    {
+        m_toWrite = std::move(write);
+        return Outcome::kNotWritten;
+    }
+    KXCOFieldEdit edit{key, field, write.held, write.value};
+    std::vector<KXCOFieldEdit> edits{edit};
+    UpdateRecordFields(settings, edits);
+    return Took(source, key, field, write, edits.front());
+}
+
+void KXSQLWriteBackPass::WriteCollected()
+{
+    // Each source's edits in one call, in the order the first walk met them.
+    std::vector<std::pair<Source*, std::vector<Kept*>>> bySource;
+    for (Kept& kept : m_kept)
+    {
+        if (!kept.write)
+            continue;
+        Source& source = SourceOf(kept.settings);
+        auto found = std::find_if(bySource.begin(), bySource.end(),
+                                  [&](const auto& entry) { return entry.first == &source; });
+        if (found == bySource.end())
+            found = bySource.insert(bySource.end(), {&source, {}});
+        found->second.push_back(&kept);
+    }
+    const UIDRef item = m_item;
+    for (auto& [source, kept] : bySource)
+        WriteKept(*source, kept);
+    m_item = item;
+}
+
+void KXSQLWriteBackPass::WriteKept(Source& source, const std::vector<Kept*>& kept)
+{
+    std::vector<KXCOFieldEdit> edits;
+    for (const Kept* edit : kept)
+        edits.push_back({edit->key, edit->field, edit->write->held, edit->write->value});
+    if (source.reachable && !source.refusesWrites && !source.locked)
+        UpdateRecordFields(source.settings, edits);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+    {
+        Kept& edit = *kept[i];
+        m_item = edit.item; // named and noted with its own item
+        if (!source.reachable || source.refusesWrites)
+            edit.outcome = NotWrittenBySource(source, edit.field);
+        else if (source.locked && edits[i].outcome == kKXCONotTried)
+        {
+            Named(edit.key, edit.field,
+                  edit.key == source.lockedKey
+                      ? source.lockedWhy.GetUTF8String()
+                      : "not tried after the record " + Quoted(source.lockedKey) +
+                            " of the same base: " + source.lockedWhy.GetUTF8String());
+            edit.outcome = Outcome::kNotWritten;
+        }
+        else
+            edit.outcome = Took(source, edit.key, edit.field, *edit.write, edits[i]);
+    }
+}
+
+KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::NotWrittenBySource(Source& source,
+                                                                   const PMString& field)
+{
+    ++source.notWritten;
+    Note(field, "not written " + field.GetUTF8String() + ": " + source.cause.GetUTF8String());
+    return Outcome::kNotWritten;
+}
+
+KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMString& key,
+                                                     const PMString& field, const ToWrite& write,
+                                                     const KXCOFieldEdit& answer)
+{
+    const PMString& reason = answer.reason;
+    switch (answer.outcome)
     {
     case kKXCOWritten:
         ++source.written;
         Note(field, std::string());
-        if (myGetLine(settings, ';', 10) == kFile)
-            m_written[{settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
-                WideString(field), judged.value);
+        if (myGetLine(source.settings, ';', 10) == kFile)
+            m_written[{source.settings.GetUTF16String(), key.GetUTF16String()}].emplace_back(
+                WideString(field), write.value);
         return Outcome::kWritten;
+    case kKXCOAlreadyHeld:
+        return Outcome::kNothingToWrite;
+    case kKXCORecordChanged:
+    {
+        // Changed between the pass's read and its write: named as a change seen at the read is.
+        const WideString now = MergedFieldValue(
+            write.header, RecordHoldingEntry(write.header, write.record, field, answer.now),
+            WideString(field));
+        Named(key, field, ChangedBySomeoneElse(now));
+        return Outcome::kNotWritten;
+    }
     case kKXCONotReached:
         NotReached(source, reason, true);
-        return notWrittenBySource();
+        return NotWrittenBySource(source, field);
     case kKXCONoSuchRecord:
         Named(key, field, "the record is no longer in the base");
         return Outcome::kNotWritten;
@@ -422,15 +553,27 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
                      reason.GetUTF8String() + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
+    case kKXCONotTried:
+        // Another record was not tried: it is not said to be locked.
+        Named(key, field,
+              !source.locked                ? "not tried: " + reason.GetUTF8String()
+              : key == source.lockedKey ? source.lockedWhy.GetUTF8String()
+                                        : "not tried after the record " +
+                                              Quoted(source.lockedKey) + " of the same base: " +
+                                              source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
     case kKXCOValueRefused:
         Named(key, field, "the base refused the value: " + reason.GetUTF8String());
         return Outcome::kNotWritten;
     default:
         // The source takes no writes: said once (the back end's words), no value sent again.
-        source.refusesWrites = true;
-        source.cause = reason;
-        CAlert::InformationAlert(reason);
-        return notWrittenBySource();
+        if (!source.refusesWrites)
+        {
+            source.refusesWrites = true;
+            source.cause = reason;
+            CAlert::InformationAlert(reason);
+        }
+        return NotWrittenBySource(source, field);
     }
 }
 

@@ -22,9 +22,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class IDataBase;
+struct KXCOFieldEdit;
 class IKXCORecordSession;
 
 class KXSQLWriteBackPass : public KXSQLInnermostScope<KXSQLWriteBackPass>
@@ -77,6 +79,19 @@ public:
     // One edited value of field in the record of key (settings as the item stores them).
     Outcome WriteEdit(const PMString& settings, const PMString& key, const PMString& field,
                       const Judge& judge);
+    // A pass over many items writes in two walks over them, so that each source is written
+    // once (a file base in one rewrite) and compared with what it holds as it is written:
+    // BeginCollecting() starts the first walk, in which WriteEdit reads, judges and names as
+    // always but keeps each edit to write for WriteCollected() and answers kNotWritten (a
+    // caller changes nothing of the document for an edit not written). WriteCollected() writes
+    // the kept edits, one call of the connector per source. BeginApplying() starts the second
+    // walk over the same items: WriteEdit then answers the outcome of the edit met at the same
+    // place of the first walk (item, record, field and turn) without reading or writing again,
+    // and NotWritable names nothing again. Outside the two walks each edit is written at once.
+    void BeginCollecting();
+    void WriteCollected();
+    void BeginApplying();
+
     // An edit that cannot be written, for the reason given ("the picture ... is not in the image
     // folder ..."): named and counted.
     void NotWritable(const PMString& settings, const PMString& key, const PMString& field,
@@ -130,6 +145,20 @@ private:
     Read ReadRecord(Source& source, const PMString& key, WideString& record, WideString& header);
     Outcome JudgeAndWrite(const PMString& settings, const PMString& key, const PMString& field,
                           const Judge& judge);
+    // The read record's field, as the source answered it (value markers and all): what the
+    // write compares the field with.
+    struct ToWrite
+    {
+        WideString held, value, header, record;
+    };
+    // Writes edits of one source in one call of the connector and tells each outcome.
+    struct Kept;
+    void WriteKept(Source& source, const std::vector<Kept*>& kept);
+    // What became of one edit as the connector answered it: counted or named.
+    Outcome Took(Source& source, const PMString& key, const PMString& field, const ToWrite& write,
+                 const KXCOFieldEdit& answer);
+    Outcome NotWrittenBySource(Source& source, const PMString& field);
+    void ReadFailed(Source& source, const PMString& key);
     void Named(const PMString& key, const PMString& field, const std::string& why);
     // After a stop: names the edit as not reached; false before one.
     bool NotReachedAfterStop(const PMString& key, const PMString& field);
@@ -159,6 +188,29 @@ private:
     // The outcome of each item's edits (KXSQLWriteBackOutcome), in the order met.
     std::map<UID, std::vector<std::string>> m_outcomes;
     IDataBase* m_document = nullptr;
+
+    // The two walks of a pass over many items (BeginCollecting).
+    enum class Walk
+    {
+        kAtOnce,
+        kCollecting,
+        kApplying,
+    };
+    Walk m_walk = Walk::kAtOnce;
+    std::optional<ToWrite> m_toWrite; // the edit JudgeAndWrite kept in the first walk
+    struct Kept
+    {
+        UIDRef item;
+        PMString settings, key, field;
+        Outcome outcome = Outcome::kNotWritten;
+        std::optional<ToWrite> write; // to be written by WriteCollected
+    };
+    std::vector<Kept> m_kept;
+    // Each kept edit by its place: item, settings, key, field and its turn among the item's
+    // edits of that field.
+    using Place = std::tuple<UID, std::u16string, std::u16string, std::u16string, int>;
+    std::map<Place, std::size_t> m_keptAt;
+    std::map<Place, int> m_turns; // of the item in hand
 };
 
 // The outcome of the last write-back pass of a document for one of its items: one line per

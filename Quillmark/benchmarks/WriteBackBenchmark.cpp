@@ -4,7 +4,8 @@
 // the median time of the write-back over the build's read (target about 2: one read of the file
 // for the pass's comparisons and date stamps, then the update, which reads, checks and writes it
 // once) and the write-back's peak memory beyond the host's own over the file's size (target
-// about 3). Prints its
+// about 3); and the write-back of 40 edits over that of one (target about 1: the pass's edits of
+// a file are made in one update of it). Prints its
 // figures; run by hand (bin/KXSQLWriteBackBenchmark [pairs [MB...]]), never a test.
 #include "BenchmarkRuns.h"
 #include "CmdUtils.h"
@@ -37,6 +38,7 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int kLinkedItems = 200;
+constexpr int kManyEdits = 40;
 
 // The values of row id of the benchmark's tables (bench::TableFile's rows).
 std::vector<std::string> RowValues(std::size_t id)
@@ -94,9 +96,10 @@ std::size_t BuildRead(const fs::path& file, const fs::path& user)
     return count;
 }
 
-// In a fresh process: a document of 200 text frames merged from the first records, one of them
-// edited, written back (the palette's write-back of the document).
-std::size_t WriteBack(const fs::path& file, const fs::path& user)
+// In a fresh process: a document of 200 text frames merged from the first records, `edits` of
+// them edited (spread over the document), written back (the palette's write-back of the
+// document).
+std::size_t WriteBack(const fs::path& file, const fs::path& user, int edits)
 {
     kx::Host host(kx::HostOptions{{KXSQL_PLUGINS_DIR}, user});
     UIDRef document;
@@ -126,7 +129,7 @@ std::size_t WriteBack(const fs::path& file, const fs::path& user)
         handleTextToModel(story, WideString(header), WideString(record), key.c_str(),
                           settings.c_str(), doc.get());
         SetKXSQLData(frame, "kKXSQLDefaultStringKey", key.c_str(), settings.c_str(), "", "", "");
-        if (i == kLinkedItems / 2)
+        if (edits == 1 ? i == kLinkedItems / 2 : i % (kLinkedItems / edits) == 0)
         {
             InterfacePtr<ITextModelCmds> cmds(story, UseDefaultIID());
             CmdUtils::ProcessCommandAndRelease(
@@ -153,8 +156,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--once")
     {
         const std::string what = argv[2];
-        const std::size_t done =
-            what == "read" ? BuildRead(argv[3], user) : WriteBack(argv[3], user);
+        const std::size_t done = what == "read"        ? BuildRead(argv[3], user)
+                                 : what == "writeback40" ? WriteBack(argv[3], user, kManyEdits)
+                                                         : WriteBack(argv[3], user, 1);
         fs::remove_all(user);
         return done > 0 ? 0 : 1;
     }
@@ -170,7 +174,7 @@ int main(int argc, char** argv)
         {
             const fs::path pristine = xml ? XMLTableFile(size) : bench::TableFile('\t', size);
             const fs::path file = user / (xml ? "base.xml" : "base.txt");
-            std::vector<double> reads, writes, ratios, memory;
+            std::vector<double> reads, writes, ratios, memory, manyOverOne;
             for (int p = 0; p < pairs; ++p)
             {
                 fs::copy_file(pristine, file, fs::copy_options::overwrite_existing);
@@ -192,19 +196,29 @@ int main(int argc, char** argv)
                     std::printf("a run failed:\n%s%s", read.output.c_str(), write.output.c_str());
                     return 1;
                 }
+                fs::copy_file(pristine, file, fs::copy_options::overwrite_existing);
+                const bench::ChildRun many = bench::FreshRun({"writeback40", file.string()});
+                if (!many.ok)
+                {
+                    std::printf("a run failed:\n%s", many.output.c_str());
+                    return 1;
+                }
+                manyOverOne.push_back(many.seconds / write.seconds);
                 reads.push_back(read.seconds);
                 writes.push_back(write.seconds);
                 ratios.push_back(write.seconds / read.seconds);
                 memory.push_back((write.peakMB - write.baselineMB) /
                                  bench::MB(fs::file_size(pristine)));
             }
-            const double ratio = bench::Median(ratios), peak = bench::Median(memory);
-            met = met && ratio <= 2.5 && peak <= 3.5;
+            const double ratio = bench::Median(ratios), peak = bench::Median(memory),
+                         many = bench::Median(manyOverOne);
+            met = met && ratio <= 2.5 && peak <= 3.5 && many <= 1.5;
             std::printf("%s file base %.0f MB: build's read %.2f s, write-back of one edit in %d "
                         "items %.2f s: x%.2f the read (target about 2), peak memory x%.2f the file "
-                        "(target about 3)\n",
+                        "(target about 3); %d edits x%.2f one edit (target about 1)\n",
                         xml ? "XML" : "TAB", bench::MB(fs::file_size(pristine)),
-                        bench::Median(reads), kLinkedItems, bench::Median(writes), ratio, peak);
+                        bench::Median(reads), kLinkedItems, bench::Median(writes), ratio, peak,
+                        kManyEdits, many);
         }
     fs::remove_all(user);
     return met ? 0 : 1;

@@ -17,8 +17,10 @@
 #include "KXSQLTextMerge.h"
 #include "MariaDBServer.h"
 #include "SQLiteODBC.h"
+#include "ui/Responders.h"
 
 #include <chrono>
+#include <thread>
 
 #include <mysql.h>
 
@@ -226,6 +228,62 @@ TEST_F(KXSQLServerWriteBackTest, AStaleDocumentWritesNothingOverNewerValues)
             "refresh (undo brings the edit back)"});
 }
 
+// A colleague's transaction changes a name and an EAN after the pass read them and commits while
+// the pass waits for the rows it holds: the colleague's values stay, the edits are named.
+TEST_F(KXSQLServerWriteBackTest, AColleaguesTransactionCommittedDuringTheWriteIsKept)
+{
+    WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+    const std::string settings = Settings();
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Replace(MergedBarcode(settings, "W2"), "978020137962");
+    MYSQL* colleague = mysql_init(nullptr);
+    ASSERT_NE(mysql_real_connect(colleague, "127.0.0.1", MariaDBServer::kUser,
+                                 MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                 unsigned(server->Port()), nullptr, CLIENT_MULTI_STATEMENTS),
+              nullptr);
+    ASSERT_EQ(mysql_query(colleague,
+                          "START TRANSACTION; UPDATE qm_wb_items SET Name = 'Lamp 2' WHERE Code"
+                          " = 'W1'; UPDATE qm_wb_items SET EAN = '4006381330497' WHERE Code = 'W2';"),
+              0)
+        << mysql_error(colleague);
+    do
+        if (MYSQL_RES* result = mysql_store_result(colleague))
+            mysql_free_result(result);
+    while (mysql_next_result(colleague) == 0);
+    // The colleague commits once the pass's write waits for the row (the server lists it).
+    std::thread commit(
+        [&]
+        {
+            mysql_thread_init();
+            for (bool waits = false; !waits;)
+            {
+                if (mysql_query(colleague, "SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                           " WHERE INFO LIKE 'UPDATE %qm_wb_items%'") != 0)
+                    break;
+                MYSQL_RES* result = mysql_store_result(colleague);
+                MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+                waits = row != nullptr && row[0] != nullptr && std::string(row[0]) != "0";
+                if (result)
+                    mysql_free_result(result);
+            }
+            mysql_query(colleague, "COMMIT");
+            mysql_thread_end();
+        });
+    EXPECT_FALSE(WriteBack());
+    commit.join();
+    mysql_close(colleague);
+    EXPECT_EQ(Row("W1"), "W1|Lamp 2|bright|4006381330145|");
+    EXPECT_EQ(Row("W2"), "W2|Desk|oak|4006381330497|");
+    EXPECT_EQ(
+        Alerts(),
+        std::vector<std::string>{
+            "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
+            "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
+            "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
+            "the base holds \"4006381330497\", changed by someone else since the page showed "
+            "its value; the edit stays on the page"});
+}
+
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
 // check digit.
 TEST_F(KXSQLServerWriteBackTest, AnEan13IsWrittenWithTheCheckDigitItsFieldHolds)
@@ -291,10 +349,19 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
             if (MYSQL_RES* result = mysql_store_result(other))
                 mysql_free_result(result);
         while (mysql_next_result(other) == 0);
+        // The wait for the lock is shown and cancelled, as a person (or the script's limit)
+        // ends it.
+        kx::ClearRecordedProgress();
+        const kx::ScopedProgressResponder cancel(
+            [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for a lock"); });
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(WriteBack());
         const auto took = std::chrono::steady_clock::now() - start;
         mysql_close(other); // the lock ends with the session
+        // The wait was shown (and cancelled there).
+        EXPECT_TRUE(std::any_of(kx::RecordedProgress().begin(), kx::RecordedProgress().end(),
+                                [](const kx::ProgressRecord& p)
+                                { return p.title.starts_with("Waiting for a lock on the MySQL"); }));
         EXPECT_LT(took, std::chrono::seconds(30)) << "the client's read time-out is 120 s";
         EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
         EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");

@@ -1,0 +1,227 @@
+// The MySQL back end's edits that compare and write in one step (UpdateFieldsSQL, DorvelSQL.h):
+// the field is read and compared with the value the edit was made from, and the update names
+// that value again in its condition, so that a change another session commits in between (its
+// transaction held the row while this one waited) is never written over.
+#include "DorvelSQL.h"
+#include "DorvelSQLConnection.h"
+#include "DorvelSQLStatements.h"
+
+#include "IKXCORemote.h"
+#include "KXCOLockWait.h"
+#include "KXCOValueText.h"
+#include "StringUtils.h"
+
+#include <errmsg.h>
+#include <mysqld_error.h>
+
+using namespace DorvelSQL;
+
+namespace
+{
+
+// The field's value as record text gives it (CR and TAB as markers, NULL as nothing).
+WideString RecordForm(const Value& value)
+{
+    std::u16string text;
+    if (value)
+        KXCOValueText::AppendEscaped(text, *value);
+    return WideString(std::move(text));
+}
+
+class FieldEdits
+{
+public:
+    FieldEdits(Connection& connection, const std::string& table, const std::string& id,
+               ColumnKind idKind, KXCOLockWait& wait)
+        : _c(connection), _table(QuoteTable(table)), _id(id), _idKind(idKind), _wait(wait)
+    {
+    }
+
+    // One edit; false when the source is to be tried no further (a lock past the wait, a
+    // connection lost), the edit's outcome saying why.
+    bool Make(KXCOFieldEdit& edit)
+    {
+        const std::string field = Quote(edit.field.GetUTF8String()),
+                          key = edit.key.GetUTF8String(),
+                          value = StringUtils::ConvertWideStringToUTF8(edit.value);
+        const KXCOSearch::Condition match = KeyMatch(_id, _idKind, key);
+        Rows read;
+        if (!Run("SELECT " + field + " FROM " + _table + match.sql + " LIMIT 1", match.params,
+                 &read))
+            return Failed(edit);
+        if (read.rows.empty() || read.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);
+        const Value now = read.rows.front().front();
+        if (now && *now == value)
+            return Told(edit, kKXCOAlreadyHeld, std::string());
+        if (RecordForm(now) != edit.held)
+            return Changed(edit, now);
+        // The value just read is the condition, byte for byte (not in the column's collation,
+        // which would take "LAMP" for "Lamp").
+        std::string sql = "UPDATE " + _table + " SET " + field + " = ?" + match.sql + " AND " +
+                          (now ? "CAST(" + field + " AS BINARY) = CAST(? AS BINARY)"
+                               : field + " IS NULL");
+        std::vector<std::string> params = {value};
+        params.insert(params.end(), match.params.begin(), match.params.end());
+        if (now)
+            params.push_back(*now);
+        if (!Run(sql, params, nullptr))
+            return Failed(edit);
+        if (_c.AffectedRows() > 0)
+            return Told(edit, kKXCOWritten, std::string());
+        // Changed between the read and the write (the write waited for the other session's
+        // transaction, which changed it): read again to tell what it holds.
+        read = Rows();
+        if (!Run("SELECT " + field + " FROM " + _table + match.sql + " LIMIT 1", match.params,
+                 &read))
+            return Failed(edit);
+        if (read.rows.empty() || read.rows.front().empty())
+            return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);
+        const Value later = read.rows.front().front();
+        if (later && *later == value)
+            return Told(edit, kKXCOAlreadyHeld, std::string());
+        return Changed(edit, later);
+    }
+
+private:
+    // Runs sql, trying again while the server's lock wait (a second) runs out and the wait
+    // allows.
+    bool Run(const std::string& sql, const std::vector<std::string>& params, Rows* rows)
+    {
+        for (;;)
+        {
+            if (_c.Run(sql, params, rows))
+                return true;
+            if (_c.LastErrorNumber() != ER_LOCK_WAIT_TIMEOUT || !_wait.TryAgain())
+                return false;
+            if (rows != nullptr)
+                *rows = Rows();
+        }
+    }
+
+    bool Told(KXCOFieldEdit& edit, int32 outcome, const std::string& reason)
+    {
+        edit.outcome = outcome;
+        edit.reason = PMString(reason);
+        return true;
+    }
+
+    bool Changed(KXCOFieldEdit& edit, const Value& now)
+    {
+        edit.now = RecordForm(now);
+        return Told(edit, kKXCORecordChanged, "The record was changed by someone else.");
+    }
+
+    bool Failed(KXCOFieldEdit& edit)
+    {
+        const unsigned int error = _c.LastErrorNumber();
+        edit.reason = PMString(_c.LastError());
+        switch (error)
+        {
+        case ER_LOCK_WAIT_TIMEOUT:
+            edit.outcome = kKXCORecordLocked;
+            edit.reason = PMString(_c.LastError() + "; " + _wait.Words());
+            return false;
+        case CR_SERVER_GONE_ERROR:
+        case CR_SERVER_LOST:
+            edit.outcome = kKXCONotReached;
+            return false;
+        case ER_TABLEACCESS_DENIED_ERROR:
+        case ER_COLUMNACCESS_DENIED_ERROR:
+        case ER_DBACCESS_DENIED_ERROR:
+        case ER_ACCESS_DENIED_ERROR:
+        case ER_SPECIFIC_ACCESS_DENIED_ERROR:
+        case ER_OPTION_PREVENTS_STATEMENT:
+        case ER_OPEN_AS_READONLY:
+        case ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION:
+            edit.outcome = kKXCOWriteRefused;
+            return false;
+        default:
+            edit.outcome = kKXCOValueRefused;
+            return true;
+        }
+    }
+
+    Connection& _c;
+    std::string _table, _id;
+    ColumnKind _idKind;
+    KXCOLockWait& _wait;
+};
+
+// Every edit not yet answered gets outcome and reason.
+void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int32 outcome,
+                 const PMString& reason)
+{
+    for (std::size_t i = from; i < edits.size(); ++i)
+    {
+        edits[i].outcome = outcome;
+        edits[i].reason = reason;
+    }
+}
+
+} // namespace
+
+void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
+                     const PMString& password, const PMString& database, const PMString& table,
+                     const PMString& idField, std::vector<KXCOFieldEdit>& edits)
+{
+    // Found rows, not changed rows: a record that held the value already is no failure.
+    Connection connection(host, port, user, password, &database, CLIENT_FOUND_ROWS);
+    if (!connection.IsOpen())
+        return TellTheRest(edits, 0, kKXCONotReached,
+                           WhyNotConnected(connection, host, port, user, password, database));
+    // A lock is waited for a second at a time, so that the wait can be shown and left.
+    Rows none;
+    connection.Run("SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1", {}, &none);
+    KXCOLockWait wait(PMString("Waiting for a lock on the MySQL server at " +
+                               host.GetUTF8String() + ":" + std::to_string(port)));
+    const std::string tableName = table.GetUTF8String(), id = idField.GetUTF8String();
+    std::vector<ColumnKind> kinds;
+    std::optional<std::vector<std::string>> fields;
+    while (!(fields = connection.Fields(tableName, &kinds)) &&
+           connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT && wait.TryAgain())
+        kinds.clear();
+    if (!fields)
+    {
+        const unsigned int error = connection.ErrorNumber();
+        if (error == ER_LOCK_WAIT_TIMEOUT)
+        {
+            // The first edit met the lock; the others are not tried.
+            TellTheRest(edits, 1, kKXCONotTried, PMString());
+            if (!edits.empty())
+            {
+                edits.front().outcome = kKXCORecordLocked;
+                edits.front().reason = PMString(connection.Error() + "; " + wait.Words());
+            }
+            return;
+        }
+        return TellTheRest(edits, 0,
+                           error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST
+                               ? kKXCONotReached
+                               : kKXCOWriteRefused,
+                           PMString("Unknown table or field: " + tableName + " " + id));
+    }
+    if (!Contains(*fields, id))
+        return TellTheRest(edits, 0, kKXCOWriteRefused,
+                           PMString("Unknown table or field: " + tableName + " " + id));
+    FieldEdits writer(connection, tableName, id, KindOfField(*fields, kinds, id), wait);
+    for (std::size_t i = 0; i < edits.size(); ++i)
+    {
+        KXCOFieldEdit& edit = edits[i];
+        if (!Contains(*fields, edit.field.GetUTF8String()))
+        {
+            edit.outcome = kKXCONoSuchField;
+            edit.reason = PMString("Unknown table or field: " + tableName + " " +
+                                   edit.field.GetUTF8String() + " " + id);
+            continue;
+        }
+        if (writer.Make(edit))
+            continue;
+        // A lock past the wait: the rest are not tried; a server gone or refusing every write
+        // takes none of them either.
+        const bool locked = edit.outcome == kKXCORecordLocked;
+        TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
+                    locked ? PMString() : edit.reason);
+        return;
+    }
+}

@@ -1,0 +1,38 @@
+// A lock another session or program holds on what a write needs, waited for once: in tries of
+// a second each (the server's or driver's own wait, or a file lock looked at again), at most
+// ten of them, and on the host's main thread only as long as the person or the script that
+// started the write lets it (a progress bar with a cancel button, DorvelTaskStop.h). A write
+// that met the lock and gave up tries nothing more of the same source.
+#pragma once
+
+#include "PMString.h"
+
+#include <memory>
+
+class DorvelTaskStop;
+
+class KXCOLockWait
+{
+public:
+    static constexpr int kTries = 10; // of a second each: the wait of a row lock, 10 s
+
+    explicit KXCOLockWait(PMString title);
+    ~KXCOLockWait();
+    KXCOLockWait(const KXCOLockWait&) = delete;
+    KXCOLockWait& operator=(const KXCOLockWait&) = delete;
+
+    // After a try that met the lock: whether to try again (the wait shown from now on). False
+    // once the tries are used up or the wait was cancelled, and from then on.
+    bool TryAgain();
+    // Whether the wait ended by a cancel (or the script's limit), not by its time.
+    bool Cancelled() const { return m_cancelled; }
+    // The words for a wait given up: "the lock was held longer than 10 s" or "the wait for
+    // the lock was cancelled".
+    std::string Words() const;
+
+private:
+    PMString m_title;
+    std::unique_ptr<DorvelTaskStop> m_stop;
+    int m_tries = 0;
+    bool m_over = false, m_cancelled = false;
+};

@@ -1,0 +1,285 @@
+// Edits that compare and write in one step (IKXCORemote::UpdateRecordFields) against the private
+// MariaDB server, through the MySQL back end and both ODBC drivers: a value someone else changed,
+// even in a transaction that commits while the write waits for its lock, stays; a lock is waited
+// for once, and a cancel ends the wait.
+#include "SQLFixture.h"
+
+#include "IKXCORecordSession.h"
+#include "KXCOWorkerThread.h"
+#include "ui/Responders.h"
+
+#include <mysql.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using namespace kxco::test;
+
+namespace
+{
+
+// Runs statements on the SQLite database at path; the error, empty when they all ran.
+std::string SQLiteRun(const std::string& path, const char* statements)
+{
+    sqlite3* db = nullptr;
+    char* error = nullptr;
+    std::string problem;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, statements, nullptr, nullptr, &error) != SQLITE_OK)
+        problem = error != nullptr ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return problem;
+}
+
+struct Told
+{
+    int32 outcome;
+    std::string now;
+};
+
+class FieldEdits : public SQLBase
+{
+protected:
+    void SetUp() override
+    {
+        SQLBase::SetUp();
+        Seed();
+    }
+    void Seed()
+    {
+        ASSERT_TRUE(server->Execute(
+            "USE kxtest; DROP TABLE IF EXISTS fe_items;"
+            "CREATE TABLE fe_items (Code VARCHAR(20) PRIMARY KEY, Name VARCHAR(100),"
+            " Note VARCHAR(100)) ENGINE=InnoDB CHARACTER SET utf8mb4;"
+            "INSERT INTO fe_items VALUES ('W1', 'Lamp', 'a\\rb'), ('W2', 'Desk', NULL),"
+            " ('W3', 'Chair', 'x');"));
+        ASSERT_EQ(SQLiteRun(SQLitePath(),
+                                      "DROP TABLE IF EXISTS fe_items;"
+                                      "CREATE TABLE fe_items (Code TEXT PRIMARY KEY, Name TEXT,"
+                                      " Note TEXT);"
+                                      "INSERT INTO fe_items VALUES ('W1', 'Lamp', 'a' || char(13)"
+                                      " || 'b'), ('W2', 'Desk', NULL), ('W3', 'Chair', 'x');"),
+                  "");
+    }
+    std::string SQLitePath() const { return server->Folder() + "/test.db"; }
+
+    // The settings of each road to the table.
+    std::vector<std::pair<std::string, std::string>> Roads() const
+    {
+        return {{"MySQL", MySQL("fe_items", "Code")},
+                {"kxmaria", ODBC("kxmaria", "fe_items", "Code")},
+                {"kxsqlite", ODBC("kxsqlite", "fe_items", "Code")}};
+    }
+
+    static std::vector<Told> Outcomes(const std::vector<KXCOFieldEdit>& edits)
+    {
+        std::vector<Told> told;
+        for (const KXCOFieldEdit& edit : edits)
+            told.push_back({edit.outcome, WideString(edit.now).GetUTF8String()});
+        return told;
+    }
+    std::string Record(const std::string& settings, const std::string& key) const
+    {
+        WideString record;
+        Remote()->GetSpecificRecord(settings.c_str(), key.c_str(), WideString(), record);
+        return record.GetUTF8String();
+    }
+};
+
+bool operator==(const Told& a, const Told& b)
+{
+    return a.outcome == b.outcome && a.now == b.now;
+}
+void PrintTo(const Told& t, std::ostream* out)
+{
+    *out << "{" << t.outcome << ", \"" << t.now << "\"}";
+}
+
+// A colleague's session on the MariaDB server.
+class Colleague
+{
+public:
+    explicit Colleague(int port) : m_db(mysql_init(nullptr))
+    {
+        m_ok = mysql_real_connect(m_db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                                  MariaDBServer::kDatabase, unsigned(port), nullptr,
+                                  CLIENT_MULTI_STATEMENTS) != nullptr;
+    }
+    ~Colleague() { mysql_close(m_db); }
+    bool Run(const std::string& sql)
+    {
+        if (!m_ok || mysql_query(m_db, sql.c_str()) != 0)
+            return false;
+        do
+            if (MYSQL_RES* result = mysql_store_result(m_db))
+                mysql_free_result(result);
+        while (mysql_next_result(m_db) == 0);
+        return true;
+    }
+    // Whether another session runs an update of the table now: it waits for the row this
+    // session holds.
+    bool SomeoneUpdates()
+    {
+        if (!m_ok || mysql_query(m_db, "SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                       " WHERE INFO LIKE 'UPDATE %fe_items%'") != 0)
+            return false;
+        MYSQL_RES* result = mysql_store_result(m_db);
+        MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr;
+        const bool updates = row != nullptr && row[0] != nullptr && std::string(row[0]) != "0";
+        if (result)
+            mysql_free_result(result);
+        return updates;
+    }
+
+private:
+    MYSQL* m_db;
+    bool m_ok = false;
+};
+
+} // namespace
+
+// Each edit is written only where the record holds the value it was made from, byte for byte;
+// one that is not is told why, with what the record holds now.
+TEST_F(FieldEdits, AnEditIsWrittenOnlyOverTheValueItWasMadeFrom)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        std::vector<KXCOFieldEdit> edits = {
+            {"W1", "Name", WideString("Lamp"), WideString("Lamp 2")},
+            {"W1", "Note", WideString("a<br>b"), WideString("c\rd")},
+            {"W2", "Note", WideString(""), WideString("new")},
+            {"W3", "Name", WideString("CHAIR"), WideString("Stool")},
+            {"W3", "Note", WideString("old"), WideString("x")},
+            {"W9", "Name", WideString("Sofa"), WideString("Bed")},
+            {"W2", "Nothing", WideString(""), WideString("z")},
+        };
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(Outcomes(edits), (std::vector<Told>{{kKXCOWritten, ""},
+                                                      {kKXCOWritten, ""},
+                                                      {kKXCOWritten, ""},
+                                                      {kKXCORecordChanged, "Chair"},
+                                                      {kKXCOAlreadyHeld, ""},
+                                                      {kKXCONoSuchRecord, ""},
+                                                      {kKXCONoSuchField, ""}}));
+        EXPECT_EQ(Record(settings, "W1"), "W1\rLamp 2\rc<br>d\r");
+        EXPECT_EQ(Record(settings, "W2"), "W2\rDesk\rnew\r");
+        EXPECT_EQ(Record(settings, "W3"), "W3\rChair\rx\r");
+    }
+}
+
+// A colleague's transaction changes the record after it was read and commits while the write
+// waits for its row lock: the colleague's value stays and the edit is told as changed.
+TEST_F(FieldEdits, AColleaguesCommitDuringTheWaitIsKept)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        const bool sqlite = road == "kxsqlite";
+        Colleague colleague(server->Port()), watcher(server->Port());
+        sqlite3* lite = nullptr;
+        if (sqlite)
+        {
+            ASSERT_EQ(sqlite3_open(SQLitePath().c_str(), &lite), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(lite,
+                                   "BEGIN IMMEDIATE; UPDATE fe_items SET Name = 'Lamp 2'"
+                                   " WHERE Code = 'W1';",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        else
+            ASSERT_TRUE(colleague.Run(
+                "START TRANSACTION; UPDATE fe_items SET Name = 'Lamp 2' WHERE Code = 'W1';"));
+        std::vector<KXCOFieldEdit> edits = {{"W1", "Name", WideString("Lamp"), WideString("Lamp X")}};
+        InterfacePtr<IKXCORemote> remote = Remote();
+        std::atomic<bool> written = false;
+        std::thread write(
+            [&, settings = settings]
+            {
+                const KXCOWorkerThreadScope worker;
+                remote->UpdateRecordFields(settings.c_str(), edits);
+                written = true;
+            });
+        // The server shows the write waiting for the colleague's row; SQLite does not, and
+        // every order of the two ends the same there.
+        while (!sqlite && !written && !watcher.SomeoneUpdates())
+            std::this_thread::yield();
+        if (sqlite)
+        {
+            EXPECT_EQ(sqlite3_exec(lite, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(lite);
+        }
+        else
+            EXPECT_TRUE(colleague.Run("COMMIT;"));
+        write.join();
+        EXPECT_EQ(Outcomes(edits), (std::vector<Told>{{kKXCORecordChanged, "Lamp 2"}}));
+        EXPECT_EQ(Record(settings, "W1"), "W1\rLamp 2\ra<br>b\r");
+    }
+}
+
+// A table lock: the first edit waits for it once, a cancel ends that wait, the others are not
+// tried; nothing is written.
+TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
+{
+    for (const auto& [road, settings] : Roads())
+    {
+        if (road == "kxsqlite")
+            continue; // SQLite has no table lock of another session
+        SCOPED_TRACE(road);
+        Seed();
+        Colleague colleague(server->Port());
+        ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+        kx::ClearRecordedProgress();
+        const kx::ScopedProgressResponder cancel(
+            [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for a lock"); });
+        std::vector<KXCOFieldEdit> edits = {
+            {"W1", "Name", WideString("Lamp"), WideString("Lamp 2")},
+            {"W2", "Name", WideString("Desk"), WideString("Desk 2")},
+            {"W3", "Name", WideString("Chair"), WideString("Stool")},
+        };
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
+        ASSERT_EQ(edits.size(), 3u);
+        EXPECT_EQ(edits[0].outcome, kKXCORecordLocked);
+        EXPECT_NE(edits[0].reason.GetUTF8String().find("the wait for the lock was cancelled"),
+                  std::string::npos)
+            << edits[0].reason.GetUTF8String();
+        EXPECT_NE(edits[0].reason.GetUTF8String().find("Lock wait timeout"), std::string::npos)
+            << edits[0].reason.GetUTF8String();
+        EXPECT_EQ(edits[1].outcome, kKXCONotTried);
+        EXPECT_EQ(edits[2].outcome, kKXCONotTried);
+        int bars = 0;
+        for (const kx::ProgressRecord& p : kx::RecordedProgress())
+            bars += p.title.starts_with("Waiting for a lock") && p.position == 0 ? 1 : 0;
+        EXPECT_GE(bars, 1);
+        EXPECT_EQ(Record(settings, "W1"), "W1\rLamp\ra<br>b\r");
+    }
+}
+
+// A read through MariaDB's ODBC driver that a table lock holds up ends at the lock wait (10 s at
+// most, shown, and here cancelled) and is told as a lock, not at the driver's read time-out
+// (120 s) as a lost connection.
+TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
+{
+    Colleague colleague(server->Port());
+    ASSERT_TRUE(colleague.Run("LOCK TABLES fe_items WRITE;"));
+    kx::ClearRecordedProgress();
+    const kx::ScopedProgressResponder cancel(
+        [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for a lock"); });
+    InterfacePtr<IKXCORecordSession> session(
+        CreateObject2<IKXCORecordSession>(kKXCORecordSessionBoss));
+    ASSERT_NE(session, nullptr);
+    const std::string settings = ODBC("kxmaria", "fe_items", "Code");
+    WideString header, record;
+    session->GetColumnList(settings.c_str(), WideString(), header);
+    EXPECT_NE(session->GetSpecificRecord(settings.c_str(), "W1", WideString(), record), 0);
+    const std::string why = session->GetLastError(settings.c_str()).GetUTF8String();
+    ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
+    EXPECT_NE(why.find("Lock wait timeout exceeded"), std::string::npos) << why;
+    EXPECT_FALSE(kx::RecordedProgress().empty());
+}

@@ -1,0 +1,149 @@
+// A file base's edits made together (IKXCORemote::UpdateRecordFields): judged against the file
+// as the update reads it, one rewrite for all, under the suite's lock on the file, and never over
+// a file another program put in place meanwhile.
+#include "ConnectorFixture.h"
+
+#include "FileBase.h"
+#include "KXCOWorkerThread.h"
+
+#include <cstdio>
+#include <thread>
+
+using namespace kxco::test;
+using namespace std::string_literals;
+
+namespace
+{
+
+class FileBaseEdits : public ConnectorTest
+{
+protected:
+    void TearDown() override { SetFileBaseReadHookForTests({}); }
+
+    static std::vector<int32> Outcomes(const std::vector<KXCOFieldEdit>& edits)
+    {
+        std::vector<int32> outcomes;
+        for (const KXCOFieldEdit& edit : edits)
+            outcomes.push_back(edit.outcome);
+        return outcomes;
+    }
+};
+
+} // namespace
+
+// Every kind of edit in one update: each judged against the file (and the batch's earlier
+// edits), only the fields written change.
+TEST_F(FileBaseEdits, EditsOfOneFileAreJudgedAgainstItAndWrittenTogether)
+{
+    const struct
+    {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"tab", "ID\tName\tNote\n1\tPen\tblue\n2\tCup\n3\tInk\tblack\n",
+         "ID\tName\tNote\n1\tPencil\tgrey\n2\tMug\tbig\n3\tInk\tblack\n"},
+        {"comma", "ID,Name,Note\n1,Pen,blue\n2,Cup\n3,Ink,black\n",
+         "ID,Name,Note\n1,Pencil,grey\n2,Mug,big\n3,Ink,black\n"},
+        {"xml",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Pen</Name><Note>blue</Note></ROW>\n"
+         "<ROW><ID>2</ID><Name>Cup</Name><Note></Note></ROW>\n"
+         "<ROW><ID>3</ID><Name>Ink</Name><Note>black</Note></ROW>\n</ROWS>\n",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Pencil</Name><Note>grey</Note></ROW>\n"
+         "<ROW><ID>2</ID><Name>Mug</Name><Note>big</Note></ROW>\n"
+         "<ROW><ID>3</ID><Name>Ink</Name><Note>black</Note></ROW>\n</ROWS>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("edits.txt", c.before);
+        int reads = 0;
+        SetFileBaseReadHookForTests([&](const PMString&) { ++reads; });
+        std::vector<KXCOFieldEdit> edits = {
+            {"1", "Name", WideString("Pen"), WideString("Pencil")},
+            {"1", "Note", WideString("blue"), WideString("grey")},
+            {"2", "Name", WideString("Cup"), WideString("Mug")},
+            {"2", "Note", WideString(""), WideString("big")}, // past the record's last value
+            {"2", "Name", WideString("Cup"), WideString("Bowl")}, // made from the value before
+            {"3", "Name", WideString("INK"), WideString("Toner")}, // changed by someone else
+            {"3", "Note", WideString("grey"), WideString("black")}, // held already
+            {"9", "Name", WideString(""), WideString("x")},
+            {"1", "Price", WideString(""), WideString("1")},
+        };
+        // The connector's own code (the hook is this program's): as UpdateRecordFields.
+        UpdateFieldsFile("ID", folder.Path("edits.txt").c_str(), edits);
+        EXPECT_EQ(Outcomes(edits),
+                  (std::vector<int32>{kKXCOWritten, kKXCOWritten, kKXCOWritten, kKXCOWritten,
+                                      kKXCORecordChanged, kKXCORecordChanged, kKXCOAlreadyHeld,
+                                      kKXCONoSuchRecord, kKXCONoSuchField}));
+        EXPECT_EQ(WideString(edits[4].now).GetUTF8String(), "Mug");
+        EXPECT_EQ(WideString(edits[5].now).GetUTF8String(), "Ink");
+        EXPECT_EQ(folder.Read("edits.txt"), c.after);
+        EXPECT_EQ(reads, 1);
+    }
+    EXPECT_TRUE(Alerts().empty());
+}
+
+// Two writers at once, each writing a record of its own: both edits are in the file every
+// round (the suite's lock orders them; without it one rename would drop the other's edit).
+TEST_F(FileBaseEdits, TwoWritersAtOnceKeepBothEdits)
+{
+    std::string table = "ID\tName\n";
+    for (int i = 0; i < 200; ++i)
+        table += std::to_string(i) + "\tvalue " + std::to_string(i) + "\n";
+    for (int round = 0; round < 20; ++round)
+    {
+        folder.Write("both.txt", table);
+        const PMString path(folder.Path("both.txt").c_str());
+        const auto writer = [&](const char* key, const char* value)
+        {
+            const KXCOWorkerThreadScope worker;
+            EXPECT_EQ(WriteFieldFile(WideString(value), "Name", "ID", key, path).outcome,
+                      kKXCOWritten);
+        };
+        std::thread first(writer, "3", "three"), second(writer, "150", "hundred fifty");
+        first.join();
+        second.join();
+        const std::string after = folder.Read("both.txt");
+        EXPECT_NE(after.find("\n3\tthree\n"), std::string::npos) << "round " << round;
+        EXPECT_NE(after.find("\n150\thundred fifty\n"), std::string::npos) << "round " << round;
+    }
+}
+
+// Another program puts a new file in place (renamed over it) after the update read the file:
+// the update reads again, keeps what the other program wrote (also of records nobody edited)
+// and judges the edits against it.
+TEST_F(FileBaseEdits, AFileReplacedWhileTheUpdateRunsKeepsTheOtherProgramsContent)
+{
+    for (const char* form : {"tab", "comma"})
+    {
+        SCOPED_TRACE(form);
+        const char d = form == "tab"s ? '\t' : ',';
+        const auto table = [d](const char* cup, const char* ink)
+        {
+            return "ID"s + d + "Name\n1" + d + "Pen\n2" + d + cup + "\n3" + d + ink + "\n";
+        };
+        folder.Write("replaced.txt", table("Cup", "Ink"));
+        folder.Write("theirs.txt", table("Cup 2", "Ink 2"));
+        bool replaced = false;
+        SetFileBaseReadHookForTests(
+            [&](const PMString& path)
+            {
+                if (!std::exchange(replaced, true))
+                {
+                    ASSERT_EQ(std::rename(folder.Path("theirs.txt").c_str(),
+                                          path.GetUTF8String().c_str()),
+                              0);
+                }
+            });
+        std::vector<KXCOFieldEdit> edits = {
+            {"1", "Name", WideString("Pen"), WideString("Pencil")},
+            {"2", "Name", WideString("Cup"), WideString("Mug")},
+        };
+        UpdateFieldsFile("ID", folder.Path("replaced.txt").c_str(), edits);
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(Outcomes(edits), (std::vector<int32>{kKXCOWritten, kKXCORecordChanged}));
+        EXPECT_EQ(WideString(edits[1].now).GetUTF8String(), "Cup 2");
+        EXPECT_EQ(folder.Read("replaced.txt"),
+                  "ID"s + d + "Name\n1" + d + "Pencil\n2" + d + "Cup 2\n3" + d + "Ink 2\n");
+    }
+}
