@@ -279,9 +279,11 @@ TEST_F(KXSQLServerWriteBackTest, AColleaguesTransactionCommittedDuringTheWriteIs
         std::vector<std::string>{
             "No edit was written back; 2 edits were not written back:\rpage 1, record \"W1\", "
             "field \"Name\": the base holds \"Lamp 2\", changed by someone else since the page "
-            "showed its value; the edit stays on the page\rpage 1, record \"W2\", field \"EAN\": "
+            "showed its value: the edit was not written, the record's newer value shows at the "
+            "next refresh (undo brings the edit back)\rpage 1, record \"W2\", field \"EAN\": "
             "the base holds \"4006381330497\", changed by someone else since the page showed "
-            "its value; the edit stays on the page"});
+            "its value: the edit was not written, the record's newer value shows at the next "
+            "refresh (undo brings the edit back)"});
 }
 
 // A field of 13-digit EANs: twelve digits retyped make no edit; another EAN is written with its
