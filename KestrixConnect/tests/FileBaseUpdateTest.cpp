@@ -350,5 +350,6 @@ TEST_F(FileBaseUpdate, AWritePastTheFileSizeLimitIsRefusedAndLeavesNoTemporary)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path("")))
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"large.txt", "said.out"}));
+    // The suite's lock file of the base stays (empty); no temporary does.
+    EXPECT_EQ(files, (std::vector<std::string>{".large.txt.kxlock", "large.txt", "said.out"}));
 }
