@@ -5,6 +5,7 @@
 #include "DorvelLayoutHandlers.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
+#include "IGeometry.h"
 #include "IHierarchy.h"
 #include "IKXSQLDesignItems.h"
 #include "IPMStream.h"
@@ -17,6 +18,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 class KXSQLDesignItemsPersist : public CPMUnknown<IKXSQLDesignItems>
@@ -226,4 +228,114 @@ void DeleteItemsPlacedByDesignsIn(const UIDList& items)
     std::erase_if(placed,
                   [&own](UID uid) { return std::find(own.begin(), own.end(), uid) != own.end(); });
     DeleteOutermost(db, placed, own);
+}
+
+namespace
+{
+
+constexpr PMReal kSamePlace = 0.01; // points
+
+PMPoint PlaceOf(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
+    if (geometry == nullptr)
+        return PMPoint(0, 0);
+    const PMRect bounds = transform != nullptr
+                              ? geometry->GetPathBoundingBox(transform->GetInnerToParentMatrix())
+                              : geometry->GetPathBoundingBox();
+    return PMPoint(bounds.Left(), bounds.Top());
+}
+
+bool SamePlace(const PMPoint& a, const PMPoint& b)
+{
+    return PMRealEqual(a.X(), b.X(), kSamePlace) && PMRealEqual(a.Y(), b.Y(), kSamePlace);
+}
+
+// Whether the item is linked to the record: its own link, or a group's first linked member's;
+// nullopt for an item linked to nothing.
+std::optional<bool> LinkedTo(const UIDRef& item, const PMString& key, const PMString& settings,
+                             IPageItemTypeUtils& types, int depth = 0)
+{
+    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
+    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, stamp);
+    if (!itemSettings.empty())
+        return itemKey == key && WithoutStoredPassword(itemSettings) == settings;
+    InterfacePtr<IHierarchy> group(types.IsGroup(item) ? item : UIDRef(), UseDefaultIID());
+    for (int32 i = 0; group != nullptr && depth < kMaximumDesignDepth && i < group->GetChildCount(); ++i)
+        if (const std::optional<bool> member = LinkedTo(
+                UIDRef(item.GetDataBase(), group->GetChildUID(i)), key, settings, types, depth + 1))
+            return member;
+    return std::nullopt;
+}
+
+// Whether a design's placement claims the item: an anchored item that exists lists it, or it
+// lists items of its own.
+bool ClaimedByADesign(const UIDRef& item)
+{
+    InterfacePtr<IKXSQLDesignItems> design(item, UseDefaultIID());
+    if (design == nullptr)
+        return false;
+    if (!design->PlacedBeside().empty())
+        return true;
+    const UIDRef anchored(item.GetDataBase(), design->PlacedWith());
+    if (anchored.GetUID() == kInvalidUID)
+        return false;
+    const std::vector<UIDRef> listed = ItemsPlacedBeside(anchored);
+    return std::find(listed.begin(), listed.end(), item) != listed.end();
+}
+
+} // namespace
+
+std::vector<PMPoint> PlacesOf(const UIDList& items)
+{
+    std::vector<PMPoint> places;
+    for (int32 i = 0; i < items.Length(); ++i)
+        places.push_back(PlaceOf(items.GetRef(i)));
+    return places;
+}
+
+int32 DeleteEarlierSetsOfDesign(const UIDRef& layer, const UIDList& placed,
+                                const std::vector<PMPoint>& imported, const PMString& key,
+                                const PMString& settings)
+{
+    IDataBase* db = layer.GetDataBase();
+    InterfacePtr<IHierarchy> onLayer(layer, UseDefaultIID());
+    Utils<IPageItemTypeUtils> types;
+    // A design of one item places nothing beside the anchored one.
+    if (db == nullptr || onLayer == nullptr || types == nullptr || placed.Length() < 2)
+        return 0;
+    const PMString linked = WithoutStoredPassword(settings);
+    UIDList earlier(db);
+    for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
+    {
+        const UIDRef item(db, onLayer->GetChildUID(c));
+        if (placed.Location(item.GetUID()) >= 0 || ClaimedByADesign(item) ||
+            LinkedTo(item, key, linked, *types) != true)
+            continue;
+        const PMPoint at = PlaceOf(item);
+        for (int32 i = 1; i < placed.Length(); ++i)
+        {
+            if (db->GetClass(item.GetUID()) != db->GetClass(placed[i]) ||
+                !(SamePlace(at, PlaceOf(placed.GetRef(i))) ||
+                  (std::size_t(i) < imported.size() && SamePlace(at, imported[std::size_t(i)]))))
+                continue;
+            // A placement (with its merge) gives its objects their numbers in the same order each
+            // time: the item it anchored stands as far from this one as this placement's
+            // anchored item stands from its item here. Gone, that placement is no card's any
+            // more (its anchored item went with a merge, or the user deleted it); another
+            // card's anchored item still stands.
+            const int64 anchored = int64(item.GetUID().Get()) -
+                                   (int64(placed[i].Get()) - int64(placed[0].Get()));
+            if (anchored > 0 && anchored <= int64(UINT32_MAX) &&
+                !ObjectStillExists(UIDRef(db, UID(uint32(anchored)))))
+            {
+                earlier.Append(item.GetUID());
+                break;
+            }
+        }
+    }
+    if (!earlier.IsEmpty())
+        DeletePageItems(earlier);
+    return earlier.Length();
 }

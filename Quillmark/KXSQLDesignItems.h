@@ -3,6 +3,8 @@
 // merge of a story leaves the items of one placement per design block, as a fresh build does.
 #pragma once
 
+#include "PMPoint.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 #include <vector>
@@ -28,3 +30,21 @@ void DeleteItemsPlacedBeside(ITextModel* story, int32 at);
 // beside it: the items go, and what their designs placed goes with them. The items themselves
 // stay, for the caller.
 void DeleteItemsPlacedByDesignsIn(const UIDList& items);
+
+// Where each of the items stands (the top left corner of its path's bounds in its parent's
+// coordinates), in list order.
+std::vector<PMPoint> PlacesOf(const UIDList& items);
+
+// A design's items placed before they were kept with their anchored item (a document saved by
+// an earlier version, which placed another set at every merge), or whose anchored item the user
+// deleted: the items on `layer` that no design claims, linked as the design's items are (the key
+// of the block's values, empty for a block without any, and the settings), each standing where
+// the design put its item of the same kind this time (`placed`, the design's top-level items as
+// they now stand, its first anchored; `imported`, where each stood before the merge fitted it)
+// and whose own placement's anchored item no longer exists (found as far from the item as this
+// placement's anchored item stands from its item there: a placement and its merge number their
+// objects in the same order each time). Deleted, so that the card holds one set, as a fresh
+// build does; answers how many items went.
+int32 DeleteEarlierSetsOfDesign(const UIDRef& layer, const UIDList& placed,
+                                const std::vector<PMPoint>& imported, const PMString& key,
+                                const PMString& settings);

@@ -33,8 +33,9 @@ class IPageItemTypeUtils;
 class ITextModel;
 
 // The fields that the tables made by the merges in its lifetime name in their cells (the block's
-// text, as the merge read it: "[Name]" and the sources of blocks in it), each once in the order
-// met: an update pass holds one while it merges an item, and gives it to RememberMerge.
+// text, as the merge read it: "[Name]" and the sources of blocks in it), and those that the items
+// of the inline designs they placed name, each once in the order met: an update pass holds one
+// while it merges an item, and gives it to RememberMerge.
 // Instances nest; one that ends hands its names on to the one it was made in (a table of an
 // inline design is read by the story the design is anchored in).
 class KXSQLTableFieldsRead
@@ -47,6 +48,10 @@ public:
 
     // Called by the merge for each table it makes, with the template of the table's body.
     static void NoteTemplate(const std::u16string& templ);
+    // Called by the merge for the items each inline design places, before they are merged: the
+    // fields their stories, scripts and templates name (the digest of the story that anchors
+    // the design reads them by these names, not from the items as they stand).
+    static void NoteDesignItems(const UIDList& placed);
     const std::vector<WideString>& Names() const { return m_names; }
 
 private:
@@ -58,8 +63,9 @@ private:
 
 // The digest of the merge of the item: of its frame story and path story (either may be nil) and
 // its own item script; nullopt for an item with neither. tableFields are the fields its tables
-// read (KXSQLTableFieldsRead); nil for the form of a digest stored before they were kept
-// (KXSQLStoredMergeDigest::wholeRecord). anchors, when given, tells whether either story anchors
+// and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
+// before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
+// stored before the designs' items were read apart, which covers those items as they stand. anchors, when given, tells whether either story anchors
 // items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
@@ -68,7 +74,8 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               IPageItemTypeUtils& types, bool* anchors,
+                                               bool designItemsApart, IPageItemTypeUtils& types,
+                                               bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead);
 // nullopt for an item without a text story or item script.
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,

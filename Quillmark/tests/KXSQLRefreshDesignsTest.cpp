@@ -19,6 +19,9 @@
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
+#include "ISelectionManager.h"
+#include "KXSQLItemCleanup.h"
+#include "PagehostRun.h"
 
 #include <algorithm>
 #include <functional>
@@ -415,37 +418,127 @@ TEST_F(KXSQLRefreshDesignsTest, MergesOfADesignOfSeveralItemsLeaveNoneOfItsEarli
     EXPECT_EQ(PageOf(m_live, m_cards).items, merged.items);
 }
 
-// A document whose designs' items were placed before they were kept with the design (saved by an
-// earlier version, which left one more set at every merge) keeps what it holds but grows no
-// further.
-TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptGrowsNoFurther)
+// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
+// its output tells whether that changed the document and the undo steps it made.
+constexpr const char* kReopenScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo());\n";
+
+// The items a card's inline design placed keep the user's edits (one deleted, text typed into
+// two) until the card's own data changes, whatever kind of pass looks at it: the passes while
+// the document stays open, the first one after it was saved and opened in a new pagehost, one
+// that a new character style brought by another record's change makes a full check. Then the
+// card is merged whole, as a fresh build shows it.
+TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDataChanges)
+{
+    constexpr std::size_t kEdited = 2; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[kEdited].story),
+              "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    // Edits of the items the card's design placed, as a user makes them: the picture beside the
+    // card deleted, text typed at the end of the anchored frame and of the frame beside it.
+    const auto editDesignItems = [](const UIDRef& card)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        ASSERT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
+        ASSERT_EQ(beside.size(), 2u);
+        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
+        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
+        for (const UIDRef& frame : {anchored.front(), beside[1]})
+        {
+            ITextModel* story = GetTextModelFromFrame(frame);
+            const TextIndex end = story->TotalLength() - 1;
+            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story),
+                                                                            end, end);
+            Insert(story, end, u" as typed");
+            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        }
+    };
+    BuildLive();
+    Idle();
+    editDesignItems(m_cards[kEdited]);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto expectAsAnEditedFreshBuild = [&](const std::string& when)
+    {
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = Build(cards);
+        editDesignItems(cards[kEdited]);
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items, built.items) << when;
+    };
+    const int32 steps = UndoSteps();
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), steps);
+    expectAsAnEditedFreshBuild("edited");
+
+    const fs::path saved = folder.Path("edited.pgdoc"), after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    folder.Write("reopen.jsx", kReopenScript);
+    const CommandResult reopened = RunPagehostScript(
+        folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
+    for (UIDRef& card : m_cards)
+        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectAsAnEditedFreshBuild("opened again in a new pagehost");
+
+    // Another record's value brings a character style the document lacks: a full check.
+    SetValue(1, "Name", "<cstyle:Strong>Desk<end>");
+    Idle();
+    expectAsAnEditedFreshBuild("a new style elsewhere");
+
+    SetValue(0, "Name", "Stool");
+    Idle();
+    ExpectAsAFreshBuild("the card's own data changed");
+}
+
+// A document whose designs' items were placed before they were kept with the design (as an
+// earlier version saved it: no anchored item knows the items placed beside it): nothing merges
+// a card for that alone, and a card's merge replaces its earlier set, so the pages hold the
+// items a fresh build gives, never a second set.
+TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptHoldsOneSetAsAFreshBuild)
 {
     BuildLive();
-    const std::size_t built = PageOf(m_live, m_cards).items.size();
-    // As an earlier version left them: no design knows the items placed beside it.
+    Idle();
     UIDList items(m_live.GetDataBase());
     GetPageItemList(m_live.GetDataBase(), items);
     int32 forgotten = 0;
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (InterfacePtr<IKXSQLDesignItems> design(items.GetRef(i), UseDefaultIID());
+            design != nullptr && design->PlacedWith() != kInvalidUID)
+        {
+            design->SetPlacedWith(kInvalidUID);
+            ++forgotten;
+        }
     for (const UIDRef& card : m_cards)
         if (Utils<IPageItemTypeUtils>()->IsTextFrame(card))
             for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(card)))
                 if (InterfacePtr<IKXSQLDesignItems> design(anchored, UseDefaultIID());
-                    design != nullptr && !design->PlacedBeside().empty())
-                {
-                    forgotten += int32(design->PlacedBeside().size());
+                    design != nullptr)
                     design->SetPlacedBeside({});
-                }
-    ASSERT_EQ(forgotten, 8); // two items beside each card of multi.idms and codes.idms
-    // Their cards (whose digests read their items no more) are merged once: the items placed
-    // before stay, those the merge placed are kept with their design.
-    Idle();
-    const std::size_t once = PageOf(m_live, m_cards).items.size();
-    EXPECT_EQ(once, built + std::size_t(forgotten));
+    // Two items beside each card of multi.idms and codes.idms, and beside the design that each
+    // card of nested.idms anchors in its frame.
+    ASSERT_EQ(forgotten, 12);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    ExpectAsAFreshBuild("forgotten");
     for (int merge = 0; merge < 3; ++merge)
     {
-        SetValue(0, "Name", "Stool " + std::to_string(merge));
+        SetValue(merge % 2, "Name", "Stool " + std::to_string(merge));
         Idle();
-        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), once) << "merge " << merge;
+        ExpectAsAFreshBuild("merge " + std::to_string(merge));
     }
 }
 
