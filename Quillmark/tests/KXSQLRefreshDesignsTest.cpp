@@ -33,6 +33,8 @@ using namespace kxsql::test;
 namespace
 {
 
+void ExpectNoItemLeftByItsDesign(const UIDRef& document, const std::string& when);
+
 // The item script of the cards: it tells the arguments it was given.
 constexpr const char* kReportScript = "alert('ran ' + app.scriptArgs.get('scriptArguments'));";
 
@@ -540,6 +542,71 @@ TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptHoldsOneSetAs
         Idle();
         ExpectAsAFreshBuild("merge " + std::to_string(merge));
     }
+}
+
+// A catalogue saved by the version before designs' items were kept (samples/old-catalogue,
+// made by its make-catalogue.jsx: eight cards of a design of three items whose anchored frame
+// runs an item script), opened today and moved to another folder (its settings changed as the
+// settings dialog changes them): every card is merged, its earlier set replaced, and the pages
+// hold what a fresh build holds, then and after a record's change.
+TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOneSetAsAFreshBuild)
+{
+    const fs::path sample = fs::path(std::getenv("KX_SOURCE_DIR")) / "Quillmark/tests/samples/old-catalogue";
+    fs::create_directories(folder.Path("old/designs"));
+    for (const char* file : {"catalogue.pgdoc", "items.txt", "designs/multi.idms"})
+        fs::copy_file(sample / file, folder.Path(std::string("old/") + file));
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/";
+    s[10] = "File";
+    s[12] = folder.Text("old/items.txt");
+    s[17] = folder.Text("old/designs") + "/";
+    s[18] = folder.Text("scripts") + "/";
+    const std::string moved = s.Text();
+
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(folder.Path("old/catalogue.pgdoc"))),
+              kSuccess);
+    UIDList items(m_live.GetDataBase());
+    GetPageItemList(m_live.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 24) << "eight cards, two items beside each";
+    m_cards.clear();
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+            !ItemsAnchoredIn(GetTextModelFromFrame(items.GetRef(i))).empty())
+            m_cards.push_back(items.GetRef(i));
+    ASSERT_EQ(m_cards.size(), 8u);
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    Remote()->RemoteChangeDatabaseSettingToNewDatabaseSettings(doc.get(), items, moved.c_str(), 0);
+
+    const auto expectAsAFreshBuild = [&](const std::string& when)
+    {
+        UIDRef fresh = NewDocument();
+        std::vector<UIDRef> cards;
+        for (const char* key : {"K1", "K2", "K3", "K4", "K1", "K2", "K3", "K4"})
+        {
+            const PMReal top = 100 + 60 * PMReal(int32(cards.size()));
+            cards.push_back(NewFrame(fresh, PMRect(20, top, 300, top + 50), IPathUtils::kTextFrame,
+                                     0, "Card: <KXIM><Design>multi.idms</Design></KXIM>"));
+            SetKXSQLData(cards.back(), "kKXSQLDefaultStringKey", key, moved.c_str(), "", "", "");
+        }
+        Idle();
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items.size(), built.items.size()) << when << ": items on the pages";
+        EXPECT_EQ(live.items, built.items) << when;
+        ExpectNoItemLeftByItsDesign(m_live, when);
+    };
+    Idle();
+    Idle();
+    expectAsAFreshBuild("opened and moved");
+    std::string text = folder.Read("old/items.txt");
+    text.replace(text.find("Chair"), 5, "Stool");
+    folder.Write("old/items.txt", text);
+    Idle();
+    expectAsAFreshBuild("a record changed");
 }
 
 // A card duplicated with the items its design placed beside it: each card's merge takes away

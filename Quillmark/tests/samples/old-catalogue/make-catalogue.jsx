@@ -1,9 +1,11 @@
 // Makes catalogue.pgdoc as the version before design items were kept saved it: eight cards, each
-// anchoring the design multi.idms (a text frame running the item script report.jsx, a text frame
-// and a picture frame beside it), linked to items.txt and refreshed by the idle task.
+// anchoring the design designs/multi.idms (a text frame running the item script report.jsx with
+// the arguments "[Code] [Price]", a text frame "[Price] each" and a picture frame "[Image]" beside
+// it, saved with its page position as the suite saves designs), linked to items.txt and
+// refreshed by the idle task.
 //   pagehost --user-folder user --plugins PLUGINS run make-catalogue.jsx FOLDER
-// FOLDER (absolute, ending with "/") holds items.txt, images/ and scripts/; the design and the
-// catalogue are written there.
+// FOLDER (absolute, ending with "/") holds items.txt, images/, scripts/ and designs/; the
+// catalogue is written there. The user folder's settings trust FOLDER/scripts/.
 var root = arguments[0];
 var end = '***DelPart***';
 var values = [];
@@ -12,24 +14,9 @@ for (var n = 1; n <= 22; ++n)
               : n == 12 ? root + 'items.txt' : n == 17 ? root + 'designs/'
               : n == 18 ? root + 'scripts/' : '');
 var settings = values.join(';') + ';';
-var scripted = [];
-for (var n = 1; n <= 28; ++n)
-    scripted.push(n == 13 ? '[Code] [Price]' : n == 14 ? 'report.jsx' : '');
 function data(carried, key, objectSettings, linked) {
     return [carried, key, objectSettings, linked, '', ''].join(end) + end;
 }
-
-var scratch = app.documents.add();
-var page = scratch.pages[0];
-var card = page.textFrames.add({geometricBounds: [0, 0, 30, 120]});
-card.contents = '[Name] card';
-card.kxsqlData = data('kKXSQLDefaultStringKey', '', scripted.join(';') + ';', '');
-var each = page.textFrames.add({geometricBounds: [40, 130, 70, 250]});
-each.contents = '[Price] each';
-var picture = page.rectangles.add({geometricBounds: [40, 0, 80, 60]});
-picture.kxsqlData = data('[Image]', '', '', '');
-scratch.exportSnippet(root + 'designs/multi.idms', [card, each, picture]);
-scratch.close();
 
 var doc = app.documents.add();
 var codes = ['K1', 'K2', 'K3', 'K4', 'K1', 'K2', 'K3', 'K4'];
