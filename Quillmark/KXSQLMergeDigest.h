@@ -7,15 +7,16 @@
 // run of one data tag its Field, Key and Value but not its text, so typing inside a merged value
 // (where the typed text takes the value's tag) leaves it as it was; the item scripts that the
 // merge runs (argument template and reference, object settings 13 and 14) of the item and of the
-// items anchored in it; of the items an inline design placed beside the one it anchored, their
-// stories, scripts and templates; then the record's value of every field named in brackets
-// anywhere in that and of every field that the tables made by the merge name in their cells
-// (which stand outside the story), each looked up by its name, the date field's value, the key
-// and the settings without password. An unchanged digest therefore means: the same template
-// (which the restore takes from exactly those parts) merged with the same values, the same
-// scripts run with the same arguments; the order of the header's fields does not count, nor a
-// field nothing reads. An item without script, anchored script or design items placed beside
-// digests as before they were covered.
+// items anchored in it, but not the items an inline design placed (the user's edits of them are
+// no reason to merge); then the record's value of every field named in brackets anywhere in that,
+// of every field that the tables made by the merge name in their cells (which stand outside the
+// story) and of every field the designs' items name (noted as the merge placed them), each looked
+// up by its name, the date field's value, the key and the settings without password. An
+// unchanged digest therefore means: the same template (which the restore takes from exactly
+// those parts) merged with the same values, the same scripts run with the same arguments; the
+// order of the header's fields does not count, nor a field nothing reads. An item without script, anchored script or design items placed beside
+// digests as before they were covered. A digest stored before the designs' items were read apart
+// is compared in its own form, which covers them as they stand.
 #pragma once
 
 #include "IKXSQLMergeDigest.h"

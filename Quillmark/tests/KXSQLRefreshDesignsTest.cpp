@@ -551,7 +551,9 @@ TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptHoldsOneSetAs
 // hold what a fresh build holds, then and after a record's change.
 TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOneSetAsAFreshBuild)
 {
-    const fs::path sample = fs::path(std::getenv("KX_SOURCE_DIR")) / "Quillmark/tests/samples/old-catalogue";
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/old-catalogue";
     fs::create_directories(folder.Path("old/designs"));
     for (const char* file : {"catalogue.pgdoc", "items.txt", "designs/multi.idms"})
         fs::copy_file(sample / file, folder.Path(std::string("old/") + file));
