@@ -6,6 +6,7 @@
 #include "HostIDs.h"
 #include "IDataBase.h"
 #include "IGeometry.h"
+#include "IKXSQLDataTagTextAttr.h"
 #include "IHierarchy.h"
 #include "IKXSQLDesignItems.h"
 #include "IPMStream.h"
@@ -15,6 +16,7 @@
 #include "ImplementationFactory.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextItems.h"
 #include "Utils.h"
 
 #include <algorithm>
@@ -295,46 +297,145 @@ std::vector<PMPoint> PlacesOf(const UIDList& items)
     return places;
 }
 
-int32 DeleteEarlierSetsOfDesign(const UIDRef& layer, const UIDList& placed,
-                                const std::vector<PMPoint>& imported, const PMString& key,
-                                const PMString& settings)
+namespace
 {
+
+KXSQLEarlierDesignSets*& InnermostEarlierDesignSets()
+{
+    static KXSQLEarlierDesignSets* innermost = nullptr;
+    return innermost;
+}
+
+// Whether the item is one the design placed as its item `i` in an earlier placement that no
+// card holds any more (KXSQLEarlierDesignSets::DeleteFor).
+bool IsEarlierDesignItem(const UIDRef& item, int32 i, const UIDList& placed,
+                         const std::vector<PMPoint>& imported, const PMString& key,
+                         const PMString& linked, IPageItemTypeUtils& types)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!ObjectStillExists(item) || placed.Location(item.GetUID()) >= 0 ||
+        db->GetClass(item.GetUID()) != db->GetClass(placed[i]))
+        return false;
+    const PMPoint at = PlaceOf(item);
+    if (!SamePlace(at, PlaceOf(placed.GetRef(i))) &&
+        !(std::size_t(i) < imported.size() && SamePlace(at, imported[std::size_t(i)])))
+        return false;
+    // A placement (with its merge) gives its objects their numbers in the same order each time:
+    // the item it anchored stands as far from this one as this placement's anchored item stands
+    // from its item here. Gone, that placement is no card's any more (its anchored item went
+    // with a merge, or the user deleted it); another card's anchored item still stands.
+    const int64 anchored =
+        int64(item.GetUID().Get()) - (int64(placed[i].Get()) - int64(placed[0].Get()));
+    return anchored > 0 && anchored <= int64(UINT32_MAX) &&
+           !ObjectStillExists(UIDRef(db, UID(uint32(anchored)))) && !ClaimedByADesign(item) &&
+           LinkedTo(item, key, linked, types) == true;
+}
+
+} // namespace
+
+KXSQLEarlierDesignSets::KXSQLEarlierDesignSets(ITextModel* story)
+    : m_outer(InnermostEarlierDesignSets())
+{
+    InnermostEarlierDesignSets() = this;
+    Note(story, 0);
+}
+
+// The story's design anchors naming no items (and those in the stories of the items anchored
+// there, which the restore removes with them), and whether a design block lacks its anchor.
+void KXSQLEarlierDesignSets::Note(ITextModel* story, int depth)
+{
+    IDataBase* db = story != nullptr ? ::GetDataBase(story) : nullptr;
+    InterfacePtr<IAttributeStrand> strand(db != nullptr
+                                              ? static_cast<IAttributeStrand*>(story->QueryStrand(
+                                                    kCharAttrStrandBoss, IID_IATTRIBUTESTRAND))
+                                              : nullptr);
+    Utils<IPageItemTypeUtils> types;
+    if (strand == nullptr || types == nullptr || depth > kMaximumDesignDepth)
+        return;
+    const auto tagAt = [&strand](int32 at, int32* count)
+    {
+        const AttributeBossList* overrides = strand->GetLocalOverrides(at, count);
+        return InterfacePtr<IKXSQLDataTagTextAttr>(
+            overrides != nullptr && overrides->ContainsAttribute(kKXSQLDataTagTextAttrBoss)
+                ? static_cast<IKXSQLDataTagTextAttr*>(overrides->QueryByClassID(
+                      kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR))
+                : nullptr);
+    };
+    // The design anchors: an item anchored at a character whose tag has no Field.
+    std::vector<int32> at;
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    std::vector<int32> designAnchors;
+    bool merged = false; // the story carries a tag: a merge placed its designs before
+    for (std::size_t i = 0; i < anchored.size(); ++i)
+    {
+        int32 count = 0;
+        const InterfacePtr<IKXSQLDataTagTextAttr> tag = tagAt(at[i], &count);
+        if (tag == nullptr || !tag->GetField().empty())
+            continue;
+        designAnchors.push_back(at[i]);
+        // One that lists its items takes them with it when the restore removes it.
+        if (ItemsPlacedBeside(anchored[i]).empty())
+            m_removedAnchors.push_back(anchored[i].GetUID());
+        if (types->IsTextFrame(anchored[i]))
+            Note(GetTextModelFromFrame(anchored[i]), depth + 1);
+    }
+    for (int32 p = 0, end = story->TotalLength() - 1; p < end && !merged;)
+    {
+        int32 count = 0;
+        merged = tagAt(p, &count) != nullptr;
+        p += std::max<int32>(count, 1);
+    }
+    // A design's block ("<KXIM>", which stays in the story) follows its anchor: one without
+    // (the user deleted the anchored item) left the items placed beside it.
+    const std::u16string text = StoryRange(story, 0, story->TotalLength() - 1);
+    for (std::size_t block = text.find(u"<KXIM"); merged && block != std::u16string::npos;
+         block = text.find(u"<KXIM", block + 1))
+        if (std::find(designAnchors.begin(), designAnchors.end(), int32(block) - 1) ==
+            designAnchors.end())
+            m_anchorMissing = true;
+}
+
+KXSQLEarlierDesignSets::~KXSQLEarlierDesignSets()
+{
+    InnermostEarlierDesignSets() = m_outer;
+}
+
+int32 KXSQLEarlierDesignSets::DeleteFor(const UIDRef& layer,
+                                        const UIDList& placed, const std::vector<PMPoint>& imported,
+                                        const PMString& key, const PMString& settings)
+{
+    KXSQLEarlierDesignSets* sets = InnermostEarlierDesignSets();
     IDataBase* db = layer.GetDataBase();
-    InterfacePtr<IHierarchy> onLayer(layer, UseDefaultIID());
     Utils<IPageItemTypeUtils> types;
     // A design of one item places nothing beside the anchored one.
-    if (db == nullptr || onLayer == nullptr || types == nullptr || placed.Length() < 2)
+    if (sets == nullptr || db == nullptr || types == nullptr || placed.Length() < 2 ||
+        (sets->m_removedAnchors.empty() && !sets->m_anchorMissing))
         return 0;
     const PMString linked = WithoutStoredPassword(settings);
     UIDList earlier(db);
-    for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
+    const auto consider = [&](const UIDRef& item)
     {
-        const UIDRef item(db, onLayer->GetChildUID(c));
-        if (placed.Location(item.GetUID()) >= 0 || ClaimedByADesign(item) ||
-            LinkedTo(item, key, linked, *types) != true)
-            continue;
-        const PMPoint at = PlaceOf(item);
         for (int32 i = 1; i < placed.Length(); ++i)
-        {
-            if (db->GetClass(item.GetUID()) != db->GetClass(placed[i]) ||
-                !(SamePlace(at, PlaceOf(placed.GetRef(i))) ||
-                  (std::size_t(i) < imported.size() && SamePlace(at, imported[std::size_t(i)]))))
-                continue;
-            // A placement (with its merge) gives its objects their numbers in the same order each
-            // time: the item it anchored stands as far from this one as this placement's
-            // anchored item stands from its item here. Gone, that placement is no card's any
-            // more (its anchored item went with a merge, or the user deleted it); another
-            // card's anchored item still stands.
-            const int64 anchored = int64(item.GetUID().Get()) -
-                                   (int64(placed[i].Get()) - int64(placed[0].Get()));
-            if (anchored > 0 && anchored <= int64(UINT32_MAX) &&
-                !ObjectStillExists(UIDRef(db, UID(uint32(anchored)))))
+            if (IsEarlierDesignItem(item, i, placed, imported, key, linked, *types) &&
+                earlier.Location(item.GetUID()) < 0)
             {
                 earlier.Append(item.GetUID());
-                break;
+                return;
             }
+    };
+    for (const UID anchored : sets->m_removedAnchors)
+        for (int32 i = 1; i < placed.Length(); ++i)
+        {
+            const int64 uid =
+                int64(anchored.Get()) + (int64(placed[i].Get()) - int64(placed[0].Get()));
+            if (uid > 0 && uid <= int64(UINT32_MAX))
+                consider(UIDRef(db, UID(uint32(uid))));
         }
-    }
+    // The anchored item the user deleted named nothing: any item on the layer may be its.
+    if (InterfacePtr<IHierarchy> onLayer(layer, UseDefaultIID());
+        sets->m_anchorMissing && onLayer != nullptr)
+        for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
+            consider(UIDRef(db, onLayer->GetChildUID(c)));
     if (!earlier.IsEmpty())
         DeletePageItems(earlier);
     return earlier.Length();

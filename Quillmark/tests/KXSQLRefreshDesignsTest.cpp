@@ -430,19 +430,26 @@ constexpr const char* kReopenScript =
     "$.writeln('undo=' + doc.undo());\n";
 
 // The items a card's inline design placed keep the user's edits (one deleted, text typed into
-// two) until the card's own data changes, whatever kind of pass looks at it: the passes while
-// the document stays open, the first one after it was saved and opened in a new pagehost, one
-// that a new character style brought by another record's change makes a full check. Then the
-// card is merged whole, as a fresh build shows it.
+// two; another card's anchored item deleted) until the card's own data changes, whatever kind
+// of pass looks at it: the passes while the document stays open, the first one after it was
+// saved and opened in a new pagehost, one that a new character style brought by another
+// record's change makes a full check. Then the card is merged whole, as a fresh build shows it
+// (the items beside a deleted anchored item go too).
 TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDataChanges)
 {
     constexpr std::size_t kEdited = 2; // K1's card of multi.idms
     ASSERT_EQ(std::string(Cards()[kEdited].story),
               "Card: <KXIM><Design>multi.idms</Design></KXIM>");
-    // Edits of the items the card's design placed, as a user makes them: the picture beside the
-    // card deleted, text typed at the end of the anchored frame and of the frame beside it.
-    const auto editDesignItems = [](const UIDRef& card)
+    // Edits of the items the cards' designs placed, as a user makes them: K1's picture beside
+    // the card deleted, text typed at the end of its anchored frame and of the frame beside it;
+    // K2's anchored frame deleted (the items beside it stay).
+    const auto editDesignItems = [](const std::vector<UIDRef>& cards)
     {
+        const UIDRef k2 = cards[Cards().size() + kEdited];
+        const std::vector<UIDRef> anchoredInK2 = ItemsAnchoredIn(GetTextModelFromFrame(k2));
+        ASSERT_EQ(anchoredInK2.size(), 1u);
+        ASSERT_EQ(DeletePageItem(anchoredInK2.front()), kSuccess);
+        const UIDRef card = cards[kEdited];
         const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
         ASSERT_EQ(anchored.size(), 1u);
         const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
@@ -459,15 +466,19 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
             Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
         }
     };
+    // A third record, whose cards nobody edits, for a change elsewhere.
+    m_records.push_back({{"Code", "K3"}, {"Name", "Lamp"}, {"Price", "7"}, {"Image", "A"},
+                         {"EAN", "501234567890"}});
+    WriteBase();
     BuildLive();
     Idle();
-    editDesignItems(m_cards[kEdited]);
+    editDesignItems(m_cards);
     ASSERT_FALSE(HasFatalFailure());
     const auto expectAsAnEditedFreshBuild = [&](const std::string& when)
     {
         std::vector<UIDRef> cards;
         const UIDRef fresh = Build(cards);
-        editDesignItems(cards[kEdited]);
+        editDesignItems(cards);
         const Page built = PageOf(fresh, cards);
         Utils<IDocumentCommands>()->Close(fresh);
         const Page live = PageOf(m_live, m_cards);
@@ -498,13 +509,14 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
     expectAsAnEditedFreshBuild("opened again in a new pagehost");
 
     // Another record's value brings a character style the document lacks: a full check.
-    SetValue(1, "Name", "<cstyle:Strong>Desk<end>");
+    SetValue(2, "Name", "<cstyle:Strong>Desk<end>");
     Idle();
     expectAsAnEditedFreshBuild("a new style elsewhere");
 
     SetValue(0, "Name", "Stool");
+    SetValue(1, "Price", "13");
     Idle();
-    ExpectAsAFreshBuild("the card's own data changed");
+    ExpectAsAFreshBuild("the cards' own data changed");
 }
 
 // A document whose designs' items were placed before they were kept with the design (as an
