@@ -232,10 +232,12 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
             out.append(text, std::size_t(p), std::size_t(runEnd - p));
             afterTag = false;
         }
-        else if (skeleton.designItemsApart && runEnd == p + 1 && text[std::size_t(p)] == kAnchorCharacter &&
-                 tag->GetField().empty())
+        else if (skeleton.designItemsApart && tag->GetField().empty() &&
+                 std::all_of(text.begin() + p, text.begin() + runEnd,
+                             [](char16_t unit) { return unit == kAnchorCharacter; }))
         {
-            designAnchors.push_back(p);
+            for (int32 anchor = p; anchor < runEnd; ++anchor)
+                designAnchors.push_back(anchor);
             afterTag = false;
         }
         else
