@@ -13,15 +13,18 @@
 #include <vector>
 
 // The digest of a merge and the names of the fields that the tables it made read (their cells
-// stand outside the story that the digest reads). A digest kept by a document saved before the
-// names were kept covers, for a story holding a table or an inline design, every field of the
-// record in the header's order (wholeRecord): it is compared in that form until the item is
-// merged again.
+// stand outside the story that the digest reads) and that the items of the inline designs it
+// placed read (designItemsApart). A digest kept by a document saved before the names were kept
+// covers, for a story holding a table or an inline design, every field of the record in the
+// header's order (wholeRecord); one kept before the designs' items were read apart covers
+// their stories, scripts and templates as they stand on the page (designItemsApart false). Each
+// is compared in its form until the item is merged again.
 struct KXSQLStoredMergeDigest
 {
     KXSQLRecordDigest digest;
     std::vector<WideString> tableFields;
     bool wholeRecord = false;
+    bool designItemsApart = true;
 
     bool operator==(const KXSQLStoredMergeDigest&) const = default;
 };

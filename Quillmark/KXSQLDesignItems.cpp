@@ -5,6 +5,8 @@
 #include "DorvelLayoutHandlers.h"
 #include "HostIDs.h"
 #include "IDataBase.h"
+#include "IGeometry.h"
+#include "IKXSQLDataTagTextAttr.h"
 #include "IHierarchy.h"
 #include "IKXSQLDesignItems.h"
 #include "IPMStream.h"
@@ -14,9 +16,11 @@
 #include "ImplementationFactory.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextItems.h"
 #include "Utils.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 class KXSQLDesignItemsPersist : public CPMUnknown<IKXSQLDesignItems>
@@ -226,4 +230,213 @@ void DeleteItemsPlacedByDesignsIn(const UIDList& items)
     std::erase_if(placed,
                   [&own](UID uid) { return std::find(own.begin(), own.end(), uid) != own.end(); });
     DeleteOutermost(db, placed, own);
+}
+
+namespace
+{
+
+constexpr PMReal kSamePlace = 0.01; // points
+
+PMPoint PlaceOf(const UIDRef& item)
+{
+    InterfacePtr<IGeometry> geometry(item, UseDefaultIID());
+    InterfacePtr<ITransform> transform(item, UseDefaultIID());
+    if (geometry == nullptr)
+        return PMPoint(0, 0);
+    const PMRect bounds = transform != nullptr
+                              ? geometry->GetPathBoundingBox(transform->GetInnerToParentMatrix())
+                              : geometry->GetPathBoundingBox();
+    return PMPoint(bounds.Left(), bounds.Top());
+}
+
+bool SamePlace(const PMPoint& a, const PMPoint& b)
+{
+    return PMRealEqual(a.X(), b.X(), kSamePlace) && PMRealEqual(a.Y(), b.Y(), kSamePlace);
+}
+
+// Whether the item is linked to the record: its own link, or a group's first linked member's;
+// nullopt for an item linked to nothing.
+std::optional<bool> LinkedTo(const UIDRef& item, const PMString& key, const PMString& settings,
+                             IPageItemTypeUtils& types, int depth = 0)
+{
+    PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
+    GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, stamp);
+    if (!itemSettings.empty())
+        return itemKey == key && WithoutStoredPassword(itemSettings) == settings;
+    InterfacePtr<IHierarchy> group(types.IsGroup(item) ? item : UIDRef(), UseDefaultIID());
+    for (int32 i = 0; group != nullptr && depth < kMaximumDesignDepth && i < group->GetChildCount(); ++i)
+        if (const std::optional<bool> member = LinkedTo(
+                UIDRef(item.GetDataBase(), group->GetChildUID(i)), key, settings, types, depth + 1))
+            return member;
+    return std::nullopt;
+}
+
+// Whether a design's placement claims the item: an anchored item that exists lists it, or it
+// lists items of its own.
+bool ClaimedByADesign(const UIDRef& item)
+{
+    InterfacePtr<IKXSQLDesignItems> design(item, UseDefaultIID());
+    if (design == nullptr)
+        return false;
+    if (!design->PlacedBeside().empty())
+        return true;
+    const UIDRef anchored(item.GetDataBase(), design->PlacedWith());
+    if (anchored.GetUID() == kInvalidUID)
+        return false;
+    const std::vector<UIDRef> listed = ItemsPlacedBeside(anchored);
+    return std::find(listed.begin(), listed.end(), item) != listed.end();
+}
+
+} // namespace
+
+std::vector<PMPoint> PlacesOf(const UIDList& items)
+{
+    std::vector<PMPoint> places;
+    for (int32 i = 0; i < items.Length(); ++i)
+        places.push_back(PlaceOf(items.GetRef(i)));
+    return places;
+}
+
+namespace
+{
+
+KXSQLEarlierDesignSets*& InnermostEarlierDesignSets()
+{
+    static KXSQLEarlierDesignSets* innermost = nullptr;
+    return innermost;
+}
+
+// Whether the item is one the design placed as its item `i` in an earlier placement that no
+// card holds any more (KXSQLEarlierDesignSets::DeleteFor).
+bool IsEarlierDesignItem(const UIDRef& item, int32 i, const UIDList& placed,
+                         const std::vector<PMPoint>& imported, const PMString& key,
+                         const PMString& linked, IPageItemTypeUtils& types)
+{
+    IDataBase* db = item.GetDataBase();
+    if (!ObjectStillExists(item) || placed.Location(item.GetUID()) >= 0 ||
+        db->GetClass(item.GetUID()) != db->GetClass(placed[i]))
+        return false;
+    const PMPoint at = PlaceOf(item);
+    if (!SamePlace(at, PlaceOf(placed.GetRef(i))) &&
+        !(std::size_t(i) < imported.size() && SamePlace(at, imported[std::size_t(i)])))
+        return false;
+    // A placement (with its merge) gives its objects their numbers in the same order each time:
+    // the item it anchored stands as far from this one as this placement's anchored item stands
+    // from its item here. Gone, that placement is no card's any more (its anchored item went
+    // with a merge, or the user deleted it); another card's anchored item still stands.
+    const int64 anchored =
+        int64(item.GetUID().Get()) - (int64(placed[i].Get()) - int64(placed[0].Get()));
+    return anchored > 0 && anchored <= int64(UINT32_MAX) &&
+           !ObjectStillExists(UIDRef(db, UID(uint32(anchored)))) && !ClaimedByADesign(item) &&
+           LinkedTo(item, key, linked, types) == true;
+}
+
+} // namespace
+
+KXSQLEarlierDesignSets::KXSQLEarlierDesignSets(ITextModel* story)
+    : m_outer(InnermostEarlierDesignSets())
+{
+    InnermostEarlierDesignSets() = this;
+    Note(story, 0);
+}
+
+// The story's design anchors naming no items (and those in the stories of the items anchored
+// there, which the restore removes with them), and whether a design block lacks its anchor.
+void KXSQLEarlierDesignSets::Note(ITextModel* story, int depth)
+{
+    IDataBase* db = story != nullptr ? ::GetDataBase(story) : nullptr;
+    InterfacePtr<IAttributeStrand> strand(db != nullptr
+                                              ? static_cast<IAttributeStrand*>(story->QueryStrand(
+                                                    kCharAttrStrandBoss, IID_IATTRIBUTESTRAND))
+                                              : nullptr);
+    Utils<IPageItemTypeUtils> types;
+    if (strand == nullptr || types == nullptr || depth > kMaximumDesignDepth)
+        return;
+    const auto tagAt = [&strand](int32 at, int32* count)
+    {
+        const AttributeBossList* overrides = strand->GetLocalOverrides(at, count);
+        return InterfacePtr<IKXSQLDataTagTextAttr>(
+            overrides != nullptr && overrides->ContainsAttribute(kKXSQLDataTagTextAttrBoss)
+                ? static_cast<IKXSQLDataTagTextAttr*>(overrides->QueryByClassID(
+                      kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR))
+                : nullptr);
+    };
+    // The design anchors: an item anchored at a character whose tag has no Field.
+    std::vector<int32> at;
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    std::vector<int32> designAnchors;
+    bool merged = false; // the story carries a tag: a merge placed its designs before
+    for (std::size_t i = 0; i < anchored.size(); ++i)
+    {
+        int32 count = 0;
+        const InterfacePtr<IKXSQLDataTagTextAttr> tag = tagAt(at[i], &count);
+        if (tag == nullptr || !tag->GetField().empty())
+            continue;
+        designAnchors.push_back(at[i]);
+        // One that lists its items takes them with it when the restore removes it.
+        if (ItemsPlacedBeside(anchored[i]).empty())
+            m_removedAnchors.push_back(anchored[i].GetUID());
+        if (types->IsTextFrame(anchored[i]))
+            Note(GetTextModelFromFrame(anchored[i]), depth + 1);
+    }
+    for (int32 p = 0, end = story->TotalLength() - 1; p < end && !merged;)
+    {
+        int32 count = 0;
+        merged = tagAt(p, &count) != nullptr;
+        p += std::max<int32>(count, 1);
+    }
+    // A design's block ("<KXIM>", which stays in the story) follows its anchor: one without
+    // (the user deleted the anchored item) left the items placed beside it.
+    const std::u16string text = StoryRange(story, 0, story->TotalLength() - 1);
+    for (std::size_t block = text.find(u"<KXIM"); merged && block != std::u16string::npos;
+         block = text.find(u"<KXIM", block + 1))
+        if (std::find(designAnchors.begin(), designAnchors.end(), int32(block) - 1) ==
+            designAnchors.end())
+            m_anchorMissing = true;
+}
+
+KXSQLEarlierDesignSets::~KXSQLEarlierDesignSets()
+{
+    InnermostEarlierDesignSets() = m_outer;
+}
+
+int32 KXSQLEarlierDesignSets::DeleteFor(const UIDRef& layer,
+                                        const UIDList& placed, const std::vector<PMPoint>& imported,
+                                        const PMString& key, const PMString& settings)
+{
+    KXSQLEarlierDesignSets* sets = InnermostEarlierDesignSets();
+    IDataBase* db = layer.GetDataBase();
+    Utils<IPageItemTypeUtils> types;
+    // A design of one item places nothing beside the anchored one.
+    if (sets == nullptr || db == nullptr || types == nullptr || placed.Length() < 2 ||
+        (sets->m_removedAnchors.empty() && !sets->m_anchorMissing))
+        return 0;
+    const PMString linked = WithoutStoredPassword(settings);
+    UIDList earlier(db);
+    const auto consider = [&](const UIDRef& item)
+    {
+        for (int32 i = 1; i < placed.Length(); ++i)
+            if (IsEarlierDesignItem(item, i, placed, imported, key, linked, *types) &&
+                earlier.Location(item.GetUID()) < 0)
+            {
+                earlier.Append(item.GetUID());
+                return;
+            }
+    };
+    for (const UID anchored : sets->m_removedAnchors)
+        for (int32 i = 1; i < placed.Length(); ++i)
+        {
+            const int64 uid =
+                int64(anchored.Get()) + (int64(placed[i].Get()) - int64(placed[0].Get()));
+            if (uid > 0 && uid <= int64(UINT32_MAX))
+                consider(UIDRef(db, UID(uint32(uid))));
+        }
+    // The anchored item the user deleted named nothing: any item on the layer may be its.
+    if (InterfacePtr<IHierarchy> onLayer(layer, UseDefaultIID());
+        sets->m_anchorMissing && onLayer != nullptr)
+        for (int32 c = 0; c < onLayer->GetChildCount(); ++c)
+            consider(UIDRef(db, onLayer->GetChildUID(c)));
+    if (!earlier.IsEmpty())
+        DeletePageItems(earlier);
+    return earlier.Length();
 }

@@ -3,6 +3,9 @@
 // merge of a story leaves the items of one placement per design block, as a fresh build does.
 #pragma once
 
+#include "BaseTypes.h"
+#include "PMPoint.h"
+#include "PMString.h"
 #include "UIDRef.h"
 
 #include <vector>
@@ -28,3 +31,43 @@ void DeleteItemsPlacedBeside(ITextModel* story, int32 at);
 // beside it: the items go, and what their designs placed goes with them. The items themselves
 // stay, for the caller.
 void DeleteItemsPlacedByDesignsIn(const UIDList& items);
+
+// A design's items placed before they were kept with their anchored item (a document saved by
+// an earlier version, which placed another set at every merge), or whose anchored item the user
+// deleted, found while a story is restored and merged again (an instance lives over both; they
+// nest, the innermost is asked): before the restore it notes the story's design anchors whose
+// item lists nothing placed beside it (and those in the stories of the designs' items, which
+// go with them), and whether a design block's anchor is missing; the placement of the story's designs then deletes the earlier sets. Nothing is
+// looked for in a story that notes neither, so a card of today looks at no other item.
+class KXSQLEarlierDesignSets
+{
+public:
+    explicit KXSQLEarlierDesignSets(ITextModel* story);
+    ~KXSQLEarlierDesignSets();
+    KXSQLEarlierDesignSets(const KXSQLEarlierDesignSets&) = delete;
+    KXSQLEarlierDesignSets& operator=(const KXSQLEarlierDesignSets&) = delete;
+
+    // Called by the placement of a design (in the story or in the items of its designs): deletes the earlier sets noted (those of
+    // the anchors the restore removed and, where an anchor was missing, any on `layer`): the items that no design claims, linked as the design's items are (the
+    // key of the block's values, empty for a block without any, and the settings), each
+    // standing where the design put its item of the same kind this time (`placed`, the design's
+    // top-level items as they now stand, its first anchored; `imported`, where each stood
+    // before the merge fitted it) and whose own placement's anchored item no longer exists
+    // (found as far from the item as this placement's anchored item stands from its item
+    // there: a placement and its merge number their objects in the same order each time).
+    // Answers how many items went.
+    static int32 DeleteFor(const UIDRef& layer, const UIDList& placed,
+                           const std::vector<PMPoint>& imported, const PMString& key,
+                           const PMString& settings);
+
+private:
+    void Note(ITextModel* story, int depth);
+
+    KXSQLEarlierDesignSets* m_outer;
+    std::vector<UID> m_removedAnchors; // the story's, naming no items placed beside them
+    bool m_anchorMissing = false;
+};
+
+// Where each of the items stands (the top left corner of its path's bounds in its parent's
+// coordinates), in list order.
+std::vector<PMPoint> PlacesOf(const UIDList& items);

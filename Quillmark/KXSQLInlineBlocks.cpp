@@ -100,10 +100,14 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     if (placed.Length() == 0)
         return p + 1;
     UIDList topLevel(placed);
+    const std::vector<PMPoint> imported = PlacesOf(topLevel);
     releaseGroup(placed);
     if (!ObjectStillExists(topLevel.GetRef(0)))
         return p + 1;
     const UIDRef storyRef = ::GetUIDRef(story);
+    // The story's digest reads the fields the design's items name, not the items themselves
+    // (the user's edits of them stay until the story's own data changes).
+    KXSQLTableFieldsRead::NoteDesignItems(placed);
     const UIDList beforeMerge(placed);
     MergeItemsInListInPlace(document, placed, designHeader, designRecord, tags.key, settings,
                             PMString("Quillmark"));
@@ -126,6 +130,9 @@ int32 PlaceInlineDesign(ITextModel* story, int32 p, const std::u16string& conten
     // The anchor's tag has an empty Field: restoring the story removes the design with it (and
     // the items the design placed beside it), so every merge places exactly one design per block.
     KeepItemsPlacedBeside(first, topLevel);
+    // The sets this card's design placed before they were kept with it go (or those whose
+    // anchored item the user deleted): the card holds one set, as a fresh build does.
+    KXSQLEarlierDesignSets::DeleteFor(target, topLevel, imported, tags.key, settings);
     WideString anchor;
     anchor.Append(UTF32TextChar(kTextChar_Inline));
     ApplyTag(story, p, 1, tags, PMString(), PMString(anchor));

@@ -234,9 +234,11 @@ bool AnchoredItemShowsRecord(const UIDRef& item, const WideString& header, const
 
 } // namespace
 
-std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story)
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story, std::vector<int32>* at)
 {
     std::vector<UIDRef> items;
+    if (at != nullptr)
+        at->clear();
     IDataBase* db = story != nullptr ? ::GetDataBase(story) : nullptr;
     InterfacePtr<IOwnedItemStrand> owned(
         db != nullptr ? static_cast<IOwnedItemStrand*>(
@@ -249,7 +251,11 @@ std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story)
     for (const OwnedItemData& entry : entries)
         if (entry.fClassID == kInlineBoss)
             if (const UIDRef item = AnchoredItem(UIDRef(db, entry.fUID)); item.GetDataBase() != nullptr)
+            {
                 items.push_back(item);
+                if (at != nullptr)
+                    at->push_back(entry.fAt);
+            }
     return items;
 }
 

@@ -33,8 +33,8 @@ bool InlineItemsShowRecord(ITextModel* story, const WideString& header, const Wi
                            const std::function<bool(ITextModel*)>& storyShowsRecord);
 
 // The page items anchored in the story, in story order; deleted and empty inline objects left
-// out.
-std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story);
+// out. at, when given, receives the text index of each one's anchor character.
+std::vector<UIDRef> ItemsAnchoredIn(ITextModel* story, std::vector<int32>* at = nullptr);
 
 // The layer that holds the frame (a text frame holds no page items of its own); for a frame
 // anchored in text, the layer of the frame whose story anchors it. The empty reference when

@@ -155,7 +155,8 @@ bool ScriptSeesSameValues(const UIDRef& item, const WideString& header, const Wi
     const bool same = !remembered || types == nullptr ||
                       remembered->digest == MergeDigestOf(item, nullptr, nullptr, header, record,
                                                           key, settings, &remembered->tableFields,
-                                                          *types, nullptr, &scriptFields);
+                                                          remembered->designItemsApart, *types,
+                                                          nullptr, &scriptFields);
     if (same && fieldsRead != nullptr)
     {
         PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
@@ -202,8 +203,8 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
         const bool current =
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                              remembered->wholeRecord ? nullptr : &remembered->tableFields, *types,
-                              &anchors, fieldsRead) &&
+                              remembered->wholeRecord ? nullptr : &remembered->tableFields,
+                              remembered->designItemsApart, *types, &anchors, fieldsRead) &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
         if (!current && fieldsRead != nullptr)

@@ -40,12 +40,15 @@ public:
     std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
 
     // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
-    // bytes each); version 2 then the int32 count of table fields and each name. Version 1
-    // (written before the table fields were kept, and still for a whole-record digest) ends
-    // after the halves.
+    // bytes each); versions 2 and 3 then the int32 count of the fields read apart and each name.
+    // Version 1 (written before the table fields were kept, and still for a whole-record digest)
+    // ends after the halves; version 2 (written before the designs' items were read apart, and
+    // still for such a digest) names the tables' fields only.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = m_digest.has_value() && m_digest->wholeRecord ? 1 : 2;
+        int16 version = 2;
+        if (m_digest.has_value())
+            version = m_digest->wholeRecord ? 1 : m_digest->designItemsApart ? 3 : 2;
         stream->XferInt16(version);
         const bool held = m_digest.has_value();
         bool16 has = held;
@@ -72,7 +75,7 @@ public:
             return;
         }
         m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
-                                          std::move(fields), version < 2};
+                                          std::move(fields), version < 2, version >= 3};
     }
 
 private:
@@ -102,8 +105,13 @@ constexpr int kMaximumDepth = 32;
 struct MergeSkeleton
 {
     IPageItemTypeUtils& types;
+    // The items an inline design placed (anchored, and beside the anchored one) are left out:
+    // the fields they read are named apart (KXSQLTableFieldsRead::NoteDesignItems), so that
+    // the user's edits of them are no reason to merge the card again.
+    bool designItemsApart;
     std::u16string text;
     std::u16string checkedApart;
+    bool anchors = false; // a story holds an anchored item
 };
 
 // The item script's argument template and reference, which each merge of the item fills from
@@ -201,6 +209,8 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     const std::u16string& text = whole.GetUTF16String();
     std::u16string lastTag;
     bool afterTag = false;
+    // Where inline designs are anchored: the anchor character carries a tag with no Field.
+    std::vector<int32> designAnchors;
     for (int32 p = 0; p < end;)
     {
         int32 count = 0;
@@ -220,6 +230,14 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
         if (tag == nullptr)
         {
             out.append(text, std::size_t(p), std::size_t(runEnd - p));
+            afterTag = false;
+        }
+        else if (skeleton.designItemsApart && tag->GetField().empty() &&
+                 std::all_of(text.begin() + p, text.begin() + runEnd,
+                             [](char16_t unit) { return unit == kAnchorCharacter; }))
+        {
+            for (int32 anchor = p; anchor < runEnd; ++anchor)
+                designAnchors.push_back(anchor);
             afterTag = false;
         }
         else
@@ -243,8 +261,12 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     }
     if (text.find(kAnchorCharacter) == std::u16string::npos)
         return;
-    for (const UIDRef& item : ItemsAnchoredIn(story))
-        AppendAnchoredItem(item, skeleton, depth, false);
+    skeleton.anchors = true;
+    std::vector<int32> at;
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    for (std::size_t i = 0; i < anchored.size(); ++i)
+        if (std::find(designAnchors.begin(), designAnchors.end(), at[i]) == designAnchors.end())
+            AppendAnchoredItem(anchored[i], skeleton, depth, false);
 }
 
 void AppendValue(std::u16string& out, const std::u16string& name, const RecordLookup& fields)
@@ -349,12 +371,13 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               IPageItemTypeUtils& types, bool* anchors,
+                                               bool designItemsApart, IPageItemTypeUtils& types,
+                                               bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
-    MergeSkeleton skeleton{types, {}, {}};
+    MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, {}, {}};
     for (ITextModel* story : {frameStory, pathStory})
     {
         if (frameStory == nullptr && pathStory == nullptr)
@@ -367,7 +390,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
     if (skeleton.text.empty())
         return std::nullopt; // no story, no script
     if (anchors != nullptr)
-        *anchors = skeleton.text.find(kAnchorCharacter) != std::u16string::npos;
+        *anchors = skeleton.anchors;
     const RecordLookup fields(header, record);
     std::u16string values;
     AppendValues(values, skeleton.text, fields, tableFields);
@@ -412,7 +435,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
-                         *types, nullptr, nullptr);
+                         true, *types, nullptr, nullptr);
 }
 
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,
@@ -476,6 +499,32 @@ void KXSQLTableFieldsRead::Add(const WideString& name)
 {
     if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
         m_names.push_back(name);
+}
+
+void KXSQLTableFieldsRead::NoteDesignItems(const UIDList& placed)
+{
+    KXSQLTableFieldsRead* innermost = InnermostTableFieldsRead();
+    Utils<IPageItemTypeUtils> types;
+    if (innermost == nullptr || types == nullptr)
+        return;
+    MergeSkeleton templates{*types, false, {}, {}};
+    for (int32 i = 0; i < placed.Length(); ++i)
+    {
+        const UIDRef item = placed.GetRef(i);
+        if (!ObjectStillExists(item))
+            continue;
+        // What a merge reads of the item: its stories (and what is anchored in them), its
+        // script, the template of a barcode or picture.
+        for (ITextModel* story : {types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr,
+                                  hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr})
+            AppendStory(story, templates, 0);
+        AppendItemScript(item, templates.text);
+        if (!types->IsTextFrame(item))
+            templates.text += CarriedTemplate(item);
+    }
+    const auto add = [innermost](const std::u16string& name) { innermost->Add(WideString(name)); };
+    ForEachBracketedName(templates.text, add);
+    ForEachBracketedName(templates.checkedApart, add);
 }
 
 void KXSQLTableFieldsRead::NoteTemplate(const std::u16string& templ)

@@ -7,15 +7,16 @@
 // run of one data tag its Field, Key and Value but not its text, so typing inside a merged value
 // (where the typed text takes the value's tag) leaves it as it was; the item scripts that the
 // merge runs (argument template and reference, object settings 13 and 14) of the item and of the
-// items anchored in it; of the items an inline design placed beside the one it anchored, their
-// stories, scripts and templates; then the record's value of every field named in brackets
-// anywhere in that and of every field that the tables made by the merge name in their cells
-// (which stand outside the story), each looked up by its name, the date field's value, the key
-// and the settings without password. An unchanged digest therefore means: the same template
-// (which the restore takes from exactly those parts) merged with the same values, the same
-// scripts run with the same arguments; the order of the header's fields does not count, nor a
-// field nothing reads. An item without script, anchored script or design items placed beside
-// digests as before they were covered.
+// items anchored in it, but not the items an inline design placed (the user's edits of them are
+// no reason to merge); then the record's value of every field named in brackets anywhere in that,
+// of every field that the tables made by the merge name in their cells (which stand outside the
+// story) and of every field the designs' items name (noted as the merge placed them), each looked
+// up by its name, the date field's value, the key and the settings without password. An
+// unchanged digest therefore means: the same template (which the restore takes from exactly
+// those parts) merged with the same values, the same scripts run with the same arguments; the
+// order of the header's fields does not count, nor a field nothing reads. An item without script, anchored script or design items placed beside
+// digests as before they were covered. A digest stored before the designs' items were read apart
+// is compared in its own form, which covers them as they stand.
 #pragma once
 
 #include "IKXSQLMergeDigest.h"
@@ -33,8 +34,9 @@ class IPageItemTypeUtils;
 class ITextModel;
 
 // The fields that the tables made by the merges in its lifetime name in their cells (the block's
-// text, as the merge read it: "[Name]" and the sources of blocks in it), each once in the order
-// met: an update pass holds one while it merges an item, and gives it to RememberMerge.
+// text, as the merge read it: "[Name]" and the sources of blocks in it), and those that the items
+// of the inline designs they placed name, each once in the order met: an update pass holds one
+// while it merges an item, and gives it to RememberMerge.
 // Instances nest; one that ends hands its names on to the one it was made in (a table of an
 // inline design is read by the story the design is anchored in).
 class KXSQLTableFieldsRead
@@ -47,6 +49,10 @@ public:
 
     // Called by the merge for each table it makes, with the template of the table's body.
     static void NoteTemplate(const std::u16string& templ);
+    // Called by the merge for the items each inline design places, before they are merged: the
+    // fields their stories, scripts and templates name (the digest of the story that anchors
+    // the design reads them by these names, not from the items as they stand).
+    static void NoteDesignItems(const UIDList& placed);
     const std::vector<WideString>& Names() const { return m_names; }
 
 private:
@@ -58,8 +64,9 @@ private:
 
 // The digest of the merge of the item: of its frame story and path story (either may be nil) and
 // its own item script; nullopt for an item with neither. tableFields are the fields its tables
-// read (KXSQLTableFieldsRead); nil for the form of a digest stored before they were kept
-// (KXSQLStoredMergeDigest::wholeRecord). anchors, when given, tells whether either story anchors
+// and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
+// before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
+// stored before the designs' items were read apart, which covers those items as they stand. anchors, when given, tells whether either story anchors
 // items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
@@ -68,7 +75,8 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               IPageItemTypeUtils& types, bool* anchors,
+                                               bool designItemsApart, IPageItemTypeUtils& types,
+                                               bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead);
 // nullopt for an item without a text story or item script.
 std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideString& header,

@@ -1,9 +1,12 @@
 #include "KXSQLUnchangedMerge.h"
 
+#include "AttributeBossList.h"
 #include "CmdUtils.h"
 #include "DorvelUniCode.h"
+#include "HostIDs.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
+#include "ITextStrand.h"
 #include "KXSQLItemScript.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
@@ -28,22 +31,46 @@ std::vector<std::u16string> TextsOf(ITextModel* frameStory, ITextModel* pathStor
     return texts;
 }
 
-// Whether a value the merge reads (each of fields; the whole record for nullopt) holds a style
-// code: the merge styles its text, which the texts compared do not show. Codes all start with "<".
-bool ValuesHoldStyleCodes(const WideString& header, const WideString& record,
-                          const std::optional<std::vector<WideString>>& fields)
+// The styles of the story's text, run by run: each character run's and paragraph's style and
+// local overrides, the data tags left out (a merge tags its values anew).
+std::vector<KXSQLStyleRun> StylesOf(ITextModel* story)
 {
-    if (!fields)
-        return record.GetUTF16String().find(u'<') != std::u16string::npos;
-    const RecordLookup values(header, record);
-    for (const WideString& name : *fields)
+    std::vector<KXSQLStyleRun> runs;
+    if (story == nullptr)
+        return runs;
+    const int32 end = story->TotalLength();
+    for (const ClassID strandClass : {kCharAttrStrandBoss, kParaAttrStrandBoss})
     {
-        WideString value;
-        values.FindDataInRecord(name, value);
-        if (value.GetUTF16String().find(u'<') != std::u16string::npos)
-            return true;
+        InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+            story->QueryStrand(strandClass, IID_IATTRIBUTESTRAND)));
+        for (int32 p = 0; strand != nullptr && p < end;)
+        {
+            int32 count = 0;
+            const AttributeBossList* overrides = strand->GetLocalOverrides(p, &count);
+            if (overrides == nullptr || count <= 0)
+                break;
+            const int32 runEnd = std::min(p + count, end);
+            KXSQLStyleRun run{strandClass, runEnd, strand->GetStyleUID(p), *overrides};
+            run.overrides.ClearOverride(kKXSQLDataTagTextAttrBoss);
+            // Runs that differed only in their tags are one run of style.
+            if (!runs.empty() && runs.back().strand == run.strand &&
+                runs.back().style == run.style && runs.back().overrides == run.overrides)
+                runs.back().end = run.end;
+            else
+                runs.push_back(std::move(run));
+            p = runEnd;
+        }
     }
-    return false;
+    return runs;
+}
+
+std::vector<KXSQLStyleRun> StylesOf(ITextModel* frameStory, ITextModel* pathStory)
+{
+    std::vector<KXSQLStyleRun> runs = StylesOf(frameStory);
+    std::vector<KXSQLStyleRun> path = StylesOf(pathStory);
+    runs.insert(runs.end(), std::make_move_iterator(path.begin()),
+                std::make_move_iterator(path.end()));
+    return runs;
 }
 
 } // namespace
@@ -67,15 +94,14 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
     if (const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item))
         shown.m_tableFields = stored->tableFields;
     bool anchors = false;
-    std::optional<std::vector<WideString>> fieldsRead;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                      &shown.m_tableFields, *types, &anchors, &fieldsRead);
-    // A value whose style codes changed alone changes the styling, not the text.
-    if (!digest || anchors || ValuesHoldStyleCodes(header, record, fieldsRead))
+                      &shown.m_tableFields, true, *types, &anchors, nullptr);
+    if (!digest || anchors)
         return std::nullopt;
     shown.m_digest = *digest;
     shown.m_texts = TextsOf(frameStory, pathStory);
+    shown.m_styles = StylesOf(frameStory, pathStory);
     // A table's cells stand outside the story: what the merge shows there, neither tells.
     for (const std::u16string& text : shown.m_texts)
         if (text.find(kTableMarker) != std::u16string::npos)
@@ -94,8 +120,10 @@ bool KXSQLShownBeforeMerge::ShownAgain(const UIDRef& item, const WideString& hea
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &m_tableFields,
-                      *types, &anchors, nullptr);
-    return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts;
+                      true, *types, &anchors, nullptr);
+    // A value whose style codes changed alone (or were dropped) styles the same text otherwise.
+    return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts &&
+           StylesOf(frameStory, pathStory) == m_styles;
 }
 
 KXSQLItemMergeSequence::KXSQLItemMergeSequence(bool begin)

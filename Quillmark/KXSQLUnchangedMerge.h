@@ -1,12 +1,13 @@
 // A merge that leaves a linked text item as it stood. The refresh merges an item again when the
 // digest of its template and record changed; an edit of text no merge reads (fixed text typed,
 // the story's values replaced by plain text) changes the template and nothing the merge would
-// show. Such a merge is taken back (its own command sequence rolled back), so that a refresh
+// show: neither its text nor the styles of its text. Such a merge is taken back (its own command sequence rolled back), so that a refresh
 // that changes nothing makes no undo step and leaves the document unmodified; the item keeps the
 // digest of its last real merge and is merged, and taken back, again when it is next looked at
 // (after an edit of it, a change of its record, the document opened).
 #pragma once
 
+#include "AttributeBossList.h"
 #include "KXSQLCurrentItems.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -19,6 +20,18 @@
 class ICommandSequence;
 class IPageItemTypeUtils;
 
+// A run of one style in a story: of characters or paragraphs (the strand), up to `end`, with
+// its style and local overrides (data tags left out).
+struct KXSQLStyleRun
+{
+    ClassID strand;
+    int32 end;
+    UID style;
+    AttributeBossList overrides;
+
+    bool operator==(const KXSQLStyleRun&) const = default;
+};
+
 // What a linked text frame shows before a merge, in the terms of the merge digest: the digest of
 // its stories with the record, and their text (typed values included).
 class KXSQLShownBeforeMerge
@@ -26,13 +39,14 @@ class KXSQLShownBeforeMerge
 public:
     // nullopt when the merge may change more than these show: an item that is no text frame, or
     // whose stories anchor items (barcodes, pictures, designs, each merged on its own) or hold a
-    // table (whose cells stand outside the story), or one of whose values holds a style code
-    // (which styles the text the merge shows, not the text).
+    // table (whose cells stand outside the story).
     static std::optional<KXSQLShownBeforeMerge> Take(const UIDRef& item, const WideString& header,
                                                      const WideString& record, const PMString& key,
                                                      const PMString& settings,
                                                      IPageItemTypeUtils* types);
-    // Whether the item, merged since, shows what it showed (the same record given).
+    // Whether the item, merged since, shows what it showed (the same record given): the same
+    // digest, text and styles (a value whose style codes alone changed, or were dropped, shows
+    // the same text otherwise styled).
     bool ShownAgain(const UIDRef& item, const WideString& header, const WideString& record,
                     const PMString& key, const PMString& settings, IPageItemTypeUtils* types) const;
 
@@ -40,6 +54,7 @@ private:
     KXSQLRecordDigest m_digest;
     std::vector<WideString> m_tableFields;
     std::vector<std::u16string> m_texts;
+    std::vector<KXSQLStyleRun> m_styles;
 };
 
 // The merge of one item as a command sequence of its own, inside the pass's: ended when the

@@ -1,6 +1,7 @@
 #include "KXSQLUpdateSteps.h"
 
 #include "IKXSQLFacade.h"
+#include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLTextMerge.h"
 #include "KXSQLTypedEdits.h"
@@ -18,6 +19,9 @@ void RestoreAndMergeStory(ITextModel* story, const WideString& header, const Wid
             facade->GetBoxTags(story, header, record, key, settings, relink, false, product);
         handleTextToModel(story, header, record, key, settings, document);
     };
+    // The designs' sets that the restore finds placed by an earlier version (or left by an
+    // anchored item the user deleted) go when the merge places the designs anew.
+    const KXSQLEarlierDesignSets earlierSets(story);
     MergeKeepingTypedEdits(story, record, restoreAndMerge);
 }
 

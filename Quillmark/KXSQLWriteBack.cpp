@@ -74,9 +74,10 @@ void RefreshDateStamp(const UIDRef& item, KXSQLWriteBackPass& pass, bool asMerge
     if (!asMerged || record.IsEmpty())
         return;
     // An item without a digest (a barcode or picture that runs no script keeps none), or with
-    // one in the form kept before the tables' fields were, is left to the refresh.
+    // one in a form kept before the fields read apart were (the tables', the designs' items'),
+    // is left to the refresh.
     const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
-    if (stored && !stored->wholeRecord)
+    if (stored && !stored->wholeRecord && stored->designItemsApart)
         RememberMerge(item, header, record, key, settings, stored->tableFields);
 }
 

@@ -19,6 +19,9 @@
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
+#include "ISelectionManager.h"
+#include "KXSQLItemCleanup.h"
+#include "PagehostRun.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,6 +32,8 @@ using namespace kxsql::test;
 
 namespace
 {
+
+void ExpectNoItemLeftByItsDesign(const UIDRef& document, const std::string& when);
 
 // The item script of the cards: it tells the arguments it was given.
 constexpr const char* kReportScript = "alert('ran ' + app.scriptArgs.get('scriptArguments'));";
@@ -415,38 +420,207 @@ TEST_F(KXSQLRefreshDesignsTest, MergesOfADesignOfSeveralItemsLeaveNoneOfItsEarli
     EXPECT_EQ(PageOf(m_live, m_cards).items, merged.items);
 }
 
-// A document whose designs' items were placed before they were kept with the design (saved by an
-// earlier version, which left one more set at every merge) keeps what it holds but grows no
-// further.
-TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptGrowsNoFurther)
+// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
+// its output tells whether that changed the document and the undo steps it made.
+constexpr const char* kReopenScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo());\n";
+
+// The items a card's inline design placed keep the user's edits (one deleted, text typed into
+// two; another card's anchored item deleted) until the card's own data changes, whatever kind
+// of pass looks at it: the passes while the document stays open, the first one after it was
+// saved and opened in a new pagehost, one that a new character style brought by another
+// record's change makes a full check. Then the card is merged whole, as a fresh build shows it
+// (the items beside a deleted anchored item go too).
+TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDataChanges)
+{
+    constexpr std::size_t kEdited = 2; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[kEdited].story),
+              "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    // Edits of the items the cards' designs placed, as a user makes them: K1's picture beside
+    // the card deleted, text typed at the end of its anchored frame and of the frame beside it;
+    // K2's anchored frame deleted (the items beside it stay).
+    const auto editDesignItems = [](const std::vector<UIDRef>& cards)
+    {
+        const UIDRef k2 = cards[Cards().size() + kEdited];
+        const std::vector<UIDRef> anchoredInK2 = ItemsAnchoredIn(GetTextModelFromFrame(k2));
+        ASSERT_EQ(anchoredInK2.size(), 1u);
+        ASSERT_EQ(DeletePageItem(anchoredInK2.front()), kSuccess);
+        const UIDRef card = cards[kEdited];
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        ASSERT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
+        ASSERT_EQ(beside.size(), 2u);
+        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
+        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
+        for (const UIDRef& frame : {anchored.front(), beside[1]})
+        {
+            ITextModel* story = GetTextModelFromFrame(frame);
+            const TextIndex end = story->TotalLength() - 1;
+            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story),
+                                                                            end, end);
+            Insert(story, end, u" as typed");
+            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        }
+    };
+    // A third record, whose cards nobody edits, for a change elsewhere.
+    m_records.push_back({{"Code", "K3"}, {"Name", "Lamp"}, {"Price", "7"}, {"Image", "A"},
+                         {"EAN", "501234567890"}});
+    WriteBase();
+    BuildLive();
+    Idle();
+    editDesignItems(m_cards);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto expectAsAnEditedFreshBuild = [&](const std::string& when)
+    {
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = Build(cards);
+        editDesignItems(cards);
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items, built.items) << when;
+    };
+    const int32 steps = UndoSteps();
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), steps);
+    expectAsAnEditedFreshBuild("edited");
+
+    const fs::path saved = folder.Path("edited.pgdoc"), after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+    folder.Write("reopen.jsx", kReopenScript);
+    const CommandResult reopened = RunPagehostScript(
+        folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
+    for (UIDRef& card : m_cards)
+        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectAsAnEditedFreshBuild("opened again in a new pagehost");
+
+    // Another record's value brings a character style the document lacks: a full check.
+    SetValue(2, "Name", "<cstyle:Strong>Desk<end>");
+    Idle();
+    expectAsAnEditedFreshBuild("a new style elsewhere");
+
+    SetValue(0, "Name", "Stool");
+    SetValue(1, "Price", "13");
+    Idle();
+    ExpectAsAFreshBuild("the cards' own data changed");
+}
+
+// A document whose designs' items were placed before they were kept with the design (as an
+// earlier version saved it: no anchored item knows the items placed beside it): nothing merges
+// a card for that alone, and a card's merge replaces its earlier set, so the pages hold the
+// items a fresh build gives, never a second set.
+TEST_F(KXSQLRefreshDesignsTest, ADesignPlacedBeforeItsItemsWereKeptHoldsOneSetAsAFreshBuild)
 {
     BuildLive();
-    const std::size_t built = PageOf(m_live, m_cards).items.size();
-    // As an earlier version left them: no design knows the items placed beside it.
+    Idle();
     UIDList items(m_live.GetDataBase());
     GetPageItemList(m_live.GetDataBase(), items);
     int32 forgotten = 0;
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (InterfacePtr<IKXSQLDesignItems> design(items.GetRef(i), UseDefaultIID());
+            design != nullptr && design->PlacedWith() != kInvalidUID)
+        {
+            design->SetPlacedWith(kInvalidUID);
+            ++forgotten;
+        }
     for (const UIDRef& card : m_cards)
         if (Utils<IPageItemTypeUtils>()->IsTextFrame(card))
             for (const UIDRef& anchored : ItemsAnchoredIn(GetTextModelFromFrame(card)))
                 if (InterfacePtr<IKXSQLDesignItems> design(anchored, UseDefaultIID());
-                    design != nullptr && !design->PlacedBeside().empty())
-                {
-                    forgotten += int32(design->PlacedBeside().size());
+                    design != nullptr)
                     design->SetPlacedBeside({});
-                }
-    ASSERT_EQ(forgotten, 8); // two items beside each card of multi.idms and codes.idms
-    // Their cards (whose digests read their items no more) are merged once: the items placed
-    // before stay, those the merge placed are kept with their design.
-    Idle();
-    const std::size_t once = PageOf(m_live, m_cards).items.size();
-    EXPECT_EQ(once, built + std::size_t(forgotten));
+    // Two items beside each card of multi.idms and codes.idms, and beside the design that each
+    // card of nested.idms anchors in its frame.
+    ASSERT_EQ(forgotten, 12);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    ExpectAsAFreshBuild("forgotten");
     for (int merge = 0; merge < 3; ++merge)
     {
-        SetValue(0, "Name", "Stool " + std::to_string(merge));
+        SetValue(merge % 2, "Name", "Stool " + std::to_string(merge));
         Idle();
-        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), once) << "merge " << merge;
+        ExpectAsAFreshBuild("merge " + std::to_string(merge));
     }
+}
+
+// A catalogue saved by the version before designs' items were kept (samples/old-catalogue,
+// made by its make-catalogue.jsx: eight cards of a design of three items whose anchored frame
+// runs an item script), opened today and moved to another folder (its settings changed as the
+// settings dialog changes them): every card is merged, its earlier set replaced, and the pages
+// hold what a fresh build holds, then and after a record's change.
+TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOneSetAsAFreshBuild)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/old-catalogue";
+    fs::create_directories(folder.Path("old/designs"));
+    for (const char* file : {"catalogue.pgdoc", "items.txt", "designs/multi.idms"})
+        fs::copy_file(sample / file, folder.Path(std::string("old/") + file));
+    SettingsValues s;
+    s[7] = "Code";
+    s[8] = "png";
+    s[9] = folder.Text("images") + "/";
+    s[10] = "File";
+    s[12] = folder.Text("old/items.txt");
+    s[17] = folder.Text("old/designs") + "/";
+    s[18] = folder.Text("scripts") + "/";
+    const std::string moved = s.Text();
+
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(folder.Path("old/catalogue.pgdoc"))),
+              kSuccess);
+    UIDList items(m_live.GetDataBase());
+    GetPageItemList(m_live.GetDataBase(), items);
+    ASSERT_EQ(items.Length(), 24) << "eight cards, two items beside each";
+    m_cards.clear();
+    for (int32 i = 0; i < items.Length(); ++i)
+        if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+            !ItemsAnchoredIn(GetTextModelFromFrame(items.GetRef(i))).empty())
+            m_cards.push_back(items.GetRef(i));
+    ASSERT_EQ(m_cards.size(), 8u);
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    Remote()->RemoteChangeDatabaseSettingToNewDatabaseSettings(doc.get(), items, moved.c_str(), 0);
+
+    const auto expectAsAFreshBuild = [&](const std::string& when)
+    {
+        UIDRef fresh = NewDocument();
+        std::vector<UIDRef> cards;
+        for (const char* key : {"K1", "K2", "K3", "K4", "K1", "K2", "K3", "K4"})
+        {
+            const PMReal top = 100 + 60 * PMReal(int32(cards.size()));
+            cards.push_back(NewFrame(fresh, PMRect(20, top, 300, top + 50), IPathUtils::kTextFrame,
+                                     0, "Card: <KXIM><Design>multi.idms</Design></KXIM>"));
+            SetKXSQLData(cards.back(), "kKXSQLDefaultStringKey", key, moved.c_str(), "", "", "");
+        }
+        Idle();
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items.size(), built.items.size()) << when << ": items on the pages";
+        EXPECT_EQ(live.items, built.items) << when;
+        ExpectNoItemLeftByItsDesign(m_live, when);
+    };
+    Idle();
+    Idle();
+    expectAsAFreshBuild("opened and moved");
+    std::string text = folder.Read("old/items.txt");
+    text.replace(text.find("Chair"), 5, "Stool");
+    folder.Write("old/items.txt", text);
+    Idle();
+    expectAsAFreshBuild("a record changed");
 }
 
 // A card duplicated with the items its design placed beside it: each card's merge takes away

@@ -412,6 +412,71 @@ TEST_F(KXSQLRefreshSettlesTest, AValueRestyledByTheRecordShowsItsStyle)
     ExpectSettled();
 }
 
+// A style the record drops (from the data, or from the word-styling line that gave it) leaves
+// the page: the merge is a change with its undo step, and the frame shows what a frame built
+// fresh from the same record shows, character by character and style by style.
+TEST_F(KXSQLRefreshSettlesTest, AStyleTheRecordDropsLeavesThePageAsAFreshBuildShowsIt)
+{
+    struct Case
+    {
+        const char* how;
+        const char* styledValue, *styling, *droppedStyling;
+    };
+    const Case cases[] = {
+        {"in the data", "<cstyle:Em>Apple<end>", "Nothing\tNothing\r", "Nothing\tNothing\r"},
+        {"through a word-styling line", "Apple", "Apple\t<cstyle:Em>Apple<end>\r",
+         "Nothing\tNothing\r"},
+    };
+    const std::string styling = folder.Text("styling.txt");
+    SettingsValues s;
+    s[7] = "Code";
+    s[10] = "File";
+    s[12] = folder.Text("items.txt");
+    s[13] = styling;
+    const auto linked = [&](int32 row)
+    {
+        const UIDRef item = NewFrame(document, PMRect(20, 20 + 60 * row, 420, 70 + 60 * row),
+                                     IPathUtils::kTextFrame);
+        Insert(Story(item), 0, u"[Name] costs [Price] EUR");
+        SetKXSQLData(item, "kKXSQLDefaultStringKey", "A", s.Text().c_str(), "", "", "");
+        return item;
+    };
+    const auto styles = [](const UIDRef& frame)
+    {
+        InterfacePtr<IAttributeStrand> strand(static_cast<IAttributeStrand*>(
+            Story(frame)->QueryStrand(kCharAttrStrandBoss, IID_IATTRIBUTESTRAND)));
+        std::vector<UID> each;
+        for (int32 at = 0; at < Story(frame)->TotalLength() - 1; ++at)
+            each.push_back(strand->GetStyleUID(at));
+        return each;
+    };
+    int32 row = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        std::ofstream(styling, std::ios::binary) << c.styling;
+        folder.Write("items.txt", std::string("Code\tName\tPrice\rA\t") + c.styledValue + "\t1.50");
+        const UIDRef frame = linked(row++);
+        Idle();
+        ASSERT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+        ASSERT_NE(styles(frame).front(), kInvalidUID) << "Em is shown";
+        ExpectSettled();
+
+        std::ofstream(styling, std::ios::binary) << c.droppedStyling;
+        folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1.50");
+        const int32 steps = UndoSteps();
+        Idle();
+        EXPECT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+        EXPECT_EQ(UndoSteps(), steps + 1);
+        const UIDRef fresh = linked(row++);
+        Idle();
+        EXPECT_EQ(U8(TextOf(Story(fresh))), U8(TextOf(Story(frame))));
+        EXPECT_EQ(styles(frame), styles(fresh));
+        EXPECT_EQ(styles(frame).front(), kInvalidUID) << "Em is gone";
+        ExpectSettled();
+    }
+}
+
 // A typed value stays while the record changes other values, and goes with its own; a relinked
 // item shows its new record.
 TEST_F(KXSQLRefreshSettlesTest, ATypedValueStaysUntilItsOwnValueChanges)

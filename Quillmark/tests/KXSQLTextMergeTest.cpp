@@ -313,9 +313,10 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     EXPECT_EQ(stored->Get()->tableFields,
               (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
     const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
-        frame, story, nullptr, header, record, "7", kSettings, nullptr, *types, nullptr, nullptr);
+        frame, story, nullptr, header, record, "7", kSettings, nullptr, false, *types, nullptr,
+        nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
