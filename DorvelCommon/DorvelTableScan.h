@@ -1,4 +1,5 @@
-// Internal: finding units in UTF-16 text eight at a time (SSE2 where the target has it).
+// Finding units in UTF-16 text eight at a time (SSE2 where the target has it): for the readers
+// of a table's text.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +56,25 @@ inline std::size_t FindSurrogate(const char16_t* p, std::size_t from, std::size_
 inline std::size_t FindUnit(const char16_t* p, std::size_t from, std::size_t n, char16_t unit)
 {
     return FindAnyOf(p, from, n, unit, unit, unit, unit);
+}
+
+// The last position in [0, end) whose unit is unit; end when there is none.
+inline std::size_t FindLastUnit(const char16_t* p, std::size_t end, char16_t unit)
+{
+    std::size_t i = end;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(unit));
+    for (; i >= 8; i -= 8)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 8));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)))
+            return i - 8 + std::size_t((31 - __builtin_clz(unsigned(mask))) >> 1);
+    }
+#endif
+    while (i > 0)
+        if (p[--i] == unit)
+            return i;
+    return end;
 }
 
 // Calls piece(start, end) for each piece of p[0, n) split at unit (always at least one), in

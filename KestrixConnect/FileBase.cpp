@@ -1,6 +1,7 @@
 #include "FileBase.h"
 
 #include "DorvelAlert.h"
+#include "DorvelTableScan.h"
 #include "DorvelTableText.h"
 #include "DorvelUniCode.h"
 #include "FindIndexInLineHeader.h"
@@ -128,8 +129,10 @@ std::u16string EveryLine(DorvelTable::TableText& table)
     units.erase(0, std::min(firstLine, units.size()));
     const std::size_t lastWithoutCR = !units.empty() && units.back() != kCR ? 1 : 0;
     const std::size_t text = units.size() + lastWithoutCR;
-    const std::size_t answerSize =
-        text + lastWithoutCR + std::size_t(std::count(units.begin(), units.end(), kCR));
+    std::size_t pieces = 0; // the lines ended by CR, and what follows the last CR
+    DorvelTable::ForEachUnit(units.data(), units.size(), kCR,
+                             [&](std::size_t, std::size_t) { ++pieces; });
+    const std::size_t answerSize = text + lastWithoutCR + (pieces - 1);
     if (answerSize > units.capacity())
     {
         std::u16string room;
@@ -140,12 +143,19 @@ std::u16string EveryLine(DorvelTable::TableText& table)
     if (lastWithoutCR > 0)
         units += kCR;
     units.resize(answerSize);
-    for (std::size_t from = text, to = units.size(); from > 0;)
+    // From the last line to the first, each line moves down by the TABs of the lines before it
+    // (one move a line, however many values it holds) and gets its own TAB before its CR.
+    char16_t* const at = units.data();
+    for (std::size_t end = text, to = answerSize; end > 0;)
     {
-        const char16_t unit = units[--from];
-        units[--to] = unit;
-        if (unit == kCR)
-            units[--to] = kTab;
+        const std::size_t cr = end - 1; // every line ends with CR now
+        const std::size_t before = DorvelTable::FindLastUnit(at, cr, kCR);
+        const std::size_t start = before == cr ? 0 : before + 1;
+        at[--to] = kCR;
+        at[--to] = kTab;
+        to -= cr - start;
+        std::char_traits<char16_t>::move(at + to, at + start, cr - start);
+        end = start;
     }
     ShrinkKept(units);
     return units;

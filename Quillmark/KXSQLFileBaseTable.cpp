@@ -1,8 +1,10 @@
 #include "KXSQLFileBaseTable.h"
 
+#include "DorvelTableScan.h"
 #include "DorvelTableText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -15,11 +17,10 @@ constexpr char16_t kTab = u'\t';
 KXSQLFileBaseTable::KXSQLFileBaseTable(WideString data) : m_data(std::move(data))
 {
     m_text = m_data.GetUTF16String();
+    const char16_t* const text = m_text.data();
     for (std::size_t start = 0; start < m_text.size();)
     {
-        std::size_t end = m_text.find(kCR, start);
-        if (end == std::u16string_view::npos)
-            end = m_text.size();
+        const std::size_t end = DorvelTable::FindUnit(text, start, m_text.size(), kCR);
         const std::u16string_view line = m_text.substr(start, end - start);
         // A blank line (a file's empty line answers as a TAB) holds no key: it is no row, and
         // costs no place in the index (a file of many blank lines).
@@ -27,7 +28,7 @@ KXSQLFileBaseTable::KXSQLFileBaseTable(WideString data) : m_data(std::move(data)
         {
             if (m_columns == 0)
                 m_columns = 1 + static_cast<int32>(std::count(line.begin(), line.end(), kTab));
-            m_lineStarts.push_back(static_cast<uint32_t>(start));
+            m_lines.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end)});
         }
         start = end + 1;
     }
@@ -40,13 +41,17 @@ std::u16string_view KXSQLFileBaseTable::CellText(const Cell& cell) const
     return m_text.substr(cell.start, cell.length);
 }
 
+std::u16string_view KXSQLFileBaseTable::LineText(const Line& line) const
+{
+    return m_text.substr(line.start, line.end - line.start);
+}
+
 std::u16string_view KXSQLFileBaseTable::LineAt(std::size_t position) const
 {
-    const std::size_t before =
-        position == 0 ? std::u16string_view::npos : m_text.rfind(kCR, position - 1);
-    const std::size_t start = before == std::u16string_view::npos ? 0 : before + 1;
-    const std::size_t end = std::min(m_text.find(kCR, position), m_text.size());
-    return m_text.substr(start, end - start);
+    const auto after = std::upper_bound(m_lines.begin(), m_lines.end(), position,
+                                        [](std::size_t at, const Line& line)
+                                        { return at < line.start; });
+    return after == m_lines.begin() ? std::u16string_view() : LineText(*std::prev(after));
 }
 
 const std::vector<KXSQLFileBaseTable::Cell>& KXSQLFileBaseTable::IndexOf(int32 column) const
@@ -55,12 +60,10 @@ const std::vector<KXSQLFileBaseTable::Cell>& KXSQLFileBaseTable::IndexOf(int32 c
     if (!made)
         return entry->second;
     std::vector<Cell>& cells = entry->second;
-    cells.reserve(m_lineStarts.size());
-    for (uint32_t start : m_lineStarts)
+    cells.reserve(m_lines.size());
+    for (const Line& row : m_lines)
     {
-        const std::size_t end = std::min(m_text.find(kCR, start), m_text.size());
-        const std::u16string_view line = m_text.substr(start, end - start);
-        const std::u16string_view cell = DorvelTable::TableField(line, column);
+        const std::u16string_view cell = DorvelTable::TableField(LineText(row), column);
         if (!DorvelTable::IsNoKey(cell))
             cells.push_back({static_cast<uint32_t>(cell.data() - m_text.data()),
                              static_cast<uint32_t>(cell.size())});
@@ -88,19 +91,17 @@ WideString KXSQLFileBaseTable::Record(int32 column, const PMString& key, std::si
     if (rows != nullptr)
         for (auto same = found; same != cells.end() && CellText(*same) == wanted; ++same)
             ++*rows;
+    // The row's first m_columns cells, each ended by CR: a cell the line lacks is empty, the
+    // values past them (a line of more values than the first row) are left out.
     const std::u16string_view line = LineAt(found->start);
+    std::size_t kept = DorvelTable::FindUnit(line.data(), 0, line.size(), kTab); // the first's end
+    int32 held = 1; // cells of the line up to kept
+    for (; held < m_columns && kept < line.size(); ++held)
+        kept = DorvelTable::FindUnit(line.data(), kept + 1, line.size(), kTab);
     std::u16string record;
-    DorvelTable::ReserveUnits(record, line.size() + static_cast<std::size_t>(m_columns));
-    std::size_t at = 0;
-    for (int32 c = 0; c < m_columns; ++c)
-    {
-        if (at <= line.size())
-        {
-            const std::size_t next = std::min(line.find(kTab, at), line.size());
-            record.append(line.substr(at, next - at));
-            at = next + 1;
-        }
-        record += kCR; // a cell the line lacks is empty
-    }
+    DorvelTable::ReserveUnits(record, kept + static_cast<std::size_t>(m_columns));
+    record.assign(line.substr(0, kept));
+    std::replace(record.begin(), record.end(), kTab, kCR);
+    record.append(static_cast<std::size_t>(m_columns - held) + 1, kCR);
     return WideString(std::move(record));
 }

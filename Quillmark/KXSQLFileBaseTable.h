@@ -36,14 +36,22 @@ private:
         uint32_t start;
         uint32_t length;
     };
+    // A row: where its line starts in the text and where its CR (or the text's end) is.
+    struct Line
+    {
+        uint32_t start;
+        uint32_t end;
+    };
     const std::vector<Cell>& IndexOf(int32 column) const;
     std::u16string_view CellText(const Cell& cell) const;
+    std::u16string_view LineText(const Line& line) const;
+    // The row whose line holds the text's position.
     std::u16string_view LineAt(std::size_t position) const;
 
     WideString m_data;
     std::u16string_view m_text;
     int32 m_columns = 0;
-    std::vector<uint32_t> m_lineStarts; // of the rows
+    std::vector<Line> m_lines; // each found once: a line of many values is not searched again
     // The rows with a key, by their cell of the column (first row first among equal ones);
     // built on the first lookup of a column.
     mutable std::unordered_map<int32, std::vector<Cell>> m_indexes;

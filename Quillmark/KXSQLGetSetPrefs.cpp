@@ -45,6 +45,7 @@ struct LastFileBase
 {
     PMString settings;
     LoadedFileBase* loaded = nullptr;
+    PMString path; // value 12 of the settings
 };
 LastFileBase& LastFetch()
 {
@@ -357,9 +358,9 @@ KXSQLSharedHeader FileBaseRecord(WideString& record, const PMString& key,
                                  const PMString& settings, const WideString& wordStyling)
 {
     LastFileBase& last = LastFetch();
-    if (last.loaded == nullptr || last.settings != settings)
+    if (last.loaded == nullptr || !SameText(last.settings, settings))
     {
-        last = LastFileBase{settings, Load(settings, wordStyling)};
+        last = LastFileBase{settings, Load(settings, wordStyling), myGetLine(settings, ';', 12)};
         const PMString idField = myGetLine(settings, ';', 7);
         LoadedFileBase* loaded = last.loaded;
         if (loaded != nullptr && (!loaded->keyColumnFound || loaded->keyField != idField))
@@ -380,12 +381,12 @@ KXSQLSharedHeader FileBaseRecord(WideString& record, const PMString& key,
     std::size_t records = 0;
     record = loaded->table->Record(loaded->keyColumn, key, &records);
     if (records > 1)
-        KXSQLRepeatedKeys::Note(key, records, myGetLine(settings, ';', 12));
+        KXSQLRepeatedKeys::Note(key, records, last.path);
     if (records > 0)
-        KXSQLRepeatedKeys::NoteFound(key, myGetLine(settings, ';', 12));
+        KXSQLRepeatedKeys::NoteFound(key, last.path);
     else if (!key.empty() && loaded->keyFieldNamed)
         // A file that could not be read is told as such, not by its keys.
-        KXSQLRepeatedKeys::NoteGone(key, myGetLine(settings, ';', 12));
+        KXSQLRepeatedKeys::NoteGone(key, last.path);
     if (!KXSQLFileBasePass::Open())
         DeleteArray();
     return header;
@@ -455,7 +456,7 @@ void KXSQLPassFetch::Fetch(WideString& record, KXSQLSharedHeader& header, const 
                            const WideString& wordStyling)
 {
     // Items of one source follow each other: what it is is read once.
-    if (!m_tableKnown || settings != m_tableSettings || product != m_tableProduct)
+    if (!m_tableKnown || !SameText(settings, m_tableSettings) || !SameText(product, m_tableProduct))
     {
         m_tableKnown = true;
         m_tableSettings = settings;

@@ -11,6 +11,7 @@
 #include "WideString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,15 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+// Whether two texts hold the same units, compared a block at a time: the settings and key of each
+// item a pass checks are compared with those of the item before it.
+inline bool SameText(const PMString& a, const PMString& b)
+{
+    const std::u16string& x = a.GetUTF16String();
+    const std::u16string& y = b.GetUTF16String();
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(char16_t)) == 0;
+}
 
 // record = the record text of the record whose ID field (value 7 of settings) equals key;
 // header = the connection's header text with the pseudo-fields. For the products "Kestrix"

@@ -35,8 +35,8 @@ void TellOverlongValue(const PMString& key, const WideString& field)
 void KXSQLPassRecord::Fetch(const PMString& itemSettings, const PMString& itemKey,
                             const PMString& product)
 {
-    const bool sameSettings = fetched && settings == itemSettings;
-    if (sameSettings && key == itemKey)
+    const bool sameSettings = fetched && SameText(settings, itemSettings);
+    if (sameSettings && SameText(key, itemKey))
         return;
     if (!sameSettings)
         settings = itemSettings;

@@ -122,6 +122,37 @@ TEST_F(FileBase, RecordLoopConditions)
     }
 }
 
+// The ungrouped loop answers every line after the header as it stands, blank ones too, each
+// ended by TAB and CR; from one read or two.
+TEST_F(FileBase, UngroupedLoopOfEveryShapeOfLine)
+{
+    const std::string manyValues(100000, '\t');
+    const struct
+    {
+        const char* what;
+        std::string file, answer;
+    } shapes[] = {
+        {"a row of many values", "ID\tName\n1\tPen" + manyValues + "\n2\tCup\n",
+         "1\tPen" + manyValues + "\t\r2\tCup\t\r"},
+        {"blank lines, CR LF, no line end at the end", "ID\tName\r\n\r\n1\tPen\r\n\r\n2\tCup",
+         "\t\r1\tPen\t\r\t\r2\tCup\t\r"},
+        {"one line", "ID\tName\n1\tPen", "1\tPen\t\r"},
+        {"empty lines only", "ID\tName\n\n\n", "\t\r\t\r"},
+    };
+    InterfacePtr<IKXCORemote> remote = Remote();
+    ASSERT_NE(remote, nullptr);
+    for (const auto& shape : shapes)
+    {
+        folder.Write("shape.txt", shape.file);
+        WideString answer, header, oneRead;
+        remote->GetGroupDataLoop(Settings("shape.txt"), WideString(), answer, "");
+        remote->GetColumnsAndGroupDataLoop(Settings("shape.txt"), WideString(), header, oneRead, "");
+        EXPECT_EQ(U8(answer), shape.answer) << shape.what;
+        EXPECT_EQ(U8(oneRead), shape.answer) << shape.what;
+        EXPECT_EQ(U8(header), "ID\rName") << shape.what;
+    }
+}
+
 TEST_F(FileBase, GroupedLoopRunsOfEqualValues)
 {
     folder.Write("tab.txt", kTabTable);

@@ -91,6 +91,49 @@ TEST_F(KXSQLGatewayTest, LookupsStayInsideTheTable)
     EXPECT_EQ(FetchRecord(FileSettings("t.txt", "LOOP", "Name"), ""), "");
 }
 
+// A record has as many values as the first row (and its TAB): a row of more values gives only
+// those, a row of fewer the rest empty, whatever the lines around it hold.
+TEST_F(KXSQLGatewayTest, RecordsOfEveryShapeOfLine)
+{
+    const std::string manyValues(100000, '\t');
+    const std::string longValue(100000, 'w');
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::string id;
+        std::vector<std::pair<std::string, std::string>> records; // key, record
+    } shapes[] = {
+        {"a row of many values",
+         "Code\tName\rA\tone\rB\ttwo" + manyValues + "\rC\tthree",
+         "Code",
+         {{"A", "A\rone\r\r"}, {"B", "B\rtwo\r\r"}, {"C", "C\rthree\r\r"}}},
+        {"many values, the key last", "Code\tName\rA\tone\rB\ttwo" + manyValues + "\r",
+         "Name",
+         {{"two", "B\rtwo\r\r"}, {"one", "A\rone\r\r"}}},
+        {"a first row of more values than the header",
+         "Code\tName\rA\tone\tx\ty\rB\ttwo\r",
+         "Code",
+         {{"A", "A\rone\rx\ry\r\r"}, {"B", "B\rtwo\r\r\r\r"}}},
+        {"blank lines, CR LF, no line end at the end",
+         "Code\tName\r\n\r\n  \t \r\nA\tone\r\n\r\nB\ttwo",
+         "Code",
+         {{"A", "A\rone\r\r"}, {"B", "B\rtwo\r\r"}, {"", ""}}},
+        {"a long value", "Code\tName\rA\t" + longValue + "\rB\tb\r", "Code",
+         {{"A", "A\r" + longValue + "\r\r"}, {"B", "B\rb\r\r"}}},
+        {"a row of one value", "Code\tName\rA\tone\rB\rC\tthree\r", "Code",
+         {{"B", "B\r\r\r"}, {"C", "C\rthree\r\r"}}},
+    };
+    for (const auto& shape : shapes)
+    {
+        folder.Write("shape.txt", shape.file);
+        const KXSQLFileBasePass pass;
+        for (const auto& [key, record] : shape.records)
+            EXPECT_EQ(FetchRecord(FileSettings("shape.txt", shape.id), key), record)
+                << shape.what << ", key " << key;
+    }
+}
+
 TEST_F(KXSQLGatewayTest, OtherProductsAskTheConnectorEveryTime)
 {
     folder.Write("c.txt", "Code\tName\rA\tone\r");
