@@ -86,16 +86,21 @@ public:
         PMString symbology;
         PMString digits;
         TestDigitsAndBarType(view, countMatches, fixedLength, symbology, digits);
+        const DigitCheck check = TestDigits(symbology, digits, AddOn, AddOn2);
         if (widget == kKxBarsUIDigitsWidgetID)
         {
             if (countMatches && fixedLength)
-                Create(false, symbology, digits);
+                Create(false, symbology, digits, check.drawn);
+            else if (!check.checkDigitRefusal.IsEmpty() && digits != PreviousSelected)
+                CAlert::InformationAlert(check.checkDigitRefusal);
         }
         else if (widget == kKxBarsUICreateButtonWidgetID && theChange == kTrueStateMessage)
         {
             // An empty field (as every creation leaves it) has no wrong number of digits.
             if (countMatches)
-                Create(true, symbology, digits);
+                Create(true, symbology, digits, check.drawn);
+            else if (!check.checkDigitRefusal.IsEmpty())
+                CAlert::InformationAlert(check.checkDigitRefusal);
             else if (fixedLength && !digits.IsEmpty())
                 CAlert::InformationAlert(
                     "Sorry - The number of digits entered\ndoes not match the numbers required!");
@@ -167,7 +172,9 @@ public:
     }
 
 private:
-    void Create(bool force, const PMString& symbology, const PMString& digits)
+    // `digits` as typed, `drawn` what the engine is given (without a typed check digit).
+    void Create(bool force, const PMString& symbology, const PMString& digits,
+                const PMString& drawn)
     {
         // The digits of a barcode just selected are no request to rebuild it.
         if (!force && digits == PreviousSelected)
@@ -225,7 +232,7 @@ private:
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         sequence->SetName(replacing ? "Replace Barcode" : "New Barcode");
         PMString refusal;
-        if (!MakeBarcode(*remote, settings, digits, document, old, refusal) ||
+        if (!MakeBarcode(*remote, settings, drawn, document, old, refusal) ||
             ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         {
             CmdUtils::AbortCommandSequence(sequence);
