@@ -1,6 +1,5 @@
 #include "KxMainUpdateCheck.h"
 
-#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
@@ -17,7 +16,6 @@
 #include "KxMainBuildReport.h"
 #include "KxMainProblemText.h"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -234,6 +232,7 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
 void TellUpdateReport(const UpdateReport& report)
 {
     std::string alert;
+    std::vector<std::string> logged;
     for (const auto& [head, lines] : {std::pair{kUpdateReportHead, &report.unlinked},
                                       std::pair{kNoCardReportHead, &report.withoutCard}})
     {
@@ -242,12 +241,12 @@ void TellUpdateReport(const UpdateReport& report)
         alert += (alert.empty() ? "" : "\r") + std::string(head);
         for (const std::string& line : *lines)
         {
-            std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+            logged.push_back(line);
             alert += "\r" + line;
         }
     }
     if (!alert.empty())
-        CAlert::InformationAlert(PMString(alert));
+        TellLines(PMString(alert), logged);
 }
 
 } // namespace kxmain
