@@ -118,6 +118,7 @@ public:
         ResetPopCalc();
         GetBarsPrefs();
         ForgetBarPrefOld();
+        DigitsToldFailed = PMString();
     }
 
     void AutoDetach() override
@@ -173,6 +174,13 @@ public:
 
 private:
     // `digits` as typed, `drawn` what the engine is given (without a typed check digit).
+    // Says why the digits made no barcode; OK then does not say it again.
+    static void TellFailed(const PMString& digits, const PMString& why)
+    {
+        DigitsToldFailed = digits;
+        CAlert::InformationAlert(why);
+    }
+
     void Create(bool force, const PMString& symbology, const PMString& digits,
                 const PMString& drawn)
     {
@@ -187,7 +195,7 @@ private:
             const bool toldWhileTyping = force && digits == m_noDocumentToldFor;
             m_noDocumentToldFor = force ? PMString() : digits;
             if (!toldWhileTyping)
-                CAlert::InformationAlert(NoDocumentSentence("place the barcode in"));
+                TellFailed(digits, NoDocumentSentence("place the barcode in"));
             return;
         }
         InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
@@ -198,7 +206,7 @@ private:
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         if (!TakeShownOptions(panel))
         {
-            CAlert::InformationAlert(kBarWidthRefusal);
+            TellFailed(digits, kBarWidthRefusal);
             return;
         }
         PMString settings(symbology);
@@ -226,7 +234,7 @@ private:
         // every command is refused: say so, not what failed first for it.
         if (DocumentInUse::IsResponding())
         {
-            CAlert::InformationAlert(PMString(DocumentInUse::ChangesRefusedReason()));
+            TellFailed(digits, PMString(DocumentInUse::ChangesRefusedReason()));
             return;
         }
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
@@ -237,12 +245,12 @@ private:
         {
             CmdUtils::AbortCommandSequence(sequence);
             if (!refusal.IsEmpty())
-                CAlert::InformationAlert(refusal);
+                TellFailed(digits, refusal);
             return;
         }
         if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
         {
-            CAlert::InformationAlert("The barcode could not be made.");
+            TellFailed(digits, "The barcode could not be made.");
             return;
         }
         if (replacing)

@@ -7,6 +7,7 @@
 #include "ITriStateControlData.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
+#include "KxBarsDialogWidgets.h"
 #include "KxBarsDigitCheck.h"
 #include "KxBarsPrefs.h"
 #include "KxBarsSelection.h"
@@ -39,9 +40,10 @@ public:
             return kKxBarsUIBarWidthWidgetID;
         }
         // OK makes no barcode: digits typed but not drawn are told, not dropped in silence. A
-        // selected barcode's digits, shown in the field, are no request.
+        // selected barcode's digits, shown in the field, are no request; digits whose creation
+        // failed were told why already.
         const PMString digits = GetTextControlData(kKxBarsUIDigitsWidgetID);
-        if (digits != PreviousSelected)
+        if (digits != PreviousSelected && digits != DigitsToldFailed)
         {
             const PMString why = DigitsLeftReason(GetTextControlData(kKxBarsUISymbologyWidgetID),
                                                   digits, AddOn, AddOn2);
