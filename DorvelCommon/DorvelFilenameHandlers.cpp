@@ -130,6 +130,20 @@ PMString ExtractExtention(PMString name)
     return PMString();
 }
 
+PMString WithImageExtension(const PMString& name, const PMString& extension)
+{
+    std::u16string bare = extension.GetUTF16String();
+    if (!bare.empty() && bare.front() == u'.')
+        bare.erase(0, 1);
+    PMString named(name);
+    if (!bare.empty())
+    {
+        named.Append('.');
+        named.Append(PMString(bare));
+    }
+    return named;
+}
+
 PMString ExtractImageNameFromPath(PMString path)
 {
     const int32 last = path.LastIndexOfCharacter(kSeparator);

@@ -13,6 +13,10 @@ PMString RemoveExtention(PMString name);
 // The text after the last "." that is not the first character; empty when there is none or the
 // name ends with ".".
 PMString ExtractExtention(PMString name);
+// The picture file name of a name and the image extension of the settings (ImageExtention, or a
+// calculation style's): the name, "." and the extension; a leading "." of the extension is the
+// same as none (".png" and "png" both give "p01.png"), and an empty extension adds nothing.
+PMString WithImageExtension(const PMString& name, const PMString& extension);
 // The text after the last separator (all of it when there is none).
 PMString ExtractImageNameFromPath(PMString path);
 // The text up to and including the last separator; empty when there is none.

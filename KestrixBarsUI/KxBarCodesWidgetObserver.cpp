@@ -86,16 +86,21 @@ public:
         PMString symbology;
         PMString digits;
         TestDigitsAndBarType(view, countMatches, fixedLength, symbology, digits);
+        const DigitCheck check = TestDigits(symbology, digits, AddOn, AddOn2);
         if (widget == kKxBarsUIDigitsWidgetID)
         {
             if (countMatches && fixedLength)
-                Create(false, symbology, digits);
+                Create(false, symbology, digits, check.drawn);
+            else if (!check.checkDigitRefusal.IsEmpty() && digits != PreviousSelected)
+                CAlert::InformationAlert(check.checkDigitRefusal);
         }
         else if (widget == kKxBarsUICreateButtonWidgetID && theChange == kTrueStateMessage)
         {
             // An empty field (as every creation leaves it) has no wrong number of digits.
             if (countMatches)
-                Create(true, symbology, digits);
+                Create(true, symbology, digits, check.drawn);
+            else if (!check.checkDigitRefusal.IsEmpty())
+                CAlert::InformationAlert(check.checkDigitRefusal);
             else if (fixedLength && !digits.IsEmpty())
                 CAlert::InformationAlert(
                     "Sorry - The number of digits entered\ndoes not match the numbers required!");
@@ -113,6 +118,7 @@ public:
         ResetPopCalc();
         GetBarsPrefs();
         ForgetBarPrefOld();
+        DigitsToldFailed = PMString();
     }
 
     void AutoDetach() override
@@ -167,7 +173,16 @@ public:
     }
 
 private:
-    void Create(bool force, const PMString& symbology, const PMString& digits)
+    // `digits` as typed, `drawn` what the engine is given (without a typed check digit).
+    // Says why the digits made no barcode; OK then does not say it again.
+    static void TellFailed(const PMString& digits, const PMString& why)
+    {
+        DigitsToldFailed = digits;
+        CAlert::InformationAlert(why);
+    }
+
+    void Create(bool force, const PMString& symbology, const PMString& digits,
+                const PMString& drawn)
     {
         // The digits of a barcode just selected are no request to rebuild it.
         if (!force && digits == PreviousSelected)
@@ -180,7 +195,7 @@ private:
             const bool toldWhileTyping = force && digits == m_noDocumentToldFor;
             m_noDocumentToldFor = force ? PMString() : digits;
             if (!toldWhileTyping)
-                CAlert::InformationAlert(NoDocumentSentence("place the barcode in"));
+                TellFailed(digits, NoDocumentSentence("place the barcode in"));
             return;
         }
         InterfacePtr<IKxBarsRemote> remote = CreateBarsRemote();
@@ -191,7 +206,7 @@ private:
         InterfacePtr<IPanelControlData> panel(this, UseDefaultIID());
         if (!TakeShownOptions(panel))
         {
-            CAlert::InformationAlert(kBarWidthRefusal);
+            TellFailed(digits, kBarWidthRefusal);
             return;
         }
         PMString settings(symbology);
@@ -219,23 +234,23 @@ private:
         // every command is refused: say so, not what failed first for it.
         if (DocumentInUse::IsResponding())
         {
-            CAlert::InformationAlert(PMString(DocumentInUse::ChangesRefusedReason()));
+            TellFailed(digits, PMString(DocumentInUse::ChangesRefusedReason()));
             return;
         }
         ICommandSequence* sequence = CmdUtils::BeginCommandSequence();
         sequence->SetName(replacing ? "Replace Barcode" : "New Barcode");
         PMString refusal;
-        if (!MakeBarcode(*remote, settings, digits, document, old, refusal) ||
+        if (!MakeBarcode(*remote, settings, drawn, document, old, refusal) ||
             ErrorUtils::PMGetGlobalErrorCode() != kSuccess)
         {
             CmdUtils::AbortCommandSequence(sequence);
             if (!refusal.IsEmpty())
-                CAlert::InformationAlert(refusal);
+                TellFailed(digits, refusal);
             return;
         }
         if (CmdUtils::EndCommandSequence(sequence) != kSuccess)
         {
-            CAlert::InformationAlert("The barcode could not be made.");
+            TellFailed(digits, "The barcode could not be made.");
             return;
         }
         if (replacing)

@@ -15,6 +15,8 @@ constexpr int32 kAnyDepth = 9999;
 
 } // namespace
 
+PMString DigitsToldFailed;
+
 InterfacePtr<IPanelControlData> QueryOpenBarsDialogPanel()
 {
     ISession* session = GetExecutionContextSession();

@@ -5,6 +5,11 @@
 #include "IPanelControlData.h"
 #include "ITextControlData.h"
 #include "InterfacePtr.h"
+#include "PMString.h"
+
+// The digits in the digits field whose creation failed and was told (an alert said why): OK does
+// not tell them again.
+extern PMString DigitsToldFailed;
 
 // The panel of the open barcode dialog (found through the application's dialog manager by
 // kKxBarsUIDialogWidgetID); nil when none is open.

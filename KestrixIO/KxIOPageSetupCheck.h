@@ -17,13 +17,22 @@ inline PMString Points(PMReal value)
     return text;
 }
 
-// Why a page cannot have this size; empty when it can (finite, above 0).
+// The sides of a page the suite's PDF can hold: ISO 32000-1, Annex C, gives 3 to 14,400 units
+// (points at the default user unit) as a page's architectural limits; readers refuse or clip
+// larger pages.
+inline constexpr double kMinPageSide = 3;
+inline constexpr double kMaxPageSide = 14400;
+
+// Why a page cannot have this size; empty when it can (each side from kMinPageSide to
+// kMaxPageSide points).
 inline PMString PageSizeProblem(PMReal width, PMReal height)
 {
-    if (std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0)
+    const auto usable = [](PMReal side)
+    { return std::isfinite(side) && side >= kMinPageSide && side <= kMaxPageSide; };
+    if (usable(width) && usable(height))
         return PMString();
-    return PMString("a page's width and height must be numbers above 0 (") + Points(width) + " x " +
-           Points(height) + " pt given)";
+    return PMString("a page's width and height must be numbers from 3 to 14400 pt (") +
+           Points(width) + " x " + Points(height) + " pt given)";
 }
 
 // Why these margins cannot be set on a page of this size; empty when they can (each finite and

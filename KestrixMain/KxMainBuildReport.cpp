@@ -1,6 +1,5 @@
 #include "KxMainBuildReport.h"
 
-#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelFileHandlers.h"
 #include "DorvelTextHandlers.h"
@@ -14,9 +13,9 @@
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedUtils.h"
 #include "KxMainProblemText.h"
+#include "KxMainTellLines.h"
 #include "Utils.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace kxmain
@@ -30,13 +29,6 @@ const PMString kBuildProduct("Kestrix");
 
 // A card that leaves its cell by less than this (points) fits: bounds are computed values.
 constexpr double kCellTolerance = 0.5;
-
-void Tell(const std::string& alert, const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines)
-        std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
-    CAlert::InformationAlert(PMString(alert));
-}
 
 bool HoldsLinkedItems(IDocument* document, int32 page)
 {
@@ -123,7 +115,7 @@ BuildReport::~BuildReport()
     {
         if (!refusal.empty())
         {
-            Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
+            TellRefusal(refusal);
             return;
         }
         for (const std::string& line : itemScripts.Take())
@@ -137,7 +129,7 @@ BuildReport::~BuildReport()
         std::string alert = kBuildReportHead;
         for (const std::string& line : lines)
             alert += "\r" + line;
-        Tell(alert, lines);
+        TellLines(PMString(alert), lines);
     }
     catch (const std::exception&)
     {
@@ -216,7 +208,7 @@ bool RefusedForKeyField(const WideString& header, const PMString& settings, cons
     if (BuildReport* report = BuildReport::Current())
         report->refusal = refusal;
     else
-        Tell(refusal.GetUTF8String(), {refusal.GetUTF8String()});
+        TellRefusal(refusal);
     return true;
 }
 

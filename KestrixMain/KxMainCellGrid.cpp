@@ -1,5 +1,7 @@
 #include "KxMainCellGrid.h"
 
+#include "DorvelFilenameHandlers.h"
+
 namespace
 {
 
@@ -88,10 +90,9 @@ void AnalyzeForAd(CellGrid& grid, bool columnWise, const PMString& folder, const
             else
                 CalcBounds(line, position, 1, run, cellHeight, cellWidth, columnGap, rowGap, top,
                            left, bottom, right);
-            PMString space = folder + name + "-";
-            space.AppendNumber(run);
-            if (!extension.empty())
-                space += "." + extension;
+            PMString cells = folder + name + "-";
+            cells.AppendNumber(run);
+            const PMString space = WithImageExtension(cells, extension);
             pageLines += "Ad-" + space + "\t" + Number(left) + "\t" + Number(top) + "\t" +
                          Number(right - left) + "\t" + Number(bottom - top) + "\t\r";
             position += run + 1;

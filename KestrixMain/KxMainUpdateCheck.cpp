@@ -1,6 +1,5 @@
 #include "KxMainUpdateCheck.h"
 
-#include "CAlert.h"
 #include "CreateObject.h"
 #include "DorvelTextCore.h"
 #include "DorvelTextHandlers.h"
@@ -17,7 +16,6 @@
 #include "KxMainBuildReport.h"
 #include "KxMainProblemText.h"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -243,20 +241,19 @@ void TellUpdateReport(const UpdateReport& report, const IDocument* document)
     shown = report.withoutCard;
 
     std::string alert;
+    std::vector<std::string> logged; // every line, every time, on standard error
     for (const auto& [head, lines, show] :
          {std::tuple{kUpdateReportHead, &report.unlinked, true},
           std::tuple{kNoCardReportHead, &report.withoutCard, showWithoutCard}})
     {
-        for (const std::string& line : *lines)
-            std::fprintf(stderr, "KestrixMain: %s\n", line.c_str());
+        logged.insert(logged.end(), lines->begin(), lines->end());
         if (lines->empty() || !show)
             continue;
         alert += (alert.empty() ? "" : "\r") + std::string(head);
         for (const std::string& line : *lines)
             alert += "\r" + line;
     }
-    if (!alert.empty())
-        CAlert::InformationAlert(PMString(alert));
+    TellLines(PMString(alert), logged);
 }
 
 } // namespace kxmain

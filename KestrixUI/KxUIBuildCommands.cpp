@@ -1,6 +1,5 @@
 #include "KxUIBuildCommands.h"
 
-#include "CAlert.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
 #include "DorvelDesignRefusal.h"
@@ -32,6 +31,7 @@
 #include "KxUIID.h"
 #include "KxUIMaintainDropList.h"
 #include "KxUIPalView.h"
+#include "KxMainTellLines.h"
 #include "KxUIWidgetFunctions.h"
 #include "Utils.h"
 
@@ -126,9 +126,9 @@ IDocument* StillInFront(const DorvelHeldDocument& held, const char* outcome)
     if (document != nullptr && document == FrontDocument())
         return document;
     if (document == nullptr)
-        CAlert::InformationAlert(held.GoneSentence("the file chooser was open", outcome));
+        kxmain::TellRefusal(held.GoneSentence("the file chooser was open", outcome));
     else
-        CAlert::InformationAlert(PMString("The document \"") + held.Name() +
+        kxmain::TellRefusal(PMString("The document \"") + held.Name() +
                                  PMString("\" is no longer in front: ") + PMString(outcome) +
                                  PMString("."));
     return nullptr;
@@ -153,7 +153,7 @@ bool TellUnreadableBases(const std::vector<PMString>& bases, const PMString& set
         }
     if (told.empty())
         return false;
-    CAlert::InformationAlert(told);
+    kxmain::TellRefusal(told);
     return true;
 }
 
@@ -164,7 +164,7 @@ bool TellUnusableSetting()
     const PMString why = LoadedSettingValueProblem(SelectedSettings);
     if (why.empty())
         return false;
-    CAlert::InformationAlert(why);
+    kxmain::TellRefusal(why);
     return true;
 }
 
@@ -202,7 +202,7 @@ bool TellGridProblem(IDocument* document, int32 rows, int32 columns, PMReal hori
         PaletteGridProblem(document, rows, columns, horizontalGap, verticalGap);
     if (problem.empty())
         return false;
-    CAlert::InformationAlert(problem);
+    kxmain::TellRefusal(problem);
     return true;
 }
 
@@ -251,7 +251,7 @@ bool TellUnreadableDesign(bool pageChosen, const PMString& path)
         pageChosen ? "The page design" : "The item design", path);
     if (why.empty())
         return false;
-    CAlert::InformationAlert(PMString(why));
+    kxmain::TellRefusal(PMString(why));
     return true;
 }
 
@@ -321,7 +321,7 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
     // build tells it.
     if (status > 1)
         if (const std::string why = DesignRefusalSentence(itemDesign); !why.empty())
-            CAlert::InformationAlert(PMString(why));
+            kxmain::TellRefusal(PMString(why));
     return {};
 }
 
@@ -329,7 +329,7 @@ PMString CreateCatWithGrid(PMString itemDesign, int32 rows, int32 columns, PMRea
 // scripts): the build engine refuses the update.
 static void TellUpdateRefused()
 {
-    CAlert::InformationAlert(
+    kxmain::TellRefusal(
         "The catalogue was not updated: the document is being built or updated "
         "already; update it once that has returned.");
 }
@@ -369,13 +369,13 @@ void RunCreateCatalogue()
     const bool pageChosen = IsPageDesignChosen(PopPageSelection);
     if (!pageChosen && !IsItemDesignChosen(PopItemSelection))
     {
-        CAlert::InformationAlert("Please Select an Item Design or a Page Design");
+        kxmain::TellRefusal("Please Select an Item Design or a Page Design");
         return;
     }
     // The template the list shows did not open: the document in front is another one.
     if (!UnopenedTemplate.empty() && PopTemplateSelection == UnopenedTemplate)
     {
-        CAlert::InformationAlert(PMString("The template \"") + UnopenedTemplate +
+        kxmain::TellRefusal(PMString("The template \"") + UnopenedTemplate +
                                  PMString("\" could not be opened: nothing was built."));
         return;
     }
@@ -383,7 +383,7 @@ void RunCreateCatalogue()
     IDocument* document = FrontDocument();
     if (document == nullptr)
     {
-        CAlert::InformationAlert(NoDocumentSentence("build the catalogue in"));
+        kxmain::TellRefusal(NoDocumentSentence("build the catalogue in"));
         return;
     }
     // Clicked from a script that a build of this document runs (an item script): the engine would
@@ -391,7 +391,7 @@ void RunCreateCatalogue()
     if (DocumentUpdating::IsUpdating(::GetDataBase(document)))
     {
         DeletePreviewCmd();
-        CAlert::InformationAlert("The catalogue was not built: the document is being built or updated "
+        kxmain::TellRefusal("The catalogue was not built: the document is being built or updated "
                                  "already; build it once that has returned.");
         return;
     }
@@ -429,7 +429,7 @@ void RunUpdateCatalogue()
     IDocument* document = FrontDocument();
     if (document == nullptr)
     {
-        CAlert::InformationAlert(NoDocumentSentence("update its linked items"));
+        kxmain::TellRefusal(NoDocumentSentence("update its linked items"));
         return;
     }
     // Told before a file base is asked for, as the create tells it.
@@ -458,7 +458,7 @@ void RunCalculation()
     IDocument* document = FrontDocument();
     if (document == nullptr)
     {
-        CAlert::InformationAlert(NoDocumentSentence("calculate the catalogue in"));
+        kxmain::TellRefusal(NoDocumentSentence("calculate the catalogue in"));
         return;
     }
     if (GetActivePageNumber(document) == 0)

@@ -1,6 +1,5 @@
 #include "KxUIBuiltRemote.h"
 
-#include "CAlert.h"
 #include "DorvelDesignRefusal.h"
 #include "CreateObject.h"
 #include "DocumentInUse.h"
@@ -17,6 +16,7 @@
 #include "ISession.h"
 #include "KeyStates.h"
 #include "KxIOID.h"
+#include "KxMainTellLines.h"
 #include "KxUIGlobals.h"
 #include "KxUIGridFields.h"
 #include "KxUIPalView.h"
@@ -129,7 +129,7 @@ PMString CreateItemPreviewCmd(PMString itemDesign)
     // After the linked-record plug-in's "Import Failure", the reason, as a build tells it.
     if (placed.IsEmpty())
         if (const std::string why = DesignRefusalSentence(path); !why.empty())
-            CAlert::InformationAlert(PMString(why));
+            kxmain::TellRefusal(PMString(why));
     for (int32 i = 0; i < placed.Length(); ++i)
     {
         InterfacePtr<IKxMainRemote> engine = QueryBuildEngine();
@@ -189,7 +189,7 @@ PMString CreateNewPageCmd()
         PaletteGridProblem(document, rows, columns, horizontalGap, verticalGap);
     if (!problem.empty())
     {
-        CAlert::InformationAlert(problem);
+        kxmain::TellRefusal(problem);
         return PMString();
     }
     return engine->CreateNewPage(page, document, rows, columns, horizontalGap, verticalGap,

@@ -14,11 +14,13 @@
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLRecordForm.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextItems.h"
 #include "KXSQLWriteBackPass.h"
 #include "Utils.h"
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -115,9 +117,81 @@ std::u16string_view RecordEntry(const WideString& header, const WideString& reco
     return entry;
 }
 
+std::u16string TrimmedSpaces(const std::u16string& text)
+{
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+}
+
+// The untagged text right after each run of `field` in the story (up to the next tagged run or
+// paragraph end, spaces at its ends left out), where there is any: what the design placed there.
+void FixedTextsAfterField(KXSQLFacade& facade, ITextModel* story, const PMString& field,
+                          std::vector<std::u16string>& texts)
+{
+    const std::vector<RangeData> ranges = CollectTaggedRanges(story);
+    const std::u16string units = StoryUnits(story);
+    for (std::size_t r = 0; r < ranges.size(); ++r)
+    {
+        RangeData whole;
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            facade.QueryKXSQLDataTag(story, ranges[r].Start(), whole));
+        if (tag == nullptr || tag->GetField() != field)
+            continue;
+        const std::size_t from = std::min<std::size_t>(ranges[r].End(), units.size());
+        std::size_t to = r + 1 < ranges.size()
+                             ? std::min<std::size_t>(ranges[r + 1].Start(), units.size())
+                             : units.size();
+        to = std::min(to, units.find(u'\r', from));
+        if (const std::u16string fixed = TrimmedSpaces(units.substr(from, to - from));
+            !fixed.empty())
+            texts.push_back(fixed);
+    }
+}
+
+// The fixed text that the design places right after `field`, as the linked stories of the
+// document show it where it stands untouched (a template of text frames is kept in their
+// stories only): empty when no story shows one, or they differ. At most this many are read.
+constexpr std::size_t kFixedTextWitnesses = 8;
+std::u16string DesignTextAfterField(KXSQLFacade& facade, ITextModel* story, const PMString& field)
+{
+    IDataBase* db = ::GetDataBase(story);
+    if (db == nullptr)
+        return {};
+    UIDList items(db);
+    GetUpdatePageItemList(db, items);
+    releaseGroup(items);
+    std::vector<std::u16string> texts;
+    for (int32 i = 0; i < items.Length() && texts.size() < kFixedTextWitnesses; ++i)
+        if (ITextModel* other = GetTextModelFromFrame(items.GetRef(i)); other != nullptr)
+            FixedTextsAfterField(facade, other, field, texts);
+    if (texts.empty() ||
+        std::ranges::any_of(texts, [&](const std::u16string& text) { return text != texts[0]; }))
+        return {};
+    return texts[0];
+}
+
+// Why an edited value is not written: it ends with the fixed text the design places after its
+// field, so that it was typed over the value and that text together (a whole line retyped takes
+// the first character's link) and would carry the design's text into the record. Empty when it
+// does not.
+std::string TypedOverFixedText(KXSQLFacade& facade, ITextModel* story,
+                               const IKXSQLDataTagTextAttr& tag, const WideString& text)
+{
+    const std::u16string fixed = DesignTextAfterField(facade, story, tag.GetField());
+    std::u16string typed = text.GetUTF16String();
+    typed.erase(typed.find_last_not_of(u" \r") + 1);
+    if (fixed.empty() || !typed.ends_with(fixed))
+        return {};
+    return "the value typed, \"" + PMString(typed).GetUTF8String() + "\", ends with \"" +
+           PMString(fixed).GetUTF8String() + "\", the text the design places after " +
+           tag.GetField().GetUTF8String() + ": select and type the value alone";
+}
+
 // An edited value (its text differs from the value merged) goes to its field in the record's own
-// form (KXSQLRecordForm.h), unless the record changed since it was merged or no form of it says
-// what the page shows.
+// form (KXSQLRecordForm.h), unless the record changed since it was merged, no form of it says
+// what the page shows, or it holds the design's text after it.
 void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range,
                     const IKXSQLDataTagTextAttr& tag, KXSQLWriteBackPass& pass)
 {
@@ -130,6 +204,11 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString shownBefore = ShownTagValue(tag.GetValue());
     if (text == shownBefore)
         return;
+    if (const std::string why = TypedOverFixedText(facade, story, tag, text); !why.empty())
+    {
+        pass.NotWritable(tag.GetTable(), tag.GetKey(), PMString(name), why);
+        return;
+    }
     const WideString merged(tag.GetValue());
     const KXSQLWriteBackPass::Outcome outcome = pass.WriteEdit(
         tag.GetTable(), tag.GetKey(), PMString(name),

@@ -1,6 +1,7 @@
 #include "KXSQLGraphicsWriteBack.h"
 
 #include "CreateObject.h"
+#include "DorvelFilenameHandlers.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IDataBase.h"
@@ -96,13 +97,10 @@ std::u16string NameInImageFolder(const PMString& path, const PMString& folder,
     name.erase(0, prefix.size());
     if (prefix.back() != u'/' && !name.empty() && name.front() == u'/')
         name.erase(0, 1);
-    if (!extension.IsEmpty())
-    {
-        const std::u16string suffix = u"." + extension.GetUTF16String();
-        if (name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            name.erase(name.size() - suffix.size());
-    }
+    const std::u16string suffix = WithImageExtension(PMString(), extension).GetUTF16String();
+    if (!suffix.empty() && name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.erase(name.size() - suffix.size());
     if (name.find(u'/') != std::u16string::npos)
         return std::u16string();
     return name;

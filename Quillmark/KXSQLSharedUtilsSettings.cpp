@@ -131,13 +131,7 @@ PMString PictureFileOfName(const PMString& folder, const PMString& name, const P
                           : " leaves the image folder \"" + folder.GetUTF8String() + "\""));
         return PMString();
     }
-    PMString named(name);
-    if (!extension.empty())
-    {
-        named.Append('.');
-        named.Append(extension);
-    }
-    PMString file = FileOfFolderAndName(folder, named);
+    PMString file = FileOfFolderAndName(folder, WithImageExtension(name, extension));
     std::error_code failed;
     if (name.empty() || std::filesystem::exists(file.GetUTF8String(), failed))
         return file;

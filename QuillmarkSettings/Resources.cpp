@@ -171,7 +171,7 @@ constexpr WidgetDescription kNewBaseWidgets[] = {
 constexpr ViewResource kViews[] = {
     {kQMSESettingsDialogRsrcID,
      {.widgetClass = kQMSEDialogBoss, .widgetID = kQMSEDialogWidgetID,
-      .frame = {0, 0, 638, 535}, .children = kDialogWidgets}},
+      .frame = {0, 0, 638, 535}, .text = "Connection Settings", .children = kDialogWidgets}},
     {kQMSENewBaseDialogRsrcID,
      {.widgetClass = kQMSENewBaseDialogBoss, .widgetID = kQMSENewBaseDialogWidgetID,
       .frame = {0, 0, 300, 70}, .text = "New Base Setting", .children = kNewBaseWidgets}},

@@ -27,7 +27,9 @@ mkdir -p "$out/user/Dorvel" "$(dirname "$design")"
 # built from a copy of the file base, which the second step changes.
 # KX_DEMO_SETTINGS names another settings file, such as the one examples/mariadb.sh writes for
 # its server.
-cp "${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}" "$out/user/Dorvel/Dorvel Kestrix Prefs.xml"
+# The copy may hold a password (below, or the settings named): readable by its owner alone.
+(umask 077 && cp "${KX_DEMO_SETTINGS:-$example/Dorvel Kestrix Prefs.xml}" \
+    "$out/user/Dorvel/Dorvel Kestrix Prefs.xml")
 # The settings name the pictures and designs of build/; another build has its own.
 if [[ $build != build ]]; then
     sed -i -e "s|<ImagePath>build/|<ImagePath>$build/|" -e "s|<DesignPath>build/|<DesignPath>$build/|" \

@@ -36,6 +36,25 @@ TEST(DorvelFilenameHandlers, ExtensionsAndPathParts)
     }
 }
 
+// ".png" typed in the settings made "p01..png", a file no folder holds.
+TEST(DorvelFilenameHandlers, AnImageExtensionWithItsDotIsTheSameAsWithout)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"p01", "png", "p01.png"},  {"p01", ".png", "p01.png"}, {"p01", "", "p01"},
+        {"p01", ".", "p01"},        {"p01.", "png", "p01..png"}, {"p01", "..png", "p01..png"},
+        {"", ".png", ".png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " + " + c.extension);
+        EXPECT_EQ(WithImageExtension(c.name, c.extension), PMString(c.file));
+    }
+}
+
 TEST(DorvelFilenameHandlers, FolderAndNameAreJoinedWithOneSeparator)
 {
     const struct

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -40,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         // EAN-13: 12, 14 with a 2-digit add-on, 17 with a 5-digit one.
         CountCase{"EAN-13", "400638133393", false, false, true, true},
         CountCase{"EAN-13", "40063813339", false, false, false, true},
-        CountCase{"EAN-13", "4006381333931", false, false, false, true},
+        CountCase{"EAN-13", "4006381333932", false, false, false, true},
         CountCase{"EAN-13", "40063813339312", true, true, true, true},
         CountCase{"EAN-13", "400638133393", true, true, false, true},
         CountCase{"EAN-13", "40063813339312345", true, false, true, true},
@@ -72,5 +74,57 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"", "400638133393", false, false, false, false},
         CountCase{"ean-13", "400638133393", false, false, false, false},
         CountCase{"Pharmacode", "123", false, false, false, false}));
+
+struct CheckDigitCase
+{
+    const char* symbology;
+    const char* digits;
+    bool addOn;
+    bool addOn2;
+    bool countMatches;
+    const char* drawn; // what the engine is given
+    bool refused;      // a typed check digit that is not the digits' own is told
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckDigitCase& c)
+{
+    return out << c.symbology << " [" << c.digits << "] addOn " << c.addOn << " addOn2 "
+               << c.addOn2;
+}
+
+class KxBarsTypedCheckDigit : public ::testing::TestWithParam<CheckDigitCase>
+{
+};
+
+TEST_P(KxBarsTypedCheckDigit, IsTakenOnlyWhenRight)
+{
+    const CheckDigitCase& c = GetParam();
+    const DigitCheck check = TestDigits(c.symbology, c.digits, c.addOn, c.addOn2);
+    EXPECT_EQ(check.countMatches, c.countMatches);
+    EXPECT_EQ(std::string(check.drawn.GrabCString()), c.drawn);
+    EXPECT_EQ(!check.checkDigitRefusal.IsEmpty(), c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KxBarsTypedCheckDigit,
+    ::testing::Values(
+        CheckDigitCase{"EAN-13", "4006381333931", false, false, true, "400638133393", false},
+        CheckDigitCase{"EAN-13", "4006381333932", false, false, false, "4006381333932", true},
+        CheckDigitCase{"JAN-13", "4901234567894", false, false, true, "490123456789", false},
+        // The check digit stands before the add-on.
+        CheckDigitCase{"EAN-13", "400638133393112", true, true, true, "40063813339312", false},
+        CheckDigitCase{"EAN-13", "400638133393212", true, true, false, "400638133393212", true},
+        CheckDigitCase{"UPC-A", "036000291452", false, false, true, "03600029145", false},
+        CheckDigitCase{"EAN-8", "96385074", false, false, true, "9638507", false},
+        CheckDigitCase{"JAN-8", "96385075", false, false, false, "96385075", true},
+        // ISBN-13 drops the check digit with the separator before it.
+        CheckDigitCase{"ISBN-13", "978-3-86680-192-9", false, false, true, "978-3-86680-192",
+                       false},
+        // No typed check digit: UPC-E, the modulo-11 family, a letter, one digit too many more.
+        CheckDigitCase{"UPC-E", "0421000", false, false, false, "0421000", false},
+        CheckDigitCase{"ISBN", "3-86680-192-X", false, false, false, "3-86680-192-X", false},
+        CheckDigitCase{"EAN-13", "400638133393A", false, false, false, "400638133393A", false},
+        CheckDigitCase{"EAN-13", "40063813339319", false, false, false, "40063813339319", false},
+        CheckDigitCase{"EAN-13", "400638133393", false, false, true, "400638133393", false}));
 
 } // namespace

@@ -119,6 +119,14 @@ TEST_F(KXSQLImageItemTest, RecordImageIsPlacedAndSwappedInOneUndoableStep)
     EXPECT_EQ(Image(document), second);
 }
 
+// An image extension typed with its dot (".png") names the same file as without it.
+TEST_F(KXSQLImageItemTest, AnImageExtensionTypedWithItsDotPlacesThePicture)
+{
+    const UIDRef frame = ImageFrame("[Code]");
+    Update(frame, "A1", "7", ImageSettings(".png", images));
+    EXPECT_EQ(Linked(frame), images + "A1.png");
+}
+
 TEST_F(KXSQLImageItemTest, CasesThatLeaveTheDocumentAsItWas)
 {
     const UIDRef frame = ImageFrame("[Code]");

@@ -89,7 +89,8 @@ TEST_F(QMSEDialogTest, OpensOnTheSelectedSettingTitledWithTheProduct)
     EXPECT_EQ(kx::RecordedDialogs().back().rsrcID, 250);
 }
 
-TEST_F(QMSEDialogTest, TheMenuActionHasNoTitleAndUsesTheSuiteFile)
+// The menu action sets no title: the window keeps its own, "Connection Settings".
+TEST_F(QMSEDialogTest, TheMenuActionKeepsTheWindowsTitleAndUsesTheSuiteFile)
 {
     std::string setting;
     {
@@ -103,7 +104,7 @@ TEST_F(QMSEDialogTest, TheMenuActionHasNoTitleAndUsesTheSuiteFile)
     }
     EXPECT_EQ(setting, "A");
     ASSERT_EQ(kx::RecordedDialogs().size(), 1u);
-    EXPECT_EQ(kx::RecordedDialogs().back().title, "");
+    EXPECT_EQ(kx::RecordedDialogs().back().title, "Connection Settings");
 
     ASSERT_TRUE(RunAction(kQMSEAboutActionID));
     ASSERT_FALSE(kx::RecordedAlerts().empty());

@@ -42,7 +42,7 @@ TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << folder.Read("err.txt");
-    EXPECT_EQ(folder.Read("out.txt"), "title: []\nsetting: A\nnew: Scripted\nran: true\n");
+    EXPECT_EQ(folder.Read("out.txt"), "title: [Connection Settings]\nsetting: A\nnew: Scripted\nran: true\n");
     const std::string bytes = ReadPrefs(kSuiteFile);
     EXPECT_NE(bytes.find("<SelectedBase>Scripted</SelectedBase>"), std::string::npos);
     EXPECT_NE(bytes.find("<BaseSettingName>Scripted</BaseSettingName>"), std::string::npos);

@@ -26,9 +26,17 @@ TEST(CataloguePageSizeTest, ASizeAndMarginsAreSetInOneStepOrRefusedWithTheirReas
     } cases[] = {
         {"A4", "595.28, 841.89, 36, 36, 36, 36", "set", "0 -297.64 841.89 297.64"},
         {"no width", "0, 841.89, 36, 36, 36, 36",
-         "The pages were not sized: a page's width and height must be numbers above 0 (0 x "
-         "841.89 pt given).",
+         "The pages were not sized: a page's width and height must be numbers from 3 to 14400 pt "
+         "(0 x 841.89 pt given).",
          kLetter},
+        // Larger than a PDF's page can be.
+        {"a page of 100,000 pt", "100000, 841.89, 36, 36, 36, 36",
+         "The pages were not sized: a page's width and height must be numbers from 3 to 14400 pt "
+         "(100000 x 841.89 pt given).",
+         kLetter},
+        {"the largest page", "14400, 14400, 36, 36, 36, 36", "set", "0 -7200 14400 7200"},
+        // Margins left out keep the document's.
+        {"no margins", "595.28, 841.89", "set", "0 -297.64 841.89 297.64"},
         {"a negative margin", "595.28, 841.89, -1, 36, 36, 36",
          "The pages were not sized: the margins (top -1, left 36, bottom 36, right 36 pt) must be "
          "0 or more and leave room on a page of 595.28 x 841.89 pt.",
@@ -39,7 +47,7 @@ TEST(CataloguePageSizeTest, ASizeAndMarginsAreSetInOneStepOrRefusedWithTheirReas
          kLetter},
         // The margins come first, and the pages as they are cannot hold them.
         {"margins only the new page holds", "2000, 3000, 36, 400, 36, 400", kHostRefused, kLetter},
-        {"a margin missing", "595.28, 841.89, 36, 36, 36",
+        {"a margin as text", "595.28, 841.89, 36, 36, 36, 'wide'",
          "Missing or invalid required parameter 'right'", kLetter},
         {"a size as text", "'A4', 841.89, 36, 36, 36, 36",
          "Missing or invalid required parameter 'width'", kLetter},

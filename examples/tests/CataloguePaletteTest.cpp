@@ -5,6 +5,7 @@
 // example's summary does; the update names the items it cannot link to a record.
 // A create in another document than the one the design was chosen in leaves no preview behind.
 #include "CatalogueBuildFixture.h"
+#include "peers/LoopbackPort.h"
 
 using namespace catalogue::test;
 
@@ -77,25 +78,32 @@ TEST(CataloguePaletteTest, ADataIDTheDataLacksIsRefusedOnEveryRoad)
     EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
 }
 
-// A DataList the data lacks, and a DataQuery the file base cannot read as written or that names
-// a field the data lacks: the palette's create and calculation refuse them in the example build's
-// sentence before anything is built, as the example's build does.
-TEST(CataloguePaletteTest, AFieldOrDataQueryTheDataLacksIsRefusedOnEveryRoad)
+// Every refusal of the palette's create and calculation, the build engine's (a DataList the data
+// lacks) and the palette's own (a DataQuery the file base cannot read as written or that names a
+// field the data lacks, a blank line 1, a server that is down), is told the same way before
+// anything is built: one alert, and its sentence on standard error; the example's build refuses
+// them too.
+TEST(CataloguePaletteTest, EveryRefusalIsToldInAnAlertAndOnStandardError)
 {
+    const std::string down = std::to_string(kx::test::UnusedLoopbackPort());
     const struct
     {
         std::map<std::string, std::string> settings;
-        std::string sentence;
+        bool blankLineOne;
+        std::string sentence; // the start of it, for a server's words
     } cases[] = {
         {{{"DataList", "Nmae"}},
+         false,
          "The base setting \"Catalogue\" names the field \"Nmae\" as its DataList, which its data "
          "does not have: did you mean \"Name\"? Its fields are " +
              kFields + "."},
         {{{"DataQuery", "WHERE Gruop='Office'"}},
+         false,
          "The DataQuery \"WHERE Gruop='Office'\" of the base setting \"Catalogue\" names the field "
          "\"Gruop\", which its data does not have: did you mean \"Group\"? Its fields are " +
              kFields + "."},
         {{{"DataQuery", "WHERE Group <> 'Office'"}},
+         false,
          "The DataQuery \"WHERE Group <> 'Office'\" of the base setting \"Catalogue\" is not a "
          "condition a file base can read: its operator \"<>\" is neither \"=\" nor \"LIKE\". A "
          "file base takes one comparison after WHERE, field = 'value' or field LIKE 'value' (\"%\" "
@@ -103,21 +111,41 @@ TEST(CataloguePaletteTest, AFieldOrDataQueryTheDataLacksIsRefusedOnEveryRoad)
          "WHERE, looked for in every field."},
         // Not cut at the ";" (which would build the records of "Notebook" alone).
         {{{"DataQuery", "Notebook;zzz"}},
+         false,
          "The base setting \"Catalogue\" is not used: its DataQuery holds a \";\", which ends a "
          "value in the database settings string that its linked items carry: write it without "
          "the \";\"."},
+        {{}, true, "Line 1 of the file base \""},
+        {{{"SelectedConnection", "mySQL"},
+          {"IPNumber", "127.0.0.1"},
+          {"PortNumber", down},
+          {"User", "kx"},
+          {"Database", "catalogue"},
+          {"Datatable", "products"}},
+         false,
+         "Cannot reach the MySQL server at 127.0.0.1:" + down + " ("},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sentence);
         PaletteBuild build(c.settings);
+        if (c.blankLineOne)
+        {
+            Rows rows = SampleRows();
+            rows.insert(rows.begin(), std::vector<std::string>{""});
+            WriteFileBase(build.FileBase(), rows);
+        }
         std::string said, errors;
         ASSERT_EQ(build.Palette(&said, &errors, {"create", "calculate"}), 0) << errors;
-        EXPECT_EQ(said, "alert:\n" + c.sentence + "\ncreate: true\nalert:\n" + c.sentence +
+        const std::size_t end = said.find("\ncreate: true\n");
+        ASSERT_NE(end, std::string::npos) << said;
+        ASSERT_TRUE(said.starts_with("alert:\n" + c.sentence)) << said;
+        const std::string sentence = said.substr(7, end - 7);
+        EXPECT_EQ(said, "alert:\n" + sentence + "\ncreate: true\nalert:\n" + sentence +
                             "\ncalculate: true\nitems: 5, linked: 0\n");
+        EXPECT_EQ(errors, "KestrixMain: " + sentence + "\nKestrixMain: " + sentence + "\n");
 
         EXPECT_EQ(build.Build(&said), 1);
-        EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
     }
 }
@@ -269,6 +297,9 @@ TEST(CataloguePaletteTest, ADesignThatIsNoDesignIsToldAsTheExamplesBuildTellsIt)
     std::string said, errors;
     ASSERT_EQ(build.Palette(&said, &errors, {"create"}), 0) << errors;
     EXPECT_TRUE(said.starts_with(told + told + "create: true\n")) << said;
+    const std::string logged =
+        "KestrixMain: The file \"" + design + "\" is not an item design: it is not XML.\n";
+    EXPECT_EQ(errors, logged + logged);
 
     EXPECT_EQ(build.Build(&said, {"Catalogue", design, build.FileBase(), build.Pdf()}), 1) << said;
     EXPECT_NE(said.find("The file \"" + design + "\" is not an item design: it is not XML."),

@@ -138,3 +138,25 @@ TEST_F(CatalogueTextEdit, ReplacedTextIsFixedTextThatTheRefreshLeavesAlone)
         EXPECT_NE(refreshed.find(std::string(c.reopened) + "\n"), std::string::npos) << refreshed;
     }
 }
+
+// A whole line retyped, "39.13 EUR" over the price and the design's " EUR" after it: the typed
+// text takes the price's link, and would carry "EUR" into the record; the write-back names it
+// and writes nothing.
+TEST_F(CatalogueTextEdit, ALineRetypedOverTheDesignsTextIsNamedNotWritten)
+{
+    Restart();
+    EXPECT_EQ(Edit({"39.13 EUR", "0", "9", "18.42 EUR"}),
+              "typed: true\n"
+              "edited: 18.42 EUR (undo steps: 1, modified: true)\n"
+              "refreshed: 18.42 EUR (undo steps: 1, modified: false)\n"
+              "alert:\n"
+              "No edit was written back; 1 edit was not written back:\n"
+              "page 1, record \"KX001\", field \"Price\": the value typed, \"18.42 EUR\", ends "
+              "with \"EUR\", the text the design places after [Price]: select and type the value "
+              "alone\n"
+              "writeback: false\n"
+              "written back: 18.42 EUR (undo steps: 1, modified: false)\n"
+              "refreshed: 18.42 EUR (undo steps: 1, modified: false)\n");
+    EXPECT_TRUE(build.folder.Read("products.txt") == Sample())
+        << build.folder.Read("products.txt").substr(0, 400);
+}

@@ -52,6 +52,9 @@ expect_in "$demo" "refresh: 0 items changed"
 grep -q '<SelectedConnection>mySQL</SelectedConnection>' "$KX_BUILD_DIR/demo/user/Dorvel/Dorvel Kestrix Prefs.xml" ||
     fail "the demo did not use the server's settings"
 grep -q "$password" "$KX_MARIADB_DIR/Dorvel Kestrix Prefs.xml" && fail "the server's settings file holds the password"
+# The copy that holds the password is readable by its owner alone.
+mode=$(stat -c %a "$KX_BUILD_DIR/demo/user/Dorvel/Dorvel Kestrix Prefs.xml")
+[[ $mode == 600 ]] || fail "the demo's settings file with the password has mode $mode"
 
 # Another file base: UTF-16 with byte-order mark, CR line ends, the key field "Code" second,
 # a field name that needs quoting; loaded through the suite's reader and read back.

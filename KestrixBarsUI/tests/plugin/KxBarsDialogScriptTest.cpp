@@ -75,6 +75,39 @@ TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
     EXPECT_EQ(DecodeAround(items[0]), "EAN-13:9783866801929");
 }
 
+// 13 EAN-13 digits, as a product's number is pasted: taken when the 13th is their check digit,
+// told when it is not; OK never drops digits that made no barcode in silence.
+TEST_F(KxBarsDialogScriptTest, ThirteenDigitsAreTakenWithTheirCheckDigitAndOKTellsDigitsLeft)
+{
+    const kx::test::CommandResult run = RunScript("check-digit.jsx");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        run.out,
+        "right: digits [], items 1\n"
+        "alert: The 13th digit of 4006381333932, 2, is not the check digit of 400638133393, which "
+        "is 1: type the 12 digits without it (the barcode adds it), or with 1.\n"
+        "wrong: items 1\n"
+        "alert: The 13th digit of 4006381333932, 2, is not the check digit of 400638133393, which "
+        "is 1: type the 12 digits without it (the barcode adds it), or with 1.\n"
+        "open: true\n"
+        "alert: EAN-13 takes 12 digits, the check digit left out or typed after them; "
+        "\"40063813339\" has 11: no barcode was made of them. Correct them, or empty the digits "
+        "field.\n"
+        "open: true\n"
+        "alert: No symbology is chosen for the digits \"4006381333931\": choose one and press "
+        "Create, or empty the digits field.\n"
+        "open: true\n"
+        "open: false\n"
+        "1 EAN-13 400638133393\n"
+        "typed over a frame: items 2\n"
+        "alert: No barcode was made of the digits \"9783866801929\": press Create to make it, or "
+        "empty the digits field.\n"
+        "open: true\n"
+        "created: digits [], items 2\n"
+        "open: false\n"
+        "2 EAN-13 978386680192\n");
+}
+
 // The saved copy of the options is a selected barcode's to restore: replacing a frame, rectangle
 // or oval keeps the options the dialog showed, in the barcode, the dialog and the options file,
 // and an EAN-13 typed next with nothing selected still takes twelve digits.

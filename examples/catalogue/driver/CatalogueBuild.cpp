@@ -14,6 +14,7 @@
 #include "IKXCOBaseCheck.h"
 #include "IKxIOInputOutput.h"
 #include "IKxMainRemote.h"
+#include "IMargins.h"
 #include "InterfacePtr.h"
 #include "KXSQLBaseSettingCheck.h"
 #include "KXSQLSharedConnect.h"
@@ -220,6 +221,16 @@ bool ExportCataloguePDF(IDocument* document, const PMString& path, PMString& err
                                  pictures + ".");
     return Refuse(error, "The PDF " + Quoted(path) + " could not be written" + EngineReason(log) +
                              ".");
+}
+
+PageSizeRequest DocumentMargins(IDocument* document)
+{
+    PageSizeRequest request;
+    InterfacePtr<IPageSetupPrefs> setup(
+        static_cast<IPageSetupPrefs*>(QueryPreferences(IID_IPAGESETUPPREFS, document)));
+    if (setup != nullptr)
+        setup->GetMarginPref(&request.left, &request.top, &request.right, &request.bottom);
+    return request;
 }
 
 bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& error)

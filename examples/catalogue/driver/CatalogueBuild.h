@@ -41,6 +41,9 @@ struct PageSizeRequest
     PMReal top = 0, left = 0, bottom = 0, right = 0;
 };
 
+// A request that keeps the document's margins (its margin preferences), without a size.
+PageSizeRequest DocumentMargins(IDocument* document);
+
 // Gives the document's pages the size, and its margin preferences and first page the margins,
 // through the document output as one undo step; false with error = the reason, nothing changed.
 bool SetPageSize(IDocument* document, const PageSizeRequest& request, PMString& error);

@@ -79,6 +79,15 @@ private:
         return kSuccess;
     }
 
+    // A value that may be left out (out keeps its own then); one given must be a number.
+    static ErrorCode OptionalPoints(IScriptRequestData* data, ScriptID id, PMReal& out)
+    {
+        ScriptData value;
+        if (data->ExtractRequestData(id, value) == kSuccess && value.GetPMReal(out) != kSuccess)
+            return Utils<IScriptErrorUtils>()->SetMissingRequiredParameterErrorData(data, id);
+        return kSuccess;
+    }
+
     // The base setting, the design and the optional file base of a build or a check.
     static ErrorCode ReadBase(IScriptRequestData* data, CatalogueRequest& request)
     {
@@ -155,13 +164,14 @@ private:
         InterfacePtr<IDocument> document(::GetUIDRef(script), UseDefaultIID());
         if (document == nullptr)
             return kFailure;
-        PageSizeRequest request;
-        for (ErrorCode read :
-             {Points(data, kWidthParameter, request.width),
-              Points(data, kHeightParameter, request.height),
-              Points(data, kTopParameter, request.top), Points(data, kLeftParameter, request.left),
-              Points(data, kBottomParameter, request.bottom),
-              Points(data, kRightParameter, request.right)})
+        // A margin left out keeps the document's (the margins its new pages take).
+        PageSizeRequest request = DocumentMargins(document);
+        for (ErrorCode read : {Points(data, kWidthParameter, request.width),
+                               Points(data, kHeightParameter, request.height),
+                               OptionalPoints(data, kTopParameter, request.top),
+                               OptionalPoints(data, kLeftParameter, request.left),
+                               OptionalPoints(data, kBottomParameter, request.bottom),
+                               OptionalPoints(data, kRightParameter, request.right)})
             if (read != kSuccess)
                 return read;
         PMString error;

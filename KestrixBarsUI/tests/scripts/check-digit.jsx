@@ -1,0 +1,51 @@
+// A product's 13 EAN digits given to the dialog as a new user pastes them, with nothing selected
+// and then with a frame selected: the right check digit makes the barcode of the 12 before it, a
+// wrong one is told; OK with digits that made no barcode says why and keeps the dialog open.
+var symbology = 0x86F2C, digits = 0x86F2B, create = 0x86F2E;
+var doc = app.documents.add();
+app.ui.openLayoutWindow(doc);
+app.ui.setAlertResponder(function (message) { $.writeln('alert: ' + message); return 1; });
+function items() { return doc.allPageItems.length; }
+
+app.ui.setDialogResponder(function (dialog) {
+    dialog.chooseEntry(symbology, 'EAN-13');
+    dialog.typeText(digits, '4006381333931');
+    $.writeln('right: digits [' + dialog.getText(digits) + '], items ' + items());
+    dialog.typeText(digits, '4006381333932');
+    $.writeln('wrong: items ' + items());
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+    dialog.typeText(digits, '40063813339');
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+    dialog.chooseEntry(symbology, 'Select a BarCode');
+    dialog.typeText(digits, '4006381333931');
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+    dialog.typeText(digits, '');
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+});
+app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+// The symbology and the digits the barcode was made of.
+function made(item) {
+    var fields = item.kxBarsData.split(';');
+    return fields[0] + ' ' + fields[fields.length - 1];
+}
+$.writeln(items() + ' ' + made(doc.allPageItems[0]));
+
+var frame = doc.pages[0].rectangles.add({geometricBounds: [100, 100, 200, 300]});
+app.ui.select([frame]);
+app.ui.setDialogResponder(function (dialog) {
+    dialog.chooseEntry(symbology, 'EAN-13');
+    dialog.typeText(digits, '9783866801929');
+    $.writeln('typed over a frame: items ' + items());
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+    dialog.click(create);
+    $.writeln('created: digits [' + dialog.getText(digits) + '], items ' + items());
+    dialog.pressOK();
+    $.writeln('open: ' + dialog.isOpen());
+});
+app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+$.writeln(items() + ' ' + made(doc.allPageItems[1]));
