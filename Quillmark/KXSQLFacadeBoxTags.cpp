@@ -165,8 +165,12 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString now = MergedFieldValue(header, record, name);
     if (ShownTagValue(PMString(now)) != text)
         return;
+    // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
+    const PMString valueNow = now.IsEmpty()
+                                    ? PMString(WideString(std::u16string(1, kKXSQLEmptyValueMark)))
+                                    : PMString(now);
     InterfacePtr<IKXSQLDataTagTextAttr> retagged(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
-        tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(now), range.Start()));
+        tag.GetTable(), tag.GetKey(), tag.GetField(), valueNow, range.Start()));
     // Never over the story's closing character.
     const int32 end = std::min(range.End(), story->TotalLength() - 1);
     if (retagged != nullptr && end > range.Start())

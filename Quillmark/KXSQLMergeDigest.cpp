@@ -15,6 +15,7 @@
 #include "ITextModel.h"
 #include "ITextStrand.h"
 #include "ImplementationFactory.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemScript.h"
@@ -40,12 +41,14 @@ public:
     std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
 
     // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
-    // bytes each); version 2 then the int32 count of table fields and each name. Version 1
-    // (written before the table fields were kept, and still for a whole-record digest) ends
+    // bytes each); version 2 then the int32 count of table fields and each name; version 3 then
+    // the int32 count of the frame story's tags, each tag's table, key, field, value and int32
+    // untagged characters before it, and the int32 untagged characters after the last. Version
+    // 1 (written before the table fields were kept, and still for a whole-record digest) ends
     // after the halves.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = m_digest.has_value() && m_digest->wholeRecord ? 1 : 2;
+        int16 version = m_digest.has_value() && m_digest->wholeRecord ? 1 : 3;
         stream->XferInt16(version);
         const bool held = m_digest.has_value();
         bool16 has = held;
@@ -64,6 +67,23 @@ public:
             for (WideString& field : fields)
                 stream->XferString(field);
         }
+        KXSQLMergedTags tags = held ? m_digest->frameTags : KXSQLMergedTags();
+        if (version >= 3)
+        {
+            int32 count = int32(tags.tags.size());
+            stream->XferInt32(count);
+            if (stream->IsReading())
+                tags.tags.resize(std::size_t(std::clamp<int32>(count, 0, kMaxStoredTags)));
+            for (KXSQLMergedTag& tag : tags.tags)
+            {
+                stream->XferString(tag.table);
+                stream->XferString(tag.key);
+                stream->XferString(tag.field);
+                stream->XferString(tag.value);
+                stream->XferInt32(tag.fixedBefore);
+            }
+            stream->XferInt32(tags.fixedAfter);
+        }
         if (!stream->IsReading())
             return;
         if (!has || stream->GetStreamState() != kStreamStateGood)
@@ -72,12 +92,13 @@ public:
             return;
         }
         m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
-                                          std::move(fields), version < 2};
+                                          std::move(fields), version < 2, std::move(tags)};
     }
 
 private:
     // A broken document's count is not trusted beyond what any table of a story names.
     static constexpr int32 kMaxStoredTableFields = 1 << 16;
+    static constexpr int32 kMaxStoredTags = 1 << 20;
     std::optional<KXSQLStoredMergeDigest> m_digest;
 };
 
@@ -451,8 +472,10 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
     if (stored == nullptr)
         return;
     // An item that no longer runs a script (its object settings changed) keeps no digest.
+    ITextModel* frameStory =
+        types != nullptr && types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     if (digest)
-        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields, false});
+        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields, false, MergedTagsOf(frameStory)});
     else
         stored->Set(std::nullopt);
 }

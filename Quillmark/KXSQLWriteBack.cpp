@@ -10,6 +10,7 @@
 #include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLItemIsCurrent.h"
@@ -114,6 +115,8 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
         // Whether the item showed its record as last merged, told by the record as the pass
         // reads it for the first of its edits (before the pass changes the item).
         bool showedRecord = false;
+        // A value deleted whole is written as the empty value (KXSQLDeletedValues.h).
+        KeepDeletedValuesLinked(item);
         pass.SetItem(item, settings, key,
                      [&](const WideString& header, const WideString& record)
                      {

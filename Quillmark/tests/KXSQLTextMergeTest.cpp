@@ -315,7 +315,7 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
         frame, story, nullptr, header, record, "7", kSettings, nullptr, *types, nullptr, nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, {}};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";

@@ -1,0 +1,170 @@
+#include "KXSQLDeletedValues.h"
+
+#include "HostIDs.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "KXSQLFacade.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLMergeDigest.h"
+#include "KXSQLSharedUtils.h"
+#include "TextTypes.h"
+#include "Utils.h"
+#include "WideString.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+bool SameLink(const KXSQLMergedTag& merged, const KXSQLTaggedRange& range)
+{
+    return merged.table == range.table && merged.key == range.key && merged.field == range.field;
+}
+
+// A tag that a merge field's value carries ("[Name]"): the only kind a user's value is written
+// from. Blocks, table markers and inline designs are put back by their own passes.
+bool IsMergeFieldTag(const KXSQLMergedTag& tag)
+{
+    const std::u16string field = WideString(tag.field).GetUTF16String();
+    return field.size() >= 3 && field.front() == u'[' && field.back() == u']' &&
+           field.find_first_of(u"[]", 1) == field.size() - 1;
+}
+
+} // namespace
+
+std::vector<KXSQLTaggedRange> TaggedRangesOf(ITextModel* story)
+{
+    std::vector<KXSQLTaggedRange> ranges;
+    if (story == nullptr)
+        return ranges;
+    const int32 last = story->TotalLength() - 1;
+    KXSQLFacade::KXSQLOverrideIterator tags(InDesign::TextRange(story, 0, story->TotalLength()));
+    while (tags.Next())
+    {
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            static_cast<IKXSQLDataTagTextAttr*>(tags.Attributes().QueryByClassID(
+                kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
+        const int32 end = std::min(tags.Range().End(), last);
+        if (tag != nullptr && end > tags.Range().Start())
+            ranges.push_back(KXSQLTaggedRange{tags.Range().Start(), end, tag->GetTable(),
+                                              tag->GetKey(), tag->GetField(), tag->GetValue()});
+    }
+    return ranges;
+}
+
+KXSQLMergedTags MergedTagsOf(ITextModel* story)
+{
+    KXSQLMergedTags merged;
+    if (story == nullptr)
+        return merged;
+    int32 after = 0;
+    for (const KXSQLTaggedRange& range : TaggedRangesOf(story))
+    {
+        merged.tags.push_back(
+            KXSQLMergedTag{range.table, range.key, range.field, range.value, range.start - after});
+        after = range.end;
+    }
+    merged.fixedAfter = story->TotalLength() - 1 - after;
+    return merged;
+}
+
+std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged)
+{
+    std::vector<KXSQLDeletedValue> deleted;
+    if (story == nullptr || merged.tags.empty())
+        return deleted;
+    const std::vector<KXSQLTaggedRange> ranges = TaggedRangesOf(story);
+    // Each tag of the story pairs with the next merged tag of the same link; one that pairs with
+    // none (a tag applied since) makes the places of the others unknown.
+    std::vector<int32> pairedWith(merged.tags.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t m = 0; m < merged.tags.size() && next < ranges.size(); ++m)
+        if (SameLink(merged.tags[m], ranges[next]))
+            pairedWith[m] = int32(next++);
+    if (next != ranges.size() || ranges.size() == merged.tags.size())
+        return deleted;
+    // Each run of missing tags between two that stand (or the story's ends) goes back where the
+    // untagged text between those two is as long as it was merged.
+    int32 spanStart = 0;
+    std::size_t m = 0;
+    while (m < merged.tags.size())
+    {
+        if (pairedWith[m] >= 0)
+        {
+            spanStart = ranges[std::size_t(pairedWith[m])].end;
+            ++m;
+            continue;
+        }
+        std::size_t after = m;
+        while (after < merged.tags.size() && pairedWith[after] < 0)
+            ++after;
+        const int32 spanEnd = after < merged.tags.size()
+                                  ? ranges[std::size_t(pairedWith[after])].start
+                                  : story->TotalLength() - 1;
+        int32 expected =
+            after < merged.tags.size() ? merged.tags[after].fixedBefore : merged.fixedAfter;
+        bool fieldsOnly = true;
+        for (std::size_t k = m; k < after; ++k)
+        {
+            expected += merged.tags[k].fixedBefore;
+            fieldsOnly = fieldsOnly && IsMergeFieldTag(merged.tags[k]);
+        }
+        if (fieldsOnly && spanEnd - spanStart == expected)
+        {
+            int32 at = spanStart;
+            for (std::size_t k = m; k < after; ++k)
+            {
+                at += merged.tags[k].fixedBefore;
+                deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
+            }
+        }
+        m = after;
+    }
+    return deleted;
+}
+
+void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue>& deleted)
+{
+    if (story == nullptr)
+        return;
+    // From the last to the first, so that each place still stands.
+    for (auto value = deleted.rbegin(); value != deleted.rend(); ++value)
+    {
+        const KXSQLMergedTag& tag = value->tag;
+        if (KXSQLFacadeUtils::InsertText(story, value->at,
+                                         WideString(std::u16string(1, kKXSQLEmptyValueMark))) != 0)
+            continue;
+        InterfacePtr<IKXSQLDataTagTextAttr> attribute(
+            KXSQLFacadeUtils::CreateDataTagCharacterAttribute(tag.table, tag.key, tag.field,
+                                                              tag.value, value->at));
+        if (attribute != nullptr)
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, value->at, 1, attribute);
+        else // the mark took the tag of the character before it, perhaps
+            KXSQLFacadeUtils::ClearCharacterAttribute(story, value->at, 1,
+                                                      kKXSQLDataTagTextAttrBoss);
+    }
+}
+
+std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story)
+{
+    *story = nullptr;
+    Utils<IPageItemTypeUtils> types;
+    if (types == nullptr || !ObjectStillExists(item) || !types->IsTextFrame(item))
+        return {};
+    const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
+    if (!stored)
+        return {};
+    *story = GetTextModelFromFrame(item);
+    return DeletedValuesOf(*story, stored->frameTags);
+}
+
+int32 KeepDeletedValuesLinked(const UIDRef& item)
+{
+    ITextModel* story = nullptr;
+    const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(item, &story);
+    PutBackDeletedValues(story, deleted);
+    return int32(deleted.size());
+}
