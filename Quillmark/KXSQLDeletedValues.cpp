@@ -6,15 +6,19 @@
 #include "ITextModel.h"
 #include "InterfacePtr.h"
 #include "KXSQLFacade.h"
+#include "KXSQLCurrentItems.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
+#include "KXSQLTextItems.h"
 #include "TextTypes.h"
 #include "Utils.h"
 #include "WideString.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +35,13 @@ bool IsMergeFieldTag(const KXSQLMergedTag& tag)
     const std::u16string field = WideString(tag.field).GetUTF16String();
     return field.size() >= 3 && field.front() == u'[' && field.back() == u']' &&
            field.find_first_of(u"[]", 1) == field.size() - 1;
+}
+
+std::uint64_t FixedDigest(const std::u16string& text, int32 start, int32 end)
+{
+    return DigestHeadOf(std::u16string_view(text).substr(std::size_t(start),
+                                                         std::size_t(end - start)))
+        .fnv;
 }
 
 } // namespace
@@ -60,14 +71,18 @@ KXSQLMergedTags MergedTagsOf(ITextModel* story)
     KXSQLMergedTags merged;
     if (story == nullptr)
         return merged;
+    const std::u16string text = StoryUnits(story);
     int32 after = 0;
     for (const KXSQLTaggedRange& range : TaggedRangesOf(story))
     {
-        merged.tags.push_back(
-            KXSQLMergedTag{range.table, range.key, range.field, range.value, range.start - after});
+        merged.tags.push_back(KXSQLMergedTag{range.table, range.key, range.field, range.value,
+                                             range.start - after,
+                                             FixedDigest(text, after, range.start)});
         after = range.end;
     }
-    merged.fixedAfter = story->TotalLength() - 1 - after;
+    const int32 end = story->TotalLength() - 1;
+    merged.fixedAfter = end - after;
+    merged.fixedAfterDigest = FixedDigest(text, after, end);
     return merged;
 }
 
@@ -87,7 +102,8 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
     if (next != ranges.size() || ranges.size() == merged.tags.size())
         return deleted;
     // Each run of missing tags between two that stand (or the story's ends) goes back where the
-    // untagged text between those two is as long as it was merged.
+    // untagged text between those two is the text it was merged with.
+    const std::u16string text = StoryUnits(story);
     int32 spanStart = 0;
     std::size_t m = 0;
     while (m < merged.tags.size())
@@ -104,15 +120,21 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
         const int32 spanEnd = after < merged.tags.size()
                                   ? ranges[std::size_t(pairedWith[after])].start
                                   : story->TotalLength() - 1;
-        int32 expected =
-            after < merged.tags.size() ? merged.tags[after].fixedBefore : merged.fixedAfter;
-        bool fieldsOnly = true;
-        for (std::size_t k = m; k < after; ++k)
+        // The untagged text of the span, piece by piece as merged.
+        bool asMerged = true;
+        int32 piece = spanStart;
+        for (std::size_t k = m; k <= after && asMerged; ++k)
         {
-            expected += merged.tags[k].fixedBefore;
-            fieldsOnly = fieldsOnly && IsMergeFieldTag(merged.tags[k]);
+            const bool last = k == merged.tags.size();
+            const int32 length = last ? merged.fixedAfter : merged.tags[k].fixedBefore;
+            const std::uint64_t digest =
+                last ? merged.fixedAfterDigest : merged.tags[k].fixedDigest;
+            asMerged = length >= 0 && piece + length <= spanEnd &&
+                       FixedDigest(text, piece, piece + length) == digest &&
+                       (k == after || IsMergeFieldTag(merged.tags[k]));
+            piece += length;
         }
-        if (fieldsOnly && spanEnd - spanStart == expected)
+        if (asMerged && piece == spanEnd)
         {
             int32 at = spanStart;
             for (std::size_t k = m; k < after; ++k)

@@ -36,7 +36,7 @@ struct KXSQLDeletedValue
 };
 
 // The merge fields' values of merged whose tags are no longer in the story, each where the
-// untagged text around it stands as the merge left it (a value deleted together with text
+// untagged text around it is the text the merge left (a value deleted together with text
 // around it, or a story whose tags cannot be paired with those merged, has none), in story
 // order.
 std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged);

@@ -42,8 +42,9 @@ public:
 
     // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
     // bytes each); version 2 then the int32 count of table fields and each name; version 3 then
-    // the int32 count of the frame story's tags, each tag's table, key, field, value and int32
-    // untagged characters before it, and the int32 untagged characters after the last. Version
+    // the int32 count of the frame story's tags, each tag's table, key, field, value, the int32
+    // count and int64 digest of the untagged characters before it, and those of the untagged
+    // characters after the last. Version
     // 1 (written before the table fields were kept, and still for a whole-record digest) ends
     // after the halves.
     void ReadWrite(IPMStream* stream, ImplementationID)
@@ -81,8 +82,10 @@ public:
                 stream->XferString(tag.field);
                 stream->XferString(tag.value);
                 stream->XferInt32(tag.fixedBefore);
+                XferDigest(stream, tag.fixedDigest);
             }
             stream->XferInt32(tags.fixedAfter);
+            XferDigest(stream, tags.fixedAfterDigest);
         }
         if (!stream->IsReading())
             return;
@@ -96,6 +99,13 @@ public:
     }
 
 private:
+    static void XferDigest(IPMStream* stream, std::uint64_t& digest)
+    {
+        int64 stored = int64(digest);
+        stream->XferInt64(stored);
+        digest = std::uint64_t(stored);
+    }
+
     // A broken document's count is not trusted beyond what any table of a story names.
     static constexpr int32 kMaxStoredTableFields = 1 << 16;
     static constexpr int32 kMaxStoredTags = 1 << 20;

@@ -47,6 +47,8 @@ TEST_F(KXSQLDeletedValuesTest, AValueDeletedWholeIsFoundWhereTheTextAroundItStan
         {"text typed where A was", both, {{6, 2, u"zz"}}, {}},
         {"B typed into, A deleted", both, {{13, 0, u"z"}, {6, 2, u""}}, {{6, "[A]"}}},
         {"fixed text typed before A, A deleted", both, {{0, 0, u"Mr "}, {9, 2, u""}}, {}},
+        {"fixed text after A retyped", both, {{8, 2, u"; "}, {6, 2, u""}}, {}},
+        {"the story replaced by text as long", both, {{0, 18, u"Nothing but words!"}}, {}},
         {"the story's only value", u"[A]", {{0, 2, u""}}, {{0, "[A]"}}},
         {"nothing deleted", both, {{13, 0, u"z"}}, {}},
     };
