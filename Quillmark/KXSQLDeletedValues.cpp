@@ -5,8 +5,8 @@
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
-#include "KXSQLFacade.h"
 #include "KXSQLCurrentItems.h"
+#include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
@@ -32,9 +32,7 @@ bool SameLink(const KXSQLMergedTag& merged, const KXSQLTaggedRange& range)
 // from. Blocks, table markers and inline designs are put back by their own passes.
 bool IsMergeFieldTag(const KXSQLMergedTag& tag)
 {
-    const std::u16string field = WideString(tag.field).GetUTF16String();
-    return field.size() >= 3 && field.front() == u'[' && field.back() == u']' &&
-           field.find_first_of(u"[]", 1) == field.size() - 1;
+    return PlainMergeFieldName(tag.field).NumUTF16TextChars() > 0;
 }
 
 std::uint64_t FixedDigest(const std::u16string& text, int32 start, int32 end)

@@ -23,19 +23,6 @@
 namespace
 {
 
-// The field name of a plain merge field "[Name]"; empty for every other Field (block sources,
-// table tags, anchors, fields holding brackets).
-WideString PlainMergeFieldName(const PMString& field)
-{
-    const std::u16string units = WideString(field).GetUTF16String();
-    if (units.size() < 3 || units.front() != u'[' || units.back() != u']')
-        return WideString();
-    const std::u16string name = units.substr(1, units.size() - 2);
-    if (name.find_first_of(u"[]") != std::u16string::npos)
-        return WideString();
-    return WideString(name);
-}
-
 void RemoveEmptyValueMarks(WideString& text)
 {
     std::u16string units = text.GetUTF16String();
@@ -204,6 +191,17 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
 }
 
 } // namespace
+
+WideString PlainMergeFieldName(const PMString& field)
+{
+    const std::u16string units = WideString(field).GetUTF16String();
+    if (units.size() < 3 || units.front() != u'[' || units.back() != u']')
+        return WideString();
+    const std::u16string name = units.substr(1, units.size() - 2);
+    if (name.find_first_of(u"[]") != std::u16string::npos)
+        return WideString();
+    return WideString(name);
+}
 
 // The inline character codes are gone once merged.
 WideString ShownTagValue(const PMString& value)
