@@ -7,10 +7,35 @@
 #include "IPMUnknown.h"
 #include "KXSQLCurrentItems.h"
 #include "KXSQLID.h"
+#include "PMString.h"
 #include "WideString.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
+
+// A data tag of a story as its last merge left it, with the untagged text between the tag
+// before it (or the story's start) and its run, as its length and its FNV-1a digest
+// (DigestHeadOf): a run deleted whole is told by its tag missing from the story, and put back at
+// its place while the text around it stands.
+struct KXSQLMergedTag
+{
+    PMString table, key, field, value;
+    int32 fixedBefore = 0;
+    std::uint64_t fixedDigest = 0;
+
+    bool operator==(const KXSQLMergedTag&) const = default;
+};
+
+// The tags of a text frame's story in story order, and the untagged text after the last.
+struct KXSQLMergedTags
+{
+    std::vector<KXSQLMergedTag> tags;
+    int32 fixedAfter = 0;
+    std::uint64_t fixedAfterDigest = 0;
+
+    bool operator==(const KXSQLMergedTags&) const = default;
+};
 
 // The digest of a merge and the names of the fields that the tables it made read (their cells
 // stand outside the story that the digest reads) and that the items of the inline designs it
@@ -25,6 +50,8 @@ struct KXSQLStoredMergeDigest
     std::vector<WideString> tableFields;
     bool wholeRecord = false;
     bool designItemsApart = true;
+    // The frame story's tags (none kept by a document saved before they were).
+    KXSQLMergedTags frameTags;
 
     bool operator==(const KXSQLStoredMergeDigest&) const = default;
 };

@@ -74,6 +74,9 @@ public:
 
 // Every tagged range of the whole story, in story order.
 std::vector<RangeData> CollectTaggedRanges(ITextModel* story);
+// The field name of a plain merge field "[Name]"; empty for every other Field (block sources,
+// table tags, anchors, fields holding brackets).
+WideString PlainMergeFieldName(const PMString& field);
 // A data tag's Value as the merge shows it in the story: without inline character codes and
 // empty-value marks.
 WideString ShownTagValue(const PMString& value);

@@ -25,19 +25,6 @@
 namespace
 {
 
-// The field name of a plain merge field "[Name]"; empty for every other Field (block sources,
-// table tags, anchors, fields holding brackets).
-WideString PlainMergeFieldName(const PMString& field)
-{
-    const std::u16string units = WideString(field).GetUTF16String();
-    if (units.size() < 3 || units.front() != u'[' || units.back() != u']')
-        return WideString();
-    const std::u16string name = units.substr(1, units.size() - 2);
-    if (name.find_first_of(u"[]") != std::u16string::npos)
-        return WideString();
-    return WideString(name);
-}
-
 void RemoveEmptyValueMarks(WideString& text)
 {
     std::u16string units = text.GetUTF16String();
@@ -244,8 +231,12 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString now = MergedFieldValue(header, record, name);
     if (ShownTagValue(PMString(now)) != text)
         return;
+    // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
+    const PMString valueNow = now.IsEmpty()
+                                    ? PMString(WideString(std::u16string(1, kKXSQLEmptyValueMark)))
+                                    : PMString(now);
     InterfacePtr<IKXSQLDataTagTextAttr> retagged(KXSQLFacadeUtils::CreateDataTagCharacterAttribute(
-        tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(now), range.Start()));
+        tag.GetTable(), tag.GetKey(), tag.GetField(), valueNow, range.Start()));
     // Never over the story's closing character.
     const int32 end = std::min(range.End(), story->TotalLength() - 1);
     if (retagged != nullptr && end > range.Start())
@@ -279,6 +270,17 @@ void RestoreRange(KXSQLFacade& facade, ITextModel* story, const RangeData& range
 }
 
 } // namespace
+
+WideString PlainMergeFieldName(const PMString& field)
+{
+    const std::u16string units = WideString(field).GetUTF16String();
+    if (units.size() < 3 || units.front() != u'[' || units.back() != u']')
+        return WideString();
+    const std::u16string name = units.substr(1, units.size() - 2);
+    if (name.find_first_of(u"[]") != std::u16string::npos)
+        return WideString();
+    return WideString(name);
+}
 
 // The inline character codes are gone once merged.
 WideString ShownTagValue(const PMString& value)

@@ -15,6 +15,7 @@
 #include "ITextModel.h"
 #include "ITextStrand.h"
 #include "ImplementationFactory.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLItemScript.h"
@@ -40,15 +41,18 @@ public:
     std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
 
     // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
-    // bytes each); versions 2 and 3 then the int32 count of the fields read apart and each name.
-    // Version 1 (written before the table fields were kept, and still for a whole-record digest)
-    // ends after the halves; version 2 (written before the designs' items were read apart, and
-    // still for such a digest) names the tables' fields only.
+    // bytes each); versions 2 to 4 then the int32 count of the fields read apart and each name;
+    // version 4 then the int32 count of the frame story's tags, each tag's table, key, field,
+    // value, the int32 count and int64 digest of the untagged characters before it, and those of
+    // the untagged characters after the last. Version 1 (written before the table fields were
+    // kept, and still for a whole-record digest) ends after the halves; version 2 (written before
+    // the designs' items were read apart, and still for such a digest) names the tables' fields
+    // only; version 3 (written before the frame's tags were kept) names the fields read apart.
     void ReadWrite(IPMStream* stream, ImplementationID)
     {
-        int16 version = 2;
+        int16 version = 4;
         if (m_digest.has_value())
-            version = m_digest->wholeRecord ? 1 : m_digest->designItemsApart ? 3 : 2;
+            version = m_digest->wholeRecord ? 1 : m_digest->designItemsApart ? 4 : 2;
         stream->XferInt16(version);
         const bool held = m_digest.has_value();
         bool16 has = held;
@@ -67,6 +71,25 @@ public:
             for (WideString& field : fields)
                 stream->XferString(field);
         }
+        KXSQLMergedTags tags = held ? m_digest->frameTags : KXSQLMergedTags();
+        if (version >= 4)
+        {
+            int32 count = int32(tags.tags.size());
+            stream->XferInt32(count);
+            if (stream->IsReading())
+                tags.tags.resize(std::size_t(std::clamp<int32>(count, 0, kMaxStoredTags)));
+            for (KXSQLMergedTag& tag : tags.tags)
+            {
+                stream->XferString(tag.table);
+                stream->XferString(tag.key);
+                stream->XferString(tag.field);
+                stream->XferString(tag.value);
+                stream->XferInt32(tag.fixedBefore);
+                XferDigest(stream, tag.fixedDigest);
+            }
+            stream->XferInt32(tags.fixedAfter);
+            XferDigest(stream, tags.fixedAfterDigest);
+        }
         if (!stream->IsReading())
             return;
         if (!has || stream->GetStreamState() != kStreamStateGood)
@@ -75,12 +98,21 @@ public:
             return;
         }
         m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
-                                          std::move(fields), version < 2, version >= 3};
+                                          std::move(fields), version < 2, version >= 3,
+                                          std::move(tags)};
     }
 
 private:
+    static void XferDigest(IPMStream* stream, std::uint64_t& digest)
+    {
+        int64 stored = int64(digest);
+        stream->XferInt64(stored);
+        digest = std::uint64_t(stored);
+    }
+
     // A broken document's count is not trusted beyond what any table of a story names.
     static constexpr int32 kMaxStoredTableFields = 1 << 16;
+    static constexpr int32 kMaxStoredTags = 1 << 20;
     std::optional<KXSQLStoredMergeDigest> m_digest;
 };
 
@@ -474,8 +506,11 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
     if (stored == nullptr)
         return;
     // An item that no longer runs a script (its object settings changed) keeps no digest.
+    ITextModel* frameStory =
+        types != nullptr && types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     if (digest)
-        stored->Set(KXSQLStoredMergeDigest{*digest, tableFields, false});
+        stored->Set(
+            KXSQLStoredMergeDigest{*digest, tableFields, false, true, MergedTagsOf(frameStory)});
     else
         stored->Set(std::nullopt);
 }

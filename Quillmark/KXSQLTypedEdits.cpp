@@ -5,6 +5,7 @@
 #include "IKXSQLFacade.h"
 #include "ITextModel.h"
 #include "InterfacePtr.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLFacade.h"
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLItemScript.h"
@@ -24,38 +25,12 @@ namespace
 constexpr char16_t kOpenMark = 0xFDD0, kCloseMark = 0xFDD1;
 constexpr std::u16string_view kMarks = u"\uFDD0\uFDD1";
 
-// A tagged range and its tag's texts.
-struct TaggedRange
-{
-    int32 start = 0, end = 0;
-    PMString table, key, field, value;
-};
-
 // A value the user typed into, as its tag and its text stood before the merge.
 struct TypedValue
 {
     PMString table, key, field, value;
     std::u16string typed;
 };
-
-// Every tagged range of the story, in story order (CollectTaggedRanges, with the tags read once).
-std::vector<TaggedRange> TaggedRangesOf(ITextModel* story)
-{
-    std::vector<TaggedRange> ranges;
-    const int32 last = story->TotalLength() - 1;
-    KXSQLFacade::KXSQLOverrideIterator tags(InDesign::TextRange(story, 0, story->TotalLength()));
-    while (tags.Next())
-    {
-        InterfacePtr<IKXSQLDataTagTextAttr> tag(
-            static_cast<IKXSQLDataTagTextAttr*>(tags.Attributes().QueryByClassID(
-                kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
-        const int32 end = std::min(tags.Range().End(), last);
-        if (tag != nullptr && end > tags.Range().Start())
-            ranges.push_back(TaggedRange{tags.Range().Start(), end, tag->GetTable(), tag->GetKey(),
-                                         tag->GetField(), tag->GetValue()});
-    }
-    return ranges;
-}
 
 bool IsTableMarker(const std::u16string& field)
 {
@@ -90,7 +65,7 @@ void InsertMark(ITextModel* story, int32 at, char16_t mark)
 // fixed text: it loses the tag, and after an opening table marker it moves before the marker,
 // which the table follows at once.
 void KeepTextTypedAfterMarker(ITextModel* story, int32 start, const std::u16string& text,
-                              const TaggedRange& tag)
+                              const KXSQLTaggedRange& tag)
 {
     const std::u16string value = WideString(tag.value).GetUTF16String();
     if (value.empty() || text.size() <= value.size() || !text.starts_with(value))
@@ -114,7 +89,7 @@ void KeepTextTypedAfterMarker(ITextModel* story, int32 start, const std::u16stri
 std::vector<TypedValue> MarkTypedValues(ITextModel* story, const std::u16string& text)
 {
     std::vector<TypedValue> marked;
-    const std::vector<TaggedRange> ranges = TaggedRangesOf(story);
+    const std::vector<KXSQLTaggedRange> ranges = TaggedRangesOf(story);
     for (auto tag = ranges.rbegin(); tag != ranges.rend(); ++tag)
     {
         const int32 start = tag->start, end = tag->end;

@@ -12,6 +12,7 @@
 #include "ITextModel.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLItemIsCurrent.h"
@@ -219,9 +220,21 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
         if (pass.record.NumUTF16TextChars() == 0)
             continue; // no record for the key: the item stays as it was
         const PMString dateStamp = DateStampOf(settings, pass);
+        // A value deleted whole is an edit to the empty value (KXSQLDeletedValues.h): its tag is
+        // put back for the check and kept when the item is merged, so that the record's new
+        // value shows in its place; an item current with it is left as the user left it (the
+        // page shows no difference, and the user's undo of the deletion stays the next step).
+        ITextModel* deletedFrom = nullptr;
+        const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(item, &deletedFrom);
+        KXSQLItemMergeSequence relink(!deleted.empty());
+        PutBackDeletedValues(deletedFrom, deleted);
         std::optional<std::vector<WideString>> fieldsRead;
-        if (ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
-                            typeUtils, remembered != nullptr ? &fieldsRead : nullptr))
+        const bool current =
+            ItemShowsRecord(item, pass.header, pass.record, key, settings, storedDate, dateStamp,
+                            typeUtils, remembered != nullptr ? &fieldsRead : nullptr);
+        if (current && !deleted.empty())
+            relink.TakeBack();
+        if (current)
         {
             // Found current by the values of these fields: a header that names them otherwise,
             // or names others besides, leaves it so.

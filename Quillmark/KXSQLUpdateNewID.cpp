@@ -8,6 +8,7 @@
 #include "IPageItemTypeUtils.h"
 #include "KXSQLBarcodeItem.h"
 #include "KXSQLButtonItem.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLImageItem.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
@@ -65,6 +66,8 @@ void UpdateItemsInListNewID(IDocument* document, UIDList items, const WideString
         // From here on item scripts run: one may delete the item, which the pass then leaves.
         if (typeUtils != nullptr && typeUtils->IsTextFrame(item))
         {
+            // A value deleted whole keeps its field (KXSQLDeletedValues.h).
+            KeepDeletedValuesLinked(item);
             RestoreAndMergeStory(GetTextModelFromFrame(item), header, record, key, settings,
                                  relink, product, document);
             if (ObjectStillExists(item))

@@ -10,6 +10,7 @@
 #include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
+#include "KXSQLDeletedValues.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLItemIsCurrent.h"
@@ -126,6 +127,9 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
             // An unlinked item is not this pass's business: its data string stays as it is.
             if (key.IsEmpty() || settings.IsEmpty())
                 continue;
+            // A value deleted whole is written as the empty value (KXSQLDeletedValues.h).
+            if (walk == 0)
+                KeepDeletedValuesLinked(item);
             pass.SetItem(item, settings, key,
                          [&, dateStamp](const WideString& header, const WideString& record)
                          {

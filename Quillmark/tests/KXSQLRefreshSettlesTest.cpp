@@ -191,6 +191,34 @@ TEST_F(KXSQLRefreshSettlesTest,
         EXPECT_EQ(U8(TextOf(Story(frame))), "Apricot piYe");
 }
 
+// A value deleted whole stays deleted through the idle refreshes, which make no undo step and
+// leave the document unmodified (the deletion stays the next undo), also when its price changes
+// in the record; once its own value changes, the record's value shows in its place.
+TEST_F(KXSQLRefreshSettlesTest, AValueDeletedWholeSettlesUntilItsRecordChanges)
+{
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t1.50");
+    const UIDRef frame = LinkedFrame(u"[Name] costs [Price] EUR", "A", 0);
+    Idle();
+    ASSERT_EQ(U8(TextOf(Story(frame))), "Apple costs 1.50 EUR");
+    InterfacePtr<ITextModelCmds> cmds(Story(frame), UseDefaultIID());
+    ASSERT_EQ(CmdUtils::ProcessCommandAndRelease(cmds->DeleteCmd(0, 5)), kSuccess);
+    SavedBytes();
+    const int32 steps = UndoSteps();
+    for (int pass = 0; pass < 3; ++pass)
+        Idle();
+    EXPECT_EQ(U8(TextOf(Story(frame))), " costs 1.50 EUR");
+    EXPECT_EQ(UndoSteps(), steps) << CmdUtils::UndoStepName(Doc()).GetUTF8String();
+    ExpectSettled();
+
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tApple\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(frame))), "\xEF\xBB\xBF costs 2 EUR");
+    ExpectSettled();
+    folder.Write("items.txt", "Code\tName\tPrice\rA\tPear\t2");
+    Idle();
+    EXPECT_EQ(U8(TextOf(Story(frame))), "Pear costs 2 EUR");
+}
+
 // Typed into every kind of merged text, then the fixed text edited: a value or a block's result
 // keeps the typed text; text typed after a table's marker or an anchored design is fixed text
 // (before the table or the design when typed right after its start).

@@ -316,7 +316,7 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
         frame, story, nullptr, header, record, "7", kSettings, nullptr, false, *types, nullptr,
         nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";

@@ -76,6 +76,38 @@ protected:
                 {"FileBase", ""}};
     }
 
+    // The rows a query gives, each row's values joined by "|" (NULL as "NULL"); read through a
+    // connection of its own, in utf8mb4.
+    std::vector<std::string> Rows(const char* query) const
+    {
+        std::vector<std::string> rows;
+        MYSQL* connection = mysql_init(nullptr);
+        if (mysql_real_connect(connection, "127.0.0.1", MariaDBServer::kUser,
+                               MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                               unsigned(server->Port()), nullptr, 0) == nullptr ||
+            mysql_set_character_set(connection, "utf8mb4") != 0 ||
+            mysql_query(connection, query) != 0)
+        {
+            ADD_FAILURE() << mysql_error(connection);
+            mysql_close(connection);
+            return rows;
+        }
+        if (MYSQL_RES* result = mysql_store_result(connection))
+        {
+            const unsigned columns = mysql_num_fields(result);
+            while (MYSQL_ROW row = mysql_fetch_row(result))
+            {
+                std::string joined;
+                for (unsigned c = 0; c < columns; ++c)
+                    joined += (c > 0 ? "|" : "") + std::string(row[c] != nullptr ? row[c] : "NULL");
+                rows.push_back(joined);
+            }
+            mysql_free_result(result);
+        }
+        mysql_close(connection);
+        return rows;
+    }
+
     MariaDBServer* server = nullptr;
 };
 
@@ -485,29 +517,46 @@ TEST_F(CatalogueMariaDB, CodedValuesEditedInOneWordKeepTheirCodesOnTheServer)
     EXPECT_EQ(said, "alert: 2 edits were written back to the base setting \"Catalogue\".\n"
                     "writeback: true\n")
         << errors;
-    MYSQL* connection = mysql_init(nullptr);
-    ASSERT_NE(mysql_real_connect(connection, "127.0.0.1", MariaDBServer::kUser,
-                                 MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                 unsigned(server->Port()), nullptr, 0),
-              nullptr)
-        << mysql_error(connection);
-    ASSERT_EQ(mysql_set_character_set(connection, "utf8mb4"), 0);
-    ASSERT_EQ(mysql_query(connection, "SELECT ID, Name, Description FROM products WHERE ID IN "
-                                      "('KX001', 'KX002', 'KX003') ORDER BY ID"),
-              0)
-        << mysql_error(connection);
-    std::vector<std::string> rows;
-    if (MYSQL_RES* result = mysql_store_result(connection))
-    {
-        while (MYSQL_ROW row = mysql_fetch_row(result))
-            rows.push_back(std::string(row[0]) + "|" + row[1] + "|" + row[2]);
-        mysql_free_result(result);
-    }
-    mysql_close(connection);
+    const std::vector<std::string> rows = Rows(
+        "SELECT ID, Name, Description FROM products WHERE ID IN ('KX001', 'KX002', 'KX003') "
+        "ORDER BY ID");
     const std::vector<Product> products = Products();
     EXPECT_EQ(rows, (std::vector<std::string>{
                         "KX001|Notebook A5|Cahier <b>ligné</b>, 100 pages<br>papier "
                         "<i>recyclé</i>",
                         "KX002|Ink Pen<sup>TM</sup>|" + products[1].fields[2],
                         "KX003|Desk Lamp|" + products[2].fields[2]}));
+}
+
+// Two names deleted whole on the page built from the server: the row whose Name may be empty
+// takes the empty value; the other, which a CHECK constraint keeps from being empty, is named as
+// refused and keeps its name.
+TEST_F(CatalogueMariaDB, DeletedValuesAreWrittenEmptyOrNamedWhereTheServerRefusesThem)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_TRUE(server->Execute("USE kxtest; ALTER TABLE products ADD CONSTRAINT name_given "
+                                "CHECK (Name <> '' OR ID = 'KX031');"));
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(
+        RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                  {build.Document(),
+                   R"([{"text": "Hammer", "start": 0, "end": 6, "typed": ""},
+                       {"text": "Screwdriver Set", "start": 0, "end": 15, "typed": ""},
+                       {"writeBack": true}])"},
+                  &said, &errors),
+        0)
+        << said << errors;
+    EXPECT_TRUE(said.starts_with("alert: 1 edit was written back to the base setting "
+                                 "\"Catalogue\"; 1 edit was not written back"))
+        << said << errors;
+    EXPECT_NE(said.find("record \"KX032\", field \"Name\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("KX031"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("writeback: false\n")) << said;
+    EXPECT_EQ(Rows("SELECT ID, Name FROM products WHERE ID IN ('KX031', 'KX032') ORDER BY ID"),
+              (std::vector<std::string>{"KX031|", "KX032|Screwdriver Set"}));
+    EXPECT_TRUE(server->Execute("USE kxtest; ALTER TABLE products DROP CONSTRAINT name_given;"));
 }

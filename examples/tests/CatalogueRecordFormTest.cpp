@@ -3,7 +3,8 @@
 // "<sup>" and "<br>" edited in one word keep their codes in the file base and through ODBC; a
 // picture the setting's image extension would not find again is named, not written; a stopped
 // write-back names the edits it did not reach; an edit the base holds already is counted so; the
-// other card of an edited record is not named.
+// other card of an edited record is not named; a value deleted whole is written as the empty
+// value and stays linked.
 #include "CatalogueBuildFixture.h"
 
 #include "peers/SQLiteODBC.h"
@@ -187,4 +188,82 @@ TEST(CatalogueRecordForm, TheOtherCardOfAnEditedRecordIsNotNamed)
                                "was written back.\nwriteback: true\n"))
         << told << errors;
     EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A4"));
+}
+
+// KX032's whole name deleted (selected, nothing typed) is an edit to the empty value: the
+// write-back writes it and the name stays linked, so that a later change of the record shows in
+// place, in the document saved and opened again.
+TEST(CatalogueRecordForm, AValueDeletedWholeIsWrittenEmptyAndStaysLinked)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string fileBase = "the file base \"" + build.FileBase() + "\"";
+    const std::string told = WriteBackSteps(
+        build,
+        R"([{"shows": "KX032"},
+            {"text": "Screwdriver Set", "start": 0, "end": 15, "typed": ""},
+            {"writeBack": true}, {"shows": "KX032"}, {"writeBack": true}])",
+        &errors);
+    const std::size_t first = told.find('\n');
+    ASSERT_NE(first, std::string::npos) << told;
+    const std::string shownBefore = told.substr(0, first + 1);
+    ASSERT_NE(shownBefore.find("Screwdriver Set"), std::string::npos) << told;
+    std::string shownEmpty = shownBefore;
+    shownEmpty.erase(shownEmpty.find("Screwdriver Set"), 15);
+    EXPECT_EQ(told.substr(first + 1),
+              "alert: 1 edit was written back to " + fileBase + ".\nwriteback: true\n" +
+                  shownEmpty +
+                  "alert: No linked value was edited: nothing was written back.\n"
+                  "writeback: true\n")
+        << told << errors;
+    const std::string written = WithValue(before, "KX032", 1, "");
+    EXPECT_EQ(build.folder.Read("products.txt"), written);
+
+    std::ofstream(build.FileBase(), std::ios::binary)
+        << WithValue(written, "KX032", 1, "Screwdriver Kit");
+    std::string shownKit = shownBefore;
+    shownKit.replace(shownKit.find("Screwdriver Set"), 15, "Screwdriver Kit");
+    EXPECT_EQ(WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX032"}])", &errors), shownKit)
+        << errors;
+}
+
+// Deleted and not written back, the name stays empty on the page through the refresh while its
+// record holds what it was merged from (an undo after the refresh brings it back); the record's
+// new value replaces it once it changes.
+TEST(CatalogueRecordForm, AValueDeletedWholeStaysEmptyUntilItsRecordChanges)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string told = WriteBackSteps(
+        build,
+        R"([{"shows": "KX032"},
+            {"text": "Screwdriver Set", "start": 0, "end": 15, "typed": ""},
+            {"idle": true}, {"shows": "KX032"}, {"undo": true}, {"idle": true},
+            {"shows": "KX032"},
+            {"text": "Screwdriver Set", "start": 0, "end": 15, "typed": ""},
+            {"idle": true}, {"shows": "KX032"}])",
+        &errors);
+    const std::size_t first = told.find('\n');
+    ASSERT_NE(first, std::string::npos) << told;
+    std::string shown = told.substr(0, first + 1);
+    ASSERT_NE(shown.find("Screwdriver Set"), std::string::npos) << told;
+    const std::string shownBefore = shown;
+    shown.erase(shown.find("Screwdriver Set"), 15);
+    EXPECT_EQ(told.substr(first + 1), shown + "undo: true\n" + shownBefore + shown)
+        << told << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), before);
+
+    std::ofstream(build.FileBase(), std::ios::binary)
+        << WithValue(before, "KX032", 1, "Screwdriver Kit");
+    std::string shownKit = shownBefore;
+    shownKit.replace(shownKit.find("Screwdriver Set"), 15, "Screwdriver Kit");
+    EXPECT_EQ(WriteBackSteps(build, R"([{"idle": true}, {"shows": "KX032"}, {"writeBack": true}])",
+                             &errors),
+              shownKit + "alert: No linked value was edited: nothing was written back.\n"
+                         "writeback: true\n")
+        << errors;
 }

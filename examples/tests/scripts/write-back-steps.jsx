@@ -10,6 +10,9 @@
 //   {"undo": true}                                        undoes the last step
 //   {"build": DESIGN, "fileBase": PATH}                   builds the base setting "Catalogue"
 //                                                        into the document once more
+//   {"idle": true}                                        lets the host be idle (the refresh)
+//   {"shows": KEY}                                        writes "shows KEY: TEXTS", the texts of
+//                                                        KEY's text frames joined by " | "
 // A write-back writes each line of its alert as "alert: LINE", then "writeback: ANSWER". The
 // document is saved at the end.
 if (arguments.length < 2)
@@ -31,6 +34,16 @@ function pictureFrameOf(key) {
         if (items[i].kind === 'GraphicFrame' && items[i].kxsqlData.split(kEndOfField)[1] === key)
             return items[i];
     throw new Error('no picture frame of ' + key);
+}
+
+// The texts of the record's text frames, without the marks of empty values.
+function textsOf(key) {
+    var texts = [];
+    var items = doc.allPageItems;
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].kind === 'TextFrame' && items[i].kxsqlData.split(kEndOfField)[1] === key)
+            texts.push(items[i].contents.replace(/\uFEFF/g, ''));
+    return texts;
 }
 
 app.ui.setAlertResponder(function (message) {
@@ -57,6 +70,12 @@ for (var s = 0; s < steps.length; ++s) {
         app.ui.setProgressResponder(null);
     } else if (step.undo) {
         $.writeln('undo: ' + doc.undo());
+    } else if (step.idle) {
+        // The refresh looks at the document every 5 s of idle time; twice, so that it settles.
+        app.runIdleTasks(5000);
+        app.runIdleTasks(5000);
+    } else if (step.shows !== undefined) {
+        $.writeln('shows ' + step.shows + ': ' + textsOf(step.shows).join(' | '));
     } else if (step.build !== undefined) {
         $.writeln('built: ' + doc.buildCatalogue('Catalogue', step.build, 4, 1, step.fileBase));
     }

@@ -1,0 +1,190 @@
+#include "KXSQLDeletedValues.h"
+
+#include "HostIDs.h"
+#include "IKXSQLDataTagTextAttr.h"
+#include "IPageItemTypeUtils.h"
+#include "ITextModel.h"
+#include "InterfacePtr.h"
+#include "KXSQLCurrentItems.h"
+#include "KXSQLFacade.h"
+#include "KXSQLFacadeUtils.h"
+#include "KXSQLMergeDigest.h"
+#include "KXSQLSharedUtils.h"
+#include "KXSQLTextItems.h"
+#include "TextTypes.h"
+#include "Utils.h"
+#include "WideString.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace
+{
+
+bool SameLink(const KXSQLMergedTag& merged, const KXSQLTaggedRange& range)
+{
+    return merged.table == range.table && merged.key == range.key && merged.field == range.field;
+}
+
+// A tag that a merge field's value carries ("[Name]"): the only kind a user's value is written
+// from. Blocks, table markers and inline designs are put back by their own passes.
+bool IsMergeFieldTag(const KXSQLMergedTag& tag)
+{
+    return PlainMergeFieldName(tag.field).NumUTF16TextChars() > 0;
+}
+
+std::uint64_t FixedDigest(const std::u16string& text, int32 start, int32 end)
+{
+    return DigestHeadOf(std::u16string_view(text).substr(std::size_t(start),
+                                                         std::size_t(end - start)))
+        .fnv;
+}
+
+} // namespace
+
+std::vector<KXSQLTaggedRange> TaggedRangesOf(ITextModel* story)
+{
+    std::vector<KXSQLTaggedRange> ranges;
+    if (story == nullptr)
+        return ranges;
+    const int32 last = story->TotalLength() - 1;
+    KXSQLFacade::KXSQLOverrideIterator tags(InDesign::TextRange(story, 0, story->TotalLength()));
+    while (tags.Next())
+    {
+        InterfacePtr<IKXSQLDataTagTextAttr> tag(
+            static_cast<IKXSQLDataTagTextAttr*>(tags.Attributes().QueryByClassID(
+                kKXSQLDataTagTextAttrBoss, IID_IKXSQLDATATAGTEXTATTR)));
+        const int32 end = std::min(tags.Range().End(), last);
+        if (tag != nullptr && end > tags.Range().Start())
+            ranges.push_back(KXSQLTaggedRange{tags.Range().Start(), end, tag->GetTable(),
+                                              tag->GetKey(), tag->GetField(), tag->GetValue()});
+    }
+    return ranges;
+}
+
+KXSQLMergedTags MergedTagsOf(ITextModel* story)
+{
+    KXSQLMergedTags merged;
+    if (story == nullptr)
+        return merged;
+    const std::u16string text = StoryUnits(story);
+    int32 after = 0;
+    for (const KXSQLTaggedRange& range : TaggedRangesOf(story))
+    {
+        merged.tags.push_back(KXSQLMergedTag{range.table, range.key, range.field, range.value,
+                                             range.start - after,
+                                             FixedDigest(text, after, range.start)});
+        after = range.end;
+    }
+    const int32 end = story->TotalLength() - 1;
+    merged.fixedAfter = end - after;
+    merged.fixedAfterDigest = FixedDigest(text, after, end);
+    return merged;
+}
+
+std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged)
+{
+    std::vector<KXSQLDeletedValue> deleted;
+    if (story == nullptr || merged.tags.empty())
+        return deleted;
+    const std::vector<KXSQLTaggedRange> ranges = TaggedRangesOf(story);
+    // Each tag of the story pairs with the next merged tag of the same link; one that pairs with
+    // none (a tag applied since) makes the places of the others unknown.
+    std::vector<int32> pairedWith(merged.tags.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t m = 0; m < merged.tags.size() && next < ranges.size(); ++m)
+        if (SameLink(merged.tags[m], ranges[next]))
+            pairedWith[m] = int32(next++);
+    if (next != ranges.size() || ranges.size() == merged.tags.size())
+        return deleted;
+    // Each run of missing tags between two that stand (or the story's ends) goes back where the
+    // untagged text between those two is the text it was merged with.
+    const std::u16string text = StoryUnits(story);
+    int32 spanStart = 0;
+    std::size_t m = 0;
+    while (m < merged.tags.size())
+    {
+        if (pairedWith[m] >= 0)
+        {
+            spanStart = ranges[std::size_t(pairedWith[m])].end;
+            ++m;
+            continue;
+        }
+        std::size_t after = m;
+        while (after < merged.tags.size() && pairedWith[after] < 0)
+            ++after;
+        const int32 spanEnd = after < merged.tags.size()
+                                  ? ranges[std::size_t(pairedWith[after])].start
+                                  : story->TotalLength() - 1;
+        // The untagged text of the span, piece by piece as merged.
+        bool asMerged = true;
+        int32 piece = spanStart;
+        for (std::size_t k = m; k <= after && asMerged; ++k)
+        {
+            const bool last = k == merged.tags.size();
+            const int32 length = last ? merged.fixedAfter : merged.tags[k].fixedBefore;
+            const std::uint64_t digest =
+                last ? merged.fixedAfterDigest : merged.tags[k].fixedDigest;
+            asMerged = length >= 0 && piece + length <= spanEnd &&
+                       FixedDigest(text, piece, piece + length) == digest &&
+                       (k == after || IsMergeFieldTag(merged.tags[k]));
+            piece += length;
+        }
+        if (asMerged && piece == spanEnd)
+        {
+            int32 at = spanStart;
+            for (std::size_t k = m; k < after; ++k)
+            {
+                at += merged.tags[k].fixedBefore;
+                deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
+            }
+        }
+        m = after;
+    }
+    return deleted;
+}
+
+void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue>& deleted)
+{
+    if (story == nullptr)
+        return;
+    // From the last to the first, so that each place still stands.
+    for (auto value = deleted.rbegin(); value != deleted.rend(); ++value)
+    {
+        const KXSQLMergedTag& tag = value->tag;
+        if (KXSQLFacadeUtils::InsertText(story, value->at,
+                                         WideString(std::u16string(1, kKXSQLEmptyValueMark))) != 0)
+            continue;
+        InterfacePtr<IKXSQLDataTagTextAttr> attribute(
+            KXSQLFacadeUtils::CreateDataTagCharacterAttribute(tag.table, tag.key, tag.field,
+                                                              tag.value, value->at));
+        if (attribute != nullptr)
+            KXSQLFacadeUtils::ApplyDataTagCharacterAttribute(story, value->at, 1, attribute);
+        else // the mark took the tag of the character before it, perhaps
+            KXSQLFacadeUtils::ClearCharacterAttribute(story, value->at, 1,
+                                                      kKXSQLDataTagTextAttrBoss);
+    }
+}
+
+std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story)
+{
+    *story = nullptr;
+    Utils<IPageItemTypeUtils> types;
+    if (types == nullptr || !ObjectStillExists(item) || !types->IsTextFrame(item))
+        return {};
+    const std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
+    if (!stored)
+        return {};
+    *story = GetTextModelFromFrame(item);
+    return DeletedValuesOf(*story, stored->frameTags);
+}
+
+int32 KeepDeletedValuesLinked(const UIDRef& item)
+{
+    ITextModel* story = nullptr;
+    const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(item, &story);
+    PutBackDeletedValues(story, deleted);
+    return int32(deleted.size());
+}

@@ -1,0 +1,51 @@
+// A linked value the user deleted whole (selected and typed nothing over) is an edit to the
+// empty value: the text and its data tag went together, so the item would neither write the
+// empty value back nor follow its record again. The tags its story held after its last merge,
+// kept with the item's merge digest, tell such a value by its tag missing from the story; it is
+// put back as an empty-value mark with its tag (the value it was merged from), which the
+// write-back writes as the empty value and the refresh keeps as a typed edit until the record
+// changes.
+#pragma once
+
+#include "IKXSQLMergeDigest.h"
+#include "PMString.h"
+#include "UIDRef.h"
+
+#include <vector>
+
+class ITextModel;
+
+// A tagged range of a story and its tag's texts.
+struct KXSQLTaggedRange
+{
+    int32 start = 0, end = 0;
+    PMString table, key, field, value;
+};
+
+// Every tagged range of the story, in story order, with the tags read once; none for nil.
+std::vector<KXSQLTaggedRange> TaggedRangesOf(ITextModel* story);
+
+// The story's tags as they stand, with the untagged characters around them; none for nil.
+KXSQLMergedTags MergedTagsOf(ITextModel* story);
+
+// A merge field's value whose tag is no longer in the story: where its mark goes, and its tag.
+struct KXSQLDeletedValue
+{
+    int32 at = 0;
+    KXSQLMergedTag tag;
+};
+
+// The merge fields' values of merged whose tags are no longer in the story, each where the
+// untagged text around it is the text the merge left (a value deleted together with text
+// around it, or a story whose tags cannot be paired with those merged, has none), in story
+// order.
+std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged);
+// The same for the item's frame story (given back in story) and the tags its last merge kept;
+// none for an item without either.
+std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story);
+
+// Puts each value back as an empty-value mark carrying its tag (the value it was merged from).
+void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue>& deleted);
+
+// Both for the item; answers how many were put back.
+int32 KeepDeletedValuesLinked(const UIDRef& item);
