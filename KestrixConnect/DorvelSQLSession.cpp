@@ -25,13 +25,17 @@ struct SQLRecordSession::State
 
     State(const PMString& host, int32 port, const PMString& user, const PMString& password,
           const PMString& database)
-        : connection(host, port, user, password, &database)
+        : connection(host, port, user, password, &database), host(host), port(port), user(user),
+          password(password), database(database)
     {
         lost = !connection.IsOpen();
         if (lost)
             whyNotConnected =
                 DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
     }
+    PMString host;
+    int32 port;
+    PMString user, password, database;
 
     const TableFields& Fields(const std::string& table)
     {
@@ -41,10 +45,21 @@ struct SQLRecordSession::State
         return found->second;
     }
 
-    // A failed statement on a connection the server dropped ends the session's fetches.
+    // A failed statement on a connection the server dropped, or that ran into the deadline,
+    // ends the session's fetches; one that ran into the deadline is told as a connection that
+    // failed, so that the pass does not ask the server again.
     int32 Checked(int32 status)
     {
-        if (status != 0 && mysql_ping(connection.Handle()) != 0)
+        if (status == 0 || lost)
+            return status;
+        if (connection.RanIntoDeadline())
+        {
+            lost = true;
+            whyNotConnected =
+                PMString("The MySQL server at " + host.GetUTF8String() + ":" +
+                         std::to_string(port) + " did not answer (" + connection.Error() + ").");
+        }
+        else if (connection.Handle() == nullptr || mysql_ping(connection.Handle()) != 0)
             lost = true;
         return status;
     }

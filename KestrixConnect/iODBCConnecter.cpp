@@ -483,12 +483,28 @@ struct ODBCRecordSession::State
     PMString whyNotConnected;
     std::map<std::u16string, TableColumns> columns; // by table name, read once
 
+    PMString dataSource;
+
     State(const PMString& user, const PMString& password, const PMString& dataSource)
-        : connection(user, password, dataSource)
+        : connection(user, password, dataSource), dataSource(dataSource)
     {
         open = Open(connection);
         if (!open)
             whyNotConnected = NotConnectedSentence(dataSource, connection);
+    }
+
+    // A statement that ran into the deadline ends the session's fetches, told as a connection
+    // that failed, so that the pass does not ask the data source again.
+    int32 Checked(int32 status)
+    {
+        if (open && connection.RanIntoDeadline())
+        {
+            open = false;
+            whyNotConnected = PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
+                                       "\" did not answer (" + connection.LastDiagnostic() +
+                                       ").");
+        }
+        return status;
     }
 
     const TableColumns& Columns(const PMString& table)
@@ -519,7 +535,7 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
         return 1;
     const TableColumns& columns = m_state->Columns(table);
     if (!columns.names)
-        return 1;
+        return m_state->Checked(1);
     out = HeaderText(*columns.names);
     return 0;
 }
@@ -539,6 +555,7 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
-                            groupField, groupContents, wordStyling, out);
+    return m_state->Checked(SpecificRecordOn(m_state->connection, table, m_state->Columns(table),
+                                             idField, key, groupField, groupContents, wordStyling,
+                                             out));
 }
