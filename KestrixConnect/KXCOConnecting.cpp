@@ -1,11 +1,12 @@
 #include "KXCOConnecting.h"
 
+#include "DorvelKeepLoaded.h"
 #include "DorvelTaskStop.h"
 #include "KXCOWorkerThread.h"
+#include "LeftThreads.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,10 +52,7 @@ void KeepCodeLoaded()
 {
     static const bool kept = []
     {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&KeepCodeLoaded), &info) != 0 &&
-            info.dli_fname != nullptr)
-            dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        DorvelKeepLibraryLoaded(reinterpret_cast<const void*>(&KeepCodeLoaded));
         return true;
     }();
     (void)kept;
@@ -173,6 +171,7 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
                     left.bySource.erase(found);
                 if (--leftRunning == 0)
                     left.none.notify_all();
+                kx::LeftThreadEnded();
             }
         });
     std::unique_lock lock(attempt->mutex);
@@ -188,6 +187,7 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
         LeftConnections& left = Left();
         std::lock_guard count(left.mutex);
         ++leftRunning;
+        kx::LeftThreadStarted();
         if (!wait.source.empty())
             left.bySource[wait.source] = attempt;
     }

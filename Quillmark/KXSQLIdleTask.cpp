@@ -10,6 +10,7 @@
 #include "IIdleTask.h"
 #include "IKXCOBaseCheck.h"
 #include "IKXCORecordSession.h"
+#include "IKXCOWaitScope.h"
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -119,7 +120,10 @@ std::string BaseOfSettings(const PMString& settings)
 
 PMString WhyBaseUnreadable(const PMString& settings)
 {
-    PMString why = WhyFileBaseWasNotRead(settings);
+    // A worker's fetch for this pass told why already: the base is not asked again.
+    PMString why = KXSQLSourceKnownWhy(settings);
+    if (why.empty())
+        why = WhyFileBaseWasNotRead(settings);
     // A connection the pass could not make is told as it failed, not tried again.
     if (IKXCORecordSession* session = KXSQLPassSession::Shared(); why.empty() && session)
         why = session->WhyNotConnected(WithProjectPassword(settings));
@@ -416,8 +420,9 @@ void InstallKXSQLIdleTask(bool install)
     else
     {
         task->UninstallTask();
-        EndRecordFetches();
-        KXSQLForgetUnreadSources();
+        // Quitting does not wait for a source that does not answer.
+        LeaveRecordFetches();
+        KXSQLLeaveUnreadSources();
     }
 }
 
@@ -456,6 +461,8 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
     std::erase_if(NamedRefusals(), closed);
     KeepRecordFetchesOf(openDataBases);
     const KXSQLUnreadSourcesScope leftAlone;
+    // A server or data source that ran into the deadline is asked once per pass.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {
