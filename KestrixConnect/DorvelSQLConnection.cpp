@@ -144,10 +144,14 @@ bool Connection::Answered(std::function<bool(MYSQL*)> statement)
         {PMString("Waiting for " + m_server), m_source, limit});
     if (waited.outcome == KXCOConnecting::kEnded)
     {
-        if (!*answered && ErrorNumber() != 0 && ::RanIntoDeadline(waited.took, limit))
+        // A failure in the deadline's last moment is the client's or the server's time-out (a
+        // prepared statement's error is its own: the connection's may be empty).
+        if (!*answered && ::RanIntoDeadline(waited.took, limit))
         {
             m_ranIntoDeadline = true;
-            NoteSourceRanIntoDeadline(m_source, Error());
+            NoteSourceRanIntoDeadline(
+                m_source,
+                ErrorNumber() != 0 ? Error() : LeftStatementWords(KXCOConnecting::kTimedOut));
         }
         return *answered;
     }

@@ -55,9 +55,9 @@ struct SQLRecordSession::State
         if (connection.RanIntoDeadline())
         {
             lost = true;
-            whyNotConnected =
-                PMString("The MySQL server at " + host.GetUTF8String() + ":" +
-                         std::to_string(port) + " did not answer (" + connection.Error() + ").");
+            whyNotConnected = PMString("The MySQL server at " + host.GetUTF8String() + ":" +
+                                       std::to_string(port) + " did not answer (" +
+                                       connection.LastError() + ").");
         }
         else if (connection.Handle() == nullptr || mysql_ping(connection.Handle()) != 0)
             lost = true;

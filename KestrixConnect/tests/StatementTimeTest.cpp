@@ -10,10 +10,9 @@
 #include "CountingProxy.h"
 #include "DorvelSQL.h"
 #include "KXCOConnecting.h"
+#include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
 #include "ui/Responders.h"
-
-#include <mysql.h>
 
 #include <chrono>
 #include <fstream>
@@ -42,26 +41,13 @@ private:
 };
 
 // Another session of the server that holds a table write-locked while it lives.
-class WriteLockedTable
+struct WriteLockedTable : kx::test::WriteLockedTable
 {
-public:
     WriteLockedTable(int port, const std::string& table)
+        : kx::test::WriteLockedTable(port, MariaDBServer::kUser, MariaDBServer::kPassword,
+                                     MariaDBServer::kDatabase, table)
     {
-        m_session = mysql_init(nullptr);
-        m_locked = mysql_real_connect(m_session, "127.0.0.1", MariaDBServer::kUser,
-                                      MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                                      unsigned(port), nullptr, 0) != nullptr &&
-                   mysql_query(m_session, ("LOCK TABLES " + table + " WRITE").c_str()) == 0;
     }
-    ~WriteLockedTable() { mysql_close(m_session); }
-    WriteLockedTable(const WriteLockedTable&) = delete;
-    WriteLockedTable& operator=(const WriteLockedTable&) = delete;
-
-    bool Locked() const { return m_locked; }
-
-private:
-    MYSQL* m_session = nullptr;
-    bool m_locked = false;
 };
 
 std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point start)

@@ -1,5 +1,7 @@
 // A proxy on 127.0.0.1 in front of a server at 127.0.0.1:port that counts the connections made
 // through it: each is passed on to the server, byte for byte both ways, until either side closes.
+// Past the first `passedOn` connections it holds each one it takes: accepted, never answered,
+// open until the proxy goes (a server that stops answering new connections).
 #pragma once
 
 #include "SilentListener.h"
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,7 +23,8 @@ namespace kx::test
 class CountingProxy
 {
 public:
-    explicit CountingProxy(int serverPort) : m_serverPort(serverPort)
+    explicit CountingProxy(int serverPort, int passedOn = std::numeric_limits<int>::max())
+        : m_serverPort(serverPort), m_passedOn(passedOn)
     {
         m_socket = ListenOnLoopback(m_port);
         if (m_port != 0)
@@ -36,6 +40,8 @@ public:
             ::close(client);
             ::close(server);
         }
+        for (int held : m_held)
+            ::close(held);
         ::close(m_socket);
     }
     CountingProxy(const CountingProxy&) = delete;
@@ -109,6 +115,11 @@ private:
             for (int taken; (taken = ::accept(m_socket, nullptr, nullptr)) >= 0;)
             {
                 ++m_accepted;
+                if (++m_taken > m_passedOn)
+                {
+                    m_held.push_back(taken);
+                    continue;
+                }
                 const int server = ConnectToServer();
                 if (server < 0)
                 {
@@ -121,6 +132,9 @@ private:
     }
 
     int m_serverPort;
+    int m_passedOn;
+    int m_taken = 0;
+    std::vector<int> m_held;
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
