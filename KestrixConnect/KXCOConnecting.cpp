@@ -99,7 +99,8 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
 // The left thread of source still running, if any.
 std::shared_ptr<Attempt> PendingOf(const std::string& source)
 {
-    if (source.empty())
+    // Their registry is made by the first left thread only (it is never freed).
+    if (source.empty() || leftRunning.load() == 0)
         return nullptr;
     LeftConnections& left = Left();
     std::lock_guard guard(left.mutex);

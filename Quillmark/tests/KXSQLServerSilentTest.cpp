@@ -98,6 +98,10 @@ TEST_F(KXSQLServerRefreshTest, ALockedTableCostsTheRefreshOneWaitAndIsToldOnce)
 // that holds each new connection): the process ends at once, not when the worker gives up.
 TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
 {
+    // A user without a password: the refresh's data strings keep none, and this host's user
+    // folder has no project settings to lend one.
+    ASSERT_TRUE(server->Execute("CREATE USER IF NOT EXISTS 'kxquit'@'localhost';"
+                                "GRANT SELECT ON kxtest.* TO 'kxquit'@'localhost';"));
     const kxco::test::TempFolder folder;
     folder.Write("quit.jsx",
                  "var doc = app.documents.add();\n"
@@ -108,7 +112,8 @@ TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
                  ".join(end) + end;\n"
                  "app.runIdleTasks();\n"
                  "$.writeln(frame.contents);\n"
-                 "app.runIdleTasks(5000);\n"
+                 "app.runIdleTasks(5000);\n" // checks the item it merged
+                 "app.runIdleTasks(5000);\n" // takes the worker's fetch, starts the next
                  "$.writeln('quitting at ' + new Date().getTime());\n");
     struct Road
     {
@@ -121,7 +126,8 @@ TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
          {
              SettingsValues s = ValuesOf("qm_refresh", "Code");
              s[2] = std::to_string(port);
-             s[4] = MariaDBServer::kPassword;
+             s[3] = "kxquit";
+             s[4] = "";
              return s.Text();
          }},
         {"ODBC, MariaDB's driver",
@@ -132,8 +138,7 @@ TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
                  << "\n[" << dataSource << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << port
                  << "\nDatabase=kxtest\n";
              SettingsValues s;
-             s[3] = MariaDBServer::kUser;
-             s[4] = MariaDBServer::kPassword;
+             s[3] = "kxquit";
              s[6] = "qm_refresh";
              s[7] = "Code";
              s[10] = "ODBC";
@@ -144,8 +149,9 @@ TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
     for (const Road& road : roads)
     {
         SCOPED_TRACE(road.name);
-        // The first pass's connection is passed on; the worker's, the next pass's, is held.
-        kx::test::CountingProxy proxy(server->Port(), 1);
+        // The connections of the first pass and of the worker the second starts are passed on;
+        // the worker's the third pass starts is held.
+        kx::test::CountingProxy proxy(server->Port(), 2);
         ASSERT_NE(proxy.Port(), 0);
         const CommandResult run =
             RunPagehostScript(folder, "quit.jsx", ShellQuote(road.settings(proxy.Port())));
@@ -155,8 +161,9 @@ TEST_F(KXSQLServerRefreshTest, QuittingLeavesTheRefreshWorkerToItsSource)
         const std::size_t at = run.out.find("quitting at ");
         ASSERT_NE(at, std::string::npos) << run.out;
         const std::int64_t quitting = std::stoll(run.out.substr(at + 12));
-        // The worker would wait for its connection up to the deadline (10 s); quitting does not.
+        // The worker started last would wait for its connection up to the deadline (10 s);
+        // quitting does not.
         EXPECT_LT(ended - quitting, 5000) << run.err;
-        EXPECT_EQ(proxy.Connections(), 2) << "the worker asked";
+        EXPECT_EQ(run.err.find("Quillmark: the refresh left"), std::string::npos) << run.err;
     }
 }
