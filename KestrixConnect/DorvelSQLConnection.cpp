@@ -146,13 +146,9 @@ bool Connection::Answered(std::function<bool(MYSQL*)> statement)
     {
         // A failure in the deadline's last moment is the client's or the server's time-out (a
         // prepared statement's error is its own: the connection's may be empty).
+        // A failure in the deadline's last moment is the client's or the server's time-out.
         if (!*answered && ::RanIntoDeadline(waited.took, limit))
-        {
             m_ranIntoDeadline = true;
-            NoteSourceRanIntoDeadline(
-                m_source,
-                ErrorNumber() != 0 ? Error() : LeftStatementWords(KXCOConnecting::kTimedOut));
-        }
         return *answered;
     }
     // Left: its thread closes the connection once the client library returns; nothing more
@@ -162,8 +158,20 @@ bool Connection::Answered(std::function<bool(MYSQL*)> statement)
     m_connected = false;
     m_ranIntoDeadline = true;
     m_left = LeftStatementWords(waited.outcome);
-    NoteSourceRanIntoDeadline(m_source, m_left);
     return false;
+}
+
+bool Connection::Noted(bool answered)
+{
+    // Told with the statement's own words (a prepared statement's differ from the connection's).
+    if (m_ranIntoDeadline && !m_deadlineNoted)
+    {
+        m_deadlineNoted = true;
+        const std::string words = LastError();
+        NoteSourceRanIntoDeadline(
+            m_source, words.empty() ? LeftStatementWords(KXCOConnecting::kTimedOut) : words);
+    }
+    return answered;
 }
 
 Connection::~Connection() = default;
@@ -208,7 +216,7 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
                       std::back_inserter(rows->rows));
         }
     }
-    return run;
+    return Noted(run);
 }
 
 namespace
@@ -306,6 +314,7 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
             return *listed != nullptr;
         });
     const ResultPtr result = std::move(*listed);
+    Noted(result != nullptr);
     if (!result || m_handle == nullptr)
         return std::nullopt;
     std::vector<std::string> names;
@@ -328,7 +337,7 @@ bool Connection::Store(const std::string& sql, ResultPtr& result)
     const bool run =
         Answered([stored, sql](MYSQL* handle) { return StoreOn(handle, sql, *stored); });
     result = std::move(*stored);
-    return run;
+    return Noted(run);
 }
 
 bool Connection::Prepared(const std::string& sql, std::string& refusal)
@@ -347,7 +356,7 @@ bool Connection::Prepared(const std::string& sql, std::string& refusal)
             return false;
         });
     refusal = *refused;
-    return taken || refusal.empty();
+    return Noted(taken || refusal.empty());
 }
 
 bool StoreOn(MYSQL* handle, const std::string& sql, ResultPtr& result)

@@ -99,6 +99,9 @@ private:
     // Runs statement on the handle: on the main thread where it can be left, within the answer
     // time; statement may hold only copies and shared state.
     bool Answered(std::function<bool(MYSQL*)> statement);
+    // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
+    // once; answers answered.
+    bool Noted(bool answered);
     bool ComparesAsValue(const MYSQL_FIELD& field) const;
 
     // The handle, shared with the thread that connects it: a connection that is left is closed
@@ -111,6 +114,7 @@ private:
     std::string m_server; // "the MySQL server at H:P"
     std::string m_source; // the server, as the left connections and the deadline memory know it
     bool m_ranIntoDeadline = false;
+    bool m_deadlineNoted = false;
     my_ulonglong m_affected = 0;
     std::string m_statementError;
     unsigned int m_statementErrorNumber = 0;
