@@ -64,17 +64,15 @@ int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int3
                          const PMString& database, const PMString& unused);
 // Empty when the table's fields can be read; otherwise one sentence naming the cause the client
 // library reports (server not reachable, access denied, no password, unknown database or table).
+// queryRefusal, when given, receives over the same connection why the server refuses the
+// statement a data query of the table makes (a "WHERE ..." condition or a "SELECT ..."
+// statement, prepared, not run): the rest of a sentence that begins "The DataQuery "Q" of ...",
+// "is refused by the MySQL server at H:P (error 1064, SQLSTATE 42000: ...)."; empty for a query
+// of another kind or one the server takes.
 PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
-                              const PMString& table);
-// Empty when the server takes the statement a data query of the table makes (a "WHERE ..."
-// condition or a "SELECT ..." statement, prepared, not run); otherwise the rest of a sentence
-// that begins "The DataQuery "Q" of ...": "is refused by the MySQL server at H:P (error 1064,
-// SQLSTATE 42000: ...).". A query of another kind, or a server that cannot be reached, is no
-// refusal (WhyBaseUnreadableSQL tells that).
-PMString WhyDataQueryRefusedSQL(const PMString& host, int32 port, const PMString& user,
-                                const PMString& password, const PMString& database,
-                                const PMString& table, const PMString& query);
+                              const PMString& table, const PMString& query = PMString(),
+                              PMString* queryRefusal = nullptr);
 
 // A worker thread's use of the client library: prepared once on the main thread before any
 // worker uses it, started on the worker before its first connection, ended there when done.

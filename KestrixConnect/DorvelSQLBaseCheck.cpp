@@ -62,9 +62,32 @@ PMString DorvelSQL::WhyNotConnected(const Connection& connection, const PMString
     }
 }
 
+namespace
+{
+
+// Why the server refuses the grouped loop's statement of query: prepared, never run.
+PMString WhyRefused(Connection& connection, const PMString& host, int32 port, const PMString& table,
+                    const PMString& query)
+{
+    const std::string queryText = query.GetUTF8String();
+    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText);
+    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
+        return PMString();
+    const std::string sql =
+        kind == KXCOSearch::SearchKind::Statement
+            ? queryText
+            : "SELECT * FROM " + DorvelSQL::QuoteTable(table.GetUTF8String()) + " " + queryText;
+    std::string refusal;
+    if (connection.Prepared(sql, refusal))
+        return PMString();
+    return PMString("is refused by " + ServerText(host, port) + " (" + refusal + ").");
+}
+
+} // namespace
+
 PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
-                              const PMString& table)
+                              const PMString& table, const PMString& query, PMString* queryRefusal)
 {
     const std::string server = ServerText(host, port);
     const std::string quotedDatabase = QuotedText(database);
@@ -78,37 +101,17 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
         return DorvelSQL::WhyNotConnected(connection, host, port, user, password, database);
     if (!connection.Fields(table.GetUTF8String()))
     {
+        if (connection.Left())
+            return PMString("The table \"" + table.GetUTF8String() + "\" of " + server +
+                            " cannot be read (" + connection.Error() + ").");
         if (connection.ErrorNumber() == ER_NO_SUCH_TABLE)
             return PMString("Unknown table \"" + table.GetUTF8String() + "\" in the database " +
                             quotedDatabase + " of " + server + ".");
         return PMString("The table \"" + table.GetUTF8String() + "\" of " + server +
                         " cannot be read (" + connection.Error() + ").");
     }
+    // The data query is asked over the same connection.
+    if (queryRefusal != nullptr)
+        *queryRefusal = WhyRefused(connection, host, port, table, query);
     return PMString();
-}
-
-PMString WhyDataQueryRefusedSQL(const PMString& host, int32 port, const PMString& user,
-                                const PMString& password, const PMString& database,
-                                const PMString& table, const PMString& query)
-{
-    const std::string queryText = query.GetUTF8String();
-    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(queryText);
-    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
-        return PMString();
-    Connection connection(host, port, user, password, &database);
-    if (!connection.IsOpen())
-        return PMString();
-    // The statement of the grouped loop, as the server reads it: prepared, never run.
-    const std::string sql =
-        kind == KXCOSearch::SearchKind::Statement
-            ? queryText
-            : "SELECT * FROM " + DorvelSQL::QuoteTable(table.GetUTF8String()) + " " + queryText;
-    const std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> statement(
-        mysql_stmt_init(connection.Handle()), &mysql_stmt_close);
-    if (statement == nullptr || mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) == 0)
-        return PMString();
-    return PMString("is refused by " + ServerText(host, port) + " (error " +
-                    std::to_string(mysql_stmt_errno(statement.get())) + ", SQLSTATE " +
-                    mysql_stmt_sqlstate(statement.get()) + ": " +
-                    mysql_stmt_error(statement.get()) + ").");
 }

@@ -5,6 +5,7 @@
 #include "KXCOWorkerThread.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace DorvelSQL
 {
@@ -71,6 +72,14 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     if (hostText.size() > 99 || userText.size() > 255 || passwordText.size() > 255 ||
         databaseText.size() > 255)
         return;
+    m_server = "the MySQL server at " + hostText + ":" + std::to_string(port);
+    m_source = "mySQL " + hostText + ":" + std::to_string(port);
+    // A server that ran into the deadline in this build or pass is not asked again.
+    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    {
+        m_left = *words;
+        return;
+    }
     m_client = std::make_shared<Client>();
     m_client->handle = m_handle = mysql_init(nullptr);
     if (m_handle == nullptr)
@@ -80,12 +89,15 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     mysql_options(m_handle, MYSQL_OPT_CONNECT_TIMEOUT, &connectSeconds);
     mysql_options(m_handle, MYSQL_OPT_READ_TIMEOUT, &ioSeconds);
     mysql_options(m_handle, MYSQL_OPT_WRITE_TIMEOUT, &ioSeconds);
-    // A lock another session holds is waited for as a server that does not answer its
-    // connection is, 10 s at most (less when the server's own wait is shorter): a table locked
-    // for an hour would hold the host for the read time-out, and then fail without a cause.
-    mysql_options(m_handle, MYSQL_INIT_COMMAND,
-                  "SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_timeout, 10),"
-                  " innodb_lock_wait_timeout = LEAST(@@session.innodb_lock_wait_timeout, 10)");
+    // A lock another session holds is waited for a second less than the client's read time-out
+    // (less when the server's own wait is shorter), so that the server fails it first, with its
+    // cause.
+    const std::string lockWait = std::to_string(ioSeconds > 1 ? ioSeconds - 1 : 1);
+    const std::string initCommand =
+        "SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_timeout, " + lockWait +
+        "), innodb_lock_wait_timeout = LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + ")";
+    mysql_options(m_handle, MYSQL_INIT_COMMAND, initCommand.c_str());
+    std::chrono::milliseconds took{0};
     const KXCOConnecting outcome = ConnectLeavably(
         [client = m_client, hostText, userText, passwordText, databaseText,
          hasDatabase = database != nullptr, port, flags]
@@ -97,18 +109,70 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
                                static_cast<unsigned int>(port), nullptr, flags) != nullptr;
             mysql_thread_end();
         },
-        PMString("Connecting to the MySQL server at " + hostText + ":" + std::to_string(port)));
+        PMString("Connecting to " + m_server), m_source, &took);
     if (outcome != KXCOConnecting::kEnded)
     {
         // Left: the connecting thread closes it once the client library returns.
         m_client.reset();
         m_handle = nullptr;
         m_left = LeftConnectionWords(outcome);
+        NoteSourceRanIntoDeadline(m_source, m_left);
         return;
     }
     // The character set was declared in the handshake (MYSQL_SET_CHARSET_NAME): the server
     // reads and answers utf8mb4 without a SET NAMES round trip.
     m_connected = m_client->made;
+    if (!m_connected && ::RanIntoDeadline(took, GetKXCOConnectionLimits().connect))
+        NoteSourceRanIntoDeadline(m_source, Error());
+}
+
+bool Connection::Answered(std::function<bool(MYSQL*)> statement)
+{
+    // A statement that ran into the deadline ends the connection's statements.
+    if (m_handle == nullptr || m_ranIntoDeadline)
+        return false;
+    if (KXCOOnWorkerThread())
+        return statement(m_handle);
+    const auto answered = std::make_shared<bool>(false);
+    const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    const KXCOWaited waited = RunLeavably(
+        [client = m_client, answered, statement = std::move(statement)]
+        {
+            mysql_thread_init();
+            *answered = statement(client->handle);
+            mysql_thread_end();
+        },
+        {PMString("Waiting for " + m_server), m_source, limit});
+    if (waited.outcome == KXCOConnecting::kEnded)
+    {
+        // A failure in the deadline's last moment is the client's or the server's time-out (a
+        // prepared statement's error is its own: the connection's may be empty).
+        // A failure in the deadline's last moment is the client's or the server's time-out.
+        if (!*answered && ::RanIntoDeadline(waited.took, limit))
+            m_ranIntoDeadline = true;
+        return *answered;
+    }
+    // Left: its thread closes the connection once the client library returns; nothing more
+    // is sent over it.
+    m_client.reset();
+    m_handle = nullptr;
+    m_connected = false;
+    m_ranIntoDeadline = true;
+    m_left = LeftStatementWords(waited.outcome);
+    return false;
+}
+
+bool Connection::Noted(bool answered)
+{
+    // Told with the statement's own words (a prepared statement's differ from the connection's).
+    if (m_ranIntoDeadline && !m_deadlineNoted)
+    {
+        m_deadlineNoted = true;
+        const std::string words = LastError();
+        NoteSourceRanIntoDeadline(
+            m_source, words.empty() ? LeftStatementWords(KXCOConnecting::kTimedOut) : words);
+    }
+    return answered;
 }
 
 Connection::~Connection() = default;
@@ -130,11 +194,56 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
     // A failure tells its own error, not one an earlier statement left.
     m_statementError.clear();
     m_statementErrorNumber = 0;
-    if (params.empty())
-        return RunText(sql, rows);
-    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(m_handle));
+    auto answer = std::make_shared<StatementAnswer>();
+    const bool run = Answered(
+        [answer, sql, params, wantRows = rows != nullptr](MYSQL* handle)
+        {
+            Rows* into = wantRows ? &answer->rows : nullptr;
+            return params.empty() ? RunTextOn(handle, sql, into, *answer)
+                                  : RunPreparedOn(handle, sql, params, into, *answer);
+        });
+    m_affected = answer->affected;
+    if (answer->errorNumber != 0)
+    {
+        m_statementError = answer->error;
+        m_statementErrorNumber = answer->errorNumber;
+    }
+    if (run && rows != nullptr)
+    {
+        if (rows->names.empty() && rows->rows.empty())
+            *rows = std::move(answer->rows);
+        else
+        {
+            rows->names.insert(rows->names.end(), answer->rows.names.begin(),
+                               answer->rows.names.end());
+            std::move(answer->rows.rows.begin(), answer->rows.rows.end(),
+                      std::back_inserter(rows->rows));
+        }
+    }
+    return Noted(run);
+}
+
+namespace
+{
+
+bool Failed(MYSQL_STMT* stmt, StatementAnswer& answer)
+{
+    if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
+    {
+        answer.error = mysql_stmt_error(stmt);
+        answer.errorNumber = mysql_stmt_errno(stmt);
+    }
+    return false;
+}
+
+} // namespace
+
+bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
+                   Rows* rows, StatementAnswer& answer)
+{
+    std::unique_ptr<MYSQL_STMT, StatementCloser> stmt(mysql_stmt_init(handle));
     if (!stmt || mysql_stmt_prepare(stmt.get(), sql.data(), sql.size()) != 0)
-        return Fail(stmt.get());
+        return Failed(stmt.get(), answer);
     std::vector<MYSQL_BIND> binds(params.size());
     std::vector<unsigned long> lengths(params.size());
     for (std::size_t i = 0; i < params.size(); ++i)
@@ -146,8 +255,8 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
         binds[i].length = &lengths[i];
     }
     if (mysql_stmt_bind_param(stmt.get(), binds.data()) || mysql_stmt_execute(stmt.get()))
-        return Fail(stmt.get());
-    m_affected = mysql_stmt_affected_rows(stmt.get());
+        return Failed(stmt.get(), answer);
+    answer.affected = mysql_stmt_affected_rows(stmt.get());
     ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
     if (!meta || rows == nullptr)
         return true;
@@ -165,14 +274,14 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
         results[c].is_null = &nulls[c];
     }
     if (mysql_stmt_bind_result(stmt.get(), results.data()) || mysql_stmt_store_result(stmt.get()))
-        return Fail(stmt.get());
+        return Failed(stmt.get(), answer);
     for (;;)
     {
         const int status = mysql_stmt_fetch(stmt.get());
         if (status == MYSQL_NO_DATA)
             return true;
         if (status != 0 && status != MYSQL_DATA_TRUNCATED)
-            return Fail(stmt.get());
+            return Failed(stmt.get(), answer);
         Row row(columns);
         for (unsigned int c = 0; c < columns; ++c)
         {
@@ -185,7 +294,7 @@ bool Connection::Run(const std::string& sql, const std::vector<std::string>& par
             column.buffer = value.data();
             column.buffer_length = value.size();
             if (!value.empty() && mysql_stmt_fetch_column(stmt.get(), &column, c, 0))
-                return Fail(stmt.get());
+                return Failed(stmt.get(), answer);
             row[c] = std::move(value);
         }
         rows->rows.push_back(std::move(row));
@@ -196,14 +305,21 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
                                                            std::vector<ColumnKind>* kinds,
                                                            std::vector<bool>* joinable)
 {
-    ResultPtr result;
+    auto listed = std::make_shared<ResultPtr>();
     // The server lists the fields of a table of the connection's database only; a name qualified
     // by its database ("sales.products") has them read from an empty selection.
-    if (table.find('.') == std::string::npos)
-        result.reset(mysql_list_fields(m_handle, table.c_str(), nullptr));
-    else if (!Store("SELECT * FROM " + QuoteTable(table) + " LIMIT 0", result))
-        result.reset();
-    if (!result)
+    Answered(
+        [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle)
+        {
+            if (table.find('.') == std::string::npos)
+                listed->reset(mysql_list_fields(handle, table.c_str(), nullptr));
+            else if (!StoreOn(handle, select, *listed))
+                listed->reset();
+            return *listed != nullptr;
+        });
+    const ResultPtr result = std::move(*listed);
+    Noted(result != nullptr);
+    if (!result || m_handle == nullptr)
         return std::nullopt;
     std::vector<std::string> names;
     const unsigned int columns = mysql_num_fields(result.get());
@@ -221,20 +337,48 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
 
 bool Connection::Store(const std::string& sql, ResultPtr& result)
 {
-    if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
-        return false;
-    result.reset(mysql_store_result(m_handle));
-    return result != nullptr || mysql_field_count(m_handle) == 0;
+    auto stored = std::make_shared<ResultPtr>();
+    const bool run =
+        Answered([stored, sql](MYSQL* handle) { return StoreOn(handle, sql, *stored); });
+    result = std::move(*stored);
+    return Noted(run);
 }
 
-bool Connection::RunText(const std::string& sql, Rows* rows)
+bool Connection::Prepared(const std::string& sql, std::string& refusal)
 {
-    if (mysql_real_query(m_handle, sql.data(), sql.size()) != 0)
+    auto refused = std::make_shared<std::string>();
+    const bool taken = Answered(
+        [refused, sql](MYSQL* handle)
+        {
+            const std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(handle));
+            if (statement == nullptr ||
+                mysql_stmt_prepare(statement.get(), sql.data(), sql.size()) == 0)
+                return true;
+            *refused = "error " + std::to_string(mysql_stmt_errno(statement.get())) +
+                       ", SQLSTATE " + mysql_stmt_sqlstate(statement.get()) + ": " +
+                       mysql_stmt_error(statement.get());
+            return false;
+        });
+    refusal = *refused;
+    return Noted(taken || refusal.empty());
+}
+
+bool StoreOn(MYSQL* handle, const std::string& sql, ResultPtr& result)
+{
+    if (mysql_real_query(handle, sql.data(), sql.size()) != 0)
         return false;
-    m_affected = mysql_affected_rows(m_handle);
-    ResultPtr result(mysql_store_result(m_handle));
+    result.reset(mysql_store_result(handle));
+    return result != nullptr || mysql_field_count(handle) == 0;
+}
+
+bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer)
+{
+    if (mysql_real_query(handle, sql.data(), sql.size()) != 0)
+        return false;
+    answer.affected = mysql_affected_rows(handle);
+    ResultPtr result(mysql_store_result(handle));
     if (!result)
-        return mysql_field_count(m_handle) == 0;
+        return mysql_field_count(handle) == 0;
     if (rows == nullptr)
         return true;
     const unsigned int columns = mysql_num_fields(result.get());
@@ -252,16 +396,6 @@ bool Connection::RunText(const std::string& sql, Rows* rows)
         rows->rows.push_back(std::move(row));
     }
     return true;
-}
-
-bool Connection::Fail(MYSQL_STMT* stmt)
-{
-    if (stmt != nullptr && mysql_stmt_errno(stmt) != 0)
-    {
-        m_statementError = mysql_stmt_error(stmt);
-        m_statementErrorNumber = mysql_stmt_errno(stmt);
-    }
-    return false;
 }
 
 unsigned int Connection::LastErrorNumber() const

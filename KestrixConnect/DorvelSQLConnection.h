@@ -7,6 +7,7 @@
 
 #include <mysql.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,10 +32,21 @@ struct ResultFreer
 };
 using ResultPtr = std::unique_ptr<MYSQL_RES, ResultFreer>;
 
-// One connection, opened in utf8mb4 when made and closed when it goes; it waits at most 10 s
-// for a lock another session holds. It is made where it can be left (KXCOConnecting.h): within
-// the connection time, however slowly the server greets, or as long as the person or the script
-// lets the main thread wait.
+// What a statement run on a connection answered besides its rows.
+struct StatementAnswer
+{
+    Rows rows;
+    my_ulonglong affected = 0;
+    std::string error; // a failed prepared statement's own error text and number
+    unsigned int errorNumber = 0;
+};
+
+// One connection, opened in utf8mb4 when made and closed when it goes. It is made, and on the
+// host's main thread each statement is run, where it can be left (KXCOConnecting.h): within the
+// connection time, however slowly the server greets, within the answer time for a statement (a
+// lock another session holds is given a second less), or as long as the person or the script
+// lets the main thread wait. A statement that was left leaves the connection with it: nothing
+// more is sent over it, and it fails as one that was not made (Left(), Error()).
 class Connection
 {
 public:
@@ -46,8 +58,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool IsOpen() const { return m_connected; }
-    // Whether the connection was left before it was made (Error() says why).
+    // Whether the connection was left, before it was made or while a statement waited (Error()
+    // says why), or refused because its server ran into the deadline earlier in this build or
+    // pass (KXCODeadlineMemory).
     bool Left() const { return !m_left.empty(); }
+    // Whether a statement failed at the deadline: left, or failed by the driver's own time-out.
+    bool RanIntoDeadline() const { return m_ranIntoDeadline; }
     MYSQL* Handle() const { return m_handle; }
     std::string Error() const;
     // The client library's number of the connection's last error; 0 without a handle.
@@ -72,11 +88,20 @@ public:
     // without a result leaves result empty.
     bool Store(const std::string& sql, ResultPtr& result);
 
+    // Whether the server takes sql: prepared, never run; refusal receives the server's error
+    // ("error 1064, SQLSTATE 42000: ...") when it does not (empty when the statement was not
+    // answered: Error() says why).
+    bool Prepared(const std::string& sql, std::string& refusal);
+
     my_ulonglong AffectedRows() const { return m_affected; }
 
 private:
-    bool RunText(const std::string& sql, Rows* rows);
-    bool Fail(MYSQL_STMT* stmt);
+    // Runs statement on the handle: on the main thread where it can be left, within the answer
+    // time; statement may hold only copies and shared state.
+    bool Answered(std::function<bool(MYSQL*)> statement);
+    // Notes a statement that ran into the deadline for the build or pass (KXCODeadlineMemory),
+    // once; answers answered.
+    bool Noted(bool answered);
     bool ComparesAsValue(const MYSQL_FIELD& field) const;
 
     // The handle, shared with the thread that connects it: a connection that is left is closed
@@ -85,11 +110,22 @@ private:
     std::shared_ptr<Client> m_client;
     MYSQL* m_handle = nullptr;
     bool m_connected = false;
-    std::string m_left; // the words of a left connection
+    std::string m_left;   // the words of a left connection
+    std::string m_server; // "the MySQL server at H:P"
+    std::string m_source; // the server, as the left connections and the deadline memory know it
+    bool m_ranIntoDeadline = false;
+    bool m_deadlineNoted = false;
     my_ulonglong m_affected = 0;
     std::string m_statementError;
     unsigned int m_statementErrorNumber = 0;
 };
+
+// A statement run on handle, in the calling thread: its parameters bound as text (RunPreparedOn)
+// or none (RunTextOn); rows, when given, receive every value.
+bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std::string>& params,
+                   Rows* rows, StatementAnswer& answer);
+bool RunTextOn(MYSQL* handle, const std::string& sql, Rows* rows, StatementAnswer& answer);
+bool StoreOn(MYSQL* handle, const std::string& sql, ResultPtr& result);
 
 // The fields of a table as the record fetch needs them: names (empty when the table is not
 // there) and what each holds.

@@ -33,7 +33,8 @@ struct SQLRecordSession::State
 
     State(const PMString& host, int32 port, const PMString& user, const PMString& password,
           const PMString& database)
-        : connection(host, port, user, password, &database)
+        : connection(host, port, user, password, &database), host(host), port(port), user(user),
+          password(password), database(database)
     {
         lost = !connection.IsOpen();
         if (lost)
@@ -55,6 +56,9 @@ struct SQLRecordSession::State
                 connection.LastErrorNumber() == ER_LOCK_WAIT_TIMEOUT) &&
                wait->TryAgain();
     }
+    PMString host;
+    int32 port;
+    PMString user, password, database;
 
     const TableFields& Fields(const std::string& table)
     {
@@ -69,10 +73,21 @@ struct SQLRecordSession::State
         return found->second;
     }
 
-    // A failed statement on a connection the server dropped ends the session's fetches.
+    // A failed statement on a connection the server dropped, or that ran into the deadline,
+    // ends the session's fetches; one that ran into the deadline is told as a connection that
+    // failed, so that the pass does not ask the server again.
     int32 Checked(int32 status)
     {
-        if (status != 0 && mysql_ping(connection.Handle()) != 0)
+        if (status == 0 || lost)
+            return status;
+        if (connection.RanIntoDeadline())
+        {
+            lost = true;
+            whyNotConnected = PMString("The MySQL server at " + host.GetUTF8String() + ":" +
+                                       std::to_string(port) + " did not answer (" +
+                                       connection.LastError() + ").");
+        }
+        else if (connection.Handle() == nullptr || mysql_ping(connection.Handle()) != 0)
             lost = true;
         return status;
     }

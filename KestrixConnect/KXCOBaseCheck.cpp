@@ -136,18 +136,18 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
     return PMString();
 }
 
-// Why a MySQL or ODBC base cannot read the data query: the server's or driver's refusal.
-PMString WhyServerRefusesQuery(const KXCOSettings& s, const PMString& query,
-                               const PMString& setting)
+// Why a MySQL or ODBC base cannot be read, then why it cannot read the data query (the server's
+// or driver's refusal), over one connection.
+PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
+                                 const PMString& setting)
 {
-    if (query.empty())
-        return PMString();
     const bool mySQL = s.Type() == kKXCOTypeMySQL;
-    const PMString refusal =
-        mySQL ? WhyDataQueryRefusedSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query)
-              : WhyDataQueryRefusedODBC(s[3], s[4], s[11], s[6], query);
-    if (refusal.empty())
-        return PMString();
+    PMString refusal;
+    const PMString why =
+        mySQL ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal)
+              : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal);
+    if (!why.empty() || refusal.empty())
+        return why;
     const std::string table = "the table " + Quoted(s[6]);
     return DataQuerySentence(query,
                              !setting.empty() ? "the base setting " + Quoted(setting)
@@ -182,17 +182,12 @@ private:
             return WhyFileBaseUnreadable(s[12], dataQuery, setting);
         if (s.Type() == kKXCOTypeCustom)
             return WhyScriptBaseUnreadable(s, dataQuery, setting);
-        PMString why;
-        if (s.Type() == kKXCOTypeMySQL)
-            why = WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6]);
-        else if (s.Type() == kKXCOTypeODBC)
-            why = WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6]);
-        else
-            return PMString("The connection type " + Quoted(s.Type()) +
-                            " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
-                            Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
-                            Quoted(kKXCOTypeCustom) + ".");
-        return why.empty() ? WhyServerRefusesQuery(s, dataQuery, setting) : why;
+        if (s.Type() == kKXCOTypeMySQL || s.Type() == kKXCOTypeODBC)
+            return WhyServerBaseUnreadable(s, dataQuery, setting);
+        return PMString("The connection type " + Quoted(s.Type()) +
+                        " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
+                        Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +
+                        Quoted(kKXCOTypeCustom) + ".");
     }
 };
 

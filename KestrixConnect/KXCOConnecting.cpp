@@ -1,12 +1,13 @@
 #include "KXCOConnecting.h"
 
+#include "DorvelKeepLoaded.h"
 #include "DorvelTaskStop.h"
 #include "KXCOWorkerThread.h"
+#include "LeftThreads.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
-#include <dlfcn.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,18 +16,29 @@
 namespace
 {
 
+using Clock = std::chrono::steady_clock;
+
 KXCOConnectionLimits limits;
 
-// How many left connections' threads run; asked at the library's unload too, so it takes no
-// allocation.
+// How many left threads run; asked at the library's unload too, so it takes no allocation.
 std::atomic<int> leftRunning{0};
 
-// What their threads tell their end by. Made when the first connection is left and never
-// destroyed: a left thread may end while the process ends (the library stays loaded then).
+struct Attempt
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool left = false;
+};
+
+// What left threads tell their end by, and the one left thread per source. Made when the first
+// wait is left and never destroyed: a left thread may end while the process ends (the library
+// stays loaded then).
 struct LeftConnections
 {
     std::mutex mutex;
     std::condition_variable none;
+    std::map<std::string, std::shared_ptr<Attempt>> bySource;
 };
 LeftConnections& Left()
 {
@@ -40,25 +52,69 @@ void KeepCodeLoaded()
 {
     static const bool kept = []
     {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&KeepCodeLoaded), &info) != 0 &&
-            info.dli_fname != nullptr)
-            dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        DorvelKeepLibraryLoaded(reinterpret_cast<const void*>(&KeepCodeLoaded));
         return true;
     }();
     (void)kept;
 }
 
-struct Attempt
-{
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    bool left = false;
-};
-
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
+
+std::string Duration(std::chrono::milliseconds time)
+{
+    const auto milliseconds = time.count();
+    return milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
+                                    : std::to_string(milliseconds) + " ms";
+}
+
+// Waits until attempt is done, its time is up (deadline, moved on by progress) or stop says so.
+KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, const KXCOWait& wait,
+                       Clock::time_point deadline, std::optional<DorvelTaskStop>& stop)
+{
+    unsigned long seen = wait.progress ? wait.progress->load() : 0;
+    while (!attempt.done)
+    {
+        const auto now = Clock::now();
+        if (wait.progress != nullptr)
+            if (const unsigned long moved = wait.progress->load(); moved != seen)
+            {
+                seen = moved;
+                deadline = now + wait.limit;
+            }
+        if (now >= deadline)
+            return KXCOConnecting::kTimedOut;
+        attempt.ended.wait_until(lock, std::min(deadline, now + kLookEvery));
+        if (attempt.done || !stop)
+            continue;
+        lock.unlock();
+        const bool stopped = stop->MustStop();
+        lock.lock();
+        if (stopped && !attempt.done)
+            return KXCOConnecting::kStopped;
+    }
+    return KXCOConnecting::kEnded;
+}
+
+// The left thread of source still running, if any.
+std::shared_ptr<Attempt> PendingOf(const std::string& source)
+{
+    // Their registry is made by the first left thread only (it is never freed).
+    if (source.empty() || leftRunning.load() == 0)
+        return nullptr;
+    LeftConnections& left = Left();
+    std::lock_guard guard(left.mutex);
+    const auto found = left.bySource.find(source);
+    return found != left.bySource.end() ? found->second : nullptr;
+}
+
+// The build's or pass's memory of the sources that ran into the deadline (main thread).
+int memories = 0;
+std::map<std::string, std::string>& RanIntoDeadlineSources()
+{
+    static std::map<std::string, std::string> sources;
+    return sources;
+}
 
 } // namespace
 
@@ -79,19 +135,31 @@ unsigned int DriverConnectSeconds()
 
 unsigned int DriverAnswerSeconds()
 {
-    return unsigned(std::max<long long>(1, (limits.answer.count() + 999) / 1000));
+    return unsigned(std::max<long long>(1, limits.answer.count() / 1000 - 1));
 }
 
-KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title)
+KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limits.connect;
+    const auto start = Clock::now();
+    const auto took = [start]
+    { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start); };
+    std::optional<DorvelTaskStop> stop;
+    if (!KXCOOnWorkerThread())
+        stop.emplace(wait.title);
+    // A source keeps at most one left thread: the one still running is waited for first.
+    if (const std::shared_ptr<Attempt> pending = PendingOf(wait.source))
+    {
+        std::unique_lock lock(pending->mutex);
+        const KXCOConnecting outcome = WaitFor(*pending, lock, wait, start + wait.limit, stop);
+        if (outcome != KXCOConnecting::kEnded)
+            return {outcome, took()};
+    }
     auto attempt = std::make_shared<Attempt>();
     std::thread worker(
-        [attempt, connect = std::move(connect)]() mutable
+        [attempt, source = wait.source, work = std::move(work)]() mutable
         {
-            connect();
-            connect = nullptr; // a left connection is let go here
+            work();
+            work = nullptr; // a left wait's state is let go here
             std::lock_guard lock(attempt->mutex);
             attempt->done = true;
             attempt->ended.notify_all();
@@ -99,65 +167,95 @@ KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& ti
             {
                 LeftConnections& left = Left();
                 std::lock_guard count(left.mutex);
+                if (const auto found = left.bySource.find(source);
+                    found != left.bySource.end() && found->second == attempt)
+                    left.bySource.erase(found);
                 if (--leftRunning == 0)
                     left.none.notify_all();
+                kx::LeftThreadEnded();
             }
         });
-    std::optional<DorvelTaskStop> stop;
-    if (!KXCOOnWorkerThread())
-        stop.emplace(title);
-    KXCOConnecting outcome = KXCOConnecting::kEnded;
     std::unique_lock lock(attempt->mutex);
-    while (!attempt->done)
-    {
-        const auto now = Clock::now();
-        if (now >= deadline)
-        {
-            outcome = KXCOConnecting::kTimedOut;
-            break;
-        }
-        attempt->ended.wait_until(lock, std::min(deadline, now + kLookEvery));
-        if (attempt->done || !stop)
-            continue;
-        lock.unlock();
-        const bool stopped = stop->MustStop();
-        lock.lock();
-        if (stopped && !attempt->done)
-        {
-            outcome = KXCOConnecting::kStopped;
-            break;
-        }
-    }
-    if (attempt->done)
+    const KXCOConnecting outcome = WaitFor(*attempt, lock, wait, start + wait.limit, stop);
+    if (outcome == KXCOConnecting::kEnded)
     {
         lock.unlock();
         worker.join();
-        return KXCOConnecting::kEnded;
+        return {outcome, took()};
     }
     attempt->left = true;
     {
         LeftConnections& left = Left();
         std::lock_guard count(left.mutex);
         ++leftRunning;
+        kx::LeftThreadStarted();
+        if (!wait.source.empty())
+            left.bySource[wait.source] = attempt;
     }
     lock.unlock();
     KeepCodeLoaded();
     worker.detach();
-    return outcome;
+    return {outcome, took()};
+}
+
+KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,
+                               const std::string& source, std::chrono::milliseconds* took)
+{
+    const KXCOWaited waited = RunLeavably(std::move(connect), {title, source, limits.connect});
+    if (took != nullptr)
+        *took = waited.took;
+    return waited.outcome;
 }
 
 std::string LeftConnectionWords(KXCOConnecting outcome)
 {
     if (outcome == KXCOConnecting::kTimedOut)
-    {
-        const auto milliseconds = limits.connect.count();
-        return "the connection was not made within " +
-               (milliseconds % 1000 == 0 ? std::to_string(milliseconds / 1000) + " s"
-                                         : std::to_string(milliseconds) + " ms");
-    }
+        return "the connection was not made within " + Duration(limits.connect);
     if (outcome == KXCOConnecting::kStopped)
         return "the connection was cancelled";
     return std::string();
+}
+
+std::string LeftStatementWords(KXCOConnecting outcome)
+{
+    if (outcome == KXCOConnecting::kTimedOut)
+        return "no answer came within " + Duration(limits.answer);
+    if (outcome == KXCOConnecting::kStopped)
+        return "the wait for its answer was cancelled";
+    return std::string();
+}
+
+bool RanIntoDeadline(std::chrono::milliseconds took, std::chrono::milliseconds limit)
+{
+    // The driver is given a second less; what fails in its last quarter second ran into it.
+    return took >= std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
+}
+
+KXCODeadlineMemory::KXCODeadlineMemory()
+{
+    ++memories;
+}
+
+KXCODeadlineMemory::~KXCODeadlineMemory()
+{
+    if (--memories == 0)
+        RanIntoDeadlineSources().clear();
+}
+
+void NoteSourceRanIntoDeadline(const std::string& source, const std::string& words)
+{
+    if (memories > 0 && !source.empty() && !KXCOOnWorkerThread())
+        RanIntoDeadlineSources().try_emplace(source, words);
+}
+
+std::optional<std::string> SourceRanIntoDeadline(const std::string& source)
+{
+    if (memories == 0 || KXCOOnWorkerThread())
+        return std::nullopt;
+    const auto found = RanIntoDeadlineSources().find(source);
+    if (found == RanIntoDeadlineSources().end())
+        return std::nullopt;
+    return found->second;
 }
 
 int LeftConnectionsRunning()

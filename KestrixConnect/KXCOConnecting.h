@@ -1,21 +1,25 @@
-// Connections to servers and data sources are made where they can be left: on a thread of
-// their own, waited for at most the connection time, and on the host's main thread only as long
-// as the person or the script that started the work lets it. A driver that reads a server's
-// greeting byte by byte, each within its own time, would otherwise hold the caller for minutes.
+// Connections to servers and data sources, and the statements sent over them, are waited for
+// where they can be left: on a thread of their own, waited for at most one deadline, and on the
+// host's main thread only as long as the person or the script that started the work lets it. A
+// driver that reads a server's greeting byte by byte, or waits for a statement's answer from a
+// server that never sends it, would otherwise hold the caller for minutes.
 #pragma once
 
 #include "PMString.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The times every MySQL and ODBC connection waits at most: to be made (reached, greeted, logged
-// in, a SQLite database's lock waited out), and for each answer of a statement.
+// in, a SQLite database's lock waited out), and for the answer of each statement (a lock another
+// session holds included) on the host's main thread.
 struct KXCOConnectionLimits
 {
     std::chrono::milliseconds connect{10000};
-    std::chrono::milliseconds answer{120000};
+    std::chrono::milliseconds answer{10000};
 };
 void SetKXCOConnectionLimits(const KXCOConnectionLimits& limits);
 KXCOConnectionLimits GetKXCOConnectionLimits();
@@ -23,28 +27,78 @@ KXCOConnectionLimits GetKXCOConnectionLimits();
 // given: a second less than the connection time, so that it fails first, in its own words
 // ("Lost connection to server at 'handshake: ...'"), where it can.
 unsigned int DriverConnectSeconds();
-// The answer time in whole seconds (at least 1), for the drivers' own keys.
+// The same for a statement's answer (the read and query time-outs, the lock waits): a second less
+// than the answer time.
 unsigned int DriverAnswerSeconds();
 
 enum class KXCOConnecting
 {
-    kEnded,    // connect returned in time (made or failed: its own result tells)
-    kTimedOut, // not within the connection time
+    kEnded,    // the work returned in time (made or failed: its own result tells)
+    kTimedOut, // not within its time
     kStopped,  // the person cancelled it, or the script that started the work must stop
 };
 
-// Runs connect on a thread of its own and waits for it. On the main thread the wait shows a
-// cancellable progress bar titled `title` once it lasts (DorvelTaskStop.h); on a worker thread
-// (KXCOWorkerThread.h) only the time ends it. When connect has not returned by then, it is left:
-// the thread keeps what connect holds (let it capture shared state only) and lets it go when
-// the driver returns; the connector's code stays loaded until the process ends.
-KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title);
+// One wait: what is shown while it lasts on the main thread, the source it asks (at most one
+// left wait per source runs on, below), its time, and, for a statement that reads rows, a count
+// the work moves on as they come: the time runs from the last move.
+struct KXCOWait
+{
+    PMString title;
+    std::string source;
+    std::chrono::milliseconds limit;
+    const std::atomic<unsigned long>* progress = nullptr;
+};
+
+// How a wait ended, and how long it took.
+struct KXCOWaited
+{
+    KXCOConnecting outcome = KXCOConnecting::kEnded;
+    std::chrono::milliseconds took{0};
+};
+
+// Runs work on a thread of its own and waits for it. On the main thread the wait shows a
+// cancellable progress bar titled wait.title once it lasts (DorvelTaskStop.h); on a worker thread
+// (KXCOWorkerThread.h) only the time ends it. When work has not returned by then, it is left: the
+// thread keeps what work holds (let it capture shared state and copies only) and lets it go when
+// the driver returns; the connector's code stays loaded until the process ends. While a left
+// work of the same source still runs, a new one first waits for it within its own time (a source
+// has at most one left thread): one that has not ended by then ends the new wait as its own
+// would, without starting it.
+KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait);
+
+// RunLeavably for a connection, within the connection time.
+KXCOConnecting ConnectLeavably(std::function<void()> connect, const PMString& title,
+                               const std::string& source,
+                               std::chrono::milliseconds* took = nullptr);
 
 // The words of a connection that was left: "the connection was not made within 10 s" or "the
 // connection was cancelled"; empty for kEnded.
 std::string LeftConnectionWords(KXCOConnecting outcome);
+// The words of a statement that was left: "no answer came within 10 s" or "the wait for its
+// answer was cancelled"; empty for kEnded.
+std::string LeftStatementWords(KXCOConnecting outcome);
+// Whether a failure after took is the driver's own time-out (given a second less than limit)
+// rather than an answer.
+bool RanIntoDeadline(std::chrono::milliseconds took, std::chrono::milliseconds limit);
 
-// How many left connections still wait for their driver; WaitForLeftConnections waits until
-// none does (the tests; the process's end does not wait).
+// While a build or a refresh pass lives (a KXCODeadlineMemory, held through IKXCOWaitScope), a
+// source that ran into the deadline on the main thread, or whose wait the person or the script
+// ended, is not asked again: its connections fail at once with the words it failed with, so that
+// a build waits about one deadline for a server that does not answer, however many times it asks.
+// Main thread only; worker threads neither note nor are refused.
+class KXCODeadlineMemory
+{
+public:
+    KXCODeadlineMemory();
+    ~KXCODeadlineMemory();
+    KXCODeadlineMemory(const KXCODeadlineMemory&) = delete;
+    KXCODeadlineMemory& operator=(const KXCODeadlineMemory&) = delete;
+};
+void NoteSourceRanIntoDeadline(const std::string& source, const std::string& words);
+// The words the source failed with, while the memory lives and holds it.
+std::optional<std::string> SourceRanIntoDeadline(const std::string& source);
+
+// How many left connections and statements still wait for their driver; WaitForLeftConnections
+// waits until none does (the tests; the process's end does not wait).
 int LeftConnectionsRunning();
 void WaitForLeftConnections();

@@ -20,3 +20,7 @@ inline constexpr ImplementationID kKXCOBaseCheckImpl{0xEEDA2};
 
 inline constexpr ClassID kKXCOWorkerRecordSessionBoss{0xEEDA3};
 inline constexpr ImplementationID kKXCOWorkerRecordSessionImpl{0xEEDA3};
+
+inline constexpr ClassID kKXCOWaitScopeBoss{0xEEDA4};
+inline constexpr PMIID IID_IKXCOWAITSCOPE{0xEEDA4};
+inline constexpr ImplementationID kKXCOWaitScopeImpl{0xEEDA4};

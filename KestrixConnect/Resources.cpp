@@ -10,6 +10,7 @@ constexpr InterfaceEntry kRecordSessionInterfaces[] = {
 constexpr InterfaceEntry kWorkerRecordSessionInterfaces[] = {
     {IID_IKXCORECORDSESSION, kKXCOWorkerRecordSessionImpl}};
 constexpr InterfaceEntry kBaseCheckInterfaces[] = {{IID_IKXCOBASECHECK, kKXCOBaseCheckImpl}};
+constexpr InterfaceEntry kWaitScopeInterfaces[] = {{IID_IKXCOWAITSCOPE, kKXCOWaitScopeImpl}};
 // class, parent, interfaces, name
 constexpr ClassDescription kClasses[] = {
     {kKXCORemoteBoss, kInvalidClass, kRemoteInterfaces, "kKXCORemoteBoss"},
@@ -17,6 +18,7 @@ constexpr ClassDescription kClasses[] = {
     {kKXCOBaseCheckBoss, kInvalidClass, kBaseCheckInterfaces, "kKXCOBaseCheckBoss"},
     {kKXCOWorkerRecordSessionBoss, kInvalidClass, kWorkerRecordSessionInterfaces,
      "kKXCOWorkerRecordSessionBoss"},
+    {kKXCOWaitScopeBoss, kInvalidClass, kWaitScopeInterfaces, "kKXCOWaitScopeBoss"},
 };
 } // namespace
 

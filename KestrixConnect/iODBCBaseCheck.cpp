@@ -32,8 +32,34 @@ PMString KXCOODBC::NotConnectedSentence(const PMString& dataSource, const Connec
                     Diagnostic(connection) + ".");
 }
 
+namespace
+{
+
+// Why the driver refuses the grouped loop's statement of query: prepared, never run.
+PMString WhyRefused(Connection& connection, const PMString& dataSource, const PMString& table,
+                    const PMString& query)
+{
+    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(query.GetUTF8String());
+    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
+        return PMString();
+    connection.ForgetDiagnostic();
+    // The statement of the grouped loop, as the driver reads it.
+    const std::u16string sql = kind == KXCOSearch::SearchKind::Statement
+                                   ? query.GetUTF16String()
+                                   : u"SELECT * FROM " +
+                                         connection.QuoteTable(table.GetUTF16String()) + u" " +
+                                         query.GetUTF16String();
+    if (connection.Prepare(sql) || !connection.IsOpen())
+        return PMString();
+    return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
+                    Diagnostic(connection) + ".");
+}
+
+} // namespace
+
 PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table)
+                               const PMString& dataSource, const PMString& table,
+                               const PMString& query, PMString* queryRefusal)
 {
     if (dataSource.empty())
         return PMString("No ODBC data source is set.");
@@ -50,35 +76,18 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
     const std::u16string name = table.GetUTF16String();
     connection.ForgetDiagnostic();
     if (connection.Columns(name))
+    {
+        // The data query is asked over the same connection.
+        if (queryRefusal != nullptr)
+            *queryRefusal = WhyRefused(connection, dataSource, table, query);
         return PMString();
+    }
     // A table that is not on the data source's list is asked for all the same, for the
-    // driver's own words ("no such table: ...").
-    if (connection.LastDiagnostic().empty() && connection.SelectNothingFrom(name))
+    // driver's own words ("no such table: ..."); not over a connection that was left.
+    if (connection.IsOpen() && connection.LastDiagnostic().empty() &&
+        connection.SelectNothingFrom(name))
         return PMString("The table " + Quoted(table) + " is not on the table list of " + source +
                         ".");
     return PMString("The table " + Quoted(table) + " of " + source + " cannot be read" +
-                    Diagnostic(connection) + ".");
-}
-
-PMString WhyDataQueryRefusedODBC(const PMString& user, const PMString& password,
-                                 const PMString& dataSource, const PMString& table,
-                                 const PMString& query)
-{
-    const KXCOSearch::SearchKind kind = KXCOSearch::KindOf(query.GetUTF8String());
-    if (kind != KXCOSearch::SearchKind::Clause && kind != KXCOSearch::SearchKind::Statement)
-        return PMString();
-    Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
-    if (!connection.IsOpen())
-        return PMString();
-    connection.ForgetDiagnostic();
-    // The statement of the grouped loop, as the driver reads it.
-    const std::u16string sql = kind == KXCOSearch::SearchKind::Statement
-                                   ? query.GetUTF16String()
-                                   : u"SELECT * FROM " +
-                                         connection.QuoteTable(table.GetUTF16String()) + u" " +
-                                         query.GetUTF16String();
-    if (connection.Prepare(sql))
-        return PMString();
-    return PMString("is refused by the ODBC data source " + Quoted(dataSource) +
                     Diagnostic(connection) + ".");
 }

@@ -683,9 +683,10 @@ struct ODBCRecordSession::State
     // On the main thread a MariaDB server's lock is waited for once a session, in tries of a
     // second, shown and ended by a cancel or the script's limit (KXCOLockWait.h).
     std::unique_ptr<KXCOLockWait> wait;
+    PMString dataSource;
 
     State(const PMString& user, const PMString& password, const PMString& dataSource)
-        : connection(user, password, dataSource)
+        : connection(user, password, dataSource), dataSource(dataSource)
     {
         open = Open(connection);
         if (!open)
@@ -702,6 +703,20 @@ struct ODBCRecordSession::State
     {
         return wait != nullptr && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked &&
                wait->TryAgain();
+    }
+
+    // A statement that ran into the deadline ends the session's fetches, told as a connection
+    // that failed, so that the pass does not ask the data source again.
+    int32 Checked(int32 status)
+    {
+        if (open && connection.RanIntoDeadline())
+        {
+            open = false;
+            whyNotConnected = PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
+                                       "\" did not answer (" + connection.LastDiagnostic() +
+                                       ").");
+        }
+        return status;
     }
 
     const TableColumns& Columns(const PMString& table)
@@ -740,7 +755,7 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
         return 1;
     const TableColumns& columns = m_state->Columns(table);
     if (!columns.names)
-        return 1;
+        return m_state->Checked(1);
     out = HeaderText(*columns.names);
     return 0;
 }
@@ -760,13 +775,15 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    int32 status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
-                                    key, groupField, groupContents, wordStyling, out);
-    while (status != 0 && m_state->TryAgain())
+    int32 status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
+                                                     m_state->Columns(table), idField, key,
+                                                     groupField, groupContents, wordStyling, out));
+    while (status != 0 && m_state->open && m_state->TryAgain())
     {
         m_state->connection.ForgetDiagnostic();
-        status = SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField,
-                                  key, groupField, groupContents, wordStyling, out);
+        status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
+                                                   m_state->Columns(table), idField, key,
+                                                   groupField, groupContents, wordStyling, out));
     }
     return status;
 }

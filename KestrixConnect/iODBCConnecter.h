@@ -55,19 +55,16 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
 
 // Why the table of an ODBC data source cannot be read, as one sentence naming the data source
 // and the table with the driver's first diagnostic ("Cannot connect to the ODBC data source
-// "shop" (SQLSTATE IM002: ...)."); empty when its columns can be read. Shows no alert and
-// writes nothing to standard error.
+// "shop" (SQLSTATE IM002: ...)."); empty when its columns can be read. queryRefusal, when given,
+// receives over the same connection why the driver refuses the statement a data query of the
+// table makes (a "WHERE ..." condition or a "SELECT ..." statement, prepared, not run): the rest
+// of a sentence that begins "The DataQuery "Q" of ...", "is refused by the ODBC data source "D"
+// (SQLSTATE 42000: ...)."; empty for a query of another kind or one the driver takes. Shows no
+// alert and writes nothing to standard error.
 PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table);
-// Empty when the driver takes the statement a data query of the table makes (a "WHERE ..."
-// condition or a "SELECT ..." statement, prepared, not run); otherwise the rest of a sentence
-// that begins "The DataQuery "Q" of ...", with the driver's first diagnostic: "is refused by the
-// ODBC data source "D" (SQLSTATE 42000: ...).". A query of another kind, or a data source that
-// cannot be connected to, is no refusal (WhyBaseUnreadableODBC tells that). Shows no alert and
-// writes nothing to standard error.
-PMString WhyDataQueryRefusedODBC(const PMString& user, const PMString& password,
-                                 const PMString& dataSource, const PMString& table,
-                                 const PMString& query);
+                               const PMString& dataSource, const PMString& table,
+                               const PMString& query = PMString(),
+                               PMString* queryRefusal = nullptr);
 
 // The record fetches of one refresh pass over one data source: one connection, opened when the
 // session is made (or "not connected" shown once) and closed with it; each table's columns are

@@ -6,6 +6,7 @@
 #include "WideString.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
@@ -176,6 +177,10 @@ bool IsDataSourceName(const std::u16string& name)
            name.find(u'\\') == std::u16string::npos;
 }
 
+const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
+                        std::vector<ColumnKind>* kinds);
+const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress);
+
 struct Connection::Handles
 {
     SQLHENV env = SQL_NULL_HENV;
@@ -212,14 +217,21 @@ struct Connection::Handles
         }
         if (driver == DriverKind::kMariaDB)
         {
-            // A lock another session holds is waited for 10 s at most, as over the MySQL back
-            // end: the driver's read time-out (120 s) would end it as a lost connection.
+            // A lock another session holds is waited for a second less than the driver's read
+            // and query time-outs, as over the MySQL back end, so that it is told as a lock, not
+            // as a lost connection or a statement not answered.
+            const unsigned int answer = DriverAnswerSeconds();
+            const std::u16string lockWait =
+                PMString(std::to_string(answer > 1 ? answer - 1 : 1)).GetUTF16String();
             std::u16string wait = u"SET SESSION lock_wait_timeout = LEAST(@@session.lock_wait_"
-                                  u"timeout, 10), innodb_lock_wait_timeout = LEAST(@@session."
-                                  u"innodb_lock_wait_timeout, 10)";
+                                  u"timeout, " + lockWait + u"), innodb_lock_wait_timeout = "
+                                  u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
             SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
             SQLFreeStmt(stmt, SQL_CLOSE);
         }
+        // Drivers that do not take it leave it unset: its result does not matter.
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(DriverAnswerSeconds())), 0);
         if (driver != DriverKind::kSQLite)
             return;
         std::u16string schema = u"SELECT 1 FROM sqlite_master LIMIT 1";
@@ -268,6 +280,15 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     // Only a name for the driver manager's records: its result does not matter.
     std::u16string applicationName = kApplicationName;
     SQLSetConnectAttrW(h.dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
+    m_source = "ODBC " + dataSource.GetUTF8String();
+    // A data source that ran into the deadline in this build or pass is not asked again.
+    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    {
+        m_lastDiagnostic = *words;
+        if (m_diagnosis == Diagnosis::Written)
+            std::fprintf(stderr, "1: SQLDriverConnect = %s\n", m_lastDiagnostic.c_str());
+        return;
+    }
     if (!IsDataSourceName(dataSource.GetUTF16String()))
     {
         if (!KXCOOnWorkerThread() && m_diagnosis == Diagnosis::Written)
@@ -280,10 +301,12 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     const DriverKind driver = DriverOfDataSource(h.env, dataSource.GetUTF16String());
     m_driver = driver;
     text += DriverLimits(driver);
+    m_title = PMString("the ODBC data source \"") + dataSource + "\"";
+    std::chrono::milliseconds took{0};
     const KXCOConnecting made =
         ConnectLeavably([handles = m_handles, text = std::move(text), driver]() mutable
                         { handles->Connect(text, driver); },
-                        PMString("Connecting to the ODBC data source \"") + dataSource + "\"");
+                        PMString("Connecting to ") + m_title, m_source, &took);
     if (made != KXCOConnecting::kEnded)
     {
         // Left: the connecting thread frees the handles once the driver returns.
@@ -293,6 +316,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
         if (KXCOOnWorkerThread())
             return;
         m_lastDiagnostic = LeftConnectionWords(made);
+        NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
         if (m_diagnosis == Diagnosis::Written)
             std::fprintf(stderr, "1: SQLDriverConnect = %s\n", m_lastDiagnostic.c_str());
         return;
@@ -301,6 +325,56 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
+    if (!m_connected && ::RanIntoDeadline(took, GetKXCOConnectionLimits().connect))
+        NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+}
+
+bool Connection::Answered(Statement statement)
+{
+    if (!m_connected || m_stmt == SQL_NULL_HSTMT || m_ranIntoDeadline)
+        return false;
+    if (KXCOOnWorkerThread())
+    {
+        std::atomic<unsigned long> progress{0};
+        if (const char* failed = statement(m_stmt, progress))
+            return Fail(failed);
+        return true;
+    }
+    struct Answer
+    {
+        std::atomic<unsigned long> progress{0};
+        const char* failed = nullptr;
+    };
+    const auto answer = std::make_shared<Answer>();
+    const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    const KXCOWaited waited =
+        RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
+                    { answer->failed = statement(handles->stmt, answer->progress); },
+                    {PMString("Waiting for ") + m_title, m_source, limit, &answer->progress});
+    if (waited.outcome == KXCOConnecting::kEnded)
+    {
+        if (answer->failed == nullptr)
+            return true;
+        Fail(answer->failed);
+        if (::RanIntoDeadline(waited.took, limit))
+        {
+            m_ranIntoDeadline = true;
+            NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+        }
+        return false;
+    }
+    // Left: its thread frees the handles once the driver returns; nothing more is sent.
+    m_handles.reset();
+    m_env = SQL_NULL_HENV;
+    m_dbc = SQL_NULL_HDBC;
+    m_stmt = SQL_NULL_HSTMT;
+    m_connected = false;
+    m_ranIntoDeadline = true;
+    m_lastDiagnostic = LeftStatementWords(waited.outcome);
+    NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
+    if (m_diagnosis == Diagnosis::Written)
+        std::fprintf(stderr, "1: SQLExecute = %s\n", m_lastDiagnostic.c_str());
+    return false;
 }
 
 Connection::~Connection() = default;
@@ -338,26 +412,50 @@ void Connection::Diagnostics(const char* label)
 bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
                      SQLLEN* rowCount)
 {
-    if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))))
-        return Fail("SQLPrepare");
-    std::vector<SQLLEN> lengths(params.size());
-    for (std::size_t i = 0; i < params.size(); ++i)
+    struct RunAnswer
     {
-        lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
-        if (!Succeeded(SQLBindParameter(m_stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR,
-                                        SQL_WVARCHAR, std::max<SQLULEN>(params[i].size(), 1), 0,
-                                        W(params[i]), lengths[i], &lengths[i])))
-            return Fail("SQLBindParameter");
-    }
-    const SQLRETURN executed = SQLExecute(m_stmt);
-    if (!Succeeded(executed) && executed != SQL_NO_DATA)
-        return Fail("SQLExecute");
+        std::u16string sql;
+        std::vector<std::u16string> params;
+        std::vector<SQLLEN> lengths;
+        Rows rows;
+        SQLLEN rowCount = 0;
+    };
+    auto run = std::make_shared<RunAnswer>();
+    run->sql = std::move(sql);
+    run->params = std::move(params);
+    const bool answered = Answered(
+        [run, wantRows = rows != nullptr](SQLHSTMT stmt,
+                                          std::atomic<unsigned long>& progress) -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(run->sql), SQLINTEGER(run->sql.size()))))
+                return "SQLPrepare";
+            std::vector<std::u16string>& params = run->params;
+            run->lengths.resize(params.size());
+            for (std::size_t i = 0; i < params.size(); ++i)
+            {
+                run->lengths[i] = SQLLEN(params[i].size() * sizeof(char16_t));
+                if (!Succeeded(SQLBindParameter(stmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT,
+                                                SQL_C_WCHAR, SQL_WVARCHAR,
+                                                std::max<SQLULEN>(params[i].size(), 1), 0,
+                                                W(params[i]), run->lengths[i], &run->lengths[i])))
+                    return "SQLBindParameter";
+            }
+            const SQLRETURN executed = SQLExecute(stmt);
+            if (!Succeeded(executed) && executed != SQL_NO_DATA)
+                return "SQLExecute";
+            SQLRowCount(stmt, &run->rowCount);
+            if (wantRows)
+                if (const char* failed = ReadResultOn(stmt, run->rows, progress))
+                    return failed;
+            SQLCloseCursor(stmt);
+            SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+            return nullptr;
+        });
     if (rowCount != nullptr)
-        SQLRowCount(m_stmt, rowCount);
-    const bool read = rows == nullptr || ReadResult(*rows);
-    SQLCloseCursor(m_stmt);
-    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
-    return read;
+        *rowCount = run->rowCount;
+    if (answered && rows != nullptr)
+        *rows = std::move(run->rows);
+    return answered;
 }
 
 std::u16string Connection::HoldsExactly(const std::u16string& quotedColumn) const
@@ -371,18 +469,21 @@ std::u16string Connection::HoldsExactly(const std::u16string& quotedColumn) cons
 
 std::optional<std::vector<std::u16string>> Connection::Tables()
 {
-    if (!Succeeded(SQLTablesW(m_stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
-    {
-        Fail("SQLTables(tables)");
-        return std::nullopt;
-    }
-    Rows rows;
-    const bool read = ReadResult(rows);
-    SQLCloseCursor(m_stmt);
+    auto rows = std::make_shared<Rows>();
+    const bool read = Answered(
+        [rows](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
+        {
+            if (!Succeeded(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0)))
+                return "SQLTables(tables)";
+            if (const char* failed = ReadResultOn(stmt, *rows, progress))
+                return failed;
+            SQLCloseCursor(stmt);
+            return nullptr;
+        });
     if (!read)
         return std::nullopt;
     std::vector<std::u16string> names;
-    for (const Row& row : rows.rows)
+    for (const Row& row : rows->rows)
         names.push_back(row.size() > 2 ? row[2].value_or(u"") : u"");
     return names;
 }
@@ -398,32 +499,45 @@ std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16str
         if (!tables || !Contains(*tables, UnquotedPart(parts.front(), QuoteCharacter())))
             return std::nullopt;
     }
-    Rows rows;
-    if (!SelectNothingFrom(table))
+    auto names =
+        std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnKind>>>();
+    if (!SelectNothingFrom(table,
+                           [names](SQLHSTMT stmt) -> const char*
+                           { return ReadNamesOn(stmt, names->first, &names->second); }))
         return std::nullopt;
-    const bool read = ReadNames(rows.names, kinds);
-    SQLCloseCursor(m_stmt);
-    if (!read)
-        return std::nullopt;
-    return rows.names;
+    if (kinds != nullptr)
+        *kinds = std::move(names->second);
+    return std::move(names->first);
 }
 
-bool Connection::SelectNothingFrom(const std::u16string& table)
+bool Connection::SelectNothingFrom(const std::u16string& table,
+                                   std::function<const char*(SQLHSTMT)> read)
 {
     std::u16string sql = u"SELECT * FROM " + QuoteTable(table) + u" WHERE 1=0";
-    if (Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))) &&
-        Succeeded(SQLExecute(m_stmt)))
-        return true;
-    Fail("SQLNumResultCols");
-    return false;
+    return Answered(
+        [sql, read = std::move(read)](SQLHSTMT stmt,
+                                      std::atomic<unsigned long>&) mutable -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(sql), SQLINTEGER(sql.size()))) ||
+                !Succeeded(SQLExecute(stmt)))
+                return "SQLNumResultCols";
+            const char* failed = read ? read(stmt) : nullptr;
+            if (failed == nullptr)
+                SQLCloseCursor(stmt);
+            return failed;
+        });
 }
 
 bool Connection::Prepare(std::u16string sql)
 {
-    if (!Succeeded(SQLPrepareW(m_stmt, W(sql), SQLINTEGER(sql.size()))))
-        return Fail("SQLPrepare");
-    SQLFreeStmt(m_stmt, SQL_CLOSE);
-    return true;
+    return Answered(
+        [sql](SQLHSTMT stmt, std::atomic<unsigned long>&) mutable -> const char*
+        {
+            if (!Succeeded(SQLPrepareW(stmt, W(sql), SQLINTEGER(sql.size()))))
+                return "SQLPrepare";
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            return nullptr;
+        });
 }
 
 std::u16string Connection::QuoteTable(const std::u16string& name)
@@ -463,35 +577,11 @@ char16_t Connection::QuoteCharacter()
 bool Connection::Fail(const char* label)
 {
     Diagnostics(label);
+    if (m_stmt == SQL_NULL_HSTMT)
+        return false;
     SQLCloseCursor(m_stmt);
     SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
     return false;
-}
-
-bool Connection::ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds)
-{
-    SQLSMALLINT columns = 0;
-    if (!Succeeded(SQLNumResultCols(m_stmt, &columns)))
-    {
-        Diagnostics("SQLNumResultCols");
-        return false;
-    }
-    for (SQLSMALLINT c = 1; c <= columns; ++c)
-    {
-        SQLWCHAR name[1024] = {};
-        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!Succeeded(SQLDescribeColW(m_stmt, SQLUSMALLINT(c), name, 1024, &length, &type, &size,
-                                       &digits, &nullable)))
-        {
-            Diagnostics("SQLDescribeCol");
-            return false;
-        }
-        names.emplace_back(reinterpret_cast<char16_t*>(name));
-        if (kinds != nullptr)
-            kinds->push_back(KindOf(type));
-    }
-    return true;
 }
 
 ColumnKind Connection::KindOf(SQLSMALLINT type)
@@ -529,7 +619,30 @@ std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t repor
     return length;
 }
 
-bool Connection::ReadValue(SQLUSMALLINT column, Value& value)
+// The names (and kinds) of the result's columns; the failed call's label, or null.
+const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
+                        std::vector<ColumnKind>* kinds)
+{
+    SQLSMALLINT columns = 0;
+    if (!Succeeded(SQLNumResultCols(stmt, &columns)))
+        return "SQLNumResultCols";
+    for (SQLSMALLINT c = 1; c <= columns; ++c)
+    {
+        SQLWCHAR name[1024] = {};
+        SQLSMALLINT length = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!Succeeded(SQLDescribeColW(stmt, SQLUSMALLINT(c), name, 1024, &length, &type, &size,
+                                       &digits, &nullable)))
+            return "SQLDescribeCol";
+        names.emplace_back(reinterpret_cast<char16_t*>(name));
+        if (kinds != nullptr)
+            kinds->push_back(Connection::KindOf(type));
+    }
+    return nullptr;
+}
+
+// A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
+const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
     std::u16string text;
     char16_t buffer[2048];
@@ -537,65 +650,59 @@ bool Connection::ReadValue(SQLUSMALLINT column, Value& value)
     {
         SQLLEN indicator = 0;
         const SQLRETURN result =
-            SQLGetData(m_stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+            SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
         if (result == SQL_NO_DATA)
             break;
         if (!Succeeded(result))
-        {
-            Diagnostics("SQLGetData");
-            return false;
-        }
+            return "SQLGetData";
         if (indicator == SQL_NULL_DATA)
         {
             value.reset();
-            return true;
+            return nullptr;
         }
         const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
         const bool noTotal = indicator == SQL_NO_TOTAL;
         const std::size_t reported = noTotal ? 0 : std::size_t(indicator) / sizeof(char16_t);
         const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
-        text.append(buffer, complete ? CompleteLength(buffer, reported, capacity) : capacity);
+        text.append(buffer,
+                    complete ? Connection::CompleteLength(buffer, reported, capacity) : capacity);
         if (result == SQL_SUCCESS)
             break;
     }
     value = std::move(text);
-    return true;
+    return nullptr;
 }
 
-bool Connection::ReadResult(Rows& rows)
+// Every result's rows; progress moves on with each row read.
+const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress)
 {
     for (;;)
     {
         std::vector<std::u16string> names;
-        if (!ReadNames(names))
-            return false;
+        if (const char* failed = ReadNamesOn(stmt, names, nullptr))
+            return failed;
         if (rows.names.empty())
             rows.names = names;
         const SQLUSMALLINT columns = SQLUSMALLINT(names.size());
         for (;;)
         {
-            const SQLRETURN fetched = SQLFetch(m_stmt);
+            const SQLRETURN fetched = SQLFetch(stmt);
             if (fetched == SQL_NO_DATA)
                 break;
             if (!Succeeded(fetched))
-            {
-                Diagnostics("Fetch");
-                return false;
-            }
+                return "Fetch";
             Row row(columns);
             for (SQLUSMALLINT c = 1; c <= columns; ++c)
-                if (!ReadValue(c, row[c - 1]))
-                    return false;
+                if (const char* failed = ReadValueOn(stmt, c, row[c - 1]))
+                    return failed;
             rows.rows.push_back(std::move(row));
+            progress.fetch_add(1, std::memory_order_relaxed);
         }
-        const SQLRETURN more = SQLMoreResults(m_stmt);
+        const SQLRETURN more = SQLMoreResults(stmt);
         if (more == SQL_ERROR)
-        {
-            Diagnostics("SQLMoreResults");
-            return false;
-        }
+            return "SQLMoreResults";
         if (more != SQL_SUCCESS)
-            return true;
+            return nullptr;
     }
 }
 

@@ -9,6 +9,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +71,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     bool IsOpen() const { return m_connected; }
+    // Whether a statement failed at the deadline: left, or failed by the driver's own time-out
+    // (its statements fail at once from then on).
+    bool RanIntoDeadline() const { return m_ranIntoDeadline; }
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
@@ -93,9 +98,11 @@ public:
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
                                                        std::vector<ColumnKind>* kinds = nullptr);
 
-    // Runs an empty selection of the table (its columns only); false with diagnostics written
-    // when the driver refuses it.
-    bool SelectNothingFrom(const std::u16string& table);
+    // Runs an empty selection of the table (its columns only), then read, when given, on its
+    // result (the failed call's label, or null); false with diagnostics written when the driver
+    // refuses it.
+    bool SelectNothingFrom(const std::u16string& table,
+                           std::function<const char*(SQLHSTMT)> read = nullptr);
 
     // Whether the driver takes sql: prepared, not run (a driver that prepares on the client
     // takes what its server would refuse); false with diagnostics written when it refuses it.
@@ -116,16 +123,6 @@ public:
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();
 
-private:
-    // The handles, shared with the thread that makes the connection: a connection that is left
-    // is freed there, once its driver returns.
-    struct Handles;
-    void Connect(const PMString& user, const PMString& password, const PMString& dataSource);
-
-    bool Fail(const char* label);
-
-    bool ReadNames(std::vector<std::u16string>& names, std::vector<ColumnKind>* kinds = nullptr);
-
     static ColumnKind KindOf(SQLSMALLINT type);
 
     // The characters of a complete (not truncated) answer in buffer: what the buffer holds up
@@ -135,10 +132,22 @@ private:
     static std::size_t CompleteLength(const char16_t* buffer, std::size_t reported,
                                       std::size_t capacity);
 
-    // A value read whole, in pieces, whatever its length; nullopt for SQL NULL.
-    bool ReadValue(SQLUSMALLINT column, Value& value);
+private:
+    // The handles, shared with the thread that makes the connection or runs a statement: a
+    // connection that is left is freed there, once its driver returns.
+    struct Handles;
+    void Connect(const PMString& user, const PMString& password, const PMString& dataSource);
 
-    bool ReadResult(Rows& rows);
+    // A statement's driver calls on the statement handle: the failed call's label, or null.
+    // It may hold only copies and shared state (it may be left); progress moves on per row.
+    using Statement = std::function<const char*(SQLHSTMT, std::atomic<unsigned long>& progress)>;
+    // Runs statement: on the main thread where it can be left, within the answer time (moved on
+    // by each row read). False with diagnostics written when it fails; a statement that is left
+    // leaves the connection with it (closed, LastDiagnostic the words of the wait), and one that
+    // ran into the deadline ends the connection's statements.
+    bool Answered(Statement statement);
+
+    bool Fail(const char* label);
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -146,6 +155,10 @@ private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
+    bool m_ranIntoDeadline = false;
+    std::string
+        m_source;     // the data source, as the left connections and the deadline memory know it
+    PMString m_title; // "the ODBC data source "D""
     char16_t m_quote = 0;
     DriverKind m_driver = DriverKind::kOther;
     std::string m_lastDiagnostic;

@@ -7,6 +7,9 @@
 // The notes do nothing while no report lives (a build loop called on its own).
 #pragma once
 
+#include "CreateObject.h"
+#include "IKXCOWaitScope.h"
+#include "InterfacePtr.h"
 #include "KXSQLInnermostScope.h"
 #include "KxMainDataProblems.h"
 #include "PMString.h"
@@ -62,6 +65,8 @@ public:
     std::set<int32> pagesWithCards;        // pages this build placed cards on
     std::set<std::string> designsRead;     // designs whose merge fields were looked at
     ItemScriptNotes itemScripts;
+    // A server or data source that ran into the deadline is asked once per build.
+    InterfacePtr<IKXCOWaitScope> waits{CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss)};
 
 private:
     friend KXSQLInnermostScope<BuildReport>;

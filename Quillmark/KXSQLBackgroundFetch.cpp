@@ -5,6 +5,7 @@
 #include "KXSQLBackgroundFetch.h"
 
 #include "CreateObject.h"
+#include "DorvelKeepLoaded.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "IKXCORecordSession.h"
@@ -12,6 +13,8 @@
 #include "KXCOID.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLPassRecord.h"
+#include "KXSQLUnreadSources.h"
+#include "LeftThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,13 +29,16 @@ namespace
 struct RecordFetch
 {
     std::uint64_t changeStamp = 0;
-    KXSQLCurrentItems items; // a copy: the remembered list changes on the main thread
+    KXSQLCurrentItems items;           // a copy: the remembered list changes on the main thread
     std::vector<PMString> connections; // items.Settings() with their passwords filled in
     KXSQLWordStylings stylings;
     std::vector<bool> forWorker;
     PMString product;
     InterfacePtr<IKXCORecordSession> session;
     std::vector<KXSQLRecordCheck> checks;
+    // By settings: why the worker's session could not read the source (its connection failed, or
+    // a statement ran into the deadline); empty where it could.
+    std::vector<PMString> whyNotRead;
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
     std::thread worker;
@@ -54,10 +60,17 @@ struct RecordFetch
         {
             KXSQLPassRecord pass(session.get(), &stylings);
             checks = CheckRecords(items, connections, pass, product, forWorker, &cancelled);
+            whyNotRead.assign(connections.size(), PMString());
+            for (std::size_t i = 0; i < checks.size(); ++i)
+                if (checks[i] == KXSQLRecordCheck::kNoColumns ||
+                    checks[i] == KXSQLRecordCheck::kUnreadable)
+                    if (PMString& why = whyNotRead[items.Items()[i].settings]; why.empty())
+                        why = session->WhyNotConnected(connections[items.Items()[i].settings]);
         }
         catch (...)
         {
             checks.clear(); // the main thread checks every item then
+            whyNotRead.clear();
         }
         session->CloseConnections();
         finished.store(true, std::memory_order_release);
@@ -69,7 +82,7 @@ struct Fetches
     std::map<const IDataBase*, std::unique_ptr<RecordFetch>> byDocument;
     std::vector<std::unique_ptr<RecordFetch>> dropped; // cancelled, joined once they end
 
-    ~Fetches() { EndAll(); }
+    ~Fetches() { EndAll(false); }
 
     void Drop(std::unique_ptr<RecordFetch> fetch)
     {
@@ -85,12 +98,24 @@ struct Fetches
                       { return fetch->finished.load(std::memory_order_acquire); });
     }
 
-    void EndAll()
+    // Cancels every fetch and joins those that ended; those still in a driver are joined too,
+    // or, when leave says so, left to end by themselves (the host quits without waiting for
+    // them; their code stays loaded).
+    void EndAll(bool leave)
     {
         for (auto& [document, fetch] : byDocument)
             Drop(std::move(fetch));
         byDocument.clear();
-        dropped.clear(); // each joins
+        if (leave)
+            for (std::unique_ptr<RecordFetch>& fetch : dropped)
+                if (!fetch->finished.load(std::memory_order_acquire))
+                {
+                    DorvelKeepLibraryLoaded(reinterpret_cast<const void*>(&LeaveRecordFetches));
+                    kx::LeftThreadStarted(); // never told ended: the host quits
+                    fetch->worker.detach();
+                    (void)fetch.release(); // the worker still uses it
+                }
+        dropped.clear();
     }
 };
 
@@ -168,7 +193,21 @@ std::vector<UID> TakeResult(RecordFetch& fetch, std::vector<PMString>* unreadabl
     bool any = false;
     for (std::size_t i = 0; i < checks.size(); ++i)
     {
-        // A base the worker could not read is fetched again here, where its alerts are shown.
+        const std::size_t source = items.Items()[i].settings;
+        const PMString why =
+            source < fetch.whyNotRead.size() ? fetch.whyNotRead[source] : PMString();
+        if ((checks[i] == KXSQLRecordCheck::kNoColumns ||
+             checks[i] == KXSQLRecordCheck::kUnreadable) &&
+            !why.empty())
+        {
+            // A source that failed the worker's connection or did not answer it in time is
+            // counted unread with the worker's words, not asked again here.
+            checks[i] = KXSQLRecordCheck::kUnreadable;
+            KXSQLSourceWhyKnown(items.Settings()[source], why);
+            continue;
+        }
+        // A base the worker could not read otherwise is fetched again here, where its alerts
+        // are shown.
         here[i] = checks[i] == KXSQLRecordCheck::kNotChecked ||
                   checks[i] == KXSQLRecordCheck::kNoColumns ||
                   checks[i] == KXSQLRecordCheck::kUnreadable;
@@ -199,6 +238,14 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
     std::unique_ptr<RecordFetch>& fetch = fetches.byDocument[document];
     if (fetch != nullptr && fetch->changeStamp != changeStamp)
         fetches.Drop(std::move(fetch));
+    // A pass that waits for the records reads them here, where its waits can be cancelled and
+    // end at the deadline: a worker's fetch is never joined on the main thread.
+    if (wait)
+    {
+        fetches.Drop(std::move(fetch));
+        fetches.byDocument.erase(document);
+        return ItemsWithChangedRecords(items, product, unreadable);
+    }
     if (fetch == nullptr)
     {
         fetch = StartFetch(changeStamp, items, product);
@@ -207,11 +254,10 @@ std::optional<std::vector<UID>> ChangedRecordsFetchedAside(const IDataBase* docu
             fetches.byDocument.erase(document);
             return ItemsWithChangedRecords(items, product, unreadable);
         }
-        if (!wait)
-            return std::nullopt;
+        return std::nullopt;
     }
-    // Taken by the next pass, waiting for it if it still runs: one idle delay later, always
-    // the same answers, and the fetch has had the whole delay.
+    // Taken by the next pass once it has ended: one idle delay later, always the same answers,
+    // and the fetch has had the whole delay.
     return TakeRecordFetch(document, unreadable);
 }
 
@@ -222,6 +268,10 @@ std::optional<std::vector<UID>> TakeRecordFetch(const IDataBase* document,
     const auto found = fetches.byDocument.find(document);
     if (found == fetches.byDocument.end())
         return std::nullopt;
+    // Still running (a source slow to answer, or not answering): left to end, taken by a later
+    // pass; this pass leaves its items as they were.
+    if (!found->second->finished.load(std::memory_order_acquire))
+        return std::vector<UID>();
     const std::unique_ptr<RecordFetch> done = std::move(found->second);
     fetches.byDocument.erase(found);
     done->worker.join();
@@ -292,5 +342,10 @@ bool RecordFetchesRunning()
 
 void EndRecordFetches()
 {
-    AllFetches().EndAll();
+    AllFetches().EndAll(false);
+}
+
+void LeaveRecordFetches()
+{
+    AllFetches().EndAll(true);
 }

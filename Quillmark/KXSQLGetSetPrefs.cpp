@@ -489,6 +489,7 @@ void KXSQLPassFetch::Fetch(WideString& record, KXSQLSharedHeader& header, const 
         m_fetched.clear();
         WideString columns;
         session->GetColumnList(m_connection, wordStyling, columns);
+        m_hadColumns = !columns.empty();
         columns.Append(myGetLine(settings, ';', 10) == PMString("mySQL") ? "LOOP\rLINECOUNTER\r"
                                                                          : "\rLOOP\rLINECOUNTER\r");
         m_header = std::make_shared<const WideString>(std::move(columns));
@@ -503,16 +504,25 @@ void KXSQLPassFetch::Fetch(WideString& record, KXSQLSharedHeader& header, const 
     if (std::find(keys.begin(), keys.end(), key) == keys.end())
         keys.insert(keys.begin(), key);
     if (keys.size() == 1)
-    {
         session->GetSpecificRecord(m_connection, key, wordStyling, record);
-        return;
+    else
+    {
+        std::vector<WideString> records;
+        session->GetSpecificRecords(m_connection, keys, wordStyling, records);
+        m_fetched.clear();
+        for (std::size_t k = 0; k < keys.size() && k < records.size(); ++k)
+            m_fetched[keys[k].GetUTF16String()] = std::move(records[k]);
+        record = m_fetched[key.GetUTF16String()];
     }
-    std::vector<WideString> records;
-    session->GetSpecificRecords(m_connection, keys, wordStyling, records);
-    m_fetched.clear();
-    for (std::size_t k = 0; k < keys.size() && k < records.size(); ++k)
-        m_fetched[keys[k].GetUTF16String()] = std::move(records[k]);
-    record = m_fetched[key.GetUTF16String()];
+    // A source that stopped answering (its statement ran into the deadline) gave its columns but
+    // no record: it is unreadable for the rest of the pass, not a source without that key.
+    if (record.empty() && m_hadColumns && !session->WhyNotConnected(m_connection).empty())
+    {
+        m_header = std::make_shared<const WideString>();
+        header = m_header;
+        m_hadColumns = false;
+        m_fetched.clear();
+    }
 }
 
 void DeleteArray()

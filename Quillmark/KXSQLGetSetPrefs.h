@@ -206,6 +206,7 @@ private:
     bool m_table = false;
     PMString m_tableSettings, m_tableProduct;
     bool m_known = false;
+    bool m_hadColumns = false; // the source's column list held names
     PMString m_settings;
     WideString m_wordStyling;
     KXSQLSharedHeader m_header;

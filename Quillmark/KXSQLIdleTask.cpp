@@ -10,6 +10,7 @@
 #include "IIdleTask.h"
 #include "IKXCOBaseCheck.h"
 #include "IKXCORecordSession.h"
+#include "IKXCOWaitScope.h"
 #include "ISession.h"
 #include "ImplementationFactory.h"
 #include "InterfacePtr.h"
@@ -120,7 +121,10 @@ std::string BaseOfSettings(const PMString& settings)
 
 PMString WhyBaseUnreadable(const PMString& settings)
 {
-    PMString why = WhyFileBaseWasNotRead(settings);
+    // A worker's fetch for this pass told why already: the base is not asked again.
+    PMString why = KXSQLSourceKnownWhy(settings);
+    if (why.empty())
+        why = WhyFileBaseWasNotRead(settings);
     // Columns without the key field: the fetches by key found nothing.
     if (why.empty())
         why = KXSQLTakeLackedFieldSentence(settings, BaseOfSettings(settings));
@@ -420,8 +424,9 @@ void InstallKXSQLIdleTask(bool install)
     else
     {
         task->UninstallTask();
-        EndRecordFetches();
-        KXSQLForgetUnreadSources();
+        // Quitting does not wait for a source that does not answer.
+        LeaveRecordFetches();
+        KXSQLLeaveUnreadSources();
     }
 }
 
@@ -460,6 +465,8 @@ void RefreshOpenDocuments(KXSQLRecordFetch fetch)
     std::erase_if(NamedRefusals(), closed);
     KeepRecordFetchesOf(openDataBases);
     const KXSQLUnreadSourcesScope leftAlone;
+    // A server or data source that ran into the deadline is asked once per pass.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     std::map<std::u16string, PMString> unreadable;
     for (int32 i = documents->GetDocCount() - 1; i >= 0; --i)
     {

@@ -6,12 +6,13 @@
 class IDataBase;
 class IDocument;
 
-// Installs (delay 0) or uninstalls the idle task on the session (uninstalled, it ends every
-// record fetch still running: shut-down); nothing without one.
+// Installs (delay 0) or uninstalls the idle task on the session (uninstalled, it cancels every
+// record fetch and leaves those still in a driver to end by themselves: shut-down does not wait
+// for them); nothing without one.
 void InstallKXSQLIdleTask(bool install);
-// How a pass over an unchanged document takes the records it fetches again (on a worker
-// thread either way, KXSQLBackgroundFetch.h): waiting for them, or, as the idle task does,
-// leaving them to the next pass.
+// How a pass over an unchanged document takes the records it fetches again
+// (KXSQLBackgroundFetch.h): fetched here, on the main thread, or, as the idle task does, on a
+// worker thread, left to the next pass.
 enum class KXSQLRecordFetch
 {
     kWait,

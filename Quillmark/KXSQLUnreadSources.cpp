@@ -1,12 +1,14 @@
 #include "KXSQLUnreadSources.h"
 
 #include "CreateObject.h"
+#include "DorvelKeepLoaded.h"
 #include "DorvelTextHandlers.h"
 #include "IKXCORecordSession.h"
 #include "InterfacePtr.h"
 #include "KXCOID.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLLackedFields.h"
+#include "LeftThreads.h"
 
 #include <atomic>
 #include <chrono>
@@ -60,6 +62,13 @@ struct ToldSource
     std::unique_ptr<Question> question;
 };
 
+// The whys the pass's workers gave, for the pass.
+std::map<std::u16string, PMString>& KnownThisPass()
+{
+    static std::map<std::u16string, PMString> known;
+    return known;
+}
+
 std::map<std::u16string, ToldSource>& Told()
 {
     static std::map<std::u16string, ToldSource> told;
@@ -94,7 +103,20 @@ KXSQLUnreadSourcesScope::KXSQLUnreadSourcesScope()
 
 KXSQLUnreadSourcesScope::~KXSQLUnreadSourcesScope()
 {
-    --scopes;
+    if (--scopes == 0)
+        KnownThisPass().clear();
+}
+
+void KXSQLSourceWhyKnown(const PMString& settings, const PMString& why)
+{
+    if (scopes > 0 && !why.empty())
+        KnownThisPass()[settings.GetUTF16String()] = why;
+}
+
+PMString KXSQLSourceKnownWhy(const PMString& settings)
+{
+    const auto found = KnownThisPass().find(settings.GetUTF16String());
+    return found != KnownThisPass().end() ? found->second : PMString();
 }
 
 bool KXSQLSourceLeftAlone(const PMString& settings)
@@ -146,6 +168,20 @@ void KXSQLSourceRead(const PMString& settings)
 void KXSQLForgetUnreadSources()
 {
     Told().clear();
+    KnownThisPass().clear();
+}
+
+void KXSQLLeaveUnreadSources()
+{
+    for (auto& [settings, source] : Told())
+        if (source.question != nullptr && !source.question->done.load(std::memory_order_acquire))
+        {
+            DorvelKeepLibraryLoaded(reinterpret_cast<const void*>(&KXSQLLeaveUnreadSources));
+            kx::LeftThreadStarted(); // never told ended: the host quits
+            source.question->worker.detach();
+            (void)source.question.release(); // the worker still uses it
+        }
+    KXSQLForgetUnreadSources();
 }
 
 void KXSQLSetUnreadSourceWait(std::chrono::milliseconds wait)

@@ -25,12 +25,21 @@ bool KXSQLSourceLeftAlone(const PMString& settings);
 // Why the base was told unreadable, while it is left alone; empty when it was not told, or is
 // read again.
 PMString KXSQLSourceToldWhy(const PMString& settings);
+// Within the pass (while the scope lives): why a worker that fetched the base of settings for the
+// pass could not read it (its connection failed, or it did not answer in time), so that the pass
+// tells it in those words without asking the base again.
+void KXSQLSourceWhyKnown(const PMString& settings, const PMString& why);
+// What KXSQLSourceWhyKnown said of the base in this pass; empty when nothing.
+PMString KXSQLSourceKnownWhy(const PMString& settings);
 // The refresh told the base of settings unreadable, with why (other connection types are told
 // again at every pass, as they cost nothing to ask).
 void KXSQLSourceTold(const PMString& settings, const PMString& why);
 // The pass read it.
 void KXSQLSourceRead(const PMString& settings);
-// Ends the workers' questions and forgets every base (shut-down; the tests between cases).
+// Ends the workers' questions and forgets every base (the tests between cases).
 void KXSQLForgetUnreadSources();
+// Forgets every base; the workers' questions that have not ended are left to end by themselves
+// (the idle task uninstalled, the host's shut-down).
+void KXSQLLeaveUnreadSources();
 // How long a base is left alone before a worker asks it again (30 s; the tests shorten it).
 void KXSQLSetUnreadSourceWait(std::chrono::milliseconds wait);

@@ -106,14 +106,15 @@ TEST_F(SQLBase, AServerThatGreetsByteByByteIsLeftAtTheConnectionTime)
             EXPECT_TRUE(bars[0].starts_with("Connecting to the ")) << bars[0];
             EXPECT_EQ(trickling.Connections(), ++connections);
 
-            // A person's cancel (as a script's limit) ends the wait at once.
+            // A person's cancel (as a script's limit) ends the wait at once. The source keeps
+            // one left connection: the new one waits for it rather than connecting again.
             const kx::ScopedProgressResponder cancel(
                 [](const kx::ProgressRecord& p) { return p.title.starts_with("Connecting to"); });
             start = std::chrono::steady_clock::now();
             const std::string cancelled = road.why(trickling.Port()).GetUTF8String();
             EXPECT_LT(Since(start), DorvelTaskStop::kShownAfter + kAllowance);
             EXPECT_EQ(cancelled, road.sentence(trickling.Port(), "the connection was cancelled"));
-            EXPECT_EQ(trickling.Connections(), ++connections);
+            EXPECT_EQ(trickling.Connections(), connections);
         }
 
         // The operations: failed at the connection time, told as a connection that failed.

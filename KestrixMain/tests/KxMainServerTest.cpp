@@ -3,6 +3,11 @@
 
 #include "KXSQLSharedUtils.h"
 #include "MariaDBServer.h"
+#include "SilentListener.h"
+#include "ui/AlertCenter.h"
+
+#include <chrono>
+#include <fstream>
 
 using namespace kxmain::test;
 using kxco::test::MariaDBServer;
@@ -83,6 +88,50 @@ TEST_F(KxMainServerTest, APreDefinedBuildMergesTheServersRecordsAndStoresNoPassw
         shown.push_back(std::string(key.GetUTF8String()) + ":" + StoryText(item));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"A1:Pen", "B2:Ink", "C3:Pad"}));
+}
+
+// A server that takes each connection and never answers, at the MySQL road and the ODBC road
+// (MariaDB's driver): the build waits for it once, about one deadline (10 s), and tells it; its
+// other steps do not ask it again.
+TEST_F(KxMainServerTest, ABuildAsksAServerThatDoesNotAnswerOnce)
+{
+    MariaDBServer* server = MariaDBServer::Current();
+    ASSERT_TRUE(server != nullptr && server->Ok()) << (server ? server->Problem() : "");
+    WriteDesign("Box.inds", 20, 20);
+    kx::test::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+        << "\n[kxsilentbuild]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << silent.Port()
+        << "\nDatabase=kxtest\n";
+    SettingsValues mySQL = ServerSettings(*server);
+    mySQL[2] = std::to_string(silent.Port());
+    mySQL[16] = "WHERE Name <> ''"; // the data query's check asks the server too
+    SettingsValues odbc = mySQL;
+    odbc[10] = "ODBC";
+    odbc[11] = "kxsilentbuild";
+    for (const SettingsValues& s : {mySQL, odbc})
+    {
+        SCOPED_TRACE(s.values[9]);
+        kx::ClearRecordedAlerts();
+        const UIDRef document = NewDocument();
+        const auto start = std::chrono::steady_clock::now();
+        Main()->CreateCatalogWithGrid(Doc(document), 1, 2, 1, 0, 0,
+                                      (folder.Text("designs") + "/Box.inds").c_str(), 1, true,
+                                      LogPath(), 100, 100, s.Text().c_str());
+        // One deadline (10 s), where each step waited one (five or six).
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(silent.Connections(), 1);
+        EXPECT_TRUE(ItemsOf(document).empty());
+        std::string alerts;
+        for (const kx::AlertRecord& alert : kx::RecordedAlerts())
+            alerts += alert.message + "\n";
+        EXPECT_NE(alerts.find(s.values[9] == "ODBC"
+                                  ? "Cannot connect to the ODBC data source \"kxsilentbuild\""
+                                  : "Cannot reach the MySQL server at 127.0.0.1:" +
+                                        std::to_string(silent.Port())),
+                  std::string::npos)
+            << alerts;
+    }
 }
 
 } // namespace

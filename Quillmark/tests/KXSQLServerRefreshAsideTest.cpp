@@ -98,8 +98,10 @@ TEST_F(KXSQLServerRefreshAsideTest, ThePassThatTakesTheFetchMergesExactlyTheChan
     EXPECT_TRUE(RecordFetchesPending());
     EXPECT_EQ(Steps(), steps);
 
-    // The next pass takes the fetch: the item of the changed row alone, one undo step; having
-    // merged, it starts the next fetch all the same.
+    // The next pass takes the fetch once it has ended (the 5 s between two passes give it):
+    // the item of the changed row alone, one undo step; having merged, it starts the next fetch
+    // all the same.
+    WaitForFetches();
     const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.itemsRead, 1u);
     EXPECT_TRUE(RecordFetchesPending());
@@ -255,6 +257,7 @@ TEST_F(KXSQLServerRefreshAsideTest, AfterAnEditTheEditedItemIsCheckedAtOnceAndAC
     EXPECT_EQ(TextOf(frames[1]) + TextOf(frames[3]), "BananaBanana");
     EXPECT_EQ(Steps(), steps);
 
+    WaitForFetches();
     const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.itemsRead, 2u);
     EXPECT_TRUE(RecordFetchesPending()); // the next one, started after the merge
@@ -276,11 +279,13 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
     ASSERT_TRUE(RecordFetchesPending());
     Insert(Story(NewFrame(document, PMRect(20, 400, 420, 450), IPathUtils::kTextFrame)), 0,
            u"Unlinked text");
+    WaitForFetches();
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u); // no linked item edited
     EXPECT_EQ(TextOf(frames[1]), "Blackberry");
     // The pass that merged leaves the fetch it started to the next pass, which takes it, checks
     // the item merged and starts the next fetch.
     EXPECT_TRUE(RecordFetchesPending());
+    WaitForFetches();
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
     EXPECT_TRUE(RecordFetchesPending());
 
@@ -288,11 +293,13 @@ TEST_F(KXSQLServerRefreshAsideTest, AnEditWhileTheRecordsAreFetchedTakesTheFetch
            u"More text");
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
     EXPECT_TRUE(RecordFetchesPending());
+    WaitForFetches();
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u); // takes it, starts the next
     EXPECT_TRUE(RecordFetchesPending());
     WaitForFetches();
     ASSERT_TRUE(server->Execute("UPDATE kxtest.qm_refresh SET Name = 'Avocado' WHERE Code = 'A';"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 0u);
+    WaitForFetches();
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 2u);
     EXPECT_EQ(TextOf(frames[0]) + TextOf(frames[1]) + TextOf(frames[2]), "AvocadoBlackberryAvocado");
 }
@@ -312,7 +319,8 @@ TEST_F(KXSQLServerRefreshAsideTest, ClosingTheDocumentWhileItsRecordsAreFetchedE
     ASSERT_TRUE(RecordFetchesPending());
     ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
     document = UIDRef();
-    // The closed one's fetch is dropped; the other document's is taken.
+    // The closed one's fetch is dropped; the other document's is taken once it has ended.
+    WaitForFetches();
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).itemsRead, 1u);
     EXPECT_EQ(TextOf(otherFrame), "Blueberry");
     EXPECT_FALSE(RecordFetchesPending());
@@ -337,6 +345,7 @@ TEST_F(KXSQLServerRefreshAsideTest, ABaseGoneIsNamedOnceByThePassThatTakesTheFet
     ASSERT_TRUE(server->Execute("DROP TABLE kxtest.qm_gone;"));
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).log, "");
     EXPECT_TRUE(Alerts().empty());
+    WaitForFetches();
     const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
     EXPECT_EQ(taking.log, "Quillmark: the refresh left the items of a base as they were: "
                           "Unknown table \"qm_gone\" in the database \"kxtest\" of the MySQL "

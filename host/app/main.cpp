@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "IScriptRunner.h"
 #include "IScriptUtils.h"
+#include "LeftThreads.h"
 #include "Utils.h"
 #include "objectmodel/Host.h"
 #include "objectmodel/HostServices.h"
@@ -12,6 +13,7 @@
 #include "ui/AlertCenter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,13 @@ int Run(const kx::CommandLine& line)
             kx::RunIdleTasksFor(line.idleMilliseconds, true);
     }
     std::fflush(stdout);
+    // A thread a plug-in left in a driver may still run: the libraries' teardown at exit would
+    // run under it. The process ends here, its output written.
+    if (kx::LeftThreadsRunning() > 0)
+    {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     return exitCode;
 }
 

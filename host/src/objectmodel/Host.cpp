@@ -4,6 +4,7 @@
 #include "ErrorUtils.h"
 #include "FileUtils.h"
 #include "IK2ServiceRegistry.h"
+#include "LeftThreads.h"
 #include "PMString.h"
 #include "Utils.h"
 #include "objectmodel/HostClasses.h"
@@ -15,6 +16,7 @@
 
 #include "objectmodel/HexID.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -140,4 +142,25 @@ IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID)
 {
     IPMUnknown* utils = kx::currentHost != nullptr ? kx::currentHost->UtilsObject() : nullptr;
     return utils != nullptr ? utils->QueryInterface(interfaceID) : nullptr;
+}
+
+namespace
+{
+// The threads plug-ins left running (LeftThreads.h).
+std::atomic<int> leftThreads{0};
+} // namespace
+
+void kx::LeftThreadStarted()
+{
+    ++leftThreads;
+}
+
+void kx::LeftThreadEnded()
+{
+    --leftThreads;
+}
+
+int kx::LeftThreadsRunning()
+{
+    return leftThreads.load();
 }

@@ -1,0 +1,233 @@
+// Statements that are not answered (a table another session holds write-locked, at the ODBC road
+// through MariaDB's driver and at the MySQL road) are waited for no longer than the answer time,
+// or until the person cancels the wait (as the script's limit does), and told with the source;
+// while a build's or pass's memory lives, a source that ran into the deadline is not asked
+// again; the base check asks its data query over its own connection.
+#include "SQLFixture.h"
+
+#include <tuple>
+
+#include "CountingProxy.h"
+#include "DorvelSQL.h"
+#include "KXCOConnecting.h"
+#include "WriteLockedTable.h"
+#include "iODBCConnecter.h"
+#include "ui/Responders.h"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+
+using namespace kxco::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+// Short waits for the test: the drivers are given a second less.
+constexpr auto kDeadline = 2s;
+
+class ShortWaits
+{
+public:
+    ShortWaits() : m_saved(GetKXCOConnectionLimits())
+    {
+        SetKXCOConnectionLimits({kDeadline, kDeadline});
+    }
+    ~ShortWaits() { SetKXCOConnectionLimits(m_saved); }
+
+private:
+    KXCOConnectionLimits m_saved;
+};
+
+// Another session of the server that holds a table write-locked while it lives.
+struct WriteLockedTable : kx::test::WriteLockedTable
+{
+    WriteLockedTable(int port, const std::string& table)
+        : kx::test::WriteLockedTable(port, MariaDBServer::kUser, MariaDBServer::kPassword,
+                                     MariaDBServer::kDatabase, table)
+    {
+    }
+};
+
+std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+// The ODBC data source of the test server through the proxy at port (the driver manager reads
+// the first section of a name).
+std::string ProxiedDataSource(int port)
+{
+    return "kxproxied" + std::to_string(port);
+}
+
+// The two roads to the test server through a proxy at port, as the base check reads a table
+// with a data query; refusal receives the query's.
+struct QueryRoad
+{
+    const char* name;
+    std::function<std::string(int port, const std::string& query, PMString* refusal)> why;
+};
+
+const QueryRoad kQueryRoads[] = {
+    {"ODBC, MariaDB's driver",
+     [](int port, const std::string& query, PMString* refusal)
+     {
+         return WhyBaseUnreadableODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                      PMString(ProxiedDataSource(port)), "products",
+                                      PMString(query), refusal)
+             .GetUTF8String();
+     }},
+    {"MySQL, the client library",
+     [](int port, const std::string& query, PMString* refusal)
+     {
+         return WhyBaseUnreadableSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                     MariaDBServer::kPassword, MariaDBServer::kDatabase, "products",
+                                     PMString(query), refusal)
+             .GetUTF8String();
+     }},
+};
+
+// The two roads to the test server through a proxy at port, as a refresh pass's record session
+// fetches a record of a table: its status, and why the session tells it could not read it.
+struct SessionRoad
+{
+    const char* name;
+    std::function<std::pair<int32, std::string>(int port)> fetch;
+    std::string didNotAnswer; // how the sentence of a statement not answered begins
+    std::string notConnected; // and of a connection refused
+};
+
+template <class Session> std::pair<int32, std::string> FetchOne(Session& session)
+{
+    WideString record;
+    const int32 status =
+        session.SpecificRecord("products", "ID", "1", "", "", WideString(), record);
+    return {status, session.WhyNotConnected().GetUTF8String()};
+}
+
+const SessionRoad kSessionRoads[] = {
+    {"ODBC, MariaDB's driver",
+     [](int port)
+     {
+         ODBCRecordSession session(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                   PMString(ProxiedDataSource(port)));
+         return FetchOne(session);
+     },
+     "The ODBC data source \"kxproxied", "Cannot connect to the ODBC data source \"kxproxied"},
+    {"MySQL, the client library",
+     [](int port)
+     {
+         SQLRecordSession session("127.0.0.1", port, MariaDBServer::kUser, MariaDBServer::kPassword,
+                                  MariaDBServer::kDatabase);
+         return FetchOne(session);
+     },
+     "The MySQL server at 127.0.0.1:", "Cannot reach the MySQL server at 127.0.0.1:"},
+};
+
+class StatementTime : public SQLBase
+{
+protected:
+    void SetUp() override
+    {
+        SQLBase::SetUp();
+        ASSERT_NE(proxy.Port(), 0);
+        std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+            << "\n[" << ProxiedDataSource(proxy.Port())
+            << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << proxy.Port()
+            << "\nDatabase=kxtest\n";
+    }
+    void TearDown() override
+    {
+        WaitForLeftConnections();
+        SQLBase::TearDown();
+    }
+
+    kx::test::CountingProxy proxy{MariaDBServer::Current()->Port()};
+};
+
+} // namespace
+
+TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
+{
+    const WriteLockedTable locked(server->Port(), "products");
+    ASSERT_TRUE(locked.Locked());
+    const ShortWaits waits;
+    for (const SessionRoad& road : kSessionRoads)
+    {
+        SCOPED_TRACE(road.name);
+        // Ended at the deadline, by the driver or the server (a second less) or by the wait, and
+        // told as a source that did not answer: the pass does not ask it again.
+        auto start = std::chrono::steady_clock::now();
+        auto [status, why] = road.fetch(proxy.Port());
+        EXPECT_LT(Elapsed(start), 3 * kDeadline);
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
+        EXPECT_NE(why.find(" did not answer ("), std::string::npos) << why;
+        EXPECT_EQ(proxy.Connections(), 1);
+
+        // A person's cancel (as a script's limit) ends the wait once its bar shows.
+        {
+            const kx::ScopedProgressResponder cancel(
+                [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for "); });
+            start = std::chrono::steady_clock::now();
+            std::tie(status, why) = road.fetch(proxy.Port());
+            EXPECT_LT(Elapsed(start), kDeadline);
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
+            EXPECT_TRUE(why.ends_with("(the wait for its answer was cancelled).")) << why;
+        }
+        proxy.Connections();
+    }
+}
+
+TEST_F(StatementTime, ASourceThatRanIntoTheDeadlineIsAskedOncePerBuild)
+{
+    const WriteLockedTable locked(server->Port(), "products");
+    ASSERT_TRUE(locked.Locked());
+    const ShortWaits waits;
+    for (const SessionRoad& road : kSessionRoads)
+    {
+        SCOPED_TRACE(road.name);
+        {
+            const KXCODeadlineMemory build;
+            const auto [status, first] = road.fetch(proxy.Port());
+            EXPECT_EQ(status, 1);
+            EXPECT_TRUE(first.starts_with(road.didNotAnswer)) << first;
+            EXPECT_EQ(proxy.Connections(), 1);
+            // Asked again in the same build: refused at once, told with the words it failed with.
+            const auto start = std::chrono::steady_clock::now();
+            for (int again = 0; again < 3; ++again)
+            {
+                const auto [refused, why] = road.fetch(proxy.Port());
+                EXPECT_EQ(refused, 1);
+                EXPECT_TRUE(why.starts_with(road.notConnected)) << why;
+                EXPECT_EQ(why.substr(why.find(" (")), first.substr(first.find(" (")));
+            }
+            EXPECT_LT(Elapsed(start), kDeadline);
+            EXPECT_EQ(proxy.Connections(), 0);
+        }
+        // The next build asks again.
+        EXPECT_EQ(road.fetch(proxy.Port()).first, 1);
+        EXPECT_EQ(proxy.Connections(), 1);
+    }
+}
+
+TEST_F(StatementTime, TheBaseCheckAsksItsDataQueryOverItsOwnConnection)
+{
+    for (const QueryRoad& road : kQueryRoads)
+    {
+        SCOPED_TRACE(road.name);
+        proxy.Connections();
+        PMString refusal;
+        EXPECT_EQ(road.why(proxy.Port(), "WHERE Name = 'x'", &refusal), "");
+        EXPECT_EQ(refusal.GetUTF8String(), "");
+        EXPECT_EQ(proxy.Connections(), 1);
+        EXPECT_EQ(road.why(proxy.Port(), "WHERE Nmae = 'x'", &refusal), "");
+        EXPECT_TRUE(refusal.GetUTF8String().starts_with("is refused by "))
+            << refusal.GetUTF8String();
+        EXPECT_EQ(proxy.Connections(), 1);
+    }
+}
