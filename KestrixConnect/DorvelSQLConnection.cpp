@@ -147,7 +147,6 @@ bool Connection::Answered(std::function<bool(MYSQL*)> statement)
     {
         // A failure in the deadline's last moment is the client's or the server's time-out (a
         // prepared statement's error is its own: the connection's may be empty).
-        // A failure in the deadline's last moment is the client's or the server's time-out.
         if (!*answered && ::RanIntoDeadline(waited.took, limit))
             m_ranIntoDeadline = true;
         return *answered;

@@ -51,7 +51,8 @@ struct SQLRecordSession::State
     // Whether a read that failed met a lock and is to be tried again.
     bool TryAgain()
     {
-        return wait != nullptr &&
+        // A statement that ran into the deadline ends the wait: the source is not asked again.
+        return wait != nullptr && !connection.RanIntoDeadline() &&
                (connection.ErrorNumber() == ER_LOCK_WAIT_TIMEOUT ||
                 connection.LastErrorNumber() == ER_LOCK_WAIT_TIMEOUT) &&
                wait->TryAgain();

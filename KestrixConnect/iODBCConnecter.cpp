@@ -701,8 +701,9 @@ struct ODBCRecordSession::State
     // Whether a read that failed met a lock and is to be tried again.
     bool TryAgain()
     {
-        return wait != nullptr && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked &&
-               wait->TryAgain();
+        // A statement that ran into the deadline ends the wait: the source is not asked again.
+        return wait != nullptr && !connection.RanIntoDeadline() &&
+               RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked && wait->TryAgain();
     }
 
     // A statement that ran into the deadline ends the session's fetches, told as a connection
