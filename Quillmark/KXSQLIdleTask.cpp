@@ -135,8 +135,6 @@ PMString WhyBaseUnreadable(const PMString& settings)
         why.empty() ? CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss) : nullptr);
     if (check != nullptr)
         why = check->WhyUnreadableWithQuery(settings, PMString());
-    if (why.empty())
-        why = PMString(BaseOfSettings(settings) + " delivered no field names.");
     return why;
 }
 
@@ -156,6 +154,14 @@ void LogUnreadableBases(const std::vector<PMString>& sources,
         if (first && base->second.empty())
         {
             base->second = WhyBaseUnreadable(settings);
+            // Readable again by now (a fetch made aside before the base was mended): the next
+            // pass reads it, nothing is told.
+            if (base->second.empty())
+            {
+                base->second = PMString(BaseOfSettings(settings) + " delivered no field names.");
+                notRead[base->first] = base->second;
+                continue;
+            }
             std::fprintf(stderr,
                          "Quillmark: the refresh left the items of a base as they were: %s\n",
                          base->second.GetUTF8String().c_str());
