@@ -117,9 +117,6 @@ int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
     return 0;
 }
 
-namespace
-{
-
 // Errors by which the server refuses this connection every write: no right to update, a
 // read-only server or table.
 bool RefusesEveryWrite(unsigned int error)
@@ -149,8 +146,6 @@ bool IsConnectionLost(unsigned int error)
 {
     return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST;
 }
-
-} // namespace
 
 KXCOWriteResult WriteFieldSQL(const WideString& value, const PMString& field, const PMString& key,
                               const PMString& host, int32 port, const PMString& user,

@@ -13,6 +13,12 @@
 #include <memory>
 #include <vector>
 
+// How a server error bears on writes: one by which the server refuses this connection every
+// write (no right to update, a read-only server or table), a lock wait run out, a connection lost.
+bool RefusesEveryWrite(unsigned int error);
+bool IsLockWait(unsigned int error);
+bool IsConnectionLost(unsigned int error);
+
 int32 fetchDatabaseListSQL(const PMString& host, int32 port, const PMString& user,
                            const PMString& password, WideString& answer);
 int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,

@@ -11,7 +11,6 @@
 #include "KXCOValueText.h"
 #include "StringUtils.h"
 
-#include <errmsg.h>
 #include <mysqld_error.h>
 
 using namespace DorvelSQL;
@@ -116,30 +115,19 @@ private:
     {
         const unsigned int error = _c.LastErrorNumber();
         edit.reason = PMString(_c.LastError());
-        switch (error)
+        if (IsLockWait(error))
         {
-        case ER_LOCK_WAIT_TIMEOUT:
             edit.outcome = kKXCORecordLocked;
             edit.reason = PMString(_c.LastError() + "; " + _wait.Words());
             return false;
-        case CR_SERVER_GONE_ERROR:
-        case CR_SERVER_LOST:
-            edit.outcome = kKXCONotReached;
-            return false;
-        case ER_TABLEACCESS_DENIED_ERROR:
-        case ER_COLUMNACCESS_DENIED_ERROR:
-        case ER_DBACCESS_DENIED_ERROR:
-        case ER_ACCESS_DENIED_ERROR:
-        case ER_SPECIFIC_ACCESS_DENIED_ERROR:
-        case ER_OPTION_PREVENTS_STATEMENT:
-        case ER_OPEN_AS_READONLY:
-        case ER_CANT_EXECUTE_IN_READ_ONLY_TRANSACTION:
-            edit.outcome = kKXCOWriteRefused;
-            return false;
-        default:
-            edit.outcome = kKXCOValueRefused;
-            return true;
         }
+        if (IsConnectionLost(error) || RefusesEveryWrite(error))
+        {
+            edit.outcome = IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused;
+            return false;
+        }
+        edit.outcome = kKXCOValueRefused;
+        return true;
     }
 
     Connection& _c;
@@ -147,17 +135,6 @@ private:
     ColumnKind _idKind;
     KXCOLockWait& _wait;
 };
-
-// Every edit not yet answered gets outcome and reason.
-void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int32 outcome,
-                 const PMString& reason)
-{
-    for (std::size_t i = from; i < edits.size(); ++i)
-    {
-        edits[i].outcome = outcome;
-        edits[i].reason = reason;
-    }
-}
 
 } // namespace
 
@@ -184,7 +161,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
     if (!fields)
     {
         const unsigned int error = connection.ErrorNumber();
-        if (error == ER_LOCK_WAIT_TIMEOUT)
+        if (IsLockWait(error))
         {
             // The first edit met the lock; the others are not tried.
             TellTheRest(edits, 1, kKXCONotTried, PMString());
@@ -196,9 +173,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
             return;
         }
         return TellTheRest(edits, 0,
-                           error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST
-                               ? kKXCONotReached
-                               : kKXCOWriteRefused,
+                           IsConnectionLost(error) ? kKXCONotReached : kKXCOWriteRefused,
                            PMString("Unknown table or field: " + tableName + " " + id));
     }
     if (!Contains(*fields, id))

@@ -3,9 +3,11 @@
 // SendUpdateBaseFieldWithInfo, which shows the reason in the alert its back end always showed.
 #pragma once
 
+#include "IKXCORemote.h"
 #include "PMString.h"
 
 #include <utility>
+#include <vector>
 
 struct KXCOWriteResult
 {
@@ -18,3 +20,14 @@ struct KXCOWriteResult
     PMString reason;   // unless written: one sentence for the user, the back end's own words
     PMString alert;    // the older operation's alert, where it is not the reason
 };
+
+// Each edit from `from` on, not yet answered, gets outcome and reason.
+inline void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int32 outcome,
+                        const PMString& reason)
+{
+    for (std::size_t i = from; i < edits.size(); ++i)
+    {
+        edits[i].outcome = outcome;
+        edits[i].reason = reason;
+    }
+}

@@ -581,16 +581,6 @@ private:
     KXCOLockWait& _wait;
 };
 
-void TellTheRest(std::vector<KXCOFieldEdit>& edits, std::size_t from, int32 outcome,
-                 const PMString& reason)
-{
-    for (std::size_t i = from; i < edits.size(); ++i)
-    {
-        edits[i].outcome = outcome;
-        edits[i].reason = reason;
-    }
-}
-
 } // namespace
 
 void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMString& dataSource,
