@@ -12,6 +12,7 @@
 #include "IDocument.h"
 #include "IHierarchy.h"
 #include "IKXCOBaseCheck.h"
+#include "IKXCOWaitScope.h"
 #include "IKxMainRemote.h"
 #include "IKxUISuite.h"
 #include "ILayerList.h"
@@ -362,6 +363,9 @@ PMString UpdateCatalogCmd(PMString fileBase, bool16 chosenForThisRun)
 
 void RunCreateCatalogue()
 {
+    // The palette's check of the bases and the work after it remember together a server that
+    // ran into the deadline: it is waited for once.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     int32 rows = 3, columns = 3;
     PMReal horizontalGap = 0.0, verticalGap = 0.0;
     GetBasicWidgetData(rows, columns, horizontalGap, verticalGap, PopItemSelection,
@@ -426,6 +430,9 @@ void RunCreateCatalogue()
 
 void RunUpdateCatalogue()
 {
+    // The palette's check of the bases and the work after it remember together a server that
+    // ran into the deadline: it is waited for once.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     IDocument* document = FrontDocument();
     if (document == nullptr)
     {
@@ -454,6 +461,9 @@ void RunUpdateCatalogue()
 
 void RunCalculation()
 {
+    // The palette's check of the bases and the work after it remember together a server that
+    // ran into the deadline: it is waited for once.
+    const InterfacePtr<IKXCOWaitScope> waits(CreateObject2<IKXCOWaitScope>(kKXCOWaitScopeBoss));
     KeepConnectionFolders keep;
     IDocument* document = FrontDocument();
     if (document == nullptr)
