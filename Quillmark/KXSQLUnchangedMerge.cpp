@@ -96,7 +96,7 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                      &shown.m_tableFields, true, *types, &anchors, nullptr);
+                      &shown.m_tableFields, true, true, *types, &anchors, nullptr);
     if (!digest || anchors)
         return std::nullopt;
     shown.m_digest = *digest;
@@ -120,7 +120,7 @@ bool KXSQLShownBeforeMerge::ShownAgain(const UIDRef& item, const WideString& hea
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &m_tableFields,
-                      true, *types, &anchors, nullptr);
+                      true, true, *types, &anchors, nullptr);
     // A value whose style codes changed alone (or were dropped) styles the same text otherwise.
     return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts &&
            StylesOf(frameStory, pathStory) == m_styles;

@@ -519,6 +519,103 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
     ExpectAsAFreshBuild("the cards' own data changed");
 }
 
+// A new pagehost opens the document, types " NEW" at the end of the story of the card whose
+// UID is given, as a user types it, lets the idle task refresh it and saves it as `after`: its
+// output tells the items the passes added and whether each of two undos found a step.
+constexpr const char* kTypeAtTheEndScript =
+    "var doc = app.open(arguments[0], true);\n"
+    "var items = doc.allPageItems, card = null;\n"
+    "for (var i = 0; i < items.length; ++i)\n"
+    "    if (items[i].id == Number(arguments[1])) card = items[i];\n"
+    "var end = card.contents.length;\n"
+    "app.ui.selectText(card, end, end);\n"
+    "$.writeln('typed=' + app.ui.typeText(' NEW'));\n"
+    "app.ui.deselectAll();\n"
+    "var before = doc.allPageItems.length;\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('added=' + (doc.allPageItems.length - before));\n"
+    "doc.save(arguments[2]);\n"
+    "$.writeln('undo=' + doc.undo() + ' ' + doc.undo());\n";
+
+// Fixed text typed after a card's design block is nothing its merge reads: with an item of the
+// card's design deleted and " NEW" typed after the block (in a new pagehost, as a user types
+// it), the passes leave the card as the user left it, the deleted item gone and no undo step
+// made, also once the document is opened again. A change of a value the card reads then merges
+// it as a fresh build with the same text typed shows it.
+TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUserLeftIt)
+{
+    constexpr std::size_t kEdited = 2; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[kEdited].story),
+              "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    const auto deletePictureBeside = [](const UIDRef& card)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        ASSERT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
+        ASSERT_EQ(beside.size(), 2u);
+        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
+        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
+    };
+    const auto typeAtTheEnd = [](const UIDRef& card)
+    {
+        ITextModel* story = GetTextModelFromFrame(card);
+        const TextIndex end = story->TotalLength() - 1;
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), end,
+                                                                        end);
+        Insert(story, end, u" NEW");
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    };
+    // A fresh build with the same edits.
+    const auto expectAsBuiltAndEdited = [&](bool deleted, const std::string& when)
+    {
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = Build(cards);
+        if (deleted)
+            deletePictureBeside(cards[kEdited]);
+        typeAtTheEnd(cards[kEdited]);
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items, built.items) << when;
+    };
+    BuildLive();
+    Idle();
+    deletePictureBeside(m_cards[kEdited]);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path saved = folder.Path("edited.pgdoc"), typed = folder.Path("typed.pgdoc"),
+                   after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+
+    folder.Write("type.jsx", kTypeAtTheEndScript);
+    const CommandResult typing = RunPagehostScript(
+        folder, "type.jsx",
+        ShellQuote(saved.string()) + " " + std::to_string(m_cards[kEdited].GetUID().Get()) + " " +
+            ShellQuote(typed.string()));
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    EXPECT_EQ(typing.out, "typed=true\nadded=0\nundo=true false\n") << "the typing alone";
+    EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
+    folder.Write("reopen.jsx", kReopenScript);
+    const CommandResult reopened = RunPagehostScript(
+        folder, "reopen.jsx", ShellQuote(typed.string()) + " " + ShellQuote(after.string()));
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+
+    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
+    for (UIDRef& card : m_cards)
+        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectAsBuiltAndEdited(true, "typed in a new pagehost, opened again");
+
+    SetValue(0, "Name", "Stool");
+    Idle();
+    expectAsBuiltAndEdited(false, "the card's name changed");
+}
+
 // A document whose designs' items were placed before they were kept with the design (as an
 // earlier version saved it: no anchored item knows the items placed beside it): nothing merges
 // a card for that alone, and a card's merge replaces its earlier set, so the pages hold the
