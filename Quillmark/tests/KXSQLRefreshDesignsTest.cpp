@@ -24,9 +24,12 @@
 #include "PagehostRun.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kxsql::test;
 
@@ -718,6 +721,136 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOne
     folder.Write("old/items.txt", text);
     Idle();
     expectAsAFreshBuild("a record changed");
+}
+
+// The folder where samples/earlier-catalogue was made: its items' settings name it, and their
+// merge digests cover those settings, so the catalogue is opened there, by one test at a time
+// (the lock), and the folder is removed afterwards.
+constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
+
+class EarlierCatalogueFolder
+{
+public:
+    EarlierCatalogueFolder() : m_lock(::open((std::string(kEarlierCatalogueFolder) + ".lock").c_str(),
+                                             O_CREAT | O_RDWR | O_CLOEXEC, 0600))
+    {
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
+        std::error_code ignored;
+        fs::remove_all(kEarlierCatalogueFolder, ignored);
+    }
+    ~EarlierCatalogueFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(kEarlierCatalogueFolder, ignored);
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    EarlierCatalogueFolder(const EarlierCatalogueFolder&) = delete;
+    EarlierCatalogueFolder& operator=(const EarlierCatalogueFolder&) = delete;
+
+private:
+    int m_lock;
+};
+
+// A catalogue saved by an earlier version, whose merge digests cover the items of the cards'
+// designs as they stood (samples/earlier-catalogue, made by its make-catalogue.jsx: four cards
+// of a design of three items and two picture frames; K1's design picture deleted and text typed
+// at the end of its "[Price] each" frame, a picture placed into K2's design picture and into
+// K3's picture frame, the anchor of K4's design deleted), opened where it was saved: the passes
+// of a new pagehost merge no card and leave the pages as the user left them. Once K1's price
+// changes, its card is merged (its design placed anew) and the pages show what the same script
+// makes in today's version after the same change.
+TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilItsRecordsChange)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
+    const EarlierCatalogueFolder lock;
+    const fs::path earlier(kEarlierCatalogueFolder), today = folder.Path("today");
+    for (const fs::path& where : {earlier, today})
+    {
+        for (const char* sub : {"designs", "scripts", "images"})
+            fs::create_directories(where / sub);
+        for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx"})
+            fs::copy_file(sample / file, where / file);
+        for (const char* image : {"images/A.png", "images/B.png"})
+            fs::copy_file(folder.Path(image), where / image);
+    }
+    fs::copy_file(sample / "catalogue.pgdoc", earlier / "catalogue.pgdoc");
+    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
+           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
+        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r"
+        << "<BaseSettings>\r<BaseSettingName>Today</BaseSettingName>\r<ScriptPath>"
+        << (today / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
+    // The catalogue's cards (the frames holding a design's block) in page order.
+    const auto open = [](const fs::path& file, std::vector<UIDRef>& cards)
+    {
+        UIDRef document;
+        EXPECT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
+        cards.clear();
+        for (int32 i = 0; i < items.Length(); ++i)
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
+                cards.push_back(items.GetRef(i));
+        return document;
+    };
+    const auto expectSamePages = [](const Page& page, const Page& expected, const std::string& when)
+    {
+        EXPECT_EQ(page.cards, expected.cards) << when;
+        EXPECT_EQ(page.items, expected.items) << when;
+    };
+
+    std::vector<UIDRef> cards;
+    const UIDRef saved = open(earlier / "catalogue.pgdoc", cards);
+    ASSERT_NE(saved.GetDataBase(), nullptr);
+    const Page left = PageOf(saved, cards);
+    Utils<IDocumentCommands>()->Close(saved);
+    ASSERT_EQ(cards.size(), 4u);
+    ASSERT_EQ(left.items.size(), 13u) << "four cards, two items beside each but K1's, two pictures";
+
+    const fs::path after = folder.Path("after.pgdoc");
+    folder.Write("reopen.jsx", kReopenScript);
+    const CommandResult reopened =
+        RunPagehostScript(folder, "reopen.jsx",
+                          ShellQuote((earlier / "catalogue.pgdoc").string()) + " " +
+                              ShellQuote(after.string()));
+    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    m_live = open(after, m_cards);
+    expectSamePages(PageOf(m_live, m_cards), left, "refreshed in a new pagehost");
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectSamePages(PageOf(m_live, m_cards), left, "refreshed again");
+
+    fs::copy_file(sample / "make-catalogue.jsx", folder.Path("make-catalogue.jsx"));
+    const CommandResult made =
+        RunPagehostScript(folder, "make-catalogue.jsx", ShellQuote(today.string() + "/"));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::vector<UIDRef> todayCards;
+    const UIDRef todays = open(today / "catalogue.pgdoc", todayCards);
+    ASSERT_NE(todays.GetDataBase(), nullptr);
+    expectSamePages(PageOf(todays, todayCards), left, "made by today's version");
+
+    for (const fs::path& where : {earlier, today})
+    {
+        std::string text = ReadFile(where / "items.txt");
+        text.replace(text.find("81.91"), 5, "5");
+        std::ofstream(where / "items.txt", std::ios::binary) << text;
+    }
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>{"ran K1 5"});
+    const Page changed = PageOf(m_live, m_cards);
+    expectSamePages(changed, PageOf(todays, todayCards), "K1's price changed");
+    EXPECT_EQ(changed.items.size(), left.items.size() + 1) << "K1's design picture is back";
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    expectSamePages(PageOf(m_live, m_cards), changed, "settled");
+    EXPECT_EQ(UndoSteps(), 1);
+    Utils<IDocumentCommands>()->Close(todays);
 }
 
 // A card duplicated with the items its design placed beside it: each card's merge takes away
