@@ -79,6 +79,15 @@ const std::vector<Card>& Cards()
     return cards;
 }
 
+// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
+// its output tells whether that changed the document and the undo steps it made.
+constexpr const char* kReopenScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo());\n";
+
 class KXSQLRefreshDesignsTest : public QuillmarkTest
 {
 protected:
@@ -328,6 +337,50 @@ protected:
         const std::vector<std::string> alerts = Alerts();
         return {alerts.begin(), alerts.end()};
     }
+    // A new pagehost refreshes the document `from` and saves it as `to`: neither a change nor
+    // an undo step nor an item script run.
+    void ExpectRefreshedUnchangedByAPagehost(const fs::path& from, const fs::path& to) const
+    {
+        folder.Write("reopen.jsx", kReopenScript);
+        const CommandResult reopened = RunPagehostScript(
+            folder, "reopen.jsx", ShellQuote(from.string()) + " " + ShellQuote(to.string()));
+        ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+        EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+        EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    }
+    // Opens the file as the live document, whose cards keep their UIDs.
+    void OpenLive(const fs::path& file)
+    {
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
+        for (UIDRef& card : m_cards)
+            card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    }
+    // Deletes the picture that the card's design of multi.idms placed beside its anchored
+    // frame; answers that frame and the text frame beside it.
+    static void DeletePictureBeside(const UIDRef& card, UIDRef* anchoredFrame = nullptr,
+                                    UIDRef* frameBeside = nullptr)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        ASSERT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
+        ASSERT_EQ(beside.size(), 2u);
+        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
+        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
+        if (anchoredFrame != nullptr)
+            *anchoredFrame = anchored.front();
+        if (frameBeside != nullptr)
+            *frameBeside = beside[1];
+    }
+    // Types the text at the end of the frame's story, as a user at the keyboard would.
+    static void TypeAtTheEnd(const UIDRef& frame, const std::u16string& text)
+    {
+        ITextModel* story = GetTextModelFromFrame(frame);
+        const TextIndex end = story->TotalLength() - 1;
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), end,
+                                                                        end);
+        Insert(story, end, text);
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
 
     std::string settings;
     UIDRef m_live;
@@ -423,15 +476,6 @@ TEST_F(KXSQLRefreshDesignsTest, MergesOfADesignOfSeveralItemsLeaveNoneOfItsEarli
     EXPECT_EQ(PageOf(m_live, m_cards).items, merged.items);
 }
 
-// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
-// its output tells whether that changed the document and the undo steps it made.
-constexpr const char* kReopenScript =
-    "var doc = app.open(arguments[0]);\n"
-    "app.runIdleTasks(20000);\n"
-    "$.writeln('modified=' + doc.modified);\n"
-    "doc.save(arguments[1]);\n"
-    "$.writeln('undo=' + doc.undo());\n";
-
 // The items a card's inline design placed keep the user's edits (one deleted, text typed into
 // two; another card's anchored item deleted) until the card's own data changes, whatever kind
 // of pass looks at it: the passes while the document stays open, the first one after it was
@@ -452,22 +496,11 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
         const std::vector<UIDRef> anchoredInK2 = ItemsAnchoredIn(GetTextModelFromFrame(k2));
         ASSERT_EQ(anchoredInK2.size(), 1u);
         ASSERT_EQ(DeletePageItem(anchoredInK2.front()), kSuccess);
-        const UIDRef card = cards[kEdited];
-        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
-        ASSERT_EQ(anchored.size(), 1u);
-        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
-        ASSERT_EQ(beside.size(), 2u);
-        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
-        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
-        for (const UIDRef& frame : {anchored.front(), beside[1]})
-        {
-            ITextModel* story = GetTextModelFromFrame(frame);
-            const TextIndex end = story->TotalLength() - 1;
-            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story),
-                                                                            end, end);
-            Insert(story, end, u" as typed");
-            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-        }
+        UIDRef anchored, beside;
+        DeletePictureBeside(cards[kEdited], &anchored, &beside);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const UIDRef& frame : {anchored, beside})
+            TypeAtTheEnd(frame, u" as typed");
     };
     // A third record, whose cards nobody edits, for a change elsewhere.
     m_records.push_back({{"Code", "K3"}, {"Name", "Lamp"}, {"Price", "7"}, {"Image", "A"},
@@ -498,15 +531,9 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
     ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
     ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
     m_live = UIDRef();
-    folder.Write("reopen.jsx", kReopenScript);
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
-    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
-    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
-    for (UIDRef& card : m_cards)
-        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    ExpectRefreshedUnchangedByAPagehost(saved, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
     EXPECT_EQ(UndoSteps(), 0);
     expectAsAnEditedFreshBuild("opened again in a new pagehost");
@@ -550,32 +577,14 @@ TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUser
     constexpr std::size_t kEdited = 2; // K1's card of multi.idms
     ASSERT_EQ(std::string(Cards()[kEdited].story),
               "Card: <KXIM><Design>multi.idms</Design></KXIM>");
-    const auto deletePictureBeside = [](const UIDRef& card)
-    {
-        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
-        ASSERT_EQ(anchored.size(), 1u);
-        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
-        ASSERT_EQ(beside.size(), 2u);
-        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
-        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
-    };
-    const auto typeAtTheEnd = [](const UIDRef& card)
-    {
-        ITextModel* story = GetTextModelFromFrame(card);
-        const TextIndex end = story->TotalLength() - 1;
-        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), end,
-                                                                        end);
-        Insert(story, end, u" NEW");
-        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-    };
     // A fresh build with the same edits.
     const auto expectAsBuiltAndEdited = [&](bool deleted, const std::string& when)
     {
         std::vector<UIDRef> cards;
         const UIDRef fresh = Build(cards);
         if (deleted)
-            deletePictureBeside(cards[kEdited]);
-        typeAtTheEnd(cards[kEdited]);
+            DeletePictureBeside(cards[kEdited]);
+        TypeAtTheEnd(cards[kEdited], u" NEW");
         const Page built = PageOf(fresh, cards);
         Utils<IDocumentCommands>()->Close(fresh);
         const Page live = PageOf(m_live, m_cards);
@@ -584,7 +593,7 @@ TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUser
     };
     BuildLive();
     Idle();
-    deletePictureBeside(m_cards[kEdited]);
+    DeletePictureBeside(m_cards[kEdited]);
     ASSERT_FALSE(HasFatalFailure());
     const fs::path saved = folder.Path("edited.pgdoc"), typed = folder.Path("typed.pgdoc"),
                    after = folder.Path("after.pgdoc");
@@ -600,16 +609,9 @@ TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUser
     ASSERT_EQ(typing.exitCode, 0) << typing.err;
     EXPECT_EQ(typing.out, "typed=true\nadded=0\nundo=true false\n") << "the typing alone";
     EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
-    folder.Write("reopen.jsx", kReopenScript);
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx", ShellQuote(typed.string()) + " " + ShellQuote(after.string()));
-    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
-    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
-
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
-    for (UIDRef& card : m_cards)
-        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    ExpectRefreshedUnchangedByAPagehost(typed, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
     EXPECT_EQ(UndoSteps(), 0);
     expectAsBuiltAndEdited(true, "typed in a new pagehost, opened again");
@@ -813,14 +815,8 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilIt
     ASSERT_EQ(left.items.size(), 13u) << "four cards, two items beside each but K1's, two pictures";
 
     const fs::path after = folder.Path("after.pgdoc");
-    folder.Write("reopen.jsx", kReopenScript);
-    const CommandResult reopened =
-        RunPagehostScript(folder, "reopen.jsx",
-                          ShellQuote((earlier / "catalogue.pgdoc").string()) + " " +
-                              ShellQuote(after.string()));
-    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
-    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    ExpectRefreshedUnchangedByAPagehost(earlier / "catalogue.pgdoc", after);
+    ASSERT_FALSE(HasFatalFailure());
     m_live = open(after, m_cards);
     expectSamePages(PageOf(m_live, m_cards), left, "refreshed in a new pagehost");
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());

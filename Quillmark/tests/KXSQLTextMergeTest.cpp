@@ -31,6 +31,19 @@ protected:
     {
         handleTextToModel(story, kHeader, record, "7", kSettings, Doc());
     }
+    // Saves the document and opens it again (frame and story follow it); the caller holds no
+    // other interface of it.
+    void SaveAndOpenAgain()
+    {
+        const UID frameUID = frame.GetUID();
+        story.reset();
+        const fs::path file = folder.Path("saved.pgdoc");
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        frame = UIDRef(document.GetDataBase(), frameUID);
+        story = Story(frame);
+    }
     void Restore()
     {
         Utils<IKXSQLFacade>()->GetBoxTags(story, kHeader, kRecord, "7", kSettings, false, false,
@@ -321,15 +334,9 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
 
-    const UID frameUID = frame.GetUID();
     stored.reset();
-    story.reset();
-    const fs::path file = folder.Path("earlier.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    frame = UIDRef(document.GetDataBase(), frameUID);
-    story = Story(frame);
+    SaveAndOpenAgain();
+    ASSERT_FALSE(HasFatalFailure());
     InterfacePtr<IKXSQLMergeDigest> read(frame, UseDefaultIID());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Get(), std::optional<KXSQLStoredMergeDigest>(earlier));
@@ -394,15 +401,9 @@ TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
     earlier->fixedTextApart = false;
     stored->Set(earlier);
     EXPECT_TRUE(shows()) << "an earlier digest";
-    const UID frameUID = frame.GetUID();
     stored.reset();
-    story.reset();
-    const fs::path file = folder.Path("earlier.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    frame = UIDRef(document.GetDataBase(), frameUID);
-    story = Story(frame);
+    SaveAndOpenAgain();
+    ASSERT_FALSE(HasFatalFailure());
     InterfacePtr<IKXSQLMergeDigest> read(frame, UseDefaultIID());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Get(), earlier);
