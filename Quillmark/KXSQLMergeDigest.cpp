@@ -104,8 +104,8 @@ std::size_t BlockEnd(const std::u16string& text, std::size_t open)
 // Which characters of the story's text a merge of it reads where they stand untagged: the
 // special-code blocks left in it (an inline design's, whose values inside are tagged), text in
 // brackets (a field) or in angle brackets (a code), and the characters StandsForMoreThanText.
-// The rest is fixed text, which the merge leaves as it stands; nil when the text holds no
-// bracket, and only those characters are read.
+// The rest is fixed text, which the merge leaves as it stands. Empty when the text holds no "["
+// and no "<": then only the characters StandsForMoreThanText are read.
 std::vector<bool> FixedTextAMergeReads(const std::u16string& text)
 {
     std::vector<bool> read;
