@@ -1,6 +1,7 @@
 // KXCOBaseCheck: the cause of an unreadable base, for the callers that tell the user.
 #include "CPMUnknown.h"
 #include "CustomBase.h"
+#include "CustomBaseUnread.h"
 #include "DorvelFileCheck.h"
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
@@ -171,6 +172,14 @@ public:
     PMString WhyUnreadableWithQuery(PMString settings, PMString setting) override
     {
         return Why(KXCOSettings(settings), true, setting);
+    }
+
+    PMString WhatWasLeftUnread(PMString settings) override
+    {
+        const KXCOSettings s(settings);
+        if (s.Type() != kKXCOTypeCustom)
+            return PMString();
+        return ScriptDataTailSentence(s.DataScript(), s[7]);
     }
 
 private:

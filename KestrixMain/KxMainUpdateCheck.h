@@ -21,6 +21,8 @@ namespace kxmain
 // The first line of each part of the alert; a line per cause follows, each after a CR.
 inline constexpr const char* kUpdateReportHead =
     "The update could not link these items to a record:";
+inline constexpr const char* kLeftUnreadReportHead =
+    "The update read these bases' data up to their last record end only:";
 inline constexpr const char* kNoCardReportHead =
     "The update keeps the cards the document holds; these records of the data have none (a "
     "build places them):";
@@ -32,6 +34,9 @@ struct UpdateReport
     std::vector<std::string> unlinked;
     // One line per base: how many records of its data no item holds, and the first keys.
     std::vector<std::string> withoutCard;
+    // One line per base whose data holds lines that are no record by its line rule
+    // (DataLeftUnread), told every time.
+    std::vector<std::string> leftUnread;
     // The person (or the script's limit) cancelled a read of the data in its word styling: the
     // update does not go on.
     bool cancelled = false;
