@@ -374,6 +374,53 @@ said.join('|');
     }
 }
 
+// A password is packed only into the settings string of a connection that takes it: OK refuses a
+// ";" in it for a MySQL or ODBC setting, and stores a file base's as the file held it.
+TEST_F(QMSEDialogTest, OKRefusesASemicolonInThePasswordOnlyWhereAConnectionTakesIt)
+{
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string said;
+    } cases[] = {
+        {{{"SelectedConnection", "File"}, {"FileBase", fileBase}}, "open false"},
+        {{{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxsqlite"}, {"Datatable", "products"}},
+         "The password may not contain \";\".|open true"},
+        {{{"SelectedConnection", "mySQL"}, {"PortNumber", "3306"}},
+         "The password may not contain \";\".|open true"},
+    };
+    for (auto c : cases)
+    {
+        SCOPED_TRACE(c.values[0].second);
+        c.values.emplace_back("Password", "pa;ss");
+        WritePrefs(kSuiteFile, Header("A", "kFalse") + FreshRecord("A", c.values));
+        kx::ScriptRunOptions options;
+        options.name = "password.jsx";
+        const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+var said = [];
+app.ui.setAlertResponder(function (message) { said.push(message); return 1; });
+app.ui.setDialogResponder(function (dialog) {
+    dialog.typeText(0x102C1E, '/typed/');
+    dialog.pressOK();
+    said.push('open ' + dialog.isOpen());
+    if (dialog.isOpen())
+        dialog.pressCancel();
+});
+app.ui.runAction(0x102C04);
+said.join('|');
+)",
+                                                            options);
+        ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+        const std::string said = outcome.value.GetUTF8String();
+        const bool saved = c.said == "open false";
+        // A file base's setting is stored without a word; for the others, what OK said (filling
+        // the lists from the data source may have alerted before it).
+        EXPECT_TRUE(saved ? said == c.said : said.ends_with(c.said)) << said;
+        EXPECT_EQ(ReadPrefs(kSuiteFile).find("<ImagePath>/typed/</ImagePath>") != std::string::npos,
+                  saved);
+    }
+}
+
 TEST_F(QMSEDialogTest, SyncBoxSwitchesQuillmarkToTheSuiteSettings)
 {
     WritePrefs(kConnectFile, Header("Own", "kFalse") + Record("Own", "/img/own/"));
