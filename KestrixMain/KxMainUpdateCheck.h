@@ -2,7 +2,8 @@
 // no card. The update refreshes each item from the settings stored in it: items whose settings
 // name a key field (DataID) their data lacks, or that hold no record key, find no record
 // whatever the data holds; records that joined the data since the build have no item to show
-// them. Both are told once after the update, in one alert with a line per base (and on standard
+// them; a script base's lines after the last record end of its data are no records at all.
+// They are told once after the update, in one alert with a line per base (and on standard
 // error): the items named by the pages they stand on, the records by their keys (in the alert
 // only while they differ from those its last update of the document named).
 #pragma once
