@@ -147,6 +147,13 @@ PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
     const PMString why =
         mySQL ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal)
               : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal);
+    // A server or data source that no connection reached (the back ends' sentences of it begin
+    // so) names the setting that reads its records there, as the other refusals do.
+    const std::string cause = why.GetUTF8String();
+    if (!setting.empty() && (cause.starts_with("Cannot reach ") ||
+                             cause.starts_with("Cannot connect to ")))
+        return PMString(cause + " The base setting " + Quoted(setting) +
+                        " reads its records there.");
     if (!why.empty() || refusal.empty())
         return why;
     const std::string table = "the table " + Quoted(s[6]);
