@@ -315,6 +315,11 @@ TEST_F(CatalogueMariaDB, ServerMistakesAreRefusedWithTheirCause)
             << c.what;
         EXPECT_NE(said.find(c.sentence), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("does not have"), std::string::npos) << c.what << ": " << said;
+        // A server that is down is named with the setting that reads its records there.
+        EXPECT_EQ(said.find("). The base setting \"Catalogue\" reads its records there.") !=
+                      std::string::npos,
+                  std::string(c.what) == "server down")
+            << c.what << ": " << said;
         // The setting whose password was used is named for a refused password only.
         EXPECT_EQ(said.find("The password is that of the base setting \"Catalogue\".") !=
                       std::string::npos,
