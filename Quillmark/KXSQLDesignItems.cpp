@@ -384,7 +384,8 @@ void KXSQLEarlierDesignSets::Note(ITextModel* story, int depth)
     // beside it, once a merge placed the design.
     const std::u16string text = StoryRange(story, 0, story->TotalLength() - 1);
     bool blockWithoutAnchor = false;
-    for (std::size_t block = text.find(u"<KXIM"); !blockWithoutAnchor && block != std::u16string::npos;
+    for (std::size_t block = text.find(u"<KXIM");
+         !blockWithoutAnchor && block != std::u16string::npos;
          block = text.find(u"<KXIM", block + 1))
         blockWithoutAnchor = std::find(designAnchors.begin(), designAnchors.end(),
                                        int32(block) - 1) == designAnchors.end();

@@ -15,7 +15,8 @@ using namespace catalogue::test;
 namespace
 {
 
-const std::string kNestedDesignScript = std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/nested-design.jsx";
+const std::string kNestedDesignScript =
+    std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/nested-design.jsx";
 
 // The words of each page of the PDF, sorted.
 std::vector<std::multiset<std::string>> WordsOfPages(const std::string& pdf)
@@ -40,11 +41,17 @@ protected:
         build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
                            SettingsFile({{"DesignPath", build.folder.Text("designs") + "/"}}));
         ASSERT_EQ(Run({"designs", build.folder.Text("designs") + "/"}), "");
-        // Three products, each of a group of its own.
+        WriteProducts("G-KX001");
+    }
+
+    // Three products, each of a group of its own: KX001's named `group`, the others "G-" and
+    // their key.
+    void WriteProducts(const std::string& group) const
+    {
         Rows rows = SampleRows();
         rows.resize(4);
         for (std::size_t r = 1; r < rows.size(); ++r)
-            rows[r][6] = "G-" + rows[r][0];
+            rows[r][6] = r == 1 ? group : "G-" + rows[r][0];
         WriteFileBase(build.FileBase(), rows);
     }
 
@@ -58,8 +65,8 @@ protected:
     }
     std::string Build(const std::string& document, const std::string& pdf)
     {
-        return Run({"build", build.FileBase(), build.folder.Text("designs/card.idms"), document,
-                    pdf});
+        return Run(
+            {"build", build.FileBase(), build.folder.Text("designs/card.idms"), document, pdf});
     }
 
     CatalogueBuild build;
@@ -79,17 +86,10 @@ TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemOnThePageAtItsNex
               "typed: true, Card: <KXIM><Design>nested.idms</Design></KXIM>\n"
               "items: 6, undo steps: 1\n");
 
-    WriteFileBase(build.FileBase(), [&]
-    {
-        Rows rows = SampleRows();
-        rows.resize(4);
-        for (std::size_t r = 1; r < rows.size(); ++r)
-            rows[r][6] = r == 1 ? "G-NEW" : "G-" + rows[r][0];
-        return rows;
-    }());
+    WriteProducts("G-NEW");
     const std::string refreshed = Run({"refresh", live, build.folder.Text("out/live.pdf")});
-    const std::string fresh = Build(build.folder.Text("out/fresh.indd"),
-                                    build.folder.Text("out/fresh.pdf"));
+    const std::string fresh =
+        Build(build.folder.Text("out/fresh.indd"), build.folder.Text("out/fresh.pdf"));
     EXPECT_EQ(refreshed.substr(0, refreshed.find(',')), fresh.substr(0, fresh.find(',')))
         << refreshed << fresh;
     const auto livePages = WordsOfPages(build.folder.Text("out/live.pdf"));

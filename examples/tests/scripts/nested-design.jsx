@@ -14,7 +14,8 @@
 // Each step but the first writes the document's page items and undo steps.
 var kEndOfField = '***DelPart***';
 function linked(frame) {
-    frame.kxsqlData = ['kKXSQLDefaultStringKey', '', '', '', '', ''].join(kEndOfField) + kEndOfField;
+    frame.kxsqlData =
+        ['kKXSQLDefaultStringKey', '', '', '', '', ''].join(kEndOfField) + kEndOfField;
     return frame;
 }
 function textFrame(page, bounds, text) {
@@ -57,8 +58,8 @@ if (step === 'designs') {
     app.ui.openLayoutWindow(doc);
     var card = null, items = doc.allPageItems;
     for (var i = 0; i < items.length && !card; ++i)
-        if (items[i].kind === 'TextFrame' && items[i].kxsqlData.split(kEndOfField)[1] === arguments[2] &&
-            items[i].contents.indexOf('Card: ') === 0)
+        if (items[i].kind === 'TextFrame' && items[i].contents.indexOf('Card: ') === 0 &&
+            items[i].kxsqlData.split(kEndOfField)[1] === arguments[2])
             card = items[i];
     var anchor = card.contents.indexOf('\uFFFC');
     app.ui.selectText(card, anchor, anchor + 1);
