@@ -729,13 +729,12 @@ TEST_F(KXSQLRefreshDesignsTest, AReplacedCardTakesTheItemsItsDesignsPlacedWithIt
     ExpectNoItemLeftByItsDesign(m_live, "opened again");
 }
 
-
 // A card whose design anchors a second design (nested.idms, whose frame anchors multi.idms):
 // the user deletes the frame of either design (the delete command leaves its anchor character,
-// holding nothing) or types its anchor character away. The passes leave
-// the page as the user left it; the card's next merge places its designs anew and the items the
-// earlier placements put beside their anchored items go: the page holds what a fresh build
-// holds, in the session and after the document was saved and opened in a new pagehost.
+// holding nothing) or types its anchor character away. The passes leave the page as the user
+// left it; the card's next merge places its designs anew and the items the earlier placements
+// put beside their anchored items go: the page holds what a fresh build holds, in the session
+// and after the document was saved and opened in a new pagehost.
 TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTheCardsNextMerge)
 {
     constexpr std::size_t kNested = 3;
@@ -839,4 +838,3 @@ TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTh
 }
 
 } // namespace
-
