@@ -20,6 +20,7 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "ISelectionManager.h"
+#include "ITextModelCmds.h"
 #include "KXSQLItemCleanup.h"
 #include "PagehostRun.h"
 
@@ -952,6 +953,114 @@ TEST_F(KXSQLRefreshDesignsTest, AReplacedCardTakesTheItemsItsDesignsPlacedWithIt
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
     EXPECT_EQ(PageOf(m_live, {}).items.size(), expected);
     ExpectNoItemLeftByItsDesign(m_live, "opened again");
+}
+
+// A card whose design anchors a second design (nested.idms, whose frame anchors multi.idms):
+// the user deletes the frame of either design (the delete command leaves its anchor character,
+// holding nothing) or types its anchor character away. The passes leave the page as the user
+// left it; the card's next merge places its designs anew and the items the earlier placements
+// put beside their anchored items go: the page holds what a fresh build holds, in the session
+// and after the document was saved and opened in a new pagehost.
+TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTheCardsNextMerge)
+{
+    constexpr std::size_t kNested = 3;
+    ASSERT_EQ(std::string(Cards()[kNested].story),
+              "Card: <KXIM><Design>nested.idms</Design></KXIM>");
+    enum class How
+    {
+        kDeleteCommand,   // the frame; its anchor character stays, holding nothing
+        kAnchorTypedAway, // the anchor character, the frame with it
+    };
+    struct Deletion
+    {
+        const char* what;
+        int depth; // 0: the frame anchored in the card (nested.idms); 1: the one anchored in it
+        How how;
+    };
+    const Deletion deletions[] = {
+        {"the card's anchored frame, deleted", 0, How::kDeleteCommand},
+        {"the card's anchor typed away", 0, How::kAnchorTypedAway},
+        {"the frame anchored in it, deleted", 1, How::kDeleteCommand},
+        {"the anchor in that frame typed away", 1, How::kAnchorTypedAway},
+    };
+    const auto remove = [](const UIDRef& card, const Deletion& deletion)
+    {
+        ITextModel* story = GetTextModelFromFrame(card);
+        std::vector<int32> at;
+        std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+        for (int depth = 0; depth < deletion.depth && anchored.size() == 1; ++depth)
+        {
+            story = GetTextModelFromFrame(anchored.front());
+            anchored = ItemsAnchoredIn(story, &at);
+        }
+        ASSERT_EQ(anchored.size(), 1u);
+        switch (deletion.how)
+        {
+        case How::kDeleteCommand:
+        {
+            InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+            command->SetItemList(UIDList(anchored.front()));
+            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+            break;
+        }
+        case How::kAnchorTypedAway:
+        {
+            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(
+                ::GetUIDRef(story), at.front(), at.front() + 1);
+            InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+            InterfacePtr<ICommand> command(commands->DeleteCmd(at.front(), 1));
+            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+            break;
+        }
+        }
+    };
+    folder.Write("reopen.jsx", kReopenScript);
+    int round = 0;
+    for (const Deletion& deletion : deletions)
+    {
+        SCOPED_TRACE(deletion.what);
+        m_records[0]["Price"] = "81.91";
+        m_records[1]["Price"] = "12.5";
+        WriteBase();
+        BuildLive();
+        Idle();
+        const std::size_t built = PageOf(m_live, m_cards).items.size();
+        // K2's card, merged in the session: the price its inner design's frame shows changes.
+        remove(m_cards[Cards().size() + kNested], deletion);
+        ASSERT_FALSE(HasFatalFailure());
+        const int32 steps = UndoSteps();
+        Idle();
+        Idle();
+        EXPECT_EQ(UndoSteps(), steps) << "the deletion stays until the card's data changes";
+        SetValue(1, "Price", std::to_string(++round) + ".75");
+        Idle();
+        ExpectAsAFreshBuild("K2 merged");
+        ExpectNoItemLeftByItsDesign(m_live, "K2 merged");
+
+        // K1's card, merged after the document was saved and opened in a new pagehost (which
+        // changes nothing).
+        remove(m_cards[kNested], deletion);
+        ASSERT_FALSE(HasFatalFailure());
+        const fs::path saved = folder.Path("deleted.pgdoc"), after = folder.Path("after.pgdoc");
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+        m_live = UIDRef();
+        const CommandResult reopened = RunPagehostScript(
+            folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
+        ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+        EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
+        for (UIDRef& card : m_cards)
+            card = UIDRef(m_live.GetDataBase(), card.GetUID());
+        SetValue(0, "Price", std::to_string(round) + ".25");
+        Idle();
+        ExpectAsAFreshBuild("K1 merged after the document was opened again");
+        ExpectNoItemLeftByItsDesign(m_live, "K1 merged after the document was opened again");
+        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), built);
+        Utils<IDocumentCommands>()->Close(m_live);
+        m_live = UIDRef();
+    }
 }
 
 } // namespace
