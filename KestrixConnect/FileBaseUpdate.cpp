@@ -51,6 +51,12 @@ std::function<void(const PMString&)>& ReadHook()
     return hook;
 }
 
+std::function<void(const PMString&)>& WrittenHook()
+{
+    static std::function<void(const PMString&)> hook;
+    return hook;
+}
+
 // Tells every edit still to be answered (or pending) result.
 void TellAll(std::vector<FileEdit>& edits, const KXCOWriteResult& result, bool pendingOnly)
 {
@@ -150,6 +156,8 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     // Another program may have put a new file in place since it was read: its content is kept.
     if (!(FileIdentity::Of(path) == read))
         return Pass::kReplaced;
+    if (WrittenHook())
+        WrittenHook()(path);
     const KXCOWriteResult saved = Saved(path, pieces);
     if (saved.outcome != kKXCOWritten)
     {
@@ -173,13 +181,34 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
 {
     KXCOLockWait wait(PMString("Waiting for the file base ") + path);
     const FileBaseLock lock(path, wait);
-    if (!lock.Held())
+    switch (lock.Taken())
     {
-        const PMString why =
-            Refusal(path, ("another update held it locked; " + wait.Words()).c_str());
+    case FileBaseLock::State::kHeld:
+        break;
+    case FileBaseLock::State::kNoBase:
+        // As a read of the missing file answers.
+        for (FileEdit& edit : edits)
+            edit.Tell(NoRecord(edit.edit.key));
+        return;
+    case FileBaseLock::State::kRefused:
+    {
+        const bool unsaved = lock.FolderTakesNoFile();
+        const KXCOWriteResult refused{
+            kKXCOWriteRefused,
+            Refusal(path, ((unsaved ? "it could not be saved: " : "") + lock.Why()).c_str()),
+            unsaved ? PMString("Cant Save") + path : PMString()};
+        if (alert != nullptr)
+            *alert = refused.alert;
+        TellAll(edits, refused, false);
+        return;
+    }
+    case FileBaseLock::State::kWaitedOut:
+    {
+        const PMString why = Refusal(path, ("another update held it locked; " + wait.Words()).c_str());
         for (std::size_t i = 0; i < edits.size(); ++i)
             edits[i].Tell({i == 0 ? kKXCORecordLocked : kKXCONotTried, why});
         return;
+    }
     }
     for (int read = 0; read < kReads; ++read)
         if (EditOnce(edits, keyField, path, alert) == Pass::kDone)
@@ -196,6 +225,11 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
 void SetFileBaseReadHookForTests(std::function<void(const PMString&)> hook)
 {
     FileUpdate::ReadHook() = std::move(hook);
+}
+
+void SetFileBaseWrittenHookForTests(std::function<void(const PMString&)> hook)
+{
+    FileUpdate::WrittenHook() = std::move(hook);
 }
 
 void UpdateFieldsFile(const PMString& keyField, const PMString& path,
