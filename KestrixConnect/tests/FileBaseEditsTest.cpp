@@ -190,3 +190,50 @@ TEST_F(FileBaseEdits, ALockFileThatIsNoRegularFileRefusesTheUpdateNamingIt)
         EXPECT_FALSE(fs::exists(folder.Path("outside")));
     }
 }
+
+// A value the file cannot hold refuses only its own edit, with that value's reason; the other
+// edits of the update are written (a Windows-1252 base and a character beyond it, TAB and comma;
+// an XML base and a typed U+000B, in whose ASCII text "é" is written as UTF-8, as it declares).
+TEST_F(FileBaseEdits, AValueTheFileCannotHoldRefusesOnlyItsOwnEdit)
+{
+    const struct
+    {
+        const char* name;
+        std::string before;
+        const char* refused; // the second edit's value
+        const char* why;
+        std::string after;
+    } cases[] = {
+        {"windows-1252 tab", "ID\tName\n1\tCaf\xE9\n2\tCup\n3\tInk\n", "Cup \xE6\x97\xA5",
+         "its Windows-1252 text has no \"\xE6\x97\xA5\" (U+65E5).",
+         "ID\tName\n1\tCaf\xE9 cr\xE8me\n2\tCup\n3\tToner\n"},
+        {"windows-1252 comma", "ID,Name\n1,Caf\xE9\n2,Cup\n3,Ink\n", "Cup \xE6\x97\xA5",
+         "its Windows-1252 text has no \"\xE6\x97\xA5\" (U+65E5).",
+         "ID,Name\n1,Caf\xE9 cr\xE8me\n2,Cup\n3,Toner\n"},
+        {"xml",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Cafe</Name></ROW>\n"
+         "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n<ROW><ID>3</ID><Name>Ink</Name></ROW>\n</ROWS>\n",
+         "Cup\vlid",
+         "its XML would no longer be well-formed: XML text cannot hold the character U+000B.",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Caf\xC3\xA9 cr\xC3\xA8me</Name></ROW>\n"
+         "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n<ROW><ID>3</ID><Name>Toner</Name></ROW>\n</ROWS>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("held.txt", c.before);
+        const std::string path = folder.Text("held.txt");
+        const std::string first = c.name == std::string("xml") ? "Cafe" : "Caf\xC3\xA9";
+        std::vector<KXCOFieldEdit> edits = {
+            {"1", "Name", WideString(first.c_str()), WideString("Caf\xC3\xA9 cr\xC3\xA8me")},
+            {"2", "Name", WideString("Cup"), WideString(c.refused)},
+            {"3", "Name", WideString("Ink"), WideString("Toner")},
+        };
+        UpdateFieldsFile("ID", path.c_str(), edits);
+        EXPECT_EQ(Outcomes(edits),
+                  (std::vector<int32>{kKXCOWritten, kKXCOValueRefused, kKXCOWritten}));
+        EXPECT_EQ(edits[1].reason.GetUTF8String(),
+                  "The file base " + path + " cannot hold the value: " + c.why);
+        EXPECT_EQ(folder.Read("held.txt"), c.after);
+    }
+}
