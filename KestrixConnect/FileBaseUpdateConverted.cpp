@@ -81,12 +81,7 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
         // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
         for (auto& [key, lines] : linesOfKey)
             std::erase_if(lines,
-                          [&](const auto& entry)
-                          {
-                              XMLFieldPlace probe{0, 0, false};
-                              return xmlScanner->Find(entry.second, headerLine.substr(0, 0),
-                                                      probe) == XMLRowScanner::Found::Commented;
-                          });
+                          [&](const auto& entry) { return xmlScanner->Commented(entry.second); });
     }
     const std::vector<bool> choices = EightBitChoices(units, xml && DeclaresUTF8(units));
     // Well-formed XML must stay so; the old text is parsed only where that is in question.
