@@ -217,7 +217,7 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     {
         const PMString why = Refusal(path, ("another update held it locked; " + wait.Words()).c_str());
         for (std::size_t i = 0; i < edits.size(); ++i)
-            edits[i].Tell({i == 0 ? kKXCORecordLocked : kKXCONotTried, why});
+            edits[i].Tell({i == 0 ? wait.Outcome() : kKXCONotTried, why});
         return;
     }
     }

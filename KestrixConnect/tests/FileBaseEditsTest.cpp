@@ -5,8 +5,11 @@
 
 #include "FileBase.h"
 #include "KXCOWorkerThread.h"
+#include "ui/Responders.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -236,4 +239,39 @@ TEST_F(FileBaseEdits, AValueTheFileCannotHoldRefusesOnlyItsOwnEdit)
                   "The file base " + path + " cannot hold the value: " + c.why);
         EXPECT_EQ(folder.Read("held.txt"), c.after);
     }
+}
+
+// Another update holds the file base's lock: the wait shows a bar counting its ten tries, and a
+// cancel ends it, told as a cancelled wait (not as a lock held longer than a write waits); the
+// other edits are not tried and the file stays as it was.
+TEST_F(FileBaseEdits, ALockWaitCountsItsTriesAndACancelIsToldAsCancelled)
+{
+    const std::string table = "ID\tName\n1\tPen\n2\tCup\n";
+    folder.Write("held.txt", table);
+    const int held = ::open(folder.Text(".held.txt.kxlock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<int32> maxima;
+    const kx::ScopedProgressResponder cancel(
+        [&](const kx::ProgressRecord& p)
+        {
+            if (!p.title.starts_with("Waiting for the file base "))
+                return false;
+            maxima.push_back(p.maximum);
+            return true;
+        });
+    std::vector<KXCOFieldEdit> edits = {
+        {"1", "Name", WideString("Pen"), WideString("Cap")},
+        {"2", "Name", WideString("Cup"), WideString("Mug")},
+    };
+    UpdateFieldsFile("ID", folder.Text("held.txt").c_str(), edits);
+    ::close(held);
+    EXPECT_EQ(Outcomes(edits), (std::vector<int32>{kKXCOLockWaitCancelled, kKXCONotTried}));
+    EXPECT_EQ(edits[0].reason.GetUTF8String(),
+              "The file base " + folder.Text("held.txt") +
+                  " was not updated: another update held it locked; the wait for the lock was "
+                  "cancelled");
+    ASSERT_FALSE(maxima.empty());
+    EXPECT_EQ(maxima.front(), 10) << "the tries of a second it waits";
+    EXPECT_EQ(folder.Read("held.txt"), table);
 }
