@@ -341,7 +341,7 @@ Replacement ReplaceFileIfUnchanged(const std::string& path,
         DiscardReplacement(prepared);
         return Replacement::kNotTheFileRead;
     }
-    if (folder >= 0 && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)) {
+    if (folder >= 0 && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EXDEV)) {
         if (!isTheOneRead(name.c_str())) {
             DiscardReplacement(prepared);
             return Replacement::kNotTheFileRead;
