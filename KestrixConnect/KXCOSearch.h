@@ -59,21 +59,6 @@ std::vector<std::basic_string<Char>> TableNameParts(const std::basic_string<Char
         start = end + 1;
     }
 }
-// A part of a table name as the data source's lists name it: without its identifier quotes.
-template <class Char>
-std::basic_string<Char> UnquotedPart(const std::basic_string<Char>& part, Char quote)
-{
-    if (QuotedIdentifierEnd(part, 0, quote) != part.size())
-        return part;
-    std::basic_string<Char> name;
-    for (std::size_t at = 1; at + 1 < part.size(); ++at)
-    {
-        name += part[at];
-        if (part[at] == quote)
-            ++at;
-    }
-    return name;
-}
 // A table name as the user wrote it: each part quoted as one identifier (quoteOne) unless it
 // stands in the quotes already, the dots kept between them.
 template <class Char, class QuoteOne>

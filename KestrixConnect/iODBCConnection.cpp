@@ -469,6 +469,20 @@ std::u16string Connection::HoldsExactly(const std::u16string& quotedColumn) cons
 
 std::optional<std::vector<std::u16string>> Connection::Tables()
 {
+    // MariaDB's driver faults inside its catalogue call when the connection drops in the
+    // answer; the statement that call sends, run as any other, fails as a statement does.
+    if (m_driver == DriverKind::kMariaDB)
+    {
+        Rows listed;
+        if (!Run(u"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES"
+                 u" ORDER BY TABLE_SCHEMA, TABLE_NAME",
+                 {}, &listed))
+            return std::nullopt;
+        std::vector<std::u16string> names;
+        for (const Row& row : listed.rows)
+            names.push_back(row.empty() ? u"" : row.front().value_or(u""));
+        return names;
+    }
     auto rows = std::make_shared<Rows>();
     const bool read = Answered(
         [rows](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
@@ -491,14 +505,8 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
 std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
                                                                std::vector<ColumnKind>* kinds)
 {
-    // The table list names tables without their catalog or schema, and without quotes.
-    const std::vector<std::u16string> parts = TableNameParts(table, QuoteCharacter());
-    if (parts.size() == 1)
-    {
-        auto tables = Tables();
-        if (!tables || !Contains(*tables, UnquotedPart(parts.front(), QuoteCharacter())))
-            return std::nullopt;
-    }
+    // Asked by a statement, not the driver's catalogue call (Tables()): the table is what the
+    // driver selects by that name.
     auto names =
         std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnKind>>>();
     if (!SelectNothingFrom(table,

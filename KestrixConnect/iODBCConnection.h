@@ -89,12 +89,13 @@ public:
     bool Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
              SQLLEN* rowCount = nullptr);
 
-    // The tables of the data source (every kind of table-like object).
+    // The tables of the data source (every kind of table-like object); through MariaDB's
+    // driver by the statement its catalogue call would send.
     std::optional<std::vector<std::u16string>> Tables();
 
-    // The columns of a table that the data source lists, or of a name qualified by its catalog
-    // or schema ("main.products") that the data source takes; nullopt for any other name.
-    // kinds, when given, receives what each column holds.
+    // The columns of the table (a name qualified by its catalog or schema, "main.products", or
+    // not) as an empty selection of it gives them; nullopt when the driver refuses it. kinds,
+    // when given, receives what each column holds.
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
                                                        std::vector<ColumnKind>* kinds = nullptr);
 
