@@ -146,20 +146,7 @@ private:
         link.client = link.server = -1;
     }
 
-    int ConnectToServer() const
-    {
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(m_serverPort));
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        {
-            ::close(server);
-            return -1;
-        }
-        return server;
-    }
+    int ConnectToServer() const { return ConnectToLoopback(m_serverPort); }
 
     static void Begin(Link& link, LinkFault fault, Clock::time_point now)
     {
