@@ -116,10 +116,11 @@ public:
     std::u16string Quote(const std::u16string& name);
 
     DriverKind Driver() const { return m_driver; }
-    // The condition that the quoted column holds the text bound to its "?" exactly: byte for
-    // byte where the driver's database can say so (not in a collation that takes "LAMP" for
-    // "Lamp"), else as the database compares.
-    std::u16string HoldsExactly(const std::u16string& quotedColumn) const;
+    // The quoted column's value in a form the connection reads as text and the database
+    // compares byte for byte, where the driver's database can say so (its bytes in hexadecimal
+    // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text
+    // compares as it was read), else the column itself, as the database compares.
+    std::u16string ExactForm(const std::u16string& quotedColumn) const;
 
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();
