@@ -2,6 +2,7 @@
 // a search text, and the grouped answer layout.
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "PMString.h"
 
 #include <string>
@@ -10,16 +11,15 @@
 namespace KXCOSearch
 {
 
-// What a search text means in a statement, read as SQL reads it: its first word, after any
-// blanks (line ends and TABs too), in any letter case.
-enum class SearchKind
+// What a search text means in a statement, read as SQL reads it (DorvelSQLText.h): its first
+// word after blanks and comments, in any letter case; None (blank), Statement (SELECT: the
+// user's whole statement), Clause (WHERE: the user's own condition) or Term (searched in every
+// column with LIKE).
+using SearchKind = DorvelSQLText::QueryKind;
+inline SearchKind KindOf(const std::string& search)
 {
-    None,      // empty or blank: no condition
-    Statement, // begins with the word SELECT: the user's whole statement
-    Clause,    // begins with the word WHERE: the user's own condition
-    Term       // anything else: searched in every column with LIKE
-};
-SearchKind KindOf(const std::string& search);
+    return DorvelSQLText::KindOf(search);
+}
 
 // The name between quote characters, each quote inside doubled.
 std::string QuoteIdentifier(const std::string& name, char quote);
