@@ -1,5 +1,7 @@
 #include "DorvelSQLText.h"
 
+#include <algorithm>
+
 namespace DorvelSQLText
 {
 namespace
@@ -18,7 +20,19 @@ template <class Char> bool ContinuesWord(Char c)
            static_cast<unsigned long>(c) >= 0x80;
 }
 
-template <class Char> std::size_t FirstWordIn(std::basic_string_view<Char> text)
+template <class Char> bool OpensLineComment(std::basic_string_view<Char> text, std::size_t at)
+{
+    if (text[at] == Char('#'))
+        return true;
+    // "--" opens a comment only before a blank or a control character (MariaDB's rule, which
+    // SQLite's and the others' take too).
+    return at + 1 < text.size() && text[at] == Char('-') && text[at + 1] == Char('-') &&
+           (at + 2 == text.size() || static_cast<unsigned long>(text[at + 2]) <= 0x20);
+}
+
+// A line comment ends at a line feed, as the servers read it, or (crEndsLine) at a CR too.
+template <class Char>
+std::size_t FirstWordIn(std::basic_string_view<Char> text, bool crEndsLine = false)
 {
     const std::size_t end = text.size();
     for (std::size_t at = 0;;)
@@ -35,13 +49,11 @@ template <class Char> std::size_t FirstWordIn(std::basic_string_view<Char> text)
             at = close + 2;
             continue;
         }
-        // "--" opens a comment only before a blank or a control character (MariaDB's rule, which
-        // SQLite's and the others' take too).
-        const bool dashes = at + 1 < end && text[at] == Char('-') && text[at + 1] == Char('-') &&
-                            (at + 2 == end || static_cast<unsigned long>(text[at + 2]) <= 0x20);
-        if (dashes || (at < end && text[at] == Char('#')))
+        if (at < end && OpensLineComment(text, at))
         {
-            const std::size_t lineEnd = text.find(Char('\n'), at);
+            const Char lineEnds[] = {Char('\n'), Char('\r')};
+            const std::size_t lineEnd =
+                text.find_first_of(std::basic_string_view<Char>(lineEnds, crEndsLine ? 2 : 1), at);
             if (lineEnd == text.npos)
                 return end;
             at = lineEnd + 1;
@@ -81,6 +93,50 @@ template <class Char> QueryKind KindIn(std::basic_string_view<Char> text)
 }
 
 } // namespace
+
+std::u16string WithoutLineComments(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    const std::size_t end = text.size();
+    for (std::size_t at = 0; at < end;)
+    {
+        const char16_t c = text[at];
+        if (c == u'\'' || c == u'"' || c == u'`')
+        {
+            // A quoted text or name, up to its closing quote; in texts a backslash's next character
+            // (MySQL's escape) does not close it. A doubled quote reads as a quoted text after it.
+            std::size_t close = at + 1;
+            while (close < end && text[close] != c)
+                close += (c != u'`' && text[close] == u'\\' && close + 1 < end) ? 2 : 1;
+            const std::size_t after = std::min(close + 1, end);
+            out.append(text.substr(at, after - at));
+            at = after;
+        }
+        else if (c == u'/' && at + 1 < end && text[at + 1] == u'*')
+        {
+            const std::size_t close = text.find(u"*/", at + 2);
+            const std::size_t after = close == text.npos ? end : close + 2;
+            out.append(text.substr(at, after - at));
+            at = after;
+        }
+        else if (OpensLineComment(text, at))
+        {
+            at = std::min(text.find_first_of(u"\r\n", at), end);
+        }
+        else
+        {
+            out += c;
+            ++at;
+        }
+    }
+    return out;
+}
+
+std::u16string_view AfterLeadingComments(std::u16string_view text)
+{
+    return text.substr(FirstWordIn(text, true));
+}
 
 std::size_t FirstWordAt(std::string_view text)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace DorvelSQLText
@@ -28,5 +29,14 @@ std::size_t FirstWordAt(std::u16string_view text);
 
 QueryKind KindOf(std::string_view text);
 QueryKind KindOf(std::u16string_view text);
+
+// The text with each line comment ("-- " or "#" up to the next CR or LF) that stands outside
+// quotes ('...', "...", `...`) and block comments taken out, its line end kept: what a reader
+// that takes line ends for blanks must send so that a comment still ends at its line.
+std::u16string WithoutLineComments(std::u16string_view text);
+
+// The text from its first word on: the blanks and comments before it left out, a line comment
+// ending at a CR or LF.
+std::u16string_view AfterLeadingComments(std::u16string_view text);
 
 } // namespace DorvelSQLText

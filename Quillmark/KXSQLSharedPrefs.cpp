@@ -1,6 +1,7 @@
 #include "KXSQLSharedPrefs.h"
 
 #include "DorvelFilenameHandlers.h"
+#include "DorvelSQLText.h"
 #include "DorvelUniCode.h"
 #include "DorvelXML.h"
 #include "KXSQLSharedUtils.h"
@@ -60,7 +61,7 @@ PMString Field(const WideString& text, const char* tag)
 // The DataQuery: a line end or TAB in it reads as a blank, as SQL reads it, not as the marker
 // text, however the file writes it: as itself (GetField gives "<br>" and "<tb>"; a "<" the user
 // typed is written "&lt;") or as a character reference ("&#10;", "&#x9;"), which is decoded
-// first.
+// first; a line comment ("-- note") ends at its line end, as SQL reads it.
 PMString QueryField(const WideString& text)
 {
     const std::u16string marked = GetField(text, WideString("DataQuery")).GetUTF16String();
@@ -79,6 +80,14 @@ PMString QueryField(const WideString& text)
             query += view[at];
     }
     std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
+    // A comment that a line end closes would, once the line end is a blank, run on over the
+    // text after it: a condition or statement goes without its line comments, a text looked for
+    // without those before it.
+    std::u16string uncommented = DorvelSQLText::WithoutLineComments(decoded);
+    if (DorvelSQLText::KindOf(uncommented) != DorvelSQLText::QueryKind::Term)
+        decoded = std::move(uncommented);
+    else
+        decoded = std::u16string(DorvelSQLText::AfterLeadingComments(decoded));
     std::replace_if(
         decoded.begin(), decoded.end(), [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; },
         u' ');

@@ -846,6 +846,7 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         std::string file;
         std::size_t sparseSize = 0; // the file made this long by a hole after its text
         const char* sentence;       // nullptr: the catalogue is built
+        int pages = 10;             // of the catalogue built
     } cases[] = {
         {"declared entity, unused",
          withDoctype("<!DOCTYPE x [<!ENTITY Name \"Price\"><!ENTITY % p SYSTEM "
@@ -880,6 +881,14 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         // Written as character references, as other XML writers write them, they are blanks too.
         {"line ends and TAB as references in the DataQuery",
          withValue("DataQuery", "WHERE&#10;Group&#x9;=&#13;&#10;'%%'"), 0, nullptr},
+        // A line comment ends at its line end, also where that end is read as a blank: the
+        // condition after it holds (the ten Office products, four to a page).
+        {"a note on the line before the condition",
+         withValue("DataQuery", "-- the office&#10;WHERE Group = 'Office'"), 0, nullptr, 3},
+        {"a note on the line after the condition, a CR before it",
+         withValue("DataQuery", "WHERE Group = 'Office'\r-- the office only"), 0, nullptr, 3},
+        {"a note before a text looked for", withValue("DataQuery", "-- a search&#13;Notebook"), 0,
+         nullptr, 1},
     };
     for (const auto& c : cases)
     {
@@ -894,7 +903,7 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         if (c.sentence == nullptr)
         {
             EXPECT_EQ(status, 0) << said;
-            EXPECT_EQ(PageCount(build.Pdf()), 10);
+            EXPECT_EQ(PageCount(build.Pdf()), c.pages);
             continue;
         }
         std::string sentence = c.sentence;
