@@ -30,4 +30,9 @@ public:
     // setting `setting` ("The DataQuery "Q" of the base setting "S" ..."), or, when it is empty,
     // the base ("... of the file base "P" ...", "... of the table "T" ...").
     virtual PMString WhyUnreadableWithQuery(PMString settings, PMString setting) = 0;
+    // WhyUnreadable for a caller that writes, which tells a lock from a base it cannot reach:
+    // locked is true when the cause is a lock another session held longer than the check's
+    // read waits (a MySQL or ODBC table locked for writing, a SQLite database another
+    // connection holds), the sentence then giving the server's or driver's words.
+    virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
 };

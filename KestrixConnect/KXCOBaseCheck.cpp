@@ -139,13 +139,14 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
 // Why a MySQL or ODBC base cannot be read, then why it cannot read the data query (the server's
 // or driver's refusal), over one connection.
 PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
-                                 const PMString& setting)
+                                 const PMString& setting, bool* locked)
 {
     const bool mySQL = s.Type() == kKXCOTypeMySQL;
     PMString refusal;
     const PMString why =
-        mySQL ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal)
-              : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal);
+        mySQL
+            ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal, locked)
+            : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal, locked);
     if (!why.empty() || refusal.empty())
         return why;
     const std::string table = "the table " + Quoted(s[6]);
@@ -173,9 +174,17 @@ public:
         return Why(KXCOSettings(settings), true, setting);
     }
 
+    PMString WhyUnreadableOrLocked(PMString settings, bool& locked) override
+    {
+        locked = false;
+        return Why(KXCOSettings(settings), false, PMString(), &locked);
+    }
+
 private:
-    // query: whether the data query is looked at too, named by setting (when not empty).
-    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting)
+    // query: whether the data query is looked at too, named by setting (when not empty);
+    // locked, when given: whether the cause is a lock held past the wait.
+    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting,
+                        bool* locked = nullptr)
     {
         const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile)
@@ -183,7 +192,7 @@ private:
         if (s.Type() == kKXCOTypeCustom)
             return WhyScriptBaseUnreadable(s, dataQuery, setting);
         if (s.Type() == kKXCOTypeMySQL || s.Type() == kKXCOTypeODBC)
-            return WhyServerBaseUnreadable(s, dataQuery, setting);
+            return WhyServerBaseUnreadable(s, dataQuery, setting, locked);
         return PMString("The connection type " + Quoted(s.Type()) +
                         " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
                         Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +

@@ -407,14 +407,20 @@ int32 RefusalOf(const std::string& diagnostic)
     const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
     if (state.starts_with("22") || state.starts_with("23"))
         return kKXCOValueRefused;
-    if (state == "HYT00" || state == "HYT01" || state == "40001" ||
-        diagnostic.find("Lock wait timeout") != std::string::npos ||
-        diagnostic.find("database is locked") != std::string::npos)
+    if (KXCOODBC::HeldByLock(diagnostic))
         return kKXCORecordLocked;
     return kKXCOWriteRefused;
 }
 
 } // namespace
+
+bool KXCOODBC::HeldByLock(const std::string& diagnostic)
+{
+    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
+    return state == "HYT00" || state == "HYT01" || state == "40001" ||
+           diagnostic.find("Lock wait timeout") != std::string::npos ||
+           diagnostic.find("database is locked") != std::string::npos;
+}
 
 KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
                                const PMString& user, const PMString& password,

@@ -33,6 +33,14 @@ PMString WhyUnreadable(const PMString& settings)
     return check != nullptr ? check->WhyUnreadable(settings) : PMString();
 }
 
+// The same, telling a lock held past the check's wait from a source that cannot be reached.
+PMString WhyUnreadableOrLocked(const PMString& settings, bool& locked)
+{
+    locked = false;
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    return check != nullptr ? check->WhyUnreadableOrLocked(settings, locked) : PMString();
+}
+
 // A header of nothing but the pseudo-fields the gateway appends: the source gave no field names.
 bool HoldsNoField(const WideString& header)
 {
@@ -203,9 +211,28 @@ KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& setting
             return source;
     Source& source = m_sources.emplace_back();
     source.settings = settings;
-    if (const PMString why = WhyUnreadable(settings); !why.empty())
+    bool locked = false;
+    if (const PMString why = WhyUnreadableOrLocked(settings, locked); locked)
+        source.lockedAtCheck = why;
+    else if (!why.empty())
         NotReached(source, why, true);
     return source;
+}
+
+bool KXSQLWriteBackPass::LockedAtCheck(Source& source, const PMString& key)
+{
+    if (source.lockedAtCheck.empty())
+        return false;
+    // A lock, not a source that cannot be reached: named with the edits, as a lock the write
+    // meets is, once a pass.
+    std::string why = std::exchange(source.lockedAtCheck, PMString()).GetUTF8String();
+    if (why.ends_with('.'))
+        why.pop_back();
+    source.locked = true;
+    source.lockedKey = key;
+    source.lockedWhy =
+        PMString("another user held the table locked longer than a read waits (" + why + ")");
+    return true;
 }
 
 void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
@@ -265,7 +292,12 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
     header = *source.header;
     if (HoldsNoField(header))
     {
-        NotReached(source, PMString(), true);
+        bool locked = false;
+        const PMString why = WhyUnreadableOrLocked(source.settings, locked);
+        if (locked)
+            source.lockedAtCheck = why;
+        else
+            NotReached(source, why, true);
         return Read::kFailed;
     }
     if (m_session->GetSpecificRecord(connection, key, WideString(), record) != 0)
@@ -277,7 +309,7 @@ bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, Wi
                                WideString& header)
 {
     Source& source = SourceOf(settings);
-    if (!source.reachable || source.locked)
+    if (!source.reachable || source.locked || LockedAtCheck(source, key))
         return false;
     if (ReadRecord(source, key, record, header) != Read::kFailed)
         return true;
@@ -404,12 +436,18 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         return Outcome::kNotWritten;
     }
     WideString record, header;
+    if (LockedAtCheck(source, key))
+    {
+        Named(key, field, source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
+    }
     switch (ReadRecord(source, key, record, header))
     {
     case Read::kFailed:
         if (!source.reachable)
             return NotWrittenBySource(source, field);
-        ReadFailed(source, key);
+        if (!LockedAtCheck(source, key))
+            ReadFailed(source, key);
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     case Read::kNoRecord:
