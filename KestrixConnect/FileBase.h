@@ -68,6 +68,8 @@ void UpdateFieldsFile(const PMString& keyField, const PMString& path,
                       std::vector<KXCOFieldEdit>& edits);
 // Called (tests only) after an update has read the file, before it is put in place.
 void SetFileBaseReadHookForTests(std::function<void(const PMString&)> hook);
+// Called (tests only) once an update has written its new file, before it is put in place.
+void SetFileBaseWrittenHookForTests(std::function<void(const PMString&)> hook);
 KXCOWriteResult WriteFieldFile(const WideString& value, const PMString& field,
                                const PMString& keyField, const PMString& keyValue,
                                const PMString& path);

@@ -2,48 +2,167 @@
 
 #include "KXCOLockWait.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
 // How often a lock another update holds is looked at within a try of a second.
 constexpr auto kLookEvery = std::chrono::milliseconds(20);
 constexpr int kLooksPerTry = 50;
+// Opens of a lock file that another process removed in between, tried again.
+constexpr int kOpenAttempts = 3;
+
+std::function<void(const std::string&)>& BusyHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+std::string WhatItIs(const std::string& lockFile, mode_t mode)
+{
+    const char* is = S_ISLNK(mode)    ? "is a symbolic link"
+                     : S_ISFIFO(mode) ? "is a FIFO"
+                     : S_ISDIR(mode)  ? "is a folder"
+                                      : "is not a regular file";
+    return "its lock file " + Quoted(lockFile) + " " + is + ".";
+}
+
+std::string Cannot(const std::string& lockFile, const char* what, int error)
+{
+    return "its lock file " + Quoted(lockFile) + " cannot be " + what + " (" +
+           std::strerror(error) + ").";
+}
+
+// Read and write for each class of account that may write the base, read for those that may
+// read it.
+mode_t LockModeOf(mode_t baseMode)
+{
+    const mode_t mode = baseMode & 0666;
+    return mode | ((mode & 0222) << 1);
+}
 } // namespace
 
-std::string FileBaseLock::LockFileOf(const std::string& path)
+void SetFileBaseLockBusyHookForTests(std::function<void(const std::string&)> hook)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    BusyHook() = std::move(hook);
+}
+
+std::string FileBaseLock::LockFileOf(const std::string& resolvedPath)
+{
+    const std::size_t slash = resolvedPath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : resolvedPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? resolvedPath : resolvedPath.substr(slash + 1);
     return folder + "." + name + ".kxlock";
 }
 
 FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
 {
-    const std::string lockFile = LockFileOf(path.GetUTF8String());
-    m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // Another user's lock file may be read-only for this one: flock takes any descriptor.
-    if (m_fd < 0)
-        m_fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
+    const std::string given = path.GetUTF8String();
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(given.c_str(), nullptr),
+                                                               &std::free);
+    struct stat base{};
+    if (resolved == nullptr || ::stat(resolved.get(), &base) != 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            m_state = State::kNoBase;
+        else
+            m_why = std::string("its path cannot be followed to its file (") + std::strerror(errno) + ").";
         return;
-    for (;;)
+    }
+    const std::string lockFile = LockFileOf(resolved.get());
+    for (int attempt = 0; attempt < kOpenAttempts && m_fd < 0 && m_why.empty(); ++attempt)
+    {
+        m_fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      0600);
+        if (m_fd >= 0)
+        {
+            // Set here, not through the umask: every account that may write the base takes it.
+            if (base.st_gid != ::getegid())
+                (void)!::fchown(m_fd, uid_t(-1), base.st_gid); // where this account may
+            ::fchmod(m_fd, LockModeOf(base.st_mode));
+            break;
+        }
+        if (errno != EEXIST)
+        {
+            m_why = Cannot(lockFile, "made", errno);
+            m_folderTakesNoFile = true;
+            break;
+        }
+        struct stat info{};
+        if (::lstat(lockFile.c_str(), &info) != 0)
+        {
+            if (errno != ENOENT)
+                m_why = Cannot(lockFile, "opened", errno);
+            continue; // removed meanwhile: made again
+        }
+        if (!S_ISREG(info.st_mode))
+        {
+            m_why = WhatItIs(lockFile, info.st_mode);
+            break;
+        }
+        m_fd = ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            m_fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd < 0)
+        {
+            if (errno != ENOENT)
+                m_why = Cannot(lockFile, "opened", errno);
+            continue;
+        }
+        // Another process may have put something else in its place between the two looks.
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            m_why = WhatItIs(lockFile, info.st_mode);
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    if (m_fd < 0)
+    {
+        if (m_why.empty())
+            m_why = Cannot(lockFile, "opened", ENOENT);
+        return;
+    }
+    for (bool told = false;;)
     {
         for (int look = 0; look < kLooksPerTry; ++look)
         {
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            {
+                m_state = State::kHeld;
                 return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+            {
+                m_why = Cannot(lockFile, "locked", errno);
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            if (!std::exchange(told, true) && BusyHook())
+                BusyHook()(lockFile);
             std::this_thread::sleep_for(kLookEvery);
         }
         if (!wait.TryAgain())
             break;
     }
-    m_waitedOut = true;
+    m_state = State::kWaitedOut;
     ::close(m_fd);
     m_fd = -1;
 }

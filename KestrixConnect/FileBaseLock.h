@@ -1,12 +1,19 @@
 // The suite's lock on a file base while it is updated: an advisory lock (flock) on a lock file
-// beside it, ".NAME.kxlock", which every update of the suite's processes takes (the file itself
-// is replaced by a rename, so a lock on it would not outlive the first update). The lock file
-// stays, empty, so that no process locks a file another has just removed. Another program that
-// does not take the lock is met by the update's check that the file is still the one it read.
+// beside the file itself, ".NAME.kxlock", which every update of the suite's processes takes (the
+// file is replaced by a rename, so a lock on it would not outlive the first update). The lock
+// file is named from the base's resolved path, its links followed, so that every name of one
+// file takes one lock. It is opened without following a link and without waiting, only as a
+// regular file (through a read-only open where it cannot be written: a file lock needs no write
+// access); one the suite makes gets the base's group and, for every class of account that may
+// write the base, read and write permission. It stays, empty, so that no process locks a file
+// another has just removed. Where no lock can be taken the update is refused, never made
+// unlocked; another program that does not take the lock is met by the update's check that the
+// file it replaces is still the one it read.
 #pragma once
 
 #include "PMString.h"
 
+#include <functional>
 #include <string>
 
 class KXCOLockWait;
@@ -14,19 +21,37 @@ class KXCOLockWait;
 class FileBaseLock
 {
 public:
-    // Waits for the lock as wait allows (tries of a second). A folder that takes no lock file
-    // (read-only, full) gives no lock and no wait: the update's own checks remain.
+    enum class State
+    {
+        kHeld,
+        kWaitedOut, // another update held it past the wait
+        kNoBase,    // the base is not there (a missing file or folder): there is nothing to lock
+        kRefused,   // no lock can be taken: Why() tells why
+    };
+
+    // Waits for the lock as wait allows (tries of a second).
     FileBaseLock(const PMString& path, KXCOLockWait& wait);
     ~FileBaseLock();
     FileBaseLock(const FileBaseLock&) = delete;
     FileBaseLock& operator=(const FileBaseLock&) = delete;
 
-    // False when another update held the lock past the wait.
-    bool Held() const { return !m_waitedOut; }
+    State Taken() const { return m_state; }
+    // kRefused: why, the end of a sentence after "was not updated: " ("its lock file "L" is a
+    // FIFO.").
+    const std::string& Why() const { return m_why; }
+    // kRefused because the base's folder takes no new file (read-only, full): as no new base
+    // can be saved there either, this is told as a save that failed.
+    bool FolderTakesNoFile() const { return m_folderTakesNoFile; }
 
-    static std::string LockFileOf(const std::string& path);
+    // The lock file of a base, from the base's resolved path.
+    static std::string LockFileOf(const std::string& resolvedPath);
 
 private:
     int m_fd = -1;
-    bool m_waitedOut = false;
+    State m_state = State::kRefused;
+    std::string m_why;
+    bool m_folderTakesNoFile = false;
 };
+
+// Called (tests only) when an update first finds the lock held by another, with the lock file.
+void SetFileBaseLockBusyHookForTests(std::function<void(const std::string&)> hook);

@@ -7,6 +7,9 @@
 #include "KXCOWorkerThread.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace kxco::test;
@@ -145,5 +148,45 @@ TEST_F(FileBaseEdits, AFileReplacedWhileTheUpdateRunsKeepsTheOtherProgramsConten
         EXPECT_EQ(WideString(edits[1].now).GetUTF8String(), "Cup 2");
         EXPECT_EQ(folder.Read("replaced.txt"),
                   "ID"s + d + "Name\n1" + d + "Pencil\n2" + d + "Cup 2\n3" + d + "Ink 2\n");
+    }
+}
+
+// A lock file that is no regular file (a link leading out of the base's folder, a FIFO, a
+// folder) is neither followed nor waited on: the update is refused at once with a sentence
+// naming it, and nothing is written, in the base's folder or outside it.
+TEST_F(FileBaseEdits, ALockFileThatIsNoRegularFileRefusesTheUpdateNamingIt)
+{
+    namespace fs = std::filesystem;
+    const std::string table = "ID\tName\n1\tPen\n";
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* is;
+    } cases[] = {
+        {"a link leading out of the folder",
+         [&](const std::string& lock) { fs::create_symlink(folder.Text("outside"), lock); },
+         "is a symbolic link"},
+        {"a FIFO", [](const std::string& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
+         "is a FIFO"},
+        {"a folder", [](const std::string& lock) { fs::create_directory(lock); }, "is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.Path("base"));
+        fs::create_directory(folder.Path("base"));
+        folder.Write("base/items.txt", table);
+        const std::string path = folder.Text("base/items.txt");
+        const std::string lock = folder.Text("base/.items.txt.kxlock");
+        c.make(lock);
+        std::vector<KXCOFieldEdit> edits = {{"1", "Name", WideString("Pen"), WideString("Cap")}};
+        UpdateFieldsFile("ID", path.c_str(), edits);
+        EXPECT_EQ(Outcomes(edits), std::vector<int32>{kKXCOWriteRefused});
+        EXPECT_EQ(edits[0].reason.GetUTF8String(), "The file base " + path +
+                                                       " was not updated: its lock file \"" + lock +
+                                                       "\" " + c.is + ".");
+        EXPECT_EQ(folder.Read("base/items.txt"), table);
+        EXPECT_FALSE(fs::exists(folder.Path("outside")));
     }
 }

@@ -1,0 +1,193 @@
+#include "FileBaseUpdateEdits.h"
+
+#include "DorvelTableText.h"
+#include "FileBaseSearch.h"
+#include "FileBaseUpdateReadBack.h"
+#include "FileBaseUpdateScanners.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace FileUpdate
+{
+namespace
+{
+// The table's lines (from 1) that an update changes, each with the number of its record as
+// the file's scanners count records (blank lines, which the table does not number, included).
+using RecordsOfLines = std::map<std::size_t, std::size_t>;
+} // namespace
+
+KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bool xml,
+                                      char16_t delimiter, std::vector<FileEdit>& edits,
+                                      const PMString& keyField, const PMString& path,
+                                      std::string& updated)
+{
+    DorvelTable::TableText table;
+    if (!table.Decode(bytes))
+    {
+        return {kKXCOWriteRefused, Refusal(path, ("it " + table.Reason().GetUTF8String()).c_str())};
+    }
+    const std::u16string_view headerLine = table.Header();
+    const int k = RealFieldIndex(headerLine, u'\t', keyField.GetUTF16String());
+    if (k < 0)
+        return NoField(k, keyField, PMString());
+    // The records of each key, by the table's line and their number as the scanners count them
+    // (blank lines, which the table does not number, included); a key of spaces names no record.
+    std::map<std::u16string, RecordsOfLines> linesOfKey;
+    for (const FileEdit& edit : edits)
+        if (!DorvelTable::IsNoKey(edit.edit.key.GetUTF16String()))
+            linesOfKey.emplace(edit.edit.key.GetUTF16String(), RecordsOfLines());
+    std::map<std::size_t, std::size_t> recordOfLine;
+    {
+        const std::u16string_view text = table.Text();
+        std::size_t counted = 0, record = 0;
+        for (std::size_t i = 1; i < table.LineCount() && !linesOfKey.empty(); ++i)
+        {
+            const std::u16string_view line = table.Line(i);
+            const auto found = linesOfKey.find(std::u16string(DorvelTable::TableField(line, k)));
+            if (found == linesOfKey.end())
+                continue;
+            const std::size_t start = std::size_t(line.data() - text.data());
+            record += std::size_t(std::count(text.begin() + std::ptrdiff_t(counted),
+                                             text.begin() + std::ptrdiff_t(start), u'\r'));
+            counted = start;
+            found->second.emplace(i, record);
+            recordOfLine.emplace(i, record);
+        }
+    }
+    std::optional<XMLRowScanner> xmlScanner;
+    if (xml)
+    {
+        xmlScanner.emplace(units);
+        // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
+        for (auto& [key, lines] : linesOfKey)
+            std::erase_if(lines,
+                          [&](const auto& entry)
+                          {
+                              XMLFieldPlace probe{0, 0, false};
+                              return xmlScanner->Find(entry.second, headerLine.substr(0, 0),
+                                                      probe) == XMLRowScanner::Found::Commented;
+                          });
+    }
+    // The fields each changed line gets, by the table's line.
+    std::map<std::size_t, std::map<int, std::u16string>> values;
+    bool anyPending = false;
+    for (FileEdit& edit : edits)
+    {
+        const int f = RealFieldIndex(headerLine, u'\t', edit.edit.field.GetUTF16String());
+        const auto found = linesOfKey.find(edit.edit.key.GetUTF16String());
+        if (f < 0)
+        {
+            edit.Tell(NoField(k, keyField, edit.edit.field));
+            continue;
+        }
+        if (found == linesOfKey.end() || found->second.empty())
+        {
+            edit.Tell(NoRecord(edit.edit.key));
+            continue;
+        }
+        // The first real record of the key is the one the reader answers.
+        const std::size_t first = found->second.begin()->first;
+        const auto set = values[first].find(f);
+        const bool pending =
+            edit.Judge(set != values[first].end() ? std::u16string_view(set->second)
+                                                  : DorvelTable::TableField(table.Line(first), f));
+        if (values[first].empty())
+            values.erase(first);
+        if (!pending)
+            continue;
+        anyPending = true;
+        for (const auto& [line, record] : found->second)
+            values[line][f] = edit.value;
+    }
+    if (!anyPending)
+        return {};
+    if (IsReadOnly(path))
+        return {kKXCOWriteRefused, Refusal(path, "the file is read-only")};
+
+    std::vector<Splice> splices;
+    const DelimitedScanner scanner(units, delimiter);
+    std::vector<FieldSpan> spans;
+    const std::vector<std::u16string_view> names = [&]
+    {
+        std::vector<std::u16string_view> fields;
+        DorvelTable::SplitTableFields(headerLine, fields);
+        return fields;
+    }();
+    for (const auto& [line, fields] : values)
+    {
+        const std::size_t record = recordOfLine.at(line);
+        if (xml)
+        {
+            for (const auto& [f, value] : fields)
+            {
+                XMLFieldPlace place{0, 0, false};
+                if (std::size_t(f) > names.size() ||
+                    xmlScanner->Find(record, names[std::size_t(f) - 1], place) !=
+                        XMLRowScanner::Found::Field)
+                    return {kKXCOWriteRefused,
+                            Refusal(path, "a record could not be found in its XML")};
+                if (place.present)
+                    splices.push_back({place.begin, place.end, XMLValue(value)});
+                else
+                {
+                    const std::u16string name(names[std::size_t(f) - 1]);
+                    splices.push_back({place.begin, place.end,
+                                       u"<" + name + u">" + XMLValue(value) + u"</" + name + u">"});
+                }
+            }
+            continue;
+        }
+        std::size_t recordEnd = 0;
+        if (!scanner.Find(record, spans, recordEnd))
+            return {kKXCOWriteRefused, Refusal(path, "a record could not be found in its text")};
+        std::u16string tail; // a record with fewer values gets empty ones up to the fields
+        for (const auto& [f, value] : fields)
+            if (std::size_t(f) <= spans.size())
+            {
+                const FieldSpan& span = spans[std::size_t(f) - 1];
+                splices.push_back(
+                    {span.begin, span.end, DelimitedValue(value, delimiter, span.quoted)});
+            }
+        for (int f = int(spans.size()) + 1; f <= fields.rbegin()->first; ++f)
+        {
+            const auto value = fields.find(f);
+            tail += delimiter;
+            if (value != fields.end())
+                tail += DelimitedValue(value->second, delimiter, false);
+        }
+        if (!tail.empty())
+            splices.push_back({recordEnd, recordEnd, std::move(tail)});
+    }
+    xmlScanner.reset();
+    std::stable_sort(splices.begin(), splices.end(),
+                     [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+
+    // The update must read back as the old table with only the new values, and well-formed XML
+    // must stay well-formed (the old text is parsed only when the new one is not). The old bytes
+    // are let go before the last check reads the new ones.
+    SplicedBytes spliced;
+    bool exact = false, breaksXML = false;
+    const std::vector<bool> choices = EightBitChoices(units);
+    for (std::size_t c = 0; c < choices.size() && !exact; ++c)
+    {
+        if (!spliced.Make(units, splices, choices[c]))
+            continue;
+        updated = spliced.Whole();
+        breaksXML = xml && !ParsesAsXML(updated) && ParsesAsXML(bytes);
+        if (c + 1 == choices.size())
+            std::string().swap(bytes);
+        DorvelTable::TableText check;
+        check.Decode(updated);
+        exact = ReadsBackAs(check.Text(), table, values);
+    }
+    table.Release();
+    if (!exact)
+        return {kKXCOValueRefused, Refusal(path, kWouldNotReadBack)};
+    if (breaksXML)
+        return {kKXCOValueRefused, Refusal(path, "its XML would no longer be well-formed")};
+    return {};
+}
+
+} // namespace FileUpdate

@@ -1,0 +1,72 @@
+#include "FileBaseUpdateEdits.h"
+
+#include "KXCOText.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileUpdate
+{
+
+PMString Refusal(const PMString& path, const char* why)
+{
+    PMString text("The file base ");
+    text.Append(path);
+    text.Append(" was not updated: ");
+    text.Append(why);
+    return text;
+}
+
+KXCOWriteResult NoRecord(const PMString& keyValue)
+{
+    return {kKXCONoSuchRecord, PMString("The file base has no record ") + keyValue};
+}
+
+KXCOWriteResult NoField(int keyIndex, const PMString& keyField, const PMString& field)
+{
+    return {keyIndex < 0 ? kKXCOWriteRefused : kKXCONoSuchField,
+            PMString("The file base has no field ") + (keyIndex < 0 ? keyField : field)};
+}
+
+bool IsReadOnly(const PMString& path)
+{
+    struct stat info
+    {
+    };
+    const std::string file = path.GetUTF8String();
+    // A file that nobody may write counts as read-only also for a user who could override it.
+    return ::stat(file.c_str(), &info) != 0 || (info.st_mode & 0222) == 0 ||
+           ::access(file.c_str(), W_OK) != 0;
+}
+
+FileEdit::FileEdit(KXCOFieldEdit& edit_, bool compare_)
+    : edit(edit_), compare(compare_),
+      value(KXCOText::EscapeValue(edit_.value.GetUTF16String(), true, true))
+{
+}
+
+void FileEdit::Tell(const KXCOWriteResult& result)
+{
+    edit.outcome = result.outcome;
+    edit.reason = result.reason;
+    pending = false;
+}
+
+bool FileEdit::Judge(std::u16string_view current)
+{
+    if (current == value)
+    {
+        Tell({kKXCOAlreadyHeld});
+        return false;
+    }
+    if (compare && current != edit.held.GetUTF16String())
+    {
+        edit.now = WideString(std::u16string(current));
+        Tell({kKXCORecordChanged, PMString("The record was changed by someone else.")});
+        return false;
+    }
+    pending = true;
+    return true;
+}
+
+} // namespace FileUpdate

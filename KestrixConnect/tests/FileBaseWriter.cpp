@@ -1,0 +1,62 @@
+// A second writer of a file base, as a process of its own: one edit through the connector's
+// update (as UpdateRecordFields makes it), under the suite's lock, told on standard output.
+//
+//   KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE [--pause-when-written]
+//
+// Lines written: "lock busy" when the update first finds the base's lock held by another;
+// with --pause-when-written, "written" once its new file is written beside the base, after which
+// it waits for a line on standard input before putting it in place; last "outcome N REASON".
+#include "FileBase.h"
+#include "FileBaseLock.h"
+#include "KXCOWorkerThread.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 7)
+    {
+        std::fputs("usage: KXCOFileBaseWriter PATH KEYFIELD KEY FIELD HELD VALUE "
+                   "[--pause-when-written]\n",
+                   stderr);
+        return 2;
+    }
+    const bool pause = argc > 7 && std::string(argv[7]) == "--pause-when-written";
+    // No progress bar: this process has no person to show it to.
+    const KXCOWorkerThreadScope worker;
+    bool toldBusy = false;
+    SetFileBaseLockBusyHookForTests(
+        [&](const std::string&)
+        {
+            if (!std::exchange(toldBusy, true))
+                Say("lock busy");
+        });
+    bool paused = false;
+    if (pause)
+        SetFileBaseWrittenHookForTests(
+            [&](const PMString&)
+            {
+                if (std::exchange(paused, true))
+                    return;
+                Say("written");
+                std::string go;
+                std::getline(std::cin, go);
+            });
+    std::vector<KXCOFieldEdit> edits{
+        {PMString(argv[3]), PMString(argv[4]), WideString(argv[5]), WideString(argv[6])}};
+    UpdateFieldsFile(PMString(argv[2]), PMString(argv[1]), edits);
+    Say("outcome " + std::to_string(edits[0].outcome) + " " + edits[0].reason.GetUTF8String());
+    return 0;
+}
