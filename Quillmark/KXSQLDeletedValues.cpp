@@ -84,7 +84,8 @@ KXSQLMergedTags MergedTagsOf(ITextModel* story)
     return merged;
 }
 
-std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged)
+std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
+                                               std::vector<KXSQLMergedTag>* withTextAround)
 {
     std::vector<KXSQLDeletedValue> deleted;
     if (story == nullptr || merged.tags.empty())
@@ -141,6 +142,10 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                 deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
             }
         }
+        else if (withTextAround != nullptr)
+            for (std::size_t k = m; k < after; ++k)
+                if (IsMergeFieldTag(merged.tags[k]))
+                    withTextAround->push_back(merged.tags[k]);
         m = after;
     }
     return deleted;
@@ -168,7 +173,8 @@ void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue
     }
 }
 
-std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story)
+std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story,
+                                               std::vector<KXSQLMergedTag>* withTextAround)
 {
     *story = nullptr;
     Utils<IPageItemTypeUtils> types;
@@ -178,7 +184,7 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** 
     if (!stored)
         return {};
     *story = GetTextModelFromFrame(item);
-    return DeletedValuesOf(*story, stored->frameTags);
+    return DeletedValuesOf(*story, stored->frameTags, withTextAround);
 }
 
 int32 KeepDeletedValuesLinked(const UIDRef& item)
@@ -187,4 +193,15 @@ int32 KeepDeletedValuesLinked(const UIDRef& item)
     const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(item, &story);
     PutBackDeletedValues(story, deleted);
     return int32(deleted.size());
+}
+
+std::vector<KXSQLMergedTag> ValuesDeletedWithTextAround(const UIDRef& item)
+{
+    ITextModel* story = nullptr;
+    std::vector<KXSQLMergedTag> withTextAround;
+    DeletedValuesOf(item, &story, &withTextAround);
+    // A value merged empty showed nothing to delete.
+    std::erase_if(withTextAround, [](const KXSQLMergedTag& tag)
+                  { return ShownTagValue(tag.value).NumUTF16TextChars() == 0; });
+    return withTextAround;
 }

@@ -267,3 +267,25 @@ TEST(CatalogueRecordForm, AValueDeletedWholeStaysEmptyUntilItsRecordChanges)
                          "writeback: true\n")
         << errors;
 }
+
+// KX034's price deleted together with the " EUR" the design places after it: not written (the
+// base keeps 90.42) and named, the other edit written; the menu item answers false.
+TEST(CatalogueRecordForm, AValueDeletedWithTheTextAroundItIsNamed)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "90.42 EUR", "start": 0, "end": 9, "typed": ""},
+            {"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+            {"writeBack": true}])",
+                       &errors);
+    EXPECT_EQ(told, "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                        "\"; 1 edit was not written back:\nalert: page 9, record \"KX034\", field "
+                        "\"Price\": the value was deleted with the text around it (its link went "
+                        "with it): delete or type over the value alone\nwriteback: false\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A4"));
+}
