@@ -121,17 +121,18 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                                   : story->TotalLength() - 1;
         // The untagged text of the span, piece by piece as merged.
         bool asMerged = true;
-        int32 piece = spanStart;
-        for (std::size_t k = m; k <= after && asMerged; ++k)
+        int32 piece = spanStart, mergedLength = 0;
+        for (std::size_t k = m; k <= after; ++k)
         {
             const bool last = k == merged.tags.size();
             const int32 length = last ? merged.fixedAfter : merged.tags[k].fixedBefore;
             const std::uint64_t digest =
                 last ? merged.fixedAfterDigest : merged.tags[k].fixedDigest;
-            asMerged = length >= 0 && piece + length <= spanEnd &&
+            asMerged = asMerged && length >= 0 && piece + length <= spanEnd &&
                        FixedDigest(text, piece, piece + length) == digest &&
                        (k == after || IsMergeFieldTag(merged.tags[k]));
             piece += length;
+            mergedLength += std::max(length, 0);
         }
         if (asMerged && piece == spanEnd)
         {
@@ -142,7 +143,9 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                 deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
             }
         }
-        else if (withTextAround != nullptr)
+        // Less untagged text than the merge left: the values went with some of it. (Text as
+        // long or longer replaced them: the story's text from then on.)
+        else if (withTextAround != nullptr && spanEnd - spanStart < mergedLength)
             for (std::size_t k = m; k < after; ++k)
                 if (IsMergeFieldTag(merged.tags[k]))
                     withTextAround->push_back(merged.tags[k]);

@@ -39,7 +39,8 @@ struct KXSQLDeletedValue
 // untagged text around it is the text the merge left (a value deleted together with text
 // around it, or a story whose tags cannot be paired with those merged, has none), in story
 // order. withTextAround, when given, receives the tags of the values deleted together with
-// text around them (their place is not told by the text the merge left).
+// text around them: less untagged text than the merge left stands where they were (text as
+// long or longer put in their place replaced them, as the story's own text).
 std::vector<KXSQLDeletedValue>
 DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
                 std::vector<KXSQLMergedTag>* withTextAround = nullptr);
