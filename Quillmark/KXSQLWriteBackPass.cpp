@@ -16,6 +16,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLOpenDocuments.h"
 #include "TextExcerpt.h"
 
 #include <algorithm>
@@ -101,46 +102,12 @@ std::string PageOf(const UIDRef& item)
     return "the pasteboard";
 }
 
-// The open documents' databases with their names, for the outcomes kept of each.
-std::vector<std::pair<const IDataBase*, PMString>> OpenDocuments()
-{
-    std::vector<std::pair<const IDataBase*, PMString>> open;
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                              : nullptr);
-    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
-    for (int32 i = 0; documents != nullptr && i < documents->GetDocCount(); ++i)
-        if (IDocument* document = documents->GetNthDoc(i))
-        {
-            PMString name;
-            document->GetName(name);
-            open.emplace_back(document->GetDocumentDataBase(), name);
-        }
-    return open;
-}
-
 // The outcomes of each open document's last write-back, by item.
-struct DocumentOutcomes
+using DocumentOutcomes = std::map<UID, std::vector<std::string>>;
+KXSQLPerOpenDocument<DocumentOutcomes>& KeptOutcomes()
 {
-    PMString name; // the document's, when the pass ran: a database of a closed one may be reused
-    std::map<UID, std::vector<std::string>> items;
-};
-std::map<const IDataBase*, DocumentOutcomes>& KeptOutcomes()
-{
-    static std::map<const IDataBase*, DocumentOutcomes> kept;
+    static KXSQLPerOpenDocument<DocumentOutcomes> kept;
     return kept;
-}
-
-// Forgets the outcomes of documents no longer open.
-void ForgetClosedDocuments()
-{
-    const auto open = OpenDocuments();
-    std::erase_if(KeptOutcomes(),
-                  [&](const auto& kept)
-                  {
-                      return std::find(open.begin(), open.end(),
-                                       std::make_pair(kept.first, kept.second.name)) == open.end();
-                  });
 }
 
 // The record text with the entry of field (value markers and all) replaced.
@@ -707,26 +674,18 @@ bool KXSQLWriteBackPass::Report()
         message += (message.empty() ? "" : "\r") + line;
     CAlert::InformationAlert(PMString(message));
 
-    ForgetClosedDocuments();
-    if (m_document != nullptr)
-    {
-        DocumentOutcomes& kept = KeptOutcomes()[m_document];
-        kept.items = std::move(m_outcomes);
-        for (const auto& [database, name] : OpenDocuments())
-            if (database == m_document)
-                kept.name = name;
-    }
+    if (DocumentOutcomes* kept = KeptOutcomes().Of(m_document))
+        *kept = std::move(m_outcomes);
     return notWritten == 0 && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)
 {
-    ForgetClosedDocuments();
-    const auto document = KeptOutcomes().find(item.GetDataBase());
-    if (document == KeptOutcomes().end())
+    const DocumentOutcomes* document = KeptOutcomes().Find(item.GetDataBase());
+    if (document == nullptr)
         return PMString();
-    const auto found = document->second.items.find(item.GetUID());
-    if (found == document->second.items.end())
+    const auto found = document->find(item.GetUID());
+    if (found == document->end())
         return PMString();
     std::string lines;
     for (const std::string& line : found->second)
