@@ -471,3 +471,31 @@ TEST_F(CatalogueMariaDB, DeletedValuesAreWrittenEmptyOrNamedWhereTheServerRefuse
               (std::vector<std::string>{"KX031|", "KX032|Screwdriver Set"}));
     EXPECT_TRUE(server->Execute("USE kxtest; ALTER TABLE products DROP CONSTRAINT name_given;"));
 }
+
+// A write-back to the server undone on the page, then a correction typed and written back: the
+// row takes the correction (the value the base held was the user's own write, not someone
+// else's), every other value as it was.
+TEST_F(CatalogueMariaDB, ACorrectionAfterAnUndoneWriteBackIsWrittenToTheServer)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder,
+                        std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                        {build.Document(),
+                         R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                       {"writeBack": true}, {"undo": true},
+                       {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A3"},
+                       {"writeBack": true}])"},
+                        &said, &errors),
+              0)
+        << said << errors;
+    const std::string written =
+        "alert: 1 edit was written back to the base setting \"Catalogue\".\nwriteback: true\n";
+    EXPECT_EQ(said, written + "undo: true\n" + written) << errors;
+    EXPECT_EQ(Rows("SELECT ID, Name FROM products WHERE ID IN ('KX001', 'KX002') ORDER BY ID"),
+              (std::vector<std::string>{"KX001|Notebook A3", "KX002|Fountain Pen"}));
+}
