@@ -6,12 +6,12 @@ namespace
 {
 // Calls between two looks at the clock: a loop's turn may take nanoseconds.
 constexpr int kCallsPerLook = 16;
-// The bar's range in seconds; a task past it keeps the bar full.
-constexpr int kBarSeconds = 60;
 } // namespace
 
-DorvelTaskStop::DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter)
-    : m_title(std::move(title)), m_shownAfter(shownAfter), m_start(Clock::now())
+DorvelTaskStop::DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter,
+                               int barSeconds)
+    : m_title(std::move(title)), m_shownAfter(shownAfter), m_barSeconds(barSeconds),
+      m_start(Clock::now())
 {
 }
 
@@ -33,7 +33,8 @@ bool DorvelTaskStop::MustStop()
     const int seconds = int(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
     if (m_bar == nullptr)
     {
-        m_bar = std::make_unique<RangeProgressBar>(m_title, 0, kBarSeconds, kTrue);
+        // A task past the range keeps the bar full.
+        m_bar = std::make_unique<RangeProgressBar>(m_title, 0, m_barSeconds, kTrue);
         m_secondsShown = 0;
     }
     if (seconds != m_secondsShown)

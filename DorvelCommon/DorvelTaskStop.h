@@ -15,8 +15,11 @@ class DorvelTaskStop
 {
 public:
     static constexpr std::chrono::milliseconds kShownAfter{200};
+    // The bar's range in seconds, unless the task knows how long it waits at most.
+    static constexpr int kBarSeconds = 60;
 
-    explicit DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter = kShownAfter);
+    explicit DorvelTaskStop(PMString title, std::chrono::milliseconds shownAfter = kShownAfter,
+                            int barSeconds = kBarSeconds);
     ~DorvelTaskStop();
     DorvelTaskStop(const DorvelTaskStop&) = delete;
     DorvelTaskStop& operator=(const DorvelTaskStop&) = delete;
@@ -31,6 +34,7 @@ private:
 
     PMString m_title;
     std::chrono::milliseconds m_shownAfter;
+    int m_barSeconds;
     Clock::time_point m_start;
     std::unique_ptr<RangeProgressBar> m_bar;
     int m_calls = 0;

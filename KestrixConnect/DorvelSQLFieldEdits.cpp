@@ -138,7 +138,7 @@ private:
         edit.reason = PMString(_c.LastError());
         if (IsLockWait(error))
         {
-            edit.outcome = kKXCORecordLocked;
+            edit.outcome = _wait.Outcome();
             edit.reason = PMString(_c.LastError() + "; " + _wait.Words());
             return false;
         }
@@ -188,7 +188,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
             TellTheRest(edits, 1, kKXCONotTried, PMString());
             if (!edits.empty())
             {
-                edits.front().outcome = kKXCORecordLocked;
+                edits.front().outcome = wait.Outcome();
                 edits.front().reason = PMString(connection.Error() + "; " + wait.Words());
             }
             return;
@@ -215,7 +215,8 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
             continue;
         // A lock past the wait: the rest are not tried; a server gone or refusing every write
         // takes none of them either.
-        const bool locked = edit.outcome == kKXCORecordLocked;
+        const bool locked =
+            edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled;
         TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
                     locked ? PMString() : edit.reason);
         return;

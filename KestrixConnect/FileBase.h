@@ -58,8 +58,10 @@ int32 updateBaseFieldWithInfoFile(const WideString& value, const PMString& field
                                   const PMString& keyField, const PMString& keyValue,
                                   const PMString& path);
 // The same update, shown nowhere: what it came to (KXCOFieldWrite.h). A file that cannot be
-// written (read-only, its folder closed to writing, a NUL, text the reader refuses) refuses
-// every write; a value the file cannot hold, or one that would not read back, only itself.
+// written (read-only, its folder closed to writing, its lock file not to be taken, a NUL, text
+// the reader refuses) refuses every write; a value the file cannot hold (a character its 8-bit
+// text has not, one well-formed XML cannot hold) only its own edit, the others written; a result
+// that would not read back every edit of the update.
 // The edits of IKXCORemote::UpdateRecordFields in one update of the file: under the suite's lock
 // on it (FileBaseLock.h), each edit judged against the file as read (written only where its
 // field holds edit.held, the same field's earlier edits of the batch counted), one rewrite for

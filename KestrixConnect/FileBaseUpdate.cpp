@@ -10,7 +10,6 @@
 #include "DorvelTableText.h"
 #include "FileBaseLock.h"
 #include "FileBaseUpdateEdits.h"
-#include "FileBaseUpdateIdentity.h"
 #include "FileUtils.h"
 #include "IKXCORemote.h"
 #include "KXCOLockWait.h"
@@ -25,16 +24,19 @@ namespace FileUpdate
 namespace
 {
 
-KXCOWriteResult Saved(const PMString& path, const std::vector<std::string_view>& pieces)
+// A new file that could not be saved (a folder that takes none, a full disk); the older
+// operation's alert is "Cant Save" and the path.
+KXCOWriteResult Unsaved(const PMString& path, const std::string& why)
+{
+    return {kKXCOWriteRefused, Refusal(path, ("it could not be saved: " + why).c_str()),
+            PMString("Cant Save") + path};
+}
+
+IDFile FileOf(const PMString& path)
 {
     IDFile file;
     FileUtils::PMStringToIDFile(path, file);
-    PMString reason;
-    if (StreamUtil::WriteWholeFileInPieces(file, pieces, &reason) != kSuccess)
-        return {kKXCOWriteRefused,
-                Refusal(path, ("it could not be saved: " + reason.GetUTF8String()).c_str()),
-                PMString("Cant Save") + path};
-    return {};
+    return file;
 }
 
 bool HoldsNul(const Units& u)
@@ -83,7 +85,8 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         edit.edit.reason = PMString();
         edit.edit.now = WideString();
     }
-    const FileIdentity before = FileIdentity::Of(path);
+    const IDFile file = FileOf(path);
+    const StreamUtil::FileVersion before = StreamUtil::VersionOfFile(file);
     std::string bytes;
     PMString reason;
     switch (DorvelTable::ReadTableBytes(path, bytes, reason))
@@ -100,8 +103,8 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         TellAll(edits, {kKXCONotReached, reason}, false);
         return Pass::kDone;
     }
-    const FileIdentity read = FileIdentity::Of(path);
-    if (!(read == before))
+    const StreamUtil::FileVersion read = StreamUtil::VersionOfFile(file);
+    if (read != before)
         return Pass::kReplaced;
     if (ReadHook())
         ReadHook()(path);
@@ -153,18 +156,27 @@ Pass EditOnce(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     }
     if (std::none_of(edits.begin(), edits.end(), [](const FileEdit& e) { return e.pending; }))
         return Pass::kDone;
-    // Another program may have put a new file in place since it was read: its content is kept.
-    if (!(FileIdentity::Of(path) == read))
+    // Another program may have saved the file since it was read (before the new file was
+    // written, or while it was): its content is kept, and the file read again.
+    if (StreamUtil::VersionOfFile(file) != read)
         return Pass::kReplaced;
-    if (WrittenHook())
-        WrittenHook()(path);
-    const KXCOWriteResult saved = Saved(path, pieces);
-    if (saved.outcome != kKXCOWritten)
+    switch (StreamUtil::ReplaceWholeFileIfUnchanged(file, pieces, read, &reason, [&path] {
+        if (WrittenHook())
+            WrittenHook()(path);
+    }))
     {
+    case StreamUtil::ReplaceIfResult::kReplaced:
+        break;
+    case StreamUtil::ReplaceIfResult::kNotTheVersionRead:
+        return Pass::kReplaced;
+    case StreamUtil::ReplaceIfResult::kFailed:
+    {
+        const KXCOWriteResult refused = Unsaved(path, reason.GetUTF8String());
         if (alert != nullptr)
-            *alert = saved.alert;
-        TellAll(edits, saved, true);
+            *alert = refused.alert;
+        TellAll(edits, refused, true);
         return Pass::kDone;
+    }
     }
     for (FileEdit& edit : edits)
         if (edit.pending)
@@ -192,11 +204,10 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
         return;
     case FileBaseLock::State::kRefused:
     {
-        const bool unsaved = lock.FolderTakesNoFile();
-        const KXCOWriteResult refused{
-            kKXCOWriteRefused,
-            Refusal(path, ((unsaved ? "it could not be saved: " : "") + lock.Why()).c_str()),
-            unsaved ? PMString("Cant Save") + path : PMString()};
+        const KXCOWriteResult refused =
+            lock.FolderTakesNoFile()
+                ? Unsaved(path, lock.Why())
+                : KXCOWriteResult{kKXCOWriteRefused, Refusal(path, lock.Why().c_str())};
         if (alert != nullptr)
             *alert = refused.alert;
         TellAll(edits, refused, false);
@@ -206,7 +217,7 @@ void EditFile(std::vector<FileEdit>& edits, const PMString& keyField, const PMSt
     {
         const PMString why = Refusal(path, ("another update held it locked; " + wait.Words()).c_str());
         for (std::size_t i = 0; i < edits.size(); ++i)
-            edits[i].Tell({i == 0 ? kKXCORecordLocked : kKXCONotTried, why});
+            edits[i].Tell({i == 0 ? wait.Outcome() : kKXCONotTried, why});
         return;
     }
     }

@@ -7,6 +7,7 @@
 #include "FileBaseUpdateScanners.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -17,6 +18,23 @@ namespace
 // The table's lines (from 1) that an update changes, each with the number of its record as
 // the file's scanners count records (blank lines, which the table does not number, included).
 using RecordsOfLines = std::map<std::size_t, std::size_t>;
+
+// Whether an XML text's declaration names UTF-8 or no encoding, so that its 8-bit text is UTF-8.
+bool DeclaresUTF8(const Units& u)
+{
+    const std::size_t first = std::min<std::size_t>(u.Size(), 4096);
+    const std::size_t end = u.Find(u"?>", 0, first);
+    const std::size_t at = u.Find(u"encoding", 0, end == std::u16string_view::npos ? first : end);
+    if (at == std::u16string_view::npos)
+        return true;
+    std::u16string name;
+    std::size_t i = at + 8;
+    while (i < first && (u[i] == u' ' || u[i] == u'=' || u[i] == u'"' || u[i] == u'\''))
+        ++i;
+    for (; i < first && u[i] != u'"' && u[i] != u'\'' && u[i] != u' '; ++i)
+        name += u[i] >= u'A' && u[i] <= u'Z' ? char16_t(u[i] + (u'a' - u'A')) : u[i];
+    return name == u"utf-8" || name == u"utf8";
+}
 } // namespace
 
 KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bool xml,
@@ -64,13 +82,15 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
         // A record in a comment or CDATA section reads as one, but is no data: it stays as it is.
         for (auto& [key, lines] : linesOfKey)
             std::erase_if(lines,
-                          [&](const auto& entry)
-                          {
-                              XMLFieldPlace probe{0, 0, false};
-                              return xmlScanner->Find(entry.second, headerLine.substr(0, 0),
-                                                      probe) == XMLRowScanner::Found::Commented;
-                          });
+                          [&](const auto& entry) { return xmlScanner->Commented(entry.second); });
     }
+    const std::vector<bool> choices = EightBitChoices(units, xml && DeclaresUTF8(units));
+    // Well-formed XML must stay so; the old text is parsed only where that is in question.
+    std::optional<bool> oldParses;
+    const std::function<bool()> wellFormedXML =
+        xml ? std::function<bool()>(
+                  [&] { return oldParses ? *oldParses : *(oldParses = ParsesAsXML(bytes)); })
+            : std::function<bool()>();
     // The fields each changed line gets, by the table's line.
     std::map<std::size_t, std::map<int, std::u16string>> values;
     bool anyPending = false;
@@ -91,11 +111,17 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
         // The first real record of the key is the one the reader answers.
         const std::size_t first = found->second.begin()->first;
         const auto set = values[first].find(f);
-        const bool pending =
+        bool pending =
             edit.Judge(set != values[first].end() ? std::u16string_view(set->second)
                                                   : DorvelTable::TableField(table.Line(first), f));
         if (values[first].empty())
             values.erase(first);
+        if (pending)
+            if (const auto refused = CannotHold(path, edit.value, units, choices, wellFormedXML))
+            {
+                edit.Tell(*refused);
+                pending = false;
+            }
         if (!pending)
             continue;
         anyPending = true;
@@ -181,13 +207,12 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
     // are let go before the last check reads the new ones.
     SplicedBytes spliced;
     bool exact = false, breaksXML = false;
-    const std::vector<bool> choices = EightBitChoices(units);
-    for (std::size_t c = 0; c < choices.size() && !exact; ++c)
+    for (std::size_t c = 0; c < choices.size() && !(exact && !breaksXML); ++c)
     {
         if (!spliced.Make(units, splices, choices[c]))
             continue;
         updated = spliced.Whole();
-        breaksXML = xml && !ParsesAsXML(updated) && ParsesAsXML(bytes);
+        breaksXML = xml && !ParsesAsXML(updated) && wellFormedXML();
         if (c + 1 == choices.size())
             std::string().swap(bytes);
         DorvelTable::TableText check;

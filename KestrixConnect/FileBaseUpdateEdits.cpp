@@ -1,6 +1,9 @@
 #include "FileBaseUpdateEdits.h"
 
 #include "KXCOText.h"
+#include "StringUtils.h"
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +40,42 @@ bool IsReadOnly(const PMString& path)
     // A file that nobody may write counts as read-only also for a user who could override it.
     return ::stat(file.c_str(), &info) != 0 || (info.st_mode & 0222) == 0 ||
            ::access(file.c_str(), W_OK) != 0;
+}
+
+namespace
+{
+std::string CodePoint(char32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
+    return text;
+}
+} // namespace
+
+std::optional<KXCOWriteResult> CannotHold(const PMString& path, std::u16string_view value,
+                                          const Units& units, const std::vector<bool>& choices,
+                                          const std::function<bool()>& wellFormedXML)
+{
+    std::string why;
+    if (const std::optional<char32_t> c =
+            wellFormedXML ? FirstNonXMLCharacter(value) : std::nullopt;
+        c && wellFormedXML())
+        why = "its XML would no longer be well-formed: XML text cannot hold the character " +
+              CodePoint(*c) + ".";
+    else if (const std::optional<char32_t> c = FirstUnwritable(value, units, choices))
+    {
+        WideString character;
+        character.Append(UTF32TextChar(*c));
+        why = "its Windows-1252 text has no \"" + StringUtils::ConvertWideStringToUTF8(character) +
+              "\" (" + CodePoint(*c) + ").";
+    }
+    else
+        return std::nullopt;
+    PMString text("The file base ");
+    text.Append(path);
+    text.Append(" cannot hold the value: ");
+    text.Append(PMString(why));
+    return KXCOWriteResult{kKXCOValueRefused, text};
 }
 
 FileEdit::FileEdit(KXCOFieldEdit& edit_, bool compare_)

@@ -10,6 +10,8 @@
 #include "KXCOFieldWrite.h"
 #include "PMString.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,13 @@ inline const char* const kWouldNotReadBack =
 
 // Whether the file may not be written: no write permission, or no write bit at all.
 bool IsReadOnly(const PMString& path);
+
+// Why the file cannot hold value (a character its 8-bit text has not, or one XML cannot hold
+// where wellFormedXML() says the file must stay well-formed XML): the refusal of its edit alone;
+// nothing when it can.
+std::optional<KXCOWriteResult> CannotHold(const PMString& path, std::u16string_view value,
+                                          const Units& units, const std::vector<bool>& choices,
+                                          const std::function<bool()>& wellFormedXML = {});
 
 // One edit of a file base's update: its value as the file holds it (markers for CR, TAB, LF)
 // and, once judged against the file as read, whether it is to be written.

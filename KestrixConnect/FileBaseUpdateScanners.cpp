@@ -84,10 +84,9 @@ std::vector<std::pair<std::size_t, std::size_t>> XMLHiddenSpans(const Units& u)
 {
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     const std::size_t n = u.Size();
-    for (std::size_t at = 0; at < n; ++at)
+    for (std::size_t at = u.Find(u"<", 0, n); at != std::u16string_view::npos;
+         at = at + 1 < n ? u.Find(u"<", at + 1, n) : std::u16string_view::npos)
     {
-        if (u[at] != u'<')
-            continue;
         std::u16string_view close;
         if (u.Holds(at, u"<!--"))
             close = u"-->";
@@ -106,28 +105,42 @@ std::vector<std::pair<std::size_t, std::size_t>> XMLHiddenSpans(const Units& u)
 
 XMLRowScanner::XMLRowScanner(const Units& units) : _u(units), _hidden(XMLHiddenSpans(units)) {}
 
+const XMLRowScanner::Opening* XMLRowScanner::OpeningOf(std::size_t index) const
+{
+    while (_openings.size() < index && !_allFound)
+    {
+        Opening next{};
+        next.at = NextOpening(_openings.empty() ? 0 : _openings.back().at + 1, next.contentStart,
+                              next.empty);
+        if (next.at == std::u16string_view::npos)
+            _allFound = true;
+        else
+            _openings.push_back(next);
+    }
+    return index >= 1 && index <= _openings.size() ? &_openings[index - 1] : nullptr;
+}
+
+bool XMLRowScanner::Commented(std::size_t index) const
+{
+    const Opening* opening = OpeningOf(index);
+    return opening != nullptr && Hidden(opening->at);
+}
+
 XMLRowScanner::Found XMLRowScanner::Find(std::size_t index, std::u16string_view name,
                                          XMLFieldPlace& place) const
 {
     const std::size_t n = _u.Size();
-    std::size_t from = 0, at = 0, contentStart = 0;
-    bool empty = false;
-    for (std::size_t record = 0; record < index; ++record)
-    {
-        at = NextOpening(from, contentStart, empty);
-        if (at == std::u16string_view::npos)
-            return Found::Missing;
-        from = at + 1;
-    }
-    if (Hidden(at))
-        return Found::Commented;
-    if (empty)
+    const Opening* opening = OpeningOf(index);
+    if (opening == nullptr)
         return Found::Missing;
+    if (Hidden(opening->at))
+        return Found::Commented;
+    if (opening->empty)
+        return Found::Missing;
+    const std::size_t contentStart = opening->contentStart;
     // The record ends at its closing tag, or where the next opens when that comes first.
-    std::size_t nextContent = 0;
-    bool nextEmpty = false;
-    const std::size_t nextOpening = NextOpening(at + 1, nextContent, nextEmpty);
-    const std::size_t recordEnd = nextOpening == std::u16string_view::npos ? n : nextOpening;
+    const Opening* next = OpeningOf(index + 1);
+    const std::size_t recordEnd = next == nullptr ? n : next->at;
     std::size_t contentEnd = contentStart;
     for (;; ++contentEnd)
     {

@@ -68,8 +68,19 @@ public:
 
     // Where field name of record index (from 1, counted as the reader counts them) is.
     Found Find(std::size_t index, std::u16string_view name, XMLFieldPlace& place) const;
+    // Whether record index stands in a comment or CDATA section: the reader reads it, but it
+    // is no data.
+    bool Commented(std::size_t index) const;
 
 private:
+    // Where a record opens; its content starts at contentStart (past "<ROW ...>").
+    struct Opening
+    {
+        std::size_t at, contentStart;
+        bool empty;
+    };
+    // The opening of record index (from 1), each found once, in file order; nothing past the last.
+    const Opening* OpeningOf(std::size_t index) const;
     // Where the next record opens at or after from ("<ROW>", "<ROW " or "<ROW/>"), with where
     // its content starts and whether it is empty; npos when none does.
     std::size_t NextOpening(std::size_t from, std::size_t& contentStart, bool& empty) const;
@@ -79,6 +90,8 @@ private:
 
     const Units& _u;
     std::vector<std::pair<std::size_t, std::size_t>> _hidden;
+    mutable std::vector<Opening> _openings;
+    mutable bool _allFound = false;
 };
 
 // Calls onLine(number, line) for each line of a TAB table's text (number from 0, blank lines

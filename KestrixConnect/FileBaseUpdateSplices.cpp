@@ -117,14 +117,53 @@ void SplicedBytes::Add(std::string_view piece)
     size += piece.size();
 }
 
-std::vector<bool> EightBitChoices(const Units& units)
+std::vector<bool> EightBitChoices(const Units& units, bool utf8First)
 {
     if (units.coding != Coding::EightBit ||
         DorvelFileBytes::DetectEncoding(units.bytes) == PMString("UTF-8"))
         return {true};
     const bool ascii =
         std::none_of(units.bytes.begin(), units.bytes.end(), [](char c) { return c & 0x80; });
-    return ascii ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    if (!ascii)
+        return {false};
+    return utf8First ? std::vector<bool>{true, false} : std::vector<bool>{false, true};
+}
+
+namespace
+{
+// The characters of text, a surrogate pair as one, half of one as itself.
+template <class OnCharacter> std::optional<char32_t> FirstOf(std::u16string_view text, OnCharacter is)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (is(c))
+            return c;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<char32_t> FirstUnwritable(std::u16string_view text, const Units& units,
+                                        const std::vector<bool>& choices)
+{
+    if (units.coding != Coding::EightBit ||
+        std::find(choices.begin(), choices.end(), true) != choices.end())
+        return std::nullopt;
+    return FirstOf(text, [](char32_t c) { return StringUtils::UnicodeToWindows1252(uint32(c)) < 0; });
+}
+
+std::optional<char32_t> FirstNonXMLCharacter(std::u16string_view text)
+{
+    return FirstOf(text,
+                   [](char32_t c)
+                   {
+                       return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') ||
+                              (c >= 0xD800 && c < 0xE000) || c == 0xFFFE || c == 0xFFFF;
+                   });
 }
 
 } // namespace FileUpdate

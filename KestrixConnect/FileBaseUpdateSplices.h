@@ -5,6 +5,7 @@
 
 #include "FileBaseUpdateUnits.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,16 @@ private:
 };
 
 // 8-bit text stays Windows-1252 text, or UTF-8 text; text of only ASCII may become either
-// (whether UTF-8 for each choice, in the order tried).
-std::vector<bool> EightBitChoices(const Units& units);
+// (whether UTF-8 for each choice, in the order tried: UTF-8 first where utf8First, as for XML
+// that declares UTF-8 or no encoding).
+std::vector<bool> EightBitChoices(const Units& units, bool utf8First = false);
+
+// The first character of text that no choice can write in the file's coding (Windows-1252 in
+// every choice), or nothing.
+std::optional<char32_t> FirstUnwritable(std::u16string_view text, const Units& units,
+                                        const std::vector<bool>& choices);
+// The first character of text that XML cannot hold (a control character other than TAB, LF and
+// CR, U+FFFE, U+FFFF, half of a surrogate pair), or nothing.
+std::optional<char32_t> FirstNonXMLCharacter(std::u16string_view text);
 
 } // namespace FileUpdate

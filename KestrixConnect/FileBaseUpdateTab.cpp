@@ -7,6 +7,7 @@
 #include "FileBaseUpdateScanners.h"
 
 #include <map>
+#include <optional>
 
 namespace FileUpdate
 {
@@ -50,6 +51,13 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
         });
     if (k < 0)
         return NoField(k, keyField, PMString());
+    std::optional<std::vector<bool>> choices;
+    const auto Choices = [&]() -> const std::vector<bool>&
+    {
+        if (!choices)
+            choices = EightBitChoices(units);
+        return *choices;
+    };
     bool anyPending = false;
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
@@ -68,6 +76,11 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
             if (!edit.Judge(set != first.values.end() ? std::u16string_view(set->second)
                                                       : DorvelTable::TableField(first.text, f)))
                 continue;
+            if (const auto refused = CannotHold(path, edit.value, units, Choices()))
+            {
+                edit.Tell(*refused);
+                continue;
+            }
             anyPending = true;
             for (const std::size_t line : found->second)
                 lines[line].values[f] = edit.value;
@@ -117,7 +130,7 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
             splices.push_back({recordEnd, recordEnd, std::move(tail)});
         cl.lastSplice = splices.size();
     }
-    for (const bool utf8 : EightBitChoices(units))
+    for (const bool utf8 : Choices())
         if (spliced.Make(units, splices, utf8) &&
             ChangedLinesReadBack(units, changed, splices, spliced, decoder))
             return {};

@@ -4,6 +4,7 @@
 
 #include "DorvelTableText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,8 +50,19 @@ struct Units
                 return false;
         return true;
     }
+    // Where text first stands at or after from, ending by to; npos when nowhere.
     std::size_t Find(std::u16string_view text, std::size_t from, std::size_t to) const
     {
+        to = std::min(to, Size());
+        if (from > to)
+            return std::u16string_view::npos;
+        if (!Wide() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; }))
+        {
+            // Bytes are units: the library's search of bytes.
+            const std::string narrow(text.begin(), text.end());
+            const std::size_t at = bytes.substr(mark + from, to - from).find(narrow);
+            return at == std::string_view::npos ? std::u16string_view::npos : from + at;
+        }
         for (std::size_t at = from; at + text.size() <= to; ++at)
             if (Holds(at, text))
                 return at;

@@ -40,6 +40,9 @@ inline constexpr int32 kKXCORecordChanged = 7;
 inline constexpr int32 kKXCOAlreadyHeld = 8;
 // Not tried: a lock of the same source was held past the wait before this edit's turn.
 inline constexpr int32 kKXCONotTried = 9;
+// The wait for another session's lock on the record (or its table, or the file base) was
+// cancelled, by the person or the script's limit: not written; the rest of the source not tried.
+inline constexpr int32 kKXCOLockWaitCancelled = 10;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value

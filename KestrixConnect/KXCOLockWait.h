@@ -29,6 +29,8 @@ public:
     // The words for a wait given up: "the lock was held longer than 10 s" or "the wait for
     // the lock was cancelled".
     std::string Words() const;
+    // The outcome of the write that gave the wait up: kKXCOLockWaitCancelled or kKXCORecordLocked.
+    int32 Outcome() const;
 
 private:
     PMString m_title;

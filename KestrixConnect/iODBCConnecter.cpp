@@ -582,6 +582,8 @@ private:
         const std::string diagnostic = DiagnosticOf(_c);
         if (edit.outcome == kKXCORecordLocked)
         {
+            if (_c.Driver() == DriverKind::kMariaDB)
+                edit.outcome = _wait.Outcome();
             edit.reason = PMString("The record or its table was locked" + diagnostic + "; " +
                                    (_c.Driver() == DriverKind::kMariaDB
                                         ? _wait.Words()
@@ -637,7 +639,7 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         TellTheRest(edits, 1, kKXCONotTried, PMString());
         if (!edits.empty())
         {
-            edits.front().outcome = kKXCORecordLocked;
+            edits.front().outcome = wait.Outcome();
             edits.front().reason = PMString("The table was locked" + DiagnosticOf(connection) +
                                             "; " + wait.Words() + ".");
         }
@@ -658,7 +660,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         if (writer.Make(edit))
             continue;
-        const bool locked = edit.outcome == kKXCORecordLocked;
+        const bool locked =
+            edit.outcome == kKXCORecordLocked || edit.outcome == kKXCOLockWaitCancelled;
         TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
                     locked ? PMString() : edit.reason);
         return;

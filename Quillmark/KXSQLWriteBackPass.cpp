@@ -550,11 +550,14 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         Named(key, field, "the base has no field " + Quoted(field) + " any more");
         return Outcome::kNotWritten;
     case kKXCORecordLocked:
+    case kKXCOLockWaitCancelled:
         // A table locked for long would cost a wait per value: one is enough.
         source.locked = true;
         source.lockedKey = key;
         source.lockedWhy =
-            PMString("another user held the record locked longer than a write waits (" +
+            PMString((answer.outcome == kKXCOLockWaitCancelled
+                          ? "the wait for another user's lock on the record was cancelled ("
+                          : "another user held the record locked longer than a write waits (") +
                      reason.GetUTF8String() + ")");
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;

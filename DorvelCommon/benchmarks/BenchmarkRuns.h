@@ -64,6 +64,27 @@ inline std::filesystem::path TableFile(char delimiter, std::size_t size)
     return path;
 }
 
+// The same rows as an XML row table (UTF-8, CR LF) of about size bytes.
+inline std::filesystem::path XMLTableFile(std::size_t size)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kx-bench-table-xml-" + std::to_string(size >> 20) + "MB.xml");
+    if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= size)
+        return path;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROWS>\r\n";
+    for (std::size_t id = 1; text.size() < size; ++id)
+        text += "<ROW><ID>" + std::to_string(id) + "</ID><Name>Caf\xC3\xA9 item " +
+                std::to_string(id % 977) + "</Name><Price>" + std::to_string(id % 100) + "." +
+                std::to_string(id % 10) + "5</Price><Description>Stainless steel bolt, zinc "
+                "plated, M" + std::to_string(id % 24) + "</Description><Stock>" +
+                std::to_string(id * 7 % 1000) + "</Stock><Group>Group " + std::to_string(id % 13) +
+                "</Group></ROW>\r\n";
+    text += "</ROWS>\r\n";
+    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+    return path;
+}
+
 inline double ResidentMB()
 {
     long pages = 0, resident = 0;

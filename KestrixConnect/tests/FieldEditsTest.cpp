@@ -350,7 +350,7 @@ TEST_F(FieldEdits, ATableLockIsWaitedForOnceAndACancelEndsTheWait)
         Remote()->UpdateRecordFields(settings.c_str(), edits);
         ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
         ASSERT_EQ(edits.size(), 3u);
-        EXPECT_EQ(edits[0].outcome, kKXCORecordLocked);
+        EXPECT_EQ(edits[0].outcome, kKXCOLockWaitCancelled);
         EXPECT_NE(edits[0].reason.GetUTF8String().find("the wait for the lock was cancelled"),
                   std::string::npos)
             << edits[0].reason.GetUTF8String();

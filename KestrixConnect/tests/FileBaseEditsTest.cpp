@@ -5,8 +5,11 @@
 
 #include "FileBase.h"
 #include "KXCOWorkerThread.h"
+#include "ui/Responders.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -263,4 +266,86 @@ TEST_F(FileBaseEdits, ALockFileThatIsNoRegularFileRefusesTheUpdateNamingIt)
         EXPECT_EQ(folder.Read("base/items.txt"), table);
         EXPECT_FALSE(fs::exists(folder.Path("outside")));
     }
+}
+
+// A value the file cannot hold refuses only its own edit, with that value's reason; the other
+// edits of the update are written (a Windows-1252 base and a character beyond it, TAB and comma;
+// an XML base and a typed U+000B, in whose ASCII text "é" is written as UTF-8, as it declares).
+TEST_F(FileBaseEdits, AValueTheFileCannotHoldRefusesOnlyItsOwnEdit)
+{
+    const struct
+    {
+        const char* name;
+        std::string before;
+        const char* refused; // the second edit's value
+        const char* why;
+        std::string after;
+    } cases[] = {
+        {"windows-1252 tab", "ID\tName\n1\tCaf\xE9\n2\tCup\n3\tInk\n", "Cup \xE6\x97\xA5",
+         "its Windows-1252 text has no \"\xE6\x97\xA5\" (U+65E5).",
+         "ID\tName\n1\tCaf\xE9 cr\xE8me\n2\tCup\n3\tToner\n"},
+        {"windows-1252 comma", "ID,Name\n1,Caf\xE9\n2,Cup\n3,Ink\n", "Cup \xE6\x97\xA5",
+         "its Windows-1252 text has no \"\xE6\x97\xA5\" (U+65E5).",
+         "ID,Name\n1,Caf\xE9 cr\xE8me\n2,Cup\n3,Toner\n"},
+        {"xml",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Cafe</Name></ROW>\n"
+         "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n<ROW><ID>3</ID><Name>Ink</Name></ROW>\n</ROWS>\n",
+         "Cup\vlid",
+         "its XML would no longer be well-formed: XML text cannot hold the character U+000B.",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Name>Caf\xC3\xA9 cr\xC3\xA8me</Name></ROW>\n"
+         "<ROW><ID>2</ID><Name>Cup</Name></ROW>\n<ROW><ID>3</ID><Name>Toner</Name></ROW>\n</ROWS>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("held.txt", c.before);
+        const std::string path = folder.Text("held.txt");
+        const std::string first = c.name == std::string("xml") ? "Cafe" : "Caf\xC3\xA9";
+        std::vector<KXCOFieldEdit> edits = {
+            {"1", "Name", WideString(first.c_str()), WideString("Caf\xC3\xA9 cr\xC3\xA8me")},
+            {"2", "Name", WideString("Cup"), WideString(c.refused)},
+            {"3", "Name", WideString("Ink"), WideString("Toner")},
+        };
+        UpdateFieldsFile("ID", path.c_str(), edits);
+        EXPECT_EQ(Outcomes(edits),
+                  (std::vector<int32>{kKXCOWritten, kKXCOValueRefused, kKXCOWritten}));
+        EXPECT_EQ(edits[1].reason.GetUTF8String(),
+                  "The file base " + path + " cannot hold the value: " + c.why);
+        EXPECT_EQ(folder.Read("held.txt"), c.after);
+    }
+}
+
+// Another update holds the file base's lock: the wait shows a bar counting its ten tries, and a
+// cancel ends it, told as a cancelled wait (not as a lock held longer than a write waits); the
+// other edits are not tried and the file stays as it was.
+TEST_F(FileBaseEdits, ALockWaitCountsItsTriesAndACancelIsToldAsCancelled)
+{
+    const std::string table = "ID\tName\n1\tPen\n2\tCup\n";
+    folder.Write("held.txt", table);
+    const int held = ::open(folder.Text(".held.txt.kxlock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<int32> maxima;
+    const kx::ScopedProgressResponder cancel(
+        [&](const kx::ProgressRecord& p)
+        {
+            if (!p.title.starts_with("Waiting for the file base "))
+                return false;
+            maxima.push_back(p.maximum);
+            return true;
+        });
+    std::vector<KXCOFieldEdit> edits = {
+        {"1", "Name", WideString("Pen"), WideString("Cap")},
+        {"2", "Name", WideString("Cup"), WideString("Mug")},
+    };
+    UpdateFieldsFile("ID", folder.Text("held.txt").c_str(), edits);
+    ::close(held);
+    EXPECT_EQ(Outcomes(edits), (std::vector<int32>{kKXCOLockWaitCancelled, kKXCONotTried}));
+    EXPECT_EQ(edits[0].reason.GetUTF8String(),
+              "The file base " + folder.Text("held.txt") +
+                  " was not updated: another update held it locked; the wait for the lock was "
+                  "cancelled");
+    ASSERT_FALSE(maxima.empty());
+    EXPECT_EQ(maxima.front(), 10) << "the tries of a second it waits";
+    EXPECT_EQ(folder.Read("held.txt"), table);
 }

@@ -69,7 +69,7 @@ TEST_F(FileBaseUpdate, ChangesOnlyTheFieldOrRefusesWithAReason)
         {"ansi", "ID\tName\n1\tPen\n2\tcaf\xE9\n", "1", "Name", "Cr\xC3\xA8me",
          "ID\tName\n1\tCr\xE8me\n2\tcaf\xE9\n", nullptr},
         {"ansi-emoji", "ID\tName\n1\tcaf\xE9\n", "1", "Name", "\xF0\x9F\x98\x80", "",
-         "would not read back"},
+         "cannot hold the value: its Windows-1252 text has no \"\xF0\x9F\x98\x80\" (U+1F600)."},
         {"vertical-tab", "ID\tName\n1\tPen\n2\ta\vb\n", "1", "Name", "Cap",
          "ID\tName\n1\tCap\n2\ta\vb\n", nullptr},
         {"lone-cr", "ID\tName\r\n1\tPen\r2\tCup\r\n", "2", "Name", "Mug",

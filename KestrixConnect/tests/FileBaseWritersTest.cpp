@@ -83,6 +83,41 @@ TEST_F(FileBaseWriters, ALinkAndThePathTakeOneLock)
     }
 }
 
+// A third program outside the suite saves the base while the first writer writes its new file
+// (renamed over it, or written into it), a second writer waiting for the lock: the first finds
+// the file at the path is not the one it read, leaves it in place and makes its edit in it; the
+// third program's change and both edits are in the file, and both writers say written.
+TEST_F(FileBaseWriters, AThirdProgramSavingWhileTheNewFileIsWrittenKeepsItsChange)
+{
+    const struct
+    {
+        const char* name;
+        const char* program;
+    } saves[] = {{"renamed over it", "/bin/mv"}, {"written into it", "/bin/cp"}};
+    // Their change makes the file longer: a change of the same length within the clock's tick
+    // would look like the file read.
+    const std::string theirs = Table(7, "their change of record 7");
+    for (const auto& save : saves)
+    {
+        SCOPED_TRACE(save.name);
+        folder.Write("base.txt", Table());
+        folder.Write("theirs.txt", theirs);
+        const std::string base = folder.Text("base.txt");
+
+        ChildProcess first(Writer(base, 3, "three", true));
+        ASSERT_EQ(first.ReadLine(), "written");
+        ChildProcess second(Writer(base, 15, "fifteen"));
+        EXPECT_EQ(second.ReadLine(), "lock busy");
+        ASSERT_EQ(RunProgram({save.program, folder.Text("theirs.txt"), base}), 0);
+        ASSERT_TRUE(first.WriteLine("go"));
+        EXPECT_EQ(first.ReadLine(), kOutcomeWritten);
+        EXPECT_EQ(second.ReadLine(), kOutcomeWritten);
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_EQ(second.Wait(), 0);
+        EXPECT_EQ(folder.Read("base.txt"), WithEdits(theirs, {{3, "three"}, {15, "fifteen"}}));
+    }
+}
+
 // Two accounts write one base, the lock file made by one of them: the one the suite made (under
 // a umask of 077) is taken by the other too, which waits for it; one the other cannot open, or
 // that is a FIFO it cannot write, refuses the update with a sentence naming it, at once, and

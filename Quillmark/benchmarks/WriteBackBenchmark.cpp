@@ -52,27 +52,6 @@ std::vector<std::string> RowValues(std::size_t id)
 }
 const std::vector<std::string> kFields = {"ID", "Name", "Price", "Description", "Stock", "Group"};
 
-// The same rows as an XML row table of about size bytes.
-fs::path XMLTableFile(std::size_t size)
-{
-    const fs::path path =
-        fs::temp_directory_path() / ("kx-bench-table-xml-" + std::to_string(size >> 20) + "MB.xml");
-    if (fs::exists(path) && fs::file_size(path) >= size)
-        return path;
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ROWS>\r\n";
-    for (std::size_t id = 1; text.size() < size; ++id)
-    {
-        const std::vector<std::string> values = RowValues(id);
-        text += "<ROW>";
-        for (std::size_t f = 0; f < kFields.size(); ++f)
-            text += "<" + kFields[f] + ">" + values[f] + "</" + kFields[f] + ">";
-        text += "</ROW>\r\n";
-    }
-    text += "</ROWS>\r\n";
-    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
-    return path;
-}
-
 std::string Settings(const fs::path& file)
 {
     return ";;;;;;ID;;;File;;" + file.string() + ";;;;;;;;;;;";
@@ -172,7 +151,7 @@ int main(int argc, char** argv)
     for (const bool xml : {false, true})
         for (const std::size_t size : sizes)
         {
-            const fs::path pristine = xml ? XMLTableFile(size) : bench::TableFile('\t', size);
+            const fs::path pristine = xml ? bench::XMLTableFile(size) : bench::TableFile('\t', size);
             const fs::path file = user / (xml ? "base.xml" : "base.txt");
             std::vector<double> reads, writes, ratios, memory, manyOverOne;
             for (int p = 0; p < pairs; ++p)

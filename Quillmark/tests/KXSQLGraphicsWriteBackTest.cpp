@@ -23,6 +23,8 @@
 #include "SmallDisk.h"
 #include "ui/Responders.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace kxsql::test;
@@ -311,6 +313,32 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFileBaseThatRefusesWritesIsToldOnce)
                                                            "not written back:\r2 edits were not "
                                                            "written back to " +
                                                                FileName() + ": " + refusal}));
+}
+
+// Another update holds the file base's lock and the person cancels the wait: the edit is named
+// as one whose wait was cancelled, not as a lock held longer than a write waits.
+TEST_F(KXSQLGraphicsWriteBackTest, ACancelledLockWaitIsNamedAsCancelled)
+{
+    const UIDRef frame = MergedFrame("A1");
+    Place(frame, "images/CD456.png");
+    const int held =
+        ::open(folder.Text("base/.items.txt.kxlock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const kx::ScopedProgressResponder cancel(
+        [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for the file base "); });
+    EXPECT_FALSE(WriteBack());
+    ::close(held);
+    EXPECT_EQ(Table(), kTable);
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_NE(alerts[0].find("record \"A1\", field \"Picture\": the wait for another user's lock "
+                             "on the record was cancelled (The file base " +
+                             base + " was not updated: another update held it locked; the wait "
+                                    "for the lock was cancelled)"),
+              std::string::npos)
+        << alerts[0];
+    EXPECT_EQ(alerts[0].find("longer than a write waits"), std::string::npos) << alerts[0];
 }
 
 TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)

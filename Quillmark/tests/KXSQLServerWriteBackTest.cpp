@@ -343,7 +343,7 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
     };
     const Case cases[] = {
         {"row lock", "START TRANSACTION; SELECT * FROM qm_wb_items WHERE Code = 'W1' FOR UPDATE;",
-         "another user held the record locked longer than a write waits (Lock wait timeout "
+         "the wait for another user's lock on the record was cancelled (Lock wait timeout "
          "exceeded"},
         {"table lock", "LOCK TABLES qm_wb_items WRITE;", "Lock wait timeout exceeded"},
     };

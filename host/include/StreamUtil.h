@@ -4,6 +4,7 @@
 #include "IDFile.h"
 #include "IPMStream.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,35 @@ ErrorCode WriteWholeFile(const IDFile& file, std::string_view bytes, PMString* r
 // a few places is written without a copy of it whole).
 ErrorCode WriteWholeFileInPieces(const IDFile& file, const std::vector<std::string_view>& pieces,
                                  PMString* reason = nullptr);
+// What tells one version of a file from another without reading it: the file (device, inode),
+// its size and the time it was last written. A file renamed over the path or written in place
+// differs in one of them.
+struct FileVersion
+{
+    uint64 device = 0, inode = 0;
+    int64 size = -1, modifiedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+// The version of the file (its links followed); an empty FileVersion when there is none.
+FileVersion VersionOfFile(const IDFile& file);
+
+enum class ReplaceIfResult
+{
+    kReplaced,
+    kNotTheVersionRead, // another program saved the file meanwhile: it is left as it saved it
+    kFailed,
+};
+// Replaces the file by pieces as WriteWholeFileInPieces does, but only while it is still the
+// version read: the new content is written beside it, written() is called (tests make another
+// program save the file there), then the new file and the one at the path are exchanged in one
+// step and the one taken out is compared with read. When it is another version, it is put back
+// and the new file removed (kNotTheVersionRead, also for a file removed meanwhile). A file
+// system that cannot exchange two files has the file at the path compared at the last moment
+// before the rename.
+ReplaceIfResult ReplaceWholeFileIfUnchanged(const IDFile& file,
+                                            const std::vector<std::string_view>& pieces,
+                                            const FileVersion& read, PMString* reason = nullptr,
+                                            const std::function<void()>& written = {});
 // Replaces several files as one (a job's files in a shared folder): each new content is written
 // to a temporary file beside its file, and only when all are written are they renamed into
 // place. When a write fails (a full disk) every file is left as it was and kFailure is returned.

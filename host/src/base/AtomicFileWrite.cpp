@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <set>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -299,6 +300,57 @@ bool ReplaceFileAtomically(const std::string& path, const std::vector<std::strin
     PreparedReplacement prepared;
     return PrepareReplacement(path, pieces, prepared, reason) &&
            CommitReplacement(prepared, reason);
+}
+
+Replacement ReplaceFileIfUnchanged(const std::string& path,
+                                   const std::vector<std::string_view>& pieces,
+                                   const std::function<bool(const struct stat&)>& isTheFileRead,
+                                   std::string& reason, const std::function<void()>& written)
+{
+    PreparedReplacement prepared;
+    if (!PrepareReplacement(path, pieces, prepared, reason))
+        return Replacement::kFailed;
+    if (written)
+        written();
+    const OpenFolder opened(prepared.folder);
+    const int folder = opened.Descriptor();
+    const std::string name = fs::path(prepared.target).filename().string();
+    const char* temporary = prepared.temporary.c_str();
+    const auto isTheOneRead = [&](const char* at) {
+        struct stat info {};
+        return ::fstatat(folder, at, &info, AT_SYMLINK_NOFOLLOW) == 0 && isTheFileRead(info);
+    };
+    if (folder >= 0 && ::renameat2(folder, temporary, folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds the file taken out of the path.
+        if (!isTheOneRead(temporary)) {
+            // Put back (renamed over the new file where it cannot be exchanged again).
+            if (::renameat2(folder, temporary, folder, name.c_str(), RENAME_EXCHANGE) == 0)
+                DiscardReplacement(prepared);
+            else if (::renameat(folder, temporary, folder, name.c_str()) == 0)
+                prepared.temporary.clear();
+            return Replacement::kNotTheFileRead;
+        }
+        ::unlinkat(folder, temporary, 0);
+        prepared.temporary.clear();
+        if (t_deferred.depth == 0)
+            ::fsync(folder);
+        return Replacement::kReplaced;
+    }
+    const int error = errno;
+    if (folder >= 0 && error == ENOENT) {
+        DiscardReplacement(prepared);
+        return Replacement::kNotTheFileRead;
+    }
+    if (folder >= 0 && (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EXDEV)) {
+        if (!isTheOneRead(name.c_str())) {
+            DiscardReplacement(prepared);
+            return Replacement::kNotTheFileRead;
+        }
+        return CommitReplacement(prepared, reason) ? Replacement::kReplaced : Replacement::kFailed;
+    }
+    DiscardReplacement(prepared);
+    reason = "Cannot write " + Quoted(path) + ": " + std::strerror(error);
+    return Replacement::kFailed;
 }
 
 bool ReplaceFilesAtomically(const std::vector<std::pair<std::string, std::string_view>>& files,

@@ -2,10 +2,13 @@
 // Replacing a whole file so that a reader, a crash or a kill finds either the old or the new
 // file whole, never a mix, and never another file written through a planted name.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+struct stat;
 
 namespace kx {
 
@@ -26,6 +29,18 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
 // changed in a few places, without a copy of it whole).
 bool ReplaceFileAtomically(const std::string& path, const std::vector<std::string_view>& pieces,
                            std::string& reason);
+
+enum class Replacement { kReplaced, kNotTheFileRead, kFailed };
+// Replaces the file at `path` by `pieces` as above, but only while the file there is the one
+// read (`isTheFileRead`, given what lstat tells of it): once the new content is written beside
+// it and `written` has been called, the two are exchanged in one step (renameat2 with
+// RENAME_EXCHANGE) and the file taken out is asked; when it is not the one read it is put back
+// and the new one removed (kNotTheFileRead, also when no file is at the path any more). Where the
+// file system cannot exchange files, the file at the path is asked just before the rename.
+Replacement ReplaceFileIfUnchanged(const std::string& path,
+                                   const std::vector<std::string_view>& pieces,
+                                   const std::function<bool(const struct stat&)>& isTheFileRead,
+                                   std::string& reason, const std::function<void()>& written);
 
 // Replaces several files as one: every new content is first written to its temporary file
 // (as above); only when all are written are they renamed into place, one after the other. A

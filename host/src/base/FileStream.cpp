@@ -224,6 +224,40 @@ ErrorCode WriteWholeFileInPieces(const IDFile& file, const std::vector<std::stri
     return kSuccess;
 }
 
+namespace
+{
+FileVersion VersionOf(const struct stat& info)
+{
+    return FileVersion{uint64(info.st_dev), uint64(info.st_ino), int64(info.st_size),
+                       int64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+} // namespace
+
+FileVersion VersionOfFile(const IDFile& file)
+{
+    struct stat info {};
+    return ::stat(file.GetUTF8Path().c_str(), &info) == 0 ? VersionOf(info) : FileVersion{};
+}
+
+ReplaceIfResult ReplaceWholeFileIfUnchanged(const IDFile& file,
+                                            const std::vector<std::string_view>& pieces,
+                                            const FileVersion& read, PMString* reason,
+                                            const std::function<void()>& written)
+{
+    std::string why;
+    const auto isTheFileRead = [&read](const struct stat& info) { return VersionOf(info) == read; };
+    switch (kx::ReplaceFileIfUnchanged(file.GetUTF8Path(), pieces, isTheFileRead, why, written)) {
+    case kx::Replacement::kReplaced:
+        return ReplaceIfResult::kReplaced;
+    case kx::Replacement::kNotTheFileRead:
+        return ReplaceIfResult::kNotTheVersionRead;
+    case kx::Replacement::kFailed:
+        break;
+    }
+    setReason(reason, why);
+    return ReplaceIfResult::kFailed;
+}
+
 ErrorCode WriteWholeFiles(const std::vector<std::pair<IDFile, std::string_view>>& files, PMString* reason)
 {
     std::vector<std::pair<std::string, std::string_view>> paths;

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -288,6 +290,57 @@ TEST(WholeFile, WritesAtomicallyAndReadsBack)
     bytes = {1};
     EXPECT_EQ(StreamUtil::ReadWholeFile(IDFile{PMString(folder.file("empty"))}, bytes), kSuccess);
     EXPECT_TRUE(bytes.empty());
+}
+
+// A file replaced only while it is the version read: a save of another program made while the
+// new file is written (renamed over it, written into it, the file removed) is left as it made it,
+// and nothing is left beside it; an unchanged file is replaced, through its link too.
+TEST(WholeFile, ReplacedOnlyWhileItIsTheVersionRead)
+{
+    TempFolder folder;
+    const std::string path = folder.file("base.txt");
+    std::filesystem::create_symlink("base.txt", folder.file("link.txt"));
+    const IDFile file{PMString(path)}, link{PMString(folder.file("link.txt"))};
+    const std::vector<std::string_view> ours{"ours, ", "in two pieces"};
+    const struct
+    {
+        const char* name;
+        std::function<void()> save; // another program's, while the new file is written
+        StreamUtil::ReplaceIfResult result;
+        std::optional<std::string> left;
+    } cases[] = {
+        {"unchanged", [] {}, StreamUtil::ReplaceIfResult::kReplaced, "ours, in two pieces"},
+        {"renamed over it",
+         [&] {
+             writeBytes(folder.file("theirs.txt"), {'t', 'h', 'e', 'i', 'r', 's'});
+             std::filesystem::rename(folder.file("theirs.txt"), path);
+         },
+         StreamUtil::ReplaceIfResult::kNotTheVersionRead, "theirs"},
+        {"written into it", [&] { writeBytes(path, {'t', 'h', 'e', 'i', 'r', 's'}); },
+         StreamUtil::ReplaceIfResult::kNotTheVersionRead, "theirs"},
+        {"removed", [&] { std::filesystem::remove(path); },
+         StreamUtil::ReplaceIfResult::kNotTheVersionRead, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, {'o', 'l', 'd'});
+        const StreamUtil::FileVersion read = StreamUtil::VersionOfFile(file);
+        EXPECT_EQ(StreamUtil::VersionOfFile(link), read);
+        PMString reason;
+        EXPECT_EQ(StreamUtil::ReplaceWholeFileIfUnchanged(link, ours, read, &reason, c.save),
+                  c.result)
+            << reason.GetUTF8String();
+        if (c.left)
+            EXPECT_EQ(fileBytes(path), Bytes(c.left->begin(), c.left->end()));
+        else
+            EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.txt")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                                std::filesystem::directory_iterator()),
+                  c.left ? 2 : 1)
+            << "nothing beside it";
+    }
 }
 
 // Preference files are replaced as documents are: the mode kept, a link's target written, a
