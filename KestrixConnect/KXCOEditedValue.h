@@ -32,7 +32,8 @@ struct KeptEnds
 
 // The longest start and end that the edited value (in the record text's form) shares with the
 // value's record text, each of whole pieces. text is the value's record text, the texts of
-// pieces in order (their ends ascending, the last at the end of text and of the raw value).
+// pieces in order (each reads as one unit or more; the last ends at the end of text and of the
+// raw value).
 KeptEnds KeptEndsOf(std::u16string_view text, const std::vector<PieceEnd>& pieces,
                     std::u16string_view edited);
 

@@ -6,6 +6,7 @@
 
 #include "PMString.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>

@@ -94,6 +94,27 @@ protected:
         s[11] = "kxmaria";
         return s.Text();
     }
+    // The server's lock waits at a second while it lives, its own (the defaults) again however
+    // the test ends.
+    class ShortLockWaits
+    {
+    public:
+        explicit ShortLockWaits(MariaDBServer& server)
+            : m_server(server), m_set(server.Execute("SET GLOBAL lock_wait_timeout = 1;"
+                                                     " SET GLOBAL innodb_lock_wait_timeout = 1;"))
+        {
+        }
+        ~ShortLockWaits()
+        {
+            m_server.Execute("SET GLOBAL lock_wait_timeout = 86400;"
+                             " SET GLOBAL innodb_lock_wait_timeout = 50;");
+        }
+        bool Set() const { return m_set; }
+
+    private:
+        MariaDBServer& m_server;
+        bool m_set;
+    };
     // The settings a built item stores: no password.
     std::string Settings(const std::string& user = MariaDBServer::kUser) const
     {
@@ -347,18 +368,8 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
          "exceeded"},
         {"table lock", "LOCK TABLES qm_wb_items WRITE;", "Lock wait timeout exceeded"},
     };
-    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1;"
-                                " SET GLOBAL innodb_lock_wait_timeout = 1;"));
-    // The server's own waits again (its defaults) however the test ends.
-    struct Restore
-    {
-        MariaDBServer* server;
-        ~Restore()
-        {
-            server->Execute("SET GLOBAL lock_wait_timeout = 86400;"
-                            " SET GLOBAL innodb_lock_wait_timeout = 50;");
-        }
-    } restore{server};
+    const ShortLockWaits shortWaits(*server);
+    ASSERT_TRUE(shortWaits.Set());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -413,17 +424,8 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
 TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
 {
     WriteProjectSettingsWithODBC();
-    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1;"
-                                " SET GLOBAL innodb_lock_wait_timeout = 1;"));
-    struct Restore
-    {
-        MariaDBServer* server;
-        ~Restore()
-        {
-            server->Execute("SET GLOBAL lock_wait_timeout = 86400;"
-                            " SET GLOBAL innodb_lock_wait_timeout = 50;");
-        }
-    } restore{server};
+    const ShortLockWaits shortWaits(*server);
+    ASSERT_TRUE(shortWaits.Set());
     const std::string settings = ODBCSettings();
     Type(MergedText(settings, "W1", u"[Name]"), u"X");
     Type(MergedText(settings, "W2", u"[Name]"), u"X");

@@ -299,19 +299,7 @@ TEST(CatalogueRecordBytes, FileBasesKeepTheirOwnLineEndsWhenAnotherWordIsRetyped
         const Descriptions& descriptions;
         std::function<std::string(const Rows&)> file;
     } kinds[] = {
-        {"TAB", kTabDescriptions,
-         [](const Rows& rows)
-         {
-             std::string text;
-             for (const auto& row : rows)
-             {
-                 std::string line;
-                 for (const std::string& value : row)
-                     line += (line.empty() ? "" : "\t") + value;
-                 text += line + "\n";
-             }
-             return text;
-         }},
+        {"TAB", kTabDescriptions, TabFileText},
         {"comma", kCommaDescriptions, CommaFile},
         {"XML", kXMLDescriptions, XMLFile},
     };
