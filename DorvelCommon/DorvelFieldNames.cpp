@@ -64,18 +64,46 @@ std::size_t Distance(std::u16string_view a, std::u16string_view b, std::size_t l
 
 } // namespace
 
-std::vector<std::u16string_view> HeaderNames(std::u16string_view header)
+namespace
 {
-    std::vector<std::u16string_view> names;
+
+// Hands each field name of the header to `take`, in order, while it answers true.
+template <class Take> void ForEachName(std::u16string_view header, Take take)
+{
     for (std::size_t start = 0; start <= header.size();)
     {
         const std::size_t end = std::min(header.find_first_of(u"\t\r", start), header.size());
         const std::u16string_view name = header.substr(start, end - start);
-        if (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER")
-            names.push_back(name);
+        if (!name.empty() && name != u"LOOP" && name != u"LINECOUNTER" && !take(name))
+            return;
         start = end + 1;
     }
+}
+
+} // namespace
+
+std::vector<std::u16string_view> HeaderNames(std::u16string_view header)
+{
+    std::vector<std::u16string_view> names;
+    ForEachName(header,
+                [&names](std::u16string_view name)
+                {
+                    names.push_back(name);
+                    return true;
+                });
     return names;
+}
+
+bool HasNames(std::u16string_view header)
+{
+    bool found = false;
+    ForEachName(header,
+                [&found](std::u16string_view)
+                {
+                    found = true;
+                    return false;
+                });
+    return found;
 }
 
 bool StandsInQuotes(std::u16string_view name)

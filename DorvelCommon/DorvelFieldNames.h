@@ -13,6 +13,8 @@ namespace DorvelFieldNames
 // The field names of a header text (CR or TAB between them), in order, as views of it; empty
 // names and the gateway's pseudo-fields "LOOP" and "LINECOUNTER" are left out.
 std::vector<std::u16string_view> HeaderNames(std::u16string_view header);
+// Whether HeaderNames would give any name: the header is read up to its first.
+bool HasNames(std::u16string_view header);
 
 // Whether a name stands in double quotes ("\"ID\"": a TAB-separated file base keeps the quotes
 // of its first line as part of each name).

@@ -87,23 +87,34 @@ public:
         PMString digits;
         TestDigitsAndBarType(view, countMatches, fixedLength, symbology, digits);
         const DigitCheck check = TestDigits(symbology, digits, AddOn, AddOn2);
+        // A wrong check digit told while typing is not told again for the same digits: typing
+        // them and then pressing create, or OK, is one attempt, one alert.
         if (widget == kKxBarsUIDigitsWidgetID)
         {
+            m_wrongCheckDigitTyped = PMString();
             if (countMatches && fixedLength)
                 Create(false, symbology, digits, check.drawn);
             else if (!check.checkDigitRefusal.IsEmpty() && digits != PreviousSelected)
-                CAlert::InformationAlert(check.checkDigitRefusal);
+            {
+                m_wrongCheckDigitTyped = digits;
+                TellFailed(digits, check.checkDigitRefusal);
+            }
         }
         else if (widget == kKxBarsUICreateButtonWidgetID && theChange == kTrueStateMessage)
         {
+            const bool toldWhileTyping = digits == m_wrongCheckDigitTyped;
+            m_wrongCheckDigitTyped = PMString();
             // An empty field (as every creation leaves it) has no wrong number of digits.
             if (countMatches)
                 Create(true, symbology, digits, check.drawn);
             else if (!check.checkDigitRefusal.IsEmpty())
-                CAlert::InformationAlert(check.checkDigitRefusal);
+            {
+                if (!toldWhileTyping)
+                    TellFailed(digits, check.checkDigitRefusal);
+            }
             else if (fixedLength && !digits.IsEmpty())
-                CAlert::InformationAlert(
-                    "Sorry - The number of digits entered\ndoes not match the numbers required!");
+                TellFailed(digits, "Sorry - The number of digits entered\ndoes not match the "
+                                   "numbers required!");
         }
     }
 
@@ -320,6 +331,8 @@ private:
 
     // The digits whose typing was just told that no document is open.
     PMString m_noDocumentToldFor;
+    // The digits whose typing was just told that their check digit is wrong.
+    PMString m_wrongCheckDigitTyped;
 };
 
 CREATE_PMINTERFACE(BarCodeWidgetObserver, kBarCodeWidgetObserverImpl)

@@ -35,8 +35,8 @@ constexpr AddInDescription kAddIns[] = {
 };
 
 constexpr const char* kDigitsHint =
-    "Type the digits without the check digit: EAN-13 12, UPC-A 11, EAN-8 7, UPC-E 6. A barcode "
-    "drawn from 13 digits (a catalogue's) shows them all when selected.";
+    "Type the digits with or without the check digit: EAN-13 12 or 13, UPC-A 11 or 12, EAN-8 7 "
+    "or 8, UPC-E 6. A barcode drawn from 13 digits (a catalogue's) shows them all when selected.";
 
 constexpr auto kSymbologies = kSymbologyList;
 static_assert(kSymbologies.size() == 24);
@@ -58,7 +58,7 @@ constexpr WidgetDescription kCreateWidgets[] = {
      .widgetID = kKxBarsUICreateButtonWidgetID,
      .frame = {210, 40, 300, 60},
      .text = "Create"},
-    // The count shows every character typed; the check digit is never typed.
+    // The count shows every character typed, a check digit typed after the digits too.
     {.widgetClass = kStaticTextWidgetBoss,
      .widgetID = kKxBarsUIDigitsHintWidgetID,
      .frame = {10, 65, 300, 95},

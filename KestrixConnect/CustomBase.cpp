@@ -2,6 +2,7 @@
 
 #include "CAlert.h"
 #include "CustomBaseRuns.h"
+#include "CustomBaseUnread.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelTrustedScripts.h"
 #include "DorvelUniCode.h"
@@ -110,6 +111,7 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     data.clear();
     if (!IsTrustedScript(scriptPath))
     {
+        NoteScriptDataTail(scriptPath, {}, {});
         if (!gUntrustedScriptShown && gQuietScopes == 0)
             CAlert::InformationAlert(UntrustedDataScriptSentence(scriptPath));
         gUntrustedScriptShown = gAlertScopes > 0;
@@ -128,6 +130,7 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     InterfacePtr<IScriptRunner> runner(scriptUtils->QueryScriptRunner(file));
     if (runner == nullptr || !runner->CanRunScript(file))
     {
+        NoteScriptDataTail(scriptPath, {}, {});
         if (failure != nullptr)
             *failure = PMString("the host has no script runner for its kind");
         return 0;
@@ -155,6 +158,7 @@ int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, Wi
     arguments->Restore();
     header.Append(headerData);
     data = WideString(LinesEndedByCR(productionData.GetUTF16String()));
+    NoteScriptDataTail(scriptPath, header.GetUTF16String(), data.GetUTF16String());
     if (runs != nullptr)
         runs->Keep(scriptPath, dataQuery, groupField, groupContents, header, data);
     return 0;

@@ -40,7 +40,8 @@ PMString UntrustedDataScriptSentence(const PMString& scriptPath);
 // header and data from what it left. Both stay empty when the script cannot or may not run, and
 // when it stops with an error (whatever it had set by then).
 // failure, when given, receives why a trusted script could not be run or stopped with an error
-// ("SyntaxError: unterminated string (line 1)"); it is left as it is otherwise.
+// ("SyntaxError: unterminated string (line 1)"); it is left as it is otherwise. What the data
+// holds after its last record end is kept for the callers that tell it (CustomBaseUnread.h).
 int32 GetCustomDataFromScript(const PMString& scriptPath, WideString& header, WideString& data,
                               const PMString& dataQuery, const PMString& groupField,
                               const PMString& groupContents, PMString* failure = nullptr);

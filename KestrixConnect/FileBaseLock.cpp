@@ -28,23 +28,23 @@ std::function<void(const std::string&)>& BusyHook()
     return hook;
 }
 
-std::string Quoted(const std::string& path)
+std::string QuotedLockFile(const std::string& path)
 {
     return "\"" + path + "\"";
 }
 
-std::string WhatItIs(const std::string& lockFile, mode_t mode)
+std::string WhatTheLockFileIs(const std::string& lockFile, mode_t mode)
 {
     const char* is = S_ISLNK(mode)    ? "is a symbolic link"
                      : S_ISFIFO(mode) ? "is a FIFO"
                      : S_ISDIR(mode)  ? "is a folder"
                                       : "is not a regular file";
-    return "its lock file " + Quoted(lockFile) + " " + is + ".";
+    return "its lock file " + QuotedLockFile(lockFile) + " " + is + ".";
 }
 
-std::string Cannot(const std::string& lockFile, const char* what, int error)
+std::string LockFileCannotBe(const std::string& lockFile, const char* what, int error)
 {
-    return "its lock file " + Quoted(lockFile) + " cannot be " + what + " (" +
+    return "its lock file " + QuotedLockFile(lockFile) + " cannot be " + what + " (" +
            std::strerror(error) + ").";
 }
 
@@ -100,7 +100,7 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
         }
         if (errno != EEXIST)
         {
-            m_why = Cannot(lockFile, "made", errno);
+            m_why = LockFileCannotBe(lockFile, "made", errno);
             m_folderTakesNoFile = true;
             break;
         }
@@ -108,12 +108,12 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
         if (::lstat(lockFile.c_str(), &info) != 0)
         {
             if (errno != ENOENT)
-                m_why = Cannot(lockFile, "opened", errno);
+                m_why = LockFileCannotBe(lockFile, "opened", errno);
             continue; // removed meanwhile: made again
         }
         if (!S_ISREG(info.st_mode))
         {
-            m_why = WhatItIs(lockFile, info.st_mode);
+            m_why = WhatTheLockFileIs(lockFile, info.st_mode);
             break;
         }
         m_fd = ::open(lockFile.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -122,13 +122,13 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
         if (m_fd < 0)
         {
             if (errno != ENOENT)
-                m_why = Cannot(lockFile, "opened", errno);
+                m_why = LockFileCannotBe(lockFile, "opened", errno);
             continue;
         }
         // Another process may have put something else in its place between the two looks.
         if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
         {
-            m_why = WhatItIs(lockFile, info.st_mode);
+            m_why = WhatTheLockFileIs(lockFile, info.st_mode);
             ::close(m_fd);
             m_fd = -1;
         }
@@ -136,7 +136,7 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
     if (m_fd < 0)
     {
         if (m_why.empty())
-            m_why = Cannot(lockFile, "opened", ENOENT);
+            m_why = LockFileCannotBe(lockFile, "opened", ENOENT);
         return;
     }
     for (bool told = false;;)
@@ -150,7 +150,7 @@ FileBaseLock::FileBaseLock(const PMString& path, KXCOLockWait& wait)
             }
             if (errno != EWOULDBLOCK && errno != EINTR)
             {
-                m_why = Cannot(lockFile, "locked", errno);
+                m_why = LockFileCannotBe(lockFile, "locked", errno);
                 ::close(m_fd);
                 m_fd = -1;
                 return;

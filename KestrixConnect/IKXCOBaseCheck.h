@@ -30,6 +30,13 @@ public:
     // setting `setting` ("The DataQuery "Q" of the base setting "S" ..."), or, when it is empty,
     // the base ("... of the file base "P" ...", "... of the table "T" ...").
     virtual PMString WhyUnreadableWithQuery(PMString settings, PMString setting) = 0;
+    // What the latest read of the base's data delivered that is no record by the base's line
+    // rule, as one sentence; empty when nothing was left out. For a caller that has just read the
+    // records (a build, an update, a refresh pass), so that it does not pass for one that read
+    // them all: a script base's lines after the last record end of its data (how many, the key
+    // of the first in the settings' key field, value 7, and the rule). The base is not read again
+    // for it; other connection types answer empty (their readers leave nothing out).
+    virtual PMString WhatWasLeftUnread(PMString settings) = 0;
     // WhyUnreadable for a caller that writes, which tells a lock from a base it cannot reach:
     // locked is true when the cause is a lock another session held longer than the check's
     // read waits (a MySQL or ODBC table locked for writing, a SQLite database another

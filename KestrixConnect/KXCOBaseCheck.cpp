@@ -1,6 +1,7 @@
 // KXCOBaseCheck: the cause of an unreadable base, for the callers that tell the user.
 #include "CPMUnknown.h"
 #include "CustomBase.h"
+#include "CustomBaseUnread.h"
 #include "DorvelFileCheck.h"
 #include "DorvelSQL.h"
 #include "DorvelTableText.h"
@@ -147,6 +148,13 @@ PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
         mySQL
             ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal, locked)
             : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal, locked);
+    // A server or data source that no connection reached (the back ends' sentences of it begin
+    // so) names the setting that reads its records there, as the other refusals do.
+    const std::string cause = why.GetUTF8String();
+    if (!setting.empty() && (cause.starts_with("Cannot reach ") ||
+                             cause.starts_with("Cannot connect to ")))
+        return PMString(cause + " The base setting " + Quoted(setting) +
+                        " reads its records there.");
     if (!why.empty() || refusal.empty())
         return why;
     const std::string table = "the table " + Quoted(s[6]);
@@ -172,6 +180,14 @@ public:
     PMString WhyUnreadableWithQuery(PMString settings, PMString setting) override
     {
         return Why(KXCOSettings(settings), true, setting);
+    }
+
+    PMString WhatWasLeftUnread(PMString settings) override
+    {
+        const KXCOSettings s(settings);
+        if (s.Type() != kKXCOTypeCustom)
+            return PMString();
+        return ScriptDataTailSentence(s.DataScript(), s[7]);
     }
 
     PMString WhyUnreadableOrLocked(PMString settings, bool& locked) override

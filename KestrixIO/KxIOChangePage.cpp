@@ -4,6 +4,7 @@
 #include "CmdUtils.h"
 #include "ICommand.h"
 #include "IDocument.h"
+#include "IGeometry.h"
 #include "IPageSetupCmdData.h"
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
@@ -38,12 +39,18 @@ int32 ModifyPageAndMargins(const UIDRef& document, PMReal margin1, PMReal margin
         pages.Append(pageList->GetNthPageUID(0));
     const PMRect pageSize(0, 0, width, height);
     const PMRect margins(margin1, margin2, margin3, margin4);
-    // Judged against the new size, which the last step sets: margins that would leave no page
-    // area are refused, whatever the page measures now.
+    // Judged against the page they will stand on: the new size, which the last step sets, or,
+    // when that size is refused, the first page as it stays. Margins that would leave no page
+    // area are refused.
     const bool sizeUsable = kxio::PageSizeProblem(width, height).empty();
-    const bool marginsUsable = kxio::MarginsProblem(margins.Left(), margins.Top(), margins.Right(),
-                                                    margins.Bottom(), width, height)
-                                   .empty();
+    PMRect marginsPage = pageSize;
+    if (InterfacePtr<IGeometry> first(pages.IsEmpty() ? UIDRef() : pages.GetRef(0), UseDefaultIID());
+        !sizeUsable && first != nullptr)
+        marginsPage = first->GetPathBoundingBox();
+    const bool marginsUsable =
+        kxio::MarginsProblem(margins.Left(), margins.Top(), margins.Right(), margins.Bottom(),
+                             marginsPage.Width(), marginsPage.Height())
+            .empty();
 
     // The three steps are one undo step.
     ICommandSequence* sequence = CmdUtils::BeginCommandSequence();

@@ -136,12 +136,24 @@ BuildReport::~BuildReport()
     }
 }
 
+PMString DataLeftUnread(const PMString& settings)
+{
+    // Only a script base's reader leaves lines out.
+    if (myGetLine(settings, ';', 10) != PMString("Custom"))
+        return PMString();
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    return check != nullptr ? check->WhatWasLeftUnread(settings) : PMString();
+}
+
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings)
 {
     BuildReport* report = BuildReport::Current();
     if (report == nullptr)
         return;
     report->problems.NoteData(header, data, settings);
+    const PMString leftUnread = DataLeftUnread(settings);
+    if (!leftUnread.empty())
+        report->problems.NoteLeftUnread(leftUnread.GetUTF8String());
     const PMString idField = myGetLine(settings, ';', 7), query = myGetLine(settings, ';', 16);
     if (NoRecordProblem(SettingSubject(PMString()), header, data, idField, query).empty())
         return;
@@ -153,8 +165,12 @@ void NoteBuildData(const WideString& header, const WideString& data, const PMStr
         if (InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
             check != nullptr)
             report->noRecord = check->WhyUnreadableWithQuery(settings, name);
-    if (report->noRecord.empty())
-        report->noRecord = NoRecordProblem(SettingSubject(name), header, data, idField, query);
+    if (!report->noRecord.empty())
+        return;
+    report->noRecord = NoRecordProblem(SettingSubject(name), header, data, idField, query);
+    // Data without a record that delivered lines after its last record end says why.
+    if (!leftUnread.empty())
+        report->noRecord.Append(PMString(" ") + leftUnread);
 }
 
 void NoteDataReadCancelled()

@@ -78,7 +78,13 @@ private:
 // for a page that is not there.
 UIDList ItemsOnPage(IDataBase* dataBase, int32 page);
 
-// The data as fetched, before repeated keys are left out.
+// What the latest read of the data of settings delivered that is no record by its base's line
+// rule (IKXCOBaseCheck::WhatWasLeftUnread: a script base's lines after the last record end of
+// its data); empty when nothing was left out or the connector is not installed.
+PMString DataLeftUnread(const PMString& settings);
+
+// The data as fetched, before repeated keys are left out; what the read left out is told with
+// the data problems, and with the refusal of data that holds no record.
 void NoteBuildData(const WideString& header, const WideString& data, const PMString& settings);
 // The data's read was cancelled (by the person, or at the script's limit, in its word styling):
 // RefusedForKeyField refuses the build with that.

@@ -199,6 +199,12 @@ void DataProblems::NoteData(const WideString& header, const WideString& data,
     CheckValues(data.GetUTF16String(), keyIndex, fileBase);
 }
 
+void DataProblems::NoteLeftUnread(const std::string& sentence)
+{
+    // Told before what the records read hold.
+    m_recordLines.insert(m_recordLines.begin(), sentence);
+}
+
 // Blank records, and the keys an earlier record holds: the build placed a card for the first
 // record of a key only (DorvelRecordKeys.h).
 void DataProblems::CheckRecords(std::u16string_view data, std::size_t keyIndex)

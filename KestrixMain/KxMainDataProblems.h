@@ -45,6 +45,9 @@ public:
     // noted counts.
     void NoteData(const WideString& header, const WideString& data, const PMString& settings);
     bool HasData() const { return m_hasData; }
+    // What the read of the data delivered that is no record by its base's line rule (a script
+    // base's lines after the last record end), in the connector's sentence.
+    void NoteLeftUnread(const std::string& sentence);
 
     // The texts that may hold merge fields of one item design's items before a merge (carried
     // texts and stories): the merge fields the data lacks, each with the data's nearest field.

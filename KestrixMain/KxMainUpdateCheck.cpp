@@ -225,6 +225,8 @@ UpdateReport CheckUpdate(IDocument* document, const UIDList& items, bool fileBas
             if (!newKeys->empty())
                 report.withoutCard.push_back(
                     ProblemLine("record without a card", "records without a card", *newKeys));
+            if (const PMString left = DataLeftUnread(settings); !left.empty())
+                report.leftUnread.push_back(left.GetUTF8String());
         }
     }
     return report;
@@ -244,6 +246,7 @@ void TellUpdateReport(const UpdateReport& report, const IDocument* document)
     std::vector<std::string> logged; // every line, every time, on standard error
     for (const auto& [head, lines, show] :
          {std::tuple{kUpdateReportHead, &report.unlinked, true},
+          std::tuple{kLeftUnreadReportHead, &report.leftUnread, true},
           std::tuple{kNoCardReportHead, &report.withoutCard, showWithoutCard}})
     {
         logged.insert(logged.end(), lines->begin(), lines->end());

@@ -2,7 +2,8 @@
 // no card. The update refreshes each item from the settings stored in it: items whose settings
 // name a key field (DataID) their data lacks, or that hold no record key, find no record
 // whatever the data holds; records that joined the data since the build have no item to show
-// them. Both are told once after the update, in one alert with a line per base (and on standard
+// them; a script base's lines after the last record end of its data are no records at all.
+// They are told once after the update, in one alert with a line per base (and on standard
 // error): the items named by the pages they stand on, the records by their keys (in the alert
 // only while they differ from those its last update of the document named).
 #pragma once
@@ -21,6 +22,8 @@ namespace kxmain
 // The first line of each part of the alert; a line per cause follows, each after a CR.
 inline constexpr const char* kUpdateReportHead =
     "The update could not link these items to a record:";
+inline constexpr const char* kLeftUnreadReportHead =
+    "The update read these bases' data up to their last record end only:";
 inline constexpr const char* kNoCardReportHead =
     "The update keeps the cards the document holds; these records of the data have none (a "
     "build places them):";
@@ -32,6 +35,9 @@ struct UpdateReport
     std::vector<std::string> unlinked;
     // One line per base: how many records of its data no item holds, and the first keys.
     std::vector<std::string> withoutCard;
+    // One line per base whose data holds lines that are no record by its line rule
+    // (DataLeftUnread), told every time.
+    std::vector<std::string> leftUnread;
     // The person (or the script's limit) cancelled a read of the data in its word styling: the
     // update does not go on.
     bool cancelled = false;

@@ -42,8 +42,9 @@ struct KXSQLMergedTags
 // placed read (designItemsApart). A digest kept by a document saved before the names were kept
 // covers, for a story holding a table or an inline design, every field of the record in the
 // header's order (wholeRecord); one kept before the designs' items were read apart covers
-// their stories, scripts and templates as they stand on the page (designItemsApart false). Each
-// is compared in its form until the item is merged again.
+// their stories, scripts and templates as they stand on the page (designItemsApart false); one
+// kept before the stories' fixed text was left out covers every character of it (fixedTextApart
+// false). Each is compared in its form until the item is merged again.
 struct KXSQLStoredMergeDigest
 {
     KXSQLRecordDigest digest;
@@ -52,6 +53,8 @@ struct KXSQLStoredMergeDigest
     bool designItemsApart = true;
     // The frame story's tags (none kept by a document saved before they were).
     KXSQLMergedTags frameTags;
+    // Of the stories' untagged text only what a merge reads (KXSQLMergeDigest.h).
+    bool fixedTextApart = true;
 
     bool operator==(const KXSQLStoredMergeDigest&) const = default;
 };

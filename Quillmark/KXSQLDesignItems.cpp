@@ -9,6 +9,7 @@
 #include "IKXSQLDataTagTextAttr.h"
 #include "IHierarchy.h"
 #include "IKXSQLDesignItems.h"
+#include "IKXSQLMergeDigest.h"
 #include "IPMStream.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
@@ -365,7 +366,6 @@ void KXSQLEarlierDesignSets::Note(ITextModel* story, int depth)
     std::vector<int32> at;
     const std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
     std::vector<int32> designAnchors;
-    bool merged = false; // the story carries a tag: a merge placed its designs before
     for (std::size_t i = 0; i < anchored.size(); ++i)
     {
         int32 count = 0;
@@ -379,20 +379,34 @@ void KXSQLEarlierDesignSets::Note(ITextModel* story, int depth)
         if (types->IsTextFrame(anchored[i]))
             Note(GetTextModelFromFrame(anchored[i]), depth + 1);
     }
+    // A design's block ("<KXIM>", which stays in the story) follows its anchor: one without
+    // (the user deleted the anchored item, or typed its anchor away) left the items placed
+    // beside it, once a merge placed the design.
+    const std::u16string text = StoryRange(story, 0, story->TotalLength() - 1);
+    bool blockWithoutAnchor = false;
+    for (std::size_t block = text.find(u"<KXIM");
+         !blockWithoutAnchor && block != std::u16string::npos;
+         block = text.find(u"<KXIM", block + 1))
+        blockWithoutAnchor = std::find(designAnchors.begin(), designAnchors.end(),
+                                       int32(block) - 1) == designAnchors.end();
+    if (!blockWithoutAnchor)
+        return;
+    // Merged before: the story of a design's item (its placement merged it), one that carries a
+    // tag, or one whose item kept the digest of a merge (its design's anchor may have been the
+    // only tag it had). A story never merged has its blocks without anchors.
+    bool merged = depth > 0;
     for (int32 p = 0, end = story->TotalLength() - 1; p < end && !merged;)
     {
         int32 count = 0;
         merged = tagAt(p, &count) != nullptr;
         p += std::max<int32>(count, 1);
     }
-    // A design's block ("<KXIM>", which stays in the story) follows its anchor: one without
-    // (the user deleted the anchored item) left the items placed beside it.
-    const std::u16string text = StoryRange(story, 0, story->TotalLength() - 1);
-    for (std::size_t block = text.find(u"<KXIM"); merged && block != std::u16string::npos;
-         block = text.find(u"<KXIM", block + 1))
-        if (std::find(designAnchors.begin(), designAnchors.end(), int32(block) - 1) ==
-            designAnchors.end())
-            m_anchorMissing = true;
+    if (!merged)
+    {
+        InterfacePtr<IKXSQLMergeDigest> digest(FirstFramePageItem(story), UseDefaultIID());
+        merged = digest != nullptr && digest->Get().has_value();
+    }
+    m_anchorMissing = m_anchorMissing || merged;
 }
 
 KXSQLEarlierDesignSets::~KXSQLEarlierDesignSets()

@@ -37,8 +37,10 @@ void DeleteItemsPlacedByDesignsIn(const UIDList& items);
 // deleted, found while a story is restored and merged again (an instance lives over both; they
 // nest, the innermost is asked): before the restore it notes the story's design anchors whose
 // item lists nothing placed beside it (and those in the stories of the designs' items, which
-// go with them), and whether a design block's anchor is missing; the placement of the story's designs then deletes the earlier sets. Nothing is
-// looked for in a story that notes neither, so a card of today looks at no other item.
+// go with them), and whether a design block's anchor is missing in a story merged before (the
+// story's, or that of a design's item); the placement of the story's designs then deletes the
+// earlier sets. Nothing is looked for in a story that notes neither, so a card of today looks at
+// no other item.
 class KXSQLEarlierDesignSets
 {
 public:

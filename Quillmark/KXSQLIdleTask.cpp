@@ -63,6 +63,8 @@ struct CurrentDocument
     std::map<std::u16string, PMString> notRead;
     // The keys of its items that no record of their file base held when a pass last read them.
     KXSQLGoneKeys goneKeys;
+    // What the data of each script base delivered after its last record end, as last told.
+    std::map<std::u16string, std::string> leftUnread;
 };
 
 std::map<const IDataBase*, CurrentDocument>& CurrentDocuments()
@@ -203,6 +205,30 @@ void LogRepeatedKeys(const KXSQLRepeatedKeys& repeated, std::set<std::string>& n
         if (named.insert(line).second)
             std::fprintf(stderr, "Quillmark: %s: the refresh leaves its items as they were.\n",
                          line.c_str());
+}
+
+// What the bases a pass read delivered that is no record by their line rule (a script base's
+// lines after the last record end of its data), on standard error as the repeated keys: each
+// base's once while the document is open, again when it changes. told: the document's.
+void LogDataLeftUnread(const std::vector<PMString>& sources,
+                       std::map<std::u16string, std::string>& told)
+{
+    InterfacePtr<IKXCOBaseCheck> check;
+    for (const PMString& settings : sources)
+    {
+        // Only a script base's reader leaves lines out.
+        if (myGetLine(settings, ';', 10) != PMString("Custom"))
+            continue;
+        if (check == nullptr)
+            check.reset(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+        if (check == nullptr)
+            return;
+        const std::string left = check->WhatWasLeftUnread(settings).GetUTF8String();
+        std::string& before = told[settings.GetUTF16String()];
+        if (!left.empty() && left != before)
+            std::fprintf(stderr, "Quillmark: %s\n", left.c_str());
+        before = left;
+    }
 }
 
 // Each connection whose password one of several project settings lent, named once while the
@@ -350,6 +376,7 @@ void RefreshDocumentItems(IDocument* document, KXSQLRecordFetch fetch,
         remembered.notRead.erase(settings.GetUTF16String());
         KXSQLSourceRead(settings);
     }
+    LogDataLeftUnread(summary.readSources, remembered.leftUnread);
     LogUnreadableBases(summary.unreadableSources, unreadable, remembered.notRead);
     if (unchanged || edited)
     {

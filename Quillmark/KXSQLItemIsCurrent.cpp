@@ -155,7 +155,8 @@ bool ScriptSeesSameValues(const UIDRef& item, const WideString& header, const Wi
     const bool same = !remembered || types == nullptr ||
                       remembered->digest == MergeDigestOf(item, nullptr, nullptr, header, record,
                                                           key, settings, &remembered->tableFields,
-                                                          remembered->designItemsApart, *types,
+                                                          remembered->designItemsApart,
+                                                          remembered->fixedTextApart, *types,
                                                           nullptr, &scriptFields);
     if (same && fieldsRead != nullptr)
     {
@@ -204,7 +205,8 @@ bool ItemShowsRecord(const UIDRef& item, const WideString& header, const WideStr
             remembered->digest ==
                 MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
                               remembered->wholeRecord ? nullptr : &remembered->tableFields,
-                              remembered->designItemsApart, *types, &anchors, fieldsRead) &&
+                              remembered->designItemsApart, remembered->fixedTextApart,
+                              *types, &anchors, fieldsRead) &&
             (!anchors || (AnchoredItemsShowRecord(frameStory, header, record, key, settings) &&
                           AnchoredItemsShowRecord(pathStory, header, record, key, settings)));
         if (!current && fieldsRead != nullptr)

@@ -98,9 +98,16 @@ private:
 
 } // namespace
 
-DeferredItemScripts::DeferredItemScripts()
+DeferredItemScripts::DeferredItemScripts() : m_first(deferredScripts.size())
 {
     ++deferredScriptsDepth;
+}
+
+void DeferredItemScripts::Drop()
+{
+    if (m_first < deferredScripts.size())
+        deferredScripts.erase(deferredScripts.begin() + std::ptrdiff_t(m_first),
+                              deferredScripts.end());
 }
 
 DeferredItemScripts::~DeferredItemScripts()

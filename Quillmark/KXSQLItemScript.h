@@ -8,6 +8,7 @@
 #include "UIDRef.h"
 #include "WideString.h"
 
+#include <cstddef>
 #include <string>
 
 // Runs the script for the item when the host has a runner for it and the file lies in a
@@ -34,6 +35,11 @@ public:
     ~DeferredItemScripts();
     DeferredItemScripts(const DeferredItemScripts&) = delete;
     DeferredItemScripts& operator=(const DeferredItemScripts&) = delete;
+    // Forgets the scripts asked for since this instance began (their merge was taken back).
+    void Drop();
+
+private:
+    std::size_t m_first;
 };
 // The item script that the item's object settings run after each merge of it: its reference
 // (value 14) and argument template (value 13), as stored; false when they run none (value 14

@@ -40,7 +40,8 @@ std::map<std::u16string, WideString>& Notes()
 
 PMString KXSQLLackedField(const PMString& settings, const WideString& header)
 {
-    if (DorvelFieldNames::HeaderNames(header.GetUTF16String()).empty())
+    // Read up to its first name: a header of a million names is not split for this.
+    if (!DorvelFieldNames::HasNames(header.GetUTF16String()))
         return PMString();
     for (const NeededField& needed : kNeeded)
         if (const PMString name = myGetLine(settings, ';', needed.value);

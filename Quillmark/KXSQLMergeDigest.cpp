@@ -1,7 +1,6 @@
-// KXSQLMergeDigestPersist, the digest of an item's last merge, and the digest itself.
+// The digest of what a merge of a linked item produces (KXSQLMergeDigest.h).
 #include "KXSQLMergeDigest.h"
 
-#include "CPMUnknown.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
 #include "HostIDs.h"
@@ -10,11 +9,9 @@
 #include "IKXSQLData.h"
 #include "IKXSQLDataTagTextAttr.h"
 #include "IKXSQLMergeDigest.h"
-#include "IPMStream.h"
 #include "IPageItemTypeUtils.h"
 #include "ITextModel.h"
 #include "ITextStrand.h"
-#include "ImplementationFactory.h"
 #include "KXSQLDeletedValues.h"
 #include "KXSQLDesignItems.h"
 #include "KXSQLInlineGraphics.h"
@@ -25,98 +22,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-class KXSQLMergeDigestPersist : public CPMUnknown<IKXSQLMergeDigest>
-{
-public:
-    using CPMUnknown::CPMUnknown;
-
-    void Set(const std::optional<KXSQLStoredMergeDigest>& digest) override
-    {
-        if (digest == m_digest)
-            return;
-        PreDirty();
-        m_digest = digest;
-    }
-    std::optional<KXSQLStoredMergeDigest> Get() const override { return m_digest; }
-
-    // Stream: int16 version, a byte telling whether a digest follows, its two halves (eight
-    // bytes each); versions 2 to 4 then the int32 count of the fields read apart and each name;
-    // version 4 then the int32 count of the frame story's tags, each tag's table, key, field,
-    // value, the int32 count and int64 digest of the untagged characters before it, and those of
-    // the untagged characters after the last. Version 1 (written before the table fields were
-    // kept, and still for a whole-record digest) ends after the halves; version 2 (written before
-    // the designs' items were read apart, and still for such a digest) names the tables' fields
-    // only; version 3 (written before the frame's tags were kept) names the fields read apart.
-    void ReadWrite(IPMStream* stream, ImplementationID)
-    {
-        int16 version = 4;
-        if (m_digest.has_value())
-            version = m_digest->wholeRecord ? 1 : m_digest->designItemsApart ? 4 : 2;
-        stream->XferInt16(version);
-        const bool held = m_digest.has_value();
-        bool16 has = held;
-        stream->XferBool(has);
-        int64 first = held ? int64(m_digest->digest.first) : 0;
-        int64 second = held ? int64(m_digest->digest.second) : 0;
-        stream->XferInt64(first);
-        stream->XferInt64(second);
-        std::vector<WideString> fields = held ? m_digest->tableFields : std::vector<WideString>();
-        if (version >= 2)
-        {
-            int32 count = int32(fields.size());
-            stream->XferInt32(count);
-            if (stream->IsReading())
-                fields.resize(std::size_t(std::clamp<int32>(count, 0, kMaxStoredTableFields)));
-            for (WideString& field : fields)
-                stream->XferString(field);
-        }
-        KXSQLMergedTags tags = held ? m_digest->frameTags : KXSQLMergedTags();
-        if (version >= 4)
-        {
-            int32 count = int32(tags.tags.size());
-            stream->XferInt32(count);
-            if (stream->IsReading())
-                tags.tags.resize(std::size_t(std::clamp<int32>(count, 0, kMaxStoredTags)));
-            for (KXSQLMergedTag& tag : tags.tags)
-            {
-                stream->XferString(tag.table);
-                stream->XferString(tag.key);
-                stream->XferString(tag.field);
-                stream->XferString(tag.value);
-                stream->XferInt32(tag.fixedBefore);
-                XferDigest(stream, tag.fixedDigest);
-            }
-            stream->XferInt32(tags.fixedAfter);
-            XferDigest(stream, tags.fixedAfterDigest);
-        }
-        if (!stream->IsReading())
-            return;
-        if (!has || stream->GetStreamState() != kStreamStateGood)
-        {
-            m_digest.reset();
-            return;
-        }
-        m_digest = KXSQLStoredMergeDigest{KXSQLRecordDigest{std::uint64_t(first), std::uint64_t(second)},
-                                          std::move(fields), version < 2, version >= 3,
-                                          std::move(tags)};
-    }
-
-private:
-    static void XferDigest(IPMStream* stream, std::uint64_t& digest)
-    {
-        int64 stored = int64(digest);
-        stream->XferInt64(stored);
-        digest = std::uint64_t(stored);
-    }
-
-    // A broken document's count is not trusted beyond what any table of a story names.
-    static constexpr int32 kMaxStoredTableFields = 1 << 16;
-    static constexpr int32 kMaxStoredTags = 1 << 20;
-    std::optional<KXSQLStoredMergeDigest> m_digest;
-};
-
-CREATE_PERSIST_PMINTERFACE(KXSQLMergeDigestPersist, kKXSQLMergeDigestPersistImpl)
 
 namespace
 {
@@ -141,10 +46,120 @@ struct MergeSkeleton
     // the fields they read are named apart (KXSQLTableFieldsRead::NoteDesignItems), so that
     // the user's edits of them are no reason to merge the card again.
     bool designItemsApart;
+    // Of the stories' untagged text only what a merge reads (FixedTextAMergeReads): the fixed
+    // text the user types is no reason to merge the item again.
+    bool fixedTextApart;
     std::u16string text;
     std::u16string checkedApart;
     bool anchors = false; // a story holds an anchored item
 };
+
+// Whether the character stands for something in the story that a merge reads or places: an
+// anchored item, a table, an empty value, the typed-edit marks, a bracket of a field or code.
+bool StandsForMoreThanText(char16_t unit)
+{
+    switch (unit)
+    {
+    case kAnchorCharacter:
+    case u'\u0016':
+    case u'\uFEFF':
+    case u'\uFDD0':
+    case u'\uFDD1':
+    case u'[':
+    case u']':
+    case u'<':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The end (past its close) of the special-code block opened at `open` ("<KX" and its code, its
+// own blocks of the same code inside it), or npos for one that is not closed.
+std::size_t BlockEnd(const std::u16string& text, std::size_t open)
+{
+    const std::u16string opening = u"<" + text.substr(open + 1, 4);
+    const std::u16string closing = u"</" + text.substr(open + 1, 4) + u">";
+    int depth = 0;
+    for (std::size_t p = open; p < text.size();)
+    {
+        const std::size_t nextOpen = text.find(opening, p);
+        const std::size_t nextClose = text.find(closing, p);
+        if (nextClose == std::u16string::npos)
+            return std::u16string::npos;
+        if (nextOpen < nextClose)
+        {
+            ++depth;
+            p = nextOpen + opening.size();
+            continue;
+        }
+        if (--depth == 0)
+            return nextClose + closing.size();
+        p = nextClose + closing.size();
+    }
+    return std::u16string::npos;
+}
+
+// Which characters of the story's text a merge of it reads where they stand untagged: the
+// special-code blocks left in it (an inline design's, whose values inside are tagged), text in
+// brackets (a field) or in angle brackets (a code), and the characters StandsForMoreThanText.
+// The rest is fixed text, which the merge leaves as it stands. Empty when the text holds no "["
+// and no "<": then only the characters StandsForMoreThanText are read.
+std::vector<bool> FixedTextAMergeReads(const std::u16string& text)
+{
+    std::vector<bool> read;
+    if (text.find_first_of(u"[<") == std::u16string::npos)
+        return read;
+    read.assign(text.size(), false);
+    const auto mark = [&read](std::size_t from, std::size_t to)
+    { std::fill(read.begin() + std::ptrdiff_t(from), read.begin() + std::ptrdiff_t(to), true); };
+    // The next "]" and ">" at or after the place last looked from (npos: none after it).
+    std::size_t nextBracket = 0, nextAngle = 0;
+    bool bracketLooked = false, angleLooked = false;
+    for (std::size_t p = 0; p < text.size(); ++p)
+    {
+        const char16_t unit = text[p];
+        if (unit == u'<' && text.compare(p, 3, u"<KX") == 0 && p + 5 <= text.size())
+            if (const std::size_t end = BlockEnd(text, p); end != std::u16string::npos)
+            {
+                mark(p, end);
+                p = end - 1;
+                continue;
+            }
+        if (unit == u'[' || unit == u'<')
+        {
+            std::size_t& next = unit == u'[' ? nextBracket : nextAngle;
+            bool& looked = unit == u'[' ? bracketLooked : angleLooked;
+            if (!looked || (next != std::u16string::npos && next < p))
+                next = text.find(unit == u'[' ? u']' : u'>', p + 1);
+            looked = true;
+            if (next != std::u16string::npos)
+            {
+                mark(p, next + 1);
+                p = next;
+                continue;
+            }
+        }
+        read[p] = StandsForMoreThanText(unit);
+    }
+    return read;
+}
+
+// Appends the untagged text [from, to) of a story: whole, or what a merge reads of it.
+void AppendUntagged(std::u16string& out, const std::u16string& text, std::size_t from,
+                    std::size_t to, bool fixedTextApart, const std::vector<bool>& read)
+{
+    to = std::min(to, text.size());
+    if (!fixedTextApart)
+    {
+        out.append(text, from, to - from);
+        return;
+    }
+    for (std::size_t p = from; p < to; ++p)
+        if (read.empty() ? StandsForMoreThanText(text[p]) : read[p])
+            out += text[p];
+}
 
 // The item script's argument template and reference, which each merge of the item fills from
 // the record and runs; nothing for an item that runs none.
@@ -239,6 +254,8 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
     WideString whole;
     story->CopyRange(0, end, whole);
     const std::u16string& text = whole.GetUTF16String();
+    const std::vector<bool> read =
+        skeleton.fixedTextApart ? FixedTextAMergeReads(text) : std::vector<bool>();
     std::u16string lastTag;
     bool afterTag = false;
     // Where inline designs are anchored: the anchor character carries a tag with no Field.
@@ -250,7 +267,7 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
             strand != nullptr ? strand->GetLocalOverrides(p, &count) : nullptr;
         if (overrides == nullptr || count <= 0)
         {
-            out.append(text, std::size_t(p), std::u16string::npos);
+            AppendUntagged(out, text, std::size_t(p), text.size(), skeleton.fixedTextApart, read);
             break;
         }
         const int32 runEnd = std::min(p + count, end);
@@ -261,7 +278,8 @@ void AppendStory(ITextModel* story, MergeSkeleton& skeleton, int depth)
                 : nullptr);
         if (tag == nullptr)
         {
-            out.append(text, std::size_t(p), std::size_t(runEnd - p));
+            AppendUntagged(out, text, std::size_t(p), std::size_t(runEnd),
+                           skeleton.fixedTextApart, read);
             afterTag = false;
         }
         else if (skeleton.designItemsApart && tag->GetField().empty() &&
@@ -403,13 +421,15 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, IPageItemTypeUtils& types,
+                                               bool designItemsApart, bool fixedTextApart,
+                                               IPageItemTypeUtils& types,
                                                bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead)
 {
     if (fieldsRead != nullptr)
         fieldsRead->reset();
-    MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, {}, {}};
+    MergeSkeleton skeleton{types, designItemsApart && tableFields != nullptr, fixedTextApart,
+                           {}, {}};
     for (ITextModel* story : {frameStory, pathStory})
     {
         if (frameStory == nullptr && pathStory == nullptr)
@@ -467,7 +487,7 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, const WideStr
     ITextModel* frameStory = types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
     return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &tableFields,
-                         true, *types, nullptr, nullptr);
+                         true, true, *types, nullptr, nullptr);
 }
 
 void FieldsOfTemplate(const PMString& templ, const PMString& settings,
@@ -510,7 +530,7 @@ void RememberMerge(const UIDRef& item, const WideString& header, const WideStrin
         types != nullptr && types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr;
     if (digest)
         stored->Set(
-            KXSQLStoredMergeDigest{*digest, tableFields, false, true, MergedTagsOf(frameStory)});
+            KXSQLStoredMergeDigest{*digest, tableFields, false, true, MergedTagsOf(frameStory), true});
     else
         stored->Set(std::nullopt);
 }
@@ -542,7 +562,7 @@ void KXSQLTableFieldsRead::NoteDesignItems(const UIDList& placed)
     Utils<IPageItemTypeUtils> types;
     if (innermost == nullptr || types == nullptr)
         return;
-    MergeSkeleton templates{*types, false, {}, {}};
+    MergeSkeleton templates{*types, false, false, {}, {}};
     for (int32 i = 0; i < placed.Length(); ++i)
     {
         const UIDRef item = placed.GetRef(i);

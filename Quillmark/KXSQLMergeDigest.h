@@ -3,9 +3,13 @@
 // holds (merge fields, special-code blocks, tables, inline designs, stray brackets, item scripts).
 //
 // The digest covers, for each story of the item (its frame's, its path's, and those of the text
-// frames anchored in them, also inside anchored groups): every untagged character, and of each
-// run of one data tag its Field, Key and Value but not its text, so typing inside a merged value
-// (where the typed text takes the value's tag) leaves it as it was; the item scripts that the
+// frames anchored in them, also inside anchored groups): of its untagged characters those a
+// merge reads (a special-code block left in it, such as an inline design's, text in brackets or
+// angle brackets, the characters that stand for anchored items, tables and empty values; not the
+// fixed text, which a merge leaves as it stands, so text the user types there is no reason to
+// merge), and of each run of one data tag its Field, Key and Value but not its text, so typing
+// inside a merged value (where the typed text takes the value's tag) leaves it as it was; the
+// item scripts that the
 // merge runs (argument template and reference, object settings 13 and 14) of the item and of the
 // items anchored in it, but not the items an inline design placed (the user's edits of them are
 // no reason to merge); then the record's value of every field named in brackets anywhere in that,
@@ -16,7 +20,8 @@
 // those parts) merged with the same values, the same scripts run with the same arguments; the
 // order of the header's fields does not count, nor a field nothing reads. An item without script, anchored script or design items placed beside
 // digests as before they were covered. A digest stored before the designs' items were read apart
-// is compared in its own form, which covers them as they stand.
+// is compared in its own form, which covers them as they stand, and one stored before the fixed
+// text was left out in its form, which covers every untagged character.
 #pragma once
 
 #include "IKXSQLMergeDigest.h"
@@ -66,7 +71,9 @@ private:
 // its own item script; nullopt for an item with neither. tableFields are the fields its tables
 // and its inline designs' items read (KXSQLTableFieldsRead); nil for the form of a digest stored
 // before they were kept (KXSQLStoredMergeDigest::wholeRecord). designItemsApart false: the form
-// stored before the designs' items were read apart, which covers those items as they stand. anchors, when given, tells whether either story anchors
+// stored before the designs' items were read apart, which covers those items as they stand;
+// fixedTextApart false: the form stored before the fixed text was left out, which covers every
+// untagged character. anchors, when given, tells whether either story anchors
 // items. fieldsRead, when given, receives the names of every field whose value the digest and
 // the checks of the anchored barcodes and pictures read (the date field's too), each once;
 // nullopt for a digest that reads the whole record.
@@ -75,7 +82,8 @@ std::optional<KXSQLRecordDigest> MergeDigestOf(const UIDRef& item, ITextModel* f
                                                const WideString& record, const PMString& key,
                                                const PMString& settings,
                                                const std::vector<WideString>* tableFields,
-                                               bool designItemsApart, IPageItemTypeUtils& types,
+                                               bool designItemsApart, bool fixedTextApart,
+                                               IPageItemTypeUtils& types,
                                                bool* anchors,
                                                std::optional<std::vector<WideString>>* fieldsRead);
 // nullopt for an item without a text story or item script.

@@ -5,6 +5,7 @@
 #include "DorvelXML.h"
 #include "KXSQLSharedUtils.h"
 
+#include <algorithm>
 #include <string>
 
 // The palette starts on a MySQL connection, the settings dialog on a file base.
@@ -56,8 +57,10 @@ PMString Field(const WideString& text, const char* tag)
     return PMString(DecodeXMLEntities(GetField(text, WideString(tag))));
 }
 
-// The DataQuery: a line end or TAB in it (GetField gives them as "<br>" and "<tb>"; a "<" the
-// user typed is written "&lt;") reads as a blank, as SQL reads it, not as the marker text.
+// The DataQuery: a line end or TAB in it reads as a blank, as SQL reads it, not as the marker
+// text, however the file writes it: as itself (GetField gives "<br>" and "<tb>"; a "<" the user
+// typed is written "&lt;") or as a character reference ("&#10;", "&#x9;"), which is decoded
+// first.
 PMString QueryField(const WideString& text)
 {
     const std::u16string marked = GetField(text, WideString("DataQuery")).GetUTF16String();
@@ -75,7 +78,11 @@ PMString QueryField(const WideString& text)
         else
             query += view[at];
     }
-    return PMString(DecodeXMLEntities(WideString(std::move(query))));
+    std::u16string decoded = DecodeXMLEntities(WideString(std::move(query))).GetUTF16String();
+    std::replace_if(
+        decoded.begin(), decoded.end(), [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; },
+        u' ');
+    return PMString(WideString(std::move(decoded)));
 }
 
 // The product's file, or the suite's while the Quillmark file says SyncPrefs.
@@ -178,11 +185,14 @@ void CreateDBInfo(PMString& output)
     PackSettings(output, PMString());
 }
 
+bool ConnectsWithPassword()
+{
+    return SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC");
+}
+
 void CreateConnectionDBInfo(PMString& output)
 {
-    const bool takesPassword =
-        SelectedConnection == PMString("mySQL") || SelectedConnection == PMString("ODBC");
-    PackSettings(output, takesPassword ? UserPassword : PMString());
+    PackSettings(output, ConnectsWithPassword() ? UserPassword : PMString());
 }
 
 const BaseSettingKey* OverlongSettingValue()
@@ -196,12 +206,20 @@ const BaseSettingKey* OverlongSettingValue()
 PMString SettingValueProblem()
 {
     for (const BaseSettingKey& packed : BaseSettingKeys())
-        // The port is packed as a number, the template folder not at all.
-        if (packed.global != &PortNumber && packed.global != &InDesignTemplatePath &&
-            packed.global->GetUTF16String().find(u';') != std::u16string::npos)
-            return PMString("its " + std::string(packed.tag) +
-                            " holds a \";\", which ends a value in the database settings string "
-                            "that its linked items carry: write it without the \";\"");
+    {
+        // The port is packed as a number, the template folder not at all, the password only into
+        // the string a connection is made with.
+        const bool password = packed.global == &UserPassword;
+        if (packed.global == &PortNumber || packed.global == &InDesignTemplatePath ||
+            (password && !ConnectsWithPassword()) ||
+            packed.global->GetUTF16String().find(u';') == std::u16string::npos)
+            continue;
+        return PMString("its " + std::string(packed.tag) +
+                        " holds a \";\", which ends a value in the database settings string " +
+                        (password ? "that its connections are made with"
+                                  : "that its linked items carry") +
+                        ": write it without the \";\"");
+    }
     const BaseSettingKey* key = OverlongSettingValue();
     if (key == nullptr)
         return PMString();

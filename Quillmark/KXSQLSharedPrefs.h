@@ -61,6 +61,9 @@ void CreateDBInfo(PMString& output);
 // The same with the loaded setting's own password for a "mySQL" or "ODBC" connection: for a
 // connection made at once with the setting shown (the settings dialog's lists), never stored.
 void CreateConnectionDBInfo(PMString& output);
+// Whether the loaded setting's connection type ("mySQL", "ODBC") is connected with its password,
+// which CreateConnectionDBInfo then packs; no other type's string ever carries it.
+bool ConnectsWithPassword();
 
 // Longest value of a base setting that is used: its values are names, paths, a query and a
 // template, and every linked item carries them in its database settings string.
@@ -70,8 +73,10 @@ inline constexpr int32 kMaxSettingValueCharacters = 32768;
 // settings dialog does not store it.
 const BaseSettingKey* OverlongSettingValue();
 // Empty when every value of the loaded setting has at most kMaxSettingValueCharacters
-// characters and none that the database settings string carries holds a ";" (which ends a value
-// there: the rest of it would be read as the next value); else the end of a sentence about the
-// setting that names the first such value ("its ImagePath has 10000002 characters, more than the
-// 32768 a value may have", "its DataQuery holds a \";\", ...").
+// characters and none that a database settings string carries holds a ";" (which ends a value
+// there: the rest of it would be read as the next value; the password is carried only where
+// ConnectsWithPassword); else the end of a sentence about the setting that names the first such
+// value and the string it would cut ("its ImagePath has 10000002 characters, more than the 32768
+// a value may have", "its DataQuery holds a \";\", which ends a value in the database settings
+// string that its linked items carry: ...").
 PMString SettingValueProblem();

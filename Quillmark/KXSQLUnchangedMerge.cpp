@@ -11,6 +11,8 @@
 #include "KXSQLMergeDigest.h"
 #include "KXSQLSharedUtils.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -96,7 +98,7 @@ KXSQLShownBeforeMerge::Take(const UIDRef& item, const WideString& header, const 
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
-                      &shown.m_tableFields, true, *types, &anchors, nullptr);
+                      &shown.m_tableFields, true, true, *types, &anchors, nullptr);
     if (!digest || anchors)
         return std::nullopt;
     shown.m_digest = *digest;
@@ -120,10 +122,45 @@ bool KXSQLShownBeforeMerge::ShownAgain(const UIDRef& item, const WideString& hea
     bool anchors = false;
     const std::optional<KXSQLRecordDigest> digest =
         MergeDigestOf(item, frameStory, pathStory, header, record, key, settings, &m_tableFields,
-                      true, *types, &anchors, nullptr);
+                      true, true, *types, &anchors, nullptr);
     // A value whose style codes changed alone (or were dropped) styles the same text otherwise.
     return digest == m_digest && !anchors && TextsOf(frameStory, pathStory) == m_texts &&
            StylesOf(frameStory, pathStory) == m_styles;
+}
+
+std::optional<KXSQLMergeOfEarlierForm> KXSQLMergeOfEarlierForm::Take(const UIDRef& item,
+                                                                     IPageItemTypeUtils* types)
+{
+    if (types == nullptr || item.GetDataBase() == nullptr || !types->IsTextFrame(item))
+        return std::nullopt;
+    std::optional<KXSQLStoredMergeDigest> stored = StoredMergeDigest(item);
+    if (!stored || stored->designItemsApart)
+        return std::nullopt;
+    ITextModel* frameStory = GetTextModelFromFrame(item);
+    ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
+    // An inline design's block stays in the story, also where the user deleted its anchor.
+    const std::vector<std::u16string> texts = TextsOf(frameStory, pathStory);
+    if (std::none_of(texts.begin(), texts.end(), [](const std::u16string& text)
+                     { return text.find(u"<KXIM") != std::u16string::npos; }))
+        return std::nullopt;
+    KXSQLMergeOfEarlierForm merge;
+    merge.m_stored = std::move(*stored);
+    return merge;
+}
+
+bool KXSQLMergeOfEarlierForm::MergedAsBefore(const UIDRef& item, const WideString& header,
+                                             const WideString& record, const PMString& key,
+                                             const PMString& settings,
+                                             IPageItemTypeUtils* types) const
+{
+    if (types == nullptr || !ObjectStillExists(item) || !types->IsTextFrame(item))
+        return false;
+    ITextModel* frameStory = GetTextModelFromFrame(item);
+    ITextModel* pathStory = hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr;
+    return MergeDigestOf(item, frameStory, pathStory, header, record, key, settings,
+                         m_stored.wholeRecord ? nullptr : &m_stored.tableFields,
+                         m_stored.designItemsApart, m_stored.fixedTextApart, *types, nullptr,
+                         nullptr) == m_stored.digest;
 }
 
 KXSQLItemMergeSequence::KXSQLItemMergeSequence(bool begin)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "AttributeBossList.h"
+#include "IKXSQLMergeDigest.h"
 #include "KXSQLCurrentItems.h"
 #include "PMString.h"
 #include "UIDRef.h"
@@ -55,6 +56,29 @@ private:
     std::vector<WideString> m_tableFields;
     std::vector<std::u16string> m_texts;
     std::vector<KXSQLStyleRun> m_styles;
+};
+
+// A card whose digest was kept in a form that covers the items its inline designs placed as
+// they stand (by a version before those items were read apart): the user's edits of them (one
+// deleted, text typed into one) make that digest differ though neither the card's template nor
+// the values its merge reads changed. Such a card, merged, gives the digest again when they did
+// not change (its designs' items stand as a merge places them): its merge is then taken back,
+// and the card keeps the user's edits and its digest. The item scripts its merge asks for are
+// held until that is known (KXSQLItemScript.h).
+class KXSQLMergeOfEarlierForm
+{
+public:
+    // nullopt unless the item is a text frame whose digest is of such a form and whose stories
+    // hold an inline design's block.
+    static std::optional<KXSQLMergeOfEarlierForm> Take(const UIDRef& item,
+                                                       IPageItemTypeUtils* types);
+    // Whether the item, merged since with the record, gives the digest its last merge kept.
+    bool MergedAsBefore(const UIDRef& item, const WideString& header, const WideString& record,
+                        const PMString& key, const PMString& settings,
+                        IPageItemTypeUtils* types) const;
+
+private:
+    KXSQLStoredMergeDigest m_stored;
 };
 
 // The merge of one item as a command sequence of its own, inside the pass's: ended when the

@@ -15,6 +15,7 @@
 #include "KXSQLDeletedValues.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLImageItem.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLItemIsCurrent.h"
 #include "KXSQLMergeDigest.h"
 #include "KXSQLObjectSettings.h"
@@ -243,12 +244,20 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         }
         // A text item whose merge may leave it as it stands is merged in a sequence of its own,
-        // taken back when it does (KXSQLUnchangedMerge.h).
+        // taken back when it does (KXSQLUnchangedMerge.h): a card whose digest, of an earlier
+        // form, covers its designs' items as the user left them (its item scripts held until its
+        // merge is known to stay), else one that shows what it showed.
+        const std::optional<KXSQLMergeOfEarlierForm> earlierForm =
+            KXSQLMergeOfEarlierForm::Take(item, typeUtils);
         const std::optional<KXSQLShownBeforeMerge> shown =
-            storedDate == dateStamp ? KXSQLShownBeforeMerge::Take(item, pass.header, pass.record,
-                                                                  key, settings, typeUtils)
-                                    : std::nullopt;
-        KXSQLItemMergeSequence itemMerge(shown.has_value());
+            !earlierForm && storedDate == dateStamp
+                ? KXSQLShownBeforeMerge::Take(item, pass.header, pass.record, key, settings,
+                                              typeUtils)
+                : std::nullopt;
+        KXSQLItemMergeSequence itemMerge(shown.has_value() || earlierForm.has_value());
+        std::optional<DeferredItemScripts> heldScripts;
+        if (earlierForm)
+            heldScripts.emplace();
         const bool changedBefore = summary != nullptr && summary->itemsChanged;
         if (summary != nullptr)
             summary->itemsChanged = true;
@@ -292,6 +301,16 @@ void UpdateItemsInList(IDocument* document, UIDList items, bool fileBaseChosen,
             continue;
         }
         ApplyObjectSettings(db, item, pass.header, pass.record, shifts.data(), i, 0, settings);
+        if (earlierForm &&
+            earlierForm->MergedAsBefore(item, pass.header, pass.record, key, settings, typeUtils) &&
+            itemMerge.TakeBack())
+        {
+            heldScripts->Drop();
+            if (summary != nullptr)
+                summary->itemsChanged = changedBefore;
+            continue;
+        }
+        heldScripts.reset(); // the merge stays: its item scripts run
         if (!ObjectStillExists(item))
             continue;
         RememberMerge(item, pass.header, pass.record, key, settings, tableFields);

@@ -574,12 +574,11 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::Took(Source& source, const PMStr
         Named(key, field, "the base refused the value: " + reason.GetUTF8String());
         return Outcome::kNotWritten;
     default:
-        // The source takes no writes: said once (the back end's words), no value sent again.
+        // The source takes no writes: no value is sent again, and the report says why once.
         if (!source.refusesWrites)
         {
             source.refusesWrites = true;
             source.cause = reason;
-            CAlert::InformationAlert(reason);
         }
         return NotWrittenBySource(source, field);
     }
@@ -664,7 +663,13 @@ bool KXSQLWriteBackPass::Report()
     {
         if (source.reachable && !source.refusesWrites)
             continue;
-        const std::string cause = source.cause.GetUTF8String();
+        std::string cause = source.cause.GetUTF8String();
+        // A file base's refusal begins with its file, which the line names already.
+        const std::string fileBaseRefusal =
+            "The file base " + myGetLine(source.settings, ';', 12).GetUTF8String() +
+            " was not updated: ";
+        if (SourceName(source).starts_with("the file base ") && cause.starts_with(fileBaseRefusal))
+            cause.erase(0, fileBaseRefusal.size());
         std::string name = SourceName(source);
         name.front() = char(std::toupper(static_cast<unsigned char>(name.front())));
         lines.push_back(source.notWritten == 0

@@ -20,7 +20,8 @@ public:
                                "OK", "", "", 1, 1);
         else if (action == kQMSEDialogActionID)
         {
-            // The window keeps the resource's (empty) title; the product stays as it was.
+            // The window keeps the resource's title, "Connection Settings"; the product stays as
+            // it was.
             if (IDialog* dialog = CreateQMSEDialog(kQMSESettingsDialogRsrcID))
                 dialog->Open();
         }

@@ -29,9 +29,11 @@ void DoDialog(int rsrcID)
     IDialog* dialog = CreateQMSEDialog(rsrcID);
     if (dialog == nullptr)
         return;
+    // Titled with the product whose settings file the dialog works on: with none named yet
+    // (the menu's dialog before the palette opened one), the suite's.
     InterfacePtr<IWindow> window(dialog, UseDefaultIID());
     if (window != nullptr)
-        window->SetTitle(PrefsForPlugIn);
+        window->SetTitle(PrefsForPlugIn.empty() ? PMString("Kestrix Suite") : PrefsForPlugIn);
     dialog->Open();
 }
 

@@ -175,7 +175,9 @@ PMString SettingsProblem()
         {"date field", &BaseDateField},
     };
     for (const auto& [label, value] : packed)
-        if (value->GetUTF8String().find(';') != std::string::npos)
+        // The password is packed only where a connection is made with it.
+        if ((value != &UserPassword || ConnectsWithPassword()) &&
+            value->GetUTF8String().find(';') != std::string::npos)
             return PMString(std::string("The ") + label + " may not contain \";\".");
     // Every value the setting stores, the template's too (it is not packed): the build refuses a
     // setting with a longer one.

@@ -97,3 +97,28 @@ TEST(DorvelFieldNames, TheNearestNameIsFoundOrNone)
               "[ID], [Name], [Description] and [\"Price\"]");
     EXPECT_EQ(DorvelFieldNames::ListedNames(names, "\"", "\"", 2), "\"ID\", \"Name\", and 2 more");
 }
+
+// A header has names when HeaderNames would give one: the gateway's pseudo-fields and empty
+// names are none.
+TEST(DorvelFieldNames, AHeaderHasNamesWhenItsNamesAreNotAllPseudoFields)
+{
+    const struct
+    {
+        std::u16string header;
+        bool hasNames;
+    } cases[] = {
+        {u"ID\rName\r", true},
+        {u"\rLOOP\rLINECOUNTER\r", false}, // a source that gave no column
+        {u"LOOP\rLINECOUNTER\rID", true},
+        {u"\t\r\r", false},
+        {u"", false},
+        {u"\t\tName", true},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(DorvelFieldNames::HasNames(c.header), c.hasNames)
+            << PMString(WideString(c.header)).GetUTF8String();
+        EXPECT_EQ(DorvelFieldNames::HasNames(c.header),
+                  !DorvelFieldNames::HeaderNames(c.header).empty());
+    }
+}

@@ -108,6 +108,61 @@ TEST_F(CustomBase, LineEndsOfTheData)
     }
 }
 
+// Whatever the line ends of the data, the text after its last record end is no record; the base
+// check tells, from the read that delivered it, how many lines it holds, the key of the first and
+// the rule that left them out.
+TEST_F(CustomBase, DataAfterTheLastRecordEndIsTold)
+{
+    const std::string holdsCR = ": the data holds a CR, so a record ends at a CR (or CR LF) and a "
+                                "LF alone is part of a value.";
+    const std::string noEnd = ": a record ends at a line end, which its last line lacks.";
+    const struct
+    {
+        const char* name;
+        const char* data; // as a JavaScript string
+        std::string loop;
+        std::string left; // after "N lines of the data script "PATH" "; empty: nothing left out
+    } cases[] = {
+        {"cr", "1\\tPen\\r2\\tCup\\r", "1\tPen\r2\tCup\r", ""},
+        {"crlf", "1\\tPen\\r\\n2\\tCup\\r\\n", "1\tPen\r2\tCup\r", ""},
+        {"lf", "1\\tPen\\n2\\tCup\\n", "1\tPen\r2\tCup\r", ""},
+        {"lf with one crlf", "1\\tPen\\n2\\tCup\\r\\n3\\tInk\\n\\n4\\tLid\\n",
+         "1\tPen\n2\tCup\r",
+         "2 lines: come after the last record end of its data and are no records, the first with "
+         "the key \"3\"" + holdsCR},
+        {"no end after the last record, cr", "1\\tPen\\r2\\tCup", "1\tPen\r",
+         "1 line: comes after the last record end of its data and is no record, with the key "
+         "\"2\"" + noEnd},
+        {"no end after the last record, lf", "1\\tPen\\n\\t\\tCup", "1\tPen\r",
+         "1 line: comes after the last record end of its data and is no record, without a key" +
+             noEnd},
+        {"blanks after the last record", "1\\tPen\\r \\n\\t", "1\tPen\r", ""},
+    };
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string script = folder.Text("scripts/data.jsx");
+        folder.Write("scripts/data.jsx", std::string("app.scriptArgs.set('HeaderData', 'ID\\tName');\n"
+                                                     "app.scriptArgs.set('ProductionData', '") +
+                                             c.data + "');\n");
+        WideString loop;
+        Remote()->GetRecordLoop(Settings(script), loop, "");
+        EXPECT_EQ(U8(loop), c.loop);
+        std::string left = c.left;
+        if (const std::size_t colon = left.find(": "); colon != std::string::npos)
+            left.replace(colon, 2, " of the data script \"" + script + "\" ");
+        EXPECT_EQ(check->WhatWasLeftUnread(Settings(script)).GetUTF8String(), left);
+    }
+    // Nothing is told of a base of another kind.
+    SettingsValues file;
+    file[7] = "ID";
+    file[10] = "File";
+    file[12] = folder.Text("scripts/data.jsx");
+    EXPECT_EQ(check->WhatWasLeftUnread(file.Text()).GetUTF8String(), "");
+}
+
 TEST_F(CustomBase, GroupedLoop)
 {
     const std::string script = Script("groups.jsx");

@@ -84,9 +84,10 @@ TEST_F(FileBaseWriters, ALinkAndThePathTakeOneLock)
 }
 
 // A third program outside the suite saves the base while the first writer writes its new file
-// (renamed over it, or written into it), a second writer waiting for the lock: the first finds
-// the file at the path is not the one it read, leaves it in place and makes its edit in it; the
-// third program's change and both edits are in the file, and both writers say written.
+// (renamed over it, or written into it), a second writer, naming the base through a link,
+// waiting for the lock: the first finds the file at the path is not the one it read, leaves it
+// in place and makes its edit in it; the third program's change and both edits are in the file,
+// and both writers say written.
 TEST_F(FileBaseWriters, AThirdProgramSavingWhileTheNewFileIsWrittenKeepsItsChange)
 {
     const struct
@@ -103,10 +104,12 @@ TEST_F(FileBaseWriters, AThirdProgramSavingWhileTheNewFileIsWrittenKeepsItsChang
         folder.Write("base.txt", Table());
         folder.Write("theirs.txt", theirs);
         const std::string base = folder.Text("base.txt");
+        fs::remove(folder.Path("link.txt"));
+        fs::create_symlink(base, folder.Path("link.txt"));
 
         ChildProcess first(Writer(base, 3, "three", true));
         ASSERT_EQ(first.ReadLine(), "written");
-        ChildProcess second(Writer(base, 15, "fifteen"));
+        ChildProcess second(Writer(folder.Text("link.txt"), 15, "fifteen"));
         EXPECT_EQ(second.ReadLine(), "lock busy");
         ASSERT_EQ(RunProgram({save.program, folder.Text("theirs.txt"), base}), 0);
         ASSERT_TRUE(first.WriteLine("go"));

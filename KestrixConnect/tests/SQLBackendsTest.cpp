@@ -163,6 +163,46 @@ TEST_F(SQLBase, MySQLServerThatCannotBeReached)
     EXPECT_EQ(U8(answer), "kept");
 }
 
+// A server or data source that no connection reaches is named with the base setting that reads
+// its records there, when the caller names it, as the data query's refusals are.
+TEST_F(SQLBase, AServerThatCannotBeReachedIsNamedWithItsBaseSetting)
+{
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    ASSERT_NE(check, nullptr);
+    SettingsValues down;
+    down[1] = "127.0.0.1";
+    down[2] = "1"; // nothing listens on port 1 of a test machine
+    down[3] = MariaDBServer::kUser;
+    down[5] = MariaDBServer::kDatabase;
+    down[6] = "products";
+    down[7] = "ID";
+    down[10] = "mySQL";
+    const struct
+    {
+        std::string settings;
+        std::string sentence; // its beginning
+    } cases[] = {
+        {down.Text(), "Cannot reach the MySQL server at 127.0.0.1:1 ("},
+        {ODBC("kxnone", "products"), "Cannot connect to the ODBC data source \"kxnone\" ("},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        const PMString settings(c.settings.c_str());
+        const std::string named = check->WhyUnreadableWithQuery(settings, "Shop").GetUTF8String();
+        EXPECT_TRUE(named.starts_with(c.sentence) &&
+                    named.ends_with("). The base setting \"Shop\" reads its records there."))
+            << named;
+        const std::string unnamed = check->WhyUnreadableWithQuery(settings, "").GetUTF8String();
+        EXPECT_TRUE(unnamed.starts_with(c.sentence) && unnamed.ends_with(").")) << unnamed;
+    }
+    // A server that answers is not named so.
+    EXPECT_EQ(check->WhyUnreadableWithQuery(PMString(MySQL("productz").c_str()), "Shop")
+                  .GetUTF8String()
+                  .find("reads its records there"),
+              std::string::npos);
+}
+
 // Every operation of the interface against the ODBC back end, on both drivers: the two data
 // sources hold the same tables, so every answer is the same.
 TEST_F(SQLBase, ODBCOperationsOnBothDrivers)
@@ -614,8 +654,8 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
 }
 
 // A DataQuery on a server base is read as SQL reads it: WHERE and SELECT in any letter case,
-// after blanks, line ends or TABs, start the user's condition or statement on every road; any
-// other text is looked for in every column. A field named with a word of SQL (Group) is quoted
+// after blanks, line ends, TABs or comments, start the user's condition or statement on every
+// road; any other text is looked for in every column. A field named with a word of SQL (Group) is quoted
 // with backticks, which MySQL, MariaDB's ODBC driver and SQLite's all read as a name; double
 // quotes are a name to SQLite's driver only (to MariaDB's a text, which no Group equals).
 TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
@@ -656,6 +696,11 @@ TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
         {"Office", "1 3 | 1 3 | 1 3"}, // looked for in every column
         {"wherever", " |  | "},
         {"WHERE \"Group\" = 'Office'", " |  | 1 3"},
+        // Comments before the first word, as SQL reads them; "#" is MySQL's and MariaDB's only.
+        {"-- the office\nWHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {"/* the office */ select * from shelf where ID = 2", "2 | 2 | 2"},
+        {"# the office\nWHERE ID = 2", "2 | 2 | "},
+        {"-- nothing but a note", "1 2 3 | 1 2 3 | 1 2 3"},
     };
     const std::string roads[] = {MySQL("shelf"), ODBC("kxmaria", "shelf"),
                                  ODBC("kxsqlite", "shelf")};

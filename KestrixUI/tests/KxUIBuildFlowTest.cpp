@@ -315,9 +315,11 @@ TEST_F(KxUIBuildFlowTest, AnODBCBaseThatCannotBeReadIsToldWithItsDataSourceTable
         const char* table;
         std::string sentence;
     } cases[] = {
+        // A data source no connection reached is named with the palette's setting.
         {"kxnone", "products",
          "Cannot connect to the ODBC data source \"kxnone\" (SQLSTATE IM002: [unixODBC][Driver "
-         "Manager]Data source name not found and no default driver specified)."},
+         "Manager]Data source name not found and no default driver specified). The base setting "
+         "\"Shop\" reads its records there."},
         {"kxshop", "productz",
          "The table \"productz\" of the ODBC data source \"kxshop\" cannot be read (SQLSTATE "
          "HY000: [SQLite]no such table: productz (1))."},

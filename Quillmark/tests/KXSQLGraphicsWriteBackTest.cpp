@@ -298,7 +298,8 @@ TEST_F(KXSQLGraphicsWriteBackTest, EditsThatCannotBeWrittenAreNamedAndCounted)
 }
 
 // A file base that takes no write (a read-only file; a folder that cannot take the new file) is
-// told once: its refusal, then the count of the edits not written; the file stays as it was.
+// told once, in the report: the count of the edits not written, the file and its refusal, the
+// file named once; the file stays as it was.
 TEST_F(KXSQLGraphicsWriteBackTest, AFileBaseThatRefusesWritesIsToldOnce)
 {
     const UIDRef first = MergedFrame("A1");
@@ -308,11 +309,10 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFileBaseThatRefusesWritesIsToldOnce)
     fs::permissions(base, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(WriteBack());
     EXPECT_EQ(Table(), kTable);
-    const std::string refusal = "The file base " + base + " was not updated: the file is read-only";
-    EXPECT_EQ(Alerts(), (std::vector<std::string>{refusal, "No edit was written back; 2 edits were "
-                                                           "not written back:\r2 edits were not "
-                                                           "written back to " +
-                                                               FileName() + ": " + refusal}));
+    EXPECT_EQ(Alerts(), (std::vector<std::string>{"No edit was written back; 2 edits were not "
+                                                  "written back:\r2 edits were not written back "
+                                                  "to " +
+                                                  FileName() + ": the file is read-only"}));
 }
 
 // Another update holds the file base's lock and the person cancels the wait: the edit is named
@@ -369,13 +369,11 @@ TEST_F(KXSQLGraphicsWriteBackTest, AFolderThatCannotTakeTheFileIsToldOnce)
     EXPECT_FALSE(allWritten);
     EXPECT_EQ(table, kTable);
     const std::vector<std::string> alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
-    const std::string refusal = "The file base " + base + " was not updated: it could not be saved";
-    EXPECT_TRUE(alerts[0].starts_with(refusal)) << alerts[0];
-    EXPECT_TRUE(alerts[1].starts_with("No edit was written back; 2 edits were not written back:\r2 "
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 2 edits were not written back:\r2 "
                                       "edits were not written back to " +
-                                      FileName() + ": " + refusal))
-        << alerts[1];
+                                      FileName() + ": it could not be saved"))
+        << alerts[0];
 }
 
 // The refresh keeps a barcode made in a linked one's place and a picture placed into a linked

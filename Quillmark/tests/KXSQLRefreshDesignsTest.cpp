@@ -20,13 +20,17 @@
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "ISelectionManager.h"
+#include "ITextModelCmds.h"
 #include "KXSQLItemCleanup.h"
 #include "PagehostRun.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kxsql::test;
 
@@ -75,6 +79,15 @@ const std::vector<Card>& Cards()
     };
     return cards;
 }
+
+// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
+// its output tells whether that changed the document and the undo steps it made.
+constexpr const char* kReopenScript =
+    "var doc = app.open(arguments[0]);\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('modified=' + doc.modified);\n"
+    "doc.save(arguments[1]);\n"
+    "$.writeln('undo=' + doc.undo());\n";
 
 class KXSQLRefreshDesignsTest : public QuillmarkTest
 {
@@ -325,6 +338,50 @@ protected:
         const std::vector<std::string> alerts = Alerts();
         return {alerts.begin(), alerts.end()};
     }
+    // A new pagehost refreshes the document `from` and saves it as `to`: neither a change nor
+    // an undo step nor an item script run.
+    void ExpectRefreshedUnchangedByAPagehost(const fs::path& from, const fs::path& to) const
+    {
+        folder.Write("reopen.jsx", kReopenScript);
+        const CommandResult reopened = RunPagehostScript(
+            folder, "reopen.jsx", ShellQuote(from.string()) + " " + ShellQuote(to.string()));
+        ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+        EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+        EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
+    }
+    // Opens the file as the live document, whose cards keep their UIDs.
+    void OpenLive(const fs::path& file)
+    {
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
+        for (UIDRef& card : m_cards)
+            card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    }
+    // Deletes the picture that the card's design of multi.idms placed beside its anchored
+    // frame; answers that frame and the text frame beside it.
+    static void DeletePictureBeside(const UIDRef& card, UIDRef* anchoredFrame = nullptr,
+                                    UIDRef* frameBeside = nullptr)
+    {
+        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
+        ASSERT_EQ(anchored.size(), 1u);
+        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
+        ASSERT_EQ(beside.size(), 2u);
+        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
+        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
+        if (anchoredFrame != nullptr)
+            *anchoredFrame = anchored.front();
+        if (frameBeside != nullptr)
+            *frameBeside = beside[1];
+    }
+    // Types the text at the end of the frame's story, as a user at the keyboard would.
+    static void TypeAtTheEnd(const UIDRef& frame, const std::u16string& text)
+    {
+        ITextModel* story = GetTextModelFromFrame(frame);
+        const TextIndex end = story->TotalLength() - 1;
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story), end,
+                                                                        end);
+        Insert(story, end, text);
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+    }
 
     std::string settings;
     UIDRef m_live;
@@ -420,15 +477,6 @@ TEST_F(KXSQLRefreshDesignsTest, MergesOfADesignOfSeveralItemsLeaveNoneOfItsEarli
     EXPECT_EQ(PageOf(m_live, m_cards).items, merged.items);
 }
 
-// A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
-// its output tells whether that changed the document and the undo steps it made.
-constexpr const char* kReopenScript =
-    "var doc = app.open(arguments[0]);\n"
-    "app.runIdleTasks(20000);\n"
-    "$.writeln('modified=' + doc.modified);\n"
-    "doc.save(arguments[1]);\n"
-    "$.writeln('undo=' + doc.undo());\n";
-
 // The items a card's inline design placed keep the user's edits (one deleted, text typed into
 // two; another card's anchored item deleted) until the card's own data changes, whatever kind
 // of pass looks at it: the passes while the document stays open, the first one after it was
@@ -449,22 +497,11 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
         const std::vector<UIDRef> anchoredInK2 = ItemsAnchoredIn(GetTextModelFromFrame(k2));
         ASSERT_EQ(anchoredInK2.size(), 1u);
         ASSERT_EQ(DeletePageItem(anchoredInK2.front()), kSuccess);
-        const UIDRef card = cards[kEdited];
-        const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(card));
-        ASSERT_EQ(anchored.size(), 1u);
-        const std::vector<UIDRef> beside = ItemsPlacedBeside(anchored.front());
-        ASSERT_EQ(beside.size(), 2u);
-        ASSERT_FALSE(Utils<IPageItemTypeUtils>()->IsTextFrame(beside[0])); // the picture
-        ASSERT_EQ(DeletePageItem(beside[0]), kSuccess);
-        for (const UIDRef& frame : {anchored.front(), beside[1]})
-        {
-            ITextModel* story = GetTextModelFromFrame(frame);
-            const TextIndex end = story->TotalLength() - 1;
-            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story),
-                                                                            end, end);
-            Insert(story, end, u" as typed");
-            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-        }
+        UIDRef anchored, beside;
+        DeletePictureBeside(cards[kEdited], &anchored, &beside);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const UIDRef& frame : {anchored, beside})
+            TypeAtTheEnd(frame, u" as typed");
     };
     // A third record, whose cards nobody edits, for a change elsewhere.
     m_records.push_back({{"Code", "K3"}, {"Name", "Lamp"}, {"Price", "7"}, {"Image", "A"},
@@ -495,15 +532,9 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
     ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
     ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
     m_live = UIDRef();
-    folder.Write("reopen.jsx", kReopenScript);
-    const CommandResult reopened = RunPagehostScript(
-        folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
-    ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
-    EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
-    EXPECT_EQ(reopened.err.find("ran "), std::string::npos) << reopened.err;
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
-    for (UIDRef& card : m_cards)
-        card = UIDRef(m_live.GetDataBase(), card.GetUID());
+    ExpectRefreshedUnchangedByAPagehost(saved, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
     EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
     EXPECT_EQ(UndoSteps(), 0);
     expectAsAnEditedFreshBuild("opened again in a new pagehost");
@@ -517,6 +548,78 @@ TEST_F(KXSQLRefreshDesignsTest, EditsOfTheItemsADesignPlacedStayUntilTheCardsDat
     SetValue(1, "Price", "13");
     Idle();
     ExpectAsAFreshBuild("the cards' own data changed");
+}
+
+// A new pagehost opens the document, types " NEW" at the end of the story of the card whose
+// UID is given, as a user types it, lets the idle task refresh it and saves it as `after`: its
+// output tells the items the passes added and whether each of two undos found a step.
+constexpr const char* kTypeAtTheEndScript =
+    "var doc = app.open(arguments[0], true);\n"
+    "var items = doc.allPageItems, card = null;\n"
+    "for (var i = 0; i < items.length; ++i)\n"
+    "    if (items[i].id == Number(arguments[1])) card = items[i];\n"
+    "var end = card.contents.length;\n"
+    "app.ui.selectText(card, end, end);\n"
+    "$.writeln('typed=' + app.ui.typeText(' NEW'));\n"
+    "app.ui.deselectAll();\n"
+    "var before = doc.allPageItems.length;\n"
+    "app.runIdleTasks(20000);\n"
+    "$.writeln('added=' + (doc.allPageItems.length - before));\n"
+    "doc.save(arguments[2]);\n"
+    "$.writeln('undo=' + doc.undo() + ' ' + doc.undo());\n";
+
+// Fixed text typed after a card's design block is nothing its merge reads: with an item of the
+// card's design deleted and " NEW" typed after the block (in a new pagehost, as a user types
+// it), the passes leave the card as the user left it, the deleted item gone and no undo step
+// made, also once the document is opened again. A change of a value the card reads then merges
+// it as a fresh build with the same text typed shows it.
+TEST_F(KXSQLRefreshDesignsTest, TextTypedAfterADesignBlockLeavesTheCardAsTheUserLeftIt)
+{
+    constexpr std::size_t kEdited = 2; // K1's card of multi.idms
+    ASSERT_EQ(std::string(Cards()[kEdited].story),
+              "Card: <KXIM><Design>multi.idms</Design></KXIM>");
+    // A fresh build with the same edits.
+    const auto expectAsBuiltAndEdited = [&](bool deleted, const std::string& when)
+    {
+        std::vector<UIDRef> cards;
+        const UIDRef fresh = Build(cards);
+        if (deleted)
+            DeletePictureBeside(cards[kEdited]);
+        TypeAtTheEnd(cards[kEdited], u" NEW");
+        const Page built = PageOf(fresh, cards);
+        Utils<IDocumentCommands>()->Close(fresh);
+        const Page live = PageOf(m_live, m_cards);
+        EXPECT_EQ(live.cards, built.cards) << when;
+        EXPECT_EQ(live.items, built.items) << when;
+    };
+    BuildLive();
+    Idle();
+    DeletePictureBeside(m_cards[kEdited]);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path saved = folder.Path("edited.pgdoc"), typed = folder.Path("typed.pgdoc"),
+                   after = folder.Path("after.pgdoc");
+    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+    ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+    m_live = UIDRef();
+
+    folder.Write("type.jsx", kTypeAtTheEndScript);
+    const CommandResult typing = RunPagehostScript(
+        folder, "type.jsx",
+        ShellQuote(saved.string()) + " " + std::to_string(m_cards[kEdited].GetUID().Get()) + " " +
+            ShellQuote(typed.string()));
+    ASSERT_EQ(typing.exitCode, 0) << typing.err;
+    EXPECT_EQ(typing.out, "typed=true\nadded=0\nundo=true false\n") << "the typing alone";
+    EXPECT_EQ(typing.err.find("ran "), std::string::npos) << typing.err;
+    ExpectRefreshedUnchangedByAPagehost(typed, after);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenLive(after);
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectAsBuiltAndEdited(true, "typed in a new pagehost, opened again");
+
+    SetValue(0, "Name", "Stool");
+    Idle();
+    expectAsBuiltAndEdited(false, "the card's name changed");
 }
 
 // A document whose designs' items were placed before they were kept with the design (as an
@@ -623,6 +726,130 @@ TEST_F(KXSQLRefreshDesignsTest, ACatalogueSavedBeforeDesignItemsWereKeptHoldsOne
     expectAsAFreshBuild("a record changed");
 }
 
+// The folder where samples/earlier-catalogue was made: its items' settings name it, and their
+// merge digests cover those settings, so the catalogue is opened there, by one test at a time
+// (the lock), and the folder is removed afterwards.
+constexpr const char* kEarlierCatalogueFolder = "/tmp/kxsql-catalogue-8928b6d";
+
+class EarlierCatalogueFolder
+{
+public:
+    EarlierCatalogueFolder() : m_lock(::open((std::string(kEarlierCatalogueFolder) + ".lock").c_str(),
+                                             O_CREAT | O_RDWR | O_CLOEXEC, 0600))
+    {
+        if (m_lock >= 0)
+            ::flock(m_lock, LOCK_EX);
+        std::error_code ignored;
+        fs::remove_all(kEarlierCatalogueFolder, ignored);
+    }
+    ~EarlierCatalogueFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(kEarlierCatalogueFolder, ignored);
+        if (m_lock >= 0)
+            ::close(m_lock);
+    }
+    EarlierCatalogueFolder(const EarlierCatalogueFolder&) = delete;
+    EarlierCatalogueFolder& operator=(const EarlierCatalogueFolder&) = delete;
+
+private:
+    int m_lock;
+};
+
+// A catalogue saved by an earlier version, whose merge digests cover the items of the cards'
+// designs as they stood (samples/earlier-catalogue, made by its make-catalogue.jsx: four cards
+// of a design of three items and two picture frames; K1's design picture deleted and text typed
+// at the end of its "[Price] each" frame, a picture placed into K2's design picture and into
+// K3's picture frame, the anchor of K4's design deleted), opened where it was saved: the passes
+// of a new pagehost merge no card and leave the pages as the user left them. Once K1's price
+// changes, its card is merged (its design placed anew) and the pages show what the same script
+// makes in today's version after the same change.
+TEST_F(KXSQLRefreshDesignsTest, ACatalogueOfAnEarlierVersionKeepsItsEditsUntilItsRecordsChange)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    const fs::path sample =
+        fs::path(source != nullptr ? source : ".") / "Quillmark/tests/samples/earlier-catalogue";
+    const EarlierCatalogueFolder lock;
+    const fs::path earlier(kEarlierCatalogueFolder), today = folder.Path("today");
+    for (const fs::path& where : {earlier, today})
+    {
+        for (const char* sub : {"designs", "scripts", "images"})
+            fs::create_directories(where / sub);
+        for (const char* file : {"items.txt", "designs/multi.idms", "scripts/report.jsx"})
+            fs::copy_file(sample / file, where / file);
+        for (const char* image : {"images/A.png", "images/B.png"})
+            fs::copy_file(folder.Path(image), where / image);
+    }
+    fs::copy_file(sample / "catalogue.pgdoc", earlier / "catalogue.pgdoc");
+    std::ofstream(TrustedScriptsPrefFolder().GetUTF8String() + "Dorvel Kestrix Prefs.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<SelectedBase>Earlier</SelectedBase>\r"
+           "<BaseSettings>\r<BaseSettingName>Earlier</BaseSettingName>\r<ScriptPath>"
+        << (earlier / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r"
+        << "<BaseSettings>\r<BaseSettingName>Today</BaseSettingName>\r<ScriptPath>"
+        << (today / "scripts").string() << "/</ScriptPath>\r</BaseSettings>\r";
+    // The catalogue's cards (the frames holding a design's block) in page order.
+    const auto open = [](const fs::path& file, std::vector<UIDRef>& cards)
+    {
+        UIDRef document;
+        EXPECT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        UIDList items(document.GetDataBase());
+        GetPageItemList(document.GetDataBase(), items);
+        cards.clear();
+        for (int32 i = 0; i < items.Length(); ++i)
+            if (Utils<IPageItemTypeUtils>()->IsTextFrame(items.GetRef(i)) &&
+                Shown(items.GetRef(i)).find("<KXIM>") != std::string::npos)
+                cards.push_back(items.GetRef(i));
+        return document;
+    };
+    const auto expectSamePages = [](const Page& page, const Page& expected, const std::string& when)
+    {
+        EXPECT_EQ(page.cards, expected.cards) << when;
+        EXPECT_EQ(page.items, expected.items) << when;
+    };
+
+    std::vector<UIDRef> cards;
+    const UIDRef saved = open(earlier / "catalogue.pgdoc", cards);
+    ASSERT_NE(saved.GetDataBase(), nullptr);
+    const Page left = PageOf(saved, cards);
+    Utils<IDocumentCommands>()->Close(saved);
+    ASSERT_EQ(cards.size(), 4u);
+    ASSERT_EQ(left.items.size(), 13u) << "four cards, two items beside each but K1's, two pictures";
+
+    const fs::path after = folder.Path("after.pgdoc");
+    ExpectRefreshedUnchangedByAPagehost(earlier / "catalogue.pgdoc", after);
+    ASSERT_FALSE(HasFatalFailure());
+    m_live = open(after, m_cards);
+    expectSamePages(PageOf(m_live, m_cards), left, "refreshed in a new pagehost");
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(UndoSteps(), 0);
+    expectSamePages(PageOf(m_live, m_cards), left, "refreshed again");
+
+    fs::copy_file(sample / "make-catalogue.jsx", folder.Path("make-catalogue.jsx"));
+    const CommandResult made =
+        RunPagehostScript(folder, "make-catalogue.jsx", ShellQuote(today.string() + "/"));
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::vector<UIDRef> todayCards;
+    const UIDRef todays = open(today / "catalogue.pgdoc", todayCards);
+    ASSERT_NE(todays.GetDataBase(), nullptr);
+    expectSamePages(PageOf(todays, todayCards), left, "made by today's version");
+
+    for (const fs::path& where : {earlier, today})
+    {
+        std::string text = ReadFile(where / "items.txt");
+        text.replace(text.find("81.91"), 5, "5");
+        std::ofstream(where / "items.txt", std::ios::binary) << text;
+    }
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>{"ran K1 5"});
+    const Page changed = PageOf(m_live, m_cards);
+    expectSamePages(changed, PageOf(todays, todayCards), "K1's price changed");
+    EXPECT_EQ(changed.items.size(), left.items.size() + 1) << "K1's design picture is back";
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    EXPECT_EQ(ScriptsRunByAPass(), std::set<std::string>());
+    expectSamePages(PageOf(m_live, m_cards), changed, "settled");
+    EXPECT_EQ(UndoSteps(), 1);
+    Utils<IDocumentCommands>()->Close(todays);
+}
+
 // A card duplicated with the items its design placed beside it: each card's merge takes away
 // only the items of its own placement (the copy's list names the original's items, which name
 // the original's anchored item), so neither takes the other's and the page grows no further.
@@ -726,6 +953,114 @@ TEST_F(KXSQLRefreshDesignsTest, AReplacedCardTakesTheItemsItsDesignsPlacedWithIt
     ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(file)), kSuccess);
     EXPECT_EQ(PageOf(m_live, {}).items.size(), expected);
     ExpectNoItemLeftByItsDesign(m_live, "opened again");
+}
+
+// A card whose design anchors a second design (nested.idms, whose frame anchors multi.idms):
+// the user deletes the frame of either design (the delete command leaves its anchor character,
+// holding nothing) or types its anchor character away. The passes leave the page as the user
+// left it; the card's next merge places its designs anew and the items the earlier placements
+// put beside their anchored items go: the page holds what a fresh build holds, in the session
+// and after the document was saved and opened in a new pagehost.
+TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTheCardsNextMerge)
+{
+    constexpr std::size_t kNested = 3;
+    ASSERT_EQ(std::string(Cards()[kNested].story),
+              "Card: <KXIM><Design>nested.idms</Design></KXIM>");
+    enum class How
+    {
+        kDeleteCommand,   // the frame; its anchor character stays, holding nothing
+        kAnchorTypedAway, // the anchor character, the frame with it
+    };
+    struct Deletion
+    {
+        const char* what;
+        int depth; // 0: the frame anchored in the card (nested.idms); 1: the one anchored in it
+        How how;
+    };
+    const Deletion deletions[] = {
+        {"the card's anchored frame, deleted", 0, How::kDeleteCommand},
+        {"the card's anchor typed away", 0, How::kAnchorTypedAway},
+        {"the frame anchored in it, deleted", 1, How::kDeleteCommand},
+        {"the anchor in that frame typed away", 1, How::kAnchorTypedAway},
+    };
+    const auto remove = [](const UIDRef& card, const Deletion& deletion)
+    {
+        ITextModel* story = GetTextModelFromFrame(card);
+        std::vector<int32> at;
+        std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+        for (int depth = 0; depth < deletion.depth && anchored.size() == 1; ++depth)
+        {
+            story = GetTextModelFromFrame(anchored.front());
+            anchored = ItemsAnchoredIn(story, &at);
+        }
+        ASSERT_EQ(anchored.size(), 1u);
+        switch (deletion.how)
+        {
+        case How::kDeleteCommand:
+        {
+            InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+            command->SetItemList(UIDList(anchored.front()));
+            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+            break;
+        }
+        case How::kAnchorTypedAway:
+        {
+            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(
+                ::GetUIDRef(story), at.front(), at.front() + 1);
+            InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+            InterfacePtr<ICommand> command(commands->DeleteCmd(at.front(), 1));
+            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+            break;
+        }
+        }
+    };
+    folder.Write("reopen.jsx", kReopenScript);
+    int round = 0;
+    for (const Deletion& deletion : deletions)
+    {
+        SCOPED_TRACE(deletion.what);
+        m_records[0]["Price"] = "81.91";
+        m_records[1]["Price"] = "12.5";
+        WriteBase();
+        BuildLive();
+        Idle();
+        const std::size_t built = PageOf(m_live, m_cards).items.size();
+        // K2's card, merged in the session: the price its inner design's frame shows changes.
+        remove(m_cards[Cards().size() + kNested], deletion);
+        ASSERT_FALSE(HasFatalFailure());
+        const int32 steps = UndoSteps();
+        Idle();
+        Idle();
+        EXPECT_EQ(UndoSteps(), steps) << "the deletion stays until the card's data changes";
+        SetValue(1, "Price", std::to_string(++round) + ".75");
+        Idle();
+        ExpectAsAFreshBuild("K2 merged");
+        ExpectNoItemLeftByItsDesign(m_live, "K2 merged");
+
+        // K1's card, merged after the document was saved and opened in a new pagehost (which
+        // changes nothing).
+        remove(m_cards[kNested], deletion);
+        ASSERT_FALSE(HasFatalFailure());
+        const fs::path saved = folder.Path("deleted.pgdoc"), after = folder.Path("after.pgdoc");
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(m_live), kSuccess);
+        m_live = UIDRef();
+        const CommandResult reopened = RunPagehostScript(
+            folder, "reopen.jsx", ShellQuote(saved.string()) + " " + ShellQuote(after.string()));
+        ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
+        EXPECT_EQ(reopened.out, "modified=false\nundo=false\n");
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&m_live, IDFile(after)), kSuccess);
+        for (UIDRef& card : m_cards)
+            card = UIDRef(m_live.GetDataBase(), card.GetUID());
+        SetValue(0, "Price", std::to_string(round) + ".25");
+        Idle();
+        ExpectAsAFreshBuild("K1 merged after the document was opened again");
+        ExpectNoItemLeftByItsDesign(m_live, "K1 merged after the document was opened again");
+        EXPECT_EQ(PageOf(m_live, m_cards).items.size(), built);
+        Utils<IDocumentCommands>()->Close(m_live);
+        m_live = UIDRef();
+    }
 }
 
 } // namespace

@@ -120,11 +120,17 @@ TEST_F(KXSQLRefreshEditScopeTest, AnEditInAnAnchoredFrameReadsTheItemItIsAnchore
     ASSERT_NE(shown.GetUID(), kInvalidUID);
     ASSERT_EQ(U8(TextOf(Story(shown))), "in Cherry");
 
-    // Text typed into the anchored frame outside its value: its item is merged again.
+    // Fixed text typed into the anchored frame: its item is read, and current (no merge reads
+    // that text); a field typed there: its item is merged again.
     Insert(Story(shown), 0, u"x");
+    EXPECT_EQ(ItemsReadByARefresh(), 1u);
+    EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(U8(TextOf(Story(shown))), "xin Cherry");
+    Insert(Story(shown), 0, u"[Code] ");
     EXPECT_EQ(ItemsReadByARefresh(), 1u);
     EXPECT_EQ(ItemsReadByARefresh(), 1u); // the pass after a merge: the item it merged
     EXPECT_EQ(ItemsReadByARefresh(), 0u);
+    EXPECT_EQ(U8(TextOf(Story(AnchoredFrame(Story(anchoring))))), "C xin Cherry");
 }
 
 TEST_F(KXSQLRefreshEditScopeTest, AChangedTableReadsTheItemOfTheStoryItStandsIn)

@@ -219,9 +219,10 @@ TEST_F(KXSQLRefreshSettlesTest, AValueDeletedWholeSettlesUntilItsRecordChanges)
     EXPECT_EQ(U8(TextOf(Story(frame))), "Pear costs 2 EUR");
 }
 
-// Typed into every kind of merged text, then the fixed text edited: a value or a block's result
-// keeps the typed text; text typed after a table's marker or an anchored design is fixed text
-// (before the table or the design when typed right after its start).
+// Typed into every kind of merged text, then the fixed text edited (which no merge reads: the
+// story stays as typed), then merged again (its frame settings changed): a value or a block's
+// result keeps the typed text; text typed after a table's marker or an anchored design is fixed
+// text (before the table or the design when typed right after its start).
 TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFixedText)
 {
     folder.Write("items.txt",
@@ -239,17 +240,20 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
         std::u16string merged; // as the merge shows it
         TextIndex at;          // where X is typed
         std::u16string typed;  // after "pie" became "piYe" and the item was merged again
+        std::u16string before; // before that merge, where it differs (X typed into the
+                               // table's start marker stays there until a merge)
     };
     const Case cases[] = {
-        {u"<KXIF>'[Flag]'=='y','new','old'</KXIF> pie", u"new pie", 3, u"newX piYe"},
-        {u"<KXFM>'[Price]','#.###,##'</KXFM> pie", u"1.234,50 pie", 2, u"1.X234,50 piYe"},
-        {u"[Lines]end pie", u"T\rend pie", 1, u"TX\rend piYe"},
-        {u"[Empty] pie", u"\uFEFF pie", 1, u"\uFEFFX piYe"},
-        {table, u"\uFEFF\u0016\uFEFF pie", 3, u"\uFEFF\u0016\uFEFFX piYe"},
-        {table, u"\uFEFF\u0016\uFEFF pie", 1, u"X\uFEFF\u0016\uFEFF piYe"},
+        {u"<KXIF>'[Flag]'=='y','new','old'</KXIF> pie", u"new pie", 3, u"newX piYe", {}},
+        {u"<KXFM>'[Price]','#.###,##'</KXFM> pie", u"1.234,50 pie", 2, u"1.X234,50 piYe", {}},
+        {u"[Lines]end pie", u"T\rend pie", 1, u"TX\rend piYe", {}},
+        {u"[Empty] pie", u"\uFEFF pie", 1, u"\uFEFFX piYe", {}},
+        {table, u"\uFEFF\u0016\uFEFF pie", 3, u"\uFEFF\u0016\uFEFFX piYe", {}},
+        {table, u"\uFEFF\u0016\uFEFF pie", 1, u"X\uFEFF\u0016\uFEFF piYe",
+         u"\uFEFFX\u0016\uFEFF piYe"},
         {u"Card: <KXIM><Design>card.idms</Design></KXIM> pie",
          u"Card: \uFFFC<KXIM><Design>card.idms</Design></KXIM> pie", 7,
-         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe"},
+         u"Card: X\uFFFC<KXIM><Design>card.idms</Design></KXIM> piYe", {}},
     };
     for (const Case& c : cases)
     {
@@ -261,6 +265,13 @@ TEST_F(KXSQLRefreshSettlesTest, TextTypedIntoAnyMergedTextSurvivesAnEditOfTheFix
         TypeAt(text, c.at, u"X");
         Idle();
         Insert(text, TextIndex(TextOf(text).find(u"pie")) + 2, u"Y");
+        Idle();
+        EXPECT_EQ(U8(TextOf(text)), U8(c.before.empty() ? c.typed : c.before));
+        ExpectSettled();
+        PMString carried, key, settings, objectSettings, buildOrder, stamp;
+        GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, stamp);
+        SetKXSQLData(item, carried, key, settings, objectSettings, buildOrder,
+                     kKXSQLSettingsChangedStamp);
         Idle();
         EXPECT_EQ(U8(TextOf(text)), U8(c.typed));
         ExpectSettled();

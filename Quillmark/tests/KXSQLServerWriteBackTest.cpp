@@ -212,11 +212,12 @@ TEST_F(KXSQLServerWriteBackTest, AUserWhoMayOnlyReadIsToldOnce)
     EXPECT_EQ(Row("W1"), "W1|Lamp|bright|4006381330145|");
     EXPECT_EQ(Row("W2"), "W2|Desk|oak|400638133393|");
     const std::vector<std::string> alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
-    EXPECT_TRUE(alerts[0].starts_with("UPDATE command denied to user 'kxro'")) << alerts[0];
-    EXPECT_EQ(alerts[1], "No edit was written back; 3 edits were not written back:\r3 edits were "
-                         "not written back to the base setting \"Shop\": " +
-                             alerts[0]);
+    // Told once, in the report.
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 3 edits were not written back:\r3 "
+                                      "edits were not written back to the base setting \"Shop\": "
+                                      "UPDATE command denied to user 'kxro'"))
+        << alerts[0];
     ASSERT_TRUE(server->Execute("DROP USER 'kxro'@'%';"));
 }
 
@@ -477,14 +478,14 @@ TEST_F(KXSQLServerWriteBackTest, AnODBCDataSourceThatRefusesUpdatesIsToldOnce)
     EXPECT_EQ(FetchRecord(settings, "W1"), "W1\rLamp\r");
     EXPECT_EQ(FetchRecord(settings, "W2"), "W2\rDesk\r");
     const std::vector<std::string> alerts = Alerts();
-    ASSERT_EQ(alerts.size(), 2u) << testing::PrintToString(alerts);
-    EXPECT_TRUE(alerts[0].starts_with("The data source refused the update: the ODBC data source "
-                                      "\"kxsqlite\" did not take it (SQLSTATE "))
+    // Told once, in the report.
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with(
+        "No edit was written back; 2 edits were not written back:\r2 edits were not written back "
+        "to the ODBC data source \"kxsqlite\": The data source refused the update: the ODBC data "
+        "source \"kxsqlite\" did not take it (SQLSTATE "))
         << alerts[0];
     EXPECT_NE(alerts[0].find("wb_items takes no updates"), std::string::npos) << alerts[0];
-    EXPECT_EQ(alerts[1], "No edit was written back; 2 edits were not written back:\r2 edits were "
-                         "not written back to the ODBC data source \"kxsqlite\": " +
-                             alerts[0]);
 }
 
 } // namespace

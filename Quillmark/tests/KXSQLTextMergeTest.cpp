@@ -31,6 +31,19 @@ protected:
     {
         handleTextToModel(story, kHeader, record, "7", kSettings, Doc());
     }
+    // Saves the document and opens it again (frame and story follow it); the caller holds no
+    // other interface of it.
+    void SaveAndOpenAgain()
+    {
+        const UID frameUID = frame.GetUID();
+        story.reset();
+        const fs::path file = folder.Path("saved.pgdoc");
+        ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
+        ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
+        frame = UIDRef(document.GetDataBase(), frameUID);
+        story = Story(frame);
+    }
     void Restore()
     {
         Utils<IKXSQLFacade>()->GetBoxTags(story, kHeader, kRecord, "7", kSettings, false, false,
@@ -313,27 +326,90 @@ TEST_F(KXSQLTextMergeTest, ATableReadsItsFieldsByNameAndAnEarlierDigestStillMatc
     EXPECT_EQ(stored->Get()->tableFields,
               (std::vector<WideString>{WideString("Name"), WideString("Flag")}));
     const std::optional<KXSQLRecordDigest> whole = MergeDigestOf(
-        frame, story, nullptr, header, record, "7", kSettings, nullptr, false, *types, nullptr,
-        nullptr);
+        frame, story, nullptr, header, record, "7", kSettings, nullptr, false, false, *types,
+        nullptr, nullptr);
     ASSERT_TRUE(whole.has_value());
-    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}};
+    const KXSQLStoredMergeDigest earlier{*whole, {}, true, false, {}, false};
     stored->Set(earlier);
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest";
     EXPECT_FALSE(shows(cases[1].header, cases[1].record)) << "an earlier digest, merged once";
 
-    const UID frameUID = frame.GetUID();
     stored.reset();
-    story.reset();
-    const fs::path file = folder.Path("earlier.pgdoc");
-    ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(document, IDFile(file)), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Close(document), kSuccess);
-    ASSERT_EQ(Utils<IDocumentCommands>()->Open(&document, IDFile(file)), kSuccess);
-    frame = UIDRef(document.GetDataBase(), frameUID);
-    story = Story(frame);
+    SaveAndOpenAgain();
+    ASSERT_FALSE(HasFatalFailure());
     InterfacePtr<IKXSQLMergeDigest> read(frame, UseDefaultIID());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->Get(), std::optional<KXSQLStoredMergeDigest>(earlier));
     EXPECT_TRUE(shows(cases[0].header, cases[0].record)) << "an earlier digest, read again";
+}
+
+// Text typed into a merged story outside its values leaves the item current where it is fixed
+// text, which a merge leaves as it stands, and not where the merge reads it: a field, a code
+// block, the name of an inline design. A digest stored before the fixed text was left out
+// covers every character of it: compared in that form (typed fixed text makes it differ), and
+// saved and read back in it.
+TEST_F(KXSQLTextMergeTest, FixedTextTypedIsNoReasonToMergeWhatAMergeReadsIs)
+{
+    const std::u16string templ = u"[A] and [B] <KXIM><Design>card.idms</Design></KXIM> end";
+    const std::u16string merged = u"x and y <KXIM><Design>card.idms</Design></KXIM> end";
+    struct Case
+    {
+        const char* what;
+        std::u16string after; // typed after the first occurrence of this text of the story
+        std::u16string typed;
+        bool current;
+    };
+    const Case cases[] = {
+        {"fixed text at the end", u" end", u" NEW", true},
+        {"fixed text between values", u"x an", u"X", true},
+        {"fixed text after a design block", u"</KXIM>", u" (new)", true},
+        {"a paragraph end", u"x and", u"\r", true},
+        {"a field", u"x and", u" [B]", false},
+        {"a conditional block", u" end", u" <KXIF>'1'=='1','a','b'</KXIF>", false},
+        {"the name of the design", u"card", u"s", false},
+    };
+    Utils<IPageItemTypeUtils> types;
+    const auto shows = [&] {
+        return ItemShowsRecord(frame, kHeader, kRecord, "7", kSettings, "", "", types);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetText(templ);
+        MergeItemsInList(Doc(), UIDList(frame), kHeader, kRecord, "7", kSettings, WideString(),
+                         "Quillmark");
+        ASSERT_EQ(U8(Text()), U8(merged));
+        ASSERT_TRUE(shows());
+        Insert(story, TextIndex(Text().find(c.after) + c.after.size()), c.typed);
+        EXPECT_EQ(shows(), c.current) << U8(Text());
+    }
+
+    SetText(templ);
+    MergeItemsInList(Doc(), UIDList(frame), kHeader, kRecord, "7", kSettings, WideString(),
+                     "Quillmark");
+    InterfacePtr<IKXSQLMergeDigest> stored(frame, UseDefaultIID());
+    ASSERT_NE(stored, nullptr);
+    std::optional<KXSQLStoredMergeDigest> earlier = stored->Get();
+    ASSERT_TRUE(earlier.has_value());
+    EXPECT_TRUE(earlier->fixedTextApart);
+    const std::vector<WideString> none;
+    const std::optional<KXSQLRecordDigest> everyCharacter =
+        MergeDigestOf(frame, story, nullptr, kHeader, kRecord, "7", kSettings, &none, true, false,
+                      *types, nullptr, nullptr);
+    ASSERT_TRUE(everyCharacter.has_value());
+    earlier->digest = *everyCharacter;
+    earlier->fixedTextApart = false;
+    stored->Set(earlier);
+    EXPECT_TRUE(shows()) << "an earlier digest";
+    stored.reset();
+    SaveAndOpenAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    InterfacePtr<IKXSQLMergeDigest> read(frame, UseDefaultIID());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Get(), earlier);
+    EXPECT_TRUE(shows()) << "an earlier digest, read again";
+    Insert(story, TextIndex(Text().size()), u" NEW");
+    EXPECT_FALSE(shows()) << "an earlier digest covers the fixed text";
 }
 
 } // namespace

@@ -29,6 +29,31 @@ public:
     using CPMUnknown::CPMUnknown;
 };
 constexpr PluginID kStandInOwner{0xF7700};
+
+// The menu's settings dialog with "/typed/" typed as its image folder and OK pressed (Cancel
+// after it when the dialog stays open): the alerts it showed and "open true" or "open false",
+// separated by "|".
+std::string TypeAnImageFolderAndPressOK()
+{
+    kx::ScriptRunOptions options;
+    options.name = "press-ok.jsx";
+    const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
+var said = [];
+app.ui.setAlertResponder(function (message) { said.push(message); return 1; });
+app.ui.setDialogResponder(function (dialog) {
+    dialog.typeText(0x102C1E, '/typed/');
+    dialog.pressOK();
+    said.push('open ' + dialog.isOpen());
+    if (dialog.isOpen())
+        dialog.pressCancel();
+});
+app.ui.runAction(0x102C04);
+said.join('|');
+)",
+                                                        options);
+    EXPECT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
+    return outcome.value.GetUTF8String();
+}
 constexpr ImplementationID kStandInImpl{0xF7701};
 
 class QMSEDialogTest : public QMSETest
@@ -346,24 +371,8 @@ TEST_F(QMSEDialogTest, OKChecksThePortOnlyForTheTypesThatUseIt)
     {
         SCOPED_TRACE(c.values[0].second);
         WritePrefs(kSuiteFile, Header("A", "kFalse") + FreshRecord("A", c.values));
-        kx::ScriptRunOptions options;
-        options.name = "port.jsx";
-        const kx::ScriptOutcome outcome = kx::RunJavaScript(R"(
-var said = [];
-app.ui.setAlertResponder(function (message) { said.push(message); return 1; });
-app.ui.setDialogResponder(function (dialog) {
-    dialog.typeText(0x102C1E, '/typed/');
-    dialog.pressOK();
-    said.push('open ' + dialog.isOpen());
-    if (dialog.isOpen())
-        dialog.pressCancel();
-});
-app.ui.runAction(0x102C04);
-said.join('|');
-)",
-                                                            options);
-        ASSERT_EQ(outcome.result, kSuccess) << outcome.errorMessage.GetUTF8String();
-        EXPECT_EQ(outcome.value.GetUTF8String(), c.said);
+        const std::string said = TypeAnImageFolderAndPressOK();
+        EXPECT_EQ(said, c.said);
         const bool saved = c.said == "open false";
         EXPECT_EQ(ReadPrefs(kSuiteFile).find("<ImagePath>/typed/</ImagePath>") != std::string::npos,
                   saved);
@@ -371,6 +380,36 @@ said.join('|');
         {
             EXPECT_NE(ReadPrefs(kSuiteFile).find("<PortNumber></PortNumber>"), std::string::npos);
         }
+    }
+}
+
+// A password is packed only into the settings string of a connection that takes it: OK refuses a
+// ";" in it for a MySQL or ODBC setting, and stores a file base's as the file held it.
+TEST_F(QMSEDialogTest, OKRefusesASemicolonInThePasswordOnlyWhereAConnectionTakesIt)
+{
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> values;
+        std::string said;
+    } cases[] = {
+        {{{"SelectedConnection", "File"}, {"FileBase", fileBase}}, "open false"},
+        {{{"SelectedConnection", "ODBC"}, {"ODBCBase", "kxsqlite"}, {"Datatable", "products"}},
+         "The password may not contain \";\".|open true"},
+        {{{"SelectedConnection", "mySQL"}, {"PortNumber", "3306"}},
+         "The password may not contain \";\".|open true"},
+    };
+    for (auto c : cases)
+    {
+        SCOPED_TRACE(c.values[0].second);
+        c.values.emplace_back("Password", "pa;ss");
+        WritePrefs(kSuiteFile, Header("A", "kFalse") + FreshRecord("A", c.values));
+        const std::string said = TypeAnImageFolderAndPressOK();
+        const bool saved = c.said == "open false";
+        // A file base's setting is stored without a word; for the others, what OK said (filling
+        // the lists from the data source may have alerted before it).
+        EXPECT_TRUE(saved ? said == c.said : said.ends_with(c.said)) << said;
+        EXPECT_EQ(ReadPrefs(kSuiteFile).find("<ImagePath>/typed/</ImagePath>") != std::string::npos,
+                  saved);
     }
 }
 

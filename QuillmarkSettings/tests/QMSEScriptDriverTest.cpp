@@ -28,6 +28,7 @@ TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)
                  "        $.writeln('new: ' + dialog.getText(0x102C06));\n"
                  "        dialog.pressOK();\n"
                  "    } else {\n"
+                 "        $.writeln('new title: [' + dialog.title() + ']');\n"
                  "        dialog.typeText(0x102C18, 'Scripted');\n"
                  "        dialog.pressOK();\n"
                  "    }\n"
@@ -42,7 +43,9 @@ TEST_F(QMSEScriptDriverTest, AScriptAnswersTheDialogsOfTheMenuAction)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << folder.Read("err.txt");
-    EXPECT_EQ(folder.Read("out.txt"), "title: [Connection Settings]\nsetting: A\nnew: Scripted\nran: true\n");
+    // The new-setting dialog of a dialog no product named is the suite's, whose file it writes.
+    EXPECT_EQ(folder.Read("out.txt"), "title: [Connection Settings]\nsetting: A\nnew title: [Kestrix "
+                                      "Suite]\nnew: Scripted\nran: true\n");
     const std::string bytes = ReadPrefs(kSuiteFile);
     EXPECT_NE(bytes.find("<SelectedBase>Scripted</SelectedBase>"), std::string::npos);
     EXPECT_NE(bytes.find("<BaseSettingName>Scripted</BaseSettingName>"), std::string::npos);

@@ -282,7 +282,17 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {{"DataQuery", "no such product"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The DataQuery \"no such product\" of the file base \"{}/products.txt\" given for the "
-         "base setting \"Catalogue\" matches no record of its data."},
+         "base setting \"Catalogue\" matches no record of its data: it was looked for as a text "
+         "in every field, since it begins neither with WHERE, which begins a condition, nor with "
+         "SELECT."},
+        // A condition written without its WHERE is a text no field holds.
+        {"DataQuery of a condition without WHERE",
+         {{"DataQuery", "Group='Office'"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"Group='Office'\" of the file base \"{}/products.txt\" given for the "
+         "base setting \"Catalogue\" matches no record of its data: it was looked for as a text "
+         "in every field, since it begins neither with WHERE, which begins a condition, nor with "
+         "SELECT."},
         // A condition of a file base names a field of its header, in one comparison.
         {"DataQuery of a field the file base lacks",
          {{"DataQuery", "WHERE Gruop = 'Office'"}},
@@ -867,6 +877,9 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
         // A line end or TAB in the DataQuery is a blank, as SQL reads it.
         {"line end and TAB in the DataQuery", withValue("DataQuery", "WHERE\r\nGroup\t=\t'%%'"), 0,
          nullptr},
+        // Written as character references, as other XML writers write them, they are blanks too.
+        {"line ends and TAB as references in the DataQuery",
+         withValue("DataQuery", "WHERE&#10;Group&#x9;=&#13;&#10;'%%'"), 0, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -892,6 +905,41 @@ TEST(CatalogueBuildTest, HostileSettingsFilesAreReadOrRefusedWithTheirReason)
     EXPECT_EQ(said.find(sentence), said.rfind(sentence)) << "told once";
         EXPECT_LT(said.size(), 2000u) << "a refusal quotes excerpts";
         EXPECT_FALSE(std::filesystem::exists(build.Pdf()));
+    }
+}
+
+// A ";" is refused where a settings string carries the value, with the string it would cut: the
+// password only where a connection is made with it. A file base's password is carried nowhere.
+TEST(CatalogueBuildTest, ASemicolonIsRefusedOnlyInAValueASettingsStringCarries)
+{
+    const struct
+    {
+        const char* what;
+        std::map<std::string, std::string> settings;
+        const char* sentence; // nullptr: the catalogue is built
+    } cases[] = {
+        {"a file base's password", {{"Password", "pa;ss"}}, nullptr},
+        {"a MySQL base's password",
+         {{"SelectedConnection", "mySQL"}, {"Password", "pa;ss"}},
+         "The base setting \"Catalogue\" is not used: its Password holds a \";\", which ends a "
+         "value in the database settings string that its connections are made with: write it "
+         "without the \";\"."},
+        {"a file base's DataList",
+         {{"DataList", "Na;me"}},
+         "The base setting \"Catalogue\" is not used: its DataList holds a \";\", which ends a "
+         "value in the database settings string that its linked items carry: write it without "
+         "the \";\"."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CatalogueBuild build(c.settings);
+        std::string said;
+        EXPECT_EQ(build.Build(&said), c.sentence == nullptr ? 0 : 1) << said;
+        if (c.sentence != nullptr)
+        {
+            EXPECT_NE(said.find(c.sentence), std::string::npos) << said;
+        }
     }
 }
 

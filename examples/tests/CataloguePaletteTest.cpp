@@ -436,6 +436,34 @@ TEST(CataloguePaletteTest, ABlankDataLineKeepsItsPlaceInAPageDesign)
     }
 }
 
+// A script base whose LF-ended lines hold one CR LF delivers one record: the palette's create
+// and update name the lines after it, which are no records, rather than pass for builds of all.
+TEST(CataloguePaletteTest, AScriptBasesDataAfterItsLastRecordEndIsNamedByCreateAndUpdate)
+{
+    Rows rows = SampleRows();
+    rows[1][1] = "Alpha\r\nBeta";
+    kxco::test::TempFolder scripts;
+    scripts.Write("data.jsx", DataScript(rows, "", "\n"));
+    PaletteBuild build({{"SelectedConnection", "Custom"},
+                        {"ScriptPath", scripts.Text("") + "/"},
+                        {"PreScriptFile", "data.jsx"}});
+    const std::string left = "40 lines of the data script \"" + scripts.Text("") +
+                             "/data.jsx\" come after the last record end of its data and are no "
+                             "records, the first with the key \"Beta\": the data holds a CR, so a "
+                             "record ends at a CR (or CR LF) and a LF alone is part of a value.";
+    std::string said, errors;
+    ASSERT_EQ(build.Palette(&said, &errors, {"create", "update"}), 0) << errors;
+    EXPECT_NE(said.find("alert:\nThe catalogue was built with these problems:\n" + left + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("alert:\nThe update read these bases' data up to their last record end "
+                        "only:\n" +
+                        left + "\nupdate: true\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(errors.find("KestrixMain: " + left + "\n"), std::string::npos) << errors;
+}
+
 // The design chosen (its preview placed, the grid drawn) in one document and create pressed with
 // another in front: the first keeps neither the preview nor the palette's guides; the other is
 // built.

@@ -154,3 +154,63 @@ TEST(CatalogueScriptBaseTest, ALineFeedInsideAValueIsPartOfIt)
     ASSERT_EQ(build.Refresh(&said), 0) << said;
     EXPECT_NE(said.find("refresh: 0 items changed, 200 unchanged"), std::string::npos) << said;
 }
+
+// A data script's text after the last record end of its data is no record: the build says how
+// many lines it left out, the key of the first and why, in its summary (and fails when no record
+// is left), and the refresh names it once on standard error.
+TEST(CatalogueScriptBaseTest, DataAfterTheLastRecordEndIsToldOnEveryRoad)
+{
+    const std::string holdsCR = "the data holds a CR, so a record ends at a CR (or CR LF) and a LF "
+                                "alone is part of a value.";
+    const struct
+    {
+        const char* what;
+        std::function<void(Rows&)> edit;
+        bool lastEnded;        // the last record followed by its line end
+        std::string records;   // of the summary; empty when the build is refused
+        std::string left;      // after "N lines of the data script "PATH" "
+    } cases[] = {
+        {"LF line ends, one value with CR LF",
+         [](Rows& rows) { rows[1][1] = "Alpha\r\nBeta"; }, true, "records: 1,",
+         "40 lines: come after the last record end of its data and are no records, the first with "
+         "the key \"Beta\": " + holdsCR},
+        {"LF line ends, none after the last record", [](Rows&) {}, false, "records: 39,",
+         "1 line: comes after the last record end of its data and is no record, with the key "
+         "\"KX040\": a record ends at a line end, which its last line lacks."},
+        {"a single record without its line end", [](Rows& rows) { rows.resize(2); }, false, "",
+         "1 line: comes after the last record end of its data and is no record, with the key "
+         "\"KX001\": a record ends at a line end, which its last line lacks."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rows rows = SampleRows();
+        c.edit(rows);
+        kxco::test::TempFolder scripts;
+        std::string script = DataScript(rows, "", "\n");
+        if (!c.lastEnded)
+            script.replace(script.rfind("\\n');"), 5, "');");
+        scripts.Write("data.jsx", script);
+        CatalogueBuild build({{"SelectedConnection", "Custom"},
+                              {"ScriptPath", scripts.Text("") + "/"},
+                              {"PreScriptFile", "data.jsx"}});
+        std::string left = c.left;
+        // The script as the setting names it: the script folder joined with its name.
+        const std::string path = scripts.Text("") + "/data.jsx";
+        left.replace(left.find(": "), 2, " of the data script \"" + path + "\" ");
+        std::string said;
+        const bool refused = c.records.empty();
+        EXPECT_EQ(build.Build(&said), refused ? 1 : 0) << said;
+        EXPECT_NE(said.find(refused ? "The data of the base setting \"Catalogue\" holds no record. " +
+                                          left
+                                    : left + "\n"),
+                  std::string::npos)
+            << said;
+        if (refused)
+            continue;
+        EXPECT_NE(said.find(c.records), std::string::npos) << said;
+        said.clear();
+        ASSERT_EQ(build.Refresh(&said), 0) << said;
+        EXPECT_NE(said.find("Quillmark: " + left + "\n"), std::string::npos) << said;
+    }
+}

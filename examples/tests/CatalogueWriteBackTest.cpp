@@ -179,8 +179,8 @@ TEST(CatalogueWriteBack, AWrittenEditIsLeftAsMergedAndTheRefreshChangesNothing)
     }
 }
 
-// A file base that may not be written: its refusal once, each edit counted, the menu item
-// answers false and the file stays as it was.
+// A file base that may not be written: its refusal once, in the report that names the file once,
+// each edit counted, the menu item answers false and the file stays as it was.
 TEST(CatalogueWriteBack, AFileBaseThatCannotBeWrittenIsToldOnce)
 {
     CatalogueBuild build;
@@ -206,13 +206,9 @@ TEST(CatalogueWriteBack, AFileBaseThatCannotBeWrittenIsToldOnce)
                   "not written: record KX003: Image: " +
                   refusal +
                   "\n"
-                  "alert: " +
-                  refusal +
-                  "\n"
                   "alert: No edit was written back; 2 edits were not written back:\n"
                   "alert: 2 edits were not written back to the file base \"" +
-                  build.FileBase() + "\": " + refusal +
-                  "\n"
+                  build.FileBase() + "\": the file is read-only\n"
                   "write-back: 0 edits written, 2 not written; the menu item "
                   "answered false\n");
     EXPECT_EQ(build.folder.Read("products.txt"), before);

@@ -76,20 +76,23 @@ TEST_F(KxBarsDialogScriptTest, TypedDigitsMakeABarcodeAndReplaceItOnceSelected)
 }
 
 // 13 EAN-13 digits, as a product's number is pasted: taken when the 13th is their check digit,
-// told when it is not; OK never drops digits that made no barcode in silence.
+// told once when it is not (typing them and pressing create or OK is one attempt); OK never drops
+// digits that made no barcode in silence.
 TEST_F(KxBarsDialogScriptTest, ThirteenDigitsAreTakenWithTheirCheckDigitAndOKTellsDigitsLeft)
 {
     const kx::test::CommandResult run = RunScript("check-digit.jsx");
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string wrongCheckDigit =
+        "alert: The 13th digit of 4006381333932, 2, is not the check digit of 400638133393, which "
+        "is 1: type the 12 digits without it (the barcode adds it), or with 1.\n";
     EXPECT_EQ(
         run.out,
-        "right: digits [], items 1\n"
-        "alert: The 13th digit of 4006381333932, 2, is not the check digit of 400638133393, which "
-        "is 1: type the 12 digits without it (the barcode adds it), or with 1.\n"
+        "right: digits [], items 1\n" + wrongCheckDigit +
         "wrong: items 1\n"
-        "alert: The 13th digit of 4006381333932, 2, is not the check digit of 400638133393, which "
-        "is 1: type the 12 digits without it (the barcode adds it), or with 1.\n"
-        "open: true\n"
+        "open: false\n" +
+        wrongCheckDigit +
+        "wrong, then create: items 1\n" + wrongCheckDigit +
+        "create again: items 1\n"
         "alert: EAN-13 takes 12 digits, the check digit left out or typed after them; "
         "\"40063813339\" has 11: no barcode was made of them. Correct them, or empty the digits "
         "field.\n"

@@ -1,6 +1,7 @@
 // A product's 13 EAN digits given to the dialog as a new user pastes them, with nothing selected
 // and then with a frame selected: the right check digit makes the barcode of the 12 before it, a
-// wrong one is told; OK with digits that made no barcode says why and keeps the dialog open.
+// wrong one is told once, whether create or OK follows; OK with digits that made no barcode and
+// were not told says why and keeps the dialog open.
 var symbology = 0x86F2C, digits = 0x86F2B, create = 0x86F2E;
 var doc = app.documents.add();
 app.ui.openLayoutWindow(doc);
@@ -15,6 +16,16 @@ app.ui.setDialogResponder(function (dialog) {
     $.writeln('wrong: items ' + items());
     dialog.pressOK();
     $.writeln('open: ' + dialog.isOpen());
+});
+app.ui.chooseMenuItem('Main:Kestrix:BarCodes:BarCodes...');
+
+app.ui.setDialogResponder(function (dialog) {
+    dialog.chooseEntry(symbology, 'EAN-13');
+    dialog.typeText(digits, '4006381333932');
+    dialog.click(create);
+    $.writeln('wrong, then create: items ' + items());
+    dialog.click(create);
+    $.writeln('create again: items ' + items());
     dialog.typeText(digits, '40063813339');
     dialog.pressOK();
     $.writeln('open: ' + dialog.isOpen());

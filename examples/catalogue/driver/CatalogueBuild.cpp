@@ -146,6 +146,10 @@ bool ReadCatalogueBase(const CatalogueRequest& request, PMString& settings, Cata
                                SelectedConnection == PMString("File") && FileBase != ownFileBase;
     error = BaseDataProblem(request.baseSetting, base.header, base.data,
                             fileBaseGiven ? FileBase : PMString());
+    // Data lines that are no record by the base's line rule say why none is left.
+    if (!error.empty())
+        if (const PMString left = check->WhatWasLeftUnread(settings); !left.empty())
+            error.Append(PMString(" ") + left);
     return error.empty();
 }
 

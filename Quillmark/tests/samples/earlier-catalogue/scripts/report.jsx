@@ -1,0 +1,1 @@
+alert('ran ' + app.scriptArgs.get('scriptArguments'));

@@ -1,0 +1,101 @@
+// A catalogue whose cards anchor a design that anchors a second one (the second places a frame
+// "grp [Group]" beside its anchored frame): a user types a card's anchor character away through
+// app.ui, which takes its designs with it, and saves; the refresh leaves the card so until its
+// record changes; then, in a new pagehost, the card's next merge places its designs anew and the
+// items the earlier placement put on the page go: every page of the PDF holds the words of a
+// fresh build's, the record's old value on none, and the document as many page items.
+#include "CatalogueBuildFixture.h"
+
+#include <iterator>
+#include <set>
+#include <sstream>
+
+using namespace catalogue::test;
+
+namespace
+{
+
+const std::string kNestedDesignScript =
+    std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/nested-design.jsx";
+
+// The words of each page of the PDF, sorted.
+std::vector<std::multiset<std::string>> WordsOfPages(const std::string& pdf)
+{
+    std::vector<std::multiset<std::string>> pages;
+    for (int page = 1; page <= PageCount(pdf); ++page)
+    {
+        std::stringstream text(PageText(pdf, page));
+        pages.emplace_back(std::istream_iterator<std::string>(text),
+                           std::istream_iterator<std::string>());
+    }
+    return pages;
+}
+
+class CatalogueNestedDesign : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(build.folder.Path("designs"));
+        std::filesystem::create_directories(build.folder.Path("out"));
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml",
+                           SettingsFile({{"DesignPath", build.folder.Text("designs") + "/"}}));
+        ASSERT_EQ(Run({"designs", build.folder.Text("designs") + "/"}), "");
+        WriteProducts("G-KX001");
+    }
+
+    // Three products, each of a group of its own: KX001's named `group`, the others "G-" and
+    // their key.
+    void WriteProducts(const std::string& group) const
+    {
+        Rows rows = SampleRows();
+        rows.resize(4);
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            rows[r][6] = r == 1 ? group : "G-" + rows[r][0];
+        WriteFileBase(build.FileBase(), rows);
+    }
+
+    // The script's step in a new pagehost; its output (standard error apart).
+    std::string Run(const std::vector<std::string>& arguments)
+    {
+        std::string said, errors;
+        EXPECT_EQ(RunScript(build.folder, kNestedDesignScript, arguments, &said, &errors), 0)
+            << said << errors;
+        return said;
+    }
+    std::string Build(const std::string& document, const std::string& pdf)
+    {
+        return Run(
+            {"build", build.FileBase(), build.folder.Text("designs/card.idms"), document, pdf});
+    }
+
+    CatalogueBuild build;
+};
+
+} // namespace
+
+TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemOnThePageAtItsNextMerge)
+{
+    const std::string live = build.folder.Text("out/live.indd");
+    const std::string built = Build(live, build.folder.Text("out/built.pdf"));
+    // Each card a page, with the frame that the inner design places beside its anchored one.
+    EXPECT_EQ(built, "items: 6, undo steps: 1\n");
+    EXPECT_EQ(WordsOfPages(build.folder.Text("out/built.pdf"))[0].count("G-KX001"), 1u);
+
+    EXPECT_EQ(Run({"untype", live, "KX001"}),
+              "typed: true, Card: <KXIM><Design>nested.idms</Design></KXIM>\n"
+              "items: 6, undo steps: 1\n");
+
+    WriteProducts("G-NEW");
+    const std::string refreshed = Run({"refresh", live, build.folder.Text("out/live.pdf")});
+    const std::string fresh =
+        Build(build.folder.Text("out/fresh.indd"), build.folder.Text("out/fresh.pdf"));
+    EXPECT_EQ(refreshed.substr(0, refreshed.find(',')), fresh.substr(0, fresh.find(',')))
+        << refreshed << fresh;
+    const auto livePages = WordsOfPages(build.folder.Text("out/live.pdf"));
+    const auto freshPages = WordsOfPages(build.folder.Text("out/fresh.pdf"));
+    ASSERT_EQ(livePages.size(), 3u);
+    EXPECT_EQ(livePages, freshPages);
+    EXPECT_EQ(livePages[0].count("G-NEW"), 1u);
+    EXPECT_EQ(livePages[0].count("G-KX001"), 0u);
+}

@@ -1,0 +1,79 @@
+// A card whose inline design anchors a second design, as a user builds, edits and refreshes it:
+//   nested-design.jsx designs FOLDER/
+//     writes FOLDER/card.idms (one text frame "Card: " and the design nested.idms), nested.idms
+//     (a text frame "In " and the design group.idms) and group.idms (a text frame "[Name] item"
+//     and, beside it on the page, "grp [Group]");
+//   nested-design.jsx build FILE-BASE DESIGN.idms DOC.indd OUT.pdf
+//     builds the base setting "Catalogue" from FILE-BASE with DESIGN (card.idms), a card a
+//     page, lets the refresh look twice, writes OUT.pdf and saves DOC;
+//   nested-design.jsx untype DOC.indd KEY
+//     opens DOC in a layout window, selects the anchor character of KEY's card and types
+//     nothing over it (the design goes with it), lets the refresh look twice and saves;
+//   nested-design.jsx refresh DOC.indd OUT.pdf
+//     opens DOC, lets the refresh look twice, writes OUT.pdf and saves.
+// Each step but the first writes the document's page items and undo steps.
+var kEndOfField = '***DelPart***';
+function linked(frame) {
+    frame.kxsqlData =
+        ['kKXSQLDefaultStringKey', '', '', '', '', ''].join(kEndOfField) + kEndOfField;
+    return frame;
+}
+function textFrame(page, bounds, text) {
+    var frame = page.textFrames.add({geometricBounds: bounds});
+    frame.contents = text;
+    return linked(frame);
+}
+function tell(doc) {
+    $.writeln('items: ' + doc.allPageItems.length + ', undo steps: ' + doc.undoStepCount);
+}
+function refreshTwice() {
+    app.runIdleTasks(5000);
+    app.runIdleTasks(5000);
+}
+
+var step = arguments[0];
+if (step === 'designs') {
+    var folder = arguments[1];
+    var scratch = app.documents.add();
+    var page = scratch.pages[0];
+    var item = textFrame(page, [300, 20, 320, 200], '[Name] item');
+    var group = textFrame(page, [330, 20, 350, 200], 'grp [Group]');
+    scratch.exportSnippet(folder + 'group.idms', [item, group]);
+    scratch.exportSnippet(folder + 'nested.idms',
+                          [textFrame(page, [200, 20, 230, 200],
+                                     'In <KXIM><Design>group.idms</Design></KXIM>')]);
+    scratch.exportSnippet(folder + 'card.idms',
+                          [textFrame(page, [100, 20, 150, 300],
+                                     'Card: <KXIM><Design>nested.idms</Design></KXIM>')]);
+    scratch.close();
+} else if (step === 'build') {
+    var built = app.documents.add();
+    built.buildCatalogue('Catalogue', arguments[2], 1, 1, arguments[1]);
+    refreshTwice();
+    built.exportCatalogue(arguments[4]);
+    built.save(arguments[3]);
+    tell(built);
+} else if (step === 'untype') {
+    var doc = app.open(arguments[1]);
+    app.ui.openLayoutWindow(doc);
+    var card = null, items = doc.allPageItems;
+    for (var i = 0; i < items.length && !card; ++i)
+        if (items[i].kind === 'TextFrame' && items[i].contents.indexOf('Card: ') === 0 &&
+            items[i].kxsqlData.split(kEndOfField)[1] === arguments[2])
+            card = items[i];
+    var anchor = card.contents.indexOf('\uFFFC');
+    app.ui.selectText(card, anchor, anchor + 1);
+    $.writeln('typed: ' + app.ui.typeText('') + ', ' + card.contents);
+    app.ui.deselectAll();
+    refreshTwice();
+    doc.save();
+    tell(doc);
+} else if (step === 'refresh') {
+    var opened = app.open(arguments[1]);
+    refreshTwice();
+    opened.exportCatalogue(arguments[2]);
+    opened.save();
+    tell(opened);
+} else {
+    throw new Error('usage: nested-design.jsx designs|build|untype|refresh ...');
+}
