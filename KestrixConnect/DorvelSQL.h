@@ -78,7 +78,7 @@ int32 ConnectWithInfoSQL(const WideString& statement, const PMString& host, int3
 PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
                               const PMString& table, const PMString& query = PMString(),
-                              PMString* queryRefusal = nullptr);
+                              PMString* queryRefusal = nullptr, bool* locked = nullptr);
 
 // A worker thread's use of the client library: prepared once on the main thread before any
 // worker uses it, started on the worker before its first connection, ended there when done.

@@ -87,7 +87,8 @@ PMString WhyRefused(Connection& connection, const PMString& host, int32 port, co
 
 PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& user,
                               const PMString& password, const PMString& database,
-                              const PMString& table, const PMString& query, PMString* queryRefusal)
+                              const PMString& table, const PMString& query, PMString* queryRefusal,
+                              bool* locked)
 {
     const std::string server = ServerText(host, port);
     const std::string quotedDatabase = QuotedText(database);
@@ -104,6 +105,8 @@ PMString WhyBaseUnreadableSQL(const PMString& host, int32 port, const PMString& 
         if (connection.Left())
             return PMString("The table \"" + table.GetUTF8String() + "\" of " + server +
                             " cannot be read (" + connection.Error() + ").");
+        if (locked != nullptr)
+            *locked = IsLockWait(connection.ErrorNumber());
         if (connection.ErrorNumber() == ER_NO_SUCH_TABLE)
             return PMString("Unknown table \"" + table.GetUTF8String() + "\" in the database " +
                             quotedDatabase + " of " + server + ".");

@@ -7,6 +7,7 @@
 #include "DorvelSQLStatements.h"
 
 #include "IKXCORemote.h"
+#include "KXCOEditedValue.h"
 #include "KXCOLockWait.h"
 #include "KXCOValueText.h"
 #include "StringUtils.h"
@@ -27,6 +28,27 @@ WideString RecordForm(const Value& value)
     return WideString(std::move(text));
 }
 
+// Whether the field reads as the edit (its record text is the edit's): nothing to write.
+bool Holds(const Value& value, const WideString& edited)
+{
+    return value && RecordForm(value) == edited;
+}
+
+// The value to write for an edit made in the record text's form over the value now: the
+// characters it keeps as the row holds them (a raw CR stays a CR, a "<br>" typed as text stays
+// text). A value that is no UTF-8 (a binary column) takes the edit as it is.
+std::string ValueOfEdit(const Value& now, const WideString& edited)
+{
+    if (!now)
+        return StringUtils::ConvertWideStringToUTF8(edited);
+    WideString raw;
+    StringUtils::ConvertUTF8RangeToWideString(*now, raw);
+    if (StringUtils::ConvertWideStringToUTF8(raw) != *now)
+        return StringUtils::ConvertWideStringToUTF8(edited);
+    return StringUtils::ConvertWideStringToUTF8(WideString(
+        KXCOEditedValue::RawValueOfEdit(raw.GetUTF16String(), edited.GetUTF16String(), false)));
+}
+
 class FieldEdits
 {
 public:
@@ -40,9 +62,7 @@ public:
     // connection lost), the edit's outcome saying why.
     bool Make(KXCOFieldEdit& edit)
     {
-        const std::string field = Quote(edit.field.GetUTF8String()),
-                          key = edit.key.GetUTF8String(),
-                          value = StringUtils::ConvertWideStringToUTF8(edit.value);
+        const std::string field = Quote(edit.field.GetUTF8String()), key = edit.key.GetUTF8String();
         const KXCOSearch::Condition match = KeyMatch(_id, _idKind, key);
         // With its bytes as the server holds them, in hexadecimal digits: the update's condition
         // names the value as it was read, whatever its type and character set (a UUID, whose
@@ -56,10 +76,11 @@ public:
         if (read.rows.empty() || read.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);
         const Value now = read.rows.front().front();
-        if (now && *now == value)
+        if (Holds(now, edit.value))
             return Told(edit, kKXCOAlreadyHeld, std::string());
         if (RecordForm(now) != edit.held)
             return Changed(edit, now);
+        const std::string value = ValueOfEdit(now, edit.value);
         // The value just read is the condition, byte for byte (not in the column's collation,
         // which would take "LAMP" for "Lamp").
         const Value exact = read.rows.front().back();
@@ -81,7 +102,7 @@ public:
         if (read.rows.empty() || read.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);
         const Value later = read.rows.front().front();
-        if (later && *later == value)
+        if (Holds(later, edit.value))
             return Told(edit, kKXCOAlreadyHeld, std::string());
         return Changed(edit, later);
     }

@@ -2,6 +2,7 @@
 
 #include "DorvelTableText.h"
 #include "FileBaseSearch.h"
+#include "FileBaseUpdateKept.h"
 #include "FileBaseUpdateReadBack.h"
 #include "FileBaseUpdateScanners.h"
 
@@ -155,7 +156,14 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
                     return {kKXCOWriteRefused,
                             Refusal(path, "a record could not be found in its XML")};
                 if (place.present)
-                    splices.push_back({place.begin, place.end, XMLValue(value)});
+                {
+                    // What the edit keeps of the element stays as the file holds it.
+                    const std::optional<Splice> kept = KeptFieldSplice(
+                        units, FieldForm::XMLContent, delimiter, place.begin, place.end,
+                        DorvelTable::TableField(table.Line(line), f), value);
+                    splices.push_back(kept ? *kept
+                                           : Splice{place.begin, place.end, XMLValue(value)});
+                }
                 else
                 {
                     const std::u16string name(names[std::size_t(f) - 1]);
@@ -173,8 +181,12 @@ KXCOWriteResult UpdateConvertedFields(std::string& bytes, const Units& units, bo
             if (std::size_t(f) <= spans.size())
             {
                 const FieldSpan& span = spans[std::size_t(f) - 1];
-                splices.push_back(
-                    {span.begin, span.end, DelimitedValue(value, delimiter, span.quoted)});
+                const std::optional<Splice> kept = KeptFieldSplice(
+                    units, span.quoted ? FieldForm::Quoted : FieldForm::Unquoted, delimiter,
+                    span.begin, span.end, DorvelTable::TableField(table.Line(line), f), value);
+                splices.push_back(kept ? *kept
+                                       : Splice{span.begin, span.end,
+                                                DelimitedValue(value, delimiter, span.quoted)});
             }
         for (int f = int(spans.size()) + 1; f <= fields.rbegin()->first; ++f)
         {

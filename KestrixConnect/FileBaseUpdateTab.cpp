@@ -2,6 +2,7 @@
 
 #include "DorvelTableText.h"
 #include "FileBaseSearch.h"
+#include "FileBaseUpdateKept.h"
 #include "FileBaseUpdateReadBack.h"
 #include "FileBaseUpdateScanners.h"
 
@@ -110,8 +111,14 @@ KXCOWriteResult UpdateTabFields(const Units& units, const DorvelTable::TableDeco
         std::u16string tail; // the fields past the record's last, empty ones up to them
         for (const auto& [f, value] : line.values)
             if (std::size_t(f) <= spans.size())
-                splices.push_back(
-                    {spans[std::size_t(f) - 1].begin, spans[std::size_t(f) - 1].end, value});
+            {
+                // What the edit keeps of the field stays as the file holds it.
+                const FieldSpan& span = spans[std::size_t(f) - 1];
+                const std::optional<Splice> kept =
+                    KeptFieldSplice(units, FieldForm::Tab, u'\t', span.begin, span.end,
+                                    DorvelTable::TableField(line.text, f), value);
+                splices.push_back(kept ? *kept : Splice{span.begin, span.end, value});
+            }
         const int last = line.values.rbegin()->first;
         for (int f = int(spans.size()) + 1; f <= last; ++f)
         {

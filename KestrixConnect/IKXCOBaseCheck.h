@@ -37,4 +37,9 @@ public:
     // of the first in the settings' key field, value 7, and the rule). The base is not read again
     // for it; other connection types answer empty (their readers leave nothing out).
     virtual PMString WhatWasLeftUnread(PMString settings) = 0;
+    // WhyUnreadable for a caller that writes, which tells a lock from a base it cannot reach:
+    // locked is true when the cause is a lock another session held longer than the check's
+    // read waits (a MySQL or ODBC table locked for writing, a SQLite database another
+    // connection holds), the sentence then giving the server's or driver's words.
+    virtual PMString WhyUnreadableOrLocked(PMString settings, bool& locked) = 0;
 };

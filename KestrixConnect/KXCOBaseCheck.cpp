@@ -140,13 +140,14 @@ PMString WhyScriptBaseUnreadable(const KXCOSettings& s, const PMString& query,
 // Why a MySQL or ODBC base cannot be read, then why it cannot read the data query (the server's
 // or driver's refusal), over one connection.
 PMString WhyServerBaseUnreadable(const KXCOSettings& s, const PMString& query,
-                                 const PMString& setting)
+                                 const PMString& setting, bool* locked)
 {
     const bool mySQL = s.Type() == kKXCOTypeMySQL;
     PMString refusal;
     const PMString why =
-        mySQL ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal)
-              : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal);
+        mySQL
+            ? WhyBaseUnreadableSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], query, &refusal, locked)
+            : WhyBaseUnreadableODBC(s[3], s[4], s[11], s[6], query, &refusal, locked);
     // A server or data source that no connection reached (the back ends' sentences of it begin
     // so) names the setting that reads its records there, as the other refusals do.
     const std::string cause = why.GetUTF8String();
@@ -189,9 +190,17 @@ public:
         return ScriptDataTailSentence(s.DataScript(), s[7]);
     }
 
+    PMString WhyUnreadableOrLocked(PMString settings, bool& locked) override
+    {
+        locked = false;
+        return Why(KXCOSettings(settings), false, PMString(), &locked);
+    }
+
 private:
-    // query: whether the data query is looked at too, named by setting (when not empty).
-    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting)
+    // query: whether the data query is looked at too, named by setting (when not empty);
+    // locked, when given: whether the cause is a lock held past the wait.
+    static PMString Why(const KXCOSettings& s, bool query, const PMString& setting,
+                        bool* locked = nullptr)
     {
         const PMString dataQuery = query ? s[16] : PMString();
         if (s.Type() == kKXCOTypeFile)
@@ -199,7 +208,7 @@ private:
         if (s.Type() == kKXCOTypeCustom)
             return WhyScriptBaseUnreadable(s, dataQuery, setting);
         if (s.Type() == kKXCOTypeMySQL || s.Type() == kKXCOTypeODBC)
-            return WhyServerBaseUnreadable(s, dataQuery, setting);
+            return WhyServerBaseUnreadable(s, dataQuery, setting, locked);
         return PMString("The connection type " + Quoted(s.Type()) +
                         " is not known; the known ones are " + Quoted(kKXCOTypeMySQL) + ", " +
                         Quoted(kKXCOTypeODBC) + ", " + Quoted(kKXCOTypeFile) + " and " +

@@ -59,7 +59,7 @@ PMString WhyRefused(Connection& connection, const PMString& dataSource, const PM
 
 PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
                                const PMString& dataSource, const PMString& table,
-                               const PMString& query, PMString* queryRefusal)
+                               const PMString& query, PMString* queryRefusal, bool* locked)
 {
     if (dataSource.empty())
         return PMString("No ODBC data source is set.");
@@ -69,8 +69,16 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
                         ": a data source name has at most 32 characters, none of "
                         "[]{}(),;?*=!@\\.");
     Connection connection(user, password, dataSource, Connection::Diagnosis::Kept);
+    const auto heldByLock = [&]
+    {
+        if (locked != nullptr)
+            *locked = KXCOODBC::HeldByLock(connection.LastDiagnostic());
+    };
     if (!connection.IsOpen())
+    {
+        heldByLock();
         return KXCOODBC::NotConnectedSentence(dataSource, connection);
+    }
     if (table.empty())
         return PMString("No table is set for " + source + ".");
     const std::u16string name = table.GetUTF16String();
@@ -82,6 +90,7 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
             *queryRefusal = WhyRefused(connection, dataSource, table, query);
         return PMString();
     }
+    heldByLock();
     return PMString("The table " + Quoted(table) + " of " + source + " cannot be read" +
                     Diagnostic(connection) + ".");
 }

@@ -3,8 +3,9 @@
 #include "CAlert.h"
 #include "DorvelUniCode.h"
 #include "IKXCORemote.h"
-#include "KXCOLockWait.h"
+#include "KXCOEditedValue.h"
 #include "KXCOKeyLookup.h"
+#include "KXCOLockWait.h"
 #include "KXCOSearch.h"
 #include "KXCOStyledRecords.h"
 #include "KXCOText.h"
@@ -406,14 +407,20 @@ int32 RefusalOf(const std::string& diagnostic)
     const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
     if (state.starts_with("22") || state.starts_with("23"))
         return kKXCOValueRefused;
-    if (state == "HYT00" || state == "HYT01" || state == "40001" ||
-        diagnostic.find("Lock wait timeout") != std::string::npos ||
-        diagnostic.find("database is locked") != std::string::npos)
+    if (KXCOODBC::HeldByLock(diagnostic))
         return kKXCORecordLocked;
     return kKXCOWriteRefused;
 }
 
 } // namespace
+
+bool KXCOODBC::HeldByLock(const std::string& diagnostic)
+{
+    const std::string state = diagnostic.size() >= 14 ? diagnostic.substr(9, 5) : std::string();
+    return state == "HYT00" || state == "HYT01" || state == "40001" ||
+           diagnostic.find("Lock wait timeout") != std::string::npos ||
+           diagnostic.find("database is locked") != std::string::npos;
+}
 
 KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
                                const PMString& user, const PMString& password,
@@ -461,6 +468,18 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
 namespace
 {
 
+// The field's value as record text gives it (CR, TAB and LF as markers, NULL as nothing).
+WideString RecordForm(const Value& value)
+{
+    return WideString(EscapeValue(value.value_or(u""), true, true));
+}
+
+// Whether the field reads as the edit (its record text is the edit's): nothing to write.
+bool Holds(const Value& value, const WideString& edited)
+{
+    return value && RecordForm(value) == edited;
+}
+
 // The edits of UpdateFieldsODBC over one connection (see iODBCConnecter.h).
 class ODBCFieldEdits
 {
@@ -478,8 +497,7 @@ public:
     // source that refuses every write).
     bool Make(KXCOFieldEdit& edit)
     {
-        const std::u16string field = _c.Quote(edit.field.GetUTF16String()),
-                             value = edit.value.GetUTF16String();
+        const std::u16string field = _c.Quote(edit.field.GetUTF16String());
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
         // With the value as the update's condition names it (Connection::ExactForm).
@@ -491,10 +509,13 @@ public:
         if (found.rows.empty() || found.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
         const Value now = found.rows.front().front();
-        if (now && *now == value)
+        if (Holds(now, edit.value))
             return Told(edit, kKXCOAlreadyHeld, PMString());
-        if (WideString(EscapeValue(now.value_or(u""), true, true)) != edit.held)
+        if (RecordForm(now) != edit.held)
             return Changed(edit, now);
+        // The characters the edit keeps as the row holds them (a raw CR stays a CR).
+        const std::u16string value =
+            KXCOEditedValue::RawValueOfEdit(now.value_or(u""), edit.value.GetUTF16String(), true);
         // The value just read is the condition, exactly, so that a value another connection
         // commits while this one waits for its lock is not written over.
         std::vector<std::u16string> params = {value};
@@ -521,7 +542,7 @@ public:
         if (found.rows.empty() || found.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, PMString("No record with the key ") + edit.key);
         const Value later = found.rows.front().front();
-        if (later && *later == value)
+        if (Holds(later, edit.value))
             return Told(edit, kKXCOAlreadyHeld, PMString());
         return Changed(edit, later);
     }
@@ -554,7 +575,7 @@ private:
 
     static bool Changed(KXCOFieldEdit& edit, const Value& now)
     {
-        edit.now = WideString(EscapeValue(now.value_or(u""), true, true));
+        edit.now = RecordForm(now);
         return Told(edit, kKXCORecordChanged, PMString("The record was changed by someone else."));
     }
 

@@ -60,11 +60,19 @@ int32 updateBaseFieldWithInfoODBC(const WideString& value, const PMString& field
 // table makes (a "WHERE ..." condition or a "SELECT ..." statement, prepared, not run): the rest
 // of a sentence that begins "The DataQuery "Q" of ...", "is refused by the ODBC data source "D"
 // (SQLSTATE 42000: ...)."; empty for a query of another kind or one the driver takes. Shows no
-// alert and writes nothing to standard error.
+// alert and writes nothing to standard error. locked, when given, tells whether the cause is a
+// lock another session held longer than the read waits (a table locked for writing, a SQLite
+// database another connection holds).
 PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
                                const PMString& dataSource, const PMString& table,
-                               const PMString& query = PMString(),
-                               PMString* queryRefusal = nullptr);
+                               const PMString& query = PMString(), PMString* queryRefusal = nullptr,
+                               bool* locked = nullptr);
+
+namespace KXCOODBC
+{
+// Whether a driver's diagnostic ("SQLSTATE HY000: ...") tells of a lock held past the wait.
+bool HeldByLock(const std::string& diagnostic);
+} // namespace KXCOODBC
 
 // The record fetches of one refresh pass over one data source: one connection, opened when the
 // session is made (or "not connected" shown once) and closed with it; each table's columns are

@@ -84,7 +84,8 @@ KXSQLMergedTags MergedTagsOf(ITextModel* story)
     return merged;
 }
 
-std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged)
+std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
+                                               std::vector<KXSQLMergedTag>* withTextAround)
 {
     std::vector<KXSQLDeletedValue> deleted;
     if (story == nullptr || merged.tags.empty())
@@ -120,17 +121,18 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                                   : story->TotalLength() - 1;
         // The untagged text of the span, piece by piece as merged.
         bool asMerged = true;
-        int32 piece = spanStart;
-        for (std::size_t k = m; k <= after && asMerged; ++k)
+        int32 piece = spanStart, mergedLength = 0;
+        for (std::size_t k = m; k <= after; ++k)
         {
             const bool last = k == merged.tags.size();
             const int32 length = last ? merged.fixedAfter : merged.tags[k].fixedBefore;
             const std::uint64_t digest =
                 last ? merged.fixedAfterDigest : merged.tags[k].fixedDigest;
-            asMerged = length >= 0 && piece + length <= spanEnd &&
+            asMerged = asMerged && length >= 0 && piece + length <= spanEnd &&
                        FixedDigest(text, piece, piece + length) == digest &&
                        (k == after || IsMergeFieldTag(merged.tags[k]));
             piece += length;
+            mergedLength += std::max(length, 0);
         }
         if (asMerged && piece == spanEnd)
         {
@@ -141,6 +143,12 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMer
                 deleted.push_back(KXSQLDeletedValue{at, merged.tags[k]});
             }
         }
+        // Less untagged text than the merge left: the values went with some of it. (Text as
+        // long or longer replaced them: the story's text from then on.)
+        else if (withTextAround != nullptr && spanEnd - spanStart < mergedLength)
+            for (std::size_t k = m; k < after; ++k)
+                if (IsMergeFieldTag(merged.tags[k]))
+                    withTextAround->push_back(merged.tags[k]);
         m = after;
     }
     return deleted;
@@ -168,7 +176,8 @@ void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue
     }
 }
 
-std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story)
+std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story,
+                                               std::vector<KXSQLMergedTag>* withTextAround)
 {
     *story = nullptr;
     Utils<IPageItemTypeUtils> types;
@@ -178,7 +187,7 @@ std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** 
     if (!stored)
         return {};
     *story = GetTextModelFromFrame(item);
-    return DeletedValuesOf(*story, stored->frameTags);
+    return DeletedValuesOf(*story, stored->frameTags, withTextAround);
 }
 
 int32 KeepDeletedValuesLinked(const UIDRef& item)
@@ -187,4 +196,15 @@ int32 KeepDeletedValuesLinked(const UIDRef& item)
     const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(item, &story);
     PutBackDeletedValues(story, deleted);
     return int32(deleted.size());
+}
+
+std::vector<KXSQLMergedTag> ValuesDeletedWithTextAround(const UIDRef& item)
+{
+    ITextModel* story = nullptr;
+    std::vector<KXSQLMergedTag> withTextAround;
+    DeletedValuesOf(item, &story, &withTextAround);
+    // A value merged empty showed nothing to delete.
+    std::erase_if(withTextAround, [](const KXSQLMergedTag& tag)
+                  { return ShownTagValue(tag.value).NumUTF16TextChars() == 0; });
+    return withTextAround;
 }

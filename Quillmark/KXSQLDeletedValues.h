@@ -38,14 +38,24 @@ struct KXSQLDeletedValue
 // The merge fields' values of merged whose tags are no longer in the story, each where the
 // untagged text around it is the text the merge left (a value deleted together with text
 // around it, or a story whose tags cannot be paired with those merged, has none), in story
-// order.
-std::vector<KXSQLDeletedValue> DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged);
+// order. withTextAround, when given, receives the tags of the values deleted together with
+// text around them: less untagged text than the merge left stands where they were (text as
+// long or longer put in their place replaced them, as the story's own text).
+std::vector<KXSQLDeletedValue>
+DeletedValuesOf(ITextModel* story, const KXSQLMergedTags& merged,
+                std::vector<KXSQLMergedTag>* withTextAround = nullptr);
 // The same for the item's frame story (given back in story) and the tags its last merge kept;
 // none for an item without either.
-std::vector<KXSQLDeletedValue> DeletedValuesOf(const UIDRef& item, ITextModel** story);
+std::vector<KXSQLDeletedValue>
+DeletedValuesOf(const UIDRef& item, ITextModel** story,
+                std::vector<KXSQLMergedTag>* withTextAround = nullptr);
 
 // Puts each value back as an empty-value mark carrying its tag (the value it was merged from).
 void PutBackDeletedValues(ITextModel* story, const std::vector<KXSQLDeletedValue>& deleted);
 
 // Both for the item; answers how many were put back.
 int32 KeepDeletedValuesLinked(const UIDRef& item);
+
+// The tags of the item's values that were not empty and were deleted together with text around
+// them: the write-back names them, as no value says what such a deletion meant for the record.
+std::vector<KXSQLMergedTag> ValuesDeletedWithTextAround(const UIDRef& item);

@@ -12,6 +12,7 @@
 #include "KXSQLFacadeUtils.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLOwnWrites.h"
 #include "KXSQLRecordForm.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLTextItems.h"
@@ -206,11 +207,16 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
             const WideString shown = ShownTagValue(PMString(now));
             if (shown == text)
                 return KXSQLWriteBackPass::Judgement{Verdict::kHeld, {}, {}};
-            if (now != merged)
+            // The base may hold what the user's own write-back wrote over the value, since
+            // undone on the page: the edit then goes over that value, in its form.
+            const bool ownWrite =
+                now != merged && IsOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(),
+                                            PMString(merged), PMString(now));
+            if (now != merged && !ownWrite)
                 return KXSQLWriteBackPass::Judgement{Verdict::kChanged, {}, shown};
-            const std::optional<std::u16string> formed =
-                ValueInRecordForm(RecordEntry(header, record, name), shownBefore.GetUTF16String(),
-                                  text.GetUTF16String(), styles);
+            const std::optional<std::u16string> formed = ValueInRecordForm(
+                RecordEntry(header, record, name),
+                (ownWrite ? shown : shownBefore).GetUTF16String(), text.GetUTF16String(), styles);
             if (!formed)
                 return KXSQLWriteBackPass::Judgement{
                     Verdict::kNotWritable,
@@ -231,6 +237,8 @@ void WriteBackRange(KXSQLFacade& facade, ITextModel* story, const RangeData& ran
     const WideString now = MergedFieldValue(header, record, name);
     if (ShownTagValue(PMString(now)) != text)
         return;
+    NoteOwnWrite(story, tag.GetTable(), tag.GetKey(), tag.GetField(), PMString(merged),
+                 PMString(now));
     // An empty value is tagged as the merge tags it: its Value is the empty-value mark.
     const PMString valueNow = now.IsEmpty()
                                     ? PMString(WideString(std::u16string(1, kKXSQLEmptyValueMark)))

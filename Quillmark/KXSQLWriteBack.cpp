@@ -11,6 +11,7 @@
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "KXSQLDeletedValues.h"
+#include "KXSQLFacade.h"
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLGraphicsWriteBack.h"
 #include "KXSQLItemIsCurrent.h"
@@ -136,6 +137,10 @@ void UpdateBaseFromList(IDocument* document, UIDList items)
                              showedRecord[item.GetUID()] = ItemShowsRecord(
                                  item, header, record, key, settings, dateStamp, dateStamp, types);
                          });
+            for (const KXSQLMergedTag& tag : ValuesDeletedWithTextAround(item))
+                pass.NotWritable(tag.table, tag.key, PMString(PlainMergeFieldName(tag.field)),
+                                 "the value was deleted with the text around it (its link went "
+                                 "with it): delete or type over the value alone");
             WriteBackItem(document, item, carried, key, settings);
             if (walk == 1)
                 RefreshDateStamp(item, pass,

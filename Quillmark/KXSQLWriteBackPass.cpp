@@ -16,6 +16,7 @@
 #include "ISpreadList.h"
 #include "InterfacePtr.h"
 #include "KXSQLItemIsCurrent.h"
+#include "KXSQLOpenDocuments.h"
 #include "TextExcerpt.h"
 
 #include <algorithm>
@@ -31,6 +32,14 @@ PMString WhyUnreadable(const PMString& settings)
 {
     InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
     return check != nullptr ? check->WhyUnreadable(settings) : PMString();
+}
+
+// The same, telling a lock held past the check's wait from a source that cannot be reached.
+PMString WhyUnreadableOrLocked(const PMString& settings, bool& locked)
+{
+    locked = false;
+    InterfacePtr<IKXCOBaseCheck> check(CreateObject2<IKXCOBaseCheck>(kKXCOBaseCheckBoss));
+    return check != nullptr ? check->WhyUnreadableOrLocked(settings, locked) : PMString();
 }
 
 // A header of nothing but the pseudo-fields the gateway appends: the source gave no field names.
@@ -93,46 +102,12 @@ std::string PageOf(const UIDRef& item)
     return "the pasteboard";
 }
 
-// The open documents' databases with their names, for the outcomes kept of each.
-std::vector<std::pair<const IDataBase*, PMString>> OpenDocuments()
-{
-    std::vector<std::pair<const IDataBase*, PMString>> open;
-    ISession* session = GetExecutionContextSession();
-    InterfacePtr<IApplication> application(session != nullptr ? session->QueryApplication()
-                                                              : nullptr);
-    InterfacePtr<IDocumentList> documents(application, UseDefaultIID());
-    for (int32 i = 0; documents != nullptr && i < documents->GetDocCount(); ++i)
-        if (IDocument* document = documents->GetNthDoc(i))
-        {
-            PMString name;
-            document->GetName(name);
-            open.emplace_back(document->GetDocumentDataBase(), name);
-        }
-    return open;
-}
-
 // The outcomes of each open document's last write-back, by item.
-struct DocumentOutcomes
+using DocumentOutcomes = std::map<UID, std::vector<std::string>>;
+KXSQLPerOpenDocument<DocumentOutcomes>& KeptOutcomes()
 {
-    PMString name; // the document's, when the pass ran: a database of a closed one may be reused
-    std::map<UID, std::vector<std::string>> items;
-};
-std::map<const IDataBase*, DocumentOutcomes>& KeptOutcomes()
-{
-    static std::map<const IDataBase*, DocumentOutcomes> kept;
+    static KXSQLPerOpenDocument<DocumentOutcomes> kept;
     return kept;
-}
-
-// Forgets the outcomes of documents no longer open.
-void ForgetClosedDocuments()
-{
-    const auto open = OpenDocuments();
-    std::erase_if(KeptOutcomes(),
-                  [&](const auto& kept)
-                  {
-                      return std::find(open.begin(), open.end(),
-                                       std::make_pair(kept.first, kept.second.name)) == open.end();
-                  });
 }
 
 // The record text with the entry of field (value markers and all) replaced.
@@ -203,9 +178,28 @@ KXSQLWriteBackPass::Source& KXSQLWriteBackPass::SourceOf(const PMString& setting
             return source;
     Source& source = m_sources.emplace_back();
     source.settings = settings;
-    if (const PMString why = WhyUnreadable(settings); !why.empty())
+    bool locked = false;
+    if (const PMString why = WhyUnreadableOrLocked(settings, locked); locked)
+        source.lockedAtCheck = why;
+    else if (!why.empty())
         NotReached(source, why, true);
     return source;
+}
+
+bool KXSQLWriteBackPass::LockedAtCheck(Source& source, const PMString& key)
+{
+    if (source.lockedAtCheck.empty())
+        return false;
+    // A lock, not a source that cannot be reached: named with the edits, as a lock the write
+    // meets is, once a pass.
+    std::string why = std::exchange(source.lockedAtCheck, PMString()).GetUTF8String();
+    if (why.ends_with('.'))
+        why.pop_back();
+    source.locked = true;
+    source.lockedKey = key;
+    source.lockedWhy =
+        PMString("another user held the table locked longer than a read waits (" + why + ")");
+    return true;
 }
 
 void KXSQLWriteBackPass::NotReached(Source& source, PMString cause, bool alert)
@@ -265,7 +259,12 @@ KXSQLWriteBackPass::Read KXSQLWriteBackPass::ReadRecord(Source& source, const PM
     header = *source.header;
     if (HoldsNoField(header))
     {
-        NotReached(source, PMString(), true);
+        bool locked = false;
+        const PMString why = WhyUnreadableOrLocked(source.settings, locked);
+        if (locked)
+            source.lockedAtCheck = why;
+        else
+            NotReached(source, why, true);
         return Read::kFailed;
     }
     if (m_session->GetSpecificRecord(connection, key, WideString(), record) != 0)
@@ -277,7 +276,7 @@ bool KXSQLWriteBackPass::Fetch(const PMString& settings, const PMString& key, Wi
                                WideString& header)
 {
     Source& source = SourceOf(settings);
-    if (!source.reachable || source.locked)
+    if (!source.reachable || source.locked || LockedAtCheck(source, key))
         return false;
     if (ReadRecord(source, key, record, header) != Read::kFailed)
         return true;
@@ -404,12 +403,18 @@ KXSQLWriteBackPass::Outcome KXSQLWriteBackPass::JudgeAndWrite(const PMString& se
         return Outcome::kNotWritten;
     }
     WideString record, header;
+    if (LockedAtCheck(source, key))
+    {
+        Named(key, field, source.lockedWhy.GetUTF8String());
+        return Outcome::kNotWritten;
+    }
     switch (ReadRecord(source, key, record, header))
     {
     case Read::kFailed:
         if (!source.reachable)
             return NotWrittenBySource(source, field);
-        ReadFailed(source, key);
+        if (!LockedAtCheck(source, key))
+            ReadFailed(source, key);
         Named(key, field, source.lockedWhy.GetUTF8String());
         return Outcome::kNotWritten;
     case Read::kNoRecord:
@@ -677,26 +682,18 @@ bool KXSQLWriteBackPass::Report()
         message += (message.empty() ? "" : "\r") + line;
     CAlert::InformationAlert(PMString(message));
 
-    ForgetClosedDocuments();
-    if (m_document != nullptr)
-    {
-        DocumentOutcomes& kept = KeptOutcomes()[m_document];
-        kept.items = std::move(m_outcomes);
-        for (const auto& [database, name] : OpenDocuments())
-            if (database == m_document)
-                kept.name = name;
-    }
+    if (DocumentOutcomes* kept = KeptOutcomes().Of(m_document))
+        *kept = std::move(m_outcomes);
     return notWritten == 0 && !m_isStopped;
 }
 
 PMString KXSQLWriteBackOutcome(const UIDRef& item)
 {
-    ForgetClosedDocuments();
-    const auto document = KeptOutcomes().find(item.GetDataBase());
-    if (document == KeptOutcomes().end())
+    const DocumentOutcomes* document = KeptOutcomes().Find(item.GetDataBase());
+    if (document == nullptr)
         return PMString();
-    const auto found = document->second.items.find(item.GetUID());
-    if (found == document->second.items.end())
+    const auto found = document->find(item.GetUID());
+    if (found == document->end())
         return PMString();
     std::string lines;
     for (const std::string& line : found->second)

@@ -124,6 +124,7 @@ private:
         PMString cause; // why it was not reached, or why it refused writes
         bool refusesWrites = false;
         bool locked = false; // a lock was held past the wait: not waited for again
+        PMString lockedAtCheck; // the check's words for a lock met before a record was read
         PMString lockedKey;  // the record whose wait ran out
         PMString lockedWhy;
         int32 written = 0;
@@ -135,6 +136,9 @@ private:
     // Marks the source as not reached, with the cause the connector gives (asked once more
     // unless given); alert: whether to show the back end's alert.
     void NotReached(Source& source, PMString cause, bool alert);
+    // A lock the check met (lockedAtCheck) becomes the source's lock, named with key's edit;
+    // false when the check met none.
+    bool LockedAtCheck(Source& source, const PMString& key);
     // The record of key, fetched as Fetch does; nullopt when the source could not answer.
     enum class Read
     {

@@ -172,6 +172,111 @@ TEST_F(FieldEdits, AnEditIsWrittenOnlyOverTheValueItWasMadeFrom)
     }
 }
 
+// A value holding raw line ends, TABs or "<br>" as text, one word of it edited in the record
+// text's form (as the write-back sends it, markers and all): the row keeps every other byte as it
+// held it, at each road.
+TEST_F(FieldEdits, AnEditKeepsTheRowsOwnLineEndsAndTabs)
+{
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"R1", "one\rtwo three"}, {"R2", "one\ntwo three"},   {"R3", "one\r\ntwo three"},
+        {"R4", "one\ttwo three"}, {"R5", "one<br>two three"}, {"R6", "one\r\ntwo<br>x\ty\nthree"},
+    };
+    const auto seed = [&](const std::string& road)
+    {
+        if (road == "kxsqlite")
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(SQLitePath().c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db,
+                         "DROP TABLE IF EXISTS fe_raw; CREATE TABLE fe_raw (Code TEXT PRIMARY"
+                         " KEY, Note TEXT);",
+                         nullptr, nullptr, nullptr);
+            for (const auto& [key, raw] : values)
+            {
+                sqlite3_stmt* insert = nullptr;
+                sqlite3_prepare_v2(db, "INSERT INTO fe_raw VALUES (?, ?)", -1, &insert, nullptr);
+                sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(insert, 2, raw.c_str(), int(raw.size()), SQLITE_TRANSIENT);
+                EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_finalize(insert);
+            }
+            sqlite3_close(db);
+            return;
+        }
+        std::string sql = "USE kxtest; DROP TABLE IF EXISTS fe_raw; CREATE TABLE fe_raw (Code "
+                          "VARCHAR(20) PRIMARY KEY, Note VARCHAR(100)) CHARACTER SET utf8mb4;";
+        for (const auto& [key, raw] : values)
+        {
+            std::string escaped;
+            for (const char c : raw)
+                escaped += c == '\r'   ? "\\r"
+                           : c == '\n' ? "\\n"
+                           : c == '\t' ? "\\t"
+                                       : std::string(1, c);
+            sql += "INSERT INTO fe_raw VALUES ('" + key + "', '" + escaped + "');";
+        }
+        ASSERT_TRUE(server->Execute(sql));
+    };
+    // The value as the base holds it, byte for byte.
+    const auto rawOf = [&](const std::string& road, const std::string& key)
+    {
+        std::string raw;
+        if (road == "kxsqlite")
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open(SQLitePath().c_str(), &db);
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(db, "SELECT Note FROM fe_raw WHERE Code = ?", -1, &read, nullptr);
+            sqlite3_bind_text(read, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(read) == SQLITE_ROW)
+                raw.assign(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
+                           std::size_t(sqlite3_column_bytes(read, 0)));
+            sqlite3_finalize(read);
+            sqlite3_close(db);
+            return raw;
+        }
+        MYSQL* db = mysql_init(nullptr);
+        if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                               MariaDBServer::kDatabase, unsigned(server->Port()), nullptr, 0) &&
+            mysql_set_character_set(db, "utf8mb4") == 0 &&
+            mysql_query(db, ("SELECT Note FROM fe_raw WHERE Code = '" + key + "'").c_str()) == 0)
+            if (MYSQL_RES* result = mysql_store_result(db))
+            {
+                if (MYSQL_ROW row = mysql_fetch_row(result); row != nullptr && row[0] != nullptr)
+                    raw.assign(row[0], mysql_fetch_lengths(result)[0]);
+                mysql_free_result(result);
+            }
+        mysql_close(db);
+        return raw;
+    };
+    for (const auto& [road, settings] : std::vector<std::pair<std::string, std::string>>{
+             {"MySQL", MySQL("fe_raw", "Code")},
+             {"kxmaria", ODBC("kxmaria", "fe_raw", "Code")},
+             {"kxsqlite", ODBC("kxsqlite", "fe_raw", "Code")}})
+    {
+        SCOPED_TRACE(road);
+        seed(road);
+        std::vector<KXCOFieldEdit> edits;
+        for (const auto& [key, raw] : values)
+        {
+            // The value's entry in the record text, its last word retyped.
+            std::string held = Record(settings, key);
+            held = held.substr(key.size() + 1, held.size() - key.size() - 2);
+            ASSERT_TRUE(held.ends_with("three")) << key << ": " << held;
+            edits.emplace_back(PMString(key.c_str()), PMString("Note"), WideString(held),
+                               WideString(held.substr(0, held.size() - 5) + "four"));
+        }
+        Remote()->UpdateRecordFields(settings.c_str(), edits);
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            const auto& [key, raw] = values[i];
+            EXPECT_EQ(edits[i].outcome, kKXCOWritten)
+                << key << ": " << edits[i].reason.GetUTF8String();
+            EXPECT_EQ(rawOf(road, key), raw.substr(0, raw.size() - 5) + "four") << key;
+        }
+    }
+}
+
 // A colleague's transaction changes the record after it was read and commits while the write
 // waits for its row lock: the colleague's value stays and the edit is told as changed.
 TEST_F(FieldEdits, AColleaguesCommitDuringTheWaitIsKept)

@@ -89,6 +89,80 @@ TEST_F(FileBaseEdits, EditsOfOneFileAreJudgedAgainstItAndWrittenTogether)
     EXPECT_TRUE(Alerts().empty());
 }
 
+// Values that hold their own line ends, TABs or "<br>" as text (a TAB table's literal marker and
+// VT, a comma table's quoted line ends and TAB, an XML element's line end, TAB and character
+// reference, UTF-16 and Windows-1252 text), one word of each retyped in the record text's form,
+// as the write-back sends it: the file afterwards is the one before with only that word changed,
+// byte for byte. A line break typed into a value that holds one goes in as the value spells it.
+TEST_F(FileBaseEdits, AnEditKeepsTheFieldsOwnLineEndsAndTabs)
+{
+    const auto utf16 = [](const std::string& ascii)
+    {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const struct
+    {
+        const char* name;
+        std::string before, after;
+    } cases[] = {
+        {"tab", "ID\tNote\n1\tone<br>two three\n2\tone\vtwo three\n3\tone\vtwo three\n",
+         "ID\tNote\n1\tone<br>two four\n2\tone\vtwo four\n3\tone\vtwo four\vfive\n"},
+        {"comma",
+         "ID,Note\n1,\"one\rtwo three\"\n2,\"one\ntwo three\"\n3,\"one\r\ntwo three\"\n"
+         "4,\"one\ttwo, three\"\n5,one<br>two three\n6,\"say \"\"one\"\"\r\ntwo three\"\n",
+         "ID,Note\n1,\"one\rtwo four\"\n2,\"one\ntwo four\"\n3,\"one\r\ntwo four\r\nfive\"\n"
+         "4,\"one\ttwo, four\"\n5,one<br>two four\n6,\"say \"\"one\"\"\r\ntwo four\"\n"},
+        {"Windows-1252 semicolon", "ID;Note\r\n1;\"caf\xE9\ntwo three\"\r\n",
+         "ID;Note\r\n1;\"caf\xE9\ntwo four\"\r\n"},
+        {"UTF-16 comma", utf16("ID,Note\r\n1,\"one\r\ntwo three\"\r\n3,\"a\tb\nc three\"\r\n"),
+         utf16("ID,Note\r\n1,\"one\r\ntwo four\"\r\n3,\"a\tb\nc four\nfive\"\r\n")},
+        {"xml",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Note>one\ntwo three</Note></ROW>\n"
+         "<ROW><ID>2</ID><Note>one&#13;\ntwo three</Note></ROW>\n"
+         "<ROW><ID>3</ID><Note>one\r\ntwo\tthree</Note></ROW>\n"
+         "<ROW><ID>4</ID><Note>one&lt;br&gt;two &amp; three</Note></ROW>\n</ROWS>\n",
+         "<?xml version=\"1.0\"?>\n<ROWS>\n<ROW><ID>1</ID><Note>one\ntwo four</Note></ROW>\n"
+         "<ROW><ID>2</ID><Note>one&#13;\ntwo four</Note></ROW>\n"
+         "<ROW><ID>3</ID><Note>one\r\ntwo\tfour\r\nfive</Note></ROW>\n"
+         "<ROW><ID>4</ID><Note>one&lt;br&gt;two &amp; four</Note></ROW>\n</ROWS>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        folder.Write("edits.txt", c.before);
+        SettingsValues s;
+        s[7] = "ID";
+        s[10] = "File";
+        s[12] = folder.Text("edits.txt");
+        std::vector<KXCOFieldEdit> edits;
+        for (const char* key : {"1", "2", "3", "4", "5", "6"})
+        {
+            WideString record;
+            Remote()->GetSpecificRecord(s.Text().c_str(), key, WideString(), record);
+            std::u16string held = record.GetUTF16String();
+            if (held.empty())
+                continue;
+            held = held.substr(held.find(u'\r') + 1);
+            held.erase(held.find(u'\r'));
+            ASSERT_TRUE(held.ends_with(u"three")) << key;
+            // Record 3 takes a line break after the word, as the page's paragraph end goes back.
+            std::u16string edited = held.substr(0, held.size() - 5) + u"four";
+            if (std::string(key) == "3")
+                edited += u"<br>five";
+            edits.emplace_back(PMString(key), PMString("Note"), WideString(held),
+                               WideString(edited));
+        }
+        UpdateFieldsFile("ID", folder.Path("edits.txt").c_str(), edits);
+        for (const KXCOFieldEdit& edit : edits)
+            EXPECT_EQ(edit.outcome, kKXCOWritten)
+                << edit.key.GetUTF8String() << ": " << edit.reason.GetUTF8String();
+        EXPECT_EQ(folder.Read("edits.txt"), c.after);
+    }
+}
+
 // Two writers at once, each writing a record of its own: both edits are in the file every
 // round (the suite's lock orders them; without it one rename would drop the other's edit).
 TEST_F(FileBaseEdits, TwoWritersAtOnceKeepBothEdits)

@@ -27,6 +27,7 @@ struct DeletedCase
     std::u16string templ;
     std::vector<StoryEdit> edits; // made in order, each over [at, at + removed)
     std::vector<std::pair<int32, std::string>> deleted; // where, and the field
+    std::vector<std::string> withTextAround = {};       // the fields deleted with text
 };
 
 class KXSQLDeletedValuesTest : public TextMergeTest
@@ -40,10 +41,12 @@ TEST_F(KXSQLDeletedValuesTest, AValueDeletedWholeIsFoundWhereTheTextAroundItStan
     const std::vector<DeletedCase> cases = {
         {"A deleted whole", both, {{6, 2, u""}}, {{6, "[A]"}}},
         {"B deleted whole", both, {{10, 3, u""}}, {{10, "[B]"}}},
-        {"both deleted, the text between kept", both, {{10, 3, u""}, {6, 2, u""}},
+        {"both deleted, the text between kept",
+         both,
+         {{10, 3, u""}, {6, 2, u""}},
          {{6, "[A]"}, {8, "[B]"}}},
-        {"A deleted with the text before it", both, {{4, 4, u""}}, {}},
-        {"both deleted with the text between", both, {{6, 7, u""}}, {}},
+        {"A deleted with the text before it", both, {{4, 4, u""}}, {}, {"[A]"}},
+        {"both deleted with the text between", both, {{6, 7, u""}}, {}, {"[A]", "[B]"}},
         {"text typed where A was", both, {{6, 2, u"zz"}}, {}},
         {"B typed into, A deleted", both, {{13, 0, u"z"}, {6, 2, u""}}, {{6, "[A]"}}},
         {"fixed text typed before A, A deleted", both, {{0, 0, u"Mr "}, {9, 2, u""}}, {}},
@@ -67,11 +70,17 @@ TEST_F(KXSQLDeletedValuesTest, AValueDeletedWholeIsFoundWhereTheTextAroundItStan
             else
                 KXSQLFacadeUtils::InsertText(story, edit.at, W(edit.inserted));
         }
-        const std::vector<KXSQLDeletedValue> deleted = DeletedValuesOf(story, merged);
+        std::vector<KXSQLMergedTag> withTextAround;
+        const std::vector<KXSQLDeletedValue> deleted =
+            DeletedValuesOf(story, merged, &withTextAround);
         std::vector<std::pair<int32, std::string>> found;
         for (const KXSQLDeletedValue& value : deleted)
             found.emplace_back(value.at, value.tag.field.GetUTF8String());
         EXPECT_EQ(found, c.deleted);
+        std::vector<std::string> foundWithText;
+        for (const KXSQLMergedTag& tag : withTextAround)
+            foundWithText.push_back(tag.field.GetUTF8String());
+        EXPECT_EQ(foundWithText, c.withTextAround);
     }
 }
 

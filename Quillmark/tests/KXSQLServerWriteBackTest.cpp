@@ -17,6 +17,7 @@
 #include "KXSQLTextMerge.h"
 #include "MariaDBServer.h"
 #include "SQLiteODBC.h"
+#include "WriteLockedTable.h"
 #include "ui/Responders.h"
 
 #include <chrono>
@@ -69,6 +70,51 @@ protected:
             << "</Password><Database>kxtest</Database>"
                "<SelectedConnection>mySQL</SelectedConnection></BaseSettings>\r";
     }
+    // The same with a second setting, "Shop over ODBC", for the server's ODBC data source.
+    void WriteProjectSettingsWithODBC() const
+    {
+        WriteProjectSetting(MariaDBServer::kUser, MariaDBServer::kPassword);
+        std::ofstream(PrefLocation().GetUTF8String() + "Dorvel Kestrix Prefs.xml",
+                      std::ios::binary | std::ios::app)
+            << "<BaseSettings>\r<BaseSettingName>Shop over ODBC</BaseSettingName><User>"
+            << MariaDBServer::kUser << "</User><Password>" << MariaDBServer::kPassword
+            << "</Password><ODBCBase>kxmaria</ODBCBase><SelectedConnection>ODBC"
+               "</SelectedConnection></BaseSettings>\r";
+    }
+    // The settings of an item built through MariaDB's ODBC driver (the write-back takes the
+    // password of the project setting).
+    static std::string ODBCSettings()
+    {
+        SettingsValues s;
+        s[3] = MariaDBServer::kUser;
+        s[4] = MariaDBServer::kPassword;
+        s[6] = "qm_wb_items";
+        s[7] = "Code";
+        s[10] = "ODBC";
+        s[11] = "kxmaria";
+        return s.Text();
+    }
+    // The server's lock waits at a second while it lives, its own (the defaults) again however
+    // the test ends.
+    class ShortLockWaits
+    {
+    public:
+        explicit ShortLockWaits(MariaDBServer& server)
+            : m_server(server), m_set(server.Execute("SET GLOBAL lock_wait_timeout = 1;"
+                                                     " SET GLOBAL innodb_lock_wait_timeout = 1;"))
+        {
+        }
+        ~ShortLockWaits()
+        {
+            m_server.Execute("SET GLOBAL lock_wait_timeout = 86400;"
+                             " SET GLOBAL innodb_lock_wait_timeout = 50;");
+        }
+        bool Set() const { return m_set; }
+
+    private:
+        MariaDBServer& m_server;
+        bool m_set;
+    };
     // The settings a built item stores: no password.
     std::string Settings(const std::string& user = MariaDBServer::kUser) const
     {
@@ -323,18 +369,8 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
          "exceeded"},
         {"table lock", "LOCK TABLES qm_wb_items WRITE;", "Lock wait timeout exceeded"},
     };
-    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1;"
-                                " SET GLOBAL innodb_lock_wait_timeout = 1;"));
-    // The server's own waits again (its defaults) however the test ends.
-    struct Restore
-    {
-        MariaDBServer* server;
-        ~Restore()
-        {
-            server->Execute("SET GLOBAL lock_wait_timeout = 86400;"
-                            " SET GLOBAL innodb_lock_wait_timeout = 50;");
-        }
-    } restore{server};
+    const ShortLockWaits shortWaits(*server);
+    ASSERT_TRUE(shortWaits.Set());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -381,6 +417,39 @@ TEST_F(KXSQLServerWriteBackTest, ALockThatDoesNotEndIsWaitedForOnceAndNamed)
             << alerts.back();
         document = NewDocument();
     }
+}
+
+// A table another session holds write-locked, met through MariaDB's ODBC driver as the pass
+// first reaches the data source: told as the lock it is, with the server's words, and no alert
+// that the data source could not be connected to.
+TEST_F(KXSQLServerWriteBackTest, AnODBCTableLockIsToldAsALock)
+{
+    WriteProjectSettingsWithODBC();
+    const ShortLockWaits shortWaits(*server);
+    ASSERT_TRUE(shortWaits.Set());
+    const std::string settings = ODBCSettings();
+    Type(MergedText(settings, "W1", u"[Name]"), u"X");
+    Type(MergedText(settings, "W2", u"[Name]"), u"X");
+    const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "qm_wb_items");
+    ASSERT_TRUE(locked.Locked());
+    const kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& p)
+                                             { return p.title.starts_with("Waiting for a lock"); });
+    EXPECT_FALSE(WriteBack());
+    const std::vector<std::string> alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u) << testing::PrintToString(alerts);
+    EXPECT_TRUE(alerts[0].starts_with("No edit was written back; 2 edits were not written back:"
+                                      "\rpage 1, record \"W1\", field \"Name\": "))
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("another user held the table locked longer than a read waits ("),
+              std::string::npos)
+        << alerts[0];
+    EXPECT_NE(alerts[0].find("Lock wait timeout exceeded"), std::string::npos) << alerts[0];
+    EXPECT_NE(alerts[0].find("record \"W2\", field \"Name\": not tried after the record \"W1\" "
+                             "of the same base: "),
+              std::string::npos)
+        << alerts[0];
 }
 
 // SQLite's ODBC driver refuses every update of a table (a trigger that aborts them): told once,

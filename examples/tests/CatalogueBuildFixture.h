@@ -183,8 +183,8 @@ inline Rows SampleRows()
     return rows;
 }
 
-// The rows as a TAB-separated file base with LF line ends.
-inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
+// The rows as the text of a TAB-separated file base with LF line ends.
+inline std::string TabFileText(const Rows& rows)
 {
     std::string text;
     for (const auto& row : rows)
@@ -194,7 +194,13 @@ inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
             line += (line.empty() ? "" : "\t") + field;
         text += line + "\n";
     }
-    std::ofstream(fileBase, std::ios::binary) << text;
+    return text;
+}
+
+// The rows as a TAB-separated file base with LF line ends.
+inline void WriteFileBase(const std::string& fileBase, const Rows& rows)
+{
+    std::ofstream(fileBase, std::ios::binary) << TabFileText(rows);
 }
 
 // The rows after the first (the field names) as INSERT statements into the table products, each

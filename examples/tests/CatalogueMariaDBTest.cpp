@@ -1,12 +1,9 @@
 // examples/load-mariadb.sh against the private MariaDB server: the connector then finds every
 // product there with the same values as in the file base, and bad input loads nothing; the
 // catalogue built from the table is the one built from the file base, page by page.
-#include "CatalogueBuildFixture.h"
-#include "MariaDBServer.h"
+#include "CatalogueMariaDBFixture.h"
 
 #include <cstring>
-
-#include <mysql.h>
 
 using namespace catalogue::test;
 using kxco::test::MariaDBServer;
@@ -24,92 +21,6 @@ private:
     std::unique_ptr<MariaDBServer> m_server;
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new ServerEnvironment);
-
-class CatalogueMariaDB : public kxco::test::ConnectorTest
-{
-protected:
-    void SetUp() override
-    {
-        ConnectorTest::SetUp();
-        server = MariaDBServer::Current();
-        if (server == nullptr || !server->Ok())
-            GTEST_SKIP() << "no private MariaDB server: "
-                         << (server != nullptr ? server->Problem() : "not started");
-    }
-
-    // Runs the loader as the server's test user; the password travels in MYSQL_PWD.
-    int Load(const std::string& arguments, std::string* said)
-    {
-        return RunTool("MYSQL_PWD=" + Quoted(MariaDBServer::kPassword) + " " +
-                           Quoted(KX_CATALOGUE_LOADER) + " --port " +
-                           std::to_string(server->Port()) + " --user " + MariaDBServer::kUser +
-                           " --database " + MariaDBServer::kDatabase + " " + arguments,
-                       said);
-    }
-
-    // The base setting "Catalogue" on the server's table, records found by the field key.
-    std::string MySQLSettings(const std::string& table, const std::string& key = "ID")
-    {
-        std::map<std::string, std::string> setting = BaseSetting("Catalogue");
-        setting["DataID"] = key;
-        setting["SelectedConnection"] = "mySQL";
-        setting["IPNumber"] = "127.0.0.1";
-        setting["PortNumber"] = std::to_string(server->Port());
-        setting["User"] = MariaDBServer::kUser;
-        setting["Password"] = MariaDBServer::kPassword;
-        setting["Database"] = MariaDBServer::kDatabase;
-        setting["Datatable"] = table;
-        setting["FileBase"] = "";
-        return SettingsString(setting);
-    }
-
-    // The values of the base setting "Catalogue" that point it at the table "products".
-    std::map<std::string, std::string> ServerSetting() const
-    {
-        return {{"SelectedConnection", "mySQL"},
-                {"IPNumber", "127.0.0.1"},
-                {"PortNumber", std::to_string(server->Port())},
-                {"User", MariaDBServer::kUser},
-                {"Password", MariaDBServer::kPassword},
-                {"Database", MariaDBServer::kDatabase},
-                {"Datatable", "products"},
-                {"FileBase", ""}};
-    }
-
-    // The rows a query gives, each row's values joined by "|" (NULL as "NULL"); read through a
-    // connection of its own, in utf8mb4.
-    std::vector<std::string> Rows(const char* query) const
-    {
-        std::vector<std::string> rows;
-        MYSQL* connection = mysql_init(nullptr);
-        if (mysql_real_connect(connection, "127.0.0.1", MariaDBServer::kUser,
-                               MariaDBServer::kPassword, MariaDBServer::kDatabase,
-                               unsigned(server->Port()), nullptr, 0) == nullptr ||
-            mysql_set_character_set(connection, "utf8mb4") != 0 ||
-            mysql_query(connection, query) != 0)
-        {
-            ADD_FAILURE() << mysql_error(connection);
-            mysql_close(connection);
-            return rows;
-        }
-        if (MYSQL_RES* result = mysql_store_result(connection))
-        {
-            const unsigned columns = mysql_num_fields(result);
-            while (MYSQL_ROW row = mysql_fetch_row(result))
-            {
-                std::string joined;
-                for (unsigned c = 0; c < columns; ++c)
-                    joined += (c > 0 ? "|" : "") + std::string(row[c] != nullptr ? row[c] : "NULL");
-                rows.push_back(joined);
-            }
-            mysql_free_result(result);
-        }
-        mysql_close(connection);
-        return rows;
-    }
-
-    MariaDBServer* server = nullptr;
-};
 
 } // namespace
 
@@ -598,4 +509,32 @@ TEST_F(CatalogueMariaDB, ADoublePriceStaysThroughTheRefreshAndATypedOneIsWritten
     EXPECT_EQ(Rows("SELECT ID, Price FROM products WHERE ID IN ('KX003', 'KX004') ORDER BY ID"),
               (std::vector<std::string>{"KX003|24.5", "KX004|60.52"}));
     EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}
+
+// A write-back to the server undone on the page, then a correction typed and written back: the
+// row takes the correction (the value the base held was the user's own write, not someone
+// else's), every other value as it was.
+TEST_F(CatalogueMariaDB, ACorrectionAfterAnUndoneWriteBackIsWrittenToTheServer)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder,
+                        std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                        {build.Document(),
+                         R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                       {"writeBack": true}, {"undo": true},
+                       {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A3"},
+                       {"writeBack": true}])"},
+                        &said, &errors),
+              0)
+        << said << errors;
+    const std::string written =
+        "alert: 1 edit was written back to the base setting \"Catalogue\".\nwriteback: true\n";
+    EXPECT_EQ(said, written + "undo: true\n" + written) << errors;
+    EXPECT_EQ(Rows("SELECT ID, Name FROM products WHERE ID IN ('KX001', 'KX002') ORDER BY ID"),
+              (std::vector<std::string>{"KX001|Notebook A3", "KX002|Fountain Pen"}));
 }

@@ -267,3 +267,68 @@ TEST(CatalogueRecordForm, AValueDeletedWholeStaysEmptyUntilItsRecordChanges)
                          "writeback: true\n")
         << errors;
 }
+
+// KX034's price deleted together with the " EUR" the design places after it: not written (the
+// base keeps 90.42) and named, the other edit written; the menu item answers false.
+TEST(CatalogueRecordForm, AValueDeletedWithTheTextAroundItIsNamed)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "90.42 EUR", "start": 0, "end": 9, "typed": ""},
+            {"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+            {"writeBack": true}])",
+                       &errors);
+    EXPECT_EQ(told, "alert: 1 edit was written back to the file base \"" + build.FileBase() +
+                        "\"; 1 edit was not written back:\nalert: page 9, record \"KX034\", field "
+                        "\"Price\": the value was deleted with the text around it (its link went "
+                        "with it): delete or type over the value alone\nwriteback: false\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A4"));
+}
+
+// A write-back undone on the page leaves the base holding the user's own value: a correction
+// typed after the undo is written over it (not refused as changed by someone else), and kept by
+// the refresh until it is; with nothing typed after the undo, the refresh shows what the base
+// holds, as it shows any value of the record.
+TEST(CatalogueRecordForm, ACorrectionAfterAnUndoneWriteBackIsWritten)
+{
+    CatalogueBuild build;
+    const std::string before = build.folder.Read("products.txt");
+    std::string said, errors;
+    ASSERT_EQ(build.Build(&said), 0) << said;
+    const std::string written =
+        "alert: 1 edit was written back to the file base \"" + build.FileBase() + "\".\n";
+    // Undone, the write-back leaves the typed text: the correction is typed over it.
+    EXPECT_EQ(WriteBackSteps(build,
+                             R"([{"text": "Notebook A5", "start": 9, "end": 11, "typed": "A4"},
+                                 {"writeBack": true}, {"undo": true},
+                                 {"text": "Notebook A4", "start": 9, "end": 11, "typed": "A3"},
+                                 {"writeBack": true}])",
+                             &errors),
+              written + "writeback: true\nundo: true\n" + written + "writeback: true\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A3"));
+    // The typing undone too, the page shows the value it was merged from; the refresh shows the
+    // base's, or keeps a correction typed since.
+    const std::string told =
+        WriteBackSteps(build,
+                       R"([{"text": "Notebook A3", "start": 9, "end": 11, "typed": "A2"},
+            {"writeBack": true}, {"undo": true}, {"undo": true}, {"shows": "KX001"},
+            {"idle": true}, {"shows": "KX001"},
+            {"text": "Notebook A2", "start": 9, "end": 11, "typed": "A1"},
+            {"writeBack": true}, {"undo": true}, {"undo": true},
+            {"text": "Notebook A2", "start": 9, "end": 11, "typed": "A0"},
+            {"idle": true}, {"shows": "KX001"}, {"writeBack": true}])",
+                       &errors);
+    const std::string card = " | Cahier ligné, 96 pages, papier recyclé | 39.13 EUR\n";
+    EXPECT_EQ(told, written + "writeback: true\nundo: true\nundo: true\nshows KX001: Notebook A3" +
+                        card + "shows KX001: Notebook A2" + card + written +
+                        "writeback: true\nundo: true\nundo: true\nshows KX001: Notebook A0" + card +
+                        written + "writeback: true\n")
+        << errors;
+    EXPECT_EQ(build.folder.Read("products.txt"), WithValue(before, "KX001", 1, "Notebook A0"));
+}

@@ -1,0 +1,242 @@
+#include "FileBaseUpdateKept.h"
+
+#include "DorvelTableDecoder.h"
+#include "FileBaseUpdateSplices.h"
+#include "KXCOEditedValue.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace FileUpdate
+{
+namespace
+{
+
+// A piece of a field: where it ends (in units from the field's start) and what it reads as.
+struct Piece
+{
+    std::size_t rawEnd;
+    std::u16string text;
+};
+
+// The bytes of the well-formed UTF-8 sequence at p (Unicode's table of well-formed byte
+// sequences); 0 when none begins there.
+std::size_t SequenceLength(const uint8_t* p, std::size_t available)
+{
+    const uint8_t lead = p[0];
+    std::size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead == 0xE0)
+        length = 3, low = 0xA0;
+    else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
+        length = 3;
+    else if (lead == 0xED)
+        length = 3, high = 0x9F;
+    else if (lead == 0xF0)
+        length = 4, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        length = 4;
+    else if (lead == 0xF4)
+        length = 4, high = 0x8F;
+    if (length == 0 || available < length || p[1] < low || p[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF)
+            return 0;
+    return length;
+}
+
+// The units [begin, end) decoded as the reader decodes the file (its coding, line ends as CR, a
+// VT of 8-bit text as "<br>"), piece by piece: a character, or a line end.
+std::optional<std::vector<Piece>> Decoded(const Units& u, std::size_t begin, std::size_t end)
+{
+    DorvelTable::TableDecoder decoder(u.bytes.substr(0, 4096), u.bytes.size());
+    DorvelTable::UnitBuffer out;
+    std::vector<uint32_t> lineStarts;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(u.bytes.data());
+    std::vector<Piece> pieces;
+    for (std::size_t at = begin; at < end;)
+    {
+        std::size_t n = 1;
+        if (u[at] == u'\r' && at + 1 < end && u[at + 1] == u'\n')
+            n = 2;
+        else if (!u.Wide() && u[at] >= 0x80)
+        {
+            const std::size_t length = SequenceLength(bytes + u.ByteOffset(at), end - at);
+            if (length == 0 && u.coding == Coding::MarkedUTF8)
+                return std::nullopt; // the reader's U+FFFD stands for bytes it does not keep
+            n = length == 0 ? 1 : length;
+        }
+        const std::size_t before = out.Size();
+        decoder.Feed(bytes + u.ByteOffset(at), u.ByteOffset(at + n) - u.ByteOffset(at), true, out,
+                     lineStarts);
+        at += n;
+        if (out.Size() == before)
+            return std::nullopt; // a NUL that ends the text
+        pieces.push_back({at - begin, std::u16string(out.Data() + before, out.Size() - before)});
+    }
+    return pieces;
+}
+
+constexpr std::array<std::pair<std::u16string_view, std::u16string_view>, 9> kXMLForms = {{
+    // The markers an XML file may spell with "~" (CorrectMarkersInXML), then the entities.
+    {u"~end~", u"<end>"},
+    {u"~br~", u"<br>"},
+    {u"~tb~", u"<tb>"},
+    {u"~sr~", u"<sr>"},
+    {u"&amp;", u"&"},
+    {u"&lt;", u"<"},
+    {u"&gt;", u">"},
+    {u"&quot;", u"\""},
+    {u"&apos;", u"'"},
+}};
+
+// Whether pieces from `at` on spell text, one piece a character.
+bool Spells(const std::vector<Piece>& pieces, std::size_t at, std::u16string_view text)
+{
+    if (at + text.size() > pieces.size())
+        return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (pieces[at + k].text.size() != 1 || pieces[at + k].text[0] != text[k])
+            return false;
+    return true;
+}
+
+// The decoded pieces as the reader reads them into record text, in whole pieces; nullopt where
+// these rules do not say what it reads (markup in an XML element, a style code in "~" form).
+std::optional<std::vector<Piece>> Read(FieldForm form, const std::vector<Piece>& decoded)
+{
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+    {
+        Piece piece = decoded[i];
+        if (form == FieldForm::Tab)
+        {
+            pieces.push_back(std::move(piece));
+            continue;
+        }
+        if (form == FieldForm::XMLContent)
+        {
+            if (piece.text == u"~" &&
+                (Spells(decoded, i + 1, u"pstyle:") || Spells(decoded, i + 1, u"cstyle:")))
+                return std::nullopt;
+            bool grouped = false;
+            for (const auto& [spelled, reads] : kXMLForms)
+                if (Spells(decoded, i, spelled))
+                {
+                    i += spelled.size() - 1;
+                    pieces.push_back({decoded[i].rawEnd, std::u16string(reads)});
+                    grouped = true;
+                    break;
+                }
+            if (grouped)
+                continue;
+        }
+        if (form == FieldForm::Quoted && piece.text == u"\"" && i + 1 < decoded.size() &&
+            decoded[i + 1].text == u"\"")
+            piece.rawEnd = decoded[++i].rawEnd; // a doubled quote stands for one
+        if (piece.text == u"\r")
+        {
+            if (form == FieldForm::Unquoted)
+                return std::nullopt;
+            piece.text = u"<br>";
+        }
+        else if (piece.text == u"\t")
+            piece.text = u"<tb>";
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+// The typed part with each line break and TAB as the field holds them raw (where it does):
+// lineEnd the units of the field's own line end (or its VT), tab whether it holds a raw TAB.
+std::u16string InFieldForm(std::u16string_view typed, std::u16string_view lineEnd, bool tab)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < typed.size();)
+    {
+        if (!lineEnd.empty() && typed.substr(i).starts_with(u"<br>"))
+        {
+            text += lineEnd;
+            i += 4;
+        }
+        else if (tab && typed.substr(i).starts_with(u"<tb>"))
+        {
+            text += u'\t';
+            i += 4;
+        }
+        else
+            text += typed[i++];
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
+                                      std::size_t begin, std::size_t end,
+                                      std::u16string_view current, std::u16string_view value)
+{
+    if (form == FieldForm::Quoted)
+    {
+        // Its quotes stay: the pieces are what lies between them.
+        if (end < begin + 2 || units[begin] != u'"' || units[end - 1] != u'"')
+            return std::nullopt;
+        ++begin;
+        --end;
+    }
+    if (form == FieldForm::XMLContent && units.Find(u"<", begin, end) != std::u16string_view::npos)
+        return std::nullopt;
+    const std::optional<std::vector<Piece>> decoded = Decoded(units, begin, end);
+    if (!decoded)
+        return std::nullopt;
+    const std::optional<std::vector<Piece>> pieces = Read(form, *decoded);
+    if (!pieces)
+        return std::nullopt;
+    std::u16string text, lineEnd;
+    bool tab = false;
+    std::vector<KXCOEditedValue::PieceEnd> ends;
+    std::size_t rawStart = 0;
+    for (const Piece& piece : *pieces)
+    {
+        text += piece.text;
+        ends.push_back({piece.rawEnd, text.size()});
+        const bool breaks = piece.text == u"<br>" &&
+                            (units[begin + rawStart] == u'\r' || units[begin + rawStart] == u'\n' ||
+                             units[begin + rawStart] == u'\v');
+        if (breaks && lineEnd.empty())
+            for (std::size_t k = rawStart; k < piece.rawEnd; ++k)
+                lineEnd += units[begin + k];
+        tab = tab || (piece.text == u"<tb>" && units[begin + rawStart] == u'\t');
+        rawStart = piece.rawEnd;
+    }
+    if (text != current)
+        return std::nullopt;
+    const KXCOEditedValue::KeptEnds kept = KXCOEditedValue::KeptEndsOf(text, ends, value);
+    std::u16string typed =
+        InFieldForm(value.substr(kept.typedFrom, kept.typedTo - kept.typedFrom), lineEnd, tab);
+    switch (form)
+    {
+    case FieldForm::Tab:
+        break;
+    case FieldForm::Unquoted:
+        if (typed.find_first_of(std::u16string{delimiter, u'"', u'\r', u'\n'}) !=
+            std::u16string::npos)
+            return std::nullopt;
+        break;
+    case FieldForm::Quoted:
+        typed = DelimitedValue(typed, delimiter, true);
+        typed = typed.substr(1, typed.size() - 2);
+        break;
+    case FieldForm::XMLContent:
+        typed = XMLValue(typed);
+        break;
+    }
+    return Splice{begin + kept.rawBefore, begin + kept.rawAfter, std::move(typed)};
+}
+
+} // namespace FileUpdate

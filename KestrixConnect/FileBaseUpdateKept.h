@@ -1,0 +1,34 @@
+// Internal: an edit of a file base's field made in the record text's form, spliced into the
+// field's own units: what the edit keeps stays as the file holds it (a quoted line break, a VT,
+// an XML line end or character reference), only the typed part is new.
+#pragma once
+
+#include "FileBaseUpdateUnits.h"
+
+#include <optional>
+#include <string_view>
+
+namespace FileUpdate
+{
+
+// How the reader reads a field's units into record text.
+enum class FieldForm
+{
+    Tab,        // a TAB table's field, as it stands (a VT of 8-bit text as "<br>")
+    Unquoted,   // a comma or semicolon table's field without quotes
+    Quoted,     // the same between quotes, line ends and TABs as markers, a quote doubled
+    XMLContent, // an XML record's field element: entities, "~br~" and the like, line ends
+};
+
+// The splice that turns the field at [begin, end) (a quoted field's span with its quotes, an
+// XML element's content), which reads as current, into one that reads as value (both in the
+// record text's form): only the units between the start and the end the two share are
+// replaced, by the typed part in the form the field uses (its own line end and TAB where it
+// holds them raw, a VT where it holds one; quotes doubled; XML escaped). nullopt when the
+// field's units do not read as current by these rules, or the typed part cannot stand in an
+// unquoted field: the caller then writes the whole field.
+std::optional<Splice> KeptFieldSplice(const Units& units, FieldForm form, char16_t delimiter,
+                                      std::size_t begin, std::size_t end,
+                                      std::u16string_view current, std::u16string_view value);
+
+} // namespace FileUpdate
