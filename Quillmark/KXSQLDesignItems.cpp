@@ -21,8 +21,10 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 
 class KXSQLDesignItemsPersist : public CPMUnknown<IKXSQLDesignItems>
 {
@@ -255,19 +257,19 @@ bool SamePlace(const PMPoint& a, const PMPoint& b)
     return PMRealEqual(a.X(), b.X(), kSamePlace) && PMRealEqual(a.Y(), b.Y(), kSamePlace);
 }
 
-// Whether the item is linked to the record: its own link, or a group's first linked member's;
-// nullopt for an item linked to nothing.
-std::optional<bool> LinkedTo(const UIDRef& item, const PMString& key, const PMString& settings,
-                             IPageItemTypeUtils& types, int depth = 0)
+// The key and settings (without password) the item is linked to: its own, or a group's first
+// linked member's; nullopt for an item linked to nothing.
+std::optional<std::pair<PMString, PMString>> LinkOf(const UIDRef& item, IPageItemTypeUtils& types,
+                                                    int depth = 0)
 {
     PMString carried, itemKey, itemSettings, objectSettings, buildOrder, stamp;
     GetKXSQLData(item, carried, itemKey, itemSettings, objectSettings, buildOrder, stamp);
     if (!itemSettings.empty())
-        return itemKey == key && WithoutStoredPassword(itemSettings) == settings;
+        return std::pair(itemKey, WithoutStoredPassword(itemSettings));
     InterfacePtr<IHierarchy> group(types.IsGroup(item) ? item : UIDRef(), UseDefaultIID());
     for (int32 i = 0; group != nullptr && depth < kMaximumDesignDepth && i < group->GetChildCount(); ++i)
-        if (const std::optional<bool> member = LinkedTo(
-                UIDRef(item.GetDataBase(), group->GetChildUID(i)), key, settings, types, depth + 1))
+        if (auto member =
+                LinkOf(UIDRef(item.GetDataBase(), group->GetChildUID(i)), types, depth + 1))
             return member;
     return std::nullopt;
 }
@@ -308,10 +310,11 @@ KXSQLEarlierDesignSets*& InnermostEarlierDesignSets()
 }
 
 // Whether the item is one the design placed as its item `i` in an earlier placement that no
-// card holds any more (KXSQLEarlierDesignSets::DeleteFor).
+// card holds any more (KXSQLEarlierDesignSets::DeleteFor), linked as `linked` answers.
 bool IsEarlierDesignItem(const UIDRef& item, int32 i, const UIDList& placed,
-                         const std::vector<PMPoint>& imported, const PMString& key,
-                         const PMString& linked, IPageItemTypeUtils& types)
+                         const std::vector<PMPoint>& imported,
+                         const std::function<bool(const std::pair<PMString, PMString>&)>& linked,
+                         IPageItemTypeUtils& types)
 {
     IDataBase* db = item.GetDataBase();
     if (!ObjectStillExists(item) || placed.Location(item.GetUID()) >= 0 ||
@@ -327,9 +330,11 @@ bool IsEarlierDesignItem(const UIDRef& item, int32 i, const UIDList& placed,
     // with a merge, or the user deleted it); another card's anchored item still stands.
     const int64 anchored =
         int64(item.GetUID().Get()) - (int64(placed[i].Get()) - int64(placed[0].Get()));
-    return anchored > 0 && anchored <= int64(UINT32_MAX) &&
-           !ObjectStillExists(UIDRef(db, UID(uint32(anchored)))) && !ClaimedByADesign(item) &&
-           LinkedTo(item, key, linked, types) == true;
+    if (anchored <= 0 || anchored > int64(UINT32_MAX) ||
+        ObjectStillExists(UIDRef(db, UID(uint32(anchored)))) || ClaimedByADesign(item))
+        return false;
+    const std::optional<std::pair<PMString, PMString>> link = LinkOf(item, types);
+    return link && linked(*link);
 }
 
 } // namespace
@@ -339,6 +344,15 @@ KXSQLEarlierDesignSets::KXSQLEarlierDesignSets(ITextModel* story)
 {
     InnermostEarlierDesignSets() = this;
     Note(story, 0);
+    // The link of the earlier sets' items: the story's item's before this merge, which may link
+    // it otherwise (a record given and linked, a file base chosen for the run).
+    if (LooksForEarlierSets())
+    {
+        PMString carried, settings, objectSettings, buildOrder, stamp;
+        GetKXSQLData(FirstFramePageItem(story), carried, m_earlierKey, settings, objectSettings,
+                     buildOrder, stamp);
+        m_earlierSettings = WithoutStoredPassword(settings);
+    }
 }
 
 // The story's design anchors naming no items (and those in the stories of the items anchored
@@ -423,14 +437,24 @@ int32 KXSQLEarlierDesignSets::DeleteFor(const UIDRef& layer,
     Utils<IPageItemTypeUtils> types;
     // A design of one item places nothing beside the anchored one.
     if (sets == nullptr || db == nullptr || types == nullptr || placed.Length() < 2 ||
-        (sets->m_removedAnchors.empty() && !sets->m_anchorMissing))
+        !sets->LooksForEarlierSets())
         return 0;
+    // Linked as this placement's items are (the key of the block's values and the merge's
+    // settings), or as the story was before this merge: with its settings, and its key or the
+    // block's.
     const PMString linked = WithoutStoredPassword(settings);
+    const auto linkedAsTheStory = [&](const std::pair<PMString, PMString>& link)
+    {
+        const auto& [itemKey, itemSettings] = link;
+        return (itemKey == key && itemSettings == linked) ||
+               (!sets->m_earlierSettings.empty() && itemSettings == sets->m_earlierSettings &&
+                (itemKey == key || itemKey == sets->m_earlierKey));
+    };
     UIDList earlier(db);
     const auto consider = [&](const UIDRef& item)
     {
         for (int32 i = 1; i < placed.Length(); ++i)
-            if (IsEarlierDesignItem(item, i, placed, imported, key, linked, *types) &&
+            if (IsEarlierDesignItem(item, i, placed, imported, linkedAsTheStory, *types) &&
                 earlier.Location(item.GetUID()) < 0)
             {
                 earlier.Append(item.GetUID());

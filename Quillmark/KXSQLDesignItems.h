@@ -49,18 +49,23 @@ public:
     KXSQLEarlierDesignSets(const KXSQLEarlierDesignSets&) = delete;
     KXSQLEarlierDesignSets& operator=(const KXSQLEarlierDesignSets&) = delete;
 
-    // Called by the placement of a design (in the story or in the items of its designs): deletes the earlier sets noted (those of
-    // the anchors the restore removed and, where an anchor was missing, any on `layer`): the items that no design claims, linked as the design's items are (the
-    // key of the block's values, empty for a block without any, and the settings), each
-    // standing where the design put its item of the same kind this time (`placed`, the design's
-    // top-level items as they now stand, its first anchored; `imported`, where each stood
-    // before the merge fitted it) and whose own placement's anchored item no longer exists
-    // (found as far from the item as this placement's anchored item stands from its item
-    // there: a placement and its merge number their objects in the same order each time).
-    // Answers how many items went.
+    // Called by the placement of a design (in the story or in the items of its designs):
+    // deletes the earlier sets noted (those of the anchors the restore removed and, where an
+    // anchor was missing, any on `layer`): the items that no design claims, linked as the
+    // design's items are (the key of the block's values, empty for a block without any, and
+    // the settings) or with the settings the story's item had before the merge (which a record
+    // given and linked, or a file base chosen for the run, changes), each standing where the
+    // design put its item of the same kind this time (`placed`, the design's top-level items as
+    // they now stand, its first anchored; `imported`, where each stood before the merge fitted
+    // it) and whose own placement's anchored item no longer exists (found as far from the item
+    // as this placement's anchored item stands from its item there: a placement and its merge
+    // number their objects in the same order each time). Answers how many items went.
     static int32 DeleteFor(const UIDRef& layer, const UIDList& placed,
                            const std::vector<PMPoint>& imported, const PMString& key,
                            const PMString& settings);
+
+    // Whether the story noted any: only then does the placement of its designs look.
+    bool LooksForEarlierSets() const { return m_anchorMissing || !m_removedAnchors.empty(); }
 
 private:
     void Note(ITextModel* story, int depth);
@@ -68,6 +73,9 @@ private:
     KXSQLEarlierDesignSets* m_outer;
     std::vector<UID> m_removedAnchors; // the story's, naming no items placed beside them
     bool m_anchorMissing = false;
+    // The key and settings (without password) of the story's item before the merge, read when
+    // the story noted any.
+    PMString m_earlierKey, m_earlierSettings;
 };
 
 // Where each of the items stands (the top left corner of its path's bounds in its parent's

@@ -10,6 +10,7 @@
 #include "IDataBase.h"
 #include "IHierarchy.h"
 #include "IInlineData.h"
+#include "IPageItemTypeUtils.h"
 #include "IPageItems.h"
 #include "ITextModel.h"
 #include "KXSQLChangeToInline.h"
@@ -18,10 +19,12 @@
 #include "KXSQLGetSetPrefs.h"
 #include "KXSQLInlineGraphics.h"
 #include "KXSQLInsertTextAt.h"
+#include "KXSQLItemScript.h"
 #include "KXSQLMoveItems.h"
 #include "KXSQLSharedUtils.h"
 #include "KXSQLSnippetHandler.h"
 #include "KXSQLUpdate.h"
+#include "KXSQLUpdateSteps.h"
 #include "SDKUtilities.h"
 #include "Utils.h"
 
@@ -80,6 +83,32 @@ PMString SnippetPath(const PMString& folder, const PMString& name)
             return path;
     }
     return PMString();
+}
+
+// The earlier sets of an old item's designs that no anchored item lists (the user deleted the
+// anchored frame or typed its anchor away, or an earlier version placed them) are found as its
+// merge finds them (KXSQLEarlierDesignSets): a story that notes any is merged again, with the
+// item's own link, and its designs placed anew go with it.
+void MergeAgainWhereEarlierSetsStand(IDocument* document, const UIDList& items,
+                                     const WideString& header, const WideString& record,
+                                     const PMString& product)
+{
+    Utils<IPageItemTypeUtils> types;
+    for (int32 i = 0; types != nullptr && i < items.Length(); ++i)
+    {
+        const UIDRef item = items.GetRef(i);
+        if (!ObjectStillExists(item))
+            continue;
+        for (ITextModel* story : {types->IsTextFrame(item) ? GetTextModelFromFrame(item) : nullptr,
+                                  hasTextOnPath(item) ? GetTextModelFromTOP(item) : nullptr})
+        {
+            if (story == nullptr || !KXSQLEarlierDesignSets(story).LooksForEarlierSets())
+                continue;
+            PMString carried, key, settings, objectSettings, buildOrder, dateStamp;
+            GetKXSQLData(item, carried, key, settings, objectSettings, buildOrder, dateStamp);
+            RestoreAndMergeStory(story, header, record, key, settings, false, product, document);
+        }
+    }
 }
 
 // Deletes the old items. An anchored one goes with its anchor character (one text edit removes
@@ -160,7 +189,16 @@ void ReplaceItemsInList(IDocument* document, UIDList items, PMString name, PMStr
     sequence->SetName("Replace Items");
     UIDList placed(items.GetDataBase());
     ImportToElement(place.target, snippet, placed, kKXSQLNoPosition, kKXSQLNoPosition, 0);
-    if (placed.Length() == 0 || !DeleteOldItems(place, items))
+    bool deleted = false;
+    if (placed.Length() > 0)
+    {
+        // The old items go: the item scripts their merge asks for do not run.
+        DeferredItemScripts held;
+        MergeAgainWhereEarlierSetsStand(document, items, header, record, product);
+        deleted = DeleteOldItems(place, items);
+        held.Drop();
+    }
+    if (!deleted)
     {
         CmdUtils::AbortCommandSequence(sequence);
         return;

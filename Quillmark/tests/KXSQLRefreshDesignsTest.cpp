@@ -80,6 +80,64 @@ const std::vector<Card>& Cards()
     return cards;
 }
 
+// The card of Cards() whose design anchors a second design (nested.idms, whose frame anchors
+// multi.idms).
+constexpr std::size_t kNested = 3;
+
+// What the user deletes of a card's nested design.
+struct NestedDeletion
+{
+    enum class How
+    {
+        kDeleteCommand,   // the frame; its anchor character stays, holding nothing
+        kAnchorTypedAway, // the anchor character, the frame with it
+    };
+    const char* what;
+    int depth; // 0: the frame anchored in the card (nested.idms); 1: the one anchored in it
+    How how;
+};
+constexpr NestedDeletion kNestedDeletions[] = {
+    {"the card's anchored frame, deleted", 0, NestedDeletion::How::kDeleteCommand},
+    {"the card's anchor typed away", 0, NestedDeletion::How::kAnchorTypedAway},
+    {"the frame anchored in it, deleted", 1, NestedDeletion::How::kDeleteCommand},
+    {"the anchor in that frame typed away", 1, NestedDeletion::How::kAnchorTypedAway},
+};
+
+// Deletes, as the user does, the frame or anchor of the card's nested design that `deletion`
+// names.
+void DeleteInNestedDesign(const UIDRef& card, const NestedDeletion& deletion)
+{
+    ITextModel* story = GetTextModelFromFrame(card);
+    std::vector<int32> at;
+    std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
+    for (int depth = 0; depth < deletion.depth && anchored.size() == 1; ++depth)
+    {
+        story = GetTextModelFromFrame(anchored.front());
+        anchored = ItemsAnchoredIn(story, &at);
+    }
+    ASSERT_EQ(anchored.size(), 1u);
+    switch (deletion.how)
+    {
+    case NestedDeletion::How::kDeleteCommand:
+    {
+        InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        command->SetItemList(UIDList(anchored.front()));
+        ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+        break;
+    }
+    case NestedDeletion::How::kAnchorTypedAway:
+    {
+        Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(::GetUIDRef(story),
+                                                                        at.front(), at.front() + 1);
+        InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
+        InterfacePtr<ICommand> command(commands->DeleteCmd(at.front(), 1));
+        ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+        Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
+        break;
+    }
+    }
+}
+
 // A new pagehost opens the document, lets the idle task refresh it and saves it as `after`:
 // its output tells whether that changed the document and the undo steps it made.
 constexpr const char* kReopenScript =
@@ -963,61 +1021,11 @@ TEST_F(KXSQLRefreshDesignsTest, AReplacedCardTakesTheItemsItsDesignsPlacedWithIt
 // and after the document was saved and opened in a new pagehost.
 TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTheCardsNextMerge)
 {
-    constexpr std::size_t kNested = 3;
     ASSERT_EQ(std::string(Cards()[kNested].story),
               "Card: <KXIM><Design>nested.idms</Design></KXIM>");
-    enum class How
-    {
-        kDeleteCommand,   // the frame; its anchor character stays, holding nothing
-        kAnchorTypedAway, // the anchor character, the frame with it
-    };
-    struct Deletion
-    {
-        const char* what;
-        int depth; // 0: the frame anchored in the card (nested.idms); 1: the one anchored in it
-        How how;
-    };
-    const Deletion deletions[] = {
-        {"the card's anchored frame, deleted", 0, How::kDeleteCommand},
-        {"the card's anchor typed away", 0, How::kAnchorTypedAway},
-        {"the frame anchored in it, deleted", 1, How::kDeleteCommand},
-        {"the anchor in that frame typed away", 1, How::kAnchorTypedAway},
-    };
-    const auto remove = [](const UIDRef& card, const Deletion& deletion)
-    {
-        ITextModel* story = GetTextModelFromFrame(card);
-        std::vector<int32> at;
-        std::vector<UIDRef> anchored = ItemsAnchoredIn(story, &at);
-        for (int depth = 0; depth < deletion.depth && anchored.size() == 1; ++depth)
-        {
-            story = GetTextModelFromFrame(anchored.front());
-            anchored = ItemsAnchoredIn(story, &at);
-        }
-        ASSERT_EQ(anchored.size(), 1u);
-        switch (deletion.how)
-        {
-        case How::kDeleteCommand:
-        {
-            InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDeleteCmdBoss));
-            command->SetItemList(UIDList(anchored.front()));
-            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
-            break;
-        }
-        case How::kAnchorTypedAway:
-        {
-            Utils<ISelectionUtils>()->GetActiveSelection()->SelectTextRange(
-                ::GetUIDRef(story), at.front(), at.front() + 1);
-            InterfacePtr<ITextModelCmds> commands(story, UseDefaultIID());
-            InterfacePtr<ICommand> command(commands->DeleteCmd(at.front(), 1));
-            ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
-            Utils<ISelectionUtils>()->GetActiveSelection()->DeselectAll();
-            break;
-        }
-        }
-    };
     folder.Write("reopen.jsx", kReopenScript);
     int round = 0;
-    for (const Deletion& deletion : deletions)
+    for (const NestedDeletion& deletion : kNestedDeletions)
     {
         SCOPED_TRACE(deletion.what);
         m_records[0]["Price"] = "81.91";
@@ -1027,7 +1035,7 @@ TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTh
         Idle();
         const std::size_t built = PageOf(m_live, m_cards).items.size();
         // K2's card, merged in the session: the price its inner design's frame shows changes.
-        remove(m_cards[Cards().size() + kNested], deletion);
+        DeleteInNestedDesign(m_cards[Cards().size() + kNested], deletion);
         ASSERT_FALSE(HasFatalFailure());
         const int32 steps = UndoSteps();
         Idle();
@@ -1040,7 +1048,7 @@ TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTh
 
         // K1's card, merged after the document was saved and opened in a new pagehost (which
         // changes nothing).
-        remove(m_cards[kNested], deletion);
+        DeleteInNestedDesign(m_cards[kNested], deletion);
         ASSERT_FALSE(HasFatalFailure());
         const fs::path saved = folder.Path("deleted.pgdoc"), after = folder.Path("after.pgdoc");
         ASSERT_EQ(Utils<IDocumentCommands>()->SaveAs(m_live, IDFile(saved)), kSuccess);
@@ -1061,6 +1069,134 @@ TEST_F(KXSQLRefreshDesignsTest, ADeletionInANestedDesignLeavesNoneOfItsItemsAtTh
         Utils<IDocumentCommands>()->Close(m_live);
         m_live = UIDRef();
     }
+}
+
+// Every road other than the refresh that merges a card again or replaces it, taken after the
+// user deleted a frame of the card's nested design or typed its anchor away (or after an earlier
+// version, which kept no lists of a design's items, saved it): the page holds what the same road
+// makes of a fresh build, none of the items that the card's earlier placement put beside its
+// anchored frame left on it.
+TEST_F(KXSQLRefreshDesignsTest,
+       EveryRoadThatMergesOrReplacesACardTakesTheItemsOfItsDeletedPlacements)
+{
+    ASSERT_EQ(std::string(Cards()[kNested].story),
+              "Card: <KXIM><Design>nested.idms</Design></KXIM>");
+    struct Road
+    {
+        const char* what;
+        std::function<void(IDocument*, const UIDRef& card)> take;
+    };
+    const std::string designs = folder.Text("designs") + "/";
+    const auto givenRecord = [this](const std::string& key, bool relink)
+    {
+        return [this, key, relink](IDocument* document, const UIDRef& card)
+        {
+            std::string header;
+            const std::string record = FetchRecord(settings, key, "Quillmark", &header);
+            Remote()->RemoteUpdateItemsInListNewID(
+                document, UIDList(card), WideString(header.c_str()), WideString(record.c_str()),
+                key.c_str(), settings.c_str(), relink, "Quillmark");
+        };
+    };
+    const std::vector<Road> roads = {
+        {"replaced by the same design",
+         [&](IDocument* document, const UIDRef& card)
+         {
+             Remote()->RemoteReplaceItemsInList(document, UIDList(card), "nested", designs.c_str(),
+                                                "Quillmark");
+         }},
+        {"replaced by another design",
+         [&](IDocument* document, const UIDRef& card)
+         {
+             Remote()->RemoteReplaceItemsInList(document, UIDList(card), "scripted",
+                                                designs.c_str(), "Quillmark");
+         }},
+        {"its own record given", givenRecord("K1", false)},
+        {"another record given and linked", givenRecord("K2", true)},
+        {"a line of records given",
+         [&](IDocument* document, const UIDRef& card)
+         {
+             Remote()->RemoteUpdateItemsInListNewIDServer(
+                 document, UIDList(card), WideString("Code\tName\tPrice\tImage\tEAN"),
+                 WideString("K2\tDesk\t3\tB\t978020137962\r"), "", settings.c_str(), true,
+                 "Quillmark");
+         }},
+        {"the palette's update, from a file base chosen for the run",
+         [&](IDocument* document, const UIDRef&)
+         {
+             UIDList items(::GetDataBase(document));
+             GetUpdatePageItemList(::GetDataBase(document), items);
+             releaseGroup(items);
+             Remote()->RemoteUpdateItemsInList(document, items, true,
+                                               folder.Text("chosen.txt").c_str(), "Kestrix");
+         }},
+    };
+    // What the user deleted of the card's designs, or an earlier version that kept no lists of
+    // the items placed beside a design's anchored item.
+    std::vector<std::pair<std::string, std::function<void(const UIDRef& card)>>> edits;
+    for (const NestedDeletion& deletion : kNestedDeletions)
+        edits.emplace_back(deletion.what, [&deletion](const UIDRef& card)
+                           { DeleteInNestedDesign(card, deletion); });
+    edits.emplace_back(
+        "saved by a version that kept no lists of the designs' items",
+        [](const UIDRef& card)
+        {
+            UIDList items(card.GetDataBase());
+            GetPageItemList(card.GetDataBase(), items);
+            for (int32 i = 0; i < items.Length(); ++i)
+                if (InterfacePtr<IKXSQLDesignItems> design(items.GetRef(i), UseDefaultIID());
+                    design != nullptr)
+                    design->SetPlacedWith(kInvalidUID);
+        });
+    fs::copy_file(folder.Path("items.txt"), folder.Path("chosen.txt"));
+    // K1's card, in a document of the two records' cards of nested.idms.
+    const auto nestedOnly = [](std::size_t kind) { return kind == kNested; };
+    for (const Road& road : roads)
+        for (const auto& [what, edit] : edits)
+        {
+            SCOPED_TRACE(std::string(road.what) + ", " + what);
+            // Built first: a build's refresh looks at every open document.
+            std::vector<UIDRef> freshCards, cards;
+            const UIDRef fresh = Build(freshCards, nestedOnly);
+            m_live = Build(cards, nestedOnly);
+            edit(cards[0]);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const auto& [document, card] :
+                 {std::pair(m_live, cards[0]), std::pair(fresh, freshCards[0])})
+            {
+                InterfacePtr<IDocument> taking(document, UseDefaultIID());
+                road.take(taking.get(), card);
+            }
+            const Page built = PageOf(fresh, {});
+            Utils<IDocumentCommands>()->Close(fresh);
+            const Page taken = PageOf(m_live, {});
+            EXPECT_EQ(taken.items.size(), built.items.size()) << "items on the pages";
+            EXPECT_EQ(taken.items, built.items);
+            ExpectNoItemLeftByItsDesign(m_live, "taken");
+            Utils<IDocumentCommands>()->Close(m_live);
+            m_live = UIDRef();
+        }
+}
+
+// A card whose design's frame runs an item script, its anchored frame deleted, replaced by
+// another design: the replace looks for what the deleted placement left as the card's merge
+// does, and runs none of the item scripts of the card that goes.
+TEST_F(KXSQLRefreshDesignsTest, AReplacedCardRunsNoneOfTheItemScriptsOfTheDesignsItTakesAway)
+{
+    constexpr std::size_t kScripted = 1;
+    ASSERT_EQ(std::string(Cards()[kScripted].story),
+              "Card: <KXIM><Design>scripted.idms</Design></KXIM>");
+    m_live = Build(m_cards, [](std::size_t kind) { return kind == kScripted; });
+    const std::vector<UIDRef> anchored = ItemsAnchoredIn(GetTextModelFromFrame(m_cards[0]));
+    ASSERT_EQ(anchored.size(), 1u);
+    ASSERT_EQ(DeletePageItem(anchored.front()), kSuccess);
+    kx::ClearRecordedAlerts();
+    InterfacePtr<IDocument> doc(m_live, UseDefaultIID());
+    Remote()->RemoteReplaceItemsInList(doc.get(), UIDList(m_cards[0]), "multi",
+                                       (folder.Text("designs") + "/").c_str(), "Quillmark");
+    EXPECT_EQ(Alerts(), std::vector<std::string>());
+    EXPECT_FALSE(ObjectStillExists(m_cards[0]));
+    ExpectNoItemLeftByItsDesign(m_live, "replaced");
 }
 
 } // namespace

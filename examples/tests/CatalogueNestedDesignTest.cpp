@@ -1,9 +1,10 @@
 // A catalogue whose cards anchor a design that anchors a second one (the second places a frame
 // "grp [Group]" beside its anchored frame): a user types a card's anchor character away through
 // app.ui, which takes its designs with it, and saves; the refresh leaves the card so until its
-// record changes; then, in a new pagehost, the card's next merge places its designs anew and the
-// items the earlier placement put on the page go: every page of the PDF holds the words of a
-// fresh build's, the record's old value on none, and the document as many page items.
+// record changes; then, in a new pagehost, the card's next merge (the refresh's, or the
+// palette's update from a file base chosen for the run) places its designs anew and the items
+// the earlier placement put on the page go: every page of the PDF holds the words of a fresh
+// build's, the record's old value on none, and the document as many page items.
 #include "CatalogueBuildFixture.h"
 
 #include <iterator>
@@ -45,14 +46,14 @@ protected:
     }
 
     // Three products, each of a group of its own: KX001's named `group`, the others "G-" and
-    // their key.
-    void WriteProducts(const std::string& group) const
+    // their key; in the build's file base, or in `fileBase`.
+    void WriteProducts(const std::string& group, const std::string& fileBase = {}) const
     {
         Rows rows = SampleRows();
         rows.resize(4);
         for (std::size_t r = 1; r < rows.size(); ++r)
             rows[r][6] = r == 1 ? group : "G-" + rows[r][0];
-        WriteFileBase(build.FileBase(), rows);
+        WriteFileBase(fileBase.empty() ? build.FileBase() : fileBase, rows);
     }
 
     // The script's step in a new pagehost; its output (standard error apart).
@@ -63,10 +64,11 @@ protected:
             << said << errors;
         return said;
     }
-    std::string Build(const std::string& document, const std::string& pdf)
+    std::string Build(const std::string& document, const std::string& pdf,
+                      const std::string& fileBase = {})
     {
-        return Run(
-            {"build", build.FileBase(), build.folder.Text("designs/card.idms"), document, pdf});
+        return Run({"build", fileBase.empty() ? build.FileBase() : fileBase,
+                    build.folder.Text("designs/card.idms"), document, pdf});
     }
 
     CatalogueBuild build;
@@ -96,6 +98,37 @@ TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemOnThePageAtItsNex
     const auto freshPages = WordsOfPages(build.folder.Text("out/fresh.pdf"));
     ASSERT_EQ(livePages.size(), 3u);
     EXPECT_EQ(livePages, freshPages);
+    EXPECT_EQ(livePages[0].count("G-NEW"), 1u);
+    EXPECT_EQ(livePages[0].count("G-KX001"), 0u);
+}
+
+// The same card's anchor typed away, then the palette's update clicked with Shift held, from a
+// file base chosen for the run (KX001's group changed there): the update merges the cards from
+// that file, linking them to it, and the items the earlier placement put on the page go as they
+// go at the refresh: every page holds the words of a fresh build from that file.
+TEST_F(CatalogueNestedDesign, ACardsDesignsTypedAwayLeaveNoItemAtThePalettesUpdateFromAChosenFile)
+{
+    const std::string live = build.folder.Text("out/live.indd");
+    EXPECT_EQ(Build(live, build.folder.Text("out/built.pdf")), "items: 6, undo steps: 1\n");
+    EXPECT_EQ(Run({"untype", live, "KX001"}),
+              "typed: true, Card: <KXIM><Design>nested.idms</Design></KXIM>\n"
+              "items: 6, undo steps: 1\n");
+
+    const std::string chosen = build.folder.Text("chosen.txt");
+    WriteProducts("G-NEW", chosen);
+    const std::string updated = Run({"update", live, chosen, build.folder.Text("out/live.pdf")});
+    const std::string fresh =
+        Build(build.folder.Text("out/fresh.indd"), build.folder.Text("out/fresh.pdf"), chosen);
+    EXPECT_NE(updated.find("update: true\n"), std::string::npos) << updated;
+    const auto items = [](const std::string& said)
+    {
+        const std::size_t at = said.find("items: ");
+        return at == std::string::npos ? said : said.substr(at, said.find(',', at) - at);
+    };
+    EXPECT_EQ(items(updated), items(fresh)) << updated << fresh;
+    const auto livePages = WordsOfPages(build.folder.Text("out/live.pdf"));
+    ASSERT_EQ(livePages.size(), 3u);
+    EXPECT_EQ(livePages, WordsOfPages(build.folder.Text("out/fresh.pdf")));
     EXPECT_EQ(livePages[0].count("G-NEW"), 1u);
     EXPECT_EQ(livePages[0].count("G-KX001"), 0u);
 }

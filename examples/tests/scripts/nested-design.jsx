@@ -10,7 +10,11 @@
 //     opens DOC in a layout window, selects the anchor character of KEY's card and types
 //     nothing over it (the design goes with it), lets the refresh look twice and saves;
 //   nested-design.jsx refresh DOC.indd OUT.pdf
-//     opens DOC, lets the refresh look twice, writes OUT.pdf and saves.
+//     opens DOC, lets the refresh look twice, writes OUT.pdf and saves;
+//   nested-design.jsx update DOC.indd FILE-BASE OUT.pdf
+//     opens DOC in a layout window, clicks the palette's update with Shift held and chooses
+//     FILE-BASE as the run's file base (each alert is written as "alert: " and its text), writes
+//     OUT.pdf and saves.
 // Each step but the first writes the document's page items and undo steps.
 var kEndOfField = '***DelPart***';
 function linked(frame) {
@@ -74,6 +78,24 @@ if (step === 'designs') {
     opened.exportCatalogue(arguments[2]);
     opened.save();
     tell(opened);
+} else if (step === 'update') {
+    var updated = app.open(arguments[1]);
+    var chosen = arguments[2];
+    app.ui.openLayoutWindow(updated);
+    app.ui.showPanel(0xAFE00);
+    app.ui.setAlertResponder(function (message) {
+        $.writeln('alert: ' + message);
+        return 1;
+    });
+    app.ui.setChooserResponder(function () {
+        return chosen;
+    });
+    app.ui.setModifierKeys({shift: true});
+    $.writeln('update: ' + app.ui.panel(0xAFE00).click(0xAFE2B));
+    app.ui.setModifierKeys({});
+    updated.exportCatalogue(arguments[3]);
+    updated.save();
+    tell(updated);
 } else {
-    throw new Error('usage: nested-design.jsx designs|build|untype|refresh ...');
+    throw new Error('usage: nested-design.jsx designs|build|untype|refresh|update ...');
 }
