@@ -167,13 +167,12 @@ int32 fetchRecordLoopSQL(const PMString& host, int32 port, const PMString& user,
         return 1;
     }
     const std::string tableName = table.GetUTF8String();
-    ResultPtr result;
+    std::u16string text;
     // The loop clause is the caller's own SQL condition, run as given; an unknown table fails
     // the statement.
-    if (!connection.Store(
-            "SELECT * FROM " + QuoteTable(tableName) + " " + loopClause.GetUTF8String(), result))
+    if (!connection.Loop(
+            "SELECT * FROM " + QuoteTable(tableName) + " " + loopClause.GetUTF8String(), text))
         return 1;
-    std::u16string text = result ? LoopText(result.get()) : std::u16string();
     answer = WideString(std::move(text));
     return 0;
 }

@@ -331,6 +331,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
 
 bool Connection::Answered(Statement statement)
 {
+    m_statementLeft = false;
     if (!m_connected || m_stmt == SQL_NULL_HSTMT || m_ranIntoDeadline)
         return false;
     if (KXCOOnWorkerThread())
@@ -347,16 +348,21 @@ bool Connection::Answered(Statement statement)
     };
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
+    KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
+    // The driver is told to stop the statement (MariaDB's tells its server over a connection of
+    // its own), aside: a driver may take its time.
+    wait.end = [handles = m_handles] { RunAside([handles] { SQLCancel(handles->stmt); }); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
                     { answer->failed = statement(handles->stmt, answer->progress); },
-                    {PMString("Waiting for ") + m_title, m_source, limit, &answer->progress});
+                    wait);
+    m_statementLeft = waited.outcome != KXCOConnecting::kEnded;
     if (waited.outcome == KXCOConnecting::kEnded)
     {
         if (answer->failed == nullptr)
             return true;
         Fail(answer->failed);
-        if (::RanIntoDeadline(waited.took, limit))
+        if (::RanIntoDeadline(waited.sinceProgress, limit))
         {
             m_ranIntoDeadline = true;
             NoteSourceRanIntoDeadline(m_source, m_lastDiagnostic);
@@ -451,6 +457,9 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
             SQLFreeStmt(stmt, SQL_RESET_PARAMS);
             return nullptr;
         });
+    // A left statement's answer is its thread's.
+    if (m_statementLeft)
+        return false;
     if (rowCount != nullptr)
         *rowCount = run->rowCount;
     if (answered && rows != nullptr)

@@ -156,6 +156,7 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
     bool m_ranIntoDeadline = false;
+    bool m_statementLeft = false; // the last statement was left (its answer is not read)
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""

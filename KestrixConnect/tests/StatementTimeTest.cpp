@@ -9,6 +9,7 @@
 
 #include "CountingProxy.h"
 #include "DorvelSQL.h"
+#include "DorvelUniCode.h"
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
@@ -127,6 +128,16 @@ const SessionRoad kSessionRoads[] = {
      "The MySQL server at 127.0.0.1:", "Cannot reach the MySQL server at 127.0.0.1:"},
 };
 
+// The connections made through proxy since the last count that asked the source, once the threads
+// left have ended: less the one that told the server to stop a statement left at the deadline
+// (why, the sentence of the fetch, ends with the words of one).
+int ConnectionsAsking(kx::test::CountingProxy& proxy, const std::string& why)
+{
+    WaitForLeftConnections();
+    const bool left = why.ends_with("(" + LeftStatementWords(KXCOConnecting::kTimedOut) + ").");
+    return proxy.Connections() - (left ? 1 : 0);
+}
+
 class StatementTime : public SQLBase
 {
 protected:
@@ -166,7 +177,7 @@ TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
         EXPECT_EQ(status, 1);
         EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
         EXPECT_NE(why.find(" did not answer ("), std::string::npos) << why;
-        EXPECT_EQ(proxy.Connections(), 1);
+        EXPECT_EQ(ConnectionsAsking(proxy, why), 1) << why;
 
         // A person's cancel (as a script's limit) ends the wait once its bar shows.
         {
@@ -179,6 +190,7 @@ TEST_F(StatementTime, AStatementNotAnsweredIsLeftAtTheAnswerTimeOrWhenCancelled)
             EXPECT_TRUE(why.starts_with(road.didNotAnswer)) << why;
             EXPECT_TRUE(why.ends_with("(the wait for its answer was cancelled).")) << why;
         }
+        WaitForLeftConnections();
         proxy.Connections();
     }
 }
@@ -196,7 +208,7 @@ TEST_F(StatementTime, ASourceThatRanIntoTheDeadlineIsAskedOncePerBuild)
             const auto [status, first] = road.fetch(proxy.Port());
             EXPECT_EQ(status, 1);
             EXPECT_TRUE(first.starts_with(road.didNotAnswer)) << first;
-            EXPECT_EQ(proxy.Connections(), 1);
+            EXPECT_EQ(ConnectionsAsking(proxy, first), 1);
             // Asked again in the same build: refused at once, told with the words it failed with.
             const auto start = std::chrono::steady_clock::now();
             for (int again = 0; again < 3; ++again)
@@ -210,8 +222,9 @@ TEST_F(StatementTime, ASourceThatRanIntoTheDeadlineIsAskedOncePerBuild)
             EXPECT_EQ(proxy.Connections(), 0);
         }
         // The next build asks again.
-        EXPECT_EQ(road.fetch(proxy.Port()).first, 1);
-        EXPECT_EQ(proxy.Connections(), 1);
+        const auto [status, why] = road.fetch(proxy.Port());
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(ConnectionsAsking(proxy, why), 1);
     }
 }
 
@@ -230,4 +243,154 @@ TEST_F(StatementTime, TheBaseCheckAsksItsDataQueryOverItsOwnConnection)
             << refusal.GetUTF8String();
         EXPECT_EQ(proxy.Connections(), 1);
     }
+}
+
+namespace
+{
+
+// A statement whose rows come 0.7 s apart, each large enough for the server to send it at once:
+// with the test's answer time of half a second its first row comes too late.
+const std::string kSlowRows =
+    "SELECT REPEAT('x', 20000) AS x, SLEEP(0.7) AS s FROM seq_1_to_10";
+
+// How many statements of the server's sessions hold text now.
+int RunningStatements(int port, const std::string& text)
+{
+    MYSQL* db = mysql_init(nullptr);
+    int count = -1;
+    const std::string sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                            "'%" + text + "%' AND ID <> CONNECTION_ID()";
+    if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
+                           MariaDBServer::kDatabase, unsigned(port), nullptr, 0) != nullptr &&
+        mysql_query(db, sql.c_str()) == 0)
+        if (MYSQL_RES* result = mysql_store_result(db))
+        {
+            if (MYSQL_ROW row = mysql_fetch_row(result))
+                count = std::stoi(row[0]);
+            mysql_free_result(result);
+        }
+    mysql_close(db);
+    return count;
+}
+
+// The two roads to the test server as a build reads its data: the grouped loop of a statement of
+// the setting's own, and the column list of the table.
+struct ReadRoad
+{
+    const char* name;
+    std::function<int32(const std::string& query, WideString& answer)> loop;
+    std::function<int32(WideString& answer)> columns;
+};
+
+const ReadRoad kReadRoads[] = {
+    {"ODBC, MariaDB's driver",
+     [](const std::string& query, WideString& answer)
+     {
+         return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
+                                         "products", answer, PMString(query), "", "",
+                                         WideString());
+     },
+     [](WideString& answer)
+     {
+         return fetchColumnListODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
+                                    "products", answer);
+     }},
+    {"MySQL, the client library",
+     [](const std::string& query, WideString& answer)
+     {
+         return fetchRecordGroupLoopSQL("127.0.0.1", MariaDBServer::Current()->Port(),
+                                        MariaDBServer::kUser, MariaDBServer::kPassword,
+                                        MariaDBServer::kDatabase, "products", answer,
+                                        PMString(query), "", "", WideString());
+     },
+     [](WideString& answer)
+     {
+         return fetchColumnListSQL("127.0.0.1", MariaDBServer::Current()->Port(),
+                                   MariaDBServer::kUser, MariaDBServer::kPassword,
+                                   MariaDBServer::kDatabase, "products", "", answer);
+     }},
+};
+
+} // namespace
+
+// A statement left at its deadline is ended, not waited for: the server is told to stop it and
+// its connection is closed, so that the next read asks the source afresh at once.
+TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
+{
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    for (const ReadRoad& road : kReadRoads)
+    {
+        SCOPED_TRACE(road.name);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        road.loop(kSlowRows, answer);
+        EXPECT_TRUE(answer.empty());
+        EXPECT_LT(Elapsed(start), 1500ms);
+
+        WideString columns;
+        const auto next = std::chrono::steady_clock::now();
+        EXPECT_EQ(road.columns(columns), 0);
+        EXPECT_TRUE(U8(columns).starts_with("ID\r")) << U8(columns);
+        EXPECT_LT(Elapsed(next), 1000ms);
+
+        // Ended on the server too, long before its last row.
+        WaitForLeftConnections();
+        EXPECT_LT(Elapsed(start), 4000ms);
+        EXPECT_EQ(RunningStatements(server->Port(), "SLEEP(0.7)"), 0);
+    }
+    SetKXCOConnectionLimits(saved);
+}
+
+// The deadline measures the answer's progress: an answer whose rows keep coming, each well within
+// the answer time, is read to its end however long it takes in all, on every road that reads rows
+// (a statement of its own, a search bound as a parameter, the record loop).
+TEST_F(StatementTime, AnAnswerWhoseRowsKeepComingIsReadToItsEnd)
+{
+    // Eight rows 0.15 s apart, each large enough for the server to send it at once.
+    ASSERT_TRUE(server->Execute(
+        "CREATE OR REPLACE ALGORITHM=MERGE VIEW kxtest.slow_rows AS SELECT seq AS ID, "
+        "REPEAT('x', 20000) AS Name, SLEEP(0.15) AS s FROM kxtest.seq_1_to_8"))
+        << server->Problem();
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    const int port = server->Port();
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer)> read;
+    } cases[] = {
+        {"MySQL, the grouped loop",
+         [port](WideString& answer)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "slow_rows", answer, "", "", "", WideString());
+         }},
+        {"MySQL, a search bound as a parameter",
+         [port](WideString& answer)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "slow_rows", answer, "xxx", "", "", WideString());
+         }},
+        {"MySQL, the record loop",
+         [port](WideString& answer)
+         {
+             return fetchRecordLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
+                                       MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                       "slow_rows", answer, "");
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.road);
+        const auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        EXPECT_EQ(c.read(answer), 0);
+        EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 8);
+        EXPECT_GT(Elapsed(start), 1000ms);
+    }
+    WaitForLeftConnections();
+    SetKXCOConnectionLimits(saved);
 }
