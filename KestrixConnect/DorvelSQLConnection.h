@@ -168,6 +168,11 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
 
+// "The table "T" of the MySQL server at H:P cannot be read (words).": a statement of the data
+// that failed, in its own words.
+PMString TableNotRead(const PMString& host, int32 port, const std::string& table,
+                      const std::string& words);
+
 // Why a connection that did not open failed, as one sentence naming the cause the client library
 // reports (server not reachable, access denied, no password given, unknown database).
 PMString WhyNotConnected(const Connection& connection, const PMString& host, int32 port,

@@ -126,4 +126,11 @@ public:
     // is waited for once (10 s at most, less when cancelled or the calling script must stop):
     // the edits after one held past the wait are not tried.
     virtual void UpdateRecordFields(PMString settings, std::vector<KXCOFieldEdit>& edits) = 0;
+    // Why the last read of the data by GetGroupDataLoop or GetColumnsAndGroupDataLoop of this
+    // object failed: for a "mySQL" or "ODBC" base, one sentence naming the base as
+    // IKXCOBaseCheck::WhyUnreadable does, in the server's or driver's words (a lock another
+    // session holds, the deadline, a lost connection, a refusal). Empty when the source answered:
+    // an empty answer then holds no record. The column list of GetColumnsAndGroupDataLoop shows
+    // no alert of its own for such a failure (its caller tells this sentence).
+    virtual PMString WhyDataNotRead() = 0;
 };

@@ -38,6 +38,25 @@ bool Open(const Connection& connection)
     return false;
 }
 
+// Whether the connection is open; failure, when given, receives why not, else it is shown.
+bool Open(const Connection& connection, const PMString& dataSource, PMString* failure)
+{
+    if (failure == nullptr)
+        return Open(connection);
+    if (!connection.IsOpen())
+        *failure = NotConnectedSentence(dataSource, connection);
+    return connection.IsOpen();
+}
+
+// A statement of the data that failed, told in its own words when failure is given.
+int32 NotRead(const Connection& connection, const PMString& dataSource, const PMString& table,
+              PMString* failure)
+{
+    if (failure != nullptr)
+        *failure = TableNotReadSentence(dataSource, table, connection);
+    return 1;
+}
+
 // " WHERE " and the condition that finds key in the column id, with its parameters.
 std::u16string KeyMatch(Connection& connection, const std::vector<std::u16string>& columns,
                         const std::vector<ColumnKind>& kinds, const std::u16string& id,
@@ -153,14 +172,15 @@ int32 fetchTableListODBC(const PMString& user, const PMString& password,
 }
 
 int32 fetchColumnListODBC(const PMString& user, const PMString& password,
-                          const PMString& dataSource, const PMString& table, WideString& out)
+                          const PMString& dataSource, const PMString& table, WideString& out,
+                          PMString* failure)
 {
     Connection connection(user, password, dataSource);
-    if (!Open(connection))
+    if (!Open(connection, dataSource, failure))
         return 1;
     auto columns = connection.Columns(table.GetUTF16String());
     if (!columns)
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     out = HeaderText(*columns);
     return 0;
 }
@@ -312,16 +332,16 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
                                const PMString& dataSource, const PMString& table,
                                WideString& out, const PMString& search,
                                const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling)
+                               const WideString& wordStyling, PMString* failure)
 {
     out.clear();
     Connection connection(user, password, dataSource);
-    if (!Open(connection))
+    if (!Open(connection, dataSource, failure))
         return 1;
     auto columns = connection.Columns(table.GetUTF16String());
     const bool ownStatement = KindOf(search.GetUTF8String()) == SearchKind::Statement;
     if (!columns && !ownStatement)
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     const std::vector<std::u16string> names = columns.value_or(std::vector<std::u16string>());
     Rows rows;
     const Condition condition = SearchOver(connection, search, names);
@@ -330,7 +350,7 @@ int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
                                                   connection.QuoteTable(table.GetUTF16String()) +
                                                   Text(condition.sql);
     if (!connection.Run(sql, Params(condition), &rows))
-        return 1;
+        return NotRead(connection, dataSource, table, failure);
     const int groupColumn = GroupColumnOf(names, groupField);
     const WideString header = HeaderText(names);
 

@@ -168,5 +168,9 @@ private:
 // "Cannot connect to the ODBC data source "D" (SQLSTATE ...: ...)." for a connection that was
 // not made, with its first diagnostic (iODBCBaseCheck.cpp).
 PMString NotConnectedSentence(const PMString& dataSource, const Connection& connection);
+// "The table "T" of the ODBC data source "D" cannot be read (SQLSTATE ...: ...).", with the
+// first diagnostic of the statement that failed.
+PMString TableNotReadSentence(const PMString& dataSource, const PMString& table,
+                              const Connection& connection);
 
 } // namespace KXCOODBC

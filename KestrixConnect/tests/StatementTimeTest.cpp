@@ -278,17 +278,17 @@ int RunningStatements(int port, const std::string& text)
 struct ReadRoad
 {
     const char* name;
-    std::function<int32(const std::string& query, WideString& answer)> loop;
+    std::function<int32(const std::string& query, WideString& answer, PMString* failure)> loop;
     std::function<int32(WideString& answer)> columns;
 };
 
 const ReadRoad kReadRoads[] = {
     {"ODBC, MariaDB's driver",
-     [](const std::string& query, WideString& answer)
+     [](const std::string& query, WideString& answer, PMString* failure)
      {
          return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
                                          "products", answer, PMString(query), "", "",
-                                         WideString());
+                                         WideString(), failure);
      },
      [](WideString& answer)
      {
@@ -296,12 +296,12 @@ const ReadRoad kReadRoads[] = {
                                     "products", answer);
      }},
     {"MySQL, the client library",
-     [](const std::string& query, WideString& answer)
+     [](const std::string& query, WideString& answer, PMString* failure)
      {
          return fetchRecordGroupLoopSQL("127.0.0.1", MariaDBServer::Current()->Port(),
                                         MariaDBServer::kUser, MariaDBServer::kPassword,
                                         MariaDBServer::kDatabase, "products", answer,
-                                        PMString(query), "", "", WideString());
+                                        PMString(query), "", "", WideString(), failure);
      },
      [](WideString& answer)
      {
@@ -324,9 +324,16 @@ TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
         SCOPED_TRACE(road.name);
         const auto start = std::chrono::steady_clock::now();
         WideString answer;
-        road.loop(kSlowRows, answer);
+        PMString failure;
+        EXPECT_EQ(road.loop(kSlowRows, answer, &failure), 1);
         EXPECT_TRUE(answer.empty());
         EXPECT_LT(Elapsed(start), 1500ms);
+        // Told in the words of the wait, not as data without records.
+        EXPECT_TRUE(failure.GetUTF8String().starts_with("The table \"products\" of the "))
+            << failure.GetUTF8String();
+        EXPECT_TRUE(failure.GetUTF8String().ends_with(" cannot be read (no answer came within "
+                                                      "500 ms)."))
+            << failure.GetUTF8String();
 
         WideString columns;
         const auto next = std::chrono::steady_clock::now();
@@ -393,4 +400,45 @@ TEST_F(StatementTime, AnAnswerWhoseRowsKeepComingIsReadToItsEnd)
     }
     WaitForLeftConnections();
     SetKXCOConnectionLimits(saved);
+}
+
+// A statement of the data that fails (here a table another session holds locked for writing) is
+// told in the server's or driver's words, naming the base, never as data without records; the
+// column list then shows no alert of its own: the caller tells the sentence, once.
+TEST_F(StatementTime, AReadThatFailsIsToldInTheWordsOfItsFailure)
+{
+    // The server's lock wait shortened for the test: a second, not eight.
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1")) << server->Problem();
+    {
+        const WriteLockedTable locked(server->Port(), "products");
+        ASSERT_TRUE(locked.Locked());
+        const std::string lock = "Lock wait timeout exceeded; try restarting transaction).";
+        const struct
+        {
+            const char* road;
+            std::string settings;
+            std::string sentence;
+        } cases[] = {
+            {"MySQL", MySQL("products"),
+             "The table \"products\" of the MySQL server at 127.0.0.1:" +
+                 std::to_string(server->Port()) + " cannot be read (" + lock},
+            {"ODBC, MariaDB's driver", ODBC("kxmaria", "products"),
+             "The table \"products\" of the ODBC data source \"kxmaria\" cannot be read "
+             "(SQLSTATE HY000: [ma-"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.road);
+            WideString header, data;
+            const InterfacePtr<IKXCORemote> remote = Remote();
+            remote->GetColumnsAndGroupDataLoop(c.settings, WideString(), header, data, "");
+            const std::string why = remote->WhyDataNotRead().GetUTF8String();
+            EXPECT_TRUE(why.starts_with(c.sentence)) << why;
+            EXPECT_TRUE(why.ends_with(lock)) << why;
+            EXPECT_TRUE(data.empty());
+            EXPECT_TRUE(Alerts().empty());
+        }
+    }
+    WaitForLeftConnections();
+    EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
 }

@@ -3,6 +3,7 @@
 // catalogue built from the table is the one built from the file base, page by page.
 #include "CatalogueBuildFixture.h"
 #include "MariaDBServer.h"
+#include "WriteLockedTable.h"
 
 #include <cstring>
 
@@ -363,6 +364,86 @@ TEST_F(CatalogueMariaDB, ADataQueryIsBuiltOrToldInTheServersWords)
         EXPECT_EQ(said.find("matches no record") != std::string::npos,
                   c.said.find("matches no record") != std::string::npos)
             << c.query << ": " << said;
+    }
+}
+
+namespace
+{
+
+// While it lives, a session's wait for another session's lock ends after a second (a build over
+// a locked table then takes a second, not eight).
+class ShortLockWaits
+{
+public:
+    explicit ShortLockWaits(MariaDBServer& server) : m_server(server)
+    {
+        m_set = server.Execute("SET GLOBAL lock_wait_timeout = 1");
+    }
+    ~ShortLockWaits() { m_server.Execute("SET GLOBAL lock_wait_timeout = DEFAULT"); }
+    ShortLockWaits(const ShortLockWaits&) = delete;
+    ShortLockWaits& operator=(const ShortLockWaits&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    MariaDBServer& m_server;
+    bool m_set = false;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Another session holds the table locked for writing (a backup, an ALTER, an import): a build
+// through build.jsx (doc.buildCatalogue) and through the palette is refused in the server's
+// words, once, never as data without records or a DataQuery that matched none; build.jsx shows
+// the wait for the server by its title and seconds.
+TEST_F(CatalogueMariaDB, ALockedTableIsToldInTheServersWordsOnEveryRoad)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    const ShortLockWaits waits(*server);
+    ASSERT_TRUE(waits.Set()) << server->Problem();
+    const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "products");
+    ASSERT_TRUE(locked.Locked());
+    const std::string lock = "Lock wait timeout exceeded; try restarting transaction";
+    for (const std::string query : {"", "WHERE `Group` = 'Office'"})
+    {
+        SCOPED_TRACE(query);
+        std::map<std::string, std::string> settings = ServerSetting();
+        settings["DataQuery"] = query;
+        CatalogueBuild build(settings);
+        EXPECT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 1)
+            << said;
+        EXPECT_EQ(Occurrences(said, lock), 1u) << said;
+        EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        EXPECT_NE(said.find("Waiting for the MySQL server at 127.0.0.1:" +
+                            std::to_string(server->Port()) + ": 0 s"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("building: record"), std::string::npos) << said;
+
+        // The palette's create, as an operator clicks it.
+        std::filesystem::create_directories(build.folder.Path("designs"));
+        std::filesystem::copy_file(Design(), build.folder.Path("designs/product.idms"));
+        settings["DesignPath"] = build.folder.Text("designs") + "/";
+        build.folder.Write("user/Dorvel/Dorvel Kestrix Prefs.xml", SettingsFile(settings));
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder,
+                            std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/palette.jsx",
+                            {"product.idms", "create"}, &said, &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(Occurrences(said, lock), 1u) << said;
+        EXPECT_EQ(said.find("no record"), std::string::npos) << said;
+        EXPECT_NE(said.find("items: 5, linked: 0"), std::string::npos) << said; // the preview
     }
 }
 
