@@ -188,6 +188,7 @@ struct Connection::Handles
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
+    SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -227,6 +228,12 @@ struct Connection::Handles
                                   u"timeout, " + lockWait + u"), innodb_lock_wait_timeout = "
                                   u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
             SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
+            SQLFreeStmt(stmt, SQL_CLOSE);
+            // What a statement left at its deadline is stopped by (EndLeftStatement).
+            std::u16string id = u"SELECT CONNECTION_ID()";
+            if (Succeeded(SQLExecDirectW(stmt, W(id), SQLINTEGER(id.size()))) &&
+                Succeeded(SQLFetch(stmt)))
+                SQLGetData(stmt, 1, SQL_C_SBIGINT, &serverThread, sizeof serverThread, nullptr);
             SQLFreeStmt(stmt, SQL_CLOSE);
         }
         // Drivers that do not take it leave it unset: its result does not matter.
@@ -301,6 +308,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     const DriverKind driver = DriverOfDataSource(h.env, dataSource.GetUTF16String());
     m_driver = driver;
     text += DriverLimits(driver);
+    m_connectionText = text;
     m_title = PMString("the ODBC data source \"") + dataSource + "\"";
     std::chrono::milliseconds took{0};
     const KXCOConnecting made =
@@ -322,6 +330,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
         return;
     }
     m_stmt = h.stmt;
+    m_serverThread = h.serverThread;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
@@ -349,9 +358,7 @@ bool Connection::Answered(Statement statement)
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
     KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
-    // The driver is told to stop the statement (MariaDB's tells its server over a connection of
-    // its own), aside: a driver may take its time.
-    wait.end = [handles = m_handles] { RunAside([handles] { SQLCancel(handles->stmt); }); };
+    wait.end = [this] { EndLeftStatement(); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
                     { answer->failed = statement(handles->stmt, answer->progress); },
@@ -381,6 +388,48 @@ bool Connection::Answered(Statement statement)
     if (m_diagnosis == Diagnosis::Written)
         std::fprintf(stderr, "1: SQLExecute = %s\n", m_lastDiagnostic.c_str());
     return false;
+}
+
+void Connection::EndLeftStatement() const
+{
+    // Aside: a driver or a server may take its time.
+    if (m_driver != DriverKind::kMariaDB)
+    {
+        RunAside([handles = m_handles] { SQLCancel(handles->stmt); });
+        return;
+    }
+    // MariaDB's driver (3.1) is not safe to cancel from another thread (it unlocks a lock the
+    // statement's thread holds): its server is told to stop the statement over a connection of
+    // its own.
+    if (m_serverThread == 0)
+        return;
+    RunAside(
+        [text = m_connectionText, stop = u"KILL QUERY " + Widened(std::to_string(m_serverThread))]() mutable
+        {
+            SQLHENV env = SQL_NULL_HENV;
+            SQLHDBC dbc = SQL_NULL_HDBC;
+            SQLHSTMT stmt = SQL_NULL_HSTMT;
+            if (Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)) &&
+                Succeeded(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION,
+                                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
+                                        SQL_IS_UINTEGER)) &&
+                Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+            {
+                if (Succeeded(SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()),
+                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+                {
+                    if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+                    {
+                        SQLExecDirectW(stmt, W(stop), SQLINTEGER(stop.size()));
+                        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+                    }
+                    SQLDisconnect(dbc);
+                }
+                SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            }
+            if (env != SQL_NULL_HENV)
+                SQLFreeHandle(SQL_HANDLE_ENV, env);
+        });
 }
 
 Connection::~Connection() = default;

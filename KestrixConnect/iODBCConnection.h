@@ -148,6 +148,8 @@ private:
     bool Answered(Statement statement);
 
     bool Fail(const char* label);
+    // Tells the driver or the server to stop the statement left on this connection (aside).
+    void EndLeftStatement() const;
 
     Diagnosis m_diagnosis;
     std::shared_ptr<Handles> m_handles;
@@ -157,6 +159,8 @@ private:
     bool m_connected = false;
     bool m_ranIntoDeadline = false;
     bool m_statementLeft = false; // the last statement was left (its answer is not read)
+    std::u16string m_connectionText; // what a connection to the same data source is made with
+    SQLBIGINT m_serverThread = 0;    // a MariaDB server's id of the connection
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""
