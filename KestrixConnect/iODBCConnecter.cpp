@@ -716,9 +716,10 @@ struct ODBCRecordSession::State
                RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked && wait->TryAgain();
     }
 
-    // A statement that ran into the deadline ends the session's fetches, told as a connection
-    // that failed, so that the pass does not ask the data source again.
-    int32 Checked(int32 status)
+    // A statement that ran into the deadline, or that met a lock held past the wait, ends the
+    // session's fetches, told as a connection that failed, so that the pass does not ask the
+    // data source again (nor check the base, a second wait for the lock).
+    int32 Checked(int32 status, const PMString& table)
     {
         if (open && connection.RanIntoDeadline())
         {
@@ -726,6 +727,12 @@ struct ODBCRecordSession::State
             whyNotConnected = PMString("The ODBC data source \"" + dataSource.GetUTF8String() +
                                        "\" did not answer (" + connection.LastDiagnostic() +
                                        ").");
+        }
+        else if (open && status != 0 &&
+                 RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        {
+            open = false;
+            whyNotConnected = TableNotReadSentence(dataSource, table, connection);
         }
         return status;
     }
@@ -766,7 +773,7 @@ int32 ODBCRecordSession::ColumnList(const PMString& table, WideString& out)
         return 1;
     const TableColumns& columns = m_state->Columns(table);
     if (!columns.names)
-        return m_state->Checked(1);
+        return m_state->Checked(1, table);
     out = HeaderText(*columns.names);
     return 0;
 }
@@ -786,15 +793,16 @@ int32 ODBCRecordSession::SpecificRecord(const PMString& table, const PMString& i
         out.clear();
         return 1;
     }
-    int32 status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
-                                                     m_state->Columns(table), idField, key,
-                                                     groupField, groupContents, wordStyling, out));
-    while (status != 0 && m_state->open && m_state->TryAgain())
+    const auto fetch = [&]
+    {
+        return SpecificRecordOn(m_state->connection, table, m_state->Columns(table), idField, key,
+                                groupField, groupContents, wordStyling, out);
+    };
+    int32 status = fetch();
+    while (status != 0 && m_state->TryAgain())
     {
         m_state->connection.ForgetDiagnostic();
-        status = m_state->Checked(SpecificRecordOn(m_state->connection, table,
-                                                   m_state->Columns(table), idField, key,
-                                                   groupField, groupContents, wordStyling, out));
+        status = fetch();
     }
-    return status;
+    return m_state->Checked(status, table);
 }

@@ -436,8 +436,8 @@ Connection::~Connection() = default;
 
 void Connection::Diagnostics(const char* label)
 {
-    if (KXCOOnWorkerThread())
-        return;
+    // A worker thread writes nothing, but keeps the first record: it tells why a read failed.
+    const bool written = m_diagnosis == Diagnosis::Written && !KXCOOnWorkerThread();
     m_lastDiagnostic.clear();
     const std::pair<SQLSMALLINT, SQLHANDLE> handles[] = {
         {SQL_HANDLE_STMT, m_stmt}, {SQL_HANDLE_DBC, m_dbc}, {SQL_HANDLE_ENV, m_env}};
@@ -457,7 +457,7 @@ void Connection::Diagnostics(const char* label)
             const std::string messageText = UTF8(reinterpret_cast<char16_t*>(message));
             if (m_lastDiagnostic.empty())
                 m_lastDiagnostic = "SQLSTATE " + stateText + ": " + messageText;
-            if (m_diagnosis == Diagnosis::Written)
+            if (written)
                 std::fprintf(stderr, "%d: %s = %s (%ld) SQLSTATE=%s\n", int(record), label,
                              messageText.c_str(), long(native), stateText.c_str());
         }
