@@ -98,6 +98,9 @@ std::vector<std::basic_string_view<C>> SplitViews(std::basic_string_view<C> text
 // standard search (at most its length per character), a longer one by the prefix table of
 // Knuth, Morris and Pratt, where the standard search would compare it again at every position
 // (a 30,000-character text over a million characters: 30 billion comparisons).
+// How many characters a search that can be stopped goes through between two looks at its stop.
+inline constexpr size_t kCharactersPerStopLook = size_t(1) << 16;
+
 template <typename C> class TextFinder
 {
 public:
@@ -146,6 +149,57 @@ public:
         return View::npos;
     }
 
+    // Calls found(start) for each place the needle starts in text, left to right: every place
+    // (overlapping), or each after the end of the one before. One pass: a long needle's prefix
+    // table is carried from one place to the next, a short one is looked for from the last
+    // place. mustStop, when given, is asked every kCharactersPerStopLook characters; false when
+    // it said stop.
+    template <class Found>
+    bool ForEachPlace(View text, bool overlapping, Found found,
+                      const std::function<bool()>& mustStop = {}) const
+    {
+        const size_t m = m_needle.size();
+        if (m == 0)
+            return true;
+        size_t nextLook = mustStop ? kCharactersPerStopLook : View::npos;
+        if (m_border.empty())
+        {
+            for (size_t from = 0;;)
+            {
+                const size_t at = Find(text, from, nextLook);
+                if (at != View::npos)
+                {
+                    found(at);
+                    from = at + (overlapping ? 1 : m);
+                    continue;
+                }
+                if (nextLook == View::npos || nextLook >= text.size())
+                    return true;
+                if (mustStop())
+                    return false;
+                from = std::max(from, nextLook);
+                nextLook += kCharactersPerStopLook;
+            }
+        }
+        for (size_t i = 0, k = 0; i < text.size(); ++i)
+        {
+            if (i == nextLook)
+            {
+                if (mustStop())
+                    return false;
+                nextLook += kCharactersPerStopLook;
+            }
+            while (k > 0 && text[i] != m_needle[k])
+                k = m_border[k - 1];
+            if (text[i] == m_needle[k] && ++k == m)
+            {
+                found(i + 1 - m);
+                k = overlapping ? m_border[m - 1] : 0;
+            }
+        }
+        return true;
+    }
+
 private:
     View m_needle;
     std::vector<uint32_t> m_border;
@@ -156,7 +210,6 @@ private:
 // result is text itself). TooLong: out would grow past maxSize characters. Stopped: mustStop,
 // asked every kCharactersPerStopLook characters of text searched (a null function never), said
 // stop. Out is incomplete after the last two.
-inline constexpr size_t kCharactersPerStopLook = size_t(1) << 16;
 enum class ReplaceOutcome
 {
     Found,
@@ -225,11 +278,12 @@ int32_t CountOverlapping(std::basic_string_view<C> text, std::basic_string_view<
 {
     if (delim.empty())
         return int32_t(std::min(startLimit, text.size())); // an empty delim starts everywhere
-    const TextFinder<C> finder(delim);
+    if (startLimit == 0)
+        return 0;
+    if (startLimit < text.size())
+        text = text.substr(0, std::min(text.size(), startLimit - 1 + delim.size()));
     int32_t n = 0;
-    for (size_t s = finder.Find(text, 0, startLimit); s != std::basic_string_view<C>::npos;
-         s = finder.Find(text, s + 1, startLimit))
-        ++n;
+    TextFinder<C>(delim).ForEachPlace(text, true, [&n](size_t) { ++n; });
     return n;
 }
 

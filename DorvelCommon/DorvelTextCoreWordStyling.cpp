@@ -77,20 +77,59 @@ Text Substring(const Text& input, int32_t start, int32_t count)
     return input.substr(static_cast<size_t>(start), static_cast<size_t>(count));
 }
 
-Text SplitPart(const Text& input, const Text& splitter, int32_t item, bool firstPart)
+// The places where the splitter starts in input, overlapping ones included (CountItems); false
+// when the stop ended the count.
+bool CountPlaces(const TextFinder<char32_t>& splitter, TextView input,
+                 const std::function<bool()>& mustStop, int64_t& places)
 {
-    const int32_t places = CountItemUnicode(input, splitter);
+    places = 0;
+    return splitter.ForEachPlace(input, true, [&places](size_t) { ++places; }, mustStop);
+}
+
+// Split: the items splitter cuts input into, one after the other, from item on (firstPart: those
+// before item), joined by splitter again. As many places are walked as splitter starts at,
+// overlapping ones included (CountItems), so a place past the last item gives the last item
+// again. One pass to count, one to cut, the stop looked at in both; false when stopped or when
+// the part would be longer than budget.
+bool SplitPart(TextView input, TextView splitter, int32_t item, bool firstPart, size_t budget,
+               const std::function<bool()>& mustStop, Text& part)
+{
+    part.clear();
+    if (splitter.empty())
+        return true; // no item
+    const TextFinder<char32_t> finder(splitter);
+    int64_t places = 0;
+    if (!CountPlaces(finder, input, mustStop, places))
+        return false;
     item = std::max(item, 0);
-    Text part;
-    bool any = false;
-    for (int32_t i = firstPart ? 0 : item; i <= (firstPart ? item - 1 : places); ++i)
+    const int64_t first = firstPart ? 0 : item, last = firstPart ? int64_t(item) - 1 : places;
+    bool fits = true;
+    int64_t index = 0;
+    const auto add = [&](TextView piece)
     {
-        if (any)
-            part += splitter;
-        part += GetItemUnicode(input, splitter, i);
-        any = true;
-    }
-    return part;
+        if (index >= first && index <= last && fits)
+        {
+            if (index > first)
+                part += splitter;
+            part += piece;
+            fits = part.size() <= budget;
+        }
+        ++index;
+    };
+    size_t start = 0;
+    if (!finder.ForEachPlace(
+            input, false,
+            [&](size_t at)
+            {
+                add(input.substr(start, at - start));
+                start = at + splitter.size();
+            },
+            mustStop))
+        return false;
+    const TextView lastItem = input.substr(start);
+    for (add(lastItem); fits && index <= last;)
+        add(lastItem);
+    return fits;
 }
 
 // Appends UTF-16 to the core's UTF-32 (an unpaired surrogate stays as it is).
@@ -217,6 +256,23 @@ bool WordStyling::Run(const Process& process, Text input, size_t budget, Text& v
             return false;
         }
     }
+    const std::function<bool()> mustStop = [this] { return MustStop(); };
+    if (process.type == U"Split")
+        return SplitPart(input, process.splitter, process.item, process.part.empty(), budget,
+                         mustStop, value);
+    if (process.type == U"CountItems")
+    {
+        if (process.splitter.empty())
+        {
+            value = DecimalText(int64_t(input.size())); // an empty splitter starts everywhere
+            return value.size() <= budget;
+        }
+        int64_t places = 0;
+        if (!CountPlaces(TextFinder<char32_t>(process.splitter), input, mustStop, places))
+            return false;
+        value = DecimalText(int32_t(places));
+        return value.size() <= budget;
+    }
     value = Run(process, std::move(input));
     return value.size() <= budget;
 }
@@ -260,12 +316,8 @@ Text WordStyling::Run(const Process& process, Text input) const
         SearchReplaceUnicode(input, process.search, process.replacement);
         return input;
     }
-    if (type == U"Split")
-        return SplitPart(input, process.splitter, process.item, process.part.empty());
     if (type == U"Item")
         return GetItemUnicode(input, process.splitter, process.item);
-    if (type == U"CountItems")
-        return DecimalText(CountItemUnicode(input, process.splitter));
     if (type == U"Script")
     {
         if (m_context.runScript)

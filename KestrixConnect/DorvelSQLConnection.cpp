@@ -326,12 +326,21 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
     MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
     for (unsigned int c = 0; c < columns; ++c)
         rows->names.emplace_back(fields[c].name, fields[c].name_length);
+    // The client library writes a number or a date as text only into a buffer that holds it,
+    // FLOAT and DOUBLE with as many digits as the buffer allows (up to the 300 the server's own
+    // text takes) and a ZEROFILL number padded only where its width fits: each value is read
+    // into a buffer that holds any of them, as the server writes it as text. A longer value (a
+    // text, a BLOB) is read whole afterwards.
+    constexpr unsigned long kValueBuffer = 512;
+    std::vector<char> buffers(std::size_t(columns) * kValueBuffer);
     std::vector<MYSQL_BIND> results(columns);
     std::vector<unsigned long> sizes(columns);
     std::vector<my_bool> nulls(columns);
     for (unsigned int c = 0; c < columns; ++c)
     {
         results[c].buffer_type = MYSQL_TYPE_STRING;
+        results[c].buffer = buffers.data() + std::size_t(c) * kValueBuffer;
+        results[c].buffer_length = kValueBuffer;
         results[c].length = &sizes[c];
         results[c].is_null = &nulls[c];
     }
@@ -350,6 +359,11 @@ bool RunPreparedOn(MYSQL* handle, const std::string& sql, const std::vector<std:
         {
             if (nulls[c])
                 continue;
+            if (sizes[c] <= kValueBuffer)
+            {
+                row[c] = std::string(static_cast<const char*>(results[c].buffer), sizes[c]);
+                continue;
+            }
             // Values are read whole, whatever their length.
             std::string value(sizes[c], '\0');
             MYSQL_BIND column{};

@@ -44,9 +44,14 @@ public:
                           key = edit.key.GetUTF8String(),
                           value = StringUtils::ConvertWideStringToUTF8(edit.value);
         const KXCOSearch::Condition match = KeyMatch(_id, _idKind, key);
+        // With its bytes as the server holds them, in hexadecimal digits: the update's condition
+        // names the value as it was read, whatever its type and character set (a UUID, whose
+        // bytes are not its text, or a latin1 text would not compare with the text read).
+        const std::string exactForm = "HEX(CAST(" + field + " AS BINARY))";
+        const std::string reading =
+            "SELECT " + field + ", " + exactForm + " FROM " + _table + match.sql + " LIMIT 1";
         Rows read;
-        if (!Run("SELECT " + field + " FROM " + _table + match.sql + " LIMIT 1", match.params,
-                 &read))
+        if (!Run(reading, match.params, &read))
             return Failed(edit);
         if (read.rows.empty() || read.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);
@@ -57,13 +62,13 @@ public:
             return Changed(edit, now);
         // The value just read is the condition, byte for byte (not in the column's collation,
         // which would take "LAMP" for "Lamp").
+        const Value exact = read.rows.front().back();
         std::string sql = "UPDATE " + _table + " SET " + field + " = ?" + match.sql + " AND " +
-                          (now ? "CAST(" + field + " AS BINARY) = CAST(? AS BINARY)"
-                               : field + " IS NULL");
+                          (now && exact ? exactForm + " = ?" : field + " IS NULL");
         std::vector<std::string> params = {value};
         params.insert(params.end(), match.params.begin(), match.params.end());
-        if (now)
-            params.push_back(*now);
+        if (now && exact)
+            params.push_back(*exact);
         if (!Run(sql, params, nullptr))
             return Failed(edit);
         if (_c.AffectedRows() > 0)
@@ -71,8 +76,7 @@ public:
         // Changed between the read and the write (the write waited for the other session's
         // transaction, which changed it): read again to tell what it holds.
         read = Rows();
-        if (!Run("SELECT " + field + " FROM " + _table + match.sql + " LIMIT 1", match.params,
-                 &read))
+        if (!Run(reading, match.params, &read))
             return Failed(edit);
         if (read.rows.empty() || read.rows.front().empty())
             return Told(edit, kKXCONoSuchRecord, "No record with the key " + key);

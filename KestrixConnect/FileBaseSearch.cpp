@@ -3,6 +3,7 @@
 #include "FileBase.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelSQLText.h"
 #include "DorvelTableText.h"
 #include "DorvelTextCore.h"
 #include "TextExcerpt.h"
@@ -206,11 +207,11 @@ int RealFieldIndex(std::u16string_view headerLine, char16_t separator, std::u16s
 FileCondition ReadFileCondition(std::u16string_view condition)
 {
     FileCondition read;
-    if (condition.empty())
+    // Read as SQL reads it: from its first word after blanks and comments; only those, no
+    // condition.
+    const std::size_t first = DorvelSQLText::FirstWordAt(condition);
+    if (first == condition.size())
         return read;
-    std::size_t first = 0;
-    while (first < condition.size() && IsSpace(condition[first]))
-        ++first;
     // A statement the SQL bases run is no search text: it would match no line.
     if (HoldsWordAt(condition, first, u"select"))
         for (std::size_t at = first + 6; at < condition.size(); ++at)
@@ -220,21 +221,21 @@ FileCondition ReadFileCondition(std::u16string_view condition)
                 read.refusal = "it is an SQL statement, which only a MySQL or ODBC base runs";
                 return read;
             }
-    const std::size_t where = WhereWord(condition);
+    if (HoldsWordAt(condition, first, u"where"))
+    {
+        ReadComparison(condition, first + 5, read);
+        return read;
+    }
+    const std::size_t where = WhereWord(condition.substr(first));
     if (where == std::u16string_view::npos)
     {
         read.kind = FileCondition::Kind::Contains;
         read.text.assign(condition);
         return read;
     }
-    const std::u16string_view before = condition.substr(0, where);
-    if (!std::all_of(before.begin(), before.end(), IsSpace))
-    {
-        read.kind = FileCondition::Kind::Refused;
-        read.refusal = "text stands before its WHERE (" + QuotedPiece(before) + ")";
-        return read;
-    }
-    ReadComparison(condition, where + 5, read);
+    read.kind = FileCondition::Kind::Refused;
+    read.refusal =
+        "text stands before its WHERE (" + QuotedPiece(condition.substr(first, where)) + ")";
     return read;
 }
 

@@ -2,6 +2,7 @@
 // a search text, and the grouped answer layout.
 #pragma once
 
+#include "DorvelSQLText.h"
 #include "PMString.h"
 
 #include <string>
@@ -10,16 +11,15 @@
 namespace KXCOSearch
 {
 
-// What a search text means in a statement, read as SQL reads it: its first word, after any
-// blanks (line ends and TABs too), in any letter case.
-enum class SearchKind
+// What a search text means in a statement, read as SQL reads it (DorvelSQLText.h): its first
+// word after blanks and comments, in any letter case; None (blank), Statement (SELECT: the
+// user's whole statement), Clause (WHERE: the user's own condition) or Term (searched in every
+// column with LIKE).
+using SearchKind = DorvelSQLText::QueryKind;
+inline SearchKind KindOf(const std::string& search)
 {
-    None,      // empty or blank: no condition
-    Statement, // begins with the word SELECT: the user's whole statement
-    Clause,    // begins with the word WHERE: the user's own condition
-    Term       // anything else: searched in every column with LIKE
-};
-SearchKind KindOf(const std::string& search);
+    return DorvelSQLText::KindOf(search);
+}
 
 // The name between quote characters, each quote inside doubled.
 std::string QuoteIdentifier(const std::string& name, char quote);
@@ -58,21 +58,6 @@ std::vector<std::basic_string<Char>> TableNameParts(const std::basic_string<Char
             return parts;
         start = end + 1;
     }
-}
-// A part of a table name as the data source's lists name it: without its identifier quotes.
-template <class Char>
-std::basic_string<Char> UnquotedPart(const std::basic_string<Char>& part, Char quote)
-{
-    if (QuotedIdentifierEnd(part, 0, quote) != part.size())
-        return part;
-    std::basic_string<Char> name;
-    for (std::size_t at = 1; at + 1 < part.size(); ++at)
-    {
-        name += part[at];
-        if (part[at] == quote)
-            ++at;
-    }
-    return name;
 }
 // A table name as the user wrote it: each part quoted as one identifier (quoteOne) unless it
 // stands in the quotes already, the dots kept between them.

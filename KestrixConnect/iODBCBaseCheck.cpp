@@ -89,11 +89,5 @@ PMString WhyBaseUnreadableODBC(const PMString& user, const PMString& password,
             *queryRefusal = WhyRefused(connection, dataSource, table, query);
         return PMString();
     }
-    // A table that is not on the data source's list is asked for all the same, for the
-    // driver's own words ("no such table: ..."); not over a connection that was left.
-    if (connection.IsOpen() && connection.LastDiagnostic().empty() &&
-        connection.SelectNothingFrom(name))
-        return PMString("The table " + Quoted(table) + " is not on the table list of " + source +
-                        ".");
     return KXCOODBC::TableNotReadSentence(dataSource, table, connection);
 }

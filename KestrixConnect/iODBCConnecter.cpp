@@ -502,7 +502,9 @@ public:
                              value = edit.value.GetUTF16String();
         std::vector<std::u16string> keys;
         const std::u16string match = KeyMatch(_c, _columns, _kinds, _id, edit.key, keys);
-        const std::u16string read = u"SELECT " + field + u" FROM " + _table + match;
+        // With the value as the update's condition names it (Connection::ExactForm).
+        const std::u16string read =
+            u"SELECT " + field + u", " + _c.ExactForm(field) + u" FROM " + _table + match;
         Rows found;
         if (!Run(read, keys, &found))
             return Failed(edit);
@@ -518,10 +520,11 @@ public:
         std::vector<std::u16string> params = {value};
         params.insert(params.end(), keys.begin(), keys.end());
         std::u16string sql = u"UPDATE " + _table + u" SET " + field + u" = ?" + match + u" AND ";
-        if (now)
+        const Value exact = found.rows.front().back();
+        if (now && exact)
         {
-            sql += _c.HoldsExactly(field);
-            params.push_back(*now);
+            sql += _c.ExactForm(field) + u" = ?";
+            params.push_back(*exact);
         }
         else
             sql += field + u" IS NULL";

@@ -2,6 +2,7 @@
 
 #include "KXCOConnecting.h"
 #include "KXCOSearch.h"
+#include "KXCOValueText.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
 
@@ -178,8 +179,10 @@ bool IsDataSourceName(const std::u16string& name)
 }
 
 const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
-                        std::vector<ColumnKind>* kinds);
-const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress);
+                        std::vector<ColumnKind>* kinds, std::vector<bool>* binary = nullptr);
+// binaryAsBytes: binary columns read as their bytes (ReadBytesOn).
+const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
+                         bool binaryAsBytes = false);
 
 struct Connection::Handles
 {
@@ -478,9 +481,11 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
     auto run = std::make_shared<RunAnswer>();
     run->sql = std::move(sql);
     run->params = std::move(params);
+    // MariaDB's and SQLite's own clients show a binary value as its bytes.
+    const bool binaryAsBytes = m_driver != DriverKind::kOther;
     const bool answered = Answered(
-        [run, wantRows = rows != nullptr](SQLHSTMT stmt,
-                                          std::atomic<unsigned long>& progress) -> const char*
+        [run, wantRows = rows != nullptr,
+         binaryAsBytes](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
         {
             if (!Succeeded(SQLPrepareW(stmt, W(run->sql), SQLINTEGER(run->sql.size()))))
                 return "SQLPrepare";
@@ -500,7 +505,7 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
                 return "SQLExecute";
             SQLRowCount(stmt, &run->rowCount);
             if (wantRows)
-                if (const char* failed = ReadResultOn(stmt, run->rows, progress))
+                if (const char* failed = ReadResultOn(stmt, run->rows, progress, binaryAsBytes))
                     return failed;
             SQLCloseCursor(stmt);
             SQLFreeStmt(stmt, SQL_RESET_PARAMS);
@@ -516,17 +521,31 @@ bool Connection::Run(std::u16string sql, std::vector<std::u16string> params, Row
     return answered;
 }
 
-std::u16string Connection::HoldsExactly(const std::u16string& quotedColumn) const
+std::u16string Connection::ExactForm(const std::u16string& quotedColumn) const
 {
     if (m_driver == DriverKind::kMariaDB)
-        return u"CAST(" + quotedColumn + u" AS BINARY) = CAST(? AS BINARY)";
+        return u"HEX(CAST(" + quotedColumn + u" AS BINARY))";
     if (m_driver == DriverKind::kSQLite)
-        return quotedColumn + u" = ? COLLATE BINARY";
-    return quotedColumn + u" = ?";
+        return u"hex(" + quotedColumn + u")";
+    return quotedColumn;
 }
 
 std::optional<std::vector<std::u16string>> Connection::Tables()
 {
+    // MariaDB's driver faults inside its catalogue call when the connection drops in the
+    // answer; the statement that call sends, run as any other, fails as a statement does.
+    if (m_driver == DriverKind::kMariaDB)
+    {
+        Rows listed;
+        if (!Run(u"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES"
+                 u" ORDER BY TABLE_SCHEMA, TABLE_NAME",
+                 {}, &listed))
+            return std::nullopt;
+        std::vector<std::u16string> names;
+        for (const Row& row : listed.rows)
+            names.push_back(row.empty() ? u"" : row.front().value_or(u""));
+        return names;
+    }
     auto rows = std::make_shared<Rows>();
     const bool read = Answered(
         [rows](SQLHSTMT stmt, std::atomic<unsigned long>& progress) -> const char*
@@ -549,14 +568,8 @@ std::optional<std::vector<std::u16string>> Connection::Tables()
 std::optional<std::vector<std::u16string>> Connection::Columns(const std::u16string& table,
                                                                std::vector<ColumnKind>* kinds)
 {
-    // The table list names tables without their catalog or schema, and without quotes.
-    const std::vector<std::u16string> parts = TableNameParts(table, QuoteCharacter());
-    if (parts.size() == 1)
-    {
-        auto tables = Tables();
-        if (!tables || !Contains(*tables, UnquotedPart(parts.front(), QuoteCharacter())))
-            return std::nullopt;
-    }
+    // Asked by a statement, not the driver's catalogue call (Tables()): the table is what the
+    // driver selects by that name.
     auto names =
         std::make_shared<std::pair<std::vector<std::u16string>, std::vector<ColumnKind>>>();
     if (!SelectNothingFrom(table,
@@ -677,9 +690,10 @@ std::size_t Connection::CompleteLength(const char16_t* buffer, std::size_t repor
     return length;
 }
 
-// The names (and kinds) of the result's columns; the failed call's label, or null.
+// The names (and kinds, and whether they hold binary strings) of the result's columns; the
+// failed call's label, or null.
 const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
-                        std::vector<ColumnKind>* kinds)
+                        std::vector<ColumnKind>* kinds, std::vector<bool>* binary)
 {
     SQLSMALLINT columns = 0;
     if (!Succeeded(SQLNumResultCols(stmt, &columns)))
@@ -695,7 +709,66 @@ const char* ReadNamesOn(SQLHSTMT stmt, std::vector<std::u16string>& names,
         names.emplace_back(reinterpret_cast<char16_t*>(name));
         if (kinds != nullptr)
             kinds->push_back(Connection::KindOf(type));
+        if (binary != nullptr)
+            binary->push_back(type == SQL_BINARY || type == SQL_VARBINARY ||
+                              type == SQL_LONGVARBINARY);
     }
+    return nullptr;
+}
+
+// Reads a value whole, in pieces of buffer as cType, whatever its length: append takes each
+// piece (the driver's result and length indicator); null tells SQL NULL. The failed call's
+// label, or null.
+template <class Unit, std::size_t N, class Append>
+const char* ReadPiecesOn(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, Unit (&buffer)[N],
+                         bool& null, Append append)
+{
+    null = false;
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        const SQLRETURN result = SQLGetData(stmt, column, cType, buffer, sizeof(buffer), &indicator);
+        if (result == SQL_NO_DATA)
+            return nullptr;
+        if (!Succeeded(result))
+            return "SQLGetData";
+        if (indicator == SQL_NULL_DATA)
+        {
+            null = true;
+            return nullptr;
+        }
+        append(result, indicator);
+        if (result == SQL_SUCCESS)
+            return nullptr;
+    }
+}
+
+// A binary value read as its bytes and decoded as the MySQL back end decodes a value (UTF-8, a
+// NUL ending it), as the database's own client shows it: the driver's text of it is its
+// hexadecimal digits (SQLite's X'4142') or nothing at all (MariaDB's of a BIT(12)).
+const char* ReadBytesOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
+{
+    std::string bytes;
+    char buffer[4096];
+    bool null = false;
+    const char* failed = ReadPiecesOn(
+        stmt, column, SQL_C_BINARY, buffer, null,
+        [&](SQLRETURN, SQLLEN indicator)
+        {
+            const bool whole =
+                indicator != SQL_NO_TOTAL && std::size_t(indicator) <= sizeof(buffer);
+            bytes.append(buffer, whole ? std::size_t(indicator) : sizeof(buffer));
+        });
+    if (failed != nullptr)
+        return failed;
+    if (null)
+    {
+        value.reset();
+        return nullptr;
+    }
+    std::u16string text;
+    KXCOValueText::AppendDecoded(text, bytes);
+    value = std::move(text);
     return nullptr;
 }
 
@@ -704,40 +777,38 @@ const char* ReadValueOn(SQLHSTMT stmt, SQLUSMALLINT column, Value& value)
 {
     std::u16string text;
     char16_t buffer[2048];
-    for (;;)
-    {
-        SQLLEN indicator = 0;
-        const SQLRETURN result =
-            SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
-        if (result == SQL_NO_DATA)
-            break;
-        if (!Succeeded(result))
-            return "SQLGetData";
-        if (indicator == SQL_NULL_DATA)
+    bool null = false;
+    const char* failed = ReadPiecesOn(
+        stmt, column, SQL_C_WCHAR, buffer, null,
+        [&](SQLRETURN result, SQLLEN indicator)
         {
-            value.reset();
-            return nullptr;
-        }
-        const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
-        const bool noTotal = indicator == SQL_NO_TOTAL;
-        const std::size_t reported = noTotal ? 0 : std::size_t(indicator) / sizeof(char16_t);
-        const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
-        text.append(buffer,
-                    complete ? Connection::CompleteLength(buffer, reported, capacity) : capacity);
-        if (result == SQL_SUCCESS)
-            break;
+            const std::size_t capacity = sizeof(buffer) / sizeof(char16_t) - 1;
+            const bool noTotal = indicator == SQL_NO_TOTAL;
+            const std::size_t reported = noTotal ? 0 : std::size_t(indicator) / sizeof(char16_t);
+            const bool complete = result == SQL_SUCCESS || (!noTotal && reported <= capacity);
+            text.append(buffer, complete ? Connection::CompleteLength(buffer, reported, capacity)
+                                         : capacity);
+        });
+    if (failed != nullptr)
+        return failed;
+    if (null)
+    {
+        value.reset();
+        return nullptr;
     }
     value = std::move(text);
     return nullptr;
 }
 
 // Every result's rows; progress moves on with each row read.
-const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress)
+const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& progress,
+                         bool binaryAsBytes)
 {
     for (;;)
     {
         std::vector<std::u16string> names;
-        if (const char* failed = ReadNamesOn(stmt, names, nullptr))
+        std::vector<bool> binary;
+        if (const char* failed = ReadNamesOn(stmt, names, nullptr, &binary))
             return failed;
         if (rows.names.empty())
             rows.names = names;
@@ -751,7 +822,9 @@ const char* ReadResultOn(SQLHSTMT stmt, Rows& rows, std::atomic<unsigned long>& 
                 return "Fetch";
             Row row(columns);
             for (SQLUSMALLINT c = 1; c <= columns; ++c)
-                if (const char* failed = ReadValueOn(stmt, c, row[c - 1]))
+                if (const char* failed = binaryAsBytes && binary[c - 1]
+                                             ? ReadBytesOn(stmt, c, row[c - 1])
+                                             : ReadValueOn(stmt, c, row[c - 1]))
                     return failed;
             rows.rows.push_back(std::move(row));
             progress.fetch_add(1, std::memory_order_relaxed);

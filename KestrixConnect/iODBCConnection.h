@@ -89,12 +89,13 @@ public:
     bool Run(std::u16string sql, std::vector<std::u16string> params, Rows* rows,
              SQLLEN* rowCount = nullptr);
 
-    // The tables of the data source (every kind of table-like object).
+    // The tables of the data source (every kind of table-like object); through MariaDB's
+    // driver by the statement its catalogue call would send.
     std::optional<std::vector<std::u16string>> Tables();
 
-    // The columns of a table that the data source lists, or of a name qualified by its catalog
-    // or schema ("main.products") that the data source takes; nullopt for any other name.
-    // kinds, when given, receives what each column holds.
+    // The columns of the table (a name qualified by its catalog or schema, "main.products", or
+    // not) as an empty selection of it gives them; nullopt when the driver refuses it. kinds,
+    // when given, receives what each column holds.
     std::optional<std::vector<std::u16string>> Columns(const std::u16string& table,
                                                        std::vector<ColumnKind>* kinds = nullptr);
 
@@ -115,10 +116,11 @@ public:
     std::u16string Quote(const std::u16string& name);
 
     DriverKind Driver() const { return m_driver; }
-    // The condition that the quoted column holds the text bound to its "?" exactly: byte for
-    // byte where the driver's database can say so (not in a collation that takes "LAMP" for
-    // "Lamp"), else as the database compares.
-    std::u16string HoldsExactly(const std::u16string& quotedColumn) const;
+    // The quoted column's value in a form the connection reads as text and the database
+    // compares byte for byte, where the driver's database can say so (its bytes in hexadecimal
+    // digits, so that no collation takes "LAMP" for "Lamp" and a FLOAT, a UUID or a latin1 text
+    // compares as it was read), else the column itself, as the database compares.
+    std::u16string ExactForm(const std::u16string& quotedColumn) const;
 
     // The driver's identifier quote ('"' when it names none).
     char16_t QuoteCharacter();

@@ -1,6 +1,7 @@
 #include "KXSQLBaseSettingCheck.h"
 
 #include "DorvelFieldNames.h"
+#include "DorvelSQLText.h"
 #include "DorvelTableText.h"
 #include "DorvelTextHandlers.h"
 #include "DorvelUniCode.h"
@@ -253,7 +254,15 @@ PMString NoRecordProblem(const std::string& subject, const WideString& header,
     if (lines == 0)
     {
         // The setting's DataQuery stands in the place of every query of the data.
-        if (!query.empty())
+        // A text without WHERE or SELECT first was looked for, not read as a condition; one of
+        // only blanks and comments selects every record.
+        const DorvelSQLText::QueryKind kind = DorvelSQLText::KindOf(query.GetUTF16String());
+        if (kind == DorvelSQLText::QueryKind::Term)
+            return PMString("The DataQuery " + Quoted(query) + " of " + setting +
+                            " matches no record of its data: it was looked for as a text in "
+                            "every field, since it begins neither with WHERE, which begins a "
+                            "condition, nor with SELECT.");
+        if (kind != DorvelSQLText::QueryKind::None)
             return PMString("The DataQuery " + Quoted(query) + " of " + setting +
                             " matches no record of its data.");
         return PMString("The data of " + setting + " holds no record.");

@@ -30,7 +30,8 @@ PMString LoadedSettingValueProblem(const PMString& name);
 PMString BaseDataProblem(const PMString& name, const WideString& header, const WideString& data,
                          const PMString& givenFileBase = PMString());
 // Why data (result text) of the setting `subject` names (SettingSubject) holds nothing to build
-// from: no line that is not blank (with the DataQuery that matched none, when there is one), or
+// from: no line that is not blank (with the DataQuery that matched none, when there is one, and
+// that it was looked for as a text when it begins with neither WHERE nor SELECT), or
 // no line with a key in the idField column, which is told naming it. Empty when a line is a
 // record, or when the header lacks idField (KeyFieldProblem tells that).
 PMString NoRecordProblem(const std::string& subject, const WideString& header,

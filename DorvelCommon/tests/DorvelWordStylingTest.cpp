@@ -88,6 +88,27 @@ TEST(HandleWordStyling, ComputesEveryProcessType)
                  U"<StringSplitter>;</StringSplitter><StringItemNumber>9</StringItemNumber>"),
          U"c"},
         {Process(U"CountItems", U"a;b;c", U"<StringSplitter>;</StringSplitter>"), U"2"},
+        // Split walks as many places as CountItems counts (overlapping ones too) over the items
+        // cut one after the other; a place past the last item gives the last item again.
+        {Process(U"Split", U"aaa",
+                 U"<StringSplitter>aa</StringSplitter><StringPart>2</StringPart>"
+                 U"<StringItemNumber>0</StringItemNumber>"),
+         U"aaaaaa"},
+        {Process(U"Split", U"a,b,c",
+                 U"<StringSplitter>,</StringSplitter><StringPart></StringPart>"
+                 U"<StringItemNumber>5</StringItemNumber>"),
+         U"a,b,c,c,c"},
+        {Process(U"Split", U"a,b",
+                 U"<StringSplitter>,</StringSplitter><StringPart>2</StringPart>"
+                 U"<StringItemNumber>5</StringItemNumber>"),
+         U""},
+        {Process(U"Split", U"a,b",
+                 U"<StringSplitter>,</StringSplitter><StringPart>2</StringPart>"
+                 U"<StringItemNumber>-3</StringItemNumber>"),
+         U"a,b"},
+        {Process(U"Split", U"a,b", U"<StringSplitter></StringSplitter><StringPart>2</StringPart>"),
+         U""},
+        {Process(U"CountItems", U"aaaa", U"<StringSplitter>aa</StringSplitter>"), U"3"},
         {Process(U"Script", U"[Name]", U"<ScriptFile>/nowhere.jsx</ScriptFile>"), U"Bolt"},
         {Process(U"calc", U"1+1"), U""},
     };
@@ -252,6 +273,15 @@ TEST(WordStyling, LooksAtTheStopOnEveryStepAndInsideLongSearches)
          Styling({Process(U"Replace", U"[Name]",
                           U"<StringSearch>" + longFind + U"</StringSearch><StringReplace>c"
                           U"</StringReplace>")}),
+         longField + U"\t", int(longField.size() / kCharactersPerStopLook)},
+        {"a long splitter over a long record, Split",
+         Styling({Process(U"Split", U"[Name]",
+                          U"<StringSplitter>" + longFind + U"</StringSplitter><StringPart>2"
+                          U"</StringPart><StringItemNumber>0</StringItemNumber>")}),
+         longField + U"\t", int(longField.size() / kCharactersPerStopLook)},
+        {"a long splitter over a long record, CountItems",
+         Styling({Process(U"CountItems", U"[Name]",
+                          U"<StringSplitter>" + longFind + U"</StringSplitter>")}),
          longField + U"\t", int(longField.size() / kCharactersPerStopLook)},
     };
     for (const auto& c : cases)

@@ -74,6 +74,15 @@ const std::vector<Form>& Forms()
         {"WHERE Group = 'Office", "", NotAForm("its value has no closing quote")},
         {"Pens WHERE Group = 'Office'", "", NotAForm("text stands before its WHERE (\"Pens \")")},
         {"\t Where Group = 'Office'", "1 3", ""},
+        // Read as SQL reads it: comments before the first word are no text.
+        {"-- the office\nWHERE Group = 'Office'", "1 3", ""},
+        {"/* the office */ where Group='Office'", "1 3", ""},
+        {"# the office\r\n  WHERE Group = 'Office'", "1 3", ""},
+        {"-- nothing but a note", "1 2 3 4 5", ""},
+        {"/* a note */ Pens WHERE Group = 'Office'", "",
+         NotAForm("text stands before its WHERE (\"Pens \")")},
+        {"/* never closed WHERE Group = 'Office'", "",
+         NotAForm("text stands before its WHERE (\"/* never closed \")")},
         // A statement of the SQL bases is told as one, never searched for as a text.
         {"select * from products", "",
          NotAForm("it is an SQL statement, which only a MySQL or ODBC base runs")},

@@ -200,6 +200,31 @@ bool MariaDBServer::Execute(const std::string& statements)
     return ok;
 }
 
+std::vector<std::vector<std::optional<std::string>>>
+MariaDBServer::Query(const std::string& statement)
+{
+    std::vector<std::vector<std::optional<std::string>>> rows;
+    MYSQL* connection = mysql_init(nullptr);
+    mysql_options(connection, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_connect(connection, nullptr, "root", "", kDatabase, 0, m_socket.c_str(), 0) &&
+        mysql_query(connection, statement.c_str()) == 0 &&
+        (result = mysql_store_result(connection)) != nullptr)
+        while (MYSQL_ROW values = mysql_fetch_row(result))
+        {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            auto& row = rows.emplace_back();
+            for (unsigned int c = 0; c < mysql_num_fields(result); ++c)
+                row.push_back(values[c]
+                                  ? std::optional<std::string>(std::string(values[c], lengths[c]))
+                                  : std::nullopt);
+        }
+    if (result != nullptr)
+        mysql_free_result(result);
+    mysql_close(connection);
+    return rows;
+}
+
 void MariaDBServer::WriteODBCFiles()
 {
     std::ofstream(m_folder + "/odbcinst.ini")

@@ -5,8 +5,10 @@
 // there (SQLite's driver makes it, empty, on the first connection).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace kxco::test
 {
@@ -26,6 +28,9 @@ public:
     const std::string& Folder() const { return m_folder; }
     // Runs statements as root; false (and Problem()) when one fails.
     bool Execute(const std::string& statements);
+    // The rows of a statement run as root, each value as the server writes it as text (its
+    // text protocol, as the `mariadb` client shows it), nullopt for NULL; none when it fails.
+    std::vector<std::vector<std::optional<std::string>>> Query(const std::string& statement);
 
     static constexpr const char* kUser = "kx";
     static constexpr const char* kPassword = "pa'ss}w{rd";

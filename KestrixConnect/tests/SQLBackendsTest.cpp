@@ -614,8 +614,8 @@ TEST_F(SQLBase, AnODBCServerThatNeverAnswersEndsAtTheConnectionTime)
 }
 
 // A DataQuery on a server base is read as SQL reads it: WHERE and SELECT in any letter case,
-// after blanks, line ends or TABs, start the user's condition or statement on every road; any
-// other text is looked for in every column. A field named with a word of SQL (Group) is quoted
+// after blanks, line ends, TABs or comments, start the user's condition or statement on every
+// road; any other text is looked for in every column. A field named with a word of SQL (Group) is quoted
 // with backticks, which MySQL, MariaDB's ODBC driver and SQLite's all read as a name; double
 // quotes are a name to SQLite's driver only (to MariaDB's a text, which no Group equals).
 TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
@@ -656,6 +656,11 @@ TEST_F(SQLBase, EachDataQueryFormSelectsTheRecordsItNamesOnEveryRoad)
         {"Office", "1 3 | 1 3 | 1 3"}, // looked for in every column
         {"wherever", " |  | "},
         {"WHERE \"Group\" = 'Office'", " |  | 1 3"},
+        // Comments before the first word, as SQL reads them; "#" is MySQL's and MariaDB's only.
+        {"-- the office\nWHERE `Group` = 'Office'", "1 3 | 1 3 | 1 3"},
+        {"/* the office */ select * from shelf where ID = 2", "2 | 2 | 2"},
+        {"# the office\nWHERE ID = 2", "2 | 2 | "},
+        {"-- nothing but a note", "1 2 3 | 1 2 3 | 1 2 3"},
     };
     const std::string roads[] = {MySQL("shelf"), ODBC("kxmaria", "shelf"),
                                  ODBC("kxsqlite", "shelf")};

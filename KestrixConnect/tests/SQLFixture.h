@@ -5,6 +5,8 @@
 #include "ConnectorFixture.h"
 #include "MariaDBServer.h"
 
+#include <fstream>
+
 namespace kxco::test
 {
 
@@ -61,6 +63,17 @@ protected:
             value, field.c_str(), key.c_str(), "127.0.0.1", server->Port(), MariaDBServer::kUser,
             MariaDBServer::kPassword, MariaDBServer::kDatabase, table.c_str(), id.c_str(), type.c_str(),
             dsn.c_str(), "");
+    }
+    // A data source of MariaDB's driver for the test database at 127.0.0.1:port (a proxy in
+    // front of the server): its name, added to the test's odbc.ini (the driver manager reads
+    // the first section of a name).
+    std::string MariaDBDataSourceAt(int port) const
+    {
+        const std::string name = "kxmariaat" + std::to_string(port);
+        std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+            << "\n[" << name << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << port
+            << "\nDatabase=" << MariaDBServer::kDatabase << "\n";
+        return name;
     }
     MariaDBServer* server = nullptr;
 };

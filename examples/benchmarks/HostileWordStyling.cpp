@@ -156,12 +156,13 @@ void WriteRecordsWithLongField(const fs::path& path, std::size_t characters, int
 
 } // namespace
 
-// Two small word-styling files that once held a build far past its limit: a table of 26 lines
+// Small word-styling files that once held a build far past its limit: a table of 26 lines
 // "a<TAB>aa" (130 bytes: each line doubles every "a"), refused once a record would grow by more
-// than 1,048,576 characters; and a find text of 30,000 characters over a field of a million
-// (searched in time linear in the field, the stop looked at inside the search), at two field
-// sizes. Each at the 2 s limit; targets: the build ends within a second of the limit beyond a
-// process that runs an empty script, and the find's cost at most doubles with the field.
+// than 1,048,576 characters; a find text of 30,000 characters over a field of a million
+// (searched in time linear in the field, the stop looked at inside the search), and CountItems
+// and Split processes over the same fields, at two field sizes. Each at the 2 s limit; targets:
+// the build ends within a second of the limit beyond a process that runs an empty script, and
+// the find's cost at most doubles with the field.
 void HostileWordStyling(const fs::path& folder, const Run& empty)
 {
     std::printf("\nhostile word styling at a 2 s script limit (beyond a process of an empty "
@@ -200,6 +201,38 @@ void HostileWordStyling(const fs::path& folder, const Run& empty)
     }
     std::printf("find of 30,000: the field x2, the styling's cost %.2f -> %.2f s (at most x2.5): "
                 "%s\n",
+                cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
+
+    // CountItems of a splitter of 30,000 "a" (every place overlaps the one before) and Split at
+    // every "a" from item 262,144 on, over the same fields: each counted and cut in one pass,
+    // the stop looked at inside (once, a count rescanned the splitter at every place, and a
+    // split cut every item from the start of the field).
+    const std::string processes =
+        "<?xml version=\"1.0\"?>\r<WordStyling>\r<Process><OutputField>Places</OutputField>"
+        "<ProcessType>CountItems</ProcessType><ProcessInfo>[Group]</ProcessInfo><StringSplitter>" +
+        std::string(30000, 'a') +
+        "</StringSplitter></Process>\r<Process><OutputField>Parts</OutputField><ProcessType>"
+        "Split</ProcessType><ProcessInfo>[Group]</ProcessInfo><StringSplitter>a"
+        "</StringSplitter><StringPart>2</StringPart><StringItemNumber>262144</StringItemNumber>"
+        "</Process>\r</WordStyling>\r";
+    std::ofstream(styling, std::ios::binary) << processes;
+    for (int s = 0; s < 2; ++s)
+    {
+        WriteRecordsWithLongField(folder / "records.txt", fields[s], 8);
+        UseWordStyling(folder, "");
+        const Run clean = Build(folder, {"--script-timeout", "2"});
+        UseWordStyling(folder, styling.string());
+        const Run split = Build(folder, {"--script-timeout", "2"});
+        cost[s] = split.processorSeconds - clean.processorSeconds;
+        const double ended = split.seconds - empty.seconds;
+        std::printf("CountItems, Split over 8 fields of %7zu: ended after %6.2f s, processor "
+                    "%6.2f s (%.2f s without the styling), peak %5ld MB (target 3 s): %s; %s\n",
+                    fields[s], ended, split.processorSeconds, clean.processorSeconds,
+                    split.peakMegabytes, ended <= 3.0 ? "met" : "NOT MET",
+                    Outcome(split.said).c_str());
+    }
+    std::printf("CountItems, Split: the field x2, the styling's cost %.2f -> %.2f s (at most "
+                "x2.5): %s\n",
                 cost[0], cost[1], cost[1] <= std::max(cost[0], 0.05) * 2.5 ? "met" : "NOT MET");
     WriteRecords(folder / "records.txt");
     fs::remove(styling);

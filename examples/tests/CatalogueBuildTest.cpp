@@ -282,7 +282,17 @@ TEST(CatalogueBuildTest, BadInputIsRefusedWithASentenceAndWritesNothing)
          {{"DataQuery", "no such product"}},
          {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
          "The DataQuery \"no such product\" of the file base \"{}/products.txt\" given for the "
-         "base setting \"Catalogue\" matches no record of its data."},
+         "base setting \"Catalogue\" matches no record of its data: it was looked for as a text "
+         "in every field, since it begins neither with WHERE, which begins a condition, nor with "
+         "SELECT."},
+        // A condition written without its WHERE is a text no field holds.
+        {"DataQuery of a condition without WHERE",
+         {{"DataQuery", "Group='Office'"}},
+         {"Catalogue", "DESIGN", "{}/products.txt", "{}/out/c.pdf", "{}/out/c.indd"},
+         "The DataQuery \"Group='Office'\" of the file base \"{}/products.txt\" given for the "
+         "base setting \"Catalogue\" matches no record of its data: it was looked for as a text "
+         "in every field, since it begins neither with WHERE, which begins a condition, nor with "
+         "SELECT."},
         // A condition of a file base names a field of its header, in one comparison.
         {"DataQuery of a field the file base lacks",
          {{"DataQuery", "WHERE Gruop = 'Office'"}},

@@ -641,3 +641,37 @@ TEST_F(CatalogueMariaDB, DeletedValuesAreWrittenEmptyOrNamedWhereTheServerRefuse
               (std::vector<std::string>{"KX031|", "KX032|Screwdriver Set"}));
     EXPECT_TRUE(server->Execute("USE kxtest; ALTER TABLE products DROP CONSTRAINT name_given;"));
 }
+
+// A shop that keeps its prices as DOUBLE: the catalogue built from the server shows each price,
+// the idle refresh leaves it as it is (not " EUR" without its number), and a price typed into the
+// page is written back over the value the page was built from, as the server holds it.
+TEST_F(CatalogueMariaDB, ADoublePriceStaysThroughTheRefreshAndATypedOneIsWrittenBack)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    ASSERT_TRUE(server->Execute("USE kxtest; ALTER TABLE products MODIFY Price DOUBLE;"))
+        << server->Problem();
+    CatalogueBuild build(ServerSetting());
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    std::string errors;
+    ASSERT_EQ(
+        RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/write-back-steps.jsx",
+                  {build.Document(),
+                   R"([{"shows": "KX003"}, {"idle": true}, {"shows": "KX003"},
+                       {"text": "23.39 EUR", "start": 0, "end": 5, "typed": "24.5"},
+                       {"writeBack": true}, {"idle": true}, {"shows": "KX003"}])"},
+                  &said, &errors),
+        0)
+        << said << errors;
+    const std::string shown = "shows KX003: Desk Lamp | Lámpara de escritorio con brazo "
+                              "articulado | ";
+    EXPECT_EQ(said, shown + "23.39 EUR\n" + shown + "23.39 EUR\n" +
+                        "alert: 1 edit was written back to the base setting \"Catalogue\".\n"
+                        "writeback: true\n" +
+                        shown + "24.5 EUR\n")
+        << errors;
+    EXPECT_EQ(Rows("SELECT ID, Price FROM products WHERE ID IN ('KX003', 'KX004') ORDER BY ID"),
+              (std::vector<std::string>{"KX003|24.5", "KX004|60.52"}));
+    EXPECT_TRUE(server->Execute("USE kxtest; DROP TABLE products;"));
+}

@@ -53,20 +53,7 @@ public:
     int Connections() { return m_accepted.exchange(0); }
 
 private:
-    int ConnectToServer() const
-    {
-        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(m_serverPort));
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        {
-            ::close(server);
-            return -1;
-        }
-        return server;
-    }
+    int ConnectToServer() const { return ConnectToLoopback(m_serverPort); }
 
     // Passes what from has on to to; false once from closed.
     static bool Pass(int from, int to)

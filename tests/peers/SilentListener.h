@@ -28,6 +28,22 @@ inline int ListenOnLoopback(int& port)
     return listening;
 }
 
+// A blocking socket connected to 127.0.0.1:port; -1 when nothing takes the connection.
+inline int ConnectToLoopback(int port)
+{
+    const int connected = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    if (::connect(connected, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(connected);
+        return -1;
+    }
+    return connected;
+}
+
 class SilentListener
 {
 public:
