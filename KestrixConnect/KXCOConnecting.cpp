@@ -61,6 +61,8 @@ void KeepCodeLoaded()
 
 // How often the main thread looks at the person and the script while it waits.
 constexpr std::chrono::milliseconds kLookEvery{50};
+// The bytes of an answer that move its wait on as a row does.
+constexpr std::uint64_t kBytesAMove = 1024;
 
 std::string Duration(std::chrono::milliseconds time)
 {
@@ -76,6 +78,7 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
                        Clock::time_point& moved)
 {
     unsigned long seen = wait.progress ? wait.progress->load() : 0;
+    std::uint64_t bytes = wait.received ? wait.received() : 0;
     while (!attempt.done)
     {
         const auto now = Clock::now();
@@ -83,6 +86,13 @@ KXCOConnecting WaitFor(Attempt& attempt, std::unique_lock<std::mutex>& lock, con
             if (const unsigned long count = wait.progress->load(); count != seen)
             {
                 seen = count;
+                moved = now;
+                deadline = now + wait.limit;
+            }
+        if (wait.received)
+            if (const std::uint64_t count = wait.received(); count >= bytes + kBytesAMove)
+            {
+                bytes = count;
                 moved = now;
                 deadline = now + wait.limit;
             }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,10 @@ struct KXCOWait
     std::string source;
     std::chrono::milliseconds limit;
     const std::atomic<unsigned long>* progress = nullptr;
+    // For a driver that reads a whole answer within one call: the bytes its connection has
+    // received so far, looked at while the wait lasts; every KiB moves the wait on as a row
+    // does, so that a server that drips a byte now and then still meets the deadline.
+    std::function<std::uint64_t()> received = nullptr;
     // Called on the main thread when the work is left: tells its driver or server to stop it (it
     // must not wait for them: what waits runs aside, RunAside), so that its thread ends and the
     // source's next wait need not wait for it.

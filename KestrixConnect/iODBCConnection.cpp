@@ -192,6 +192,7 @@ struct Connection::Handles
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
     SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
+    std::vector<KXCOSocket> sockets; // those the driver opened to connect
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -212,8 +213,10 @@ struct Connection::Handles
     // read of the database, where a lock is met.
     void Connect(std::u16string& text, DriverKind driver)
     {
+        const std::vector<ino_t> before = KXCOSocketsOpen();
         connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                       nullptr, SQL_DRIVER_NOPROMPT);
+        sockets = KXCOSocketsOpenedSince(before);
         if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
         {
             stmt = SQL_NULL_HSTMT;
@@ -334,6 +337,7 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     }
     m_stmt = h.stmt;
     m_serverThread = h.serverThread;
+    m_sockets = h.sockets;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
@@ -361,6 +365,10 @@ bool Connection::Answered(Statement statement)
     const auto answer = std::make_shared<Answer>();
     const std::chrono::milliseconds limit = GetKXCOConnectionLimits().answer;
     KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
+    // A driver may read the whole answer within one call: what comes in over its connection
+    // tells how the answer moves on.
+    if (!m_sockets.empty())
+        wait.received = [sockets = m_sockets] { return KXCOBytesReceived(sockets); };
     wait.end = [this] { EndLeftStatement(); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
@@ -395,6 +403,9 @@ bool Connection::Answered(Statement statement)
 
 void Connection::EndLeftStatement() const
 {
+    // The driver's reads over its connection return at once (a server that drips its answer
+    // would hold them for as long as it drips); the server is told to stop the statement.
+    KXCOShutDown(m_sockets);
     // Aside: a driver or a server may take its time.
     if (m_driver != DriverKind::kMariaDB)
     {

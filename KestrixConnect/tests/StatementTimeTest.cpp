@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "CountingProxy.h"
+#include "FaultyLinkProxy.h"
 #include "DorvelSQL.h"
 #include "DorvelUniCode.h"
 #include "KXCOConnecting.h"
@@ -351,7 +352,7 @@ TEST_F(StatementTime, ALeftStatementIsEndedAndTheNextReadAsksAfresh)
 
 // The deadline measures the answer's progress: an answer whose rows keep coming, each well within
 // the answer time, is read to its end however long it takes in all, on every road that reads rows
-// (a statement of its own, a search bound as a parameter, the record loop).
+// (a statement of its own, a search bound as a parameter, the record loop, ODBC).
 TEST_F(StatementTime, AnAnswerWhoseRowsKeepComingIsReadToItsEnd)
 {
     // Eight rows 0.15 s apart, each large enough for the server to send it at once.
@@ -387,6 +388,14 @@ TEST_F(StatementTime, AnAnswerWhoseRowsKeepComingIsReadToItsEnd)
              return fetchRecordLoopSQL("127.0.0.1", port, MariaDBServer::kUser,
                                        MariaDBServer::kPassword, MariaDBServer::kDatabase,
                                        "slow_rows", answer, "");
+         }},
+        // A driver that reads the whole answer in one call: what comes in moves the wait on.
+        {"ODBC, MariaDB's driver",
+         [](WideString& answer)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             "kxmaria", "slow_rows", answer, "", "", "",
+                                             WideString());
          }},
     };
     for (const auto& c : cases)
@@ -441,4 +450,79 @@ TEST_F(StatementTime, AReadThatFailsIsToldInTheWordsOfItsFailure)
     }
     WaitForLeftConnections();
     EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
+}
+
+// Through a slow link the answer of a read is read to its end however long it takes, while its
+// bytes keep coming; a link that drips a byte now and then meets the deadline, and the person's
+// cancel (as the script's limit) still ends the wait.
+TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
+{
+    // A thousand rows, about 115 KB of answer.
+    ASSERT_TRUE(server->Execute("CREATE OR REPLACE TABLE kxtest.many AS SELECT seq AS ID, "
+                                "REPEAT('x', 100) AS Name FROM kxtest.seq_1_to_1000"))
+        << server->Problem();
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = "kxfaulty" + std::to_string(link.Port());
+    std::ofstream(server->Folder() + "/odbc.ini", std::ios::app)
+        << "\n[" << dataSource << "]\nDriver=MariaDB\nServer=127.0.0.1\nPort=" << link.Port()
+        << "\nDatabase=kxtest\n";
+    const KXCOConnectionLimits saved = GetKXCOConnectionLimits();
+    SetKXCOConnectionLimits({2s, 500ms});
+    const struct
+    {
+        const char* road;
+        std::function<int32(WideString& answer, PMString* failure)> read;
+    } roads[] = {
+        {"MySQL, the client library",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopSQL("127.0.0.1", link.Port(), MariaDBServer::kUser,
+                                            MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                            "many", answer, "", "", "", WideString(), failure);
+         }},
+        {"ODBC, MariaDB's driver",
+         [&](WideString& answer, PMString* failure)
+         {
+             return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword,
+                                             PMString(dataSource), "many", answer, "", "", "",
+                                             WideString(), failure);
+         }},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.road);
+        // 100 KB a second: more than twice the answer time in all.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+        auto start = std::chrono::steady_clock::now();
+        WideString answer;
+        PMString failure;
+        EXPECT_EQ(road.read(answer, &failure), 0) << failure.GetUTF8String();
+        EXPECT_EQ(CountUnicodeItems(answer, u'\r'), 1000);
+        EXPECT_GT(Elapsed(start), 1000ms);
+
+        // 20 bytes a second: no row, nor a KiB, within the answer time.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(20), 1);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(road.read(answer, &failure), 1);
+        EXPECT_LT(Elapsed(start), 1500ms);
+        EXPECT_TRUE(failure.GetUTF8String().ends_with("(no answer came within 500 ms)."))
+            << failure.GetUTF8String();
+
+        // The cancel ends a wait whose answer keeps coming.
+        link.SetOnRequest("FROM `many`", kx::test::LinkFault::Throttle(100'000), 1);
+        {
+            const kx::ScopedProgressResponder cancel(
+                [](const kx::ProgressRecord& p) { return p.title.starts_with("Waiting for "); });
+            start = std::chrono::steady_clock::now();
+            EXPECT_EQ(road.read(answer, &failure), 1);
+            EXPECT_LT(Elapsed(start), 1000ms);
+            EXPECT_TRUE(
+                failure.GetUTF8String().ends_with("(the wait for its answer was cancelled)."))
+                << failure.GetUTF8String();
+        }
+        link.Set(kx::test::LinkFault::Pass());
+        WaitForLeftConnections();
+    }
+    SetKXCOConnectionLimits(saved);
 }
