@@ -235,10 +235,12 @@ struct Connection::Handles
                                   u"LEAST(@@session.innodb_lock_wait_timeout, " + lockWait + u")";
             SQLExecDirectW(stmt, W(wait), SQLINTEGER(wait.size()));
             SQLFreeStmt(stmt, SQL_CLOSE);
-            // What a statement left at its deadline is stopped by (EndLeftStatement).
+            // What a statement left at its deadline is stopped by (EndLeftStatement). Prepared,
+            // as every statement that answers rows: the driver faults on a connection lost in
+            // the answer of one it runs directly.
             std::u16string id = u"SELECT CONNECTION_ID()";
-            if (Succeeded(SQLExecDirectW(stmt, W(id), SQLINTEGER(id.size()))) &&
-                Succeeded(SQLFetch(stmt)))
+            if (Succeeded(SQLPrepareW(stmt, W(id), SQLINTEGER(id.size()))) &&
+                Succeeded(SQLExecute(stmt)) && Succeeded(SQLFetch(stmt)))
                 SQLGetData(stmt, 1, SQL_C_SBIGINT, &serverThread, sizeof serverThread, nullptr);
             SQLFreeStmt(stmt, SQL_CLOSE);
         }
