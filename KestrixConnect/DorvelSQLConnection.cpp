@@ -1,5 +1,6 @@
 #include "DorvelSQLConnection.h"
 
+#include "DorvelSQL.h"
 #include "DorvelSQLResults.h"
 #include "DorvelSQLStatements.h"
 #include "KXCOConnecting.h"
@@ -66,7 +67,8 @@ struct Connection::Client
 };
 
 Connection::Connection(const PMString& host, int32 port, const PMString& user,
-                       const PMString& password, const PMString* database, unsigned long flags)
+                       const PMString& password, const PMString* database, unsigned long flags,
+                       bool evenAfterDeadline)
 {
     const std::string hostText = host.GetUTF8String(), userText = user.GetUTF8String(),
                       passwordText = password.GetUTF8String(),
@@ -82,7 +84,8 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     m_passwordText = passwordText;
     m_port = port;
     // A server that ran into the deadline in this build or pass is not asked again.
-    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    if (const std::optional<std::string> words =
+            evenAfterDeadline ? std::nullopt : SourceRanIntoDeadline(m_source))
     {
         m_left = *words;
         return;
@@ -234,6 +237,34 @@ std::string Connection::Error() const
     if (Left())
         return m_left;
     return m_handle ? mysql_error(m_handle) : "out of memory";
+}
+
+bool Connection::AnswerLost() const
+{
+    return m_statementLeft || IsConnectionLost(LastErrorNumber());
+}
+
+std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
+                                        const std::string& sql,
+                                        const std::vector<std::string>& params, std::string& why)
+{
+    Connection again(login.host, login.port, login.user, login.password, &login.database, 0,
+                     true);
+    if (!again.IsOpen())
+    {
+        why = again.Error();
+        return std::nullopt;
+    }
+    // A session already gone is no failure ("Unknown thread id").
+    if (lostThread != 0)
+        again.Run("KILL CONNECTION " + std::to_string(lostThread), {}, nullptr);
+    Rows rows;
+    if (!again.Run(sql, params, &rows))
+    {
+        why = again.LastError();
+        return std::nullopt;
+    }
+    return rows;
 }
 
 std::string Connection::LastError() const

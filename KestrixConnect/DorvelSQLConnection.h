@@ -58,8 +58,9 @@ class Connection
 {
 public:
     // database may be null (no default database). IsOpen() tells whether the server took it.
+    // evenAfterDeadline: asked although its server ran into the deadline in this build or pass.
     Connection(const PMString& host, int32 port, const PMString& user, const PMString& password,
-               const PMString* database, unsigned long flags = 0);
+               const PMString* database, unsigned long flags = 0, bool evenAfterDeadline = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -102,6 +103,11 @@ public:
     bool Prepared(const std::string& sql, std::string& refusal);
 
     my_ulonglong AffectedRows() const { return m_affected; }
+    // Whether the last statement's answer was lost: the connection lost under it, or the
+    // statement left at its deadline (whether the server ran it is not known).
+    bool AnswerLost() const;
+    // The server's id of the connection; 0 when it was not made.
+    unsigned long ThreadId() const { return m_threadId; }
 
 private:
     // Runs statement on the handle: on the main thread where it can be left, within the answer
@@ -167,6 +173,24 @@ ColumnKind KindOfField(const std::vector<std::string>& names, const std::vector<
 
 // Shows a server's or statement's error text in an information alert.
 void ShowError(const std::string& text);
+
+// What a server is logged in to with.
+struct Login
+{
+    PMString host;
+    int32 port = 0;
+    PMString user, password, database;
+};
+
+// After the answer to a write over the connection of the server's id lostThread was lost: runs
+// the read sql over a connection of its own, once the session that sent the write has been
+// ended (nothing of it is still to come: a write it had not begun is never made, one it was
+// making is undone unless committed) and, sql being a locking read, once the row is no longer
+// held; the read asks the server even when it ran into the deadline. nullopt, with why, when it
+// cannot be read.
+std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostThread,
+                                        const std::string& sql,
+                                        const std::vector<std::string>& params, std::string& why);
 
 // "The table "T" of the MySQL server at H:P cannot be read (words).": a statement of the data
 // that failed, in its own words.

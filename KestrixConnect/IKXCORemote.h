@@ -40,6 +40,14 @@ inline constexpr int32 kKXCORecordChanged = 7;
 inline constexpr int32 kKXCOAlreadyHeld = 8;
 // Not tried: a lock of the same source was held past the wait before this edit's turn.
 inline constexpr int32 kKXCONotTried = 9;
+// The answer to the write was lost (the connection lost, or no answer within the deadline) and
+// the record could not be read again over a connection of its own: it may have been written.
+// (A record read again that holds the value is told written.)
+inline constexpr int32 kKXCOMayBeWritten = 10;
+// The connection was made and lost under a statement (the record read again over a connection of
+// its own does not hold the value): not written, the source tried no further; the reason is the
+// server's or driver's words. (kKXCONotReached: no connection was made.)
+inline constexpr int32 kKXCOConnectionLost = 11;
 
 // One edit for UpdateRecordFields: value goes into field of the record of key only while that
 // field still holds held (its entry in the record text the same source answered before: value

@@ -433,6 +433,53 @@ int32 RefusalOf(const std::string& diagnostic)
     return kKXCOWriteRefused;
 }
 
+// Whom a write is made as, and where.
+struct Login
+{
+    PMString user, password, dataSource;
+};
+
+// What became of a write of value into quotedField of the record of match (its keys) in
+// quotedTable whose answer over lostOn was lost (Connection::AnswerLost), read again over a
+// connection of its own: on MariaDB's server once the session that sent it has been ended and
+// by a locking read, which waits for a row the write still holds. Written where the field holds
+// value; it may have been written where it cannot be read; else not made (kKXCONotReached).
+std::pair<int32, PMString> WriteAfterLostAnswer(Connection& lostOn, const Login& login,
+                                                const std::u16string& quotedTable,
+                                                const std::u16string& quotedField,
+                                                const std::u16string& match,
+                                                const std::vector<std::u16string>& keys,
+                                                const std::u16string& value)
+{
+    const std::string lost = DiagnosticOf(lostOn);
+    const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
+    Connection again(login.user, login.password, login.dataSource, Connection::Diagnosis::Kept,
+                     true);
+    Rows found;
+    bool read = false;
+    if (again.IsOpen())
+    {
+        const bool maria = again.Driver() == DriverKind::kMariaDB;
+        // A session already gone is no failure ("Unknown thread id").
+        if (maria && lostOn.ServerThread() != 0)
+            again.Run(u"KILL CONNECTION " + WideString(std::to_string(lostOn.ServerThread()))
+                                                .GetUTF16String(),
+                      {}, nullptr);
+        again.ForgetDiagnostic();
+        read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
+                             (maria ? u" LIMIT 1 LOCK IN SHARE MODE" : u""),
+                         keys, &found);
+    }
+    if (!read)
+        return {kKXCOMayBeWritten, PMString("The answer to the update was lost" + lost +
+                                            ", and the record could not be read again" +
+                                            DiagnosticOf(again) + ": it may have been written.")};
+    if (!found.rows.empty() && !found.rows.front().empty() && found.rows.front().front() == value)
+        return {kKXCOWritten, PMString()};
+    return {kKXCOConnectionLost, PMString("The answer of " + source + " to the update was lost" +
+                                          lost + ".")};
+}
+
 } // namespace
 
 KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, const PMString& key,
@@ -462,12 +509,22 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     std::vector<std::u16string> params = {value.GetUTF16String()};
     params.insert(params.end(), keys.begin(), keys.end());
     connection.ForgetDiagnostic();
-    if (!connection.Run(u"UPDATE " + connection.QuoteTable(table.GetUTF16String()) + u" SET " +
-                            connection.Quote(field.GetUTF16String()) + u" = ?" + match,
+    const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
+                         quotedField = connection.Quote(field.GetUTF16String());
+    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match,
                         params, nullptr, &changed))
+    {
+        if (connection.AnswerLost())
+        {
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(connection, {user, password, dataSource}, quotedTable,
+                                     quotedField, match, keys, value.GetUTF16String());
+            return {outcome, why};
+        }
         return {RefusalOf(connection.LastDiagnostic()),
                 PMString("The data source refused the update: " + source + " did not take it" +
                          DiagnosticOf(connection) + ".")};
+    }
     Rows found;
     // Some drivers count changed rows only: a record that already held the value is no failure.
     if (changed <= 0 &&
@@ -485,10 +542,11 @@ namespace
 class ODBCFieldEdits
 {
 public:
-    ODBCFieldEdits(Connection& connection, const std::vector<std::u16string>& columns,
+    ODBCFieldEdits(Connection& connection, const Login& login,
+                   const std::vector<std::u16string>& columns,
                    const std::vector<ColumnKind>& kinds, const PMString& table,
                    const PMString& idField, const std::string& source, KXCOLockWait& wait)
-        : _c(connection), _columns(columns), _kinds(kinds), _source(source),
+        : _c(connection), _login(login), _columns(columns), _kinds(kinds), _source(source),
           _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
           _wait(wait)
     {
@@ -530,7 +588,15 @@ public:
             sql += field + u" IS NULL";
         SQLLEN changed = 0;
         if (!Run(sql, params, nullptr, &changed))
-            return Failed(edit);
+        {
+            if (!_c.AnswerLost())
+                return Failed(edit);
+            // The source is tried no further, whatever became of this edit.
+            const auto [outcome, why] =
+                WriteAfterLostAnswer(_c, _login, _table, field, match, keys, value);
+            Told(edit, outcome, why);
+            return false;
+        }
         if (changed > 0)
             return Told(edit, kKXCOWritten, PMString());
         // Not changed: another connection changed it first, the record went, or the driver
@@ -580,8 +646,14 @@ private:
 
     bool Failed(KXCOFieldEdit& edit)
     {
-        edit.outcome = RefusalOf(_c.LastDiagnostic());
         const std::string diagnostic = DiagnosticOf(_c);
+        if (_c.AnswerLost())
+        {
+            Told(edit, kKXCOConnectionLost,
+                 PMString("The answer of " + _source + " was lost" + diagnostic + "."));
+            return false;
+        }
+        edit.outcome = RefusalOf(_c.LastDiagnostic());
         if (edit.outcome == kKXCORecordLocked)
         {
             edit.reason = PMString("The record or its table was locked" + diagnostic + "; " +
@@ -597,6 +669,7 @@ private:
     }
 
     Connection& _c;
+    const Login& _login;
     const std::vector<std::u16string>& _columns;
     const std::vector<ColumnKind>& _kinds;
     std::string _source;
@@ -647,7 +720,8 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
     }
     if (!columns || !Contains(*columns, idField.GetUTF16String()))
         return TellTheRest(edits, 0, kKXCOWriteRefused, unknown);
-    ODBCFieldEdits writer(connection, *columns, kinds, table, idField, source, wait);
+    const Login login{user, password, dataSource};
+    ODBCFieldEdits writer(connection, login, *columns, kinds, table, idField, source, wait);
     for (std::size_t i = 0; i < edits.size(); ++i)
     {
         KXCOFieldEdit& edit = edits[i];
@@ -660,9 +734,15 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         if (writer.Make(edit))
             continue;
+        // An answer lost: the rest are told with the loss, whatever became of this edit.
         const bool locked = edit.outcome == kKXCORecordLocked;
-        TellTheRest(edits, i + 1, locked ? kKXCONotTried : edit.outcome,
-                    locked ? PMString() : edit.reason);
+        const bool lost = connection.AnswerLost();
+        TellTheRest(edits, i + 1,
+                    locked ? kKXCONotTried : lost ? kKXCOConnectionLost : edit.outcome,
+                    locked ? PMString()
+                    : lost ? PMString("The answer of " + source + " was lost" +
+                                      DiagnosticOf(connection) + ".")
+                           : edit.reason);
         return;
     }
 }

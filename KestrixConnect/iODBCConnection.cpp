@@ -263,14 +263,20 @@ struct Connection::Handles
 };
 
 Connection::Connection(const PMString& user, const PMString& password, const PMString& dataSource,
-                       Diagnosis diagnosis)
+                       Diagnosis diagnosis, bool evenAfterDeadline)
     : m_diagnosis(diagnosis), m_handles(std::make_shared<Handles>())
 {
     KeepDriverManagerLoaded();
-    Connect(user, password, dataSource);
+    Connect(user, password, dataSource, evenAfterDeadline);
 }
 
-void Connection::Connect(const PMString& user, const PMString& password, const PMString& dataSource)
+bool Connection::AnswerLost() const
+{
+    return m_statementLeft || m_lastDiagnostic.starts_with("SQLSTATE 08S01");
+}
+
+void Connection::Connect(const PMString& user, const PMString& password, const PMString& dataSource,
+                         bool evenAfterDeadline)
 {
     Handles& h = *m_handles;
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env)))
@@ -297,7 +303,8 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     SQLSetConnectAttrW(h.dbc, kApplicationNameOption, W(applicationName), SQL_NTS);
     m_source = "ODBC " + dataSource.GetUTF8String();
     // A data source that ran into the deadline in this build or pass is not asked again.
-    if (const std::optional<std::string> words = SourceRanIntoDeadline(m_source))
+    if (const std::optional<std::string> words =
+            evenAfterDeadline ? std::nullopt : SourceRanIntoDeadline(m_source))
     {
         m_lastDiagnostic = *words;
         if (m_diagnosis == Diagnosis::Written)

@@ -65,8 +65,10 @@ public:
         Kept
     };
 
+    // evenAfterDeadline: asked although the data source ran into the deadline in this build or
+    // pass.
     Connection(const PMString& user, const PMString& password, const PMString& dataSource,
-               Diagnosis diagnosis = Diagnosis::Written);
+               Diagnosis diagnosis = Diagnosis::Written, bool evenAfterDeadline = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -75,6 +77,11 @@ public:
     // Whether a statement failed at the deadline: left, or failed by the driver's own time-out
     // (its statements fail at once from then on).
     bool RanIntoDeadline() const { return m_ranIntoDeadline; }
+    // Whether the last statement's answer was lost: the connection lost under it (SQLSTATE
+    // 08S01), or the statement left at its deadline (whether it was run is not known).
+    bool AnswerLost() const;
+    // A MariaDB server's id of the connection; 0 for other drivers.
+    SQLBIGINT ServerThread() const { return m_serverThread; }
     // The first diagnostic record of the last failure that had one ("SQLSTATE IM002: [unixODBC]
     // ..."); empty when none was given.
     const std::string& LastDiagnostic() const { return m_lastDiagnostic; }
@@ -139,7 +146,8 @@ private:
     // The handles, shared with the thread that makes the connection or runs a statement: a
     // connection that is left is freed there, once its driver returns.
     struct Handles;
-    void Connect(const PMString& user, const PMString& password, const PMString& dataSource);
+    void Connect(const PMString& user, const PMString& password, const PMString& dataSource,
+                 bool evenAfterDeadline);
 
     // A statement's driver calls on the statement handle: the failed call's label, or null.
     // It may hold only copies and shared state (it may be left); progress moves on per row.

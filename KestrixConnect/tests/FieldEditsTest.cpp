@@ -4,6 +4,7 @@
 // for once, and a cancel ends the wait.
 #include "SQLFixture.h"
 
+#include "FaultyLinkProxy.h"
 #include "IKXCORecordSession.h"
 #include "KXCOWorkerThread.h"
 #include "ui/Responders.h"
@@ -282,4 +283,77 @@ TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
     ASSERT_TRUE(colleague.Run("UNLOCK TABLES;"));
     EXPECT_NE(why.find("Lock wait timeout exceeded"), std::string::npos) << why;
     EXPECT_FALSE(kx::RecordedProgress().empty());
+}
+
+// The answer to an update is lost (the link drops right after the update went out, its new value
+// the text that strikes): the server committed it, so the write is read again over a connection of its own and told written, both
+// by the edits and by one field's write; where it cannot be read again, it may have been written;
+// one the server never made is told not written in the words of the lost connection. Never "not
+// written" while the base holds the edit.
+TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    SettingsValues mysql;
+    mysql[1] = "127.0.0.1";
+    mysql[2] = std::to_string(link.Port());
+    mysql[3] = MariaDBServer::kUser;
+    mysql[4] = MariaDBServer::kPassword;
+    mysql[5] = MariaDBServer::kDatabase;
+    mysql[6] = "fe_items";
+    mysql[7] = "Code";
+    mysql[10] = "mySQL";
+    const std::pair<std::string, std::string> roads[] = {
+        {"MySQL", mysql.Text()},
+        {"ODBC, MariaDB's driver", ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code")}};
+    using kx::test::LinkFault;
+    for (const auto& [road, settings] : roads)
+    {
+        SCOPED_TRACE(road);
+        Seed();
+        const InterfacePtr<IKXCORemote> remote = Remote();
+        // The edits: written, though the answer to the update never came.
+        link.SetOnRequest("Torch", LinkFault::DropAfter(0), 1);
+        std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(edits.front().outcome, kKXCOWritten) << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rTorch\ra<br>b\r");
+
+        // One field's write: the same.
+        link.SetOnRequest("Table", LinkFault::DropAfter(0), 1);
+        PMString reason;
+        EXPECT_EQ(remote->UpdateRecordField(settings.c_str(), "Name", "W2", WideString("Table"),
+                                            reason),
+                  kKXCOWritten)
+            << reason.GetUTF8String();
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W2"), "W2\rTable\r\r");
+
+        // The link drops before the update was made (in the answer to its preparation): read
+        // again, the record holds its value, the edit is told not written, in the words of the
+        // lost connection.
+        link.SetOnRequest("UPDATE ", LinkFault::DropAfter(0), 1);
+        edits = {{"W3", "Note", WideString("x"), WideString("y")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 1);
+        EXPECT_EQ(edits.front().outcome, kKXCOConnectionLost);
+        EXPECT_NE(edits.front().reason.GetUTF8String().find("Lost connection"), std::string::npos)
+            << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rChair\rx\r");
+
+        // Read again, the link drops once more: it may have been written.
+        link.SetOnRequest("Stool", LinkFault::DropAfter(0), 1);
+        link.SetOnRequest("LOCK IN SHARE MODE", LinkFault::DropAfter(0), 1);
+        edits = {{"W3", "Name", WideString("Chair"), WideString("Stool")}};
+        remote->UpdateRecordFields(settings.c_str(), edits);
+        EXPECT_EQ(link.Triggered(), 2);
+        EXPECT_EQ(edits.front().outcome, kKXCOMayBeWritten);
+        EXPECT_TRUE(edits.front().reason.GetUTF8String().starts_with(
+            "The answer to the update was lost ("))
+            << edits.front().reason.GetUTF8String();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rStool\rx\r");
+        link.Set(LinkFault::Pass());
+    }
+    EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }

@@ -3,6 +3,7 @@
 // catalogue built from the table is the one built from the file base, page by page.
 #include "CatalogueBuildFixture.h"
 #include "MariaDBServer.h"
+#include "FaultyLinkProxy.h"
 #include "WriteLockedTable.h"
 
 #include <cstring>
@@ -568,6 +569,36 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
             remote->GetSpecificRecord(settings, PMString(product.Key()), WideString(), record), 0);
         EXPECT_EQ(kxco::test::U8(record), product.RecordText()) << product.Key();
     }
+}
+
+// The same, but the link to the server drops right after the update went out, so that its answer
+// never comes: the server made the write, which is read again and told written (the menu item
+// answers true), never as not written while the table holds it.
+TEST_F(CatalogueMariaDB, AWriteWhoseAnswerWasLostIsToldWritten)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    std::map<std::string, std::string> settings = ServerSetting();
+    settings["PortNumber"] = std::to_string(link.Port());
+    CatalogueBuild build(settings);
+    ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
+        << said;
+    // The update names the typed value.
+    link.SetOnRequest("Notebook A4", kx::test::LinkFault::DropAfter(0), 1);
+    std::string errors;
+    ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx",
+                        {build.Document(), "Notebook A5", "10", "11", "4"}, &said, &errors),
+              0)
+        << said << errors;
+    EXPECT_EQ(link.Triggered(), 1);
+    EXPECT_NE(said.find("alert:\n1 edit was written back to the base setting \"Catalogue\".\n"
+                        "writeback: true\n"),
+              std::string::npos)
+        << said << errors;
+    EXPECT_EQ(Rows("SELECT Name FROM products WHERE ID = 'KX001'"),
+              std::vector<std::string>{"Notebook A4"});
 }
 
 // Values that hold "<b>", "<i>", "<sup>" and "<br>", edited in one word as a user types them into
