@@ -601,6 +601,35 @@ TEST_F(CatalogueMariaDB, AWriteWhoseAnswerWasLostIsToldWritten)
               std::vector<std::string>{"Notebook A4"});
 }
 
+// A script that opens a catalogue built from the server, lets the refresh run and ends at once:
+// the refresh's worker is still fetching the records (over ODBC, key by key), and the host's end
+// waits for it to stop at its next record, so that nothing of the host is left alive at its end.
+TEST_F(CatalogueMariaDB, QuittingRightAfterARefreshLeavesNothingAlive)
+{
+    std::string said;
+    ASSERT_EQ(Load("--table products", &said), 0) << said;
+    std::map<std::string, std::string> odbc = ServerSetting();
+    odbc["SelectedConnection"] = "ODBC";
+    odbc["ODBCBase"] = "kxmaria";
+    for (const auto& settings : {ServerSetting(), odbc})
+    {
+        SCOPED_TRACE(settings.at("SelectedConnection"));
+        CatalogueBuild build(settings);
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
+                  0)
+            << said;
+        build.folder.Write("quit.jsx", "app.open(arguments[0]);\n"
+                                       "app.runIdleTasks(5000);\n"
+                                       "app.runIdleTasks(5000);\n");
+        std::string errors;
+        ASSERT_EQ(RunScript(build.folder, build.folder.Text("quit.jsx"), {build.Document()}, &said,
+                            &errors),
+                  0)
+            << errors;
+        EXPECT_EQ(errors.find("still alive"), std::string::npos) << errors;
+    }
+}
+
 // Values that hold "<b>", "<i>", "<sup>" and "<br>", edited in one word as a user types them into
 // the catalogue built from the server: the rows keep every code and "<br>" as they stood (no raw
 // CR takes its place), with only the typed words changed.
