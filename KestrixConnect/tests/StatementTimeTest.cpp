@@ -19,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <future>
 
 using namespace kxco::test;
 using namespace std::chrono_literals;
@@ -525,4 +526,34 @@ TEST_F(StatementTime, AThrottledLinkIsReadToItsEndAndADripMeetsTheDeadline)
         WaitForLeftConnections();
     }
     SetKXCOConnectionLimits(saved);
+}
+
+// A statement left at its deadline is told to end; one whose driver does not end it still holds
+// its source, and the next wait for that source says so, not that its connection was not made.
+TEST_F(StatementTime, AWaitForASourceWhoseLeftStatementStillRunsSaysSo)
+{
+    const auto gate = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> opened = gate->get_future().share();
+    KXCOWait wait{PMString("Waiting for the test's source"), "test source", 200ms};
+    bool told = false;
+    wait.end = [&told] { told = true; }; // a driver that does not end the statement
+    EXPECT_EQ(RunLeavably([opened] { opened.wait(); }, wait).outcome, KXCOConnecting::kTimedOut);
+    EXPECT_TRUE(told);
+
+    bool started = false;
+    const KXCOWaited next =
+        RunLeavably([&started] { started = true; }, {PMString("Waiting again"), "test source", 200ms});
+    EXPECT_EQ(next.outcome, KXCOConnecting::kEarlierStillRunning);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(LeftConnectionWords(next.outcome),
+              "a statement left earlier at the deadline is still running");
+
+    // Once it has ended, the source is asked again.
+    gate->set_value();
+    WaitForLeftConnections();
+    EXPECT_EQ(RunLeavably([&started] { started = true; },
+                          {PMString("Waiting again"), "test source", 200ms})
+                  .outcome,
+              KXCOConnecting::kEnded);
+    EXPECT_TRUE(started);
 }
