@@ -26,8 +26,8 @@ int32 fetchTableListSQL(const PMString& host, int32 port, const PMString& user,
 // failure, when given, receives why the data could not be read (as the base check tells it), in
 // place of the alert of the server's error; so do the grouped loop's.
 int32 fetchColumnListSQL(const PMString& host, int32 port, const PMString& user,
-                         const PMString& password, const PMString& database,
-                         const PMString& table, const PMString& dataQuery, WideString& answer,
+                         const PMString& password, const PMString& database, const PMString& table,
+                         const PMString& dataQuery, WideString& answer,
                          PMString* failure = nullptr);
 int32 fetchRecordListSQL(const PMString& host, int32 port, const PMString& user,
                          const PMString& password, const PMString& database,

@@ -248,8 +248,7 @@ std::optional<Rows> ReadAfterLostAnswer(const Login& login, unsigned long lostTh
                                         const std::string& sql,
                                         const std::vector<std::string>& params, std::string& why)
 {
-    Connection again(login.host, login.port, login.user, login.password, &login.database, 0,
-                     true);
+    Connection again(login.host, login.port, login.user, login.password, &login.database, 0, true);
     if (!again.IsOpen())
     {
         why = again.Error();
@@ -418,8 +417,8 @@ std::optional<std::vector<std::string>> Connection::Fields(const std::string& ta
     // The server lists the fields of a table of the connection's database only; a name qualified
     // by its database ("sales.products") has them read from an empty selection.
     Answered(
-        [listed, table,
-         select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle, Progress*)
+        [listed, table, select = "SELECT * FROM " + QuoteTable(table) + " LIMIT 0"](MYSQL* handle,
+                                                                                    Progress*)
         {
             if (table.find('.') == std::string::npos)
                 listed->reset(mysql_list_fields(handle, table.c_str(), nullptr));

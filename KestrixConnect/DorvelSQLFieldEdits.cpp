@@ -152,17 +152,19 @@ private:
 
 } // namespace
 
-std::pair<int32, std::string> DorvelSQL::WriteAfterLostAnswer(
-    const Connection& connection, const Login& login, const std::string& quotedTable,
-    const std::string& quotedField, const KXCOSearch::Condition& match, const std::string& value)
+std::pair<int32, std::string>
+DorvelSQL::WriteAfterLostAnswer(const Connection& connection, const Login& login,
+                                const std::string& quotedTable, const std::string& quotedField,
+                                const KXCOSearch::Condition& match, const std::string& value)
 {
     const std::string lost = connection.LastError();
     std::string why;
     // A locking read: it waits for the row where the write still holds it.
-    const std::optional<Rows> read = ReadAfterLostAnswer(
-        login, connection.ThreadId(),
-        "SELECT " + quotedField + " FROM " + quotedTable + match.sql + " LIMIT 1 LOCK IN SHARE MODE",
-        match.params, why);
+    const std::optional<Rows> read =
+        ReadAfterLostAnswer(login, connection.ThreadId(),
+                            "SELECT " + quotedField + " FROM " + quotedTable + match.sql +
+                                " LIMIT 1 LOCK IN SHARE MODE",
+                            match.params, why);
     if (!read)
         return {kKXCOMayBeWritten, "The answer to the update was lost (" + lost +
                                        "), and the record could not be read again (" + why +
@@ -235,8 +237,12 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
         const bool locked = edit.outcome == kKXCORecordLocked;
         const bool lost = connection.AnswerLost();
         TellTheRest(edits, i + 1,
-                    locked ? kKXCONotTried : lost ? kKXCOConnectionLost : edit.outcome,
-                    locked ? PMString() : lost ? PMString(connection.LastError()) : edit.reason);
+                    locked ? kKXCONotTried
+                    : lost ? kKXCOConnectionLost
+                           : edit.outcome,
+                    locked ? PMString()
+                    : lost ? PMString(connection.LastError())
+                           : edit.reason);
         return;
     }
 }

@@ -24,11 +24,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name);
 KXCOSearch::Condition KeyMatch(const std::string& id, ColumnKind kind, const std::string& key);
 
 // What became of a write of value into quotedField of the record of match in quotedTable whose
-// answer over connection was lost (Connection::AnswerLost), as it reads again (ReadAfterLostAnswer):
-// written where the field holds value; it may have been written (kKXCOMayBeWritten) where it
-// cannot be read; else not made, kKXCOConnectionLost with the words of the loss.
-std::pair<int32, std::string> WriteAfterLostAnswer(const Connection& connection,
-                                                   const Login& login,
+// answer over connection was lost (Connection::AnswerLost), as it reads again
+// (ReadAfterLostAnswer): written where the field holds value; it may have been written
+// (kKXCOMayBeWritten) where it cannot be read; else not made, kKXCOConnectionLost with the words of
+// the loss.
+std::pair<int32, std::string> WriteAfterLostAnswer(const Connection& connection, const Login& login,
                                                    const std::string& quotedTable,
                                                    const std::string& quotedField,
                                                    const KXCOSearch::Condition& match,

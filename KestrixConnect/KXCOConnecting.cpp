@@ -171,8 +171,8 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
     {
         std::unique_lock lock(pending->mutex);
         const KXCOWait before{wait.title, wait.source, wait.limit};
-        const KXCOConnecting outcome = WaitFor(*pending, lock, before, start + wait.limit, stop,
-                                               moved);
+        const KXCOConnecting outcome =
+            WaitFor(*pending, lock, before, start + wait.limit, stop, moved);
         if (outcome == KXCOConnecting::kTimedOut && !pending->connecting)
             return waited(KXCOConnecting::kEarlierStillRunning);
         if (outcome != KXCOConnecting::kEnded)
@@ -202,8 +202,7 @@ KXCOWaited RunLeavably(std::function<void()> work, const KXCOWait& wait)
             }
         });
     std::unique_lock lock(attempt->mutex);
-    const KXCOConnecting outcome =
-        WaitFor(*attempt, lock, wait, start + wait.limit, stop, moved);
+    const KXCOConnecting outcome = WaitFor(*attempt, lock, wait, start + wait.limit, stop, moved);
     if (outcome == KXCOConnecting::kEnded)
     {
         lock.unlock();
@@ -292,7 +291,8 @@ std::string LeftStatementWords(KXCOConnecting outcome)
 bool RanIntoDeadline(std::chrono::milliseconds waited, std::chrono::milliseconds limit)
 {
     // The driver is given a second less; what fails in its last quarter second ran into it.
-    return waited >= std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
+    return waited >=
+           std::max(std::chrono::milliseconds(0), limit - std::chrono::milliseconds(1250));
 }
 
 KXCODeadlineMemory::KXCODeadlineMemory()

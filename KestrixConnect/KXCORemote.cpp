@@ -63,8 +63,8 @@ public:
         else if (s.Type() == kFile)
             status = fetchColumnListFile(s[12], answer);
         else if (s.Type() == kMySQL)
-            status = fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer,
-                                        failure);
+            status =
+                fetchColumnListSQL(s[1], s.Port(), s[3], s[4], s[5], s[6], s[16], answer, failure);
         else if (s.Type() == kCustom)
         {
             const UseCustomScriptRuns shared(m_scriptRuns);
@@ -262,10 +262,7 @@ public:
             }
     }
 
-    PMString WhyDataNotRead() override
-    {
-        return m_whyNotRead;
-    }
+    PMString WhyDataNotRead() override { return m_whyNotRead; }
 
 private:
     // The output fields of the word styling after the column list in header.

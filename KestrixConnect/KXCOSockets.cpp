@@ -31,7 +31,7 @@ template <class Found> void EachSocket(Found found)
     {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        struct stat status{};
+        struct stat status = {};
         if (end == entry->d_name || *end != '\0' || fd == own || fstat(int(fd), &status) != 0 ||
             !S_ISSOCK(status.st_mode))
             continue;
@@ -78,7 +78,7 @@ namespace
 // A descriptor closed and given to another socket since is not that socket.
 bool StillOpen(const KXCOSocket& socket)
 {
-    struct stat status{};
+    struct stat status = {};
     return fstat(socket.fd, &status) == 0 && status.st_ino == socket.inode;
 }
 

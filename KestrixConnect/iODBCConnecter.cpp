@@ -329,10 +329,10 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
 }
 
 int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table,
-                               WideString& out, const PMString& search,
-                               const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling, PMString* failure)
+                               const PMString& dataSource, const PMString& table, WideString& out,
+                               const PMString& search, const PMString& groupField,
+                               const PMString& groupContents, const WideString& wordStyling,
+                               PMString* failure)
 {
     out.clear();
     Connection connection(user, password, dataSource);
@@ -444,12 +444,10 @@ struct Login
 // connection of its own: on MariaDB's server once the session that sent it has been ended and
 // by a locking read, which waits for a row the write still holds. Written where the field holds
 // value; it may have been written where it cannot be read; else not made (kKXCONotReached).
-std::pair<int32, PMString> WriteAfterLostAnswer(Connection& lostOn, const Login& login,
-                                                const std::u16string& quotedTable,
-                                                const std::u16string& quotedField,
-                                                const std::u16string& match,
-                                                const std::vector<std::u16string>& keys,
-                                                const std::u16string& value)
+std::pair<int32, PMString>
+WriteAfterLostAnswer(Connection& lostOn, const Login& login, const std::u16string& quotedTable,
+                     const std::u16string& quotedField, const std::u16string& match,
+                     const std::vector<std::u16string>& keys, const std::u16string& value)
 {
     const std::string lost = DiagnosticOf(lostOn);
     const std::string source = "the ODBC data source \"" + login.dataSource.GetUTF8String() + "\"";
@@ -462,8 +460,8 @@ std::pair<int32, PMString> WriteAfterLostAnswer(Connection& lostOn, const Login&
         const bool maria = again.Driver() == DriverKind::kMariaDB;
         // A session already gone is no failure ("Unknown thread id").
         if (maria && lostOn.ServerThread() != 0)
-            again.Run(u"KILL CONNECTION " + WideString(std::to_string(lostOn.ServerThread()))
-                                                .GetUTF16String(),
+            again.Run(u"KILL CONNECTION " +
+                          WideString(std::to_string(lostOn.ServerThread())).GetUTF16String(),
                       {}, nullptr);
         again.ForgetDiagnostic();
         read = again.Run(u"SELECT " + quotedField + u" FROM " + quotedTable + match +
@@ -476,8 +474,8 @@ std::pair<int32, PMString> WriteAfterLostAnswer(Connection& lostOn, const Login&
                                             DiagnosticOf(again) + ": it may have been written.")};
     if (!found.rows.empty() && !found.rows.front().empty() && found.rows.front().front() == value)
         return {kKXCOWritten, PMString()};
-    return {kKXCOConnectionLost, PMString("The answer of " + source + " to the update was lost" +
-                                          lost + ".")};
+    return {kKXCOConnectionLost,
+            PMString("The answer of " + source + " to the update was lost" + lost + ".")};
 }
 
 } // namespace
@@ -511,8 +509,8 @@ KXCOWriteResult WriteFieldODBC(const WideString& value, const PMString& field, c
     connection.ForgetDiagnostic();
     const std::u16string quotedTable = connection.QuoteTable(table.GetUTF16String()),
                          quotedField = connection.Quote(field.GetUTF16String());
-    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match,
-                        params, nullptr, &changed))
+    if (!connection.Run(u"UPDATE " + quotedTable + u" SET " + quotedField + u" = ?" + match, params,
+                        nullptr, &changed))
     {
         if (connection.AnswerLost())
         {
@@ -543,9 +541,9 @@ class ODBCFieldEdits
 {
 public:
     ODBCFieldEdits(Connection& connection, const Login& login,
-                   const std::vector<std::u16string>& columns,
-                   const std::vector<ColumnKind>& kinds, const PMString& table,
-                   const PMString& idField, const std::string& source, KXCOLockWait& wait)
+                   const std::vector<std::u16string>& columns, const std::vector<ColumnKind>& kinds,
+                   const PMString& table, const PMString& idField, const std::string& source,
+                   KXCOLockWait& wait)
         : _c(connection), _login(login), _columns(columns), _kinds(kinds), _source(source),
           _table(connection.QuoteTable(table.GetUTF16String())), _id(idField.GetUTF16String()),
           _wait(wait)
@@ -738,7 +736,9 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         const bool locked = edit.outcome == kKXCORecordLocked;
         const bool lost = connection.AnswerLost();
         TellTheRest(edits, i + 1,
-                    locked ? kKXCONotTried : lost ? kKXCOConnectionLost : edit.outcome,
+                    locked ? kKXCONotTried
+                    : lost ? kKXCOConnectionLost
+                           : edit.outcome,
                     locked ? PMString()
                     : lost ? PMString("The answer of " + source + " was lost" +
                                       DiagnosticOf(connection) + ".")
@@ -811,8 +811,7 @@ struct ODBCRecordSession::State
                                        "\" did not answer (" + connection.LastDiagnostic() +
                                        ").");
         }
-        else if (open && status != 0 &&
-                 RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
+        else if (open && status != 0 && RefusalOf(connection.LastDiagnostic()) == kKXCORecordLocked)
         {
             open = false;
             whyNotConnected = TableNotReadSentence(dataSource, table, connection);

@@ -30,10 +30,10 @@ int32 fetchSpecificRecordODBC(const PMString& user, const PMString& password,
                               const PMString& groupField, const PMString& groupContents,
                               const WideString& wordStyling, WideString& out);
 int32 fetchRecordGroupLoopODBC(const PMString& user, const PMString& password,
-                               const PMString& dataSource, const PMString& table,
-                               WideString& out, const PMString& search,
-                               const PMString& groupField, const PMString& groupContents,
-                               const WideString& wordStyling, PMString* failure = nullptr);
+                               const PMString& dataSource, const PMString& table, WideString& out,
+                               const PMString& search, const PMString& groupField,
+                               const PMString& groupContents, const WideString& wordStyling,
+                               PMString* failure = nullptr);
 // Not offered for ODBC: always 1, out untouched.
 int32 fetchRecordLoopODBC(const PMString& user, const PMString& password,
                           const PMString& dataSource, const PMString& table, WideString& out,

@@ -427,7 +427,8 @@ void Connection::EndLeftStatement() const
     if (m_serverThread == 0)
         return;
     RunAside(
-        [text = m_connectionText, stop = u"KILL QUERY " + Widened(std::to_string(m_serverThread))]() mutable
+        [text = m_connectionText,
+         stop = u"KILL QUERY " + Widened(std::to_string(m_serverThread))]() mutable
         {
             SQLHENV env = SQL_NULL_HENV;
             SQLHDBC dbc = SQL_NULL_HDBC;

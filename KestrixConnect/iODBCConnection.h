@@ -170,9 +170,9 @@ private:
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;
     bool m_connected = false;
     bool m_ranIntoDeadline = false;
-    bool m_statementLeft = false; // the last statement was left (its answer is not read)
-    std::u16string m_connectionText; // what a connection to the same data source is made with
-    SQLBIGINT m_serverThread = 0;    // a MariaDB server's id of the connection
+    bool m_statementLeft = false;      // the last statement was left (its answer is not read)
+    std::u16string m_connectionText;   // what a connection to the same data source is made with
+    SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
     std::vector<KXCOSocket> m_sockets; // the connection's, as far as they are known
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it

@@ -58,7 +58,7 @@ public:
     PMString refusal; // the sentence of a refused build: told alone
     PMString noRecord; // why the data as fetched holds no record to build from
     bool dataReadCancelled = false; // the data's read was cancelled: nothing to build from
-    PMString dataNotRead; // why the data source could not be read, in its own words
+    PMString dataNotRead;           // why the data source could not be read, in its own words
     int32 cards = 0;  // cards placed
     int32 currentPage = 0;
     std::set<int32> visitedPages;

@@ -5,8 +5,8 @@
 #include "IKXCORemote.h"
 #include "InterfacePtr.h"
 
-void GetData(WideString& data, WideString& header, const PMString& query,
-             const PMString& settings, const WideString& wordStyling, PMString* failure)
+void GetData(WideString& data, WideString& header, const PMString& query, const PMString& settings,
+             const WideString& wordStyling, PMString* failure)
 {
     InterfacePtr<IKXCORemote> remote(CreateObject2<IKXCORemote>(kKXCORemoteBoss));
     if (remote == nullptr)

@@ -10,6 +10,5 @@
 // record data for query. Nothing is written when the connector cannot be created. failure, when
 // given, receives why a "mySQL" or "ODBC" source could not be read (IKXCORemote::WhyDataNotRead),
 // empty when it answered.
-void GetData(WideString& data, WideString& header, const PMString& query,
-             const PMString& settings, const WideString& wordStyling,
-             PMString* failure = nullptr);
+void GetData(WideString& data, WideString& header, const PMString& query, const PMString& settings,
+             const WideString& wordStyling, PMString* failure = nullptr);

@@ -177,8 +177,8 @@ void KXSQLLeaveUnreadSources()
     const auto until = Clock::now() + kWorkerEndWait;
     for (auto& [settings, source] : Told())
         if (Question* question = source.question.get())
-            WaitBrieflyForWorker([question] { return question->done.load(std::memory_order_acquire); },
-                                 until);
+            WaitBrieflyForWorker(
+                [question] { return question->done.load(std::memory_order_acquire); }, until);
     for (auto& [settings, source] : Told())
         if (source.question != nullptr && !source.question->done.load(std::memory_order_acquire))
         {

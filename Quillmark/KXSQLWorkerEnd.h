@@ -10,7 +10,8 @@
 inline constexpr std::chrono::milliseconds kWorkerEndWait{500};
 
 // Waits until ended() or until the time is up; whether ended() came.
-template <class Ended> bool WaitBrieflyForWorker(Ended ended, std::chrono::steady_clock::time_point until)
+template <class Ended>
+bool WaitBrieflyForWorker(Ended ended, std::chrono::steady_clock::time_point until)
 {
     while (!ended())
     {

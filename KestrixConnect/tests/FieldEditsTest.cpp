@@ -286,10 +286,10 @@ TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
 }
 
 // The answer to an update is lost (the link drops right after the update went out, its new value
-// the text that strikes): the server committed it, so the write is read again over a connection of its own and told written, both
-// by the edits and by one field's write; where it cannot be read again, it may have been written;
-// one the server never made is told not written in the words of the lost connection. Never "not
-// written" while the base holds the edit.
+// the text that strikes): the server committed it, so the write is read again over a connection of
+// its own and told written, both by the edits and by one field's write; where it cannot be read
+// again, it may have been written; one the server never made is told not written in the words of
+// the lost connection. Never "not written" while the base holds the edit.
 TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
 {
     kx::test::FaultyLinkProxy link(server->Port());
@@ -323,9 +323,9 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         // One field's write: the same.
         link.SetOnRequest("Table", LinkFault::DropAfter(0), 1);
         PMString reason;
-        EXPECT_EQ(remote->UpdateRecordField(settings.c_str(), "Name", "W2", WideString("Table"),
-                                            reason),
-                  kKXCOWritten)
+        EXPECT_EQ(
+            remote->UpdateRecordField(settings.c_str(), "Name", "W2", WideString("Table"), reason),
+            kKXCOWritten)
             << reason.GetUTF8String();
         EXPECT_EQ(link.Triggered(), 1);
         EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W2"), "W2\rTable\r\r");
@@ -349,8 +349,8 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         remote->UpdateRecordFields(settings.c_str(), edits);
         EXPECT_EQ(link.Triggered(), 2);
         EXPECT_EQ(edits.front().outcome, kKXCOMayBeWritten);
-        EXPECT_TRUE(edits.front().reason.GetUTF8String().starts_with(
-            "The answer to the update was lost ("))
+        EXPECT_TRUE(
+            edits.front().reason.GetUTF8String().starts_with("The answer to the update was lost ("))
             << edits.front().reason.GetUTF8String();
         EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rStool\rx\r");
         link.Set(LinkFault::Pass());

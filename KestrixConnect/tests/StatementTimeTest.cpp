@@ -8,9 +8,9 @@
 #include <tuple>
 
 #include "CountingProxy.h"
-#include "FaultyLinkProxy.h"
 #include "DorvelSQL.h"
 #include "DorvelUniCode.h"
+#include "FaultyLinkProxy.h"
 #include "KXCOConnecting.h"
 #include "WriteLockedTable.h"
 #include "iODBCConnecter.h"
@@ -252,8 +252,7 @@ namespace
 
 // A statement whose rows come 0.7 s apart, each large enough for the server to send it at once:
 // with the test's answer time of half a second its first row comes too late.
-const std::string kSlowRows =
-    "SELECT REPEAT('x', 20000) AS x, SLEEP(0.7) AS s FROM seq_1_to_10";
+const std::string kSlowRows = "SELECT REPEAT('x', 20000) AS x, SLEEP(0.7) AS s FROM seq_1_to_10";
 
 // How many statements of the server's sessions hold text now.
 int RunningStatements(int port, const std::string& text)
@@ -261,7 +260,8 @@ int RunningStatements(int port, const std::string& text)
     MYSQL* db = mysql_init(nullptr);
     int count = -1;
     const std::string sql = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                            "'%" + text + "%' AND ID <> CONNECTION_ID()";
+                            "'%" +
+                            text + "%' AND ID <> CONNECTION_ID()";
     if (mysql_real_connect(db, "127.0.0.1", MariaDBServer::kUser, MariaDBServer::kPassword,
                            MariaDBServer::kDatabase, unsigned(port), nullptr, 0) != nullptr &&
         mysql_query(db, sql.c_str()) == 0)
@@ -289,8 +289,8 @@ const ReadRoad kReadRoads[] = {
      [](const std::string& query, WideString& answer, PMString* failure)
      {
          return fetchRecordGroupLoopODBC(MariaDBServer::kUser, MariaDBServer::kPassword, "kxmaria",
-                                         "products", answer, PMString(query), "", "",
-                                         WideString(), failure);
+                                         "products", answer, PMString(query), "", "", WideString(),
+                                         failure);
      },
      [](WideString& answer)
      {
@@ -541,8 +541,8 @@ TEST_F(StatementTime, AWaitForASourceWhoseLeftStatementStillRunsSaysSo)
     EXPECT_TRUE(told);
 
     bool started = false;
-    const KXCOWaited next =
-        RunLeavably([&started] { started = true; }, {PMString("Waiting again"), "test source", 200ms});
+    const KXCOWaited next = RunLeavably([&started] { started = true; },
+                                        {PMString("Waiting again"), "test source", 200ms});
     EXPECT_EQ(next.outcome, KXCOConnecting::kEarlierStillRunning);
     EXPECT_FALSE(started);
     EXPECT_EQ(LeftConnectionWords(next.outcome),

@@ -371,8 +371,8 @@ TEST_F(KXSQLServerRefreshAsideTest, ALockedTableIsToldOnceByThePassThatTakesTheF
     EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kWait).itemsRead, 2u);
     {
         const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
-                                                MariaDBServer::kPassword,
-                                                MariaDBServer::kDatabase, "qm_refresh");
+                                                MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                                                "qm_refresh");
         ASSERT_TRUE(locked.Locked());
         EXPECT_EQ(RefreshOnce(KXSQLRecordFetch::kAside).log, "");
         WaitForFetches();
@@ -380,8 +380,10 @@ TEST_F(KXSQLServerRefreshAsideTest, ALockedTableIsToldOnceByThePassThatTakesTheF
         const Pass taking = RefreshOnce(KXSQLRecordFetch::kAside);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
         const std::string told = "Quillmark: the refresh left the items of a base as they were: ";
-        EXPECT_NE(taking.log.find(told + "The table \"qm_refresh\" of the MySQL server at "
-                                         "127.0.0.1:" + std::to_string(server->Port()) +
+        EXPECT_NE(taking.log.find(told +
+                                  "The table \"qm_refresh\" of the MySQL server at "
+                                  "127.0.0.1:" +
+                                  std::to_string(server->Port()) +
                                   " cannot be read (Lock wait timeout exceeded; try restarting "
                                   "transaction).\n"),
                   std::string::npos)

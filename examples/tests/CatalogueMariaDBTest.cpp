@@ -2,8 +2,8 @@
 // product there with the same values as in the file base, and bad input loads nothing; the
 // catalogue built from the table is the one built from the file base, page by page.
 #include "CatalogueBuildFixture.h"
-#include "MariaDBServer.h"
 #include "FaultyLinkProxy.h"
+#include "MariaDBServer.h"
 #include "WriteLockedTable.h"
 
 #include <cstring>
@@ -615,8 +615,7 @@ TEST_F(CatalogueMariaDB, QuittingRightAfterARefreshLeavesNothingAlive)
     {
         SCOPED_TRACE(settings.at("SelectedConnection"));
         CatalogueBuild build(settings);
-        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}),
-                  0)
+        ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
             << said;
         build.folder.Write("quit.jsx", "app.open(arguments[0]);\n"
                                        "app.runIdleTasks(5000);\n"
