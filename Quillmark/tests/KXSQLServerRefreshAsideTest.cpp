@@ -9,6 +9,7 @@
 #include "KXSQLIdleTask.h"
 #include "KXSQLUpdate.h"
 #include "WriteLockedTable.h"
+#include "ui/Responders.h"
 
 #include <algorithm>
 #include <chrono>
@@ -395,6 +396,40 @@ TEST_F(KXSQLServerRefreshAsideTest, ALockedTableIsToldOnceByThePassThatTakesTheF
         EXPECT_EQ(std::count(taking.log.begin(), taking.log.end(), '\n'), 2) << taking.log;
         for (const UIDRef& frame : frames)
             EXPECT_EQ(TextOf(frame), "Apple");
+    }
+    EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
+}
+
+// The same lock met by a pass that reads the records itself, on the main thread: each source's
+// wait for the lock (ended here by the person's cancel) is the only one, and the pass tells the
+// source in its words without checking the base over another connection, a second wait.
+TEST_F(KXSQLServerRefreshAsideTest, ALockedTableCostsAWaitingPassOneWaitASource)
+{
+    ASSERT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = 1")) << server->Problem();
+    for (const std::string& settings : {Settings(), ODBCMariaDBSettings("qm_refresh")})
+    {
+        SCOPED_TRACE(myGetLine(PMString(settings), ';', 10).GetUTF8String());
+        const UIDRef frame = LinkedFrame(document, 0, "A", settings);
+        RefreshOpenDocuments();
+        EXPECT_EQ(TextOf(frame), "Apple");
+        KXSQLForgetUnreadSources();
+        const kx::test::WriteLockedTable locked(server->Port(), MariaDBServer::kUser,
+                                                MariaDBServer::kPassword,
+                                                MariaDBServer::kDatabase, "qm_refresh");
+        ASSERT_TRUE(locked.Locked());
+        const kx::ScopedProgressResponder cancel([](const kx::ProgressRecord& progress)
+                                                 { return progress.title.starts_with("Waiting for a lock"); });
+        const long before = ConnectionsSoFar();
+        const Pass waiting = RefreshOnce(KXSQLRecordFetch::kWait);
+        // This question's own connection, and the pass's one.
+        EXPECT_EQ(ConnectionsSoFar() - before, 2) << waiting.log;
+        EXPECT_NE(waiting.log.find("Quillmark: the refresh left the items of a base as they "
+                                   "were: The table \"qm_refresh\" of the "),
+                  std::string::npos)
+            << waiting.log;
+        EXPECT_EQ(TextOf(frame), "Apple");
+        Utils<IDocumentCommands>()->Close(document);
+        document = NewDocument();
     }
     EXPECT_TRUE(server->Execute("SET GLOBAL lock_wait_timeout = DEFAULT")) << server->Problem();
 }
