@@ -357,3 +357,39 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
     }
     EXPECT_TRUE(Alerts().empty()) << testing::PrintToString(Alerts());
 }
+
+// SendUpdateBaseFieldWithInfo over a connection that is lost under its update (the link drops in
+// the answer to the update's preparation, so the update is never made): the alert tells it in the
+// server's or driver's words, not as a server not reached ("NOT CONNECTED TO BASE") nor as a
+// refusal.
+TEST_F(FieldEdits, AWriteWhoseConnectionIsLostIsToldInItsWords)
+{
+    kx::test::FaultyLinkProxy link(server->Port());
+    ASSERT_NE(link.Port(), 0);
+    const std::string dataSource = MariaDBDataSourceAt(link.Port());
+    const struct
+    {
+        const char* type;
+        std::string dataSource;
+        std::string alert;
+    } roads[] = {{"mySQL", "", "Lost connection to server during query"},
+                 {"ODBC", dataSource,
+                  "The answer of the ODBC data source \"" + dataSource +
+                      "\" to the update was lost (SQLSTATE 08S01: "}};
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.type);
+        kx::ClearRecordedAlerts();
+        link.SetOnRequest("UPDATE ", kx::test::LinkFault::DropAfter(0), 1);
+        EXPECT_EQ(Remote()->SendUpdateBaseFieldWithInfo(
+                      WideString("Torch"), "Name", "W1", "127.0.0.1", link.Port(),
+                      MariaDBServer::kUser, MariaDBServer::kPassword, MariaDBServer::kDatabase,
+                      "fe_items", "Code", road.type, road.dataSource.c_str(), ""),
+                  1);
+        EXPECT_EQ(link.Triggered(), 1);
+        ASSERT_EQ(Alerts().size(), 1u) << testing::PrintToString(Alerts());
+        EXPECT_TRUE(Alerts().front().starts_with(road.alert)) << Alerts().front();
+        EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rLamp\ra<br>b\r");
+        link.Set(kx::test::LinkFault::Pass());
+    }
+}
