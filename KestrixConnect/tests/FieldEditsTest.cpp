@@ -285,8 +285,8 @@ TEST_F(FieldEdits, AnODBCReadHeldUpByATableLockIsToldAsALock)
     EXPECT_FALSE(kx::RecordedProgress().empty());
 }
 
-// The answer to an update is lost (the link drops right after the update went out, its new value
-// the text that strikes): the server committed it, so the write is read again over a connection of
+// The answer to an update is lost (the link drops in its first byte, which the server sends once
+// the update is made; its new value the text that strikes): the server committed it, so the write is read again over a connection of
 // its own and told written, both by the edits and by one field's write; where it cannot be read
 // again, it may have been written; one the server never made is told not written in the words of
 // the lost connection. Never "not written" while the base holds the edit.
@@ -313,7 +313,7 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         Seed();
         const InterfacePtr<IKXCORemote> remote = Remote();
         // The edits: written, though the answer to the update never came.
-        link.SetOnRequest("Torch", LinkFault::DropAfter(0), 1);
+        link.SetOnRequest("Torch", LinkFault::DropAfter(1), 1);
         std::vector<KXCOFieldEdit> edits{{"W1", "Name", WideString("Lamp"), WideString("Torch")}};
         remote->UpdateRecordFields(settings.c_str(), edits);
         EXPECT_EQ(link.Triggered(), 1);
@@ -321,7 +321,7 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W1"), "W1\rTorch\ra<br>b\r");
 
         // One field's write: the same.
-        link.SetOnRequest("Table", LinkFault::DropAfter(0), 1);
+        link.SetOnRequest("Table", LinkFault::DropAfter(1), 1);
         PMString reason;
         EXPECT_EQ(
             remote->UpdateRecordField(settings.c_str(), "Name", "W2", WideString("Table"), reason),
@@ -343,7 +343,7 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
         EXPECT_EQ(Record(MySQL("fe_items", "Code"), "W3"), "W3\rChair\rx\r");
 
         // Read again, the link drops once more: it may have been written.
-        link.SetOnRequest("Stool", LinkFault::DropAfter(0), 1);
+        link.SetOnRequest("Stool", LinkFault::DropAfter(1), 1);
         link.SetOnRequest("LOCK IN SHARE MODE", LinkFault::DropAfter(0), 1);
         edits = {{"W3", "Name", WideString("Chair"), WideString("Stool")}};
         remote->UpdateRecordFields(settings.c_str(), edits);

@@ -571,8 +571,8 @@ TEST_F(CatalogueMariaDB, ATypedValueIsWrittenToTheServer)
     }
 }
 
-// The same, but the link to the server drops right after the update went out, so that its answer
-// never comes: the server made the write, which is read again and told written (the menu item
+// The same, but the link to the server drops in the first byte of the update's answer, so that
+// its answer never comes whole: the server made the write, which is read again and told written (the menu item
 // answers true), never as not written while the table holds it.
 TEST_F(CatalogueMariaDB, AWriteWhoseAnswerWasLostIsToldWritten)
 {
@@ -586,7 +586,7 @@ TEST_F(CatalogueMariaDB, AWriteWhoseAnswerWasLostIsToldWritten)
     ASSERT_EQ(build.Build(&said, {"Catalogue", Design(), "", build.Pdf(), build.Document()}), 0)
         << said;
     // The update names the typed value.
-    link.SetOnRequest("Notebook A4", kx::test::LinkFault::DropAfter(0), 1);
+    link.SetOnRequest("Notebook A4", kx::test::LinkFault::DropAfter(1), 1);
     std::string errors;
     ASSERT_EQ(RunScript(build.folder, std::string(KX_EXAMPLE_TESTS_DIR) + "/scripts/edit-text.jsx",
                         {build.Document(), "Notebook A5", "10", "11", "4"}, &said, &errors),
