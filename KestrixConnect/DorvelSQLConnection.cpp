@@ -4,9 +4,8 @@
 #include "DorvelSQLResults.h"
 #include "DorvelSQLStatements.h"
 #include "KXCOConnecting.h"
+#include "KXCOSockets.h"
 #include "KXCOWorkerThread.h"
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <iterator>
@@ -55,6 +54,7 @@ struct Connection::Client
 {
     MYSQL* handle = nullptr;
     bool made = false;
+    KXCOSocketWatch socket; // the connection's, closed after it
 
     Client() = default;
     Client(const Client&) = delete;
@@ -135,7 +135,7 @@ Connection::Connection(const PMString& host, int32 port, const PMString& user,
     if (m_connected)
     {
         m_threadId = mysql_thread_id(m_handle);
-        m_socket = int(mysql_get_socket(m_handle));
+        m_client->socket = KXCOSocketWatch::Of(int(mysql_get_socket(m_handle)));
     }
     if (!m_connected && ::RanIntoDeadline(took, GetKXCOConnectionLimits().connect))
         NoteSourceRanIntoDeadline(m_source, Error());
@@ -192,8 +192,8 @@ void Connection::EndLeftStatement() const
 {
     // The client library's read returns at once; the server may still run the statement (a lock
     // waited for, a view computed), which it is told to stop over a connection of its own.
-    if (m_socket >= 0)
-        ::shutdown(m_socket, SHUT_RDWR);
+    if (m_client != nullptr)
+        m_client->socket.ShutDown();
     if (m_threadId == 0)
         return;
     RunAside(

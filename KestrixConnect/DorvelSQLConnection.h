@@ -136,7 +136,6 @@ private:
     bool m_statementLeft = false; // the last statement was left (its answer is not read)
     // What the server is told a left statement's connection by, and who tells it.
     unsigned long m_threadId = 0;
-    int m_socket = -1;
     std::string m_hostText, m_userText, m_passwordText;
     int32 m_port = 0;
     my_ulonglong m_affected = 0;

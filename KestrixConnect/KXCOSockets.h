@@ -1,6 +1,7 @@
-// The TCP sockets a driver opens while it connects, and how much has come in over them: how the
-// answer of a driver that reads it whole within one call (MariaDB's ODBC driver) moves on, which
-// its calls do not tell.
+// The TCP socket of a connection that a driver made, through a descriptor of the connector's own:
+// how the answer of a driver that reads it whole within one call (MariaDB's ODBC driver) moves
+// on, which its calls do not tell, and the way to make a driver that is left in a read return.
+// A descriptor of its own, so that nothing here uses one the driver may close meanwhile.
 #pragma once
 
 #include <sys/types.h>
@@ -8,20 +9,34 @@
 #include <cstdint>
 #include <vector>
 
-struct KXCOSocket
-{
-    int fd = -1;
-    ino_t inode = 0;
-};
-
-// The inodes of the sockets the process has open now.
+// The inodes of the sockets the process has open now (their links in /proc/self/fd: no
+// descriptor is used).
 std::vector<ino_t> KXCOSocketsOpen();
-// The TCP sockets open now that were not open before (taken by KXCOSocketsOpen). Another thread
-// may open one meanwhile: it counts too.
-std::vector<KXCOSocket> KXCOSocketsOpenedSince(const std::vector<ino_t>& before);
-// The bytes received so far over those of sockets that are still open as they were.
-std::uint64_t KXCOBytesReceived(const std::vector<KXCOSocket>& sockets);
-// Shuts those of sockets that are still open as they were down both ways: a driver that reads or
-// writes over one returns at once (its connection lost). Each stays open until its owner closes
-// it.
-void KXCOShutDown(const std::vector<KXCOSocket>& sockets);
+
+class KXCOSocketWatch
+{
+public:
+    KXCOSocketWatch() = default;
+    ~KXCOSocketWatch();
+    KXCOSocketWatch(KXCOSocketWatch&& other) noexcept;
+    KXCOSocketWatch& operator=(KXCOSocketWatch&& other) noexcept;
+    KXCOSocketWatch(const KXCOSocketWatch&) = delete;
+    KXCOSocketWatch& operator=(const KXCOSocketWatch&) = delete;
+
+    // The socket of the open descriptor fd (one the caller's own thread may use now).
+    static KXCOSocketWatch Of(int fd);
+    // The one TCP socket opened since before (KXCOSocketsOpen) whose remote port is port, when
+    // the calling thread made it and it is still open; none where there is none, or more than
+    // one (another thread connected to the same port meanwhile).
+    static KXCOSocketWatch OpenedSince(const std::vector<ino_t>& before, int port);
+
+    explicit operator bool() const { return m_fd >= 0; }
+    // The bytes received over the socket so far.
+    std::uint64_t Received() const;
+    // Shuts the socket down both ways: whoever reads or writes over it returns at once (its
+    // connection lost). It stays open until its owners close it.
+    void ShutDown() const;
+
+private:
+    int m_fd = -1;
+};

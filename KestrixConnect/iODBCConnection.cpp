@@ -2,6 +2,7 @@
 
 #include "KXCOConnecting.h"
 #include "KXCOSearch.h"
+#include "KXCOSockets.h"
 #include "KXCOValueText.h"
 #include "KXCOWorkerThread.h"
 #include "WideString.h"
@@ -10,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <odbcinst.h>
 
 namespace KXCOODBC
 {
@@ -153,6 +156,19 @@ std::u16string DriverLimits(DriverKind driver)
     return {};
 }
 
+// The TCP port a data source's driver connects to, as the data source's "Port" gives it (MariaDB's
+// driver: 3306 without one); 0 where it is not known.
+int DataSourcePort(const PMString& dataSource, DriverKind driver)
+{
+    char port[16] = {};
+    SQLGetPrivateProfileString(dataSource.GetUTF8String().c_str(), "Port", "", port, sizeof port,
+                               "odbc.ini");
+    const int given = std::atoi(port);
+    if (given > 0 && given < 65536)
+        return given;
+    return driver == DriverKind::kMariaDB ? 3306 : 0;
+}
+
 // SQLite's result codes for a database another connection holds: SQLITE_BUSY, SQLITE_LOCKED.
 bool IsLockedDatabase(SQLINTEGER native)
 {
@@ -192,7 +208,9 @@ struct Connection::Handles
     SQLRETURN connected = SQL_ERROR; // SQLDriverConnect's result
     bool locked = false;             // a SQLite database that another connection holds
     SQLBIGINT serverThread = 0;      // a MariaDB server's id of the connection (KILL QUERY)
-    std::vector<KXCOSocket> sockets; // those the driver opened to connect
+    // The TCP socket the driver opened to connect to the data source's port, where it is known
+    // (freed after the connection).
+    KXCOSocketWatch socket;
 
     Handles() = default;
     Handles(const Handles&) = delete;
@@ -211,12 +229,13 @@ struct Connection::Handles
 
     // On the connecting thread: the connection, its statement handle, and for SQLite a first
     // read of the database, where a lock is met.
-    void Connect(std::u16string& text, DriverKind driver)
+    void Connect(std::u16string& text, DriverKind driver, int port)
     {
-        const std::vector<ino_t> before = KXCOSocketsOpen();
+        const std::vector<ino_t> before = port > 0 ? KXCOSocketsOpen() : std::vector<ino_t>();
         connected = SQLDriverConnectW(dbc, nullptr, W(text), SQLSMALLINT(text.size()), nullptr, 0,
                                       nullptr, SQL_DRIVER_NOPROMPT);
-        sockets = KXCOSocketsOpenedSince(before);
+        if (port > 0 && Succeeded(connected))
+            socket = KXCOSocketWatch::OpenedSince(before, port);
         if (!Succeeded(connected) || !Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
         {
             stmt = SQL_NULL_HSTMT;
@@ -325,10 +344,11 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     text += DriverLimits(driver);
     m_connectionText = text;
     m_title = PMString("the ODBC data source \"") + dataSource + "\"";
+    const int port = DataSourcePort(dataSource, driver);
     std::chrono::milliseconds took{0};
     const KXCOConnecting made =
-        ConnectLeavably([handles = m_handles, text = std::move(text), driver]() mutable
-                        { handles->Connect(text, driver); },
+        ConnectLeavably([handles = m_handles, text = std::move(text), driver, port]() mutable
+                        { handles->Connect(text, driver, port); },
                         PMString("Connecting to ") + m_title, m_source, &took);
     if (made != KXCOConnecting::kEnded)
     {
@@ -346,7 +366,6 @@ void Connection::Connect(const PMString& user, const PMString& password, const P
     }
     m_stmt = h.stmt;
     m_serverThread = h.serverThread;
-    m_sockets = h.sockets;
     if (h.connected != SQL_SUCCESS || h.locked)
         Diagnostics("SQLDriverConnect");
     m_connected = Succeeded(h.connected) && h.stmt != SQL_NULL_HSTMT && !h.locked;
@@ -376,8 +395,8 @@ bool Connection::Answered(Statement statement)
     KXCOWait wait{PMString("Waiting for ") + m_title, m_source, limit, &answer->progress};
     // A driver may read the whole answer within one call: what comes in over its connection
     // tells how the answer moves on.
-    if (!m_sockets.empty())
-        wait.received = [sockets = m_sockets] { return KXCOBytesReceived(sockets); };
+    if (m_handles->socket)
+        wait.received = [handles = m_handles] { return handles->socket.Received(); };
     wait.end = [this] { EndLeftStatement(); };
     const KXCOWaited waited =
         RunLeavably([handles = m_handles, answer, statement = std::move(statement)]() mutable
@@ -414,7 +433,7 @@ void Connection::EndLeftStatement() const
 {
     // The driver's reads over its connection return at once (a server that drips its answer
     // would hold them for as long as it drips); the server is told to stop the statement.
-    KXCOShutDown(m_sockets);
+    m_handles->socket.ShutDown();
     // Aside: a driver or a server may take its time.
     if (m_driver != DriverKind::kMariaDB)
     {

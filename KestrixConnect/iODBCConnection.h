@@ -4,7 +4,6 @@
 #pragma once
 
 #include "KXCOKeyLookup.h"
-#include "KXCOSockets.h"
 #include "PMString.h"
 
 #include <sql.h>
@@ -160,7 +159,7 @@ private:
 
     bool Fail(const char* label);
     // Tells the driver or the server to stop the statement left on this connection (aside), and
-    // shuts the connection's sockets down so that the driver returns.
+    // shuts the connection's socket down (where it is known) so that the driver returns.
     void EndLeftStatement() const;
 
     Diagnosis m_diagnosis;
@@ -173,7 +172,6 @@ private:
     bool m_statementLeft = false;      // the last statement was left (its answer is not read)
     std::u16string m_connectionText;   // what a connection to the same data source is made with
     SQLBIGINT m_serverThread = 0;      // a MariaDB server's id of the connection
-    std::vector<KXCOSocket> m_sockets; // the connection's, as far as they are known
     std::string
         m_source;     // the data source, as the left connections and the deadline memory know it
     PMString m_title; // "the ODBC data source "D""
