@@ -231,18 +231,7 @@ void UpdateFieldsSQL(const PMString& host, int32 port, const PMString& user,
         }
         if (writer.Make(edit))
             continue;
-        // A lock past the wait: the rest are not tried; a server gone or refusing every write
-        // takes none of them either (an answer lost: told with the loss, whatever became of
-        // this edit).
-        const bool locked = edit.outcome == kKXCORecordLocked;
-        const bool lost = connection.AnswerLost();
-        TellTheRest(edits, i + 1,
-                    locked ? kKXCONotTried
-                    : lost ? kKXCOConnectionLost
-                           : edit.outcome,
-                    locked ? PMString()
-                    : lost ? PMString(connection.LastError())
-                           : edit.reason);
-        return;
+        return TellTheRestAfter(edits, i, connection.AnswerLost(),
+                                PMString(connection.LastError()));
     }
 }

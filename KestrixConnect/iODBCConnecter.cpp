@@ -732,18 +732,9 @@ void UpdateFieldsODBC(const PMString& user, const PMString& password, const PMSt
         }
         if (writer.Make(edit))
             continue;
-        // An answer lost: the rest are told with the loss, whatever became of this edit.
-        const bool locked = edit.outcome == kKXCORecordLocked;
-        const bool lost = connection.AnswerLost();
-        TellTheRest(edits, i + 1,
-                    locked ? kKXCONotTried
-                    : lost ? kKXCOConnectionLost
-                           : edit.outcome,
-                    locked ? PMString()
-                    : lost ? PMString("The answer of " + source + " was lost" +
-                                      DiagnosticOf(connection) + ".")
-                           : edit.reason);
-        return;
+        return TellTheRestAfter(
+            edits, i, connection.AnswerLost(),
+            PMString("The answer of " + source + " was lost" + DiagnosticOf(connection) + "."));
     }
 }
 

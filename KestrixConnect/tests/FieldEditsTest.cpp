@@ -294,17 +294,8 @@ TEST_F(FieldEdits, AWriteWhoseAnswerWasLostIsReadAgain)
 {
     kx::test::FaultyLinkProxy link(server->Port());
     ASSERT_NE(link.Port(), 0);
-    SettingsValues mysql;
-    mysql[1] = "127.0.0.1";
-    mysql[2] = std::to_string(link.Port());
-    mysql[3] = MariaDBServer::kUser;
-    mysql[4] = MariaDBServer::kPassword;
-    mysql[5] = MariaDBServer::kDatabase;
-    mysql[6] = "fe_items";
-    mysql[7] = "Code";
-    mysql[10] = "mySQL";
     const std::pair<std::string, std::string> roads[] = {
-        {"MySQL", mysql.Text()},
+        {"MySQL", MySQLAt(link.Port(), "fe_items", "Code")},
         {"ODBC, MariaDB's driver", ODBC(MariaDBDataSourceAt(link.Port()), "fe_items", "Code")}};
     using kx::test::LinkFault;
     for (const auto& [road, settings] : roads)
